@@ -1,0 +1,28 @@
+#include "services/navigator.h"
+#include "services/notice_sink.h"
+
+
+namespace {
+Navigator *g_navigator = nullptr;
+NoticeSink *g_noticeSink = nullptr;
+} // namespace
+
+Navigator *Navigator::current()
+{
+    return g_navigator;
+}
+
+void Navigator::install(Navigator *navigator)
+{
+    g_navigator = navigator;
+}
+
+NoticeSink *NoticeSink::current()
+{
+    return g_noticeSink;
+}
+
+void NoticeSink::install(NoticeSink *sink)
+{
+    g_noticeSink = sink;
+}

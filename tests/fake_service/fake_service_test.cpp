@@ -1,0 +1,121 @@
+// The stand-in service itself: the tests of every other area rely on its
+// routing, faults, streams and request log behaving exactly as scripted.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QWebSocket>
+
+#include <QCoroNetworkReply>
+
+#include "utils/json_reader.h"
+
+using namespace testsupport;
+
+namespace {
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QList<QByteArray> reads;
+};
+
+QCoro::Task<Reply> fetch(QNetworkAccessManager *nam, QUrl url, QByteArray method = "GET", QByteArray body = {})
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-Test", "yes");
+    QNetworkReply *reply = nam->sendCustomRequest(request, method, body);
+    Reply result;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &result] { result.reads.append(reply->readAll()); });
+    co_await reply;
+    result.reads.append(reply->readAll());
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.error = reply->error();
+    for (const QByteArray &part : std::as_const(result.reads))
+        result.body += part;
+    reply->deleteLater();
+    co_return result;
+}
+} // namespace
+
+class FakeServiceSelfTest : public FakeServiceTest
+{
+protected:
+    QUrl url(fake::Host host, const QString &path) const { return QUrl(service->baseUrl(host) + path); }
+    QNetworkAccessManager nam;
+};
+
+TEST_F(FakeServiceSelfTest, RoutesByHostMethodAndPatternAndRecordsRequests)
+{
+    service->route(fake::Host::Api, "POST", "/teams/:id/members", [](const fake::Request &r) {
+        return fake::Response::json(QJsonObject{{"team", r.params.value("id")}, {"echo", r.json()}}, 201);
+    });
+    const Reply reply = await(fetch(&nam, url(fake::Host::Api, "/teams/t%201/members?x=1"), "POST", R"({"a":1})"));
+    EXPECT_EQ(reply.status, 201);
+    EXPECT_EQ(json::parseObject(reply.body).value_or(QJsonObject{}).value("team").toString(), "t 1");
+
+    const QList<fake::Request> seen = service->requests(fake::Host::Api, "/teams/t%201/members");
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].header("x-test"), "yes");
+    EXPECT_EQ(seen[0].query.queryItemValue("x"), "1");
+    EXPECT_EQ(seen[0].body, R"({"a":1})");
+
+    // Same path on another host is not routed there.
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/teams/t1/members"), "POST")).status, 404);
+}
+
+TEST_F(FakeServiceSelfTest, FaultsApplyTheGivenNumberOfTimes)
+{
+    service->route(fake::Host::Auth, "GET", "/ping", [](const fake::Request &) { return fake::Response::json(QJsonObject{}); });
+    service->fault(fake::Host::Auth, "GET", "/ping", {.status = 503, .body = R"({"message":"down"})", .times = 2});
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 503);
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 503);
+    EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 200);
+
+    // Qt repeats a request once when a reused connection closes unanswered,
+    // so a drop that must reach the client applies to every attempt.
+    service->fault(fake::Host::Auth, "GET", "/ping", {.dropConnection = true, .times = -1});
+    const Reply dropped = await(fetch(&nam, url(fake::Host::Auth, "/ping")));
+    EXPECT_NE(dropped.error, QNetworkReply::NoError);
+}
+
+TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
+{
+    const QByteArray stream = "data: {\"a\":1}\n\ndata: [DONE]\n\n";
+    service->route(fake::Host::Ai, "POST", "/conversation/respond",
+                   [stream](const fake::Request &) { return fake::Response::sseSplitAt(stream, {5, 12}, 20); });
+    const Reply reply = await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, stream);
+    EXPECT_GE(reply.reads.size(), 3);
+
+    fake::Response dropping = fake::Response::sse({{"data: {\"a\":1}\n\n", 0}});
+    dropping.dropAfterChunks = true;
+    service->route(fake::Host::Ai, "POST", "/conversation/respond", [dropping](const fake::Request &) { return dropping; });
+    EXPECT_NE(await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}")).error, QNetworkReply::NoError);
+}
+
+TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)
+{
+    service->webSocket(fake::Host::Ai, "/voice/:session", [](QWebSocket *socket, const fake::Request &upgrade) {
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket, upgrade](const QString &text) {
+            socket->sendTextMessage(upgrade.params.value("session") + ":" + text);
+            socket->close();
+        });
+    });
+    QWebSocket client;
+    QStringList received;
+    bool closed = false;
+    QObject::connect(&client, &QWebSocket::textMessageReceived, [&](const QString &t) { received.append(t); });
+    QObject::connect(&client, &QWebSocket::disconnected, [&] { closed = true; });
+    QObject::connect(&client, &QWebSocket::connected, [&] { client.sendTextMessage("hello"); });
+    QString wsUrl = service->baseUrl(fake::Host::Ai);
+    wsUrl.replace("http://", "ws://");
+    client.open(QUrl(wsUrl + "/voice/s1"));
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(received, QStringList{"s1:hello"});
+}

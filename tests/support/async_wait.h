@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace testsupport {
+
+using namespace std::chrono_literals;
+
+// Thrown when a task or condition does not finish in time.
+struct WaitTimeout : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+template<typename T>
+struct TaskOutcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template<typename T>
+QCoro::Task<void> drive(QCoro::Task<T> task, TaskOutcome<T> *outcome)
+{
+    try {
+        outcome->value.emplace(co_await std::move(task));
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, TaskOutcome<bool> *outcome)
+{
+    try {
+        co_await std::move(task);
+        outcome->value = true;
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+inline void spinUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeout.count())
+            throw WaitTimeout("timed out waiting");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+} // namespace detail
+
+// Runs the event loop until the task finishes; rethrows what it threw.
+template<typename T>
+T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
+{
+    detail::TaskOutcome<T> outcome;
+    auto driver = detail::drive<T>(std::move(task), &outcome);
+    detail::spinUntil([&] { return outcome.done; }, timeout);
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    return std::move(*outcome.value);
+}
+
+inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10s)
+{
+    detail::TaskOutcome<bool> outcome;
+    auto driver = detail::driveVoid(std::move(task), &outcome);
+    detail::spinUntil([&] { return outcome.done; }, timeout);
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+}
+
+// Runs the event loop until the condition holds; false on time-out.
+inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
+{
+    try {
+        detail::spinUntil(condition, timeout);
+        return true;
+    } catch (const WaitTimeout &) {
+        return false;
+    }
+}
+
+// Runs the event loop for a while, for "nothing else happens" checks.
+inline void spinFor(std::chrono::milliseconds duration)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < duration.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+}
+
+} // namespace testsupport

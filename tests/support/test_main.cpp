@@ -1,0 +1,36 @@
+// The one test main: isolates the process in a throwaway home folder (so the
+// documents folder, preferences and caches never touch the developer's own),
+// starts the Qt application on the offscreen platform and runs GoogleTest.
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#ifdef CLIENT_TEST_WITH_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    const QByteArray root = home.path().toUtf8();
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/.config");
+    qputenv("XDG_DATA_HOME", root + "/.local/share");
+    qputenv("XDG_CACHE_HOME", root + "/.cache");
+    qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
+    TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));
+    ::testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
