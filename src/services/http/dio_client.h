@@ -1,0 +1,56 @@
+#pragma once
+
+#include "config/env_config.h"
+#include "services/http/http_types.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+
+class QNetworkAccessManager;
+
+// The one shared HTTP client. Every request to the four service hosts goes
+// through it: the request handler logs (masked), refreshes the token ahead of
+// expiry, adds the bearer and delegation headers (to the service's own hosts
+// only) and the client headers; the error handler maps failures to notices,
+// refreshes once after a session-type 401 and repeats the request.
+// A non-2xx reply, a time-out, a cancel or a transport failure throws HttpError.
+class DioClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    static DioClient &instance();
+
+    QCoro::Task<void> init();
+    bool isInitialized() const;
+
+    static QString url(const QString &path, MicroserviceHost host = MicroserviceHost::Api);
+    static QString baseUrlFor(MicroserviceHost host);
+
+    QCoro::Task<HttpResponse> get(QString url, QUrlQuery query = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> post(QString url, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> put(QString url, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> patch(QString url, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> del(QString url, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> request(QByteArray method, QString url, RequestBody body = {}, RequestOptions options = {},
+                                      QUrlQuery query = {});
+
+    // Refreshes first when the access token expires within 10 s; false when
+    // that refresh failed. Streams and sockets that build their own headers
+    // call it before they open.
+    QCoro::Task<bool> ensureValidToken();
+
+    QNetworkAccessManager *networkAccessManager() const;
+
+    // Tests start each case from a fresh client state.
+    void resetForTesting();
+
+private:
+    DioClient();
+    ~DioClient() override;
+
+    class Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpMultiPart;
+
+// Per-request options of the shared client.
+struct RequestOptions
+{
+    bool skipAuthInterceptor = false; // no refresh, no bearer token, no delegation headers
+    bool suppressErrorToast = false;  // no network toast (other notices still show)
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Upload progress (bytes sent, total), for multipart bodies.
+    std::function<void(qint64, qint64)> onSendProgress;
+    // Lets the caller cancel; a cancel is reported as HttpError::Kind::Cancel.
+    std::shared_ptr<class CancelToken> cancelToken;
+};
+
+// Cancels a request from outside (a user's stop, a page that closes).
+class CancelToken
+{
+public:
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+    void onCancel(std::function<void()> callback);
+
+private:
+    bool m_cancelled = false;
+    std::function<void()> m_callback;
+};
+
+// A request body. Multipart bodies are described by a factory, because one
+// QHttpMultiPart cannot be sent twice and a 401 may call for a repeat.
+class RequestBody
+{
+public:
+    RequestBody() = default;
+    static RequestBody json(const QJsonValue &value);
+    static RequestBody raw(const QByteArray &bytes, const QByteArray &contentType);
+    static RequestBody multipart(std::function<QHttpMultiPart *()> factory, QString logDescription);
+
+    bool isEmpty() const { return m_kind == Kind::None; }
+    bool isMultipart() const { return m_kind == Kind::Multipart; }
+    QByteArray bytes() const { return m_bytes; }
+    QByteArray contentType() const { return m_contentType; }
+    std::optional<QJsonValue> jsonValue() const { return m_json; }
+    QHttpMultiPart *createMultipart() const { return m_factory ? m_factory() : nullptr; }
+    QString logDescription() const { return m_logDescription; }
+
+private:
+    enum class Kind { None, Bytes, Multipart };
+    Kind m_kind = Kind::None;
+    QByteArray m_bytes;
+    QByteArray m_contentType;
+    std::optional<QJsonValue> m_json;
+    std::function<QHttpMultiPart *()> m_factory;
+    QString m_logDescription;
+};
+
+// A reply with a 2xx status.
+struct HttpResponse
+{
+    int statusCode = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    // The body decoded from JSON; undefined when it is not JSON.
+    QJsonValue json() const;
+    // The body as an object; empty when it is not a JSON object.
+    QJsonObject jsonObject() const;
+    QByteArray header(const QByteArray &name) const;
+};
+
+// Any failure of a request: the kinds a caller acts on, the status and body
+// of a non-2xx reply, and a message for the log.
+class HttpError : public std::exception
+{
+public:
+    enum class Kind { ConnectionTimeout, SendTimeout, ReceiveTimeout, BadResponse, Cancel, ConnectionError, BadCertificate, Unknown };
+
+    HttpError(Kind kind, QString message, std::optional<int> statusCode = std::nullopt, QByteArray body = {},
+              QString method = {}, QString uri = {});
+
+    Kind kind() const { return m_kind; }
+    std::optional<int> statusCode() const { return m_statusCode; }
+    QByteArray body() const { return m_body; }
+    QJsonValue jsonBody() const;
+    QString message() const { return m_message; }
+    QString method() const { return m_method; }
+    QString uri() const { return m_uri; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    static QString kindName(Kind kind);
+
+private:
+    Kind m_kind;
+    QString m_message;
+    std::optional<int> m_statusCode;
+    QByteArray m_body;
+    QString m_method;
+    QString m_uri;
+    QByteArray m_what;
+};
