@@ -120,7 +120,7 @@ TEST_F(DioTokensTest, ConcurrentRequestsWithAnExpiredTokenShareOneRefresh)
 TEST_F(DioTokensTest, TenConcurrent401sRefreshOnceAndRepeatEachOnce)
 {
     storeTokens("old", "ref-1");
-    service->fault(fake::Host::Auth, "POST", "/auth/refresh", {.delayMs = 50});
+    service->fault(fake::Host::Auth, "POST", "/auth/refresh", delayed(50));
 
     const std::vector<Outcome> outcomes = concurrently(itemUrls(10));
     EXPECT_EQ(refreshCount(), 1);
@@ -164,7 +164,7 @@ TEST_F(DioTokensTest, ALate401FromBeforeTheSignOutLeavesTheNextSessionAlone)
     storeTokens("old", "ref-1");
     refreshReply = fake::Response::json(QJsonObject{{"message", "Invalid refresh token"}}, 401);
     service->route(fake::Host::Api, "GET", "/slow", [](const fake::Request &) { return tokenExpired(); });
-    service->fault(fake::Host::Api, "GET", "/slow", {.delayMs = 300});
+    service->fault(fake::Host::Api, "GET", "/slow", delayed(300));
 
     Outcome slow;
     auto pending = runInto(client().get(api("/slow")), &slow);
