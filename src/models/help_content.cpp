@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr std::array<const char *, 15> kTopicNames{
-    "goalsStrategy", "watching",   "dashboard", "checkIns",  "messaging", "office",   "publishing", "teamSupporters",
-    "analytics",     "ads",        "personalizing", "research", "documents", "creating", "accounts"};
+constexpr std::array<const char *, 15> kTopicNames { "goalsStrategy", "watching", "dashboard", "checkIns", "messaging",
+    "office", "publishing", "teamSupporters", "analytics", "ads", "personalizing", "research", "documents", "creating",
+    "accounts" };
 
 struct RouteTopic
 {
@@ -17,45 +17,45 @@ struct RouteTopic
 
 // First match wins, so longer routes that share a start with a shorter one
 // ("/digests" and "/digest") are both listed.
-constexpr std::array<RouteTopic, 37> kRouteTopics{{
-    {"/goals", HelpTopic::GoalsStrategy},
-    {"/strategies", HelpTopic::GoalsStrategy},
-    {"/decisions", HelpTopic::GoalsStrategy},
-    {"/input-streams", HelpTopic::Watching},
-    {"/subjects", HelpTopic::Watching},
-    {"/profile/competitors", HelpTopic::Watching},
-    {"/profile/operates-subjects", HelpTopic::Watching},
-    {"/mentions", HelpTopic::Watching},
-    {"/audit", HelpTopic::Watching},
-    {"/dashboard", HelpTopic::Dashboard},
-    {"/updates", HelpTopic::Dashboard},
-    {"/your-activity", HelpTopic::Dashboard},
-    {"/digests", HelpTopic::CheckIns},
-    {"/digest", HelpTopic::CheckIns},
-    {"/messaging", HelpTopic::Messaging},
-    {"/tasks", HelpTopic::Office},
-    {"/calendar", HelpTopic::Office},
-    {"/notes", HelpTopic::Office},
-    {"/broadcast", HelpTopic::Publishing},
-    {"/reviews", HelpTopic::Publishing},
-    {"/profile/instructions", HelpTopic::Publishing},
-    {"/team", HelpTopic::TeamSupporters},
-    {"/my-leaders", HelpTopic::TeamSupporters},
-    {"/my-supporters", HelpTopic::TeamSupporters},
-    {"/contacts", HelpTopic::TeamSupporters},
-    {"/associates", HelpTopic::TeamSupporters},
-    {"/dunmir-card", HelpTopic::TeamSupporters},
-    {"/analytics", HelpTopic::Analytics},
-    {"/reports", HelpTopic::Analytics},
-    {"/ads", HelpTopic::Ads},
-    {"/profile/playbooks", HelpTopic::Personalizing},
-    {"/profile/memory", HelpTopic::Personalizing},
-    {"/profile/research-context", HelpTopic::Research},
-    {"/documents", HelpTopic::Documents},
-    {"/profile/brand-kit", HelpTopic::Creating},
-    {"/profile/what-i-make", HelpTopic::Creating},
-    {"/settings/accounts", HelpTopic::Accounts},
-}};
+constexpr std::array<RouteTopic, 37> kRouteTopics { {
+    { "/goals", HelpTopic::GoalsStrategy },
+    { "/strategies", HelpTopic::GoalsStrategy },
+    { "/decisions", HelpTopic::GoalsStrategy },
+    { "/input-streams", HelpTopic::Watching },
+    { "/subjects", HelpTopic::Watching },
+    { "/profile/competitors", HelpTopic::Watching },
+    { "/profile/operates-subjects", HelpTopic::Watching },
+    { "/mentions", HelpTopic::Watching },
+    { "/audit", HelpTopic::Watching },
+    { "/dashboard", HelpTopic::Dashboard },
+    { "/updates", HelpTopic::Dashboard },
+    { "/your-activity", HelpTopic::Dashboard },
+    { "/digests", HelpTopic::CheckIns },
+    { "/digest", HelpTopic::CheckIns },
+    { "/messaging", HelpTopic::Messaging },
+    { "/tasks", HelpTopic::Office },
+    { "/calendar", HelpTopic::Office },
+    { "/notes", HelpTopic::Office },
+    { "/broadcast", HelpTopic::Publishing },
+    { "/reviews", HelpTopic::Publishing },
+    { "/profile/instructions", HelpTopic::Publishing },
+    { "/team", HelpTopic::TeamSupporters },
+    { "/my-leaders", HelpTopic::TeamSupporters },
+    { "/my-supporters", HelpTopic::TeamSupporters },
+    { "/contacts", HelpTopic::TeamSupporters },
+    { "/associates", HelpTopic::TeamSupporters },
+    { "/dunmir-card", HelpTopic::TeamSupporters },
+    { "/analytics", HelpTopic::Analytics },
+    { "/reports", HelpTopic::Analytics },
+    { "/ads", HelpTopic::Ads },
+    { "/profile/playbooks", HelpTopic::Personalizing },
+    { "/profile/memory", HelpTopic::Personalizing },
+    { "/profile/research-context", HelpTopic::Research },
+    { "/documents", HelpTopic::Documents },
+    { "/profile/brand-kit", HelpTopic::Creating },
+    { "/profile/what-i-make", HelpTopic::Creating },
+    { "/settings/accounts", HelpTopic::Accounts },
+} };
 
 HelpTopic firstTopic(const QList<HelpTopic> &topics)
 {

@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <array>
 
 namespace {
@@ -15,21 +14,21 @@ struct EntityPrefix
 };
 
 // Tested in this order; the text must start with the prefix exactly.
-constexpr std::array<EntityPrefix, 13> kEntityPrefixes{{
-    {"/tasks/", LinkKind::Task},
-    {"/goals/", LinkKind::Goal},
-    {"/decisions/", LinkKind::Decision},
-    {"/notes/", LinkKind::Note},
-    {"/subjects/", LinkKind::Subject},
-    {"/strategies/", LinkKind::Strategy},
-    {"/reports/", LinkKind::Report},
-    {"/input-streams/", LinkKind::InputStream},
-    {"/playbooks/", LinkKind::Playbook},
-    {"/contacts/", LinkKind::Contact},
-    {"/calendar/", LinkKind::CalendarEvent},
-    {"/team/member/", LinkKind::TeamMember},
-    {"/broadcast/", LinkKind::Broadcast},
-}};
+constexpr std::array<EntityPrefix, 13> kEntityPrefixes { {
+    { "/tasks/", LinkKind::Task },
+    { "/goals/", LinkKind::Goal },
+    { "/decisions/", LinkKind::Decision },
+    { "/notes/", LinkKind::Note },
+    { "/subjects/", LinkKind::Subject },
+    { "/strategies/", LinkKind::Strategy },
+    { "/reports/", LinkKind::Report },
+    { "/input-streams/", LinkKind::InputStream },
+    { "/playbooks/", LinkKind::Playbook },
+    { "/contacts/", LinkKind::Contact },
+    { "/calendar/", LinkKind::CalendarEvent },
+    { "/team/member/", LinkKind::TeamMember },
+    { "/broadcast/", LinkKind::Broadcast },
+} };
 
 struct ExtensionKind
 {
@@ -37,20 +36,31 @@ struct ExtensionKind
     LinkKind kind;
 };
 
-constexpr std::array<ExtensionKind, 19> kExtensions{{
-    {"jpg", LinkKind::Image},   {"jpeg", LinkKind::Image},       {"png", LinkKind::Image},
-    {"webp", LinkKind::Image},  {"gif", LinkKind::Image},        {"heic", LinkKind::Image},
-    {"mp4", LinkKind::Video},   {"mov", LinkKind::Video},        {"webm", LinkKind::Video},
-    {"mkv", LinkKind::Video},   {"pdf", LinkKind::Pdf},          {"doc", LinkKind::Doc},
-    {"docx", LinkKind::Doc},    {"odt", LinkKind::Doc},          {"md", LinkKind::Doc},
-    {"txt", LinkKind::Doc},     {"xlsx", LinkKind::Spreadsheet}, {"xls", LinkKind::Spreadsheet},
-    {"csv", LinkKind::Spreadsheet},
-}};
+constexpr std::array<ExtensionKind, 19> kExtensions { {
+    { "jpg", LinkKind::Image },
+    { "jpeg", LinkKind::Image },
+    { "png", LinkKind::Image },
+    { "webp", LinkKind::Image },
+    { "gif", LinkKind::Image },
+    { "heic", LinkKind::Image },
+    { "mp4", LinkKind::Video },
+    { "mov", LinkKind::Video },
+    { "webm", LinkKind::Video },
+    { "mkv", LinkKind::Video },
+    { "pdf", LinkKind::Pdf },
+    { "doc", LinkKind::Doc },
+    { "docx", LinkKind::Doc },
+    { "odt", LinkKind::Doc },
+    { "md", LinkKind::Doc },
+    { "txt", LinkKind::Doc },
+    { "xlsx", LinkKind::Spreadsheet },
+    { "xls", LinkKind::Spreadsheet },
+    { "csv", LinkKind::Spreadsheet },
+} };
 
-constexpr std::array<const char *, 19> kKindNames{
-    "task",    "goal",          "decision",   "note",      "subject", "strategy", "report",
-    "inputStream", "playbook",  "contact",    "calendarEvent", "teamMember", "broadcast", "image",
-    "video",   "pdf",           "doc",        "spreadsheet", "external"};
+constexpr std::array<const char *, 19> kKindNames { "task", "goal", "decision", "note", "subject", "strategy", "report",
+    "inputStream", "playbook", "contact", "calendarEvent", "teamMember", "broadcast", "image", "video", "pdf", "doc",
+    "spreadsheet", "external" };
 
 std::optional<QUrl> parseUri(const QString &text)
 {
@@ -99,7 +109,7 @@ LinkClassification classifyLink(const QString &input)
         // "/tasks/" alone is not a task, and not worth a file test either.
         if (rest.isEmpty())
             return {};
-        return {entry.kind, rest, std::nullopt, std::nullopt};
+        return { entry.kind, rest, std::nullopt, std::nullopt };
     }
 
     QString working = text;
@@ -118,12 +128,12 @@ LinkClassification classifyLink(const QString &input)
         const QString extension = working.mid(lastDot + 1).toLower();
         for (const auto &entry : kExtensions) {
             if (extension == QLatin1String(entry.extension))
-                return {entry.kind, std::nullopt, fileName, extension};
+                return { entry.kind, std::nullopt, fileName, extension };
         }
     }
 
     if (isSignedPdfTail(text))
-        return {LinkKind::Pdf, std::nullopt, std::nullopt, QStringLiteral("pdf")};
+        return { LinkKind::Pdf, std::nullopt, std::nullopt, QStringLiteral("pdf") };
     return {};
 }
 

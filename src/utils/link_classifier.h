@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // What a link in an assistant message points to: an in-app entity, a file by

@@ -1,13 +1,12 @@
 #include "services/logging/console_log_service.h"
 
 #include <QMutexLocker>
-
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-std::atomic<QtMessageHandler> previousHandler{nullptr};
+std::atomic<QtMessageHandler> previousHandler { nullptr };
 
 } // namespace
 
@@ -54,8 +53,8 @@ void ConsoleLogService::handleMessage(QtMsgType type, const QMessageLogContext &
 
 void ConsoleLogService::log(const QString &message, LogLevel level, const QString &tag)
 {
-    ConsoleLogEntry entry{tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
-                          QDateTime::currentDateTime()};
+    ConsoleLogEntry entry { tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
+        QDateTime::currentDateTime() };
     {
         QMutexLocker lock(&m_mutex);
         m_entries.append(entry);

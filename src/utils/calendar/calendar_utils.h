@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QList>
-
 #include <array>
 
 // Day matching for the calendar. Dates are compared as each value carries

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <array>
 
 namespace {
@@ -41,7 +40,7 @@ std::optional<ClockTime> clockTime(const QStringList &fields)
     const auto hour = clockField(fields[1], 0, 23);
     if (!minute || !hour)
         return std::nullopt;
-    return ClockTime{*hour, *minute};
+    return ClockTime { *hour, *minute };
 }
 
 // "8:05 AM", "12:00 PM", "12:30 AM".
@@ -61,9 +60,9 @@ bool isWildcard(const QString &field)
 
 std::optional<QString> weekdayName(const QString &field)
 {
-    static const std::array<const char *, 7> kNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                    "Thursday", "Friday", "Saturday"};
-    static const std::array<const char *, 7> kAbbreviations{"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    static const std::array<const char *, 7> kNames { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+        "Saturday" };
+    static const std::array<const char *, 7> kAbbreviations { "SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT" };
     const QString upper = field.toUpper();
     if (upper == QLatin1String("7"))
         return QString::fromLatin1(kNames[0]);
@@ -129,13 +128,23 @@ QString cronToLabel(const QString &cron)
         const char *expression;
         const char *label;
     };
-    static const std::array<Known, 15> kKnown{{
-        {"0 8 * * 1", "Monday mornings"},   {"0 8 * * 2", "Tuesday mornings"},   {"0 8 * * 3", "Wednesday mornings"},
-        {"0 8 * * 4", "Thursday mornings"}, {"0 8 * * 5", "Friday mornings"},    {"0 8 * * 6", "Saturday mornings"},
-        {"0 8 * * 0", "Sunday mornings"},   {"0 9 * * 1", "Monday mornings"},    {"0 8 * * *", "Every morning"},
-        {"0 9 * * *", "Every morning"},     {"0 7 * * *", "Every morning"},      {"0 9 1 * *", "First of the month"},
-        {"0 8 1 * *", "First of the month"}, {"0 9 15 * *", "Mid-month"},        {"0 8 15 * *", "Mid-month"},
-    }};
+    static const std::array<Known, 15> kKnown { {
+        { "0 8 * * 1", "Monday mornings" },
+        { "0 8 * * 2", "Tuesday mornings" },
+        { "0 8 * * 3", "Wednesday mornings" },
+        { "0 8 * * 4", "Thursday mornings" },
+        { "0 8 * * 5", "Friday mornings" },
+        { "0 8 * * 6", "Saturday mornings" },
+        { "0 8 * * 0", "Sunday mornings" },
+        { "0 9 * * 1", "Monday mornings" },
+        { "0 8 * * *", "Every morning" },
+        { "0 9 * * *", "Every morning" },
+        { "0 7 * * *", "Every morning" },
+        { "0 9 1 * *", "First of the month" },
+        { "0 8 1 * *", "First of the month" },
+        { "0 9 15 * *", "Mid-month" },
+        { "0 8 15 * *", "Mid-month" },
+    } };
     const QString trimmed = cron.trimmed();
     for (const auto &known : kKnown) {
         if (trimmed == QLatin1String(known.expression))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // A routine's schedule in words: from its interval when it has one ("Every 2
