@@ -18,8 +18,10 @@ ConsoleLogService::ConsoleLogService(QObject *parent)
 
 ConsoleLogService &ConsoleLogService::instance()
 {
-    static ConsoleLogService service;
-    return service;
+    // Never destroyed: the message handler may still run during static
+    // destruction at exit, after a function-local static would be gone.
+    static auto *service = new ConsoleLogService;
+    return *service;
 }
 
 void ConsoleLogService::initialize()
