@@ -240,8 +240,9 @@ TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)
         service->route(fake::Host::Api, "GET", "/events", [reply](const fake::Request &) { return reply; });
         const auto events = await(EventService::getActiveEvents());
         ASSERT_EQ(events.has_value(), c.count.has_value()) << c.name;
-        if (events)
+        if (events) {
             EXPECT_EQ(events->size(), *c.count) << c.name;
+        }
     }
     const fake::Request sent = service->requests(fake::Host::Api, "/events").first();
     EXPECT_EQ(sent.query.queryItemValue("limit"), "all");
