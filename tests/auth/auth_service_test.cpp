@@ -344,3 +344,24 @@ TEST_F(SessionTest, SignOutClearsLocallyWhenTheServiceIsUnreachable)
     EXPECT_FALSE(prefs().contains("user_data"));
     EXPECT_EQ(after, 1);
 }
+
+TEST_F(SessionTest, SharedClientSessionExpiryRunsThisSignOut)
+{
+    // The shared client reaches the sign-out through the installed seam.
+    storeTokens();
+    prefs().setString("user_data", kStoredUser);
+    serveSession(sessionWith({}));
+    await(auth().initialize());
+    ASSERT_TRUE(auth().user().has_value());
+    ASSERT_EQ(AuthSession::current(), &auth());
+    service->fault(fake::Host::Api, "GET", "/user/profile",
+                   fake::Fault{.status = 401, .body = R"({"message":"Token expired"})", .times = -1});
+    service->fault(fake::Host::Auth, "POST", "/auth/refresh", fake::Fault{.status = 401, .times = -1});
+
+    EXPECT_ANY_THROW(await(auth().fetchUserProfile()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !secure->contains(SecureKeys::kRefreshToken); }));
+    EXPECT_FALSE(auth().user().has_value());
+    EXPECT_FALSE(prefs().contains("user_data"));
+    EXPECT_TRUE(logFile().contains("[SIGNOUT] reason=dio_"));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/auth/logout"), 1);
+}
