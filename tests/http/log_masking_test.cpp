@@ -67,3 +67,14 @@ TEST(LogMaskingTest, ReplyBodiesAreCapped)
     EXPECT_TRUE(logged.endsWith("..."));
     EXPECT_EQ(logmask::replyBody(R"({"message":"bad","token":"t"})"), "{message: bad, token: <present>}");
 }
+
+TEST(LogMaskingTest, ALargeJsonBodyIsCutAfterMasking)
+{
+    QJsonArray rows;
+    for (int i = 0; i < 500; ++i)
+        rows.append(QJsonObject{{"id", i}, {"password", "p"}});
+    const RequestBody body = RequestBody::json(QJsonObject{{"rows", rows}});
+    const QString full = logmask::maskJson(body.jsonValue().value());
+    EXPECT_EQ(logmask::requestSuffix(body), " [Data: " + full.left(200) + "...]");
+    EXPECT_FALSE(logmask::requestSuffix(body).contains("password: p"));
+}
