@@ -1,13 +1,13 @@
 #include "services/storage/preference_store.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
-// QSettings treats "/" as a group separator and "\" as an escape; keep every
-// key a single entry.
+// QSettings turns "/" and "\" into group separators; escape them (and the
+// escape character itself) so every key comes back exactly as written.
 QString escapeKey(const QString &key)
 {
     QString out;
@@ -25,12 +25,18 @@ QString escapeKey(const QString &key)
     return out;
 }
 
-QString unescapeKey(QString key)
+QString unescapeKey(const QString &key)
 {
-    key.replace(QStringLiteral("%2F"), QStringLiteral("/"));
-    key.replace(QStringLiteral("%5C"), QStringLiteral("\\"));
-    key.replace(QStringLiteral("%25"), QStringLiteral("%"));
-    return key;
+    if (!key.contains(QLatin1Char('%')))
+        return key;
+    return QUrl::fromPercentEncoding(key.toUtf8());
+}
+
+QString defaultPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/preferences.ini");
 }
 } // namespace
 
@@ -50,23 +56,29 @@ PreferenceStore::~PreferenceStore()
 QSettings &PreferenceStore::settings() const
 {
     if (!m_settings) {
-        QString path = m_path;
-        if (path.isEmpty()) {
-            const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-            QDir().mkpath(dir);
-            path = QDir(dir).filePath(QStringLiteral("preferences.ini"));
-        }
+        const QString path = m_path.isEmpty() ? defaultPath() : m_path;
         m_settings = new QSettings(path, QSettings::IniFormat);
     }
     return *m_settings;
 }
 
+void PreferenceStore::setFileForTesting(const QString &path)
+{
+    if (m_settings)
+        m_settings->sync();
+    delete m_settings;
+    m_settings = nullptr;
+    m_path = path;
+}
+
+// Every value is kept as text, so what a reader gets does not depend on how
+// the INI backend round-trips QVariant types.
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
-    const QVariant v = settings().value(escapeKey(key));
-    if (!v.isValid())
+    const QVariant value = settings().value(escapeKey(key));
+    if (!value.isValid())
         return std::nullopt;
-    return v.toString();
+    return value.toString();
 }
 
 void PreferenceStore::setString(const QString &key, const QString &value)
@@ -76,25 +88,22 @@ void PreferenceStore::setString(const QString &key, const QString &value)
 
 std::optional<qint64> PreferenceStore::getInt(const QString &key) const
 {
-    const QVariant v = settings().value(escapeKey(key));
-    bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
-    if (!v.isValid() || !ok)
+    const std::optional<QString> text = getString(key);
+    if (!text)
         return std::nullopt;
-    return n;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 void PreferenceStore::setInt(const QString &key, qint64 value)
 {
-    settings().setValue(escapeKey(key), value);
+    setString(key, QString::number(value));
 }
 
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
 {
-    const QVariant v = settings().value(escapeKey(key));
-    if (!v.isValid())
-        return std::nullopt;
-    const QString text = v.toString();
+    const std::optional<QString> text = getString(key);
     if (text == QLatin1String("true"))
         return true;
     if (text == QLatin1String("false"))
@@ -104,22 +113,22 @@ std::optional<bool> PreferenceStore::getBool(const QString &key) const
 
 void PreferenceStore::setBool(const QString &key, bool value)
 {
-    settings().setValue(escapeKey(key), value);
+    setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 std::optional<double> PreferenceStore::getDouble(const QString &key) const
 {
-    const QVariant v = settings().value(escapeKey(key));
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!v.isValid() || !ok)
+    const std::optional<QString> text = getString(key);
+    if (!text)
         return std::nullopt;
-    return d;
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
 }
 
 void PreferenceStore::setDouble(const QString &key, double value)
 {
-    settings().setValue(escapeKey(key), value);
+    setString(key, QString::number(value, 'g', 17));
 }
 
 bool PreferenceStore::contains(const QString &key) const
@@ -135,8 +144,10 @@ void PreferenceStore::remove(const QString &key)
 QStringList PreferenceStore::keys() const
 {
     QStringList result;
-    for (const QString &k : settings().allKeys())
-        result.append(unescapeKey(k));
+    const QStringList stored = settings().allKeys();
+    result.reserve(stored.size());
+    for (const QString &key : stored)
+        result.append(unescapeKey(key));
     return result;
 }
 
@@ -148,11 +159,4 @@ void PreferenceStore::clear()
 void PreferenceStore::sync()
 {
     settings().sync();
-}
-
-void PreferenceStore::setFileForTesting(const QString &path)
-{
-    delete m_settings;
-    m_settings = nullptr;
-    m_path = path;
 }
