@@ -72,12 +72,13 @@ TEST_F(KitWidgets, CardBorderOnlyWithAccentAndFeedbackOnlyWithTap)
     tappable.setOnTap([&] { ++taps; });
     tappable.resize(200, 100);
     tappable.show();
+    const QImage idle = tappable.grab().toImage();
     QTest::mousePress(&tappable, Qt::LeftButton, {}, QPoint(100, 50));
     EXPECT_GT(tappable.feedbackColor().alpha(), 0);
     // The pressed tint is inside the rounded corners: the very corner stays clear.
     const QImage shot = tappable.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(0, 0).alpha(), 0);
-    EXPECT_NE(shot.pixelColor(100, 50), AppTheme::bgCard());
+    EXPECT_EQ(shot.pixelColor(0, 0), idle.pixelColor(0, 0));
+    EXPECT_NE(shot.pixelColor(100, 50), idle.pixelColor(100, 50));
     QTest::mouseRelease(&tappable, Qt::LeftButton, {}, QPoint(100, 50));
     EXPECT_EQ(taps, 1);
 }
