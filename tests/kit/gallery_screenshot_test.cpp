@@ -91,6 +91,10 @@ void shoot(ThemeController &controller, bool dark, const QString &file)
     ToastQueue::instance().setHost(&window);
     ModalHost::instance().setWindow(&window);
     QCoreApplication::processEvents();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("../../screenshots"));
+    QDir().mkpath(dir);
+    // The kit on its own, then with a sheet, a dialog and toasts over it.
+    ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_plain.png")))));
 
     auto *sheetContent = new ElegantLabel(QStringLiteral("Pick who should own this task. I will let them know."));
     openElegantSheet(&window, sheetContent, {.title = QStringLiteral("Assign to")});
@@ -103,8 +107,6 @@ void shoot(ThemeController &controller, bool dark, const QString &file)
                .variant = ToastVariant::Warning,
                .actions = {{QStringLiteral("Reconnect"), [] {}}}});
     QCoreApplication::processEvents();
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("../../screenshots"));
-    QDir().mkpath(dir);
     ASSERT_TRUE(window.grab().save(QDir(dir).filePath(file)));
     ToastQueue::instance().resetForTesting();
     ModalHost::instance().resetForTesting();
