@@ -218,7 +218,7 @@ TEST_F(WidgetCacheTest, AStoreThatCannotBeOpenedReachesTheCaller)
     EXPECT_FALSE(service->isInitialized());
 }
 
-TEST(WidgetCacheSignOut, SignOutEmptiesTheModulesOfTheDefaultFile)
+TEST(WidgetCacheSignOut, SignOutEmptiesBothBoxesOfTheDefaultFile)
 {
     WidgetCacheService service; // the default file, in the test's throwaway home
     await(service.saveModuleData(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("private"), 1}}, {}, QStringLiteral("h")));
@@ -227,7 +227,7 @@ TEST(WidgetCacheSignOut, SignOutEmptiesTheModulesOfTheDefaultFile)
     clearWidgetCacheForSignOut();
 
     EXPECT_TRUE(await(service.getAllValidModules()).isEmpty());
-    EXPECT_EQ(await(service.getDismissedWidgetsWithHashes()).size(), 1);
+    EXPECT_TRUE(await(service.getDismissedWidgetsWithHashes()).isEmpty());
 }
 
 // When this binary is started as the child of the test below, it saves

@@ -159,6 +159,8 @@ void clearWidgetCacheForSignOut()
     SqliteBoxStore store(WidgetCacheService::defaultDatabasePath());
     store.open();
     store.openBox(moduleBox);
+    store.openBox(dismissedBox);
     store.clear(moduleBox);
-    qDebug().noquote() << QStringLiteral("[WidgetCacheService] 🧹 Cleared all cached modules");
+    store.clear(dismissedBox);
+    qDebug().noquote() << QStringLiteral("[WidgetCacheService] 🧹 Cleared all cached modules and dismissed widgets");
 }

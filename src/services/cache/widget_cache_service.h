@@ -60,6 +60,9 @@ private:
     bool m_initialized = false;
 };
 
-// Empties the cached modules of the box file at the default location, for
-// sign-out: cached dashboard data belongs to the account that fetched it.
+// Empties both boxes of the box file at the default location, for sign-out:
+// the cached data and the dismissals belong to the account that made them
+// (widget ids repeat across accounts, so another account's dismissals would
+// hide the next user's widgets). A team switch uses clearAll instead, which
+// keeps the dismissals.
 void clearWidgetCacheForSignOut();
