@@ -91,6 +91,11 @@ TEST_F(AttachmentCompressionTest, ALargePhotoBecomesAJpegInTheTempFolderOffTheUi
     EXPECT_EQ(output.size(), result.size);
     EXPECT_EQ(QImage(*result.localPath).size(), QSize(2600, 1950));
     EXPECT_TRUE(QFileInfo::exists(*source.localPath)) << "the original is left alone";
+
+    releaseCompressedCopy(source, result);
+    EXPECT_FALSE(QFileInfo::exists(*result.localPath)) << "the temporary JPEG goes once it is no longer needed";
+    releaseCompressedCopy(source, source);
+    EXPECT_TRUE(QFileInfo::exists(*source.localPath)) << "an attachment that was not compressed keeps its file";
 }
 
 TEST_F(AttachmentCompressionTest, ANameWithFoldersCannotPlaceTheFileOutsideTheTempFolder)

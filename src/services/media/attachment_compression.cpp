@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent>
 
 #include <stdexcept>
@@ -73,4 +74,15 @@ QCoro::Task<Attachment> compressAttachmentIfImage(Attachment attachment, ImageCo
     changes.mimeType = QStringLiteral("image/jpeg");
     changes.fileName = newName;
     co_return attachment.copyWith(changes);
+}
+
+void releaseCompressedCopy(const Attachment &original, const Attachment &compressed)
+{
+    if (!compressed.localPath || compressed.localPath == original.localPath)
+        return;
+    // Only a file of ours in the temp folder is ever removed here.
+    const QFileInfo copy(*compressed.localPath);
+    if (copy.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath())
+        return;
+    QFile::remove(copy.absoluteFilePath());
 }

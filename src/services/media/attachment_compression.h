@@ -12,5 +12,10 @@
 // or the attachment is dropped.
 QCoro::Task<Attachment> compressAttachmentIfImage(Attachment attachment, ImageCompressionLimits limits = {});
 
+// Deletes the temporary JPEG that compressAttachmentIfImage made for
+// `original`, once the upload ended or the attachment was dropped. Does
+// nothing when `compressed` still points at the user's own file.
+void releaseCompressedCopy(const Attachment &original, const Attachment &compressed);
+
 // "photo.png" → "photo.jpg", "scan" → "scan.jpg", ".hidden" → ".hidden.jpg".
 QString jpgFileName(const QString &fileName);
