@@ -1,5 +1,7 @@
 #include "services/cache/widget_cache_service.h"
 
+#include "services/auth/account_data_clearers.h"
+
 #include "async_wait.h"
 #include "message_capture.h"
 
@@ -220,11 +222,13 @@ TEST_F(WidgetCacheTest, AStoreThatCannotBeOpenedReachesTheCaller)
 
 TEST(WidgetCacheSignOut, SignOutEmptiesBothBoxesOfTheDefaultFile)
 {
+    AccountDataClearers::resetForTesting();
     WidgetCacheService service; // the default file, in the test's throwaway home
     await(service.saveModuleData(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("private"), 1}}, {}, QStringLiteral("h")));
     await(service.addDismissedWidget(QStringLiteral("w"), QStringLiteral("h")));
 
-    clearWidgetCacheForSignOut();
+    // Sign-out runs the registered account-data clearers.
+    await(AccountDataClearers::runAll());
 
     EXPECT_TRUE(await(service.getAllValidModules()).isEmpty());
     EXPECT_TRUE(await(service.getDismissedWidgetsWithHashes()).isEmpty());

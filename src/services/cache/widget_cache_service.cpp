@@ -1,5 +1,6 @@
 #include "services/cache/widget_cache_service.h"
 
+#include "services/auth/account_data_clearers.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 
@@ -37,6 +38,7 @@ WidgetCacheService::WidgetCacheService(QString databasePath, CacheClock clock)
     : m_store(std::make_unique<SqliteBoxStore>(std::move(databasePath)))
     , m_clock(std::move(clock))
 {
+    registerWidgetCacheSignOutClearer();
 }
 
 WidgetCacheService::~WidgetCacheService() = default;
@@ -163,4 +165,12 @@ void clearWidgetCacheForSignOut()
     store.clear(moduleBox);
     store.clear(dismissedBox);
     qDebug().noquote() << QStringLiteral("[WidgetCacheService] 🧹 Cleared all cached modules and dismissed widgets");
+}
+
+void registerWidgetCacheSignOutClearer()
+{
+    AccountDataClearers::add(QStringLiteral("widget_cache"), []() -> QCoro::Task<void> {
+        clearWidgetCacheForSignOut();
+        co_return;
+    });
 }

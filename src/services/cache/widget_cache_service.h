@@ -66,3 +66,7 @@ private:
 // hide the next user's widgets). A team switch uses clearAll instead, which
 // keeps the dismissals.
 void clearWidgetCacheForSignOut();
+// Puts clearWidgetCacheForSignOut among the account-data clearers that
+// sign-out runs. Every WidgetCacheService does it when constructed, so the
+// boxes are emptied whenever the dashboard has run; start-up may call it too.
+void registerWidgetCacheSignOutClearer();
