@@ -205,7 +205,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
             response = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/upload/multiple")),
                                                            RequestBody::multipart(factory, description), options);
         } catch (const HttpError &error) {
-            debug(kTag + QStringLiteral(" ❌ Dio error during upload:"));
+            debug(kTag + QStringLiteral(" ❌ The HTTP client failed during the upload:"));
             debug(kTag + QStringLiteral("    Type: ") + HttpError::kindName(error.kind()));
             debug(kTag + QStringLiteral("    Message: ") + error.message());
             debug(kTag + QStringLiteral("    Status code: ")
