@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QRandomGenerator>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -42,7 +41,7 @@ void BM_CompressPhoto(benchmark::State &state)
 {
     const QByteArray photo = jpeg(photoLike(4000, 3000));
     for (auto _ : state) {
-        auto result = compressImageForChatAttachment({photo});
+        auto result = compressImageForChatAttachment({ photo });
         benchmark::DoNotOptimize(result);
     }
     state.counters["images/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

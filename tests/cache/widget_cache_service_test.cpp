@@ -1,9 +1,7 @@
-#include "services/cache/widget_cache_service.h"
-
-#include "services/auth/account_data_clearers.h"
-
 #include "async_wait.h"
 #include "message_capture.h"
+#include "services/auth/account_data_clearers.h"
+#include "services/cache/widget_cache_service.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +12,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
 using namespace std::chrono;
@@ -66,15 +62,16 @@ TEST_F(WidgetCacheTest, TimeToLiveByModuleKeyEndsStrictlyAfterItsLastMicrosecond
         const char *key;
         int seconds;
     };
-    const Case cases[] = {{"tasks", 300},     {"supporters", 300}, {"conversations", 300}, {"team", 600},
-                          {"calendar", 600},  {"documents", 600},  {"analytics", 900},     {"digest", 1800},
-                          {"Tasks", 600},     {"weather", 600}};
+    const Case cases[]
+        = { { "tasks", 300 }, { "supporters", 300 }, { "conversations", 300 }, { "team", 600 }, { "calendar", 600 },
+              { "documents", 600 }, { "analytics", 900 }, { "digest", 1800 }, { "Tasks", 600 }, { "weather", 600 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         const QString key = QString::fromLatin1(c.key);
         now = at("2026-03-05T10:00:00Z");
         auto service = makeService();
-        await(service->saveModuleData(key, QJsonObject{{QStringLiteral("n"), 1}}, QDateTime::currentDateTimeUtc(), QStringLiteral("h")));
+        await(service->saveModuleData(
+            key, QJsonObject { { QStringLiteral("n"), 1 } }, QDateTime::currentDateTimeUtc(), QStringLiteral("h")));
 
         const QJsonObject stored = QJsonDocument::fromJson(getRaw("widget_cache", key)->toUtf8()).object();
         EXPECT_EQ(stored.value(QStringLiteral("ttlMinutes")).toInteger(), c.seconds / 60);
@@ -105,30 +102,43 @@ TEST_F(WidgetCacheTest, StoredEntriesAreReadOrDiscardedByTheirShape)
         QString hash;
     };
     const Case cases[] = {
-        {"complete", QStringLiteral("{%1,%2,%3,\"hash\":\"abc\",\"computedAt\":\"2026-03-05T09:58:00Z\"}").arg(data, cached, ttl), true, QStringLiteral("abc")},
-        {"no hash, no computedAt", QStringLiteral("{%1,%2,%3}").arg(data, cached, ttl), true, QString()},
-        {"null hash", QStringLiteral("{%1,%2,%3,\"hash\":null}").arg(data, cached, ttl), true, QString()},
-        {"older local time without zone", QStringLiteral("{%1,\"cachedAt\":\"%2\",%3}").arg(data, QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC).addSecs(-60).toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")), ttl), true, QString()},
-        {"no ttlMinutes", QStringLiteral("{%1,%2}").arg(data, cached), false, {}},
-        {"fractional ttlMinutes", QStringLiteral("{%1,%2,\"ttlMinutes\":10.5}").arg(data, cached), false, {}},
-        {"ttlMinutes as text", QStringLiteral("{%1,%2,\"ttlMinutes\":\"10\"}").arg(data, cached), false, {}},
-        {"no cachedAt", QStringLiteral("{%1,%2}").arg(data, ttl), false, {}},
-        {"unparsable cachedAt", QStringLiteral("{%1,\"cachedAt\":\"yesterday\",%2}").arg(data, ttl), false, {}},
-        {"no data", QStringLiteral("{%1,%2}").arg(cached, ttl), false, {}},
-        {"data as a list", QStringLiteral("{\"data\":[1],%1,%2}").arg(cached, ttl), false, {}},
-        {"not JSON", QStringLiteral("{\"data\":"), false, {}},
-        {"a JSON list", QStringLiteral("[1,2]"), false, {}},
+        { "complete",
+            QStringLiteral("{%1,%2,%3,\"hash\":\"abc\",\"computedAt\":\"2026-03-05T09:58:00Z\"}")
+                .arg(data, cached, ttl),
+            true, QStringLiteral("abc") },
+        { "no hash, no computedAt", QStringLiteral("{%1,%2,%3}").arg(data, cached, ttl), true, QString() },
+        { "null hash", QStringLiteral("{%1,%2,%3,\"hash\":null}").arg(data, cached, ttl), true, QString() },
+        { "older local time without zone",
+            QStringLiteral("{%1,\"cachedAt\":\"%2\",%3}")
+                .arg(data,
+                    QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC)
+                        .addSecs(-60)
+                        .toLocalTime()
+                        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+                    ttl),
+            true, QString() },
+        { "no ttlMinutes", QStringLiteral("{%1,%2}").arg(data, cached), false, {} },
+        { "fractional ttlMinutes", QStringLiteral("{%1,%2,\"ttlMinutes\":10.5}").arg(data, cached), false, {} },
+        { "ttlMinutes as text", QStringLiteral("{%1,%2,\"ttlMinutes\":\"10\"}").arg(data, cached), false, {} },
+        { "no cachedAt", QStringLiteral("{%1,%2}").arg(data, ttl), false, {} },
+        { "unparsable cachedAt", QStringLiteral("{%1,\"cachedAt\":\"yesterday\",%2}").arg(data, ttl), false, {} },
+        { "no data", QStringLiteral("{%1,%2}").arg(cached, ttl), false, {} },
+        { "data as a list", QStringLiteral("{\"data\":[1],%1,%2}").arg(cached, ttl), false, {} },
+        { "not JSON", QStringLiteral("{\"data\":"), false, {} },
+        { "a JSON list", QStringLiteral("[1,2]"), false, {} },
     };
     now = at("2026-03-05T10:00:00Z");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         putRaw("widget_cache", QStringLiteral("m"), c.json);
         auto service = makeService();
-        EXPECT_EQ(await(service->getModuleHash(QStringLiteral("m"))), c.readable ? std::optional<QString>(c.hash) : std::nullopt);
+        EXPECT_EQ(await(service->getModuleHash(QStringLiteral("m"))),
+            c.readable ? std::optional<QString>(c.hash) : std::nullopt);
         const auto modules = await(service->getAllValidModules());
         EXPECT_EQ(modules.contains(QStringLiteral("m")), c.readable);
         if (c.readable) {
-            EXPECT_EQ(modules.value(QStringLiteral("m")).value(QStringLiteral("items")).toArray(), (QJsonArray{1, 2}));
+            EXPECT_EQ(
+                modules.value(QStringLiteral("m")).value(QStringLiteral("items")).toArray(), (QJsonArray { 1, 2 }));
         }
         EXPECT_EQ(getRaw("widget_cache", QStringLiteral("m")).has_value(), c.readable);
     }
@@ -136,16 +146,16 @@ TEST_F(WidgetCacheTest, StoredEntriesAreReadOrDiscardedByTheirShape)
 
 TEST(CacheEntryTest, ComputedAtFallsBackToCachedAtAndRoundTrips)
 {
-    const QJsonObject minimal{{QStringLiteral("data"), QJsonObject{}},
-                              {QStringLiteral("cachedAt"), QStringLiteral("2026-03-05T10:00:00.000250Z")},
-                              {QStringLiteral("ttlMinutes"), 5}};
+    const QJsonObject minimal { { QStringLiteral("data"), QJsonObject {} },
+        { QStringLiteral("cachedAt"), QStringLiteral("2026-03-05T10:00:00.000250Z") },
+        { QStringLiteral("ttlMinutes"), 5 } };
     const CacheEntry entry = CacheEntry::fromJson(minimal);
     EXPECT_EQ(entry.computedAt, QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(entry.cachedAt, at("2026-03-05T10:00:00Z") + microseconds(250));
     EXPECT_EQ(entry.hash, QString());
 
     const QJsonObject written = entry.toJson();
-    EXPECT_EQ(written.keys(), (QStringList{"cachedAt", "computedAt", "data", "hash", "ttlMinutes"}));
+    EXPECT_EQ(written.keys(), (QStringList { "cachedAt", "computedAt", "data", "hash", "ttlMinutes" }));
     EXPECT_EQ(written.value(QStringLiteral("cachedAt")).toString(), QStringLiteral("2026-03-05T10:00:00.000250Z"));
     EXPECT_EQ(written.value(QStringLiteral("computedAt")).toString(), QStringLiteral("2026-03-05T10:00:00.000Z"));
     const CacheEntry again = CacheEntry::fromJson(written);
@@ -158,8 +168,10 @@ TEST_F(WidgetCacheTest, SavingTwiceKeepsOnlyTheSecondAndDataOutlivesTheInstance)
     testsupport::MessageCapture log;
     {
         auto service = makeService();
-        await(service->saveModuleData(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("v"), 1}}, {}, QStringLiteral("h1")));
-        await(service->saveModuleData(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("v"), 2}}, {}, QStringLiteral("h2")));
+        await(service->saveModuleData(
+            QStringLiteral("tasks"), QJsonObject { { QStringLiteral("v"), 1 } }, {}, QStringLiteral("h1")));
+        await(service->saveModuleData(
+            QStringLiteral("tasks"), QJsonObject { { QStringLiteral("v"), 2 } }, {}, QStringLiteral("h2")));
     }
     EXPECT_TRUE(log.contains(QStringLiteral("[WidgetCacheService] ✅ Initialized with 0 cached modules")));
     EXPECT_TRUE(log.contains(QStringLiteral("[WidgetCacheService] 💾 Saved tasks (TTL: 5min, hash: h2)")));
@@ -169,14 +181,14 @@ TEST_F(WidgetCacheTest, SavingTwiceKeepsOnlyTheSecondAndDataOutlivesTheInstance)
     EXPECT_TRUE(log.contains(QStringLiteral("[WidgetCacheService] ✅ Initialized with 1 cached modules")));
     EXPECT_TRUE(log.contains(QStringLiteral("[WidgetCacheService] 📦 Loaded 1 valid modules from cache")));
     ASSERT_EQ(modules.size(), 1);
-    EXPECT_EQ(modules.value(QStringLiteral("tasks")), (QJsonObject{{QStringLiteral("v"), 2}}));
+    EXPECT_EQ(modules.value(QStringLiteral("tasks")), (QJsonObject { { QStringLiteral("v"), 2 } }));
     EXPECT_EQ(await(reopened->getModuleHash(QStringLiteral("tasks"))), QStringLiteral("h2"));
 }
 
 TEST_F(WidgetCacheTest, DismissalsKeepTheirHashAndSurviveClearAll)
 {
     auto service = makeService();
-    await(service->saveModuleData(QStringLiteral("tasks"), QJsonObject{}, {}, QStringLiteral("h")));
+    await(service->saveModuleData(QStringLiteral("tasks"), QJsonObject {}, {}, QStringLiteral("h")));
     await(service->addDismissedWidget(QStringLiteral("tasks_overdue"), QStringLiteral("h")));
     await(service->addDismissedWidget(QStringLiteral("calendar_next"), std::nullopt));
     await(service->addDismissedWidget(QStringLiteral("gone"), QStringLiteral("x")));
@@ -187,12 +199,12 @@ TEST_F(WidgetCacheTest, DismissalsKeepTheirHashAndSurviveClearAll)
     await(service->clearAll());
 
     EXPECT_TRUE(await(service->getAllValidModules()).isEmpty());
-    const QHash<QString, QString> expected{{QStringLiteral("tasks_overdue"), QStringLiteral("h")},
-                                           {QStringLiteral("calendar_next"), QString()},
-                                           {QStringLiteral("damaged"), QString()},
-                                           {QStringLiteral("numeric"), QString()}};
+    const QHash<QString, QString> expected { { QStringLiteral("tasks_overdue"), QStringLiteral("h") },
+        { QStringLiteral("calendar_next"), QString() }, { QStringLiteral("damaged"), QString() },
+        { QStringLiteral("numeric"), QString() } };
     EXPECT_EQ(await(service->getDismissedWidgetsWithHashes()), expected);
-    const QJsonObject record = QJsonDocument::fromJson(getRaw("dismissed_widgets", QStringLiteral("calendar_next"))->toUtf8()).object();
+    const QJsonObject record
+        = QJsonDocument::fromJson(getRaw("dismissed_widgets", QStringLiteral("calendar_next"))->toUtf8()).object();
     EXPECT_EQ(record.value(QStringLiteral("contentHash")), QJsonValue(QString()));
 }
 
@@ -207,7 +219,7 @@ TEST_F(WidgetCacheTest, AnUnreadableFileIsDiscardedWithALogLine)
     auto service = makeService();
     EXPECT_TRUE(await(service->getAllValidModules()).isEmpty());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file ")));
-    await(service->saveModuleData(QStringLiteral("team"), QJsonObject{{QStringLiteral("a"), true}}, {}, {}));
+    await(service->saveModuleData(QStringLiteral("team"), QJsonObject { { QStringLiteral("a"), true } }, {}, {}));
     EXPECT_EQ(await(makeService()->getAllValidModules()).size(), 1);
 }
 
@@ -224,7 +236,8 @@ TEST(WidgetCacheSignOut, SignOutEmptiesBothBoxesOfTheDefaultFile)
 {
     AccountDataClearers::resetForTesting();
     WidgetCacheService service; // the default file, in the test's throwaway home
-    await(service.saveModuleData(QStringLiteral("tasks"), QJsonObject{{QStringLiteral("private"), 1}}, {}, QStringLiteral("h")));
+    await(service.saveModuleData(
+        QStringLiteral("tasks"), QJsonObject { { QStringLiteral("private"), 1 } }, {}, QStringLiteral("h")));
     await(service.addDismissedWidget(QStringLiteral("w"), QStringLiteral("h")));
 
     // Sign-out runs the registered account-data clearers.
@@ -250,14 +263,15 @@ public:
         const QString blob(64 * 1024, QLatin1Char('x'));
         for (int i = 0; i < 200000; ++i) {
             await(service.saveModuleData(QStringLiteral("m%1").arg(i % 4),
-                                         QJsonObject{{QStringLiteral("seq"), i}, {QStringLiteral("blob"), blob}}, {},
-                                         QString::number(i)));
+                QJsonObject { { QStringLiteral("seq"), i }, { QStringLiteral("blob"), blob } }, {},
+                QString::number(i)));
             out << "saved " << i << Qt::endl;
         }
         std::_Exit(0);
     }
 };
-[[maybe_unused]] ::testing::Environment *const childWriter = ::testing::AddGlobalTestEnvironment(new ChildWriterEnvironment);
+[[maybe_unused]] ::testing::Environment *const childWriter
+    = ::testing::AddGlobalTestEnvironment(new ChildWriterEnvironment);
 
 TEST(WidgetCacheCrash, ACacheWriterKilledMidWriteLosesNothingCommitted)
 {
@@ -287,7 +301,13 @@ TEST(WidgetCacheCrash, ACacheWriterKilledMidWriteLosesNothingCommitted)
             }
         }
     };
-    ASSERT_TRUE(testsupport::waitUntil([&] { drain(); return saves >= 40; }, 20s)) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            drain();
+            return saves >= 40;
+        },
+        20s))
+        << child.readAllStandardError().toStdString();
     child.kill(); // SIGKILL: no clean-up, whatever write is under way is cut off
     ASSERT_TRUE(child.waitForFinished());
     drain();

@@ -1,8 +1,7 @@
-#include "services/media/attachment_compression.h"
-
 #include "async_wait.h"
 #include "image_fixtures.h"
 #include "message_capture.h"
+#include "services/media/attachment_compression.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -28,7 +26,7 @@ protected:
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
-        return Attachment::fromLocalFile({name, QStringLiteral("staged-7"), path, mime, bytes.size()});
+        return Attachment::fromLocalFile({ name, QStringLiteral("staged-7"), path, mime, bytes.size() });
     }
     void TearDown() override
     {
@@ -46,11 +44,12 @@ TEST_F(AttachmentCompressionTest, OnlyImagesOverALimitAreReplaced)
     testsupport::MessageCapture log;
     Attachment noPath = stage(QStringLiteral("a.png"), encode(halves(3000, 100), "png"), QStringLiteral("image/png"));
     noPath.localPath.reset();
-    Attachment unreadable = Attachment::fromLocalFile({QStringLiteral("b.png"), QStringLiteral("id"), dir.filePath(QStringLiteral("missing.png")),
-                                                       QStringLiteral("image/png"), 10});
+    Attachment unreadable = Attachment::fromLocalFile({ QStringLiteral("b.png"), QStringLiteral("id"),
+        dir.filePath(QStringLiteral("missing.png")), QStringLiteral("image/png"), 10 });
     const Attachment cases[] = {
         stage(QStringLiteral("small.jpg"), encode(noise(2000, 1500), "jpeg", 30), QStringLiteral("image/jpeg")),
-        stage(QStringLiteral("big.png"), encode(halves(4000, 3000), "png"), QStringLiteral("application/pdf")), // not an IMAGE
+        stage(QStringLiteral("big.png"), encode(halves(4000, 3000), "png"),
+            QStringLiteral("application/pdf")), // not an IMAGE
         stage(QStringLiteral("notes.png"), QByteArray("plain text, not pixels"), QStringLiteral("image/png")),
         noPath,
         unreadable,
@@ -67,7 +66,8 @@ TEST_F(AttachmentCompressionTest, OnlyImagesOverALimitAreReplaced)
 
 TEST_F(AttachmentCompressionTest, ALargePhotoBecomesAJpegInTheTempFolderOffTheUiThread)
 {
-    const Attachment source = stage(QStringLiteral("photo.png"), encode(halves(4000, 3000), "png"), QStringLiteral("image/png"));
+    const Attachment source
+        = stage(QStringLiteral("photo.png"), encode(halves(4000, 3000), "png"), QStringLiteral("image/png"));
 
     // The UI thread keeps turning while the worker does the pixel work.
     int ticks = 0;
@@ -100,7 +100,8 @@ TEST_F(AttachmentCompressionTest, ALargePhotoBecomesAJpegInTheTempFolderOffTheUi
 
 TEST_F(AttachmentCompressionTest, ANameWithFoldersCannotPlaceTheFileOutsideTheTempFolder)
 {
-    const Attachment source = stage(QStringLiteral("../../up/evil.png"), encode(halves(3000, 20), "png"), QStringLiteral("image/png"));
+    const Attachment source
+        = stage(QStringLiteral("../../up/evil.png"), encode(halves(3000, 20), "png"), QStringLiteral("image/png"));
     const Attachment result = await(compressAttachmentIfImage(source));
     made.append(result.localPath.value_or(QString()));
     ASSERT_TRUE(result.localPath);
@@ -110,8 +111,8 @@ TEST_F(AttachmentCompressionTest, ANameWithFoldersCannotPlaceTheFileOutsideTheTe
 
 TEST(JpgFileName, ReplacesTheLastExtension)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"photo.png", "photo.jpg"}, {"scan", "scan.jpg"}, {".hidden", ".hidden.jpg"}, {"a.b.HEIC", "a.b.jpg"}, {"", ".jpg"}};
+    const std::pair<const char *, const char *> cases[] = { { "photo.png", "photo.jpg" }, { "scan", "scan.jpg" },
+        { ".hidden", ".hidden.jpg" }, { "a.b.HEIC", "a.b.jpg" }, { "", ".jpg" } };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(jpgFileName(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
 }

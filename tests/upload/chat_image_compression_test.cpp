@@ -1,11 +1,9 @@
-#include "services/media/chat_image_compression.h"
-
 #include "image_fixtures.h"
 #include "message_capture.h"
+#include "services/media/chat_image_compression.h"
 
 #include <QElapsedTimer>
 #include <QImage>
-
 #include <gtest/gtest.h>
 
 using namespace imagefixtures;
@@ -34,19 +32,20 @@ TEST(ChatImageCompression, WhatPassesUnchangedAndWhatIsReencoded)
         std::optional<QSize> expected; // nothing: use the original
     };
     const Case cases[] = {
-        {"within both limits", smallJpeg, {}, std::nullopt},
-        {"too many pixels", bigPng, {}, QSize(2600, 1950)},
-        {"too many bytes at a small size", wideBmp, tight, QSize(1000, 10)},
-        {"portrait", encode(halves(1000, 5200), "png"), {}, QSize(500, 2600)},
-        {"a sliver keeps at least one pixel", encode(halves(6000, 2), "png"), {}, QSize(2600, 1)},
-        {"not an image", QByteArray("%PDF-1.7\n%…"), {}, std::nullopt},
-        {"empty", QByteArray(), {}, std::nullopt},
+        { "within both limits", smallJpeg, {}, std::nullopt },
+        { "too many pixels", bigPng, {}, QSize(2600, 1950) },
+        { "too many bytes at a small size", wideBmp, tight, QSize(1000, 10) },
+        { "portrait", encode(halves(1000, 5200), "png"), {}, QSize(500, 2600) },
+        { "a sliver keeps at least one pixel", encode(halves(6000, 2), "png"), {}, QSize(2600, 1) },
+        { "not an image", QByteArray("%PDF-1.7\n%…"), {}, std::nullopt },
+        { "empty", QByteArray(), {}, std::nullopt },
         // No HEIC decoder here: such a photo is sent as it is.
-        {"HEIC", QByteArray::fromHex("0000001866747970686569630000000068656963") + QByteArray(4096, '\1'), {}, std::nullopt},
+        { "HEIC", QByteArray::fromHex("0000001866747970686569630000000068656963") + QByteArray(4096, '\1'), {},
+            std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto result = compressImageForChatAttachment({c.bytes}, c.limits);
+        const auto result = compressImageForChatAttachment({ c.bytes }, c.limits);
         ASSERT_EQ(result.has_value(), c.expected.has_value());
         if (!result)
             continue;
@@ -76,16 +75,15 @@ TEST(ChatImageCompression, QualityStepsDownOnlyUntilTheResultFits)
         qint64 size;
     };
     const Case cases[] = {
-        {at82, 82, 1, at82},       // exactly at the limit fits: no second encoding
-        {at82 - 1, 70, 2, at70},
-        {at70 - 1, 60, 3, at60},
-        {at60 - 1, 60, 3, at60},   // even 60 is too big: used anyway
+        { at82, 82, 1, at82 }, // exactly at the limit fits: no second encoding
+        { at82 - 1, 70, 2, at70 }, { at70 - 1, 60, 3, at60 },
+        { at60 - 1, 60, 3, at60 }, // even 60 is too big: used anyway
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.byteLimit);
         ImageCompressionLimits limits;
         limits.byteLimit = c.byteLimit;
-        const auto result = compressImageForChatAttachment({source}, limits);
+        const auto result = compressImageForChatAttachment({ source }, limits);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->quality, c.quality);
         EXPECT_EQ(result->encodeCount, c.encodes);
@@ -98,7 +96,7 @@ TEST(ChatImageCompression, APhotoTurnedByItsMetadataComesOutUpright)
     // Stored landscape with the red half on top, tagged "turn 90° clockwise":
     // upright it is portrait with the red half on the right.
     const QByteArray photo = withExifOrientation(encode(halves(4000, 3000), "jpeg", 90), 6);
-    const auto result = compressImageForChatAttachment({photo});
+    const auto result = compressImageForChatAttachment({ photo });
     ASSERT_TRUE(result);
     const QImage out = decode(result->bytes);
     ASSERT_EQ(out.size(), QSize(1950, 2600));
@@ -116,9 +114,10 @@ TEST(ChatImageCompression, AFileClaimingHugeDimensionsIsRefusedBeforeDecoding)
     testsupport::MessageCapture log;
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(compressImageForChatAttachment({pngBomb()}).has_value());
+    EXPECT_FALSE(compressImageForChatAttachment({ pngBomb() }).has_value());
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_TRUE(log.contains(QStringLiteral("[ImageCompression] image too large to decode (50000x50000), using original")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("[ImageCompression] image too large to decode (50000x50000), using original")));
 }
 
 TEST(ChatImageCompression, CubicResizeKeepsFlatColourAndTransparencyBecomesWhite)
@@ -127,12 +126,12 @@ TEST(ChatImageCompression, CubicResizeKeepsFlatColourAndTransparencyBecomesWhite
     flat.fill(qRgb(10, 120, 240));
     const QImage shrunk = resizeCubic(flat, QSize(97, 61));
     ASSERT_EQ(shrunk.size(), QSize(97, 61));
-    for (const QPoint p : {QPoint(0, 0), QPoint(48, 30), QPoint(96, 60)})
+    for (const QPoint p : { QPoint(0, 0), QPoint(48, 30), QPoint(96, 60) })
         EXPECT_EQ(shrunk.pixel(p), qRgb(10, 120, 240));
 
     QImage clear(3000, 10, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
-    const auto result = compressImageForChatAttachment({encode(clear, "png")});
+    const auto result = compressImageForChatAttachment({ encode(clear, "png") });
     ASSERT_TRUE(result);
     EXPECT_GT(QColor(decode(result->bytes).pixel(5, 2)).lightness(), 245);
 }

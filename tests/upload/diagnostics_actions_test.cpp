@@ -1,19 +1,16 @@
-#include "services/diagnostics/diagnostics_actions.h"
-
 #include "async_wait.h"
 #include "recording_ui_seams.h"
 #include "routes/upload_routes.h"
-#include "upload_fixture.h"
 #include "services/clipboard.h"
+#include "services/diagnostics/diagnostics_actions.h"
+#include "upload_fixture.h"
 
-#include <QFileInfo>
-#include <QObject>
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QFileInfo>
+#include <QObject>
 #include <QTimer>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -54,13 +51,16 @@ TEST(DiagnosticsCopy, TheIdentifierIsTheLeadersWhenActingForOne)
         QString owner;
     };
     const Case cases[] = {
-        {"leader with membership", {QStringLiteral("L1"), true, QStringLiteral("Grace"), QStringLiteral("U1"), QStringLiteral("Ada")},
-         QStringLiteral("L1"), QStringLiteral("Grace")},
-        {"leader without membership", {QStringLiteral("L1"), false, {}, QStringLiteral("U1"), QStringLiteral("Ada")},
-         QStringLiteral("L1"), QStringLiteral("Leader")},
-        {"own workspace", {std::nullopt, false, {}, QStringLiteral("U1"), QStringLiteral("Ada")}, QStringLiteral("U1"), QStringLiteral("Ada")},
-        {"user without a name", {std::nullopt, false, {}, QStringLiteral("U1"), std::nullopt}, QStringLiteral("U1"), QStringLiteral("You")},
-        {"nobody signed in", {}, std::nullopt, QStringLiteral("You")},
+        { "leader with membership",
+            { QStringLiteral("L1"), true, QStringLiteral("Grace"), QStringLiteral("U1"), QStringLiteral("Ada") },
+            QStringLiteral("L1"), QStringLiteral("Grace") },
+        { "leader without membership", { QStringLiteral("L1"), false, {}, QStringLiteral("U1"), QStringLiteral("Ada") },
+            QStringLiteral("L1"), QStringLiteral("Leader") },
+        { "own workspace", { std::nullopt, false, {}, QStringLiteral("U1"), QStringLiteral("Ada") },
+            QStringLiteral("U1"), QStringLiteral("Ada") },
+        { "user without a name", { std::nullopt, false, {}, QStringLiteral("U1"), std::nullopt }, QStringLiteral("U1"),
+            QStringLiteral("You") },
+        { "nobody signed in", {}, std::nullopt, QStringLiteral("You") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,14 +74,14 @@ TEST(DiagnosticsCopy, TheIdentifierIsTheLeadersWhenActingForOne)
     QObject page;
     DiagnosticsActions::copyUserId(&page, copyTargetFor(cases[0].identity));
     DiagnosticsActions::copyUserId(&page, copyTargetFor(cases[3].identity));
-    EXPECT_EQ(clipboard.copied, (QStringList{"L1", "U1"}));
-    EXPECT_EQ(notices.titles(), (QStringList{"Copied Grace's User ID", "Copied You's User ID"}));
+    EXPECT_EQ(clipboard.copied, (QStringList { "L1", "U1" }));
+    EXPECT_EQ(notices.titles(), (QStringList { "Copied Grace's User ID", "Copied You's User ID" }));
     EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Success);
 }
 
 TEST(DiagnosticsCopy, RowsShowWhatCanBeCopied)
 {
-    const auto none = copyOptionRows(CopyTarget{std::nullopt, QStringLiteral("You")}, QString());
+    const auto none = copyOptionRows(CopyTarget { std::nullopt, QStringLiteral("You") }, QString());
     ASSERT_EQ(none.size(), 3);
     EXPECT_EQ(none[0].title, QStringLiteral("User ID"));
     EXPECT_FALSE(none[0].enabled);
@@ -92,7 +92,8 @@ TEST(DiagnosticsCopy, RowsShowWhatCanBeCopied)
     EXPECT_EQ(none[2].title, QStringLiteral("Version Number"));
     EXPECT_EQ(none[2].subtitle, std::nullopt);
 
-    const auto full = copyOptionRows(CopyTarget{QStringLiteral("U1"), QStringLiteral("Ada")}, QStringLiteral("v1.4.0 (12)"));
+    const auto full
+        = copyOptionRows(CopyTarget { QStringLiteral("U1"), QStringLiteral("Ada") }, QStringLiteral("v1.4.0 (12)"));
     EXPECT_TRUE(full[0].enabled);
     EXPECT_EQ(full[0].subtitle, QStringLiteral("U1"));
     EXPECT_EQ(full[2].subtitle, QStringLiteral("v1.4.0 (12)"));
@@ -106,10 +107,10 @@ TEST(DiagnosticsCopy, TheClipboardNeverHoldsMoreThanTheTokensLastFourCharacters)
         QString masked;
     };
     const Case cases[] = {
-        {QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.sig-9f3a"), QStringLiteral("********9f3a")},
-        {QStringLiteral("abcde"), QStringLiteral("********bcde")},
-        {QStringLiteral("abcd"), QStringLiteral("********")},
-        {QStringLiteral("x"), QStringLiteral("********")},
+        { QStringLiteral("eyJhbGciOiJIUzI1NiJ9.payload.sig-9f3a"), QStringLiteral("********9f3a") },
+        { QStringLiteral("abcde"), QStringLiteral("********bcde") },
+        { QStringLiteral("abcd"), QStringLiteral("********") },
+        { QStringLiteral("x"), QStringLiteral("********") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.token.toStdString());
@@ -119,8 +120,8 @@ TEST(DiagnosticsCopy, TheClipboardNeverHoldsMoreThanTheTokensLastFourCharacters)
         DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
         deps.readAccessToken = [token = c.token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
-        EXPECT_EQ(clipboard.copied, QStringList{c.masked});
-        EXPECT_EQ(notices.titles(), QStringList{"Copied Auth Token"});
+        EXPECT_EQ(clipboard.copied, QStringList { c.masked });
+        EXPECT_EQ(notices.titles(), QStringList { "Copied Auth Token" });
     }
 }
 
@@ -129,7 +130,7 @@ TEST(DiagnosticsCopy, NoTokenOrNoVersionIsToldAndAClosedPageGetsNoToast)
     RecordingClipboard clipboard;
     RecordingNoticeSink notices;
     QObject page;
-    for (const std::optional<QString> &token : {std::optional<QString>(), std::optional<QString>(QString())}) {
+    for (const std::optional<QString> &token : { std::optional<QString>(), std::optional<QString>(QString()) }) {
         DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
         deps.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
@@ -141,14 +142,14 @@ TEST(DiagnosticsCopy, NoTokenOrNoVersionIsToldAndAClosedPageGetsNoToast)
     };
     await(DiagnosticsActions::copyAuthToken(&page, failing));
     EXPECT_TRUE(clipboard.copied.isEmpty());
-    EXPECT_EQ(notices.titles(), (QStringList{"No auth token found", "No auth token found", "No auth token found"}));
+    EXPECT_EQ(notices.titles(), (QStringList { "No auth token found", "No auth token found", "No auth token found" }));
     EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
 
     notices.toasts.clear();
     DiagnosticsActions::copyVersion(&page, QString());
     DiagnosticsActions::copyVersion(&page, QStringLiteral("v2.0.1 (40)"));
-    EXPECT_EQ(clipboard.copied, (QStringList{"", "v2.0.1 (40)"}));
-    EXPECT_EQ(notices.titles(), (QStringList{"No version available", "Copied v2.0.1 (40)"}));
+    EXPECT_EQ(clipboard.copied, (QStringList { "", "v2.0.1 (40)" }));
+    EXPECT_EQ(notices.titles(), (QStringList { "No version available", "Copied v2.0.1 (40)" }));
 
     // The page goes away while the token is read.
     notices.toasts.clear();
@@ -187,9 +188,10 @@ TEST(DiagnosticsLogUpload, TheOutcomeClosesTheDialogAndIsToldOnce)
         co_return;
     };
     const Case cases[] = {
-        {"success", succeeds, false, QStringLiteral("Logs uploaded"), std::nullopt},
-        {"failure", fails, false, QStringLiteral("Failed to upload logs"), QStringLiteral("Exception: No log file found or file is empty")},
-        {"dismissed, then success", succeeds, true, QStringLiteral("Logs uploaded"), std::nullopt},
+        { "success", succeeds, false, QStringLiteral("Logs uploaded"), std::nullopt },
+        { "failure", fails, false, QStringLiteral("Failed to upload logs"),
+            QStringLiteral("Exception: No log file found or file is empty") },
+        { "dismissed, then success", succeeds, true, QStringLiteral("Logs uploaded"), std::nullopt },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,15 +213,16 @@ TEST(DiagnosticsLogUpload, TheOutcomeClosesTheDialogAndIsToldOnce)
     }
 }
 
-QCoro::Task<void> neverEnding(std::shared_ptr<CancelToken> token, bool *cancelled)
+// An upload that runs until it is cancelled, then ends with an error as a
+// cancelled request does.
+QCoro::Task<void> untilCancelled(std::shared_ptr<CancelToken> token, QTimer *stopper, bool *cancelled)
 {
-    QTimer never;
-    token->onCancel([cancelled, &never] {
+    token->onCancel([stopper, cancelled] {
         *cancelled = true;
-        never.stop();
+        stopper->start(0);
     });
-    never.start(60s);
-    co_await qCoro(&never, &QTimer::timeout);
+    co_await qCoro(stopper, &QTimer::timeout);
+    throw std::runtime_error("Request cancelled");
 }
 
 TEST(DiagnosticsLogUpload, TheTimeLimitStopsTheUploadAndAClosedPageGetsNothing)
@@ -228,11 +231,16 @@ TEST(DiagnosticsLogUpload, TheTimeLimitStopsTheUploadAndAClosedPageGetsNothing)
     RecordingDialog dialog;
     QObject page;
     bool cancelled = false;
+    QTimer stopper;
+    stopper.setSingleShot(true);
     DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
     deps.uploadLimit = 30ms;
-    deps.uploadLogs = [&cancelled](std::shared_ptr<CancelToken> token) { return neverEnding(std::move(token), &cancelled); };
+    deps.uploadLogs = [&cancelled, &stopper](std::shared_ptr<CancelToken> token) {
+        return untilCancelled(std::move(token), &stopper, &cancelled);
+    };
     await(DiagnosticsActions::handleUploadLogs(&page, &dialog, deps));
     EXPECT_TRUE(cancelled);
+    testsupport::spinFor(20ms); // the cancelled upload ends; its late failure is not told again
     EXPECT_EQ(dialog.closed, 1);
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, QStringLiteral("Failed to upload logs"));
@@ -276,7 +284,7 @@ TEST_F(UploadTest, TheLogUploadReachesTheServiceAndItsFailureIsShown)
     FileLogger::log(QStringLiteral("a later line"));
     ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo(FileLogger::logFilePath()).size() > 0; }));
     service->route(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"),
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 201); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 201); });
     await(DiagnosticsActions::handleUploadLogs(&page, &dialog));
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, QStringLiteral("Failed to upload logs"));

@@ -52,7 +52,7 @@ inline QByteArray withExifOrientation(const QByteArray &jpeg, quint16 orientatio
 {
     QByteArray exif("Exif\0\0", 6);
     exif += QByteArray("MM\0\x2a\0\0\0\x08", 8); // big-endian TIFF header, first IFD at 8
-    exif += QByteArray("\0\x01", 2);              // one entry
+    exif += QByteArray("\0\x01", 2); // one entry
     exif += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8); // Orientation, SHORT, count 1
     exif += char(orientation >> 8);
     exif += char(orientation & 0xff);
@@ -98,7 +98,8 @@ inline QByteArray pngBomb()
     header[8] = 8; // bit depth
     header[9] = 6; // RGBA
     QByteArray idat = QByteArray::fromHex("789c0300000001"); // an empty zlib stream
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", idat) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", idat)
+        + pngChunk("IEND", {});
 }
 
 } // namespace imagefixtures

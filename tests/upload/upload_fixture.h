@@ -4,10 +4,9 @@
 // secure storage holding a valid token, a preference file and a log folder
 // of the test's own.
 #include "async_wait.h"
+#include "config/brand_config.h"
 #include "fake_service_fixture.h"
 #include "recording_ui_seams.h"
-
-#include "config/brand_config.h"
 #include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/memory_secure_store.h"
@@ -28,7 +27,7 @@ protected:
         store = memory.get();
         store->set(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("access-1"));
         store->set(QString::fromLatin1(SecureKeys::kTokenExpiresAt),
-                   QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
+            QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
         PreferenceStore::instance().setFileForTesting(dir.filePath(QStringLiteral("prefs.ini")));
         FileLogger::setDocumentsFolderForTesting(dir.filePath(QStringLiteral("Documents")));

@@ -50,14 +50,12 @@ QJsonObject CacheEntry::toJson() const
 {
     // An update without a computation time is written as null, which reads
     // back as the storing time; an empty text would make the entry unreadable.
-    const QJsonValue computed = !computedAt.isValid()              ? QJsonValue(QJsonValue::Null)
-                                : computedAt.timeSpec() == Qt::UTC ? QJsonValue(formatIso8601Utc(computedAt))
-                                                                   : QJsonValue(formatIso8601Local(computedAt));
-    return QJsonObject{{QStringLiteral("data"), data},
-                       {QStringLiteral("cachedAt"), formatCacheTime(cachedAt)},
-                       {QStringLiteral("hash"), hash},
-                       {QStringLiteral("computedAt"), computed},
-                       {QStringLiteral("ttlMinutes"), qint64(duration_cast<minutes>(ttl).count())}};
+    const QJsonValue computed = !computedAt.isValid() ? QJsonValue(QJsonValue::Null)
+        : computedAt.timeSpec() == Qt::UTC            ? QJsonValue(formatIso8601Utc(computedAt))
+                                                      : QJsonValue(formatIso8601Local(computedAt));
+    return QJsonObject { { QStringLiteral("data"), data }, { QStringLiteral("cachedAt"), formatCacheTime(cachedAt) },
+        { QStringLiteral("hash"), hash }, { QStringLiteral("computedAt"), computed },
+        { QStringLiteral("ttlMinutes"), qint64(duration_cast<minutes>(ttl).count()) } };
 }
 
 CacheEntry CacheEntry::fromJson(const QJsonObject &json)
@@ -93,10 +91,15 @@ CacheEntry CacheEntry::fromJson(const QJsonObject &json)
 
 seconds CacheEntry::ttlForModule(const QString &moduleKey)
 {
-    static const QHash<QString, int> table{
-        {QStringLiteral("tasks"), 300},     {QStringLiteral("supporters"), 300}, {QStringLiteral("conversations"), 300},
-        {QStringLiteral("team"), 600},      {QStringLiteral("calendar"), 600},   {QStringLiteral("documents"), 600},
-        {QStringLiteral("analytics"), 900}, {QStringLiteral("digest"), 1800},
+    static const QHash<QString, int> table {
+        { QStringLiteral("tasks"), 300 },
+        { QStringLiteral("supporters"), 300 },
+        { QStringLiteral("conversations"), 300 },
+        { QStringLiteral("team"), 600 },
+        { QStringLiteral("calendar"), 600 },
+        { QStringLiteral("documents"), 600 },
+        { QStringLiteral("analytics"), 900 },
+        { QStringLiteral("digest"), 1800 },
     };
     return seconds(table.value(moduleKey, 600));
 }

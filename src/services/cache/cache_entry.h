@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -30,7 +29,7 @@ struct CacheEntry
     CacheTime cachedAt;
     QString hash;
     QDateTime computedAt;
-    std::chrono::seconds ttl{0};
+    std::chrono::seconds ttl { 0 };
 
     // Expired when now is strictly after cachedAt + ttl.
     bool isExpiredAt(CacheTime now) const;

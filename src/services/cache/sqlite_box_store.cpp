@@ -8,11 +8,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <atomic>
 
 namespace {
-std::atomic<int> connectionCounter{0};
+std::atomic<int> connectionCounter { 0 };
 
 void checkBoxName(const QString &box)
 {
@@ -32,8 +31,7 @@ QString quoted(const QString &box)
 SqliteBoxStore::SqliteBoxStore(QString databasePath)
     : m_path(std::move(databasePath))
     , m_connectionName(QStringLiteral("box_store_%1").arg(connectionCounter.fetch_add(1)))
-{
-}
+{ }
 
 SqliteBoxStore::~SqliteBoxStore()
 {
@@ -100,8 +98,9 @@ void SqliteBoxStore::open()
     }
     closeConnection();
     if (QFileInfo::exists(m_path)) {
-        qWarning().noquote() << QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file %1: %2").arg(m_path, error);
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        qWarning().noquote()
+            << QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file %1: %2").arg(m_path, error);
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
             QFile::remove(m_path + suffix);
         if (tryOpen(&error)) {
             m_open = true;
@@ -155,13 +154,15 @@ void SqliteBoxStore::openBox(const QString &box)
 {
     checkBoxName(box);
     run(connectionOf(m_connectionName, m_open),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)").arg(quoted(box)));
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)")
+            .arg(quoted(box)));
 }
 
 QStringList SqliteBoxStore::keys(const QString &box) const
 {
     checkBoxName(box);
-    QSqlQuery query = run(connectionOf(m_connectionName, m_open), QStringLiteral("SELECT key FROM %1 ORDER BY key").arg(quoted(box)));
+    QSqlQuery query = run(
+        connectionOf(m_connectionName, m_open), QStringLiteral("SELECT key FROM %1 ORDER BY key").arg(quoted(box)));
     QStringList result;
     while (query.next())
         result.append(query.value(0).toString());
@@ -171,7 +172,8 @@ QStringList SqliteBoxStore::keys(const QString &box) const
 int SqliteBoxStore::count(const QString &box) const
 {
     checkBoxName(box);
-    QSqlQuery query = run(connectionOf(m_connectionName, m_open), QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(box)));
+    QSqlQuery query
+        = run(connectionOf(m_connectionName, m_open), QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(box)));
     return query.next() ? query.value(0).toInt() : 0;
 }
 
@@ -179,7 +181,7 @@ std::optional<QString> SqliteBoxStore::get(const QString &box, const QString &ke
 {
     checkBoxName(box);
     QSqlQuery query = run(connectionOf(m_connectionName, m_open),
-                          QStringLiteral("SELECT value FROM %1 WHERE key = ?").arg(quoted(box)), {key});
+        QStringLiteral("SELECT value FROM %1 WHERE key = ?").arg(quoted(box)), { key });
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();
@@ -189,13 +191,14 @@ void SqliteBoxStore::put(const QString &box, const QString &key, const QString &
 {
     checkBoxName(box);
     write(connectionOf(m_connectionName, m_open),
-          QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)").arg(quoted(box)), {key, value});
+        QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) VALUES (?, ?)").arg(quoted(box)), { key, value });
 }
 
 void SqliteBoxStore::remove(const QString &box, const QString &key)
 {
     checkBoxName(box);
-    write(connectionOf(m_connectionName, m_open), QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quoted(box)), {key});
+    write(connectionOf(m_connectionName, m_open), QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quoted(box)),
+        { key });
 }
 
 void SqliteBoxStore::clear(const QString &box)

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <stdexcept>
 
@@ -13,8 +12,7 @@ class BoxStoreError : public std::runtime_error
 public:
     explicit BoxStoreError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
 };
 
 // A small key-value store with named boxes of text keys and text values,

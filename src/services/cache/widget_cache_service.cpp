@@ -17,7 +17,7 @@ const QString dismissedBox = QString::fromLatin1(WidgetCacheService::kDismissedB
 
 std::optional<CacheEntry> readEntry(const QString &text)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
@@ -51,7 +51,8 @@ void WidgetCacheService::ensureInitialized()
     m_store->openBox(moduleBox);
     m_store->openBox(dismissedBox);
     m_initialized = true;
-    qDebug().noquote() << QStringLiteral("[WidgetCacheService] ✅ Initialized with %1 cached modules").arg(m_store->count(moduleBox));
+    qDebug().noquote()
+        << QStringLiteral("[WidgetCacheService] ✅ Initialized with %1 cached modules").arg(m_store->count(moduleBox));
 }
 
 QCoro::Task<void> WidgetCacheService::initialize()
@@ -60,7 +61,8 @@ QCoro::Task<void> WidgetCacheService::initialize()
     co_return;
 }
 
-QCoro::Task<void> WidgetCacheService::saveModuleData(QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash)
+QCoro::Task<void> WidgetCacheService::saveModuleData(
+    QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash)
 {
     ensureInitialized();
     CacheEntry entry;
@@ -96,7 +98,8 @@ QCoro::Task<QMap<QString, QJsonObject>> WidgetCacheService::getAllValidModules()
     }
     for (const QString &key : doomed)
         m_store->remove(moduleBox, key);
-    qDebug().noquote() << QStringLiteral("[WidgetCacheService] 📦 Loaded %1 valid modules from cache").arg(result.size());
+    qDebug().noquote()
+        << QStringLiteral("[WidgetCacheService] 📦 Loaded %1 valid modules from cache").arg(result.size());
     co_return result;
 }
 
@@ -116,10 +119,13 @@ QCoro::Task<void> WidgetCacheService::addDismissedWidget(QString widgetId, std::
 {
     ensureInitialized();
     const QString hash = contentHash.value_or(QString());
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(m_clock().time_since_epoch()).count());
-    const QJsonObject record{{QStringLiteral("dismissedAt"), formatIso8601Local(now)}, {QStringLiteral("contentHash"), hash}};
+    const QDateTime now
+        = QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(m_clock().time_since_epoch()).count());
+    const QJsonObject record { { QStringLiteral("dismissedAt"), formatIso8601Local(now) },
+        { QStringLiteral("contentHash"), hash } };
     m_store->put(dismissedBox, widgetId, QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
-    qDebug().noquote() << QStringLiteral("[WidgetCacheService] ✖️ Added %1 to dismissed list (hash: %2)").arg(widgetId, hash);
+    qDebug().noquote()
+        << QStringLiteral("[WidgetCacheService] ✖️ Added %1 to dismissed list (hash: %2)").arg(widgetId, hash);
     co_return;
 }
 
@@ -139,7 +145,8 @@ QCoro::Task<QHash<QString, QString>> WidgetCacheService::getDismissedWidgetsWith
         QString hash;
         if (const std::optional<QString> text = m_store->get(dismissedBox, key)) {
             // An unreadable record still counts as dismissed, with no hash.
-            const QJsonValue value = QJsonDocument::fromJson(text->toUtf8()).object().value(QStringLiteral("contentHash"));
+            const QJsonValue value
+                = QJsonDocument::fromJson(text->toUtf8()).object().value(QStringLiteral("contentHash"));
             if (value.isString())
                 hash = value.toString();
         }

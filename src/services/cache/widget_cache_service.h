@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

@@ -7,14 +7,14 @@
 
 #include <QCoroSignal>
 #include <QTimer>
-
 #include <exception>
 
 namespace {
 
 const QString kTimedOut = QStringLiteral("Exception: Upload timed out after 30 seconds");
 
-void toast(const QPointer<QObject> &page, ToastVariant variant, QString title, std::optional<QString> message = std::nullopt)
+void toast(
+    const QPointer<QObject> &page, ToastVariant variant, QString title, std::optional<QString> message = std::nullopt)
 {
     if (!page)
         return;
@@ -70,8 +70,8 @@ private:
 };
 
 // The upload as an outcome: nothing on success, else the error's text.
-QCoro::Task<std::optional<QString>> uploadOutcome(std::function<QCoro::Task<void>(std::shared_ptr<CancelToken>)> upload,
-                                                  std::shared_ptr<CancelToken> token)
+QCoro::Task<std::optional<QString>> uploadOutcome(
+    std::function<QCoro::Task<void>(std::shared_ptr<CancelToken>)> upload, std::shared_ptr<CancelToken> token)
 {
     try {
         co_await upload(token);
@@ -91,18 +91,20 @@ CopyTarget copyTargetFor(const DiagnosticsIdentity &identity)
 {
     if (identity.leaderId && !identity.leaderId->isEmpty()) {
         const QString name = identity.hasSelectedMembership ? identity.selectedLeaderName : QStringLiteral("Leader");
-        return {identity.leaderId, name};
+        return { identity.leaderId, name };
     }
-    const QString name = identity.userName && !identity.userName->isEmpty() ? *identity.userName : QStringLiteral("You");
-    return {identity.userId, name};
+    const QString name
+        = identity.userName && !identity.userName->isEmpty() ? *identity.userName : QStringLiteral("You");
+    return { identity.userId, name };
 }
 
 QList<CopyOptionRow> copyOptionRows(const CopyTarget &target, const QString &versionDisplay)
 {
     return {
-        {QStringLiteral("User ID"), target.identifier, target.identifier.has_value()},
-        {QStringLiteral("Auth Token"), std::nullopt, true},
-        {QStringLiteral("Version Number"), versionDisplay.isEmpty() ? std::nullopt : std::optional<QString>(versionDisplay), true},
+        { QStringLiteral("User ID"), target.identifier, target.identifier.has_value() },
+        { QStringLiteral("Auth Token"), std::nullopt, true },
+        { QStringLiteral("Version Number"),
+            versionDisplay.isEmpty() ? std::nullopt : std::optional<QString>(versionDisplay), true },
     };
 }
 
@@ -157,7 +159,8 @@ void DiagnosticsActions::copyVersion(QPointer<QObject> page, QString versionDisp
         toast(page, ToastVariant::Success, QStringLiteral("Copied ") + versionDisplay);
 }
 
-QCoro::Task<void> DiagnosticsActions::handleUploadLogs(QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies)
+QCoro::Task<void> DiagnosticsActions::handleUploadLogs(
+    QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies)
 {
     auto dialogOpen = std::make_shared<bool>(true);
     if (dialog)
@@ -166,7 +169,7 @@ QCoro::Task<void> DiagnosticsActions::handleUploadLogs(QPointer<QObject> page, L
     auto token = std::make_shared<CancelToken>();
     QPointer<UploadRace> race = new UploadRace;
     QCoro::connect(uploadOutcome(dependencies.uploadLogs, token), race.data(),
-                   [race](std::optional<QString> failure) { race->settle(std::move(failure)); });
+        [race](std::optional<QString> failure) { race->settle(std::move(failure)); });
     QTimer::singleShot(dependencies.uploadLimit, race.data(), [race, token] {
         // Stop the upload too: it must not empty the log after the user was
         // told it failed.

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,8 +18,8 @@ struct DiagnosticsIdentity
 {
     std::optional<QString> leaderId; // the leader acted for, if any
     bool hasSelectedMembership = false;
-    QString selectedLeaderName;      // the selected membership's leader name
-    std::optional<QString> userId;   // the signed-in user's id
+    QString selectedLeaderName; // the selected membership's leader name
+    std::optional<QString> userId; // the signed-in user's id
     std::optional<QString> userName;
 };
 
@@ -75,7 +74,7 @@ public:
         // the time limit passes, so an upload the user was told failed does
         // not go on to succeed behind their back.
         std::function<QCoro::Task<void>(std::shared_ptr<CancelToken>)> uploadLogs;
-        std::chrono::milliseconds uploadLimit{30000};
+        std::chrono::milliseconds uploadLimit { 30000 };
     };
     static Dependencies defaultDependencies();
 
@@ -85,6 +84,6 @@ public:
 
     // Runs the upload with its dialog; completes when the upload ended,
     // failed or ran out of time.
-    static QCoro::Task<void> handleUploadLogs(QPointer<QObject> page, LogUploadDialog *dialog,
-                                              Dependencies dependencies = defaultDependencies());
+    static QCoro::Task<void> handleUploadLogs(
+        QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies = defaultDependencies());
 };

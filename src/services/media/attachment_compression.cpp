@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
-
 #include <stdexcept>
 
 namespace {
@@ -48,12 +47,12 @@ QCoro::Task<Attachment> compressAttachmentIfImage(Attachment attachment, ImageCo
         logFailure(source.errorString());
         co_return attachment;
     }
-    ImageCompressionRequest request{source.readAll()};
+    ImageCompressionRequest request { source.readAll() };
     source.close();
 
     // The pixel work runs on the worker pool; only the bytes cross over.
-    const std::optional<ImageCompressionResult> result =
-        co_await QtConcurrent::run(compressImageForChatAttachment, std::move(request), limits);
+    const std::optional<ImageCompressionResult> result
+        = co_await QtConcurrent::run(compressImageForChatAttachment, std::move(request), limits);
     if (!result)
         co_return attachment;
 

@@ -4,14 +4,13 @@
 #include <QDebug>
 #include <QImageReader>
 #include <QImageWriter>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-constexpr int kQualities[] = {82, 70, 60};
+constexpr int kQualities[] = { 82, 70, 60 };
 
 double cubicKernel(double x)
 {
@@ -128,7 +127,8 @@ QImage resizeCubic(const QImage &source, QSize target)
         }
         QRgb *out = reinterpret_cast<QRgb *>(result.scanLine(y));
         for (int x = 0; x < tw; ++x)
-            out[x] = 0xff000000u | (uint(toByte(acc[3 * x])) << 16) | (uint(toByte(acc[3 * x + 1])) << 8) | toByte(acc[3 * x + 2]);
+            out[x] = 0xff000000u | (uint(toByte(acc[3 * x])) << 16) | (uint(toByte(acc[3 * x + 1])) << 8)
+                | toByte(acc[3 * x + 2]);
     }
     return result;
 }
@@ -145,8 +145,8 @@ QByteArray encodeJpeg(const QImage &image, int quality)
     return bytes;
 }
 
-std::optional<ImageCompressionResult> compressImageForChatAttachment(ImageCompressionRequest request,
-                                                                     ImageCompressionLimits limits)
+std::optional<ImageCompressionResult> compressImageForChatAttachment(
+    ImageCompressionRequest request, ImageCompressionLimits limits)
 {
     QBuffer buffer(&request.bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -156,7 +156,8 @@ std::optional<ImageCompressionResult> compressImageForChatAttachment(ImageCompre
 
     // The header's size first: refuse before any pixel memory is taken.
     const QSize declared = reader.size();
-    if (declared.isValid() && qint64(declared.width()) * declared.height() * 4 > qint64(limits.allocationLimitMb) * 1024 * 1024) {
+    if (declared.isValid()
+        && qint64(declared.width()) * declared.height() * 4 > qint64(limits.allocationLimitMb) * 1024 * 1024) {
         qDebug().noquote() << QStringLiteral("[ImageCompression] image too large to decode (%1x%2), using original")
                                   .arg(declared.width())
                                   .arg(declared.height());
@@ -184,10 +185,9 @@ std::optional<ImageCompressionResult> compressImageForChatAttachment(ImageCompre
     if (longest > limits.longestSide) {
         const double scale = double(limits.longestSide) / longest;
         const QSize target(std::clamp(int(std::lround(image.width() * scale)), 1, limits.longestSide),
-                           std::clamp(int(std::lround(image.height() * scale)), 1, limits.longestSide));
+            std::clamp(int(std::lround(image.height() * scale)), 1, limits.longestSide));
         image = resizeCubic(image, target);
     }
-
 
     ImageCompressionResult result;
     result.size = image.size();

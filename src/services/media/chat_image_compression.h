@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
-
 #include <optional>
 
 // Limits of the chat attachment photos. Tests shrink them to reach every
@@ -24,10 +23,10 @@ struct ImageCompressionRequest
 
 struct ImageCompressionResult
 {
-    QByteArray bytes;      // the encoded JPEG
-    QSize size;            // its pixel size
-    int quality = 0;       // the quality that was kept
-    int encodeCount = 0;   // how many encodings were made
+    QByteArray bytes; // the encoded JPEG
+    QSize size; // its pixel size
+    int quality = 0; // the quality that was kept
+    int encodeCount = 0; // how many encodings were made
 };
 
 // Decodes, turns upright from the image's metadata, bounds the longest side
@@ -36,8 +35,8 @@ struct ImageCompressionResult
 // for it here, so such photos are sent as they are), when the image is too
 // large to decode safely, or when the image already fits both limits.
 // Pure pixel work: safe to run on any thread.
-std::optional<ImageCompressionResult> compressImageForChatAttachment(ImageCompressionRequest request,
-                                                                     ImageCompressionLimits limits = {});
+std::optional<ImageCompressionResult> compressImageForChatAttachment(
+    ImageCompressionRequest request, ImageCompressionLimits limits = {});
 
 // Separable cubic (Keys, a = -0.5) resampling; the kernel widens when
 // shrinking so fine detail is averaged instead of aliased.

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <exception>
 
@@ -47,7 +46,8 @@ QByteArray headerSafeFileName(const QString &fileName)
 
 bool isMimeType(const QString &mimeType)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;\s*[^\r\n]*)?$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^[A-Za-z0-9!#$&^_.+-]+/[A-Za-z0-9!#$&^_.+-]+(\s*;\s*[^\r\n]*)?$)"));
     return pattern.match(mimeType).hasMatch();
 }
 
@@ -69,7 +69,7 @@ std::optional<QJsonValue> findRecord(const QJsonValue &body)
         debug(kTag + QStringLiteral("    Format: Direct array"));
         const QJsonValue first = list.first();
         debug(kTag + QStringLiteral("    First item keys: ")
-              + (first.isObject() ? first.toObject().keys().join(QStringLiteral(", ")) : QStringLiteral("N/A")));
+            + (first.isObject() ? first.toObject().keys().join(QStringLiteral(", ")) : QStringLiteral("N/A")));
         return first;
     }
     if (!body.isObject())
@@ -203,13 +203,13 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
         HttpResponse response;
         try {
             response = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/upload/multiple")),
-                                                           RequestBody::multipart(factory, description), options);
+                RequestBody::multipart(factory, description), options);
         } catch (const HttpError &error) {
             debug(kTag + QStringLiteral(" ❌ The HTTP client failed during the upload:"));
             debug(kTag + QStringLiteral("    Type: ") + HttpError::kindName(error.kind()));
             debug(kTag + QStringLiteral("    Message: ") + error.message());
             debug(kTag + QStringLiteral("    Status code: ")
-                  + (error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null")));
+                + (error.statusCode() ? QString::number(*error.statusCode()) : QStringLiteral("null")));
             if (!error.body().isEmpty())
                 debug(kTag + QStringLiteral("    Response data: ") + QString::fromUtf8(error.body()));
             co_return failed(attachment, error.message().isEmpty() ? QStringLiteral("Upload failed") : error.message());
@@ -238,7 +238,8 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
         const bool shape = dynamic_cast<const JsonShapeError *>(&error) != nullptr;
         debug(kTag + QStringLiteral(" ❌ Unexpected error during upload:"));
         debug(kTag + QStringLiteral("    Error: ") + QString::fromUtf8(error.what()));
-        debug(kTag + QStringLiteral("    Type: ") + (shape ? QStringLiteral("JsonShapeError") : QStringLiteral("std::exception")));
+        debug(kTag + QStringLiteral("    Type: ")
+            + (shape ? QStringLiteral("JsonShapeError") : QStringLiteral("std::exception")));
         co_return failed(attachment, QStringLiteral("Upload failed: ") + QString::fromUtf8(error.what()));
     } catch (...) {
         debug(kTag + QStringLiteral(" ❌ Unexpected error during upload:"));

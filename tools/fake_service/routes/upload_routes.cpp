@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
-
 #include <memory>
 
 namespace fake {
@@ -62,22 +61,24 @@ void installUploadRoutes(FakeService &service)
     auto counter = std::make_shared<int>(0);
     FakeService *self = &service;
 
-    service.route(Host::Api, "POST", QStringLiteral("/upload/multiple"), [files, counter, self](const Request &request) {
-        for (const FormPart &part : formParts(request)) {
-            if (part.name != QLatin1String("files"))
-                continue;
-            const QString id = QStringLiteral("file-%1").arg(++*counter);
-            files->insert(id, {part.contentType, part.body});
-            const QJsonObject record{{QStringLiteral("id"), id},
-                                     {QStringLiteral("url"), self->baseUrl(Host::Api) + QStringLiteral("/files/") + id},
-                                     {QStringLiteral("fileName"), part.fileName},
-                                     {QStringLiteral("size"), qint64(part.body.size())}};
-            return Response::json(QJsonObject{
-                {QStringLiteral("status"), QStringLiteral("success")},
-                {QStringLiteral("data"), QJsonObject{{QStringLiteral("successful"), QJsonArray{record}}}}});
-        }
-        return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("No file in the form")}}, 400);
-    });
+    service.route(
+        Host::Api, "POST", QStringLiteral("/upload/multiple"), [files, counter, self](const Request &request) {
+            for (const FormPart &part : formParts(request)) {
+                if (part.name != QLatin1String("files"))
+                    continue;
+                const QString id = QStringLiteral("file-%1").arg(++*counter);
+                files->insert(id, { part.contentType, part.body });
+                const QJsonObject record { { QStringLiteral("id"), id },
+                    { QStringLiteral("url"), self->baseUrl(Host::Api) + QStringLiteral("/files/") + id },
+                    { QStringLiteral("fileName"), part.fileName },
+                    { QStringLiteral("size"), qint64(part.body.size()) } };
+                return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
+                    { QStringLiteral("data"),
+                        QJsonObject { { QStringLiteral("successful"), QJsonArray { record } } } } });
+            }
+            return Response::json(
+                QJsonObject { { QStringLiteral("message"), QStringLiteral("No file in the form") } }, 400);
+        });
     service.route(Host::Api, "GET", QStringLiteral("/files/:id"), [files](const Request &request) {
         const auto it = files->constFind(request.params.value(QStringLiteral("id")));
         if (it == files->constEnd())
@@ -87,8 +88,9 @@ void installUploadRoutes(FakeService &service)
     service.route(Host::Api, "POST", QStringLiteral("/upload/system-logs"), [](const Request &request) {
         for (const FormPart &part : formParts(request))
             if (part.name == QLatin1String("file") && !part.body.isEmpty())
-                return Response::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("success")}});
-        return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("No log file in the form")}}, 400);
+                return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") } });
+        return Response::json(
+            QJsonObject { { QStringLiteral("message"), QStringLiteral("No log file in the form") } }, 400);
     });
 }
 
