@@ -29,8 +29,10 @@ struct Message
     MessageDirection direction = MessageDirection::OUTBOUND;
     std::optional<QJsonObject> metadata;
     Status status = Status::ACTIVE;
-    QDateTime createdAt;
-    QDateTime updatedAt;
+    // A message the client builds itself is dated now, like one read without
+    // dates: an invalid date would write "" and not read back.
+    QDateTime createdAt = QDateTime::currentDateTime();
+    QDateTime updatedAt = createdAt;
     std::optional<QString> messageType;
     std::optional<QString> interruptId;
     std::optional<QString> reasoning;

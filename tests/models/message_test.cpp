@@ -57,6 +57,11 @@ TEST(Message, EmptyObjectTakesDefaults)
     EXPECT_EQ(m.senderName, std::nullopt);
     EXPECT_EQ(m.role(), "user");
 
+    // A message built by the client writes JSON that reads back.
+    const Message built;
+    EXPECT_TRUE(built.createdAt.isValid());
+    EXPECT_NO_THROW(Message::fromJson(built.toJson()));
+
     const Message nulls = Message::fromJson(jsonObject(
         R"({"id":null,"type":null,"direction":null,"role":null,"metadata":null,"status":null,"attachments":null})"));
     EXPECT_EQ(nulls.direction, MessageDirection::OUTBOUND);

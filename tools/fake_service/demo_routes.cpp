@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/session_routes.h"
 #include "routes/upload_routes.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ QJsonObject demoUser()
 
 void installDemoRoutes(FakeService &service)
 {
+    installSessionRoutes(service);
     installUploadRoutes(service);
     service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [](const Request &request) {
         const QJsonObject body = request.json().toObject();
