@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "routes/session_routes.h"
+#include "routes/upload_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -21,6 +22,7 @@ QJsonObject demoUser()
 void installDemoRoutes(FakeService &service)
 {
     installSessionRoutes(service);
+    installUploadRoutes(service);
     service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [](const Request &request) {
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("password")).toString().isEmpty())
