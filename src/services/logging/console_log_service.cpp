@@ -1,0 +1,110 @@
+#include "services/logging/console_log_service.h"
+
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+std::atomic<QtMessageHandler> previousHandler{nullptr};
+
+} // namespace
+
+ConsoleLogService::ConsoleLogService(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<ConsoleLogEntry>();
+}
+
+ConsoleLogService &ConsoleLogService::instance()
+{
+    static ConsoleLogService service;
+    return service;
+}
+
+void ConsoleLogService::initialize()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_initialized)
+            return;
+        m_initialized = true;
+    }
+    previousHandler.store(qInstallMessageHandler(&ConsoleLogService::handleMessage));
+}
+
+bool ConsoleLogService::isInitialized() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_initialized;
+}
+
+void ConsoleLogService::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // A receiver of entryAdded that prints again does not come back here: Qt
+    // sends output raised inside a handler straight to its default printer.
+    instance().log(message, LogLevel::Info);
+    if (QtMessageHandler previous = previousHandler.load())
+        previous(type, context, message);
+    else
+        // Never qt_message_output here: it would call this handler again.
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+void ConsoleLogService::log(const QString &message, LogLevel level, const QString &tag)
+{
+    ConsoleLogEntry entry{tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
+                          QDateTime::currentDateTime()};
+    {
+        QMutexLocker lock(&m_mutex);
+        m_entries.append(entry);
+        if (m_entries.size() > kMaxEntries)
+            m_entries.remove(0, m_entries.size() - kMaxEntries);
+    }
+    emit entryAdded(entry);
+}
+
+void ConsoleLogService::info(const QString &message, const QString &tag)
+{
+    log(message, LogLevel::Info, tag);
+}
+
+void ConsoleLogService::warn(const QString &message, const QString &tag)
+{
+    log(message, LogLevel::Warning, tag);
+}
+
+void ConsoleLogService::error(const QString &message, const QString &tag)
+{
+    log(message, LogLevel::Error, tag);
+}
+
+QList<ConsoleLogEntry> ConsoleLogService::logs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_entries;
+}
+
+void ConsoleLogService::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+}
+
+void ConsoleLogService::resetForTesting()
+{
+    bool wasInitialized = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        wasInitialized = m_initialized;
+        m_initialized = false;
+        m_entries.clear();
+    }
+    if (wasInitialized)
+        qInstallMessageHandler(previousHandler.exchange(nullptr));
+}
+
+// Compiled here rather than in the library's shared moc unit, so linking this
+// service does not drag in the meta-objects of every other class.
+#include "moc_console_log_service.cpp"

@@ -1,0 +1,114 @@
+#include "services/logging/console_log_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QStringList>
+
+namespace {
+
+QStringList forwarded;
+
+void recordingHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    forwarded.append(message);
+}
+
+class ConsoleLogServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        forwarded.clear();
+        ConsoleLogService::instance().resetForTesting();
+    }
+    void TearDown() override { ConsoleLogService::instance().resetForTesting(); }
+};
+
+TEST_F(ConsoleLogServiceTest, KeepsTheNewestTwoThousandEntriesInOrder)
+{
+    auto &console = ConsoleLogService::instance();
+    for (int i = 1; i <= ConsoleLogService::kMaxEntries + 1; ++i)
+        console.log(QString::number(i), LogLevel::Debug);
+
+    const auto entries = console.logs();
+    ASSERT_EQ(entries.size(), ConsoleLogService::kMaxEntries);
+    EXPECT_EQ(entries.first().message, "2");
+    EXPECT_EQ(entries.last().message, "2001");
+}
+
+TEST_F(ConsoleLogServiceTest, TagsPrefixTheMessageAndEachLevelHelperKeepsItsLevel)
+{
+    auto &console = ConsoleLogService::instance();
+    QSignalSpy spy(&console, &ConsoleLogService::entryAdded);
+    console.log("sent", LogLevel::Debug, "Messaging");
+    console.info("plain");
+    console.warn("slow", "Net");
+    console.error("boom");
+
+    const auto entries = console.logs();
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0].message, "[Messaging] sent");
+    EXPECT_EQ(entries[1].message, "plain");
+    EXPECT_EQ(entries[2].message, "[Net] slow");
+    const LogLevel levels[] = {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(entries[i].level, levels[i]);
+    ASSERT_EQ(spy.size(), 4);
+    EXPECT_EQ(spy.at(2).at(0).value<ConsoleLogEntry>().message, "[Net] slow");
+}
+
+TEST_F(ConsoleLogServiceTest, ClearEmptiesTheRingWithoutAnEvent)
+{
+    auto &console = ConsoleLogService::instance();
+    console.info("secret body");
+    QSignalSpy spy(&console, &ConsoleLogService::entryAdded);
+    console.clear();
+    EXPECT_TRUE(console.logs().isEmpty());
+    EXPECT_EQ(spy.size(), 0);
+}
+
+TEST_F(ConsoleLogServiceTest, CapturesDebugOutputAndChainsToThePreviousHandlerOnce)
+{
+    const QtMessageHandler outer = qInstallMessageHandler(recordingHandler);
+    auto &console = ConsoleLogService::instance();
+    console.initialize();
+    console.initialize(); // a second call must not chain the handler to itself
+
+    qDebug("hello %d", 7);
+    qWarning().noquote() << "";
+
+    const auto entries = console.logs();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].message, "hello 7");
+    EXPECT_EQ(entries[0].level, LogLevel::Info);
+    EXPECT_EQ(entries[1].message, "");
+    EXPECT_EQ(entries[1].level, LogLevel::Info);
+    EXPECT_EQ(forwarded, (QStringList{"hello 7", ""}));
+
+    console.resetForTesting();
+    qDebug("after reset");
+    EXPECT_TRUE(console.logs().isEmpty());
+    EXPECT_EQ(forwarded.last(), "after reset");
+    qInstallMessageHandler(outer);
+}
+
+TEST_F(ConsoleLogServiceTest, AReceiverThatPrintsDoesNotFeedTheRingForever)
+{
+    auto &console = ConsoleLogService::instance();
+    const QtMessageHandler outer = qInstallMessageHandler(recordingHandler);
+    console.initialize();
+    auto connection = QObject::connect(&console, &ConsoleLogService::entryAdded, [](const ConsoleLogEntry &entry) {
+        qDebug("seen: %s", qPrintable(entry.message));
+    });
+    qDebug("first");
+    QObject::disconnect(connection);
+
+    ASSERT_EQ(console.logs().size(), 1);
+    EXPECT_EQ(console.logs().first().message, "first");
+    EXPECT_EQ(forwarded, QStringList{"first"});
+    console.resetForTesting();
+    qInstallMessageHandler(outer);
+}
+
+} // namespace
