@@ -1,0 +1,162 @@
+#include "services/storage/preference_store.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+// QSettings turns "/" and "\" into group separators; escape them (and the
+// escape character itself) so every key comes back exactly as written.
+QString escapeKey(const QString &key)
+{
+    QString out;
+    out.reserve(key.size());
+    for (const QChar c : key) {
+        if (c == QLatin1Char('%'))
+            out += QStringLiteral("%25");
+        else if (c == QLatin1Char('/'))
+            out += QStringLiteral("%2F");
+        else if (c == QLatin1Char('\\'))
+            out += QStringLiteral("%5C");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeKey(const QString &key)
+{
+    if (!key.contains(QLatin1Char('%')))
+        return key;
+    return QUrl::fromPercentEncoding(key.toUtf8());
+}
+
+QString defaultPath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/preferences.ini");
+}
+} // namespace
+
+PreferenceStore &PreferenceStore::instance()
+{
+    static PreferenceStore store;
+    return store;
+}
+
+PreferenceStore::PreferenceStore() = default;
+
+PreferenceStore::~PreferenceStore()
+{
+    delete m_settings;
+}
+
+QSettings &PreferenceStore::settings() const
+{
+    if (!m_settings) {
+        const QString path = m_path.isEmpty() ? defaultPath() : m_path;
+        m_settings = new QSettings(path, QSettings::IniFormat);
+    }
+    return *m_settings;
+}
+
+void PreferenceStore::setFileForTesting(const QString &path)
+{
+    if (m_settings)
+        m_settings->sync();
+    delete m_settings;
+    m_settings = nullptr;
+    m_path = path;
+}
+
+// Every value is kept as text, so what a reader gets does not depend on how
+// the INI backend round-trips QVariant types.
+std::optional<QString> PreferenceStore::getString(const QString &key) const
+{
+    const QVariant value = settings().value(escapeKey(key));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+void PreferenceStore::setString(const QString &key, const QString &value)
+{
+    settings().setValue(escapeKey(key), value);
+}
+
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const
+{
+    const std::optional<QString> text = getString(key);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text->toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void PreferenceStore::setInt(const QString &key, qint64 value)
+{
+    setString(key, QString::number(value));
+}
+
+std::optional<bool> PreferenceStore::getBool(const QString &key) const
+{
+    const std::optional<QString> text = getString(key);
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+void PreferenceStore::setBool(const QString &key, bool value)
+{
+    setString(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::optional<double> PreferenceStore::getDouble(const QString &key) const
+{
+    const std::optional<QString> text = getString(key);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double value = text->toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+void PreferenceStore::setDouble(const QString &key, double value)
+{
+    setString(key, QString::number(value, 'g', 17));
+}
+
+bool PreferenceStore::contains(const QString &key) const
+{
+    return settings().contains(escapeKey(key));
+}
+
+void PreferenceStore::remove(const QString &key)
+{
+    settings().remove(escapeKey(key));
+}
+
+QStringList PreferenceStore::keys() const
+{
+    QStringList result;
+    const QStringList stored = settings().allKeys();
+    result.reserve(stored.size());
+    for (const QString &key : stored)
+        result.append(unescapeKey(key));
+    return result;
+}
+
+void PreferenceStore::clear()
+{
+    settings().clear();
+}
+
+void PreferenceStore::sync()
+{
+    settings().sync();
+}
