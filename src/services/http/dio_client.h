@@ -8,6 +8,9 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
+#include <memory>
+
 class QNetworkAccessManager;
 
 // The one shared HTTP client. Every request to the four service hosts goes
@@ -44,8 +47,21 @@ public:
 
     QNetworkAccessManager *networkAccessManager() const;
 
+    // The "Reconnect" action of the connector-expired toast: connects the
+    // provider again and answers whether that succeeded. The connection
+    // service installs it; without one the toast still shows, its action
+    // does nothing.
+    using ReconnectHandler = std::function<QCoro::Task<bool>(QString provider)>;
+    void setReconnectHandler(ReconnectHandler handler);
+
+    // A sign-out that did not start here (the user's own) calls this, so 401s
+    // of requests issued before it cannot sign the next session out.
+    void markSessionEnded();
+
     // Tests start each case from a fresh client state.
     void resetForTesting();
+    // Epoch milliseconds used for token expiry; tests fix the time.
+    void setClockForTesting(std::function<qint64()> nowMs);
 
 private:
     DioClient();

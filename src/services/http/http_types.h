@@ -44,6 +44,21 @@ private:
     std::function<void()> m_callback;
 };
 
+// One field of a multipart form: a plain value or a file part.
+struct FormField
+{
+    QString name;
+    QString value;
+    QString fileName;
+    QByteArray fileBytes;
+    QByteArray contentType;
+    bool isFile = false;
+
+    static FormField text(QString name, QString value);
+    static FormField file(QString name, QString fileName, QByteArray bytes,
+                          QByteArray contentType = "application/octet-stream");
+};
+
 // A request body. Multipart bodies are described by a factory, because one
 // QHttpMultiPart cannot be sent twice and a 401 may call for a repeat.
 class RequestBody
@@ -53,6 +68,9 @@ public:
     static RequestBody json(const QJsonValue &value);
     static RequestBody raw(const QByteArray &bytes, const QByteArray &contentType);
     static RequestBody multipart(std::function<QHttpMultiPart *()> factory, QString logDescription);
+    // A form built from its fields; rebuilt for every send, and logged as its
+    // field names, masked plain values and the file names of file parts.
+    static RequestBody multipartForm(QList<FormField> fields);
 
     bool isEmpty() const { return m_kind == Kind::None; }
     bool isMultipart() const { return m_kind == Kind::Multipart; }
