@@ -1,5 +1,7 @@
 #include "theme/ui/shell/shell_look.h"
 
+#include "theme/app_theme.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,33 +13,20 @@
 
 namespace ShellLook {
 
-namespace {
-QColor pick(QRgb light, QRgb dark)
-{
-    return QColor::fromRgba(isDark() ? dark : light);
-}
-
-QString loadFamily(const QString &asset, const QString &fallback)
-{
-    const int id = QFontDatabase::addApplicationFont(assetFile(asset));
-    const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
-    return families.isEmpty() ? fallback : families.first();
-}
-} // namespace
 
 bool isDark()
 {
-    return QApplication::palette().color(QPalette::Window).lightness() < 128;
+    return AppTheme::isDark();
 }
 
-QColor bg() { return pick(0xFFF5F1E8, 0xFF1E1E1E); }
-QColor bgCard() { return pick(0xFFFAF8F4, 0xFF2D2D2D); }
-QColor txtPrimary() { return pick(0xFF1A1A1A, 0xFFB8B8B8); }
-QColor txtSecondary() { return pick(0xFF555B64, 0xFF909090); }
-QColor txtTertiary() { return pick(0xFF7D8590, 0xFF707070); }
-QColor sidebarBackground() { return pick(0xFFF0ECE3, 0xFF181818); }
-QColor sidebarBorderColor() { return pick(0xFFE4DFD5, 0xFF3C3C3C); }
-QColor dividerColor() { return pick(0x1A111827, 0xFF333333); }
+QColor bg() { return AppTheme::bg(); }
+QColor bgCard() { return AppTheme::bgCard(); }
+QColor txtPrimary() { return AppTheme::txtPrimary(); }
+QColor txtSecondary() { return AppTheme::txtSecondary(); }
+QColor txtTertiary() { return AppTheme::txtTertiary(); }
+QColor sidebarBackground() { return AppTheme::sidebarBackground(); }
+QColor sidebarBorderColor() { return AppTheme::sidebarBorderColor(); }
+QColor dividerColor() { return AppTheme::dividerClr(); }
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -47,11 +36,8 @@ QColor withOpacity(QColor color, double opacity)
 
 QFont textFont(int pixelSize, int weight, double letterSpacing)
 {
-    static const QString family = [] {
-        const QStringList installed = QFontDatabase::families();
-        return installed.contains(QStringLiteral("Inter")) ? QStringLiteral("Inter") : QApplication::font().family();
-    }();
-    QFont font(family);
+    AppTheme::loadFonts();
+    QFont font(AppTheme::fontFamily());
     font.setPixelSize(pixelSize);
     font.setWeight(static_cast<QFont::Weight>(weight));
     if (letterSpacing != 0.0)
@@ -61,9 +47,8 @@ QFont textFont(int pixelSize, int weight, double letterSpacing)
 
 QFont iconFont(int pixelSize)
 {
-    static const QString family = loadFamily(QStringLiteral("assets/fonts/lucide.ttf"), QStringLiteral("lucide"));
-    QFont font(family);
-    font.setPixelSize(pixelSize);
+    AppTheme::loadFonts();
+    QFont font = AppTheme::iconFont(pixelSize);
     font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }

@@ -33,35 +33,32 @@ QFont textFont(int pixelSize, int weight = QFont::Normal, double letterSpacing =
 // The line-icon font, loaded from the bundled file on first use.
 QFont iconFont(int pixelSize);
 
-// Glyphs of the bundled line-icon font. Its code points differ from older
-// builds of the same font, so roles are named here and mapped once.
+// Glyphs of the line-icon font, by role.
 namespace Glyph {
-inline constexpr char16_t ThemeSystem = 0xE2B2; // sun-moon
-inline constexpr char16_t ThemeLight = 0xE17C;  // sun
-inline constexpr char16_t ThemeDark = 0xE122;   // moon
-inline constexpr char16_t Minimise = 0xE120;    // minus
-inline constexpr char16_t Maximise = 0xE16B;    // square
-inline constexpr char16_t Restore = 0xE0A2;     // copy (two stacked squares)
-inline constexpr char16_t Close = 0xE1B2;       // x
-inline constexpr char16_t Back = 0xE04C;        // arrow-left
-inline constexpr char16_t NotFound = 0xE324;    // file-question
-inline constexpr char16_t Automation = 0xE1B4;  // zap
-inline constexpr char16_t EmptyList = 0xE11B;   // message-square
+inline constexpr char16_t ThemeSystem = 0xE2B2;
+inline constexpr char16_t ThemeLight = 0xE178;
+inline constexpr char16_t ThemeDark = 0xE11E;
+inline constexpr char16_t Minimise = 0xE11C;
+inline constexpr char16_t Maximise = 0xE167;    // square
+inline constexpr char16_t Restore = 0xE09E;     // two stacked squares
+inline constexpr char16_t Close = 0xE1B2;
+inline constexpr char16_t Back = 0xE048;
+inline constexpr char16_t NotFound = 0xE077;
+inline constexpr char16_t Automation = 0xE1BB;
+inline constexpr char16_t EmptyList = 0xE116;
 inline constexpr char16_t PanelLeftClose = 0xE21C;
 inline constexpr char16_t PanelLeftOpen = 0xE21D;
-inline constexpr char16_t PanelRightClose = 0xE437;
-inline constexpr char16_t PanelRightOpen = 0xE439;
-inline constexpr char16_t ContactUs = 0xE082;   // circle-help
-inline constexpr char16_t ExternalLink = 0xE0BD;
-inline constexpr char16_t Logout = 0xE112;
-inline constexpr char16_t Privacy = 0xE15C;     // shield
-inline constexpr char16_t Terms = 0xE0D0;       // file-text
-inline constexpr char16_t About = 0xE0FE;       // info
-inline constexpr char16_t Menu = 0xE119;        // menu
-inline constexpr char16_t Check = 0xE070;
-inline constexpr char16_t Copy = 0xE0A2;
+inline constexpr char16_t ContactUs = 0xE082;
+inline constexpr char16_t ExternalLink = 0xE0B9;
+inline constexpr char16_t Logout = 0xE10E;
+inline constexpr char16_t Privacy = 0xE1FF;
+inline constexpr char16_t Terms = 0xE0CC;
+inline constexpr char16_t About = 0xE0F9;
+inline constexpr char16_t Menu = 0xE115;
+inline constexpr char16_t Check = 0xE06C;
+inline constexpr char16_t Copy = 0xE09E;
 inline constexpr char16_t Trash = 0xE18E;
-inline constexpr char16_t ScrollDown = 0xE45A;  // arrow-down-to-line
+inline constexpr char16_t ScrollDown = 0xE455;
 } // namespace Glyph
 
 // Path of a bundled asset ("assets/icons/x.svg"), found next to the
