@@ -11,11 +11,11 @@ void AuthState::setAuthenticated(bool value)
     if (m_authenticated == value)
         return;
     m_authenticated = value;
-    emit changed();
+    Q_EMIT changed();
 }
 
 void AuthState::resetForTesting()
 {
     m_authenticated = false;
-    m_loginInProgress = false;
+    loginInProgress = false;
 }

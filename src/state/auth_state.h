@@ -2,9 +2,8 @@
 
 #include <QObject>
 
-// The process-wide sign-in state the router listens to. `loginInProgress` is
-// a plain flag the sign-in screens set while they finish a sign-in and route
-// the user themselves; only the authenticated flag notifies.
+// The application's sign-in state: one instance for the process, the router's
+// refresh signal. Both flags start false.
 class AuthState : public QObject
 {
     Q_OBJECT
@@ -13,18 +12,20 @@ public:
     static AuthState &instance();
 
     bool isAuthenticated() const { return m_authenticated; }
+    // Notifies only when the value changes.
     void setAuthenticated(bool value);
 
-    bool loginInProgress() const { return m_loginInProgress; }
-    void setLoginInProgress(bool value) { m_loginInProgress = value; }
+    // Set by the sign-in pages just before setAuthenticated(true), without
+    // notifying: while it is set the router leaves "/login" alone so the page
+    // finishing a sign-in routes the user itself.
+    bool loginInProgress = false;
 
     void resetForTesting();
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:
     AuthState() = default;
     bool m_authenticated = false;
-    bool m_loginInProgress = false;
 };
