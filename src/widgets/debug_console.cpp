@@ -1,5 +1,7 @@
 #include "widgets/debug_console.h"
 
+#include "theme/ui/shell/shell_look.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
@@ -151,19 +153,19 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
         b->setFixedSize(24, 24);
         b->setToolTip(tip);
         b->setCursor(Qt::PointingHandCursor);
-        b->setFont(monoFont(13, QFont::Bold));
+        b->setFont(ShellLook::iconFont(14));
         bar->addWidget(b);
         return b;
     };
-    m_autoButton = iconButton(QStringLiteral("consoleAutoScroll"), QStringLiteral("↓"), QStringLiteral("Auto-scroll"));
+    m_autoButton = iconButton(QStringLiteral("consoleAutoScroll"), QString(QChar(ShellLook::Glyph::ScrollDown)), QStringLiteral("Auto-scroll"));
     connect(m_autoButton, &QPushButton::clicked, this, [this] { setAutoScroll(!m_autoScroll); });
-    m_copyButton = iconButton(QStringLiteral("consoleCopy"), QStringLiteral("⧉"), QStringLiteral("Copy all"));
+    m_copyButton = iconButton(QStringLiteral("consoleCopy"), QString(QChar(ShellLook::Glyph::Copy)), QStringLiteral("Copy all"));
     connect(m_copyButton, &QPushButton::clicked, this, &DebugConsole::copyAll);
-    auto *clear = iconButton(QStringLiteral("consoleClear"), QStringLiteral("⌫"), QStringLiteral("Clear"));
+    auto *clear = iconButton(QStringLiteral("consoleClear"), QString(QChar(ShellLook::Glyph::Trash)), QStringLiteral("Clear"));
     clear->setStyleSheet(QStringLiteral("QPushButton { color: #006600; background: transparent; border: none; }"
                                         "QPushButton:hover { color: #00FF00; }"));
     connect(clear, &QPushButton::clicked, this, &DebugConsole::clearAll);
-    auto *close = iconButton(QStringLiteral("consoleClose"), QStringLiteral("×"), QStringLiteral("Close"));
+    auto *close = iconButton(QStringLiteral("consoleClose"), QString(QChar(ShellLook::Glyph::Close)), QStringLiteral("Close"));
     close->setStyleSheet(clear->styleSheet());
     connect(close, &QPushButton::clicked, this, [this] {
         if (m_onClose)
@@ -334,7 +336,7 @@ void DebugConsole::syncButtons()
     };
     tint(m_autoButton, m_autoScroll);
     tint(m_copyButton, m_copied);
-    m_copyButton->setText(m_copied ? QStringLiteral("✓") : QStringLiteral("⧉"));
+    m_copyButton->setText(QString(QChar(m_copied ? ShellLook::Glyph::Check : ShellLook::Glyph::Copy)));
     m_copyButton->setToolTip(m_copied ? QStringLiteral("Copied!") : QStringLiteral("Copy all"));
 }
 
