@@ -1,81 +1,80 @@
 #include "models/screen_snapshot.h"
 
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/json_reader.h"
+
 #include <QJsonArray>
+
+QString toWire(ScreenIntent intent)
+{
+    return intent == ScreenIntent::addGoal ? QStringLiteral("add_goal") : QStringLiteral("edit_goal_restructure");
+}
+
+std::optional<ScreenIntent> screenIntentFromWire(const QString &text)
+{
+    if (text == QLatin1String("add_goal"))
+        return ScreenIntent::addGoal;
+    if (text == QLatin1String("edit_goal_restructure"))
+        return ScreenIntent::editGoalRestructure;
+    return std::nullopt;
+}
 
 ScreenSnapshotModule ScreenSnapshotModule::fromJson(const QJsonObject &json)
 {
     ScreenSnapshotModule m;
-    m.moduleId = json.value(QStringLiteral("moduleId")).toString();
-    m.title = json.value(QStringLiteral("title")).toString();
-    const QJsonValue count = json.value(QStringLiteral("itemCount"));
-    if (count.isDouble())
-        m.itemCount = static_cast<int>(count.toDouble());
-    const QJsonValue summary = json.value(QStringLiteral("summary"));
-    if (summary.isString())
-        m.summary = summary.toString();
+    m.moduleId = json::string(json, QStringLiteral("moduleId"));
+    m.title = json::string(json, QStringLiteral("title"));
+    m.itemCount = chat_payload::numberAsInteger(json, QStringLiteral("itemCount")).value_or(0);
+    m.summary = json::optString(json, QStringLiteral("summary"));
     const QJsonValue envelope = json.value(QStringLiteral("envelope"));
     if (envelope.isObject())
-        m.envelope = envelope.toObject().toVariantMap();
+        m.envelope = envelope.toObject();
     return m;
 }
 
 QJsonObject ScreenSnapshotModule::toJson() const
 {
-    QJsonObject json{{QStringLiteral("moduleId"), moduleId},
-                     {QStringLiteral("title"), title},
-                     {QStringLiteral("itemCount"), itemCount}};
+    QJsonObject json{
+        {QStringLiteral("moduleId"), moduleId},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("itemCount"), itemCount},
+        {QStringLiteral("envelope"), envelope},
+    };
     if (summary)
         json.insert(QStringLiteral("summary"), *summary);
-    json.insert(QStringLiteral("envelope"), QJsonObject::fromVariantMap(envelope));
     return json;
 }
-
-namespace {
-std::optional<ScreenIntent> intentFromWire(const QString &word)
-{
-    if (word == QLatin1String("add_goal"))
-        return ScreenIntent::AddGoal;
-    if (word == QLatin1String("edit_goal_restructure"))
-        return ScreenIntent::EditGoalRestructure;
-    return std::nullopt;
-}
-
-QString intentToWire(ScreenIntent intent)
-{
-    return intent == ScreenIntent::AddGoal ? QStringLiteral("add_goal") : QStringLiteral("edit_goal_restructure");
-}
-} // namespace
 
 ScreenSnapshot ScreenSnapshot::fromJson(const QJsonObject &json)
 {
     ScreenSnapshot s;
-    const QJsonValue source = json.value(QStringLiteral("source"));
-    if (source.isString())
-        s.source = source.toString();
-    s.capturedAt = json.value(QStringLiteral("capturedAt")).toString();
+    s.source = json::string(json, QStringLiteral("source"), QStringLiteral("dashboard"));
+    s.capturedAt = json::string(json, QStringLiteral("capturedAt"));
     const QJsonValue modules = json.value(QStringLiteral("modules"));
     if (modules.isArray()) {
-        for (const QJsonValue &m : modules.toArray())
-            if (m.isObject())
-                s.modules.append(ScreenSnapshotModule::fromJson(m.toObject()));
+        for (const QJsonValue &item : modules.toArray()) {
+            if (item.isObject())
+                s.modules.append(ScreenSnapshotModule::fromJson(item.toObject()));
+        }
     }
-    s.intent = intentFromWire(json.value(QStringLiteral("intent")).toString());
-    const QJsonValue target = json.value(QStringLiteral("targetEntityId"));
-    if (target.isString())
-        s.targetEntityId = target.toString();
+    if (const std::optional<QString> intent = json::optString(json, QStringLiteral("intent")))
+        s.intent = screenIntentFromWire(*intent);
+    s.targetEntityId = json::optString(json, QStringLiteral("targetEntityId"));
     return s;
 }
 
 QJsonObject ScreenSnapshot::toJson() const
 {
-    QJsonArray list;
+    QJsonArray moduleList;
     for (const ScreenSnapshotModule &m : modules)
-        list.append(m.toJson());
-    QJsonObject json{{QStringLiteral("source"), source},
-                     {QStringLiteral("capturedAt"), capturedAt},
-                     {QStringLiteral("modules"), list}};
+        moduleList.append(m.toJson());
+    QJsonObject json{
+        {QStringLiteral("source"), source},
+        {QStringLiteral("capturedAt"), capturedAt},
+        {QStringLiteral("modules"), moduleList},
+    };
     if (intent)
-        json.insert(QStringLiteral("intent"), intentToWire(*intent));
+        json.insert(QStringLiteral("intent"), toWire(*intent));
     if (targetEntityId)
         json.insert(QStringLiteral("targetEntityId"), *targetEntityId);
     return json;

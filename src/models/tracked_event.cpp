@@ -4,10 +4,8 @@
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace {
@@ -19,22 +17,22 @@ struct EventTypeName
     const char *member;
 };
 
-constexpr std::array<EventTypeName, 14> kEventTypes{{
-    {EventType::Event, "EVENT", "event"},
-    {EventType::Deadline, "DEADLINE", "deadline"},
-    {EventType::Milestone, "MILESTONE", "milestone"},
-    {EventType::Reminder, "REMINDER", "reminder"},
-    {EventType::ContentPost, "CONTENT_POST", "contentPost"},
-    {EventType::Meeting, "MEETING", "meeting"},
-    {EventType::TaskDue, "TASK_DUE", "taskDue"},
-    {EventType::Automation, "AUTOMATION", "automation"},
-    {EventType::Political, "POLITICAL", "political"},
-    {EventType::Social, "SOCIAL", "social"},
-    {EventType::Content, "CONTENT", "content"},
-    {EventType::Special, "SPECIAL", "special"},
-    {EventType::Religious, "RELIGIOUS", "religious"},
-    {EventType::Patriotic, "PATRIOTIC", "patriotic"},
-}};
+constexpr std::array<EventTypeName, 14> kEventTypes { {
+    { EventType::Event, "EVENT", "event" },
+    { EventType::Deadline, "DEADLINE", "deadline" },
+    { EventType::Milestone, "MILESTONE", "milestone" },
+    { EventType::Reminder, "REMINDER", "reminder" },
+    { EventType::ContentPost, "CONTENT_POST", "contentPost" },
+    { EventType::Meeting, "MEETING", "meeting" },
+    { EventType::TaskDue, "TASK_DUE", "taskDue" },
+    { EventType::Automation, "AUTOMATION", "automation" },
+    { EventType::Political, "POLITICAL", "political" },
+    { EventType::Social, "SOCIAL", "social" },
+    { EventType::Content, "CONTENT", "content" },
+    { EventType::Special, "SPECIAL", "special" },
+    { EventType::Religious, "RELIGIOUS", "religious" },
+    { EventType::Patriotic, "PATRIOTIC", "patriotic" },
+} };
 
 const EventTypeName &entryFor(EventType type)
 {
@@ -113,7 +111,7 @@ TrackedEvent TrackedEvent::fromJson(const QJsonObject &json)
     event.type = event_type::fromWire(json::string(json, QStringLiteral("type"), QStringLiteral("SPECIAL")));
     event.source = json::string(json, QStringLiteral("source"), QStringLiteral("MANUAL"));
     event.notes = json::optString(json, QStringLiteral("notes"));
-    event.assets = json::optStringList(json, QStringLiteral("assets")).value_or(QStringList{});
+    event.assets = json::optStringList(json, QStringLiteral("assets")).value_or(QStringList {});
     event.addedBy = json::optString(json, QStringLiteral("addedBy"));
     event.status = json::string(json, QStringLiteral("status"), QStringLiteral("ACTIVE"));
     event.createdAt = requiredDate(json, QStringLiteral("createdAt"));
@@ -145,13 +143,13 @@ QByteArray TrackedEvent::toJsonText() const
 
 QJsonObject TrackedEvent::toJson() const
 {
-    return json::parseObject(toJsonText()).value_or(QJsonObject{});
+    return json::parseObject(toJsonText()).value_or(QJsonObject {});
 }
 
 QString TrackedEvent::formattedDate() const
 {
-    static const std::array<const char *, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const std::array<const char *, 12> kMonths { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+        "Oct", "Nov", "Dec" };
     const QDate day = date.date();
     if (!day.isValid())
         return {};

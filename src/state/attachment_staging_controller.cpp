@@ -34,7 +34,7 @@ void AttachmentStagingController::clear()
 bool AttachmentStagingController::hasActiveUploads() const
 {
     for (const Attachment &a : m_items)
-        if (a.status == AttachmentUploadStatus::Pending || a.status == AttachmentUploadStatus::Uploading)
+        if (a.uploadStatus == UploadStatus::pending || a.uploadStatus == UploadStatus::uploading)
             return true;
     return false;
 }

@@ -26,7 +26,7 @@ void safeShowSnackBar(const QPointer<QObject> &context, const QString &message)
     if (!context)
         return;
     if (NoticeSink *sink = NoticeSink::current())
-        sink->showToast(Toast{message, std::nullopt, ToastVariant::Error, std::chrono::seconds(4), {}});
+        sink->showToast(Toast { message, std::nullopt, ToastVariant::Error, std::chrono::seconds(4), {} });
 }
 
 } // namespace ContextUtils

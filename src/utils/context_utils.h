@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <optional>
@@ -28,8 +27,8 @@ void safeShowSnackBar(const QPointer<QObject> &context, const QString &message);
 // The operation's result, or nullopt when it failed. A failure reaches
 // onError only while the screen is still shown; this task never throws.
 template<typename T>
-QCoro::Task<std::optional<T>> safeAsyncOperation(QPointer<QObject> context, QCoro::Task<T> operation,
-                                                 ErrorAction onError)
+QCoro::Task<std::optional<T>> safeAsyncOperation(
+    QPointer<QObject> context, QCoro::Task<T> operation, ErrorAction onError)
 {
     try {
         co_return co_await std::move(operation);

@@ -1,7 +1,6 @@
 #include "utils/format_utils.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -66,15 +65,23 @@ QString formatRelativeTime(const std::optional<QDateTime> &time, const QDateTime
 
 QString currencySymbol(const QString &code)
 {
-    static const QHash<QString, QString> kSymbols{
-        {QStringLiteral("USD"), QStringLiteral("$")},   {QStringLiteral("CAD"), QStringLiteral("C$")},
-        {QStringLiteral("AUD"), QStringLiteral("A$")},  {QStringLiteral("EUR"), QStringLiteral("€")},
-        {QStringLiteral("GBP"), QStringLiteral("£")},   {QStringLiteral("INR"), QStringLiteral("₹")},
-        {QStringLiteral("JPY"), QStringLiteral("¥")},   {QStringLiteral("CNY"), QStringLiteral("¥")},
-        {QStringLiteral("KRW"), QStringLiteral("₩")},   {QStringLiteral("BRL"), QStringLiteral("R$")},
-        {QStringLiteral("MXN"), QStringLiteral("$")},   {QStringLiteral("CHF"), QStringLiteral("CHF")},
-        {QStringLiteral("SGD"), QStringLiteral("S$")},  {QStringLiteral("HKD"), QStringLiteral("HK$")},
-        {QStringLiteral("AED"), QStringLiteral("د.إ")}, {QStringLiteral("SAR"), QString(QChar(0xFDFC))},
+    static const QHash<QString, QString> kSymbols {
+        { QStringLiteral("USD"), QStringLiteral("$") },
+        { QStringLiteral("CAD"), QStringLiteral("C$") },
+        { QStringLiteral("AUD"), QStringLiteral("A$") },
+        { QStringLiteral("EUR"), QStringLiteral("€") },
+        { QStringLiteral("GBP"), QStringLiteral("£") },
+        { QStringLiteral("INR"), QStringLiteral("₹") },
+        { QStringLiteral("JPY"), QStringLiteral("¥") },
+        { QStringLiteral("CNY"), QStringLiteral("¥") },
+        { QStringLiteral("KRW"), QStringLiteral("₩") },
+        { QStringLiteral("BRL"), QStringLiteral("R$") },
+        { QStringLiteral("MXN"), QStringLiteral("$") },
+        { QStringLiteral("CHF"), QStringLiteral("CHF") },
+        { QStringLiteral("SGD"), QStringLiteral("S$") },
+        { QStringLiteral("HKD"), QStringLiteral("HK$") },
+        { QStringLiteral("AED"), QStringLiteral("د.إ") },
+        { QStringLiteral("SAR"), QString(QChar(0xFDFC)) },
     };
     const QString upper = code.toUpper();
     return kSymbols.value(upper, upper);

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 // Compact counts for tiles and lists: "999", "1.5K", "1.3M".
@@ -10,8 +9,8 @@ QString formatCount(qint64 n);
 
 // "59s ago", "3h ago", "2mo ago", "1y ago"; "Never" for no time. Months are
 // 30 days and years 365 days.
-QString formatRelativeTime(const std::optional<QDateTime> &time,
-                           const QDateTime &now = QDateTime::currentDateTimeUtc());
+QString formatRelativeTime(
+    const std::optional<QDateTime> &time, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // The symbol of a currency code in any case ("eur" -> "€"); an unknown code
 // comes back upper-cased.

@@ -101,10 +101,10 @@ TEST(ScreenContext, RegistryKeepsFirstPlaceWithLaterData)
 {
     ScreenContextRegistry r("dashboard");
     EXPECT_FALSE(r.snapshot());
-    r.registerModule("a", {"a", "A1", 1, {}, {}});
-    r.registerModule("b", {"b", "B", 2, {}, {}});
-    r.registerModule("a", {"a", "A2", 3, {}, {}});
-    r.registerModule("", {"x", "X", 0, {}, {}});
+    r.registerModule("a", {"a", "A1", 1, std::nullopt, {}});
+    r.registerModule("b", {"b", "B", 2, std::nullopt, {}});
+    r.registerModule("a", {"a", "A2", 3, std::nullopt, {}});
+    r.registerModule("", {"x", "X", 0, std::nullopt, {}});
     r.unregisterModule("unknown");
     const auto snap = r.snapshot();
     ASSERT_TRUE(snap);
@@ -164,10 +164,16 @@ TEST(AttachmentStaging, RemoveTakesEveryCopyUpdateIgnoresUnknown)
 {
     AttachmentStagingController c;
     QSignalSpy changed(&c, &AttachmentStagingController::changed);
-    c.add({"x", "a.png", AttachmentUploadStatus::Uploading});
-    c.add({"x", "b.png", AttachmentUploadStatus::Success});
+    auto staged = [](const char *id, UploadStatus status) {
+        Attachment a;
+        a.id = id;
+        a.uploadStatus = status;
+        return a;
+    };
+    c.add(staged("x", UploadStatus::uploading));
+    c.add(staged("x", UploadStatus::success));
     EXPECT_TRUE(c.hasActiveUploads());
-    c.update("nope", {"nope", "", AttachmentUploadStatus::Error});
+    c.update("nope", staged("nope", UploadStatus::error));
     c.remove("x");
     EXPECT_TRUE(c.attachments().isEmpty());
     EXPECT_EQ(changed.count(), 3);

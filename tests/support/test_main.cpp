@@ -15,6 +15,10 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+// An area whose tests need set-up before the application exists (the web
+// view registers its URL schemes then) defines this hook.
+extern "C" __attribute__((weak)) void testsBeforeApplication();
+
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
@@ -28,6 +32,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    if (testsBeforeApplication)
+        testsBeforeApplication();
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));

@@ -1,9 +1,8 @@
 #include "services/logging/console_log_service.h"
 
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,7 +50,7 @@ TEST_F(ConsoleLogServiceTest, TagsPrefixTheMessageAndEachLevelHelperKeepsItsLeve
     EXPECT_EQ(entries[0].message, "[Messaging] sent");
     EXPECT_EQ(entries[1].message, "plain");
     EXPECT_EQ(entries[2].message, "[Net] slow");
-    const LogLevel levels[] = {LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error};
+    const LogLevel levels[] = { LogLevel::Debug, LogLevel::Info, LogLevel::Warning, LogLevel::Error };
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(entries[i].level, levels[i]);
     ASSERT_EQ(spy.size(), 4);
@@ -84,7 +83,7 @@ TEST_F(ConsoleLogServiceTest, CapturesDebugOutputAndChainsToThePreviousHandlerOn
     EXPECT_EQ(entries[0].level, LogLevel::Info);
     EXPECT_EQ(entries[1].message, "");
     EXPECT_EQ(entries[1].level, LogLevel::Info);
-    EXPECT_EQ(forwarded, (QStringList{"hello 7", ""}));
+    EXPECT_EQ(forwarded, (QStringList { "hello 7", "" }));
 
     console.resetForTesting();
     qDebug("after reset");
@@ -98,15 +97,14 @@ TEST_F(ConsoleLogServiceTest, AReceiverThatPrintsDoesNotFeedTheRingForever)
     auto &console = ConsoleLogService::instance();
     const QtMessageHandler outer = qInstallMessageHandler(recordingHandler);
     console.initialize();
-    auto connection = QObject::connect(&console, &ConsoleLogService::entryAdded, [](const ConsoleLogEntry &entry) {
-        qDebug("seen: %s", qPrintable(entry.message));
-    });
+    auto connection = QObject::connect(&console, &ConsoleLogService::entryAdded,
+        [](const ConsoleLogEntry &entry) { qDebug("seen: %s", qPrintable(entry.message)); });
     qDebug("first");
     QObject::disconnect(connection);
 
     ASSERT_EQ(console.logs().size(), 1);
     EXPECT_EQ(console.logs().first().message, "first");
-    EXPECT_EQ(forwarded, QStringList{"first"});
+    EXPECT_EQ(forwarded, QStringList { "first" });
     console.resetForTesting();
     qInstallMessageHandler(outer);
 }

@@ -1,16 +1,13 @@
+#include "async_wait.h"
+#include "recording_ui_seams.h"
 #include "utils/context_utils.h"
 #include "utils/tracking_surfaces.h"
 
-#include "async_wait.h"
-#include "recording_ui_seams.h"
-
-#include <gtest/gtest.h>
-
 #include <QSet>
 #include <QTimer>
-#include <qcorotimer.h>
-
+#include <gtest/gtest.h>
 #include <memory>
+#include <qcorotimer.h>
 
 namespace {
 
@@ -53,7 +50,7 @@ TEST(ContextUtils, ActsOnlyWhileTheScreenExists)
     ContextUtils::safeShowSnackBar(context, "late");
     ContextUtils::safeExecute(context, [&](QObject *) { ++runs; });
 
-    EXPECT_EQ(navigator.locations, QStringList{"/home"});
+    EXPECT_EQ(navigator.locations, QStringList { "/home" });
     EXPECT_TRUE(navigator.pushed.isEmpty());
     EXPECT_EQ(runs, 1);
     ASSERT_EQ(notices.toasts.size(), 1);
@@ -88,8 +85,8 @@ TEST(ContextUtils, SafeAsyncOperationReportsFailuresOnlyToAShownScreen)
     EXPECT_EQ(testsupport::await(std::move(task)), std::nullopt);
     EXPECT_TRUE(reported.isEmpty());
 
-    EXPECT_EQ(testsupport::await(ContextUtils::safeAsyncOperation<int>(&shown, throwNonStandard(), onError)),
-              std::nullopt);
+    EXPECT_EQ(
+        testsupport::await(ContextUtils::safeAsyncOperation<int>(&shown, throwNonStandard(), onError)), std::nullopt);
     EXPECT_EQ(reported, "Unknown error");
 }
 
@@ -97,7 +94,8 @@ TEST(TrackingSurfaces, ProductKeyFirstThenProviderKey)
 {
     const auto desk = trackingSurfacesFor("zoho_desk", "slack");
     ASSERT_EQ(desk.size(), 3);
-    EXPECT_EQ(desk[0], (TrackingSurface{"tickets", "Tickets", "New tickets, status changes, customer replies.", true}));
+    EXPECT_EQ(
+        desk[0], (TrackingSurface { "tickets", "Tickets", "New tickets, status changes, customer replies.", true }));
     EXPECT_EQ(desk[2].key, "contacts");
     EXPECT_FALSE(desk[2].defaultOn);
 
@@ -114,17 +112,16 @@ TEST(TrackingSurfaces, ProductKeyFirstThenProviderKey)
     EXPECT_EQ(trackingSurfacesFor("microsoft_calendar").size(), 3);
     // Same keys, different vendors: the descriptions tell the products apart.
     EXPECT_NE(trackingSurfacesFor("google_workspace_drive")[0].description,
-              trackingSurfacesFor("microsoft_onedrive")[0].description);
+        trackingSurfacesFor("microsoft_onedrive")[0].description);
 }
 
 TEST(TrackingSurfaces, EveryVendorHasDistinctKeysAndReadableText)
 {
-    const char *vendors[] = {"zoho_books", "zoho_crm", "zoho_desk", "zoho_people", "zoho_projects",
-                             "zoho_inventory", "razorpay", "microsoft_outlook", "microsoft_calendar",
-                             "microsoft_onedrive", "microsoft_contacts", "google_workspace_gmail",
-                             "google_workspace_calendar", "google_workspace_drive", "google_workspace_contacts",
-                             "google_business_profile", "twitter", "linkedin", "hubspot", "mailchimp", "slack",
-                             "telegram", "twilio", "mailgun"};
+    const char *vendors[] = { "zoho_books", "zoho_crm", "zoho_desk", "zoho_people", "zoho_projects", "zoho_inventory",
+        "razorpay", "microsoft_outlook", "microsoft_calendar", "microsoft_onedrive", "microsoft_contacts",
+        "google_workspace_gmail", "google_workspace_calendar", "google_workspace_drive", "google_workspace_contacts",
+        "google_business_profile", "twitter", "linkedin", "hubspot", "mailchimp", "slack", "telegram", "twilio",
+        "mailgun" };
     for (const char *vendor : vendors) {
         const auto surfaces = trackingSurfacesFor(vendor);
         ASSERT_FALSE(surfaces.isEmpty()) << vendor;

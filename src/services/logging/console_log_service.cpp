@@ -1,13 +1,12 @@
 #include "services/logging/console_log_service.h"
 
 #include <QMutexLocker>
-
 #include <atomic>
 #include <cstdio>
 
 namespace {
 
-std::atomic<QtMessageHandler> previousHandler{nullptr};
+std::atomic<QtMessageHandler> previousHandler { nullptr };
 
 } // namespace
 
@@ -19,8 +18,10 @@ ConsoleLogService::ConsoleLogService(QObject *parent)
 
 ConsoleLogService &ConsoleLogService::instance()
 {
-    static ConsoleLogService service;
-    return service;
+    // Never destroyed: the message handler may still run during static
+    // destruction at exit, after a function-local static would be gone.
+    static auto *service = new ConsoleLogService;
+    return *service;
 }
 
 void ConsoleLogService::initialize()
@@ -54,8 +55,8 @@ void ConsoleLogService::handleMessage(QtMsgType type, const QMessageLogContext &
 
 void ConsoleLogService::log(const QString &message, LogLevel level, const QString &tag)
 {
-    ConsoleLogEntry entry{tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
-                          QDateTime::currentDateTime()};
+    ConsoleLogEntry entry { tag.isEmpty() ? message : QStringLiteral("[%1] %2").arg(tag, message), level,
+        QDateTime::currentDateTime() };
     {
         QMutexLocker lock(&m_mutex);
         m_entries.append(entry);

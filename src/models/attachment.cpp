@@ -1,0 +1,150 @@
+#include "models/attachment.h"
+
+#include "utils/json_reader.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<std::pair<AttachmentFileType, const char *>, 4> kFileTypes{{
+    {AttachmentFileType::IMAGE, "IMAGE"},
+    {AttachmentFileType::VIDEO, "VIDEO"},
+    {AttachmentFileType::DOCUMENT, "DOCUMENT"},
+    {AttachmentFileType::AUDIO, "AUDIO"},
+}};
+
+// The first key that is present and not null, read as text (a wrong type in
+// the key actually used throws); none when both are absent.
+std::optional<QString> textFromEither(const QJsonObject &json, const QString &first, const QString &second)
+{
+    if (!json::isAbsent(json, first))
+        return json::optString(json, first);
+    return json::optString(json, second);
+}
+} // namespace
+
+QString toWire(AttachmentFileType type)
+{
+    for (const auto &[value, name] : kFileTypes) {
+        if (value == type)
+            return QString::fromLatin1(name);
+    }
+    return QStringLiteral("DOCUMENT");
+}
+
+AttachmentFileType attachmentFileTypeFromJson(const std::optional<QString> &text)
+{
+    if (!text)
+        return AttachmentFileType::DOCUMENT;
+    const QString upper = text->toUpper();
+    for (const auto &[value, name] : kFileTypes) {
+        if (upper == QLatin1String(name))
+            return value;
+    }
+    return AttachmentFileType::DOCUMENT;
+}
+
+AttachmentFileType attachmentFileTypeFromMimeType(const QString &mimeType)
+{
+    if (mimeType.startsWith(QLatin1String("image/")))
+        return AttachmentFileType::IMAGE;
+    if (mimeType.startsWith(QLatin1String("video/")))
+        return AttachmentFileType::VIDEO;
+    if (mimeType.startsWith(QLatin1String("audio/")))
+        return AttachmentFileType::AUDIO;
+    return AttachmentFileType::DOCUMENT;
+}
+
+Attachment Attachment::fromJson(const QJsonObject &json)
+{
+    Attachment a;
+    a.id = json::string(json, QStringLiteral("id"));
+    a.url = json::optString(json, QStringLiteral("url"));
+    a.fileName = textFromEither(json, QStringLiteral("fileName"), QStringLiteral("name")).value_or(QString());
+    a.fileType = attachmentFileTypeFromJson(json::optString(json, QStringLiteral("fileType")));
+    a.mimeType = textFromEither(json, QStringLiteral("mimeType"), QStringLiteral("contentType"))
+                     .value_or(QStringLiteral("application/octet-stream"));
+    a.size = json::integer(json, QStringLiteral("size"));
+    a.uploadStatus = UploadStatus::success;
+    a.uploadProgress = 100;
+    return a;
+}
+
+QJsonObject Attachment::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("url"), url ? QJsonValue(*url) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("fileName"), fileName},
+        {QStringLiteral("fileType"), toWire(fileType)},
+        {QStringLiteral("mimeType"), mimeType},
+        {QStringLiteral("size"), size},
+    };
+}
+
+Attachment Attachment::fromLocalFile(const LocalFile &file)
+{
+    Attachment a;
+    a.id = file.id;
+    a.fileName = file.fileName;
+    a.fileType = attachmentFileTypeFromMimeType(file.mimeType);
+    a.mimeType = file.mimeType;
+    a.size = file.size;
+    a.localPath = file.localPath;
+    a.uploadStatus = UploadStatus::pending;
+    a.uploadProgress = 0;
+    return a;
+}
+
+QString Attachment::generateId(const QString &prefix)
+{
+    return generateId(prefix, std::chrono::system_clock::now());
+}
+
+QString Attachment::generateId(const QString &prefix, std::chrono::system_clock::time_point now)
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const qint64 millis = micros / 1000;
+    const qint64 microPart = micros % 1000;
+    return prefix + QLatin1Char('-') + QString::number(millis) + QLatin1Char('-') + QString::number(microPart * 1000);
+}
+
+Attachment Attachment::copyWith(const Changes &changes) const
+{
+    Attachment a = *this;
+    if (changes.errorMessage)
+        a.errorMessage = changes.errorMessage;
+    if (changes.fileName)
+        a.fileName = *changes.fileName;
+    if (changes.id)
+        a.id = *changes.id;
+    if (changes.localPath)
+        a.localPath = changes.localPath;
+    if (changes.mimeType)
+        a.mimeType = *changes.mimeType;
+    if (changes.size)
+        a.size = *changes.size;
+    if (changes.uploadProgress)
+        a.uploadProgress = *changes.uploadProgress;
+    if (changes.uploadStatus)
+        a.uploadStatus = *changes.uploadStatus;
+    if (changes.url)
+        a.url = changes.url;
+    return a;
+}
+
+QString Attachment::formattedSize() const
+{
+    if (size < 1024)
+        return QString::number(size) + QStringLiteral(" B");
+    if (size < 1048576)
+        return QString::number(static_cast<double>(size) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+    return QString::number(static_cast<double>(size) / 1048576.0, 'f', 1) + QStringLiteral(" MB");
+}
+
+QString Attachment::extension() const
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    return fileName.mid(dot + 1).toLower();
+}

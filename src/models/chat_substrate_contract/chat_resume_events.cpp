@@ -1,0 +1,201 @@
+#include "models/chat_substrate_contract/chat_resume_events.h"
+
+#include <utility>
+
+ChatResumeEvent::ChatResumeEvent(ChatResumeEventKind kind, QString proposalId)
+    : m_kind(kind)
+    , m_proposalId(std::move(proposalId))
+{
+}
+
+OrderedJson ChatResumeEvent::head() const
+{
+    OrderedJson json = OrderedJson::object();
+    json["kind"] = ordered_json::text(toWire(m_kind));
+    json["proposalId"] = ordered_json::text(m_proposalId);
+    return json;
+}
+
+ConfirmProposalEventV1::ConfirmProposalEventV1(QString proposalId,
+                                               std::optional<std::vector<OrderedJson>> editedPayload,
+                                               QList<qint64> droppedIndices)
+    : ChatResumeEvent(ChatResumeEventKind::confirmProposalV1, std::move(proposalId))
+    , m_editedPayload(std::move(editedPayload))
+    , m_droppedIndices(std::move(droppedIndices))
+{
+}
+
+OrderedJson ConfirmProposalEventV1::toJson() const
+{
+    OrderedJson json = head();
+    if (m_editedPayload) {
+        OrderedJson list = OrderedJson::array();
+        for (const OrderedJson &spec : *m_editedPayload)
+            list.push_back(spec);
+        json["editedPayload"] = std::move(list);
+    }
+    if (!m_droppedIndices.isEmpty()) {
+        OrderedJson list = OrderedJson::array();
+        for (qint64 index : m_droppedIndices)
+            list.push_back(static_cast<std::int64_t>(index));
+        json["droppedIndices"] = std::move(list);
+    }
+    return json;
+}
+
+ChatInterruptResolution ConfirmProposalEventV1::resolution(std::optional<ChatPayloadKind> payloadKind) const
+{
+    const bool draft = payloadKind && isStrategyDraft(*payloadKind);
+    return {draft ? ChatInterruptResolutionKind::finalized : ChatInterruptResolutionKind::approved, std::nullopt};
+}
+
+CancelProposalEventV1::CancelProposalEventV1(QString proposalId)
+    : ChatResumeEvent(ChatResumeEventKind::cancelProposalV1, std::move(proposalId))
+{
+}
+
+OrderedJson CancelProposalEventV1::toJson() const
+{
+    return head();
+}
+
+ChatInterruptResolution CancelProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::declined, std::nullopt};
+}
+
+RefineProposalEventV1::RefineProposalEventV1(QString proposalId, QString instructions)
+    : ChatResumeEvent(ChatResumeEventKind::refineProposalV1, std::move(proposalId))
+    , m_instructions(std::move(instructions))
+{
+}
+
+OrderedJson RefineProposalEventV1::toJson() const
+{
+    OrderedJson json = head();
+    json["instructions"] = ordered_json::text(m_instructions);
+    return json;
+}
+
+ChatInterruptResolution RefineProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::refined, QJsonObject{{QStringLiteral("instructions"), m_instructions}}};
+}
+
+ConfirmPrerequisiteEventV1::ConfirmPrerequisiteEventV1(QString proposalId, std::optional<OrderedJson> editedPayload)
+    : ChatResumeEvent(ChatResumeEventKind::confirmPrerequisiteV1, std::move(proposalId))
+    , m_editedPayload(std::move(editedPayload))
+{
+}
+
+OrderedJson ConfirmPrerequisiteEventV1::toJson() const
+{
+    OrderedJson json = head();
+    if (m_editedPayload)
+        json["editedPayload"] = *m_editedPayload;
+    return json;
+}
+
+ChatInterruptResolution ConfirmPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::approved, std::nullopt};
+}
+
+CancelPrerequisiteEventV1::CancelPrerequisiteEventV1(QString proposalId)
+    : ChatResumeEvent(ChatResumeEventKind::cancelPrerequisiteV1, std::move(proposalId))
+{
+}
+
+OrderedJson CancelPrerequisiteEventV1::toJson() const
+{
+    return head();
+}
+
+ChatInterruptResolution CancelPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::declined, std::nullopt};
+}
+
+AnswerQuestionEventV1::AnswerQuestionEventV1(QString proposalId, QStringList selectedValues,
+                                             std::optional<QString> freeText, std::optional<bool> confirmed)
+    : ChatResumeEvent(ChatResumeEventKind::answerQuestionV1, std::move(proposalId))
+    , m_selectedValues(std::move(selectedValues))
+    , m_freeText(std::move(freeText))
+    , m_confirmed(confirmed)
+{
+}
+
+OrderedJson AnswerQuestionEventV1::response() const
+{
+    OrderedJson response = OrderedJson::object();
+    if (!m_selectedValues.isEmpty()) {
+        OrderedJson values = OrderedJson::array();
+        for (const QString &value : m_selectedValues)
+            values.push_back(ordered_json::text(value));
+        response["selectedValues"] = std::move(values);
+    }
+    if (m_freeText)
+        response["freeText"] = ordered_json::text(*m_freeText);
+    if (m_confirmed)
+        response["confirmed"] = *m_confirmed;
+    return response;
+}
+
+OrderedJson AnswerQuestionEventV1::toJson() const
+{
+    OrderedJson json = head();
+    json["response"] = response();
+    return json;
+}
+
+ChatInterruptResolution AnswerQuestionEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::answered, ordered_json::toQtObject(response())};
+}
+
+ReleaseBroadcastEventV1::ReleaseBroadcastEventV1(QString proposalId, QString sagaId)
+    : ChatResumeEvent(ChatResumeEventKind::releaseBroadcastV1, std::move(proposalId))
+    , m_sagaId(std::move(sagaId))
+{
+}
+
+OrderedJson ReleaseBroadcastEventV1::toJson() const
+{
+    OrderedJson json = head();
+    json["sagaId"] = ordered_json::text(m_sagaId);
+    json["scope"] = ordered_json::text(scope());
+    return json;
+}
+
+ChatInterruptResolution ReleaseBroadcastEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::approved, QJsonObject{{QStringLiteral("scope"), scope()}}};
+}
+
+CancelBroadcastEventV1::CancelBroadcastEventV1(QString proposalId, QString sagaId)
+    : ChatResumeEvent(ChatResumeEventKind::cancelBroadcastV1, std::move(proposalId))
+    , m_sagaId(std::move(sagaId))
+{
+}
+
+OrderedJson CancelBroadcastEventV1::toJson() const
+{
+    OrderedJson json = head();
+    json["sagaId"] = ordered_json::text(m_sagaId);
+    return json;
+}
+
+ChatInterruptResolution CancelBroadcastEventV1::resolution(std::optional<ChatPayloadKind>) const
+{
+    return {ChatInterruptResolutionKind::declined, std::nullopt};
+}
+
+ChatInterruptResolution resolutionAtOnce(ChatResumeAction action, const ChatResumeEvent *event,
+                                         std::optional<ChatPayloadKind> payloadKind)
+{
+    if (event)
+        return event->resolution(payloadKind);
+    return {action == ChatResumeAction::approve ? ChatInterruptResolutionKind::approved
+                                                : ChatInterruptResolutionKind::declined,
+            std::nullopt};
+}

@@ -1,0 +1,98 @@
+#include "utils/ordered_json_writer.h"
+
+#include <cstdint>
+
+namespace ordered_json {
+OrderedJson text(const QString &value)
+{
+    return OrderedJson(value.toStdString());
+}
+
+OrderedJson fromQt(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return nullptr;
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        // toInteger answers its default for anything that is not a whole
+        // number within 64 bits; two different defaults tell it apart.
+        const qint64 whole = value.toInteger(0);
+        if (whole == value.toInteger(1))
+            return static_cast<std::int64_t>(whole);
+        return value.toDouble();
+    }
+    case QJsonValue::String:
+        return text(value.toString());
+    case QJsonValue::Array:
+        return fromQt(value.toArray());
+    case QJsonValue::Object:
+        return fromQt(value.toObject());
+    }
+    return nullptr;
+}
+
+OrderedJson fromQt(const QJsonObject &object)
+{
+    OrderedJson result = OrderedJson::object();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        result[it.key().toStdString()] = fromQt(it.value());
+    return result;
+}
+
+OrderedJson fromQt(const QJsonArray &array)
+{
+    OrderedJson result = OrderedJson::array();
+    for (const QJsonValue &item : array)
+        result.push_back(fromQt(item));
+    return result;
+}
+
+QJsonValue toQt(const OrderedJson &value)
+{
+    switch (value.type()) {
+    case OrderedJson::value_t::null:
+    case OrderedJson::value_t::discarded:
+    case OrderedJson::value_t::binary:
+        return QJsonValue(QJsonValue::Null);
+    case OrderedJson::value_t::boolean:
+        return value.get<bool>();
+    case OrderedJson::value_t::number_integer:
+        return static_cast<qint64>(value.get<std::int64_t>());
+    case OrderedJson::value_t::number_unsigned:
+        return static_cast<double>(value.get<std::uint64_t>());
+    case OrderedJson::value_t::number_float:
+        return value.get<double>();
+    case OrderedJson::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string &>());
+    case OrderedJson::value_t::array: {
+        QJsonArray array;
+        for (const OrderedJson &item : value)
+            array.append(toQt(item));
+        return array;
+    }
+    case OrderedJson::value_t::object:
+        return toQtObject(value);
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject toQtObject(const OrderedJson &value)
+{
+    QJsonObject object;
+    if (!value.is_object())
+        return object;
+    for (auto it = value.begin(); it != value.end(); ++it)
+        object.insert(QString::fromStdString(it.key()), toQt(it.value()));
+    return object;
+}
+
+QByteArray writeOrderedJson(const OrderedJson &value)
+{
+    const std::string text = value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace ordered_json

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+// JSON whose key order and number form are part of what we send.
+//
+// QJsonObject sorts its keys and stores every number as a double, so it cannot
+// keep "kind" before "proposalId" nor tell 12 from 12.0. Contract JSON (resume
+// events, payload specs echoed back to the service) is built as OrderedJson and
+// serialised with writeOrderedJson; keys stay in insertion order, integers are
+// written without a fraction and doubles keep theirs.
+using OrderedJson = nlohmann::ordered_json;
+
+namespace ordered_json {
+
+// A QString as a JSON text.
+OrderedJson text(const QString &value);
+
+// Converts a Qt JSON value. Qt cannot tell 12 from 12.0, so a whole number
+// that fits in 64 bits becomes an integer and anything else stays a double.
+// Object keys come out in Qt's sorted order.
+OrderedJson fromQt(const QJsonValue &value);
+OrderedJson fromQt(const QJsonObject &object);
+OrderedJson fromQt(const QJsonArray &array);
+
+// The other way, for places that keep JSON as Qt values (message metadata).
+QJsonValue toQt(const OrderedJson &value);
+// An object as a QJsonObject; anything that is not an object gives {}.
+QJsonObject toQtObject(const OrderedJson &value);
+
+// Compact UTF-8 text ("{"a":1}"). Never throws: invalid UTF-8 in a text is
+// replaced rather than aborting the write.
+QByteArray writeOrderedJson(const OrderedJson &value);
+
+} // namespace ordered_json

@@ -1,0 +1,13 @@
+#include "platform/ui/web_engine_auth_flow.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+extern "C" void testsBeforeApplication()
+{
+    // The browser's own sandbox cannot start as root, which CI runs as.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngineAuthFlow::registerCallbackScheme(QStringLiteral("velmorin-auth"));
+}
