@@ -34,9 +34,11 @@ constexpr int kPageSize = 50;
 
 // Resumes the awaiting coroutine once the reply has its status line or has
 // finished (a refused connection never gets a status).
+// Plain members only: GCC 12 mishandles the destructor of a co_await
+// temporary, so the awaiter must be trivially destructible.
 struct ReplyAwaiter
 {
-    QPointer<QNetworkReply> reply;
+    QNetworkReply *reply = nullptr;
     bool untilFinished = false;
 
     bool ready() const
@@ -55,7 +57,7 @@ struct ReplyAwaiter
             *fired = true;
             handle.resume();
         };
-        QNetworkReply *target = reply.data();
+        QNetworkReply *target = reply;
         if (!untilFinished)
             QObject::connect(target, &QNetworkReply::metaDataChanged, target, resume);
         QObject::connect(target, &QNetworkReply::finished, target, resume);
@@ -676,7 +678,15 @@ void ChatService::processStreamChunk(const QByteArray &bytes)
     for (const QString &line : batch.badLines)
         log(QStringLiteral("[ChatService] Error parsing JSON: not a JSON object, line: ") + line);
     const QString placeholderId = m_streamPlaceholderId;
+    QNetworkReply *reply = m_streamReply.data();
     for (const QJsonObject &event : batch.events) {
+        // Once an event has ended the turn, the rest of the chunk may still
+        // announce documents but no longer writes into the settled reply.
+        if (m_streamReply.data() != reply || !reply) {
+            const QJsonObject metadata = event.value(QStringLiteral("metadata")).toObject();
+            if (metadata.value(QStringLiteral("type")).toString() != QStringLiteral("artifacts"))
+                continue;
+        }
         try {
             processEvent(event, placeholderId);
         } catch (const std::exception &error) {
