@@ -1,6 +1,8 @@
 #include "chat_fixture.h"
 
 #include "models/chat_substrate_contract/chat_resume_events.h"
+#include "routes/chat_routes.h"
+#include "services/chat/conversation_data_source.h"
 
 using namespace std::chrono_literals;
 
@@ -277,4 +279,36 @@ TEST_F(ChatTest, PendingInterruptsExpireAfterAnHour)
     EXPECT_EQ(chat->messages()[0].content, "⏰ This action has expired (no response within 1 hour)");
     EXPECT_EQ(chat->messages()[1].messageType, "interrupt");
     EXPECT_EQ(chat->messages()[1].interruptId, "new");
+}
+
+TEST_F(ChatTest, ChatBackedSourceMirrorsTheServiceAndStopsForwardingOnDispose)
+{
+    serveTurn(fake::Response::sse({{"data: {\"type\":\"x\",\"text\":\"ok\"}\n"}}));
+    ChatServiceConversationDataSource source(chat.get());
+    QSignalSpy forwarded(&source, &ConversationDataSource::changed);
+    EXPECT_TRUE(send("hi"));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_GT(forwarded.size(), 0);
+    const QList<ConversationMessage> rows = source.messages();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].text, "ok");
+    EXPECT_EQ(rows[0].metadata.value("role").toString(), "user");
+    EXPECT_TRUE(source.hitlCells().isEmpty());
+    source.dispose();
+    const qsizetype before = forwarded.size();
+    chat->initializeNewChat();
+    EXPECT_EQ(forwarded.size(), before);
+}
+
+TEST_F(ChatTest, DemoTurnStreamsAReplyTimelineAndAProposal)
+{
+    fake::installChatRoutes(*service);
+    EXPECT_TRUE(send("plan the launch"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !chat->isStreaming(); }, 5s));
+    EXPECT_EQ(chat->conversationId(), "conv-demo-1");
+    const Message card = chat->messages().last();
+    EXPECT_EQ(card.messageType, "interrupt");
+    EXPECT_FALSE(card.metadata->value("thinkingSegments").toArray().isEmpty());
+    testsupport::await(chat->loadMessages());
+    EXPECT_EQ(chat->messages().size(), 2);
 }

@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/chat_routes.h"
 #include "routes/session_routes.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@ QJsonObject demoUser()
 void installDemoRoutes(FakeService &service)
 {
     installSessionRoutes(service);
+    installChatRoutes(service);
     service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [](const Request &request) {
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("password")).toString().isEmpty())
