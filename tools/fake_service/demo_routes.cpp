@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/chat_routes.h"
 #include "routes/session_routes.h"
 #include "routes/upload_routes.h"
 
@@ -23,6 +24,7 @@ void installDemoRoutes(FakeService &service)
 {
     installSessionRoutes(service);
     installUploadRoutes(service);
+    installChatRoutes(service);
     service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [](const Request &request) {
         const QJsonObject body = request.json().toObject();
         if (body.value(QStringLiteral("password")).toString().isEmpty())

@@ -1,0 +1,998 @@
+// Stream events, the reasoning timeline, documents and the result poll.
+#include "services/chat/chat_service.h"
+
+#include "models/chat_substrate_contract/chat_entity_changed_event.h"
+#include "services/conversation_service.h"
+#include "state/entity_refresh_bus.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+void log(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+QJsonObject metaOf(const Message &message)
+{
+    return message.metadata.value_or(QJsonObject());
+}
+
+QString textOr(const QJsonValue &value, const QString &fallback = {})
+{
+    return value.isString() && !value.toString().isEmpty() ? value.toString() : fallback;
+}
+
+QString stamp(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString compact(const QJsonValue &value)
+{
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    return value.toVariant().toString();
+}
+
+// Replaces the entry with the same "key" by itself with the source laid over
+// it, or appends the source.
+QJsonArray mergeByKey(const QJsonArray &list, const QJsonObject &source)
+{
+    QJsonArray merged = list;
+    for (int i = 0; i < merged.size(); ++i) {
+        QJsonObject entry = merged[i].toObject();
+        if (entry.value(QStringLiteral("key")) == source.value(QStringLiteral("key"))) {
+            for (auto it = source.begin(); it != source.end(); ++it)
+                entry.insert(it.key(), it.value());
+            merged[i] = entry;
+            return merged;
+        }
+    }
+    merged.append(source);
+    return merged;
+}
+
+const QRegularExpression &completionPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("Completed|Failed|Partial"));
+    return pattern;
+}
+
+} // namespace
+
+void ChatService::replaceMessage(int index, const Message &message)
+{
+    if (index >= 0 && index < m_messages.size())
+        m_messages[index] = message;
+}
+
+void ChatService::appendToContent(const QString &placeholderId, const QString &text)
+{
+    const int index = indexOfMessage(placeholderId);
+    if (index < 0)
+        return;
+    const Message &message = m_messages[index];
+    replaceMessage(index, message.copyWith({.content = message.content + text,
+                                            .conversationId = m_conversationId.value_or(QString())}));
+}
+
+void ChatService::processEvent(const QJsonObject &event, const QString &placeholderId)
+{
+    const QString type = event.value(QStringLiteral("type")).toString();
+    const QJsonValue metadataValue = event.value(QStringLiteral("metadata"));
+    const QJsonObject metadata = metadataValue.toObject();
+    const QJsonObject data = metadata.value(QStringLiteral("data")).toObject();
+    const QString kind = metadata.value(QStringLiteral("type")).toString();
+    const QString text = event.value(QStringLiteral("text")).isString() ? event.value(QStringLiteral("text")).toString() : QString();
+
+    if (type == QStringLiteral("meta")) {
+        const QJsonValue id = event.value(QStringLiteral("conversationId"));
+        if (id.isString() && !id.toString().isEmpty()) {
+            // The conversation is adopted once; a later meta naming another one
+            // must not redirect stop, run-status and resume requests.
+            if (!m_conversationId) {
+                m_conversationId = id.toString();
+                log(QStringLiteral("[ChatService] Received conversation ID: ") + id.toString());
+                newConversationNotifier().setValue(id.toString());
+            } else if (*m_conversationId != id.toString()) {
+                log(QStringLiteral("[ChatService] Ignoring meta for another conversation: ") + id.toString());
+            }
+        }
+        const QString userMessageId = textOr(event.value(QStringLiteral("userMessageId")));
+        if (!userMessageId.isEmpty()) {
+            for (int i = m_messages.size() - 1; i >= 0; --i) {
+                if (!m_messages[i].id.startsWith(QStringLiteral("temp-user-")))
+                    continue;
+                replaceMessage(i, m_messages[i].copyWith(
+                                      {.conversationId = m_conversationId.value_or(m_messages[i].conversationId),
+                                       .id = userMessageId}));
+                notify();
+                break;
+            }
+        }
+        return;
+    }
+    if (type == QStringLiteral("interrupt_created")) {
+        log(QStringLiteral("[ChatService] interrupt_created — id: ") + compact(event.value(QStringLiteral("interruptId")))
+            + QStringLiteral(", kind: ") + compact(event.value(QStringLiteral("payloadKind"))));
+        clearWorkflowStatus();
+        // While the stream runs a reload would drop the streaming placeholder
+        // and duplicate the card the stream is about to deliver.
+        loadMessages(false, true);
+        notify();
+        return;
+    }
+    if (type == QStringLiteral("entity_changed")) {
+        const std::optional<ChatEntityChangedSseEvent> changedEvent = ChatEntityChangedSseEvent::fromJson(event);
+        if (!changedEvent) {
+            log(QStringLiteral("[ChatService] Skipping malformed entity_changed: ") + compact(event));
+            return;
+        }
+        log(QStringLiteral("[ChatService] entity_changed — kind: ") + changedEvent->entityKind + QStringLiteral(", ids: ")
+            + changedEvent->entityIds.join(QStringLiteral(", ")));
+        if (changedEvent->entityKind == QStringLiteral("goal"))
+            EntityRefreshBus::instance().notifyGoalsChanged();
+        else if (changedEvent->entityKind == QStringLiteral("source-adapter"))
+            EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        else if (changedEvent->entityKind == QStringLiteral("subject"))
+            EntityRefreshBus::instance().notifySubjectsChanged();
+        else
+            log(QStringLiteral("[ChatService] entity_changed kind \"") + changedEvent->entityKind
+                + QStringLiteral("\" has no list-page subscriber yet — ignoring."));
+        return;
+    }
+    if (type == QStringLiteral("stopped")) {
+        const int index = indexOfMessage(placeholderId);
+        if (index >= 0) {
+            QJsonObject meta = metaOf(m_messages[index]);
+            meta.insert(QStringLiteral("stoppedByUser"), true);
+            replaceMessage(index, m_messages[index].copyWith({.metadata = meta, .status = Status::ACTIVE}));
+        }
+        clearWorkflowStatus();
+        finishStreaming();
+        return;
+    }
+    if (type == QStringLiteral("message") || kind == QStringLiteral("message")) {
+        if (metadata.contains(QStringLiteral("toolCallBreakdown")))
+            log(QStringLiteral("[ChatService] tool_call_breakdown for this turn: ")
+                + compact(metadata.value(QStringLiteral("toolCallBreakdown"))));
+        const QJsonValue metaArtifacts = metadata.value(QStringLiteral("artifacts"));
+        if (metaArtifacts.isArray()) {
+            QStringList names;
+            for (const QJsonValue &item : metaArtifacts.toArray())
+                names.append(textOr(item.toObject().value(QStringLiteral("fileName")),
+                                    textOr(item.toObject().value(QStringLiteral("artifactId")), QStringLiteral("?"))));
+            log(QStringLiteral("[ChatService] artifacts in final message metadata: %1 item(s) — [%2]")
+                    .arg(names.size())
+                    .arg(names.join(QStringLiteral(", "))));
+        } else if (!metaArtifacts.isUndefined() && !metaArtifacts.isNull()) {
+            log(QStringLiteral("[ChatService] artifacts field present but non-List shape: ") + compact(metaArtifacts));
+        }
+        if (event.value(QStringLiteral("artifacts")).isArray())
+            log(QStringLiteral("[ChatService] artifacts at top-level (legacy shape): %1 item(s)")
+                    .arg(event.value(QStringLiteral("artifacts")).toArray().size()));
+        const int index = indexOfMessage(placeholderId);
+        log(QStringLiteral("[ChatService] type:message received - aiIndex: %1, currentContent.isEmpty: %2, messageText.length: %3")
+                .arg(index)
+                .arg(index < 0 || m_messages[index].content.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"))
+                .arg(text.size()));
+        if (index >= 0 && m_messages[index].content.isEmpty() && !text.isEmpty()) {
+            replaceMessage(index, m_messages[index].copyWith(
+                                      {.content = text, .conversationId = m_conversationId.value_or(QString())}));
+            notify();
+        }
+        captureArtifacts(event, placeholderId);
+        return;
+    }
+    if (kind == QStringLiteral("artifacts")) {
+        captureArtifacts(event, placeholderId);
+        return;
+    }
+    if (kind == QStringLiteral("suggestedPrompts")) {
+        const QJsonValue suggestions = metadata.value(QStringLiteral("suggestions"));
+        if (!suggestions.isArray())
+            return;
+        QJsonArray prompts;
+        for (const QJsonValue &item : suggestions.toArray())
+            if (item.isString())
+                prompts.append(item);
+        const int index = indexOfMessage(placeholderId);
+        if (index >= 0 && !prompts.isEmpty()) {
+            QJsonObject meta = metaOf(m_messages[index]);
+            meta.insert(QStringLiteral("suggestedPrompts"), prompts);
+            replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+            notify();
+        }
+        return;
+    }
+    if (type == QStringLiteral("interrupt") || kind == QStringLiteral("interrupt")) {
+        const Message card = buildInterruptMessage(event, placeholderId);
+        const int index = indexOfMessage(placeholderId);
+        if (index >= 0) {
+            m_thinkingSegmentsCache.remove(placeholderId);
+            replaceMessage(index, card);
+        } else {
+            m_messages.append(card);
+        }
+        clearWorkflowStatus();
+        finishStreaming();
+        return;
+    }
+    if (kind == QStringLiteral("status") || kind == QStringLiteral("node_transition")) {
+        const QString message = textOr(metadata.value(QStringLiteral("message")));
+        if (!message.isEmpty()) {
+            const QString icon = textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("settings")));
+            addStep(placeholderId, event,
+                    QJsonObject{{QStringLiteral("type"), QStringLiteral("status")},
+                                {QStringLiteral("message"), message},
+                                {QStringLiteral("icon"), icon},
+                                {QStringLiteral("timestamp"), stamp(nowTime())}});
+        }
+        const QJsonValue duration = data.value(QStringLiteral("thinkingDuration"));
+        const int index = indexOfMessage(placeholderId);
+        if (duration.isDouble() && index >= 0) {
+            QJsonObject meta = metaOf(m_messages[index]);
+            meta.insert(QStringLiteral("thinkingDuration"), qint64(std::llround(duration.toDouble())));
+            replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+        }
+        setWorkflowStatus(message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+        return;
+    }
+    if (kind == QStringLiteral("progress")) {
+        Message progress;
+        progress.id = tempId("progress-");
+        progress.conversationId = m_conversationId.value_or(QString());
+        progress.content = textOr(metadata.value(QStringLiteral("message")));
+        progress.direction = MessageDirection::INBOUND;
+        progress.status = Status::ACTIVE;
+        progress.metadata = metadata;
+        progress.messageType = QStringLiteral("progress");
+        progress.createdAt = nowTime();
+        progress.updatedAt = progress.createdAt;
+        m_messages.append(progress);
+        notify();
+        return;
+    }
+    if (kind == QStringLiteral("complete")) {
+        clearWorkflowStatus();
+        const QJsonValue poll = metadata.value(QStringLiteral("poll"));
+        if (!poll.isUndefined() && !poll.isNull()) {
+            if (!poll.isObject())
+                throw std::runtime_error("complete: poll is not an object");
+            startAsyncPolling(poll.toObject());
+        }
+        return;
+    }
+    if (kind == QStringLiteral("thinking")) {
+        const QString message = textOr(event.value(QStringLiteral("text")),
+                                       textOr(metadata.value(QStringLiteral("message")), QStringLiteral("Thinking...")));
+        const QString icon = textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("thinking")));
+        addStep(placeholderId, event,
+                QJsonObject{{QStringLiteral("type"), QStringLiteral("thinking")},
+                            {QStringLiteral("message"), message},
+                            {QStringLiteral("icon"), icon},
+                            {QStringLiteral("timestamp"), stamp(nowTime())}});
+        setWorkflowStatus(message);
+        return;
+    }
+    if (kind == QStringLiteral("tool_execution")) {
+        const QString toolName = textOr(data.value(QStringLiteral("toolName")), textOr(metadata.value(QStringLiteral("toolName")), QStringLiteral("tool")));
+        const QString message = textOr(event.value(QStringLiteral("text")),
+                                       textOr(metadata.value(QStringLiteral("message")), QStringLiteral("Working on ") + toolName));
+        const QString icon = textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("settings")));
+        QJsonObject step{{QStringLiteral("type"), QStringLiteral("tool_execution")},
+                         {QStringLiteral("message"), message},
+                         {QStringLiteral("icon"), icon},
+                         {QStringLiteral("toolName"), toolName},
+                         {QStringLiteral("status"), QStringLiteral("executing")},
+                         {QStringLiteral("timestamp"), stamp(nowTime())}};
+        const QString toolCallId = textOr(metadata.value(QStringLiteral("toolCallId")), textOr(data.value(QStringLiteral("toolCallId"))));
+        const QString argsDigest = textOr(metadata.value(QStringLiteral("argsDigest")), textOr(data.value(QStringLiteral("argsDigest"))));
+        if (!toolCallId.isEmpty())
+            step.insert(QStringLiteral("toolCallId"), toolCallId);
+        if (!argsDigest.isEmpty())
+            step.insert(QStringLiteral("argsDigest"), argsDigest);
+        addStep(placeholderId, event, step);
+        setWorkflowStatus(message);
+        if (toolName == QStringLiteral("create_artifact") || toolName == QStringLiteral("generate_image")
+            || toolName == QStringLiteral("edit_image"))
+            maybeEmitArtifactPreOpen(data, metadata);
+        return;
+    }
+    if (kind == QStringLiteral("tool_progress")) {
+        handleToolProgress(placeholderId, metadata);
+        return;
+    }
+    if (kind == QStringLiteral("tool_result")) {
+        const QString toolCallId = textOr(metadata.value(QStringLiteral("toolCallId")));
+        if (toolCallId.isEmpty()) {
+            log(QStringLiteral("[ChatService] tool_result missing toolCallId — dropping: ") + compact(event));
+            return;
+        }
+        const QJsonValue duration = metadata.value(QStringLiteral("durationMs"));
+        const QJsonValue digest = metadata.value(QStringLiteral("resultDigest"));
+        mergeToolResult(placeholderId,
+                        duration.isDouble() ? std::optional<qint64>(std::llround(duration.toDouble())) : std::nullopt,
+                        digest.isString() ? std::optional<QString>(digest.toString()) : std::nullopt,
+                        textOr(metadata.value(QStringLiteral("status")), QStringLiteral("ok")), toolCallId);
+        return;
+    }
+    if (kind == QStringLiteral("llm_token") && !text.isEmpty()) {
+        const bool synthesis = metadata.value(QStringLiteral("isSynthesis")).toBool();
+        log(QStringLiteral("[ChatService] llm_token - isSynthesis: %1, sourceNode: %2, text.length: %3")
+                .arg(synthesis ? QStringLiteral("true") : QStringLiteral("false"),
+                     compact(metadata.value(QStringLiteral("sourceNode"))))
+                .arg(text.size()));
+        if (synthesis) {
+            appendToContent(placeholderId, text);
+            notify();
+        } else {
+            const bool boundary = metadata.value(QStringLiteral("segmentBoundary")).toBool();
+            const bool stepSince = m_stepSinceLastReasoningChunk.remove(placeholderId);
+            const int round = resolveRoundIndex(placeholderId, event, true, stepSince || boundary);
+            appendReasoningChunk(placeholderId, text, round, stepSince, false, boundary);
+        }
+        return;
+    }
+    if (kind == QStringLiteral("reasoning_token") && !text.isEmpty()) {
+        const bool stepSince = m_stepSinceLastReasoningChunk.remove(placeholderId);
+        const int round = resolveRoundIndex(placeholderId, event, true, stepSince);
+        appendReasoningChunk(placeholderId, text, round, stepSince, true, false);
+        return;
+    }
+    if (kind == QStringLiteral("content_reset")) {
+        const int index = indexOfMessage(placeholderId);
+        if (index >= 0)
+            replaceMessage(index, m_messages[index].copyWith({.content = QString()}));
+        notify();
+        return;
+    }
+    if (kind == QStringLiteral("error")) {
+        const QString message = metadata.value(QStringLiteral("message")).toString().trimmed();
+        const int index = indexOfMessage(placeholderId);
+        if (index >= 0)
+            replaceMessage(index, m_messages[index].copyWith(
+                                      {.content = message.isEmpty() ? QStringLiteral("Something went wrong. Please try again.") : message,
+                                       .conversationId = m_conversationId.value_or(QString())}));
+        clearWorkflowStatus();
+        finishStreaming();
+        return;
+    }
+    const QJsonValue textValue = event.value(QStringLiteral("text"));
+    if (!textValue.isUndefined() && !textValue.isNull() && !textValue.isString())
+        throw std::runtime_error("text is not text");
+    if (!text.isEmpty() && (metadataValue.isUndefined() || metadataValue.isNull()))
+        appendToContent(placeholderId, text);
+    const QJsonValue error = event.value(QStringLiteral("error"));
+    if (!error.isUndefined() && !error.isNull()) {
+        setError(error.isString() ? error.toString() : compact(error));
+        finishStreaming();
+        return;
+    }
+    notify();
+}
+
+Message ChatService::buildInterruptMessage(const QJsonObject &event, const QString &placeholderId) const
+{
+    QJsonObject metadata = event.value(QStringLiteral("metadata")).toObject();
+    const QJsonObject data = metadata.value(QStringLiteral("data")).toObject();
+    const auto lacks = [&](const char *key) {
+        const QJsonValue value = metadata.value(QLatin1String(key));
+        return value.isUndefined() || value.isNull();
+    };
+    for (const char *key : {"payloadKind", "interruptId", "batchId", "headline", "proposalEffectedUserId", "proposalEffectorUserId"})
+        if (lacks(key) && data.value(QLatin1String(key)).isString())
+            metadata.insert(QLatin1String(key), data.value(QLatin1String(key)));
+    if (lacks("payload") && !data.value(QStringLiteral("payload")).isUndefined() && !data.value(QStringLiteral("payload")).isNull())
+        metadata.insert(QStringLiteral("payload"), data.value(QStringLiteral("payload")));
+    if (lacks("prerequisiteInterruptIds") && data.value(QStringLiteral("prerequisiteInterruptIds")).isArray())
+        metadata.insert(QStringLiteral("prerequisiteInterruptIds"), data.value(QStringLiteral("prerequisiteInterruptIds")));
+    if (lacks("proposalIsActingOnBehalf") && data.value(QStringLiteral("proposalIsActingOnBehalf")).isBool())
+        metadata.insert(QStringLiteral("proposalIsActingOnBehalf"), data.value(QStringLiteral("proposalIsActingOnBehalf")));
+    const int index = indexOfMessage(placeholderId);
+    if (index >= 0) {
+        const QJsonObject placeholderMeta = metaOf(m_messages[index]);
+        const QJsonValue segments = placeholderMeta.value(QStringLiteral("thinkingSegments"));
+        if (segments.isArray() && !segments.toArray().isEmpty())
+            metadata.insert(QStringLiteral("thinkingSegments"), segments);
+        const QJsonValue duration = placeholderMeta.value(QStringLiteral("thinkingDuration"));
+        if (!duration.isUndefined() && !duration.isNull())
+            metadata.insert(QStringLiteral("thinkingDuration"), duration);
+    }
+    Message card;
+    card.id = tempId("interrupt-");
+    card.conversationId = m_conversationId.value_or(QString());
+    card.content = event.value(QStringLiteral("text")).toString();
+    card.direction = MessageDirection::INBOUND;
+    card.status = Status::ACTIVE;
+    card.messageType = QStringLiteral("interrupt");
+    if (metadata.value(QStringLiteral("interruptId")).isString())
+        card.interruptId = metadata.value(QStringLiteral("interruptId")).toString();
+    card.metadata = metadata;
+    card.createdAt = nowTime();
+    card.updatedAt = card.createdAt;
+    return card;
+}
+
+QList<Message> ChatService::processInterrupts(const QList<Message> &list)
+{
+    QList<Message> result;
+    result.reserve(list.size());
+    for (const Message &message : list) {
+        const QJsonObject metadata = metaOf(message);
+        if (metadata.value(QStringLiteral("type")).toString() != QStringLiteral("interrupt")) {
+            result.append(message);
+            continue;
+        }
+        const QString key = textOr(metadata.value(QStringLiteral("interruptId")), message.id);
+        const QJsonValue statusValue = metadata.value(QStringLiteral("interruptStatus"));
+        const bool hasStatus = !statusValue.isUndefined() && !statusValue.isNull();
+        const QString status = statusValue.toString();
+        if (!hasStatus || status == QStringLiteral("PENDING")) {
+            if (m_localInterruptResolutions.contains(key)) {
+                QJsonObject merged = metadata;
+                const QJsonObject resolution = m_localInterruptResolutions.value(key);
+                for (auto it = resolution.begin(); it != resolution.end(); ++it)
+                    merged.insert(it.key(), it.value());
+                result.append(message.copyWith({.metadata = merged}));
+                continue;
+            }
+        } else {
+            m_localInterruptResolutions.remove(key);
+            result.append(message);
+            continue;
+        }
+        if (status == QStringLiteral("PENDING")) {
+            if (now() - message.createdAt.toMSecsSinceEpoch() > 3600000)
+                result.append(message.copyWith({.content = QStringLiteral("⏰ This action has expired (no response within 1 hour)")}));
+            else
+                result.append(message.copyWith({.interruptId = key, .messageType = QStringLiteral("interrupt")}));
+            continue;
+        }
+        result.append(message);
+    }
+    return result;
+}
+
+// ---- reasoning timeline ----
+
+QString ChatService::joinReasoningChunk(const QString &existing, const QString &chunk, bool directConcat,
+                                        bool forceParagraphBreak)
+{
+    if (existing.isEmpty() || chunk.isEmpty())
+        return existing + chunk;
+    if (forceParagraphBreak) {
+        QString head = existing;
+        while (!head.isEmpty() && head.back().isSpace())
+            head.chop(1);
+        qsizetype start = 0;
+        while (start < chunk.size() && chunk[start].isSpace())
+            ++start;
+        return head + QStringLiteral("\n\n") + chunk.mid(start);
+    }
+    if (!directConcat && !existing.back().isSpace() && !chunk.front().isSpace())
+        return existing + QLatin1Char(' ') + chunk;
+    return existing + chunk;
+}
+
+int ChatService::resolveRoundIndex(const QString &messageId, const QJsonObject &event, bool isTextChunk, bool stepSinceLast)
+{
+    const QJsonValue explicitRound = event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("roundIndex"));
+    if (explicitRound.isDouble()) {
+        const int round = int(std::lround(explicitRound.toDouble()));
+        m_roundIndexByMessage.insert(messageId, round);
+        return round;
+    }
+    const int current = m_roundIndexByMessage.value(messageId, 0);
+    if (isTextChunk && stepSinceLast) {
+        m_roundIndexByMessage.insert(messageId, current + 1);
+        return current + 1;
+    }
+    if (!m_roundIndexByMessage.contains(messageId))
+        m_roundIndexByMessage.insert(messageId, current);
+    return m_roundIndexByMessage.value(messageId);
+}
+
+QJsonArray &ChatService::thinkingSegments(const QString &messageId, const QJsonObject &metadata)
+{
+    auto it = m_thinkingSegmentsCache.find(messageId);
+    if (it == m_thinkingSegmentsCache.end()) {
+        const QJsonValue stored = metadata.value(QStringLiteral("thinkingSegments"));
+        it = m_thinkingSegmentsCache.insert(messageId, stored.isArray() ? stored.toArray() : QJsonArray());
+    }
+    return it.value();
+}
+
+namespace {
+int ensureRoundSegmentIndex(QJsonArray &segments, int roundIndex)
+{
+    for (int i = 0; i < segments.size(); ++i) {
+        const QJsonValue round = segments[i].toObject().value(QStringLiteral("roundIndex"));
+        if (round.isDouble() && std::lround(round.toDouble()) == roundIndex)
+            return i;
+    }
+    segments.append(QJsonObject{{QStringLiteral("roundIndex"), roundIndex},
+                                {QStringLiteral("reasoning"), QString()},
+                                {QStringLiteral("steps"), QJsonArray()}});
+    return int(segments.size() - 1);
+}
+} // namespace
+
+void ChatService::appendReasoningChunk(const QString &messageId, const QString &chunk, int roundIndex, bool stepSinceLast,
+                                       bool directConcat, bool segmentBoundary)
+{
+    const int index = indexOfMessage(messageId);
+    if (index < 0)
+        return;
+    const Message &message = m_messages[index];
+    const QString reasoning = joinReasoningChunk(message.reasoning.value_or(QString()), chunk, directConcat,
+                                                 segmentBoundary || stepSinceLast);
+    QJsonObject metadata = metaOf(message);
+    QJsonArray &segments = thinkingSegments(messageId, metadata);
+    const int segmentIndex = ensureRoundSegmentIndex(segments, roundIndex);
+    QJsonObject segment = segments[segmentIndex].toObject();
+    segment.insert(QStringLiteral("reasoning"),
+                   joinReasoningChunk(segment.value(QStringLiteral("reasoning")).toString(), chunk, directConcat));
+    segments[segmentIndex] = segment;
+    metadata.insert(QStringLiteral("thinkingSegments"), segments);
+    replaceMessage(index, message.copyWith({.conversationId = m_conversationId.value_or(QString()),
+                                            .metadata = metadata,
+                                            .reasoning = reasoning}));
+    notifyReasoningThrottled();
+}
+
+void ChatService::appendReasoningStep(const QString &messageId, const QString &message, const QString &icon)
+{
+    const int index = indexOfMessage(messageId);
+    if (index < 0)
+        return;
+    QJsonObject metadata = metaOf(m_messages[index]);
+    QJsonArray steps = metadata.value(QStringLiteral("reasoningSteps")).toArray();
+    steps.append(QJsonObject{{QStringLiteral("message"), message}, {QStringLiteral("icon"), icon}});
+    metadata.insert(QStringLiteral("reasoningSteps"), steps);
+    replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
+    m_stepSinceLastReasoningChunk.insert(messageId);
+}
+
+void ChatService::appendThinkingSegmentStep(const QString &messageId, int roundIndex, const QJsonObject &step)
+{
+    const int index = indexOfMessage(messageId);
+    if (index < 0)
+        return;
+    QJsonObject metadata = metaOf(m_messages[index]);
+    QJsonArray &segments = thinkingSegments(messageId, metadata);
+    const int segmentIndex = ensureRoundSegmentIndex(segments, roundIndex);
+    QJsonObject segment = segments[segmentIndex].toObject();
+    QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
+    steps.append(step);
+    segment.insert(QStringLiteral("steps"), steps);
+    segments[segmentIndex] = segment;
+    metadata.insert(QStringLiteral("thinkingSegments"), segments);
+    replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
+    notify();
+}
+
+void ChatService::addStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step)
+{
+    // The flat line list keeps the tool call id too, so a result can update it.
+    appendReasoningStep(messageId, step.value(QStringLiteral("message")).toString(), step.value(QStringLiteral("icon")).toString());
+    const int index = indexOfMessage(messageId);
+    if (index >= 0 && step.contains(QStringLiteral("toolCallId"))) {
+        QJsonObject metadata = metaOf(m_messages[index]);
+        QJsonArray steps = metadata.value(QStringLiteral("reasoningSteps")).toArray();
+        QJsonObject last = steps.last().toObject();
+        last.insert(QStringLiteral("toolCallId"), step.value(QStringLiteral("toolCallId")));
+        steps[steps.size() - 1] = last;
+        metadata.insert(QStringLiteral("reasoningSteps"), steps);
+        replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
+    }
+    const int round = resolveRoundIndex(messageId, event, false, false);
+    appendThinkingSegmentStep(messageId, round, step);
+}
+
+void ChatService::handleToolProgress(const QString &messageId, const QJsonObject &metadata)
+{
+    const QJsonObject data = metadata.value(QStringLiteral("data")).toObject();
+    const QString stage = textOr(data.value(QStringLiteral("stage")));
+    const QString url = textOr(data.value(QStringLiteral("url")));
+    const QString domain = textOr(data.value(QStringLiteral("source_domain")));
+    const QString target = textOr(data.value(QStringLiteral("target")));
+    if (stage.isEmpty() || (url.isEmpty() && domain.isEmpty() && target.isEmpty()))
+        return;
+    const int index = indexOfMessage(messageId);
+    if (index < 0)
+        return;
+    QString urlHost;
+    if (!url.isEmpty()) {
+        const QUrl parsed(url);
+        urlHost = parsed.isValid() && !parsed.host().isEmpty() ? parsed.host() : url;
+        const qsizetype www = urlHost.indexOf(QStringLiteral("www."));
+        if (www >= 0)
+            urlHost.remove(www, 4);
+    }
+    QJsonObject source;
+    source.insert(QStringLiteral("key"), !url.isEmpty() ? url
+                                                         : textOr(data.value(QStringLiteral("tool")), QStringLiteral("tool"))
+                                                               + QLatin1Char(':') + (domain.isEmpty() ? target : domain));
+    source.insert(QStringLiteral("label"), !domain.isEmpty() ? domain : !target.isEmpty() ? target : !url.isEmpty() ? urlHost : QStringLiteral("source"));
+    source.insert(QStringLiteral("state"), stage);
+    if (!url.isEmpty())
+        source.insert(QStringLiteral("url"), url);
+    for (const char *key : {"title", "reason"})
+        if (data.contains(QLatin1String(key)))
+            source.insert(QLatin1String(key), data.value(QLatin1String(key)));
+
+    QJsonObject meta = metaOf(m_messages[index]);
+    meta.insert(QStringLiteral("toolProgressSources"), mergeByKey(meta.value(QStringLiteral("toolProgressSources")).toArray(), source));
+    replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+    notify();
+
+    const QString toolCallId = textOr(data.value(QStringLiteral("toolCallId")), textOr(metadata.value(QStringLiteral("toolCallId"))));
+    if (toolCallId.isEmpty())
+        return;
+    QJsonArray &segments = thinkingSegments(messageId, meta);
+    bool matched = false;
+    for (int s = 0; s < segments.size(); ++s) {
+        QJsonObject segment = segments[s].toObject();
+        QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
+        for (int i = 0; i < steps.size(); ++i) {
+            QJsonObject step = steps[i].toObject();
+            if (step.value(QStringLiteral("toolCallId")).toString() != toolCallId)
+                continue;
+            step.insert(QStringLiteral("progressSources"), mergeByKey(step.value(QStringLiteral("progressSources")).toArray(), source));
+            steps[i] = step;
+            matched = true;
+        }
+        segment.insert(QStringLiteral("steps"), steps);
+        segments[s] = segment;
+    }
+    if (matched) {
+        meta.insert(QStringLiteral("thinkingSegments"), segments);
+        replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+        notify();
+    }
+}
+
+void ChatService::mergeToolResult(const QString &messageId, std::optional<qint64> durationMs,
+                                  std::optional<QString> resultDigest, const QString &status, const QString &toolCallId)
+{
+    const int index = indexOfMessage(messageId);
+    if (index < 0)
+        return;
+    QJsonObject meta = metaOf(m_messages[index]);
+    const auto apply = [&](QJsonObject step) {
+        step.insert(QStringLiteral("status"), status);
+        if (durationMs)
+            step.insert(QStringLiteral("durationMs"), *durationMs);
+        if (resultDigest)
+            step.insert(QStringLiteral("resultDigest"), *resultDigest);
+        return step;
+    };
+    bool matched = false;
+    QJsonArray &segments = thinkingSegments(messageId, meta);
+    QJsonArray updated = segments;
+    for (int s = 0; s < updated.size(); ++s) {
+        QJsonObject segment = updated[s].toObject();
+        QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
+        for (int i = 0; i < steps.size(); ++i) {
+            if (steps[i].toObject().value(QStringLiteral("toolCallId")).toString() == toolCallId) {
+                steps[i] = apply(steps[i].toObject());
+                matched = true;
+            }
+        }
+        segment.insert(QStringLiteral("steps"), steps);
+        updated[s] = segment;
+    }
+    const QJsonValue flat = meta.value(QStringLiteral("reasoningSteps"));
+    QJsonArray flatSteps = flat.toArray();
+    for (int i = 0; i < flatSteps.size(); ++i)
+        if (flatSteps[i].toObject().value(QStringLiteral("toolCallId")).toString() == toolCallId) {
+            flatSteps[i] = apply(flatSteps[i].toObject());
+            matched = true;
+        }
+    if (!matched) {
+        log(QStringLiteral("[ChatService] tool_result: no matching step for toolCallId=") + toolCallId + QStringLiteral(" — dropping"));
+        return;
+    }
+    segments = updated;
+    meta.insert(QStringLiteral("thinkingSegments"), segments);
+    if (flat.isArray())
+        meta.insert(QStringLiteral("reasoningSteps"), flatSteps);
+    replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+    notify();
+}
+
+void ChatService::notifyReasoningThrottled()
+{
+    if (m_reasoningNotifyTimer) {
+        m_reasoningNotifyPending = true;
+        return;
+    }
+    notify();
+    m_reasoningNotifyTimer = new QTimer(this);
+    m_reasoningNotifyTimer->setSingleShot(true);
+    QTimer *timer = m_reasoningNotifyTimer;
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (m_reasoningNotifyTimer != timer)
+            return;
+        m_reasoningNotifyTimer = nullptr;
+        timer->deleteLater();
+        if (m_reasoningNotifyPending) {
+            m_reasoningNotifyPending = false;
+            notify();
+        }
+    });
+    timer->start(m_timing.reasoningThrottleMs);
+}
+
+void ChatService::cancelReasoningNotifyThrottle()
+{
+    if (m_reasoningNotifyTimer) {
+        m_reasoningNotifyTimer->stop();
+        m_reasoningNotifyTimer->deleteLater();
+        m_reasoningNotifyTimer = nullptr;
+    }
+    m_reasoningNotifyPending = false;
+}
+
+// ---- documents ----
+
+void ChatService::captureArtifacts(const QJsonObject &event, const QString &placeholderId)
+{
+    const QJsonObject metadata = event.value(QStringLiteral("metadata")).toObject();
+    const QJsonValue topLevel = event.value(QStringLiteral("artifacts"));
+    const QJsonValue inMeta = metadata.value(QStringLiteral("artifacts"));
+    log(QStringLiteral("[ChatService] _captureArtifacts called: metaType=%1 topLevelArtifacts=%2 metaArtifacts=%3 toolCallBreakdown=%4")
+            .arg(metadata.value(QStringLiteral("type")).toString(), topLevel.isArray() ? QStringLiteral("true") : QStringLiteral("false"),
+                 inMeta.isArray() ? QStringLiteral("true") : QStringLiteral("false"),
+                 metadata.contains(QStringLiteral("toolCallBreakdown")) ? compact(metadata.value(QStringLiteral("toolCallBreakdown")))
+                                                                        : QStringLiteral("<none>")));
+    const QJsonArray raw = topLevel.isArray() ? topLevel.toArray() : inMeta.isArray() ? inMeta.toArray() : QJsonArray();
+    QList<BoundArtifact> parsed;
+    for (const QJsonValue &entry : raw) {
+        if (!entry.isObject())
+            continue;
+        try {
+            parsed.append(BoundArtifact::fromJson(entry.toObject()));
+        } catch (const std::exception &) {
+            // A malformed entry is skipped like a non-object one.
+        }
+    }
+    if (parsed.isEmpty())
+        return;
+    const int index = indexOfMessage(placeholderId);
+    if (index >= 0) {
+        QJsonObject meta = metaOf(m_messages[index]);
+        QJsonArray stored;
+        QSet<QString> ids;
+        for (const QJsonValue &entry : meta.value(QStringLiteral("artifacts")).toArray()) {
+            if (!entry.isObject())
+                continue;
+            stored.append(entry);
+            ids.insert(entry.toObject().value(QStringLiteral("artifactId")).toString());
+        }
+        for (const BoundArtifact &artifact : parsed) {
+            if (ids.contains(artifact.artifactId))
+                continue;
+            ids.insert(artifact.artifactId);
+            stored.append(artifact.toJson());
+        }
+        meta.insert(QStringLiteral("artifacts"), stored);
+        replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
+        notify();
+    }
+    QList<BoundArtifact> fresh;
+    QStringList labels;
+    for (const BoundArtifact &artifact : parsed) {
+        if (m_announcedArtifactIds.contains(artifact.artifactId))
+            continue;
+        m_announcedArtifactIds.insert(artifact.artifactId);
+        fresh.append(artifact);
+        labels.append(artifact.kind + QLatin1Char(':') + artifact.fileName);
+    }
+    if (fresh.isEmpty())
+        return;
+    log(QStringLiteral("[ChatService] artifacts arrived (%1 new): %2").arg(fresh.size()).arg(labels.join(QStringLiteral(", "))));
+    m_artifactsArrived = fresh;
+    if (!m_disposed)
+        emit artifactsArrivedChanged(fresh);
+}
+
+void ChatService::maybeEmitArtifactPreOpen(const QJsonObject &data, const QJsonObject &metadata)
+{
+    const QJsonValue status = data.contains(QStringLiteral("status")) ? data.value(QStringLiteral("status"))
+                                                                      : metadata.value(QStringLiteral("status"));
+    if (!status.isUndefined() && !status.isNull() && status.toString() != QStringLiteral("executing"))
+        return;
+    const QJsonValue args = data.value(QStringLiteral("args"));
+    if (!args.isObject())
+        return;
+    const QString fileName = textOr(args.toObject().value(QStringLiteral("fileName")));
+    const QString kind = textOr(args.toObject().value(QStringLiteral("kind")));
+    if (fileName.isEmpty() || kind.isEmpty() || m_preOpenedFileNames.contains(fileName))
+        return;
+    m_preOpenedFileNames.insert(fileName);
+    const QJsonValue summary = args.toObject().value(QStringLiteral("summary"));
+    // The file name is only a title for the panel; nothing here treats it as a path.
+    ArtifactPreOpenSignal signal{fileName, kind, summary.isString() ? std::optional<QString>(summary.toString()) : std::nullopt};
+    log(QStringLiteral("[ChatService] artifact pre-open: fileName=%1 kind=%2 summary=%3")
+            .arg(fileName, kind, signal.summary ? QStringLiteral("<set>") : QStringLiteral("<none>")));
+    m_artifactPreOpen = signal;
+    if (!m_disposed)
+        emit artifactPreOpenChanged(signal);
+}
+
+// ---- result poll and ordering ----
+
+bool ChatService::isBroadcastProgress(const Message &message)
+{
+    const QJsonObject metadata = metaOf(message);
+    return metadata.value(QStringLiteral("broadcastProgress")).toBool()
+        || metadata.value(QStringLiteral("source")).toString() == QStringLiteral("broadcast_service");
+}
+
+bool ChatService::isSynthesisAck(const Message &message)
+{
+    return metaOf(message).value(QStringLiteral("type")).toString() != QStringLiteral("interrupt")
+        && message.role() == QStringLiteral("assistant") && !isBroadcastProgress(message)
+        && message.messageType != QStringLiteral("interrupt");
+}
+
+QList<Message> ChatService::applyBroadcastOrdering(QList<Message> messages)
+{
+    if (messages.size() < 2)
+        return messages;
+    // Flags computed once: the passes only swap, so they move with their message.
+    QList<char> progress(messages.size()), ack(messages.size());
+    for (int i = 0; i < messages.size(); ++i) {
+        progress[i] = isBroadcastProgress(messages[i]);
+        ack[i] = isSynthesisAck(messages[i]);
+    }
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 0; i + 1 < messages.size(); ++i) {
+            if (progress[i] && ack[i + 1]) {
+                messages.swapItemsAt(i, i + 1);
+                std::swap(progress[i], progress[i + 1]);
+                std::swap(ack[i], ack[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+    return messages;
+}
+
+void ChatService::startAsyncPolling(const QJsonObject &descriptor)
+{
+    stopPolling();
+    const QString conversationId = textOr(descriptor.value(QStringLiteral("conversationId")));
+    if (conversationId.isEmpty())
+        return;
+    const int interval = descriptor.value(QStringLiteral("interval")).isDouble() ? descriptor.value(QStringLiteral("interval")).toInt()
+                                                                                 : m_timing.resultPollIntervalMs;
+    m_pollMaxMs = descriptor.value(QStringLiteral("maxDuration")).isDouble()
+        ? qint64(descriptor.value(QStringLiteral("maxDuration")).toDouble())
+        : m_timing.resultPollMaxMs;
+    const QString reason = descriptor.value(QStringLiteral("reason")).toString();
+    m_pollConversationId = conversationId;
+    m_pollStartedAt = now();
+    m_pollingStatus = reason.contains(QStringLiteral("broadcast")) ? QStringLiteral("Waiting for broadcast results...")
+        : reason.contains(QStringLiteral("email"))                  ? QStringLiteral("Waiting for email delivery...")
+                                                                    : QStringLiteral("Waiting for results...");
+    notify();
+    m_pollSeen.clear();
+    for (const Message &message : m_messages)
+        m_pollSeen.insert(message.id, message.content);
+    m_pollFirstTick = true;
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setInterval(interval);
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { pollTick(); });
+    m_pollTimer->start();
+}
+
+void ChatService::stopPolling()
+{
+    if (m_pollTimer) {
+        m_pollTimer->stop();
+        m_pollTimer->deleteLater();
+        m_pollTimer = nullptr;
+    }
+    m_pollStartedAt = 0;
+    m_pollInFlight = false;
+    if (m_pollingStatus) {
+        m_pollingStatus.reset();
+        notify();
+    }
+}
+
+QCoro::Task<void> ChatService::pollTick()
+{
+    if (m_pollInFlight || m_disposed || !m_pollTimer)
+        co_return;
+    QPointer<ChatService> self(this);
+    QTimer *timer = m_pollTimer;
+    if (now() - m_pollStartedAt > m_pollMaxMs) {
+        stopPolling();
+        co_return;
+    }
+    m_pollInFlight = true;
+    try {
+        const std::optional<Conversation> conversation =
+            co_await ConversationService::getConversationById(m_pollConversationId);
+        if (!self || m_disposed || timer != m_pollTimer)
+            co_return;
+        m_pollInFlight = false;
+        if (!conversation || !conversation->messages)
+            co_return;
+        bool changedAny = false;
+        for (const Message &fetched : *conversation->messages) {
+            if (fetched.id.isEmpty() || fetched.content.isEmpty() || !isBroadcastProgress(fetched))
+                continue;
+            const bool isNew = !m_pollSeen.contains(fetched.id);
+            const bool isChanged = !isNew && m_pollSeen.value(fetched.id) != fetched.content;
+            m_pollSeen.insert(fetched.id, fetched.content);
+            if (!m_isStreaming && (isNew || isChanged)) {
+                const int index = indexOfMessage(fetched.id);
+                if (index < 0) {
+                    setNormalizedMessages(m_messages + QList<Message>{fetched});
+                } else {
+                    const Message &local = m_messages[index];
+                    replaceMessage(index, local.copyWith({.content = fetched.content,
+                                                          .metadata = fetched.metadata ? fetched.metadata : local.metadata,
+                                                          .updatedAt = fetched.updatedAt}));
+                }
+                changedAny = true;
+            }
+            if ((m_pollFirstTick || isNew || isChanged) && completionPattern().match(fetched.content).hasMatch()) {
+                stopPolling();
+                if (changedAny)
+                    notify();
+                if (!m_isStreaming && m_conversationId)
+                    loadMessages(false, true);
+                co_return;
+            }
+        }
+        if (changedAny)
+            notify();
+        m_pollFirstTick = false;
+    } catch (const std::exception &error) {
+        if (!self || m_disposed)
+            co_return;
+        log(QStringLiteral("[ChatService] Polling error: ") + QString::fromUtf8(error.what()));
+    }
+    if (timer == m_pollTimer)
+        m_pollInFlight = false;
+}
+
+void ChatService::resumeBroadcastPollingIfNeeded(const QList<Message> &messages)
+{
+    if (!m_conversationId)
+        return;
+    bool pending = false;
+    for (const Message &message : messages)
+        if (isBroadcastProgress(message) && !completionPattern().match(message.content).hasMatch())
+            pending = true;
+    if (!pending)
+        return;
+    // A poll already running for this conversation keeps its start time, so
+    // periodic reloads cannot extend its allowance for ever.
+    if (m_pollTimer && m_pollConversationId == *m_conversationId)
+        return;
+    startAsyncPolling(QJsonObject{{QStringLiteral("conversationId"), *m_conversationId},
+                                  {QStringLiteral("interval"), m_timing.resultPollIntervalMs},
+                                  {QStringLiteral("maxDuration"), double(m_timing.resultPollMaxMs)},
+                                  {QStringLiteral("reason"), QStringLiteral("broadcast_pending")}});
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "models/conversation.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// The service answered 404 for a conversation id: the id is stale.
+class ConversationNotFoundException : public std::exception
+{
+public:
+    explicit ConversationNotFoundException(QString conversationId);
+    const QString &conversationId() const { return m_conversationId; }
+    QString toString() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_conversationId;
+    QByteArray m_what;
+};
+
+// Cutting a transcript failed; message is meant for the user.
+class TruncateFailedException : public std::exception
+{
+public:
+    explicit TruncateFailedException(QString message);
+    const QString &message() const { return m_message; }
+    QString toString() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
+
+struct TruncateResult
+{
+    QDateTime boundaryCreatedAt; // creation time of the first message the server removed
+};
+
+struct ConversationPage
+{
+    QList<Conversation> items;
+    qint64 page = 1;
+    qint64 limit = 0;
+    qint64 total = 0;
+    qint64 totalPages = 0;
+    bool hasNext = false;
+    bool hasPrevious = false;
+};
+
+// Stored conversations on the main API host, over the shared client. Holds no
+// state. Ids are percent-encoded into the paths, so an id can never name
+// another route.
+class ConversationService
+{
+public:
+    static QCoro::Task<std::optional<Conversation>> getConversationById(QString id, std::optional<int> page = std::nullopt,
+                                                                        std::optional<int> limit = std::nullopt,
+                                                                        bool includeArtifacts = false,
+                                                                        bool suppressErrorToast = false);
+    static QCoro::Task<ConversationPage> getConversations(int page, int limit, std::optional<QString> search = std::nullopt,
+                                                          std::optional<QString> source = std::nullopt);
+    static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
+    static QCoro::Task<bool> deleteConversation(QString id);
+
+    // One path segment, percent-encoded.
+    static QString segment(const QString &value);
+};
