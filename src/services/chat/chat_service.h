@@ -285,6 +285,9 @@ private:
     qint64 m_pollStartedAt = 0;
     bool m_pollInFlight = false;
     QString m_pollConversationId;
+    // The conversation whose result poll ran out of time: reloads must not
+    // start it again with a fresh allowance; a new "complete" event may.
+    QString m_pollExhaustedConversationId;
     qint64 m_pollMaxMs = 0;
     QHash<QString, QString> m_pollSeen;
     bool m_pollFirstTick = true;

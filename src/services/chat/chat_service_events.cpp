@@ -271,6 +271,7 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         if (!poll.isUndefined() && !poll.isNull()) {
             if (!poll.isObject())
                 throw std::runtime_error("complete: poll is not an object");
+            m_pollExhaustedConversationId.clear();
             startAsyncPolling(poll.toObject());
         }
         return;
@@ -925,6 +926,7 @@ QCoro::Task<void> ChatService::pollTick()
     QPointer<ChatService> self(this);
     QTimer *timer = m_pollTimer;
     if (now() - m_pollStartedAt > m_pollMaxMs) {
+        m_pollExhaustedConversationId = m_pollConversationId;
         stopPolling();
         co_return;
     }
@@ -990,6 +992,8 @@ void ChatService::resumeBroadcastPollingIfNeeded(const QList<Message> &messages)
     // A poll already running for this conversation keeps its start time, so
     // periodic reloads cannot extend its allowance for ever.
     if (m_pollTimer && m_pollConversationId == *m_conversationId)
+        return;
+    if (m_pollExhaustedConversationId == *m_conversationId)
         return;
     startAsyncPolling(QJsonObject{{QStringLiteral("conversationId"), *m_conversationId},
                                   {QStringLiteral("interval"), m_timing.resultPollIntervalMs},
