@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
+#include "platform/ui/web_engine_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 std::unique_ptr<MainWindow> g_window;
@@ -80,7 +83,16 @@ StartupHooks StartupHooks::production()
 
 int runClient(int argc, char *argv[])
 {
+    // The embedded browser of the web sign-in needs its callback scheme and
+    // shared GL contexts before the application exists; its own sandbox
+    // cannot start as root.
+    WebEngineAuthFlow::registerCallbackScheme(BrandConfig::callbackUrlScheme());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     ClientApplication app(argc, argv);
+    WebEngineAuthFlow webAuthFlow;
+    WebAuthFlow::install(&webAuthFlow);
     QApplication::setApplicationName(BrandConfig::appName());
     // main() cannot await: the start-up runs as a task once the loop is up.
     std::optional<QCoro::Task<void>> startup;
@@ -88,5 +100,6 @@ int runClient(int argc, char *argv[])
     const int code = app.exec();
     g_view.reset();
     g_window.reset();
+    WebAuthFlow::install(nullptr);
     return code;
 }
