@@ -15,6 +15,7 @@
 #include "services/storage/preference_store.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,6 +42,15 @@ public:
     int backgroundRefreshes = 0;
     bool failSignOut = false;
 };
+
+// A reply held back for a while (for `times` requests; -1: all).
+inline fake::Fault delayed(int ms, int times = 1)
+{
+    fake::Fault fault;
+    fault.delayMs = ms;
+    fault.times = times;
+    return fault;
+}
 
 class HttpTest : public FakeServiceTest
 {

@@ -376,8 +376,10 @@ public:
 
     QCoro::Task<bool> attemptTokenRefresh()
     {
-        if (flight)
-            co_return co_await FlightAwaiter{flight};
+        if (flight) {
+            const bool shared = co_await FlightAwaiter{flight};
+            co_return shared;
+        }
         auto mine = std::make_shared<RefreshFlight>();
         flight = mine;
         bool ok = false;
@@ -533,14 +535,16 @@ public:
             out.request.setRawHeader(name, value);
 
         if (!p.options.skipAuthInterceptor && isServiceOrigin(p.url)) {
-            if (co_await isAccessTokenExpired()) {
+            const bool expired = co_await isAccessTokenExpired();
+            if (expired) {
                 const std::optional<QString> expiry = co_await readSecure(expiresKey());
                 const QString stored = expiry.value_or(nullText());
                 debugLine(QStringLiteral("[DioClient] Token expired (expires_at=%1, now=%2) — refreshing before %3")
                               .arg(stored)
                               .arg(now())
                               .arg(path));
-                if (!co_await attemptTokenRefresh())
+                const bool refreshed = co_await attemptTokenRefresh();
+                if (!refreshed)
                     debugLine(QStringLiteral("[DioClient] Proactive refresh FAILED — continuing with stale token for ") + path);
             }
             const std::optional<QString> stored = co_await readSecure(accessKey());
@@ -675,7 +679,9 @@ public:
         // same 401: the new token is already there, repeat with it.
         const std::optional<QString> stored = co_await readSecure(accessKey());
         const QString current = stored.value_or(QString());
-        const bool refreshed = (!current.isEmpty() && current != p.sentToken) || co_await attemptTokenRefresh();
+        bool refreshed = !current.isEmpty() && current != p.sentToken;
+        if (!refreshed)
+            refreshed = co_await attemptTokenRefresh();
         if (refreshed) {
             Prepared again = p;
             again.isRepeat = true;
@@ -781,9 +787,11 @@ QCoro::Task<HttpResponse> DioClient::request(QByteArray method, QString url, Req
 
 QCoro::Task<bool> DioClient::ensureValidToken()
 {
-    if (co_await d->isAccessTokenExpired())
-        co_return co_await d->attemptTokenRefresh();
-    co_return true;
+    const bool expired = co_await d->isAccessTokenExpired();
+    if (!expired)
+        co_return true;
+    const bool refreshed = co_await d->attemptTokenRefresh();
+    co_return refreshed;
 }
 
 QNetworkAccessManager *DioClient::networkAccessManager() const

@@ -105,7 +105,8 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
         cancel->onCancel({});
 
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    if (reply->isOpen())
+        result.body = reply->readAll();
     result.headers = reply->rawHeaderPairs();
     result.error = reply->error();
     result.errorString = reply->errorString();

@@ -1,6 +1,11 @@
 #include "services/logging/file_logger.h"
 
+#include "config/env_config.h"
+#include "services/http/dio_client.h"
+#include "services/storage/secure_store.h"
+
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +14,7 @@
 #include <QSysInfo>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace {
 constexpr qint64 kDefaultMaxFileSize = 5 * 1024 * 1024;
@@ -128,4 +134,115 @@ void FileLogger::setDocumentsFolderForTesting(const QString &folder)
     QMutexLocker lock(&s.mutex);
     s.folderOverride = folder;
     s.logPath.clear();
+}
+
+namespace {
+QByteArray readFile(const QString &path, bool *ok = nullptr)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? file.readAll() : QByteArray();
+}
+
+// Puts lines that were taken aside for an upload back in front of whatever
+// was written since, so nothing is lost when the upload does not go through
+// (or the process died during one).
+bool restoreUnsent(const QString &uploadPath, const QString &logPath)
+{
+    if (!QFile::exists(uploadPath))
+        return true;
+    bool ok = false;
+    const QByteArray unsent = readFile(uploadPath, &ok);
+    if (!ok)
+        return false;
+    const QByteArray since = readFile(logPath);
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (log.write(unsent + since) != unsent.size() + since.size())
+        return false;
+    log.close();
+    return QFile::remove(uploadPath);
+}
+
+[[noreturn]] void failWith(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+} // namespace
+
+QCoro::Task<void> FileLogger::uploadLogFileToBackend()
+{
+    const QString logPath = logFilePath();
+    const QString uploadPath = uploadFilePath();
+    if (logPath.isEmpty())
+        failWith(QStringLiteral("No log file found or file is empty"));
+    {
+        QMutexLocker lock(&state().mutex);
+        restoreUnsent(uploadPath, logPath);
+    }
+    const QFileInfo info(logPath);
+    if (!info.exists() || info.size() == 0)
+        failWith(QStringLiteral("No log file found or file is empty"));
+
+    const QString device = deviceId();
+    const std::optional<QString> storedUser = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kUserId));
+    const QString userId = storedUser && !storedUser->isEmpty() ? *storedUser : QStringLiteral("unknown");
+    const QString uploadName = userId + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyHHmmss"))
+                             + QStringLiteral(".log");
+
+    // The lines to send move aside; whatever is logged from now on starts a
+    // new file and is not touched by this upload.
+    QByteArray content;
+    {
+        QMutexLocker lock(&state().mutex);
+        if (!QFile::rename(logPath, uploadPath))
+            failWith(QStringLiteral("Could not prepare the log file for upload"));
+        bool ok = false;
+        content = readFile(uploadPath, &ok);
+        if (!ok) {
+            restoreUnsent(uploadPath, logPath);
+            failWith(QStringLiteral("Could not read the log file for upload"));
+        }
+    }
+
+    RequestOptions options;
+    options.sendTimeout = std::chrono::seconds(30);
+    options.receiveTimeout = std::chrono::seconds(30);
+    const RequestBody form = RequestBody::multipartForm({FormField::file(QStringLiteral("file"), uploadName, content, "text/plain"),
+                                                         FormField::text(QStringLiteral("source"), device),
+                                                         FormField::text(QStringLiteral("userId"), userId),
+                                                         FormField::text(QStringLiteral("logType"), QStringLiteral("debug"))});
+    const QString target = EnvConfig::apiBaseUrl() + QStringLiteral("/upload/system-logs");
+
+    std::optional<QString> failure;
+    try {
+        const HttpResponse response = co_await DioClient::instance().post(target, form, options);
+        if (response.statusCode != 200)
+            failure = QStringLiteral("Upload failed with status code: %1").arg(response.statusCode);
+    } catch (const HttpError &error) {
+        failure = error.statusCode() ? QStringLiteral("Upload failed with status code: %1").arg(*error.statusCode())
+                                     : error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+
+    QMutexLocker lock(&state().mutex);
+    if (!failure) {
+        qDebug().noquote() << QStringLiteral("📤 Log file uploaded successfully");
+        // The sent lines are exactly the ones set aside: removing them
+        // empties the log of what went out.
+        if (QFile::remove(uploadPath))
+            qDebug().noquote() << QStringLiteral("🧼 Log file cleared");
+        else
+            failure = QStringLiteral("Could not clear the uploaded log file");
+    }
+    if (failure) {
+        qDebug().noquote() << QStringLiteral("🚨 Log upload failed: ") + *failure;
+        // When even that fails the copy stays, and the next upload restores it.
+        restoreUnsent(uploadPath, logPath);
+        failWith(*failure);
+    }
 }

@@ -1,0 +1,57 @@
+#include "models/oauth_connection.h"
+
+#include "utils/json_reader.h"
+
+#include <QJsonArray>
+
+namespace {
+bool exactlyTrue(const QJsonObject &json, const char *key)
+{
+    const QJsonValue v = json.value(QLatin1String(key));
+    return v.isBool() && v.toBool();
+}
+} // namespace
+
+OAuthConnection OAuthConnection::fromJson(const QJsonObject &json)
+{
+    OAuthConnection c;
+    c.provider = json::string(json, QStringLiteral("provider"));
+    c.connected = exactlyTrue(json, "connected");
+    c.pendingSelection = exactlyTrue(json, "pendingSelection");
+    // Accepted, not kept: a value of the wrong kind still fails the record.
+    json::optString(json, QStringLiteral("scope"));
+    json::optDateTime(json, QStringLiteral("expiresAt"));
+    json::optDateTime(json, QStringLiteral("lastUpdated"));
+    json::optInt(json, QStringLiteral("assetCount"));
+    return c;
+}
+
+ProductConnectionAccount ProductConnectionAccount::fromJson(const QJsonObject &json)
+{
+    ProductConnectionAccount a;
+    if (!json::isAbsent(json, QStringLiteral("id")))
+        a.id = json::textForm(json.value(QStringLiteral("id")));
+    if (const QJsonValue name = json.value(QStringLiteral("name")); name.isString())
+        a.name = name.toString();
+    a.connected = exactlyTrue(json, "connected");
+    return a;
+}
+
+ProductConnection ProductConnection::fromJson(const QJsonObject &json)
+{
+    ProductConnection p;
+    p.product = json::string(json, QStringLiteral("product"));
+    p.connected = exactlyTrue(json, "connected");
+    p.accountCount = json::integer(json, QStringLiteral("accountCount"));
+    p.status = json::string(json, QStringLiteral("status"),
+                            p.connected ? QStringLiteral("connected") : QStringLiteral("disconnected"));
+    if (const QJsonValue list = json.value(QStringLiteral("connections")); list.isArray()) {
+        for (const QJsonValue &item : list.toArray()) {
+            if (item.isObject())
+                p.connections.append(ProductConnectionAccount::fromJson(item.toObject()));
+        }
+    }
+    json::optString(json, QStringLiteral("provider"));
+    json::optString(json, QStringLiteral("label"));
+    return p;
+}

@@ -1,0 +1,545 @@
+#include "services/auth/auth_service.h"
+
+#include "config/env_config.h"
+#include "services/auth/account_data_clearers.h"
+#include "services/auth/session_context_cache.h"
+#include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
+#include "services/logging/console_log_service.h"
+#include "services/logging/file_logger.h"
+#include "services/storage/preference_store.h"
+#include "services/storage/secure_store.h"
+#include "state/auth_state.h"
+#include "utils/json_reader.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QDebug>
+#include <QJsonDocument>
+
+#include <exception>
+
+namespace {
+constexpr auto kUserData = "user_data";
+constexpr auto kLastLeaderId = "lastLeaderId";
+constexpr auto kRetryStep = std::chrono::milliseconds(300);
+constexpr auto kLogoutTimeout = std::chrono::seconds(10);
+constexpr qint64 kExpiryMarginMs = 10000;
+
+QString pref(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+QString word(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &e) {
+        return e.message();
+    } catch (const JsonShapeError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+void console(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+bool isTransportFailure(HttpError::Kind kind)
+{
+    switch (kind) {
+    case HttpError::Kind::ConnectionError:
+    case HttpError::Kind::ConnectionTimeout:
+    case HttpError::Kind::SendTimeout:
+    case HttpError::Kind::ReceiveTimeout:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The service refused the token itself, as opposed to being unreachable or
+// failing in some other way: only then is the stored pair worthless.
+bool refusesToken(const HttpError &error)
+{
+    if (isTransportFailure(error.kind()) || error.kind() == HttpError::Kind::Cancel)
+        return false;
+    if (error.statusCode() == 401)
+        return true;
+    const QJsonObject body = error.jsonBody().toObject();
+    for (const char *key : {"error", "code"}) {
+        const QString value = body.value(QLatin1String(key)).toString().toLower();
+        if (value.contains(QLatin1String("invalid_token")) || value.contains(QLatin1String("invalid_refresh_token")))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> sleepWait(std::chrono::milliseconds duration)
+{
+    co_await QCoro::sleepFor(duration);
+}
+} // namespace
+
+AuthService &AuthService::instance()
+{
+    static AuthService *service = [] {
+        auto *created = new AuthService();
+        AuthSession::install(created);
+        return created;
+    }();
+    return *service;
+}
+
+AuthService::AuthService()
+    : m_wait(sleepWait)
+{
+}
+
+std::optional<QString> AuthService::sessionUserId() const
+{
+    if (!m_sessionContext)
+        return std::nullopt;
+    return m_sessionContext->userId;
+}
+
+// ---- Start-up -------------------------------------------------------------
+
+QCoro::Task<void> AuthService::initialize()
+{
+    if (m_initialized)
+        co_return;
+    console(QStringLiteral("[AuthService] Initializing..."));
+    FileLogger::log(QStringLiteral("[AUTH_INIT] Starting initialization"));
+
+    co_await wipeSecureStorageOnce();
+
+    PreferenceStore &prefs = PreferenceStore::instance();
+    const std::optional<QString> stored = prefs.getString(pref(kUserData));
+    if (!stored) {
+        FileLogger::log(QStringLiteral("[AUTH_INIT] No stored user data, trying auto-login"));
+        co_await tryAutoLogin();
+    } else {
+        FileLogger::log(QStringLiteral("[AUTH_INIT] Found stored user data"));
+        try {
+            // The stored text itself never reaches a log line.
+            const std::optional<QJsonObject> object = json::parseObject(stored->toUtf8());
+            if (!object)
+                throw JsonShapeError(QStringLiteral("stored user data is not a JSON object"));
+            m_user = User::fromJson(*object);
+            co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kUserId), m_user->id);
+
+            if (co_await isAccessTokenExpired()) {
+                console(QStringLiteral("[AuthService] Token expired on startup, refreshing..."));
+                FileLogger::log(QStringLiteral("[AUTH_INIT] Token expired on startup, attempting refresh"));
+                if (co_await refreshTokens()) {
+                    FileLogger::log(QStringLiteral("[AUTH_INIT] Token refresh succeeded on startup"));
+                } else {
+                    console(QStringLiteral("[AuthService] Token refresh failed on startup"));
+                    FileLogger::log(QStringLiteral("[AUTH_INIT] Token refresh FAILED on startup"));
+                }
+            } else {
+                FileLogger::log(QStringLiteral("[AUTH_INIT] Token not expired, skipping refresh"));
+            }
+
+            const std::optional<SessionContext> context = co_await fetchSessionContextWithRetry(3);
+            if (!context) {
+                if (co_await hasValidToken())
+                    FileLogger::log(
+                        QStringLiteral("[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
+            } else {
+                validateOrClearDelegationContext();
+            }
+        } catch (...) {
+            const QString error = errorText(std::current_exception());
+            console(QStringLiteral("[AuthService] Init error: ") + error);
+            FileLogger::log(QStringLiteral("[AUTH_INIT] Init error: ") + error + QStringLiteral(" — clearing storage"));
+            clearStorage();
+        }
+    }
+
+    m_initialized = true;
+    const QString authenticated = word(m_user.has_value());
+    console(QStringLiteral("[AuthService] Initialized - authenticated: ") + authenticated);
+    FileLogger::log(QStringLiteral("[AUTH_INIT] Complete — authenticated=") + authenticated);
+}
+
+QCoro::Task<void> AuthService::wipeSecureStorageOnce()
+{
+    PreferenceStore &prefs = PreferenceStore::instance();
+    if (prefs.contains(pref(kWipeFlagKey)))
+        co_return;
+    console(QStringLiteral("[AuthService] One-time keychain migration: clearing secure storage"));
+    FileLogger::log(QStringLiteral("[AUTH_INIT] One-time keychain migration: clearing secure storage"));
+    try {
+        // The keyring cannot list what it holds: delete every key we write.
+        SecureStore &store = SecureStore::instance();
+        for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt,
+                                SecureKeys::kUserId})
+            co_await store.remove(QString::fromLatin1(key));
+        prefs.setBool(pref(kWipeFlagKey), true);
+        console(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
+        FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        console(QStringLiteral("[AuthService] Keychain migration failed: ") + error);
+        FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration FAILED: ") + error);
+        prefs.setBool(pref(kWipeFlagKey), true);
+    }
+}
+
+void AuthService::validateOrClearDelegationContext()
+{
+    PreferenceStore &prefs = PreferenceStore::instance();
+    try {
+        const QString leaderId = prefs.getString(pref(kLastLeaderId)).value_or(QString());
+        if (leaderId.isEmpty())
+            return;
+        if (m_sessionContext && m_sessionContext->teamMemberships) {
+            for (const SessionTeamMembership &membership : *m_sessionContext->teamMemberships) {
+                if (membership.leaderId == leaderId)
+                    return;
+            }
+        }
+        prefs.remove(pref(kLastLeaderId));
+        console(QStringLiteral("[AuthService] Cleared stale delegation leader at boot: ") + leaderId);
+    } catch (...) {
+        try {
+            prefs.remove(pref(kLastLeaderId));
+        } catch (...) {
+        }
+    }
+}
+
+// ---- Token pair -------------------------------------------------------------
+
+QCoro::Task<void> AuthService::storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)
+{
+    const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() + lifetimeSeconds * 1000;
+    try {
+        SecureStore &store = SecureStore::instance();
+        // Started together, awaited together.
+        auto access = store.write(QString::fromLatin1(SecureKeys::kAccessToken), accessToken);
+        auto refresh = store.write(QString::fromLatin1(SecureKeys::kRefreshToken), refreshToken);
+        auto expiry = store.write(QString::fromLatin1(SecureKeys::kTokenExpiresAt), QString::number(expiresAt));
+        co_await std::move(access);
+        co_await std::move(refresh);
+        co_await std::move(expiry);
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair: success expiresIn=%1s").arg(lifetimeSeconds));
+    } catch (...) {
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<QString>> AuthService::readTokenLogged(QString key, QString operation)
+{
+    try {
+        const std::optional<QString> value = co_await SecureStore::instance().read(key);
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(": present=") +
+                        word(value && !value->isEmpty()));
+        co_return value;
+    } catch (...) {
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(" KEYCHAIN_ERROR: ") +
+                        errorText(std::current_exception()));
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QString>> AuthService::getAccessToken()
+{
+    return readTokenLogged(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("getAccessToken"));
+}
+
+QCoro::Task<std::optional<QString>> AuthService::getRefreshToken()
+{
+    return readTokenLogged(QString::fromLatin1(SecureKeys::kRefreshToken), QStringLiteral("getRefreshToken"));
+}
+
+QCoro::Task<void> AuthService::clearTokens()
+{
+    try {
+        SecureStore &store = SecureStore::instance();
+        auto access = store.remove(QString::fromLatin1(SecureKeys::kAccessToken));
+        auto refresh = store.remove(QString::fromLatin1(SecureKeys::kRefreshToken));
+        auto expiry = store.remove(QString::fromLatin1(SecureKeys::kTokenExpiresAt));
+        co_await std::move(access);
+        co_await std::move(refresh);
+        co_await std::move(expiry);
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens: success"));
+    } catch (...) {
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<bool> AuthService::isAccessTokenExpired()
+{
+    try {
+        const std::optional<QString> text =
+            co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kTokenExpiresAt));
+        if (!text) {
+            FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired: expiresAtStr=NULL, assuming expired"));
+            co_return true;
+        }
+        bool ok = false;
+        const qint64 expiresAt = text->trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::runtime_error("token_expires_at is not a number");
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const bool expired = now > expiresAt - kExpiryMarginMs;
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired: %1 (expiresAt=%2, now=%3)")
+                            .arg(word(expired))
+                            .arg(expiresAt)
+                            .arg(now));
+        co_return expired;
+    } catch (...) {
+        const QString error = errorText(std::current_exception());
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired KEYCHAIN_ERROR: ") + error);
+        console(QStringLiteral("[AuthService] Error parsing token expiration: ") + error);
+        co_return true;
+    }
+}
+
+QCoro::Task<bool> AuthService::refreshTokens()
+{
+    // Only called for an expired token, where the shared client's check runs
+    // its single-flight refresh.
+    co_return co_await DioClient::instance().ensureValidToken();
+}
+
+QCoro::Task<bool> AuthService::hasValidToken()
+{
+    try {
+        const std::optional<QString> token =
+            co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
+        const bool valid = token && !token->isEmpty();
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken: ") + word(valid));
+        co_return valid;
+    } catch (...) {
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+        co_return false;
+    }
+}
+
+// ---- Stored user ------------------------------------------------------------
+
+QCoro::Task<void> AuthService::saveToStorage(User user)
+{
+    PreferenceStore::instance().setString(pref(kUserData), QString::fromUtf8(user.toJsonText()));
+    co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kUserId), user.id);
+}
+
+void AuthService::clearStorage()
+{
+    PreferenceStore &prefs = PreferenceStore::instance();
+    prefs.remove(pref(kUserData));
+    prefs.remove(pref(kLastLeaderId));
+}
+
+QCoro::Task<std::optional<User>> AuthService::fetchUserProfile()
+{
+    const HttpResponse response = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
+    if (response.statusCode != 200 || response.body.isEmpty())
+        co_return std::nullopt;
+    const std::optional<QJsonObject> body = json::parseObject(response.body);
+    if (!body)
+        throw JsonShapeError(QStringLiteral("the profile reply is not a JSON object"));
+    const QJsonValue nested = body->value(QStringLiteral("user"));
+    if (nested.isUndefined() || nested.isNull())
+        co_return User::fromJson(*body);
+    if (!nested.isObject())
+        throw JsonShapeError(QStringLiteral("\"user\" is not an object"));
+    co_return User::fromJson(nested.toObject());
+}
+
+QCoro::Task<bool> AuthService::tryAutoLogin()
+{
+    const std::optional<QString> token = co_await getAccessToken();
+    if (!token || token->isEmpty())
+        co_return false;
+    bool tokenRefused = false;
+    try {
+        const std::optional<User> profile = co_await fetchUserProfile();
+        if (!profile)
+            co_return false;
+        m_user = profile;
+        co_await saveToStorage(*profile);
+        PreferenceStore::instance().remove(pref(kLastLeaderId));
+        co_return true;
+    } catch (const HttpError &error) {
+        console(QStringLiteral("[AuthService] Auto-login failed: ") + error.message());
+        tokenRefused = refusesToken(error);
+    } catch (...) {
+        console(QStringLiteral("[AuthService] Auto-login failed: ") + errorText(std::current_exception()));
+    }
+    // An offline start keeps a session that is still good; only the
+    // service's refusal of the token ends it.
+    if (tokenRefused)
+        co_await clearTokens();
+    co_return false;
+}
+
+// ---- Session context --------------------------------------------------------
+
+QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithRetry(int maxRetries)
+{
+    std::optional<QString> token;
+    try {
+        token = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
+    } catch (...) {
+        token.reset();
+    }
+    if (!token || token->isEmpty())
+        co_return std::nullopt;
+
+    const quint64 epoch = m_sessionEpoch;
+    for (int attempt = 0; attempt < maxRetries; ++attempt) {
+        try {
+            RequestOptions options;
+            options.sendTimeout = m_sessionFetchTimeout;
+            options.receiveTimeout = m_sessionFetchTimeout;
+            const HttpResponse response =
+                co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
+            const std::optional<QJsonObject> body =
+                response.statusCode == 200 ? json::parseObject(response.body) : std::nullopt;
+            const QJsonValue data = body ? body->value(QStringLiteral("data")) : QJsonValue();
+            if (body && body->value(QStringLiteral("status")) == QLatin1String("success") && !data.isUndefined() &&
+                !data.isNull()) {
+                if (!data.isObject())
+                    throw JsonShapeError(QStringLiteral("\"data\" is not an object"));
+                SessionContext context = SessionContext::fromJson(data.toObject());
+                if (epoch != m_sessionEpoch) {
+                    console(QStringLiteral("[AuthService] Session context arrived after sign-out; dropped"));
+                    co_return std::nullopt;
+                }
+                m_sessionContext = context;
+                co_return context;
+            }
+            console(QStringLiteral("[AuthService] Session context attempt %1 failed: unexpected reply (status %2)")
+                        .arg(attempt + 1)
+                        .arg(response.statusCode));
+        } catch (const HttpError &error) {
+            const std::optional<int> status = error.statusCode();
+            if (!isTransportFailure(error.kind()) && status && (*status == 401 || *status == 403)) {
+                console(QStringLiteral("[AuthService] Session context refused (%1): forgetting the stored user").arg(*status));
+                clearStorage();
+                co_return std::nullopt;
+            }
+            console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) + error.message());
+        } catch (...) {
+            console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) +
+                    errorText(std::current_exception()));
+        }
+        if (attempt + 1 < maxRetries)
+            co_await m_wait(kRetryStep * (attempt + 1));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContext()
+{
+    return fetchSessionContextWithRetry(1);
+}
+
+void AuthService::clearSessionContext()
+{
+    m_sessionContext.reset();
+}
+
+void AuthService::refreshSessionContextInBackground()
+{
+    // Not awaited on purpose; the fetch catches its own failures.
+    fetchSessionContext();
+}
+
+// ---- Sign-out ---------------------------------------------------------------
+
+QCoro::Task<void> AuthService::signOut(QString reason)
+{
+    console(QStringLiteral("[AuthService] Signing out..."));
+    FileLogger::log(QStringLiteral("[SIGNOUT] reason=") + reason + QStringLiteral(" logoutAll=false"));
+
+    const std::optional<QString> refreshToken = co_await getRefreshToken();
+    const std::optional<QString> accessToken = co_await getAccessToken();
+
+    m_user.reset();
+    m_sessionContext.reset();
+    ++m_sessionEpoch;
+    // A 401 of a request sent before this point must not sign out whoever
+    // signs in next.
+    DioClient::instance().markSessionEnded();
+    AuthState::instance().setAuthenticated(false);
+
+    try {
+        QJsonObject body{{QStringLiteral("logout_all"), false}};
+        if (refreshToken)
+            body.insert(QStringLiteral("refresh_token"), *refreshToken);
+        RequestOptions options;
+        options.skipAuthInterceptor = true;
+        options.sendTimeout = kLogoutTimeout;
+        options.receiveTimeout = kLogoutTimeout;
+        options.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        if (accessToken)
+            options.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + accessToken->toUtf8()));
+        co_await DioClient::instance().post(EnvConfig::authBaseUrl() + QStringLiteral("/auth/logout"),
+                                            RequestBody::json(body), options);
+    } catch (...) {
+        // The service is told when it can be reached; the local state goes regardless.
+    }
+
+    co_await emptyAccountData();
+}
+
+QCoro::Task<void> AuthService::emptyAccountData()
+{
+    // Each step on its own: one that fails must not leave the rest behind.
+    try {
+        clearStorage();
+    } catch (...) {
+    }
+    co_await clearTokens();
+    try {
+        DataCache::clearAll();
+    } catch (...) {
+    }
+    SessionContextCache::clear();
+    co_await AccountDataClearers::runAll();
+    // Last, so the ring shown on the sign-in page keeps nothing of the
+    // account, the lines written while clearing included.
+    ConsoleLogService::instance().clear();
+}
+
+// ---- Tests ------------------------------------------------------------------
+
+void AuthService::setRetryWaitForTesting(Wait wait)
+{
+    m_wait = wait ? std::move(wait) : Wait(sleepWait);
+}
+
+void AuthService::setSessionFetchTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+    m_sessionFetchTimeout = timeout;
+}
+
+void AuthService::resetForTesting()
+{
+    m_user.reset();
+    m_sessionContext.reset();
+    m_signUpState.reset();
+    m_initialized = false;
+    ++m_sessionEpoch;
+    m_wait = sleepWait;
+    m_sessionFetchTimeout = std::chrono::milliseconds(10000);
+    AuthSession::install(this);
+}

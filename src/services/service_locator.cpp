@@ -1,0 +1,59 @@
+#include "services/service_locator.h"
+
+#include "services/auth/auth_service.h"
+#include "services/connectivity_service.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+
+#include <stdexcept>
+
+ServiceLocator &ServiceLocator::instance()
+{
+    static ServiceLocator locator;
+    return locator;
+}
+
+AuthService &ServiceLocator::authService()
+{
+    return AuthService::instance();
+}
+
+ConnectivityService &ServiceLocator::connectivityService()
+{
+    return ConnectivityService::instance();
+}
+
+WidgetOrchestrator &ServiceLocator::widgetOrchestrator()
+{
+    if (!m_widgetOrchestrator)
+        throw std::logic_error(kNotInitialized);
+    return *m_widgetOrchestrator;
+}
+
+QCoro::Task<WidgetOrchestrator *> ServiceLocator::widgetOrchestratorAsync(std::chrono::milliseconds timeout)
+{
+    if (m_widgetOrchestrator)
+        co_return m_widgetOrchestrator;
+    const auto registered = co_await qCoro(this, &ServiceLocator::widgetOrchestratorRegistered, timeout);
+    if (!registered || !m_widgetOrchestrator)
+        throw std::logic_error(kNotInitialized);
+    co_return m_widgetOrchestrator;
+}
+
+void ServiceLocator::registerWidgetOrchestrator(WidgetOrchestrator *orchestrator)
+{
+    m_widgetOrchestrator = orchestrator;
+    if (orchestrator)
+        Q_EMIT widgetOrchestratorRegistered();
+}
+
+void ServiceLocator::resetForTeamSwitch()
+{
+    qDebug().noquote() << "[ServiceLocator] Reset for team switch";
+}
+
+void ServiceLocator::resetForTesting()
+{
+    m_widgetOrchestrator = nullptr;
+}

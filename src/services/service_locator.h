@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+
+class AuthService;
+class ConnectivityService;
+class WidgetOrchestrator;
+
+// Hands out the long-lived services. The widget orchestrator exists only
+// once the deferred start-up step has registered it.
+class ServiceLocator : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ServiceLocator &instance();
+
+    AuthService &authService();
+    ConnectivityService &connectivityService();
+
+    // Throws std::logic_error before registration.
+    WidgetOrchestrator &widgetOrchestrator();
+    // Completes as soon as an orchestrator is registered. A start-up that
+    // never registers one fails the wait after the time-out instead of
+    // leaving the caller waiting forever.
+    QCoro::Task<WidgetOrchestrator *> widgetOrchestratorAsync(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    void registerWidgetOrchestrator(WidgetOrchestrator *orchestrator);
+
+    // A team switch keeps every service; the orchestrator resets itself.
+    void resetForTeamSwitch();
+
+    void resetForTesting();
+
+    static constexpr const char *kNotInitialized =
+        "WidgetOrchestrator not initialized. Call AppModules.initialize() first.";
+
+Q_SIGNALS:
+    void widgetOrchestratorRegistered();
+
+private:
+    ServiceLocator() = default;
+    WidgetOrchestrator *m_widgetOrchestrator = nullptr;
+};
