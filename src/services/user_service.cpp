@@ -19,5 +19,6 @@ QCoro::Task<QJsonValue> fetchProfile()
 
 QCoro::Task<QJsonObject> UserService::fetchUserProfile()
 {
-    co_return co_await DataCache::getOrFetchObject(QStringLiteral("profile"), fetchProfile, kProfileTtlSeconds);
+    QJsonObject profile = co_await DataCache::getOrFetchObject(QStringLiteral("profile"), fetchProfile, kProfileTtlSeconds);
+    co_return profile;
 }

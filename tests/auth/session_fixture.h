@@ -34,6 +34,7 @@ protected:
         FakeServiceTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+        PreferenceStore::instance().clear();
         FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
         auto memory = std::make_unique<MemorySecureStore>();
         secure = memory.get();

@@ -2,12 +2,14 @@
 
 #include "fake_service.h"
 #include "routes/auth_routes.h"
+#include "routes/session_routes.h"
 
 namespace fake {
 
 void installDemoRoutes(FakeService &service)
 {
     installAuthRoutes(service);
+    installSessionRoutes(service);
 }
 
 } // namespace fake

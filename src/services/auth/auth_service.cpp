@@ -14,6 +14,7 @@
 
 #include <QCoroTimer>
 #include <QDateTime>
+#include <QTimer>
 #include <QDebug>
 #include <QJsonDocument>
 
@@ -140,10 +141,12 @@ QCoro::Task<void> AuthService::initialize()
             m_user = User::fromJson(*object);
             co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kUserId), m_user->id);
 
-            if (co_await isAccessTokenExpired()) {
+            const bool expired = co_await isAccessTokenExpired();
+            if (expired) {
                 console(QStringLiteral("[AuthService] Token expired on startup, refreshing..."));
                 FileLogger::log(QStringLiteral("[AUTH_INIT] Token expired on startup, attempting refresh"));
-                if (co_await refreshTokens()) {
+                const bool refreshed = co_await refreshTokens();
+                if (refreshed) {
                     FileLogger::log(QStringLiteral("[AUTH_INIT] Token refresh succeeded on startup"));
                 } else {
                     console(QStringLiteral("[AuthService] Token refresh failed on startup"));
@@ -155,7 +158,8 @@ QCoro::Task<void> AuthService::initialize()
 
             const std::optional<SessionContext> context = co_await fetchSessionContextWithRetry(3);
             if (!context) {
-                if (co_await hasValidToken())
+                const bool tokenValid = co_await hasValidToken();
+                if (tokenValid)
                     FileLogger::log(
                         QStringLiteral("[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
             } else {
@@ -315,7 +319,8 @@ QCoro::Task<bool> AuthService::refreshTokens()
 {
     // Only called for an expired token, where the shared client's check runs
     // its single-flight refresh.
-    co_return co_await DioClient::instance().ensureValidToken();
+    const bool refreshed = co_await DioClient::instance().ensureValidToken();
+    co_return refreshed;
 }
 
 QCoro::Task<bool> AuthService::hasValidToken()
@@ -459,8 +464,10 @@ void AuthService::clearSessionContext()
 
 void AuthService::refreshSessionContextInBackground()
 {
-    // Not awaited on purpose; the fetch catches its own failures.
-    fetchSessionContext();
+    // Started from the event loop rather than inside the caller, which is
+    // the shared client in the middle of its own refresh; not awaited on
+    // purpose, and the fetch catches its own failures.
+    QTimer::singleShot(0, this, [this] { fetchSessionContext(); });
 }
 
 // ---- Sign-out ---------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <limits>
+
 namespace logmask {
 
 namespace {
@@ -83,31 +85,62 @@ bool isSensitiveKey(const QString &key)
     return lower == QLatin1String("otp") || lower == QLatin1String("code") || lower == QLatin1String("pin");
 }
 
-QString maskJson(const QJsonValue &value)
+namespace {
+// Writes the masked form into `out`, stopping once it is longer than
+// `limit`: a log line keeps only the first 200 characters of a body, and a
+// large body need not be written whole to find them.
+void appendMasked(const QJsonValue &value, QString &out, qsizetype limit)
 {
+    if (out.size() > limit)
+        return;
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        QStringList entries;
-        entries.reserve(object.size());
-        for (auto it = object.begin(); it != object.end(); ++it) {
+        out += QLatin1Char('{');
+        bool first = true;
+        for (auto it = object.begin(); it != object.end() && out.size() <= limit; ++it) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            out += it.key();
+            out += QStringLiteral(": ");
             if (isSensitiveKey(it.key()))
-                entries.append(it.key() + QStringLiteral(": ") + marker(!isEmptyValue(it.value())));
+                out += marker(!isEmptyValue(it.value()));
             else
-                entries.append(it.key() + QStringLiteral(": ") + maskJson(it.value()));
+                appendMasked(it.value(), out, limit);
         }
-        return QLatin1Char('{') + entries.join(QStringLiteral(", ")) + QLatin1Char('}');
+        out += QLatin1Char('}');
+        return;
     }
     if (value.isArray()) {
         const QJsonArray array = value.toArray();
-        QStringList items;
-        items.reserve(array.size());
-        for (const QJsonValue &item : array)
-            items.append(maskJson(item));
-        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+        out += QLatin1Char('[');
+        bool first = true;
+        for (auto it = array.begin(); it != array.end() && out.size() <= limit; ++it) {
+            if (!first)
+                out += QStringLiteral(", ");
+            first = false;
+            appendMasked(*it, out, limit);
+        }
+        out += QLatin1Char(']');
+        return;
     }
     if (value.isNull() || value.isUndefined())
-        return QStringLiteral("null");
-    return json::textForm(value);
+        out += QStringLiteral("null");
+    else
+        out += json::textForm(value);
+}
+
+QString maskJsonUpTo(const QJsonValue &value, qsizetype limit)
+{
+    QString out;
+    appendMasked(value, out, limit);
+    return out;
+}
+} // namespace
+
+QString maskJson(const QJsonValue &value)
+{
+    return maskJsonUpTo(value, std::numeric_limits<qsizetype>::max());
 }
 
 QString maskBytes(const QByteArray &bytes, const QByteArray &contentType)
@@ -142,7 +175,8 @@ QString requestSuffix(const RequestBody &body)
 {
     if (body.isEmpty())
         return {};
-    const QString text = maskBody(body);
+    const std::optional<QJsonValue> value = body.jsonValue();
+    const QString text = value ? maskJsonUpTo(*value, kRequestBodyLimit) : maskBody(body);
     if (text.size() > kRequestBodyLimit)
         return QStringLiteral(" [Data: ") + text.left(kRequestBodyLimit) + QStringLiteral("...]");
     return QStringLiteral(" [Data: ") + text + QLatin1Char(']');
