@@ -13,6 +13,16 @@
 #include "models/chat_substrate_contract/chat_entity_changed_event.h"
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
+#include "models/chat_substrate_contract/broadcast_batch_approval.h"
+#include "models/chat_substrate_contract/manuscript_edit_proposal.h"
+#include "models/chat_substrate_contract/presentation_proposal.h"
+#include "models/chat_substrate_contract/project_routine_sequence_proposals.h"
+#include "models/chat_substrate_contract/question_card.h"
+#include "models/chat_substrate_contract/story_project_proposal.h"
+#include "models/chat_substrate_contract/strategy_draft.h"
+#include "models/dashboard/home_widget_preview.h"
+#include "models/dashboard/widget_metadata.h"
+#include "models/dashboard/widget_spec.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
@@ -182,9 +192,96 @@ void fuzzResumeEvents(const QJsonObject &json)
     }
 }
 
-// Hook for the home widget record: add its parser here once it exists.
-void fuzzHomeWidget(const QJsonObject &)
+// Written JSON read back must write the same text again (records whose
+// parse-time defaults, such as "now", are not written compare equal this way).
+template<typename T>
+void checkRewrite(const T &record, const char *what)
 {
+    const OrderedJson first = record.toJson();
+    const T again = T::fromJson(ordered_json::toQtObject(first));
+    check(ordered_json::writeOrderedJson(again.toJson()) == ordered_json::writeOrderedJson(first), what);
+}
+
+// A module's data object through buildWidgetMetadata into a card, and every
+// preview view over it; the views must never throw. The object is also used
+// as the metadata directly, so keys of the wrong type reach the views too.
+void fuzzHomeWidget(const QJsonObject &json)
+{
+    for (const std::optional<QJsonObject> &metadata : {buildWidgetMetadata(json), std::optional<QJsonObject>(json)}) {
+        HomeWidget widget;
+        widget.id = QStringLiteral("fuzz_card");
+        widget.createdAt = QDateTime::currentDateTime();
+        widget.metadata = metadata;
+        (void)widget.supportsResync();
+        (void)ordered_json::writeOrderedJson(widget.toJson());
+        for (const HomeWidgetPreviewItem &row : HomeWidgetPreview::previewItems(widget))
+            checkRewrite(row, "preview row rewrite");
+        (void)HomeWidgetPreview::trackingHealth(widget);
+        (void)HomeWidgetPreview::pendingMemoryCaptures(widget);
+        (void)HomeWidgetPreview::previewRemainder(widget);
+        (void)HomeWidgetPreview::analysis(widget);
+        (void)HomeWidgetPreview::playbar(widget);
+        for (const SuggestedAction &action : HomeWidgetPreview::suggestedActions(widget))
+            checkRewrite(action, "suggested action rewrite");
+        check(!HomeWidgetPreview::supportedSizes(widget).isEmpty(), "a card without a tile size");
+        if (auto visual = HomeWidgetPreview::previewVisual(widget))
+            checkRewrite(*visual, "preview visual rewrite");
+        if (auto queue = HomeWidgetPreview::actionQueue(widget)) {
+            checkRewrite(*queue, "action queue rewrite");
+            for (const ActionItem &item : queue->items) {
+                (void)item.messageMode();
+                (void)item.isVip();
+                (void)item.chosenOption();
+            }
+        }
+    }
+}
+
+// Every interrupt payload record over the same object: each may give a
+// record, none, or JsonShapeError, and nothing else.
+template<typename Parse>
+void tryPayload(Parse parse)
+{
+    try {
+        parse();
+    } catch (const JsonShapeError &) {
+    }
+}
+
+template<typename T>
+void payloadWithRewrite(const QJsonObject &json, const char *what)
+{
+    tryPayload([&] {
+        if (auto record = T::fromJson(json)) {
+            const auto again = T::fromJson(ordered_json::toQtObject(record->toJson()));
+            check(again.has_value() && *again == *record, what);
+        }
+    });
+}
+
+void fuzzProposalPayloads(const QJsonObject &json)
+{
+    payloadWithRewrite<PresentationProposalSpecV1>(json, "presentation spec round trip");
+    payloadWithRewrite<ManuscriptEditProposalPayloadV1>(json, "manuscript round trip");
+    payloadWithRewrite<StoryProjectProposalPayloadV1>(json, "story round trip");
+    payloadWithRewrite<ProjectProposalSpec>(json, "project spec round trip");
+    payloadWithRewrite<RoutineProposalSpecV1>(json, "routine spec round trip");
+    payloadWithRewrite<SequenceProposalSpecV1>(json, "sequence spec round trip");
+    tryPayload([&] { (void)PresentationProposalPayloadV1::fromJson(json); });
+    tryPayload([&] {
+        if (auto edit = PresentationEditProposalPayloadV1::fromJson(json))
+            (void)ordered_json::writeOrderedJson(edit->toJson());
+    });
+    tryPayload([&] { (void)ProjectProposalPayloadV1::fromJson(json); });
+    tryPayload([&] { (void)RoutineProposalPayloadV1::fromJson(json); });
+    tryPayload([&] { (void)SequenceProposalPayloadV1::fromJson(json); });
+    tryPayload([&] { (void)StrategyDraftPayloadV1::fromJson(json); });
+    tryPayload([&] { (void)StrategyDraftPayloadV2::fromJson(json); });
+    tryPayload([&] { (void)StrategyDraftResolutionPayload::fromJson(json); });
+    tryPayload([&] { (void)QuestionCardPayloadV1::fromJson(json); });
+    tryPayload([&] { (void)QuestionCardResolutionPayload::fromJson(json); });
+    tryPayload([&] { (void)BroadcastBatchApprovalPayloadV1::fromJson(json); });
+    tryPayload([&] { checkRewrite(WidgetSpec::fromJson(json), "widget spec rewrite"); });
 }
 
 struct Target
@@ -197,6 +294,7 @@ constexpr Target kTargets[] = {
     {'M', fuzzMessage},       {'C', fuzzConversation},  {'A', fuzzAttachment},
     {'B', fuzzBoundArtifact}, {'S', fuzzScreenSnapshot}, {'E', fuzzEntityChanged},
     {'P', fuzzPayloadReader}, {'R', fuzzResumeEvents},  {'H', fuzzHomeWidget},
+    {'Q', fuzzProposalPayloads},
 };
 
 } // namespace

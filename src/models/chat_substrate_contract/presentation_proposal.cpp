@@ -1,0 +1,235 @@
+#include "models/chat_substrate_contract/presentation_proposal.h"
+
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+
+using chat_payload::Kind;
+
+namespace {
+struct RatioWords
+{
+    PresentationAspectRatio ratio;
+    const char *wire;
+    const char *label;
+    const char *name;
+};
+
+constexpr RatioWords kRatios[] = {
+    {PresentationAspectRatio::widescreen, "16:9", "16:9", "widescreen"},
+    {PresentationAspectRatio::standard, "4:3", "4:3", "standard"},
+    {PresentationAspectRatio::wide, "16:10", "16:10", "wide"},
+    {PresentationAspectRatio::vertical, "9:16", "Vertical (9:16)", "vertical"},
+    {PresentationAspectRatio::portrait, "3:4", "Portrait (3:4)", "portrait"},
+    {PresentationAspectRatio::square, "1:1", "Square (1:1)", "square"},
+    {PresentationAspectRatio::portraitSocial, "4:5", "Portrait (4:5)", "portraitSocial"},
+    {PresentationAspectRatio::printA4, "A4", "Print (A4)", "printA4"},
+    {PresentationAspectRatio::printLetter, "Letter", "Print (US Letter)", "printLetter"},
+    {PresentationAspectRatio::poster, "2:3", "Portrait (2:3)", "poster"},
+};
+
+const RatioWords &wordsOf(PresentationAspectRatio ratio)
+{
+    for (const RatioWords &words : kRatios) {
+        if (words.ratio == ratio)
+            return words;
+    }
+    return kRatios[0];
+}
+
+constexpr const char *kOperations[] = {"add", "replace", "remove", "reorder"};
+
+OrderedJson integerOrNull(const std::optional<qint64> &value)
+{
+    return value ? OrderedJson(static_cast<std::int64_t>(*value)) : OrderedJson(nullptr);
+}
+} // namespace
+
+PresentationTheme presentationThemeFromWire(const std::optional<QString> &word)
+{
+    return word && word->toLower() == QLatin1String("dark") ? PresentationTheme::dark : PresentationTheme::light;
+}
+
+QString toWire(PresentationTheme theme)
+{
+    return theme == PresentationTheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+QString debugName(PresentationTheme theme)
+{
+    return QStringLiteral("PresentationTheme.") + toWire(theme);
+}
+
+PresentationAspectRatio presentationAspectRatioFromWire(const std::optional<QString> &word)
+{
+    if (word) {
+        for (const RatioWords &words : kRatios) {
+            if (*word == QLatin1String(words.wire))
+                return words.ratio;
+        }
+    }
+    return PresentationAspectRatio::widescreen;
+}
+
+QString toWire(PresentationAspectRatio ratio)
+{
+    return QLatin1String(wordsOf(ratio).wire);
+}
+
+QString label(PresentationAspectRatio ratio)
+{
+    return QLatin1String(wordsOf(ratio).label);
+}
+
+QString debugName(PresentationAspectRatio ratio)
+{
+    return QStringLiteral("PresentationAspectRatio.") + QLatin1String(wordsOf(ratio).name);
+}
+
+const QList<PresentationAspectRatio> &allPresentationAspectRatios()
+{
+    static const QList<PresentationAspectRatio> all = [] {
+        QList<PresentationAspectRatio> ratios;
+        for (const RatioWords &words : kRatios)
+            ratios.append(words.ratio);
+        return ratios;
+    }();
+    return all;
+}
+
+std::optional<PresentationEditOperation> presentationEditOperationFromWire(const std::optional<QString> &word)
+{
+    if (!word)
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        if (*word == QLatin1String(kOperations[i]))
+            return static_cast<PresentationEditOperation>(i);
+    }
+    return std::nullopt;
+}
+
+QString toWire(PresentationEditOperation operation)
+{
+    return QLatin1String(kOperations[static_cast<int>(operation)]);
+}
+
+QString debugName(PresentationEditOperation operation)
+{
+    return QStringLiteral("PresentationEditOperation.") + toWire(operation);
+}
+
+PresentationProposalSlideV1 PresentationProposalSlideV1::fromJson(const QJsonObject &json)
+{
+    PresentationProposalSlideV1 out;
+    out.bullets = chat_payload::textList(json, QStringLiteral("bullets"));
+    out.heading = chat_payload::text(json, QStringLiteral("heading"));
+    out.subheading = chat_payload::text(json, QStringLiteral("subheading"));
+    chat_payload::checkOnly(json, QStringLiteral("notes"), Kind::text);
+    return out;
+}
+
+std::optional<PresentationProposalSpecV1> PresentationProposalSpecV1::fromJson(const QJsonObject &json)
+{
+    const std::optional<QString> title = chat_payload::text(json, QStringLiteral("title"));
+    if (!title)
+        return std::nullopt;
+    PresentationProposalSpecV1 out;
+    out.title = *title;
+    const QJsonValue slides = json.value(QStringLiteral("slides"));
+    if (slides.isArray()) {
+        for (const QJsonValue &slide : slides.toArray()) {
+            if (slide.isObject())
+                out.slides.append(PresentationProposalSlideV1::fromJson(slide.toObject()));
+        }
+    }
+    out.theme = presentationThemeFromWire(chat_payload::text(json, QStringLiteral("theme")));
+    const QJsonValue watermark = json.value(QStringLiteral("watermark"));
+    out.watermark = !(watermark.isBool() && !watermark.toBool());
+    out.aspectRatio = presentationAspectRatioFromWire(chat_payload::text(json, QStringLiteral("aspectRatio")));
+    out.placementPreset = chat_payload::text(json, QStringLiteral("placementPreset"));
+    return out;
+}
+
+OrderedJson PresentationProposalSpecV1::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["title"] = ordered_json::text(title);
+    out["slides"] = OrderedJson::array();
+    out["theme"] = ordered_json::text(toWire(theme));
+    out["watermark"] = watermark;
+    out["aspectRatio"] = ordered_json::text(toWire(aspectRatio));
+    if (placementPreset)
+        out["placementPreset"] = ordered_json::text(*placementPreset);
+    return out;
+}
+
+PresentationProposalSpecV1 PresentationProposalSpecV1::copyWith(const Changes &changes) const
+{
+    PresentationProposalSpecV1 copy = *this;
+    copy.aspectRatio = changes.aspectRatio.value_or(aspectRatio);
+    copy.theme = changes.theme.value_or(theme);
+    copy.watermark = changes.watermark.value_or(watermark);
+    return copy;
+}
+
+PresentationProposalSpecV1 PresentationProposalSpecV1::copyWithPreset(const PresentationPlacementPreset &preset) const
+{
+    PresentationProposalSpecV1 copy = *this;
+    copy.aspectRatio = presentationAspectRatioFromWire(preset.ratio);
+    copy.placementPreset = preset.id;
+    return copy;
+}
+
+std::optional<PresentationProposalPayloadV1> PresentationProposalPayloadV1::fromJson(const QJsonObject &json)
+{
+    const std::optional<QJsonObject> spec = chat_payload::object(json, QStringLiteral("spec"));
+    const std::optional<QString> indexId = chat_payload::text(json, QStringLiteral("proposalIndexId"));
+    if (!spec || !indexId)
+        return std::nullopt;
+    std::optional<PresentationProposalSpecV1> parsed = PresentationProposalSpecV1::fromJson(*spec);
+    if (!parsed)
+        return std::nullopt;
+    for (const char *key : {"disposition", "summary", "updateArtifactId", "reasoning"})
+        chat_payload::checkOnly(json, QLatin1String(key), Kind::text);
+    return PresentationProposalPayloadV1{std::move(*parsed)};
+}
+
+SlideContentSummaryV1 SlideContentSummaryV1::fromJson(const QJsonObject &json)
+{
+    SlideContentSummaryV1 out;
+    out.heading = chat_payload::text(json, QStringLiteral("heading"));
+    chat_payload::checkOnly(json, QStringLiteral("subheading"), Kind::text);
+    chat_payload::checkOnly(json, QStringLiteral("bulletCount"), Kind::number);
+    return out;
+}
+
+std::optional<PresentationEditProposalPayloadV1> PresentationEditProposalPayloadV1::fromJson(const QJsonObject &json)
+{
+    const std::optional<QString> artifactId = chat_payload::text(json, QStringLiteral("artifactId"));
+    const std::optional<QString> indexId = chat_payload::text(json, QStringLiteral("proposalIndexId"));
+    const std::optional<PresentationEditOperation> operation
+        = presentationEditOperationFromWire(chat_payload::text(json, QStringLiteral("operation")));
+    if (!artifactId || !indexId || !operation)
+        return std::nullopt;
+    PresentationEditProposalPayloadV1 out;
+    out.artifactId = *artifactId;
+    out.proposalIndexId = *indexId;
+    out.operation = *operation;
+    out.slideIndex = chat_payload::numberAsInteger(json, QStringLiteral("slideIndex"));
+    out.toIndex = chat_payload::numberAsInteger(json, QStringLiteral("toIndex"));
+    if (auto after = chat_payload::object(json, QStringLiteral("after")))
+        out.after = SlideContentSummaryV1::fromJson(*after);
+    if (auto before = chat_payload::object(json, QStringLiteral("before")))
+        out.before = SlideContentSummaryV1::fromJson(*before);
+    out.summary = chat_payload::text(json, QStringLiteral("summary"));
+    out.reasoning = chat_payload::text(json, QStringLiteral("reasoning"));
+    return out;
+}
+
+OrderedJson PresentationEditProposalPayloadV1::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["artifactId"] = ordered_json::text(artifactId);
+    out["operation"] = ordered_json::text(toWire(operation));
+    out["slideIndex"] = integerOrNull(slideIndex);
+    out["toIndex"] = integerOrNull(toIndex);
+    return out;
+}

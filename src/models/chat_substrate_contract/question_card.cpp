@@ -1,0 +1,73 @@
+#include "models/chat_substrate_contract/question_card.h"
+
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+
+namespace {
+constexpr const char *kKinds[] = {"multi_select", "radio", "prose", "confirmation"};
+constexpr const char *kNames[] = {"multiSelect", "radio", "prose", "confirmation"};
+} // namespace
+
+std::optional<QuestionCardKind> questionCardKindFromWire(const std::optional<QString> &word)
+{
+    if (!word)
+        return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        if (*word == QLatin1String(kKinds[i]))
+            return static_cast<QuestionCardKind>(i);
+    }
+    return std::nullopt;
+}
+
+QString toWire(QuestionCardKind kind)
+{
+    return QLatin1String(kKinds[static_cast<int>(kind)]);
+}
+
+QString debugName(QuestionCardKind kind)
+{
+    return QStringLiteral("QuestionCardKind.") + QLatin1String(kNames[static_cast<int>(kind)]);
+}
+
+QuestionCardOption::QuestionCardOption(QString value_, QString label_)
+    : value(std::move(value_))
+    , label(std::move(label_))
+{
+}
+
+std::optional<QuestionCardOption> QuestionCardOption::fromJson(const QJsonObject &json)
+{
+    const std::optional<QString> value = chat_payload::text(json, QStringLiteral("value"));
+    const std::optional<QString> label = chat_payload::text(json, QStringLiteral("label"));
+    chat_payload::checkOnly(json, QStringLiteral("description"), chat_payload::Kind::text);
+    if (!value || !label)
+        return std::nullopt;
+    return QuestionCardOption(*value, *label);
+}
+
+std::optional<QuestionCardPayloadV1> QuestionCardPayloadV1::fromJson(const QJsonObject &json)
+{
+    const std::optional<QString> question = chat_payload::text(json, QStringLiteral("question"));
+    const std::optional<QuestionCardKind> kind
+        = questionCardKindFromWire(chat_payload::text(json, QStringLiteral("kind")));
+    if (!question || !kind)
+        return std::nullopt;
+    QuestionCardPayloadV1 out;
+    out.question = *question;
+    out.kind = *kind;
+    out.options
+        = chat_payload::recordList<QuestionCardOption>(json, QStringLiteral("options"), QuestionCardOption::fromJson);
+    out.minSelections = chat_payload::numberAsInteger(json, QStringLiteral("minSelections"));
+    out.maxSelections = chat_payload::numberAsInteger(json, QStringLiteral("maxSelections"));
+    const QJsonValue freeText = json.value(QStringLiteral("allowFreeText"));
+    out.allowFreeText = freeText.isBool() && freeText.toBool();
+    return out;
+}
+
+QuestionCardResolutionPayload QuestionCardResolutionPayload::fromJson(const QJsonObject &json)
+{
+    QuestionCardResolutionPayload out;
+    out.selectedValues = chat_payload::textList(json, QStringLiteral("selectedValues"));
+    out.freeText = chat_payload::text(json, QStringLiteral("freeText"));
+    out.confirmed = chat_payload::boolean(json, QStringLiteral("confirmed"));
+    return out;
+}

@@ -1,0 +1,69 @@
+#include "models/chat_substrate_contract/story_project_proposal.h"
+
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+
+namespace {
+constexpr const char *kKinds[] = {"comic", "book", "story", "course"};
+} // namespace
+
+StoryWorkKind storyWorkKindFromWire(const std::optional<QString> &word)
+{
+    if (word) {
+        for (int i = 0; i < 4; ++i) {
+            if (*word == QLatin1String(kKinds[i]))
+                return static_cast<StoryWorkKind>(i);
+        }
+    }
+    return StoryWorkKind::story;
+}
+
+QString toWire(StoryWorkKind kind)
+{
+    return QLatin1String(kKinds[static_cast<int>(kind)]);
+}
+
+QString debugName(StoryWorkKind kind)
+{
+    return QStringLiteral("StoryWorkKind.") + toWire(kind);
+}
+
+std::optional<StoryProjectProposalPayloadV1> StoryProjectProposalPayloadV1::fromJson(const QJsonObject &json)
+{
+    const std::optional<QString> proposalId = chat_payload::text(json, QStringLiteral("proposalId"));
+    const std::optional<QString> title = chat_payload::text(json, QStringLiteral("title"));
+    if (!proposalId || !title)
+        return std::nullopt;
+    StoryProjectProposalPayloadV1 out;
+    out.proposalId = *proposalId;
+    out.title = *title;
+    out.chapterPlan = chat_payload::textList(json, QStringLiteral("chapterPlan"));
+    out.workKind = storyWorkKindFromWire(chat_payload::text(json, QStringLiteral("workKind")));
+    out.premise = chat_payload::text(json, QStringLiteral("premise"), QString());
+    out.characters = chat_payload::text(json, QStringLiteral("characters"), QString());
+    out.setting = chat_payload::text(json, QStringLiteral("setting"), QString());
+    out.visualStyle = chat_payload::text(json, QStringLiteral("visualStyle"), QString());
+    out.cadence = chat_payload::text(json, QStringLiteral("cadence"));
+    out.targetDate = chat_payload::text(json, QStringLiteral("targetDate"));
+    return out;
+}
+
+OrderedJson StoryProjectProposalPayloadV1::toJson() const
+{
+    OrderedJson plan = OrderedJson::array();
+    for (const QString &chapter : chapterPlan)
+        plan.push_back(ordered_json::text(chapter));
+    OrderedJson out = OrderedJson::object();
+    out["proposalId"] = ordered_json::text(proposalId);
+    out["workKind"] = ordered_json::text(toWire(workKind));
+    out["title"] = ordered_json::text(title);
+    out["premise"] = ordered_json::text(premise);
+    out["characters"] = ordered_json::text(characters);
+    out["setting"] = ordered_json::text(setting);
+    out["visualStyle"] = ordered_json::text(visualStyle);
+    out["chapterPlan"] = std::move(plan);
+    if (cadence && !cadence->isEmpty())
+        out["cadence"] = ordered_json::text(*cadence);
+    if (targetDate && !targetDate->isEmpty())
+        out["targetDate"] = ordered_json::text(*targetDate);
+    return out;
+}

@@ -1,0 +1,283 @@
+#include "models/dashboard/action_queue.h"
+
+#include "utils/iso8601.h"
+#include "utils/json_reader.h"
+#include "utils/json_rules.h"
+
+namespace {
+const QString kChannel = QStringLiteral("channel");
+const QString kLabel = QStringLiteral("label");
+const QString kMessageMode = QStringLiteral("messageMode");
+
+void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        out[key] = ordered_json::text(*value);
+}
+
+// The views parse on every paint, so a skipped element is not logged.
+template<typename T>
+QList<T> parseSkippingBad(const QJsonValue &value)
+{
+    QList<T> out;
+    if (!value.isArray())
+        return out;
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isObject())
+            continue;
+        try {
+            out.append(T::fromJson(element.toObject()));
+        } catch (const JsonShapeError &) {
+        }
+    }
+    return out;
+}
+} // namespace
+
+ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word)
+{
+    if (word == QLatin1String("insufficient"))
+        return ActionItemContextStatus::insufficient;
+    if (word == QLatin1String("cold-start") || word == QLatin1String("coldStart"))
+        return ActionItemContextStatus::coldStart;
+    return ActionItemContextStatus::sufficient;
+}
+
+QString toWire(ActionItemContextStatus status)
+{
+    switch (status) {
+    case ActionItemContextStatus::sufficient:
+        return QStringLiteral("sufficient");
+    case ActionItemContextStatus::insufficient:
+        return QStringLiteral("insufficient");
+    case ActionItemContextStatus::coldStart:
+        return QStringLiteral("coldStart");
+    }
+    return QStringLiteral("sufficient");
+}
+
+QString debugName(ActionItemContextStatus status)
+{
+    return QStringLiteral("ActionItemContextStatus.") + toWire(status);
+}
+
+BulkOperatorScope bulkOperatorScopeFromWire(const std::optional<QString> &word)
+{
+    return word == QLatin1String("all") ? BulkOperatorScope::all : BulkOperatorScope::sufficientContext;
+}
+
+QString toWire(BulkOperatorScope scope)
+{
+    return scope == BulkOperatorScope::all ? QStringLiteral("all") : QStringLiteral("sufficient-context");
+}
+
+QString debugName(BulkOperatorScope scope)
+{
+    return scope == BulkOperatorScope::all ? QStringLiteral("BulkOperatorScope.all")
+                                           : QStringLiteral("BulkOperatorScope.sufficientContext");
+}
+
+ActionOption ActionOption::fromJson(const QJsonObject &json)
+{
+    return ActionOption{json::string(json, kChannel), json::string(json, QStringLiteral("artifactKind")),
+                        json::string(json, kLabel)};
+}
+
+OrderedJson ActionOption::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["channel"] = ordered_json::text(channel);
+    out["artifactKind"] = ordered_json::text(artifactKind);
+    out["label"] = ordered_json::text(label);
+    return out;
+}
+
+ActionConnectHint ActionConnectHint::fromJson(const QJsonObject &json)
+{
+    return ActionConnectHint{json::string(json, kChannel), json::string(json, QStringLiteral("connectRoute"))};
+}
+
+OrderedJson ActionConnectHint::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["channel"] = ordered_json::text(channel);
+    out["connectRoute"] = ordered_json::text(connectRoute);
+    return out;
+}
+
+ActionItemPrimaryAction ActionItemPrimaryAction::fromJson(const QJsonObject &json)
+{
+    return ActionItemPrimaryAction{json::string(json, kLabel, QStringLiteral("Send")),
+                                   json::string(json, QStringLiteral("kind"), QStringLiteral("send"))};
+}
+
+OrderedJson ActionItemPrimaryAction::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["label"] = ordered_json::text(label);
+    out["kind"] = ordered_json::text(kind);
+    return out;
+}
+
+ActionItem ActionItem::fromJson(const QJsonObject &json)
+{
+    ActionItem out;
+    const QJsonValue timestamp = json.value(QStringLiteral("sourceTimestamp"));
+    std::optional<QDateTime> parsed = timestamp.isString() ? parseIso8601(timestamp.toString()) : std::nullopt;
+    out.sourceTimestampSent = parsed.has_value();
+    out.sourceTimestamp = parsed ? parsed->toLocalTime() : QDateTime::currentDateTime();
+
+    const QJsonValue options = json.value(QStringLiteral("options"));
+    if (options.isArray())
+        out.options = jsonrules::objectList(options, ActionOption::fromJson);
+    if (auto hint = jsonrules::objectIfObject(json, QStringLiteral("connectHint")))
+        out.connectHint = ActionConnectHint::fromJson(*hint);
+    const std::optional<QString> phase = json::optString(json, QStringLiteral("phase"));
+    if (phase == QLatin1String("options") || phase == QLatin1String("drafted"))
+        out.phase = phase;
+    out.id = json::string(json, QStringLiteral("id"));
+    out.source = json::string(json, QStringLiteral("source"));
+    out.context = json::optString(json, QStringLiteral("context"));
+    out.draft = json::optString(json, QStringLiteral("draft"));
+    out.contextStatus = actionItemContextStatusFromWire(json::optString(json, QStringLiteral("contextStatus")));
+    if (auto primary = jsonrules::objectIfObject(json, QStringLiteral("primaryAction")))
+        out.primaryAction = ActionItemPrimaryAction::fromJson(*primary);
+    out.payload = jsonrules::objectIfObject(json, QStringLiteral("payload"));
+    // Checked here so that messageMode() never has to fail on a drawn item.
+    if (out.payload)
+        jsonrules::checkText(*out.payload, kMessageMode);
+    out.rung = jsonrules::optTruncated(json, QStringLiteral("rung"));
+    out.situation = json::optString(json, QStringLiteral("situation"));
+    out.chosenChannel = json::optString(json, QStringLiteral("chosenChannel"));
+    out.draftSubject = json::optString(json, QStringLiteral("draftSubject"));
+    out.recipientName = json::optString(json, QStringLiteral("recipientName"));
+    out.recipientEmail = json::optString(json, QStringLiteral("recipientEmail"));
+    out.recipientPhone = json::optString(json, QStringLiteral("recipientPhone"));
+    return out;
+}
+
+OrderedJson ActionItem::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["id"] = ordered_json::text(id);
+    out["source"] = ordered_json::text(source);
+    if (sourceTimestampSent)
+        out["sourceTimestamp"] = ordered_json::text(formatIso8601Utc(sourceTimestamp));
+    putText(out, "context", context);
+    putText(out, "draft", draft);
+    out["contextStatus"] = ordered_json::text(toWire(contextStatus));
+    out["primaryAction"] = primaryAction.toJson();
+    if (payload)
+        out["payload"] = ordered_json::fromQt(*payload);
+    putText(out, "phase", phase);
+    if (rung)
+        out["rung"] = *rung;
+    putText(out, "situation", situation);
+    if (options) {
+        OrderedJson list = OrderedJson::array();
+        for (const ActionOption &option : *options)
+            list.push_back(option.toJson());
+        out["options"] = std::move(list);
+    }
+    if (connectHint)
+        out["connectHint"] = connectHint->toJson();
+    putText(out, "chosenChannel", chosenChannel);
+    putText(out, "draftSubject", draftSubject);
+    putText(out, "recipientName", recipientName);
+    putText(out, "recipientEmail", recipientEmail);
+    putText(out, "recipientPhone", recipientPhone);
+    return out;
+}
+
+std::optional<QString> ActionItem::messageMode() const
+{
+    if (!payload)
+        return std::nullopt;
+    const QJsonValue value = payload->value(kMessageMode);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+bool ActionItem::isVip() const
+{
+    if (!payload)
+        return false;
+    const QJsonValue value = payload->value(QStringLiteral("vip"));
+    return value.isBool() && value.toBool();
+}
+
+std::optional<ActionOption> ActionItem::chosenOption() const
+{
+    if (!chosenChannel || !options)
+        return std::nullopt;
+    for (const ActionOption &option : *options) {
+        if (option.channel == *chosenChannel)
+            return option;
+    }
+    return std::nullopt;
+}
+
+ActionItem ActionItem::copyWith(const Changes &changes) const
+{
+    ActionItem copy = *this;
+    auto keep = [](auto &field, const auto &change) {
+        if (change)
+            field = change;
+    };
+    keep(copy.draft, changes.draft);
+    keep(copy.phase, changes.phase);
+    keep(copy.rung, changes.rung);
+    keep(copy.situation, changes.situation);
+    keep(copy.options, changes.options);
+    keep(copy.connectHint, changes.connectHint);
+    keep(copy.chosenChannel, changes.chosenChannel);
+    keep(copy.draftSubject, changes.draftSubject);
+    keep(copy.recipientName, changes.recipientName);
+    keep(copy.recipientEmail, changes.recipientEmail);
+    keep(copy.recipientPhone, changes.recipientPhone);
+    copy.payload = changes.payload;
+    return copy;
+}
+
+BulkOperator BulkOperator::fromJson(const QJsonObject &json)
+{
+    BulkOperator out;
+    out.id = json::string(json, QStringLiteral("id"));
+    out.label = json::string(json, kLabel);
+    out.count = jsonrules::truncated(json, QStringLiteral("count"));
+    out.appliesTo = bulkOperatorScopeFromWire(json::optString(json, QStringLiteral("appliesTo")));
+    return out;
+}
+
+OrderedJson BulkOperator::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["id"] = ordered_json::text(id);
+    out["label"] = ordered_json::text(label);
+    out["count"] = count;
+    out["appliesTo"] = ordered_json::text(toWire(appliesTo));
+    return out;
+}
+
+ActionQueue ActionQueue::fromJson(const QJsonObject &json)
+{
+    ActionQueue out;
+    out.items = parseSkippingBad<ActionItem>(json.value(QStringLiteral("items")));
+    out.bulkOperators = parseSkippingBad<BulkOperator>(json.value(QStringLiteral("bulkOperators")));
+    out.synthesisOnEmpty = json::string(json, QStringLiteral("synthesisOnEmpty"));
+    return out;
+}
+
+OrderedJson ActionQueue::toJson() const
+{
+    OrderedJson items_ = OrderedJson::array();
+    for (const ActionItem &item : items)
+        items_.push_back(item.toJson());
+    OrderedJson operators = OrderedJson::array();
+    for (const BulkOperator &op : bulkOperators)
+        operators.push_back(op.toJson());
+    OrderedJson out = OrderedJson::object();
+    out["items"] = std::move(items_);
+    out["bulkOperators"] = std::move(operators);
+    out["synthesisOnEmpty"] = ordered_json::text(synthesisOnEmpty);
+    return out;
+}

@@ -1,0 +1,190 @@
+#include "models/dashboard/dashboard_config.h"
+
+#include "utils/json_reader.h"
+#include "utils/json_rules.h"
+
+namespace {
+const QString kShapeId = QStringLiteral("shapeId");
+
+QString requiredText(const QJsonObject &json, const QString &key)
+{
+    std::optional<QString> value = json::optString(json, key);
+    if (!value)
+        throw JsonShapeError(QStringLiteral("\"%1\" is missing").arg(key));
+    return *value;
+}
+} // namespace
+
+WidgetSizeOption widgetSizeOptionFromWire(const std::optional<QString> &word)
+{
+    if (word == QLatin1String("small"))
+        return WidgetSizeOption::small;
+    if (word == QLatin1String("large"))
+        return WidgetSizeOption::large;
+    return WidgetSizeOption::medium;
+}
+
+QString toWire(WidgetSizeOption size)
+{
+    switch (size) {
+    case WidgetSizeOption::small:
+        return QStringLiteral("small");
+    case WidgetSizeOption::medium:
+        return QStringLiteral("medium");
+    case WidgetSizeOption::large:
+        return QStringLiteral("large");
+    }
+    return QStringLiteral("medium");
+}
+
+QString debugName(WidgetSizeOption size)
+{
+    return QStringLiteral("WidgetSizeOption.") + toWire(size);
+}
+
+CatalogGroup catalogGroupFromWire(const std::optional<QString> &word)
+{
+    if (word == QLatin1String("operating"))
+        return CatalogGroup::operating;
+    if (word == QLatin1String("watching"))
+        return CatalogGroup::watching;
+    return CatalogGroup::general;
+}
+
+QString toWire(CatalogGroup group)
+{
+    switch (group) {
+    case CatalogGroup::operating:
+        return QStringLiteral("operating");
+    case CatalogGroup::watching:
+        return QStringLiteral("watching");
+    case CatalogGroup::general:
+        return QStringLiteral("general");
+    }
+    return QStringLiteral("general");
+}
+
+QString debugName(CatalogGroup group)
+{
+    return QStringLiteral("CatalogGroup.") + toWire(group);
+}
+
+DashboardViewMode dashboardViewModeFromStored(const std::optional<QString> &word)
+{
+    if (word == QLatin1String("grid"))
+        return DashboardViewMode::grid;
+    if (word == QLatin1String("list"))
+        return DashboardViewMode::list;
+    return DashboardViewMode::briefing;
+}
+
+QString toWire(DashboardViewMode mode)
+{
+    switch (mode) {
+    case DashboardViewMode::briefing:
+        return QStringLiteral("briefing");
+    case DashboardViewMode::grid:
+        return QStringLiteral("grid");
+    case DashboardViewMode::list:
+        return QStringLiteral("list");
+    }
+    return QStringLiteral("briefing");
+}
+
+QString debugName(DashboardViewMode mode)
+{
+    return QStringLiteral("DashboardViewMode.") + toWire(mode);
+}
+
+DashboardViewMode nextViewMode(DashboardViewMode mode)
+{
+    switch (mode) {
+    case DashboardViewMode::briefing:
+        return DashboardViewMode::grid;
+    case DashboardViewMode::grid:
+        return DashboardViewMode::list;
+    case DashboardViewMode::list:
+        return DashboardViewMode::briefing;
+    }
+    return DashboardViewMode::briefing;
+}
+
+QString viewModeSwitchTooltip(DashboardViewMode current)
+{
+    QString name = toWire(nextViewMode(current));
+    name[0] = name[0].toUpper();
+    return QStringLiteral("Switch to %1 view").arg(name);
+}
+
+WidgetCustomization WidgetCustomization::fromJson(const QJsonObject &json)
+{
+    WidgetCustomization out;
+    out.shapeId = requiredText(json, kShapeId);
+    out.size = widgetSizeOptionFromWire(json::optString(json, QStringLiteral("size")));
+    const std::optional<int> order = jsonrules::optTruncated(json, QStringLiteral("order"));
+    if (!order)
+        throw JsonShapeError(QStringLiteral("\"order\" is missing"));
+    out.order = *order;
+    out.hidden = json::boolean(json, QStringLiteral("hidden"));
+    return out;
+}
+
+OrderedJson WidgetCustomization::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["shapeId"] = ordered_json::text(shapeId);
+    out["size"] = ordered_json::text(toWire(size));
+    out["order"] = order;
+    out["hidden"] = hidden;
+    return out;
+}
+
+WidgetCustomization WidgetCustomization::copyWith(const Changes &changes) const
+{
+    WidgetCustomization copy = *this;
+    copy.hidden = changes.hidden.value_or(hidden);
+    copy.order = changes.order.value_or(order);
+    copy.size = changes.size.value_or(size);
+    return copy;
+}
+
+DashboardConfig DashboardConfig::fromJson(const QJsonObject &json)
+{
+    DashboardConfig out;
+    out.seedLayoutId = requiredText(json, QStringLiteral("seedLayoutId"));
+    if (auto list = json::optArray(json, QStringLiteral("customizations"))) {
+        for (const QJsonValue &element : *list) {
+            if (!element.isObject())
+                throw JsonShapeError(QStringLiteral("a customization is not an object"));
+            out.customizations.append(WidgetCustomization::fromJson(element.toObject()));
+        }
+    }
+    return out;
+}
+
+OrderedJson DashboardConfig::customizationsBody(const QList<WidgetCustomization> &customizations)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const WidgetCustomization &customization : customizations)
+        list.push_back(customization.toJson());
+    OrderedJson out = OrderedJson::object();
+    out["customizations"] = std::move(list);
+    return out;
+}
+
+CatalogEntry CatalogEntry::fromJson(const QJsonObject &json)
+{
+    CatalogEntry out;
+    out.shapeId = requiredText(json, kShapeId);
+    out.moduleId = json::optString(json, QStringLiteral("moduleId"));
+    out.title = json::string(json, QStringLiteral("title"), out.shapeId);
+    out.group = catalogGroupFromWire(json::optString(json, QStringLiteral("group")));
+    if (auto matches = json::optArray(json, QStringLiteral("matches"))) {
+        for (const QJsonValue &element : *matches) {
+            if (!element.isNull())
+                out.matches.append(json::textForm(element));
+        }
+    }
+    jsonrules::checkBool(json, QStringLiteral("alreadyOnDashboard"));
+    return out;
+}

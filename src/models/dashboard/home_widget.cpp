@@ -1,0 +1,76 @@
+#include "models/dashboard/home_widget.h"
+
+#include "utils/iso8601.h"
+
+namespace {
+OrderedJson textOrNull(const std::optional<QString> &value)
+{
+    return value ? ordered_json::text(*value) : OrderedJson(nullptr);
+}
+} // namespace
+
+QString toWire(WidgetType type)
+{
+    return type == WidgetType::alert ? QStringLiteral("alert") : QStringLiteral("info");
+}
+
+QString toWire(WidgetPriority priority)
+{
+    switch (priority) {
+    case WidgetPriority::high:
+        return QStringLiteral("high");
+    case WidgetPriority::medium:
+        return QStringLiteral("medium");
+    case WidgetPriority::low:
+        return QStringLiteral("low");
+    }
+    return QStringLiteral("medium");
+}
+
+QString debugName(WidgetType type)
+{
+    return QStringLiteral("WidgetType.") + toWire(type);
+}
+
+QString debugName(WidgetPriority priority)
+{
+    return QStringLiteral("WidgetPriority.") + toWire(priority);
+}
+
+bool HomeWidget::supportsResync() const
+{
+    if (!metadata)
+        return false;
+    const QJsonValue value = metadata->value(QStringLiteral("supportsResync"));
+    return value.isBool() && value.toBool();
+}
+
+HomeWidget HomeWidget::copyWith(bool fresh) const
+{
+    HomeWidget copy = *this;
+    copy.isFresh = fresh;
+    return copy;
+}
+
+OrderedJson HomeWidget::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["id"] = ordered_json::text(id);
+    out["type"] = ordered_json::text(toWire(type));
+    out["priority"] = ordered_json::text(toWire(priority));
+    out["title"] = ordered_json::text(title);
+    out["subtitle"] = textOrNull(subtitle);
+    out["description"] = textOrNull(description);
+    out["icon"] = static_cast<std::int64_t>(icon);
+    out["color"] = static_cast<std::int64_t>(color);
+    out["actionLabel"] = textOrNull(actionLabel);
+    out["actionRoute"] = textOrNull(actionRoute);
+    out["action"] = nullptr;
+    out["isDismissible"] = isDismissible;
+    out["createdAt"] = ordered_json::text(createdAt.timeSpec() == Qt::UTC ? formatIso8601Utc(createdAt)
+                                                                        : formatIso8601Local(createdAt));
+    out["dismissedAt"] = nullptr;
+    out["metadata"] = metadata ? ordered_json::fromQt(*metadata) : OrderedJson(nullptr);
+    out["isFresh"] = isFresh;
+    return out;
+}
