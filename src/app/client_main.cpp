@@ -1,36 +1,92 @@
 #include "app/client_main.h"
 
+#include "app/app_view.h"
+#include "app/client_application.h"
+#include "app/startup.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
+#include "services/app_version.h"
+#include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
+#include "services/logging/console_log_service.h"
+#include "services/logging/file_logger.h"
+#include "services/storage/secure_store.h"
+#include "state/auth_state.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QDebug>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<MainWindow> g_window;
+std::unique_ptr<AppView> g_view;
+
+QCoro::Task<void> ready()
+{
+    co_return;
+}
+} // namespace
+
+StartupHooks StartupHooks::production()
+{
+    StartupHooks h;
+    h.console = [](const QString &line) { qInfo().noquote() << line; };
+    h.log = [](const QString &line) { FileLogger::log(line); };
+    h.initUiBinding = [] {};
+    h.envInit = [] {
+        EnvConfig::init();
+        return ready();
+    };
+    h.initWindow = [] {
+        g_window = std::make_unique<MainWindow>();
+        g_window->setWindowTitle(BrandConfig::appName());
+    };
+    // The window is ready once the event loop runs.
+    h.whenWindowReady = [](std::function<void()> onReady) { QTimer::singleShot(0, g_window.get(), onReady); };
+    h.schedule = [](std::chrono::milliseconds delay, std::function<void()> run) {
+        QTimer::singleShot(delay, qApp, std::move(run));
+    };
+    h.windowVisible = [] { return g_window && g_window->isVisible(); };
+    h.showAndFocus = [] {
+        if (!g_window)
+            return;
+        g_window->show();
+        g_window->raise();
+        g_window->activateWindow();
+    };
+    h.consoleInit = [] { ConsoleLogService::instance().initialize(); };
+    h.installErrorHandler = [] { ClientApplication::installErrorHandler(); };
+    h.appVersionInit = [] { return AppVersion::initialize(); };
+    h.startUpdateChecks = [] {};
+    h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
+    h.dioInit = [] { return DioClient::instance().init(); };
+    h.notificationInitCritical = [] {
+        qInfo().noquote() << "[NotificationService] Critical initialization skipped on the desktop platform";
+        return ready();
+    };
+    h.authInitialize = [] { return AuthService::instance().initialize(); };
+    h.authHasUser = [] { return AuthService::instance().user().has_value(); };
+    h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
+    h.runApp = [] {
+        if (!g_window)
+            g_window = std::make_unique<MainWindow>();
+        g_view = std::make_unique<AppView>(g_window.get());
+        g_view->start();
+    };
+    return h;
+}
 
 int runClient(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ClientApplication app(argc, argv);
     QApplication::setApplicationName(BrandConfig::appName());
-    EnvConfig::init();
-
-    QWidget window;
-    window.setObjectName(QStringLiteral("mainWindow"));
-    window.setWindowTitle(BrandConfig::appName());
-    auto *layout = new QVBoxLayout(&window);
-    auto *title = new QLabel(BrandConfig::appName(), &window);
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(28);
-    font.setBold(true);
-    title->setFont(font);
-    layout->addWidget(title);
-    auto *subtitle = new QLabel(QStringLiteral("Environment: %1").arg(EnvConfig::environmentName()), &window);
-    subtitle->setTextFormat(Qt::PlainText);
-    subtitle->setAlignment(Qt::AlignCenter);
-    layout->addWidget(subtitle);
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
+    // main() cannot await: the start-up runs as a task once the loop is up.
+    std::optional<QCoro::Task<void>> startup;
+    QTimer::singleShot(0, &app, [&startup] { startup.emplace(runStartup(StartupHooks::production())); });
+    const int code = app.exec();
+    g_view.reset();
+    g_window.reset();
+    return code;
 }

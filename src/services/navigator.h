@@ -14,6 +14,9 @@ public:
     virtual void go(const QString &location, const QVariant &extra = {}) = 0;
     virtual void push(const QString &location, const QVariant &extra = {}) = 0;
     virtual QString currentLocation() const = 0;
+    // Whether the current page sits on another one that back returns to.
+    virtual bool canPop() const { return false; }
+    virtual void pop() {}
 
     // The installed navigator, or nullptr while no window is mounted.
     static Navigator *current();

@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "routes/auth_routes.h"
 #include "routes/session_routes.h"
+#include "routes/upload_routes.h"
 
 namespace fake {
 
@@ -10,6 +11,7 @@ void installDemoRoutes(FakeService &service)
 {
     installAuthRoutes(service);
     installSessionRoutes(service);
+    installUploadRoutes(service);
 }
 
 } // namespace fake

@@ -1,0 +1,316 @@
+#include "app/app_router.h"
+#include "app/push_result.h"
+
+#include "services/notice_sink.h"
+#include "state/auth_state.h"
+#include "state/floating_composer_session.h"
+#include "theme/ui/shell/page_host.h"
+#include "theme/ui/shell/shell_frame.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QTimer>
+
+struct AppRouter::Entry
+{
+    QString location;
+    RouteState state;
+    NavigatorId navigator = NavigatorId::Root;
+    QPointer<QWidget> page;
+    QString key;
+    PageTransition transition = PageTransition::Standard;
+    bool notFound = false;
+    QPointer<PushResult> result;
+};
+
+AppRouter::AppRouter(Setup setup, QObject *parent) : QObject(parent), m_setup(std::move(setup))
+{
+    connect(&AuthState::instance(), &AuthState::changed, this, &AppRouter::refresh);
+}
+
+AppRouter::~AppRouter()
+{
+    if (Navigator::current() == this)
+        Navigator::install(nullptr);
+    for (auto &entry : m_stack)
+        if (entry->result)
+            entry->result->finish({});
+}
+
+QString AppRouter::initialLocation()
+{
+    qInfo().noquote() << "[AppRouter] 🚀 Normal app launch, initial route: /login";
+    return QStringLiteral("/login");
+}
+
+RedirectContext AppRouter::redirectContext()
+{
+    RedirectContext context;
+    context.authenticated = AuthState::instance().isAuthenticated();
+    context.loginInProgress = AuthState::instance().loginInProgress;
+    context.homeLocation = [this] { return m_setup.access ? m_setup.access->homeLocation() : QStringLiteral("/login"); };
+    context.checkFamily = [this](const QString &family) { return checkFamily(family); };
+    context.logLine = m_setup.logLine;
+    return context;
+}
+
+std::optional<QString> AppRouter::checkFamily(const QString &family)
+{
+    RouteAccess *access = m_setup.access;
+    if (!access || !access->isTeamMember())
+        return std::nullopt;
+    const std::optional<QString> permission = requiredPermissionFor(family);
+    if (!permission || access->hasPermission(*permission))
+        return std::nullopt;
+    if (!m_denialScheduled) {
+        m_denialScheduled = true;
+        const QString message = QStringLiteral("You don't have permission to access ")
+                                + permissionDisplayName(*permission).toLower();
+        // After the frame that is being built, and only while the router lives.
+        QTimer::singleShot(0, this, [this, message] {
+            m_denialScheduled = false;
+            if (NoticeSink *sink = NoticeSink::current())
+                sink->showToast(Toast{QStringLiteral("Access denied"), message, ToastVariant::Warning,
+                                      std::chrono::milliseconds(3000), {}});
+        });
+    }
+    return access->homeLocation();
+}
+
+QWidget *AppRouter::build(const RouteDef &route, const RouteState &state)
+{
+    if (!route.page)
+        return nullptr;
+    // Pages may write the composer session while they are built.
+    ScopedBuildGuard guard;
+    return route.page(state);
+}
+
+PageHost *AppRouter::hostFor(NavigatorId navigator)
+{
+    if (navigator == NavigatorId::Shell) {
+        ensureShellFrame();
+        if (m_shellFrame)
+            return m_shellFrame->shellHost();
+    }
+    return m_setup.rootHost;
+}
+
+void AppRouter::ensureShellFrame()
+{
+    if (m_shellFrame || !m_setup.shellFactory)
+        return;
+    m_shellFrame = m_setup.shellFactory();
+    if (m_shellFrame && m_setup.rootHost)
+        m_setup.rootHost->addWidget(m_shellFrame);
+}
+
+void AppRouter::discard(std::vector<std::unique_ptr<Entry>> entries)
+{
+    for (auto &entry : entries) {
+        if (entry->result)
+            entry->result->finish({});
+        if (entry->page) {
+            PageHost *host = entry->navigator == NavigatorId::Shell && m_shellFrame ? m_shellFrame->shellHost()
+                                                                                   : m_setup.rootHost;
+            if (host)
+                host->removePage(entry->page);
+            else
+                entry->page->deleteLater();
+        }
+    }
+}
+
+void AppRouter::go(const QString &location, const QVariant &extra)
+{
+    const Resolution resolution = RedirectEngine::resolve(m_setup.routes, location, extra, redirectContext());
+    const QString finalLocation = resolution.found ? resolution.state.location.text() : resolution.failedLocation;
+    emit navigatingTo(Location::parse(finalLocation).path);
+
+    std::vector<std::unique_ptr<Entry>> old = std::move(m_stack);
+    m_stack.clear();
+    auto takeReusable = [&old](const QString &key, NavigatorId navigator) -> std::unique_ptr<Entry> {
+        for (auto it = old.begin(); it != old.end(); ++it) {
+            if ((*it)->key == key && (*it)->navigator == navigator && (*it)->page && !(*it)->notFound) {
+                std::unique_ptr<Entry> found = std::move(*it);
+                old.erase(it);
+                return found;
+            }
+        }
+        return nullptr;
+    };
+
+    bool failed = !resolution.found;
+    if (!failed) {
+        const auto &chain = resolution.match.chain;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const RouteDef *route = chain[i];
+            if (!route->page)
+                continue;
+            const bool innermost = i + 1 == chain.size();
+            const QString key = innermost ? finalLocation : resolution.match.chainPaths[i];
+            if (auto reused = takeReusable(key, route->navigator)) {
+                m_stack.push_back(std::move(reused));
+                continue;
+            }
+            auto entry = std::make_unique<Entry>();
+            entry->location = innermost ? finalLocation : resolution.match.chainPaths[i];
+            entry->state = resolution.state;
+            entry->state.pageKey = key;
+            entry->navigator = route->navigator;
+            entry->key = key;
+            entry->transition = route->transition;
+            entry->page = build(*route, entry->state);
+            if (!entry->page) {
+                failed = true;
+                break;
+            }
+            if (PageHost *host = hostFor(entry->navigator); host && host->indexOf(entry->page) < 0)
+                host->addWidget(entry->page);
+            m_stack.push_back(std::move(entry));
+        }
+        if (m_stack.empty())
+            failed = true;
+    }
+    if (failed) {
+        discard(std::move(m_stack));
+        m_stack.clear();
+        auto entry = std::make_unique<Entry>();
+        entry->location = resolution.failedLocation;
+        entry->state.location = Location::parse(resolution.failedLocation);
+        entry->navigator = NavigatorId::Root;
+        entry->notFound = true;
+        entry->transition = PageTransition::Fade;
+        entry->key = QStringLiteral("!not-found:") + resolution.failedLocation;
+        if (m_setup.notFoundFactory)
+            entry->page = m_setup.notFoundFactory(resolution.failedLocation);
+        if (entry->page && m_setup.rootHost)
+            m_setup.rootHost->addWidget(entry->page);
+        m_stack.push_back(std::move(entry));
+    }
+    const PageTransition transition = m_stack.back()->transition;
+    showTop(false, transition);
+    discard(std::move(old));
+    emit locationChanged(currentLocation());
+}
+
+void AppRouter::push(const QString &location, const QVariant &extra)
+{
+    auto task = pushForResult(location, extra);
+    Q_UNUSED(task); // the result is not wanted; the push itself runs eagerly
+}
+
+QCoro::Task<QVariant> AppRouter::pushForResult(QString location, QVariant extra)
+{
+    const Resolution resolution = RedirectEngine::resolve(m_setup.routes, location, extra, redirectContext());
+    const QString finalLocation = resolution.found ? resolution.state.location.text() : resolution.failedLocation;
+    emit navigatingTo(Location::parse(finalLocation).path);
+
+    auto entry = std::make_unique<Entry>();
+    entry->location = finalLocation;
+    entry->state = resolution.state;
+    entry->state.pageKey = finalLocation;
+    entry->key = finalLocation;
+    if (resolution.found) {
+        const RouteDef *route = nullptr;
+        for (const RouteDef *candidate : resolution.match.chain)
+            if (candidate->page)
+                route = candidate;
+        if (route) {
+            entry->navigator = route->navigator;
+            entry->transition = route->transition;
+            entry->page = build(*route, entry->state);
+        }
+    }
+    if (!entry->page) {
+        entry->navigator = NavigatorId::Root;
+        entry->notFound = true;
+        entry->transition = PageTransition::Fade;
+        if (m_setup.notFoundFactory)
+            entry->page = m_setup.notFoundFactory(resolution.failedLocation);
+    }
+    if (!entry->page)
+        co_return QVariant();
+    if (PageHost *host = hostFor(entry->navigator))
+        host->addWidget(entry->page);
+    auto *result = new PushResult(this);
+    entry->result = result;
+    const PageTransition transition = entry->transition;
+    m_stack.push_back(std::move(entry));
+    showTop(false, transition);
+    emit locationChanged(currentLocation());
+
+    const QVariant value = co_await qCoro(result, &PushResult::finished);
+    result->deleteLater();
+    co_return value;
+}
+
+bool AppRouter::canPop() const
+{
+    return m_stack.size() > 1;
+}
+
+void AppRouter::popWith(const QVariant &result)
+{
+    if (!canPop())
+        return;
+    std::unique_ptr<Entry> top = std::move(m_stack.back());
+    m_stack.pop_back();
+    emit navigatingTo(currentPath());
+    showTop(true, top->transition);
+    if (top->result)
+        top->result->finish(result);
+    top->result = nullptr;
+    std::vector<std::unique_ptr<Entry>> gone;
+    gone.push_back(std::move(top));
+    discard(std::move(gone));
+    emit locationChanged(currentLocation());
+}
+
+void AppRouter::showTop(bool reverse, PageTransition transition)
+{
+    if (m_stack.empty())
+        return;
+    Entry &top = *m_stack.back();
+    if (top.navigator == NavigatorId::Shell) {
+        ensureShellFrame();
+        if (!m_shellFrame)
+            return;
+        m_setup.rootHost->showPage(m_shellFrame, transition, reverse);
+        m_shellFrame->shellHost()->showPage(top.page, transition, reverse);
+    } else if (m_setup.rootHost) {
+        m_setup.rootHost->showPage(top.page, transition, reverse);
+    }
+}
+
+QString AppRouter::currentLocation() const
+{
+    return m_stack.empty() ? QString() : m_stack.back()->location;
+}
+
+QString AppRouter::currentPath() const
+{
+    return Location::parse(currentLocation()).path;
+}
+
+QWidget *AppRouter::currentPage() const
+{
+    return m_stack.empty() ? nullptr : m_stack.back()->page.data();
+}
+
+bool AppRouter::showingNotFound() const
+{
+    return !m_stack.empty() && m_stack.back()->notFound;
+}
+
+void AppRouter::refresh()
+{
+    if (m_stack.empty())
+        return;
+    const Entry &top = *m_stack.back();
+    const Resolution resolution = RedirectEngine::resolve(m_setup.routes, top.location, top.state.extra, redirectContext());
+    const bool unchanged = resolution.found && !top.notFound && resolution.state.location.text() == top.location;
+    if (!unchanged)
+        go(top.location, top.state.extra);
+}
+

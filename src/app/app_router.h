@@ -1,0 +1,85 @@
+#pragma once
+
+#include "config/routing/redirect_engine.h"
+#include "config/routing/route_access.h"
+#include "config/routing/route_tree.h"
+#include "services/navigator.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class PageHost;
+class PushResult;
+class ShellFrame;
+
+// Our router: one location stack over two page hosts (the window's root host,
+// and the shell host inside the desktop shell frame). Redirects run
+// synchronously before anything is built; every AuthState change re-runs them
+// on the current location.
+class AppRouter : public QObject, public Navigator
+{
+    Q_OBJECT
+
+public:
+    struct Setup
+    {
+        RouteTree routes;
+        PageHost *rootHost = nullptr;
+        RouteAccess *access = nullptr;
+        std::function<ShellFrame *()> shellFactory;
+        std::function<QWidget *(const QString &failedLocation)> notFoundFactory;
+        std::function<void(const QString &line)> logLine; // the log file
+    };
+
+    explicit AppRouter(Setup setup, QObject *parent = nullptr);
+    ~AppRouter() override;
+
+    static QString initialLocation();
+
+    void go(const QString &location, const QVariant &extra = {}) override;
+    void push(const QString &location, const QVariant &extra = {}) override;
+    QString currentLocation() const override;
+
+    // The pushed page's result, given to pop(); empty when it was removed otherwise.
+    QCoro::Task<QVariant> pushForResult(QString location, QVariant extra = {});
+    bool canPop() const override;
+    void pop() override { popWith({}); }
+    void popWith(const QVariant &result);
+
+    QString currentPath() const;
+    QWidget *currentPage() const;
+    ShellFrame *shellFrame() const { return m_shellFrame; }
+    bool showingNotFound() const;
+    const RouteTree &routes() const { return m_setup.routes; }
+
+    // Re-runs the redirects on the current location (AuthState changes).
+    void refresh();
+
+signals:
+    void locationChanged(const QString &location);
+    // Before any page of the new location is built, so state that belongs to
+    // the old location (composer capabilities) is reset first.
+    void navigatingTo(const QString &path);
+
+private:
+    struct Entry;
+
+    RedirectContext redirectContext();
+    std::optional<QString> checkFamily(const QString &family);
+    QWidget *build(const RouteDef &route, const RouteState &state);
+    void showTop(bool reverse, PageTransition transition);
+    void ensureShellFrame();
+    PageHost *hostFor(NavigatorId navigator);
+    void discard(std::vector<std::unique_ptr<Entry>> entries);
+
+    Setup m_setup;
+    std::vector<std::unique_ptr<Entry>> m_stack;
+    QPointer<ShellFrame> m_shellFrame;
+    bool m_denialScheduled = false;
+};

@@ -1,0 +1,60 @@
+#include "app/route_table.h"
+
+#include "pages/fallback/placeholder_page.h"
+#include "theme/ui/shell/shell_look.h"
+
+namespace {
+RouteDef redirectTo(QString pattern, QString target, NavigatorId navigator = NavigatorId::Shell,
+                    std::optional<QString> family = std::nullopt)
+{
+    RouteDef route;
+    route.pattern = std::move(pattern);
+    route.navigator = navigator;
+    route.permissionFamily = std::move(family);
+    route.redirect = [target](const RouteState &) { return std::optional<QString>(target); };
+    return route;
+}
+} // namespace
+
+RouteTree buildRouteTable()
+{
+    RouteTree tree;
+    // Outside the shell.
+    tree.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact"), NavigatorId::Root));
+
+    // Inside the shell, in the order the first-match rule relies on.
+    tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
+    tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
+    tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
+    {
+        RouteDef automation;
+        automation.pattern = QStringLiteral("/automation");
+        automation.transition = PageTransition::Fade;
+        automation.page = [](const RouteState &) -> QWidget * {
+            return new PlaceholderPage(QStringLiteral("Automation"), ShellLook::Glyph::Automation);
+        };
+        tree.add(std::move(automation));
+    }
+    tree.add(redirectTo(QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell,
+                        QStringLiteral("/goals")));
+    tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
+                        QStringLiteral("/reports")));
+    tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
+                        QStringLiteral("/reports")));
+    {
+        // The incoming query follows "tab=approval"; a second "tab" in it is
+        // therefore shadowed by the first for every first-value reader.
+        RouteDef pending;
+        pending.pattern = QStringLiteral("/pending-actions");
+        pending.redirect = [](const RouteState &state) -> std::optional<QString> {
+            const QString base = QStringLiteral("/notifications?tab=approval");
+            return state.location.rawQuery.isEmpty() ? base : base + u'&' + state.location.rawQuery;
+        };
+        tree.add(std::move(pending));
+    }
+    tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
+    tree.add(redirectTo(QStringLiteral("/team-member-home"), QStringLiteral("/unified-home")));
+    tree.add(redirectTo(QStringLiteral("/supporter-home"), QStringLiteral("/unified-home")));
+    tree.add(redirectTo(QStringLiteral("/chat-home"), QStringLiteral("/unified-home")));
+    return tree;
+}

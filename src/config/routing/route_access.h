@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What routing needs to know about the signed-in user's place: the home
+// location and whether the current team grants a permission. The session's
+// team context answers these; until a team is selected (own workspace, or
+// nobody signed in) every permission is granted.
+class RouteAccess
+{
+public:
+    virtual ~RouteAccess() = default;
+
+    virtual QString homeLocation() const = 0;
+    // True only while the user works inside a team.
+    virtual bool isTeamMember() const = 0;
+    virtual bool hasPermission(const QString &permission) const = 0;
+};
+
+// The permission a family path needs: the equal key of the route-permission
+// table, else the first key in table order that the path begins with.
+std::optional<QString> requiredPermissionFor(const QString &location);
+// "View Tasks" for task_view; the key itself when it has no label.
+QString permissionDisplayName(const QString &permission);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+// The floating composer's measured height, so pages keep their end clear of it.
+class FloatingComposerMetrics : public QObject
+{
+    Q_OBJECT
+
+public:
+    static FloatingComposerMetrics &instance();
+
+    double height() const { return m_height; }
+    // Sub-half-pixel jitter from layout passes is ignored; NaN always stored.
+    void setHeight(double height);
+
+signals:
+    void heightChanged(double height);
+
+private:
+    FloatingComposerMetrics() = default;
+    double m_height = 0.0;
+};

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ChatService;
+class PendingActionsForThreadService;
+
+enum class ComposerMode { You, YouPlusAiRefine, AiRegen };
+
+// How "You" mode reaches a recipient without the assistant.
+struct LiteralSendBinding
+{
+    QString kind;
+    QString channelLabel;
+    QString recipientName;
+    // Keys in the order the sender expects them.
+    std::vector<std::pair<QString, QString>> params;
+    std::function<void(const QString &)> onSent;
+
+    static LiteralSendBinding fbDm(QString conversationId, QString pageId, QString recipientId, QString recipientName,
+                                   std::function<void(const QString &)> onSent = {});
+    static LiteralSendBinding igDm(QString conversationId, QString pageId, QString igAccountId, QString recipientId,
+                                   QString recipientName, std::function<void(const QString &)> onSent = {});
+    static LiteralSendBinding whatsappDm(QString contactPhone, QString recipientName,
+                                         std::function<void(const QString &)> onSent = {});
+};
+
+// What the composer may do on the current surface. Compared by identity: a
+// surface declares one shared instance and detaches with it.
+struct ComposerCapabilities
+{
+    std::optional<LiteralSendBinding> literalBinding;
+    bool paPending = false;
+    std::optional<QString> youModeHint;
+    std::optional<QString> youDisclaimer;
+    ComposerMode defaultMode = ComposerMode::YouPlusAiRefine;
+
+    // defaultMode follows the binding unless given.
+    static std::shared_ptr<const ComposerCapabilities> make(std::optional<LiteralSendBinding> binding = std::nullopt,
+                                                            bool paPending = false,
+                                                            std::optional<QString> youModeHint = std::nullopt,
+                                                            std::optional<QString> youDisclaimer = std::nullopt,
+                                                            std::optional<ComposerMode> defaultMode = std::nullopt);
+    static const std::shared_ptr<const ComposerCapabilities> &aiOnly();
+};
+
+// Pages may change the session while the shell rebuilds page trees; notifying
+// then would re-enter that rebuild. While a guard lives, changes are announced
+// once, after the current event.
+class ScopedBuildGuard
+{
+public:
+    ScopedBuildGuard();
+    ~ScopedBuildGuard();
+    ScopedBuildGuard(const ScopedBuildGuard &) = delete;
+    ScopedBuildGuard &operator=(const ScopedBuildGuard &) = delete;
+    static bool active();
+};
+
+// The shared state behind the shell's one floating composer, borrowed by
+// whichever page is open.
+class FloatingComposerSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FloatingComposerSession(QObject *parent = nullptr);
+
+    ChatService *chatService() const { return m_chatService; }
+    std::optional<QString> conversationId() const { return m_conversationId; }
+    const std::function<void()> &onPickFromLibrary() const { return m_onPick; }
+    QString draft() const { return m_draft; }
+    const std::shared_ptr<const ComposerCapabilities> &capabilities() const { return m_capabilities; }
+    ComposerMode mode() const { return m_mode; }
+    std::optional<QString> activePaId() const { return m_activePaId; }
+    PendingActionsForThreadService *pendingActionsService() const { return m_paService; }
+    int focusRequests() const { return m_focusRequests; }
+    bool isAttached() const { return m_chatService != nullptr || m_conversationId.has_value(); }
+
+    // pickToken identifies the library-pick callback (std::function has no
+    // identity); the same chat, id and token again changes nothing.
+    void attach(ChatService *chat, std::optional<QString> conversationId, std::function<void()> onPickFromLibrary = {},
+                const void *pickToken = nullptr);
+    // owner: the attached chat service or the current capabilities object.
+    void detach(const void *owner);
+    void forceDetach();
+    void setDraft(const QString &text);
+    void clearDraft();
+    void focus(std::optional<QString> seed = std::nullopt);
+    void setMode(ComposerMode mode);
+    void declareCapabilities(std::shared_ptr<const ComposerCapabilities> capabilities);
+    void resetCapabilities();
+    void bindActivePa(std::optional<QString> id);
+    void bindPendingActionsService(PendingActionsForThreadService *service);
+
+signals:
+    void changed();
+    void focusRequested(int count);
+
+private:
+    void notify();
+
+    ChatService *m_chatService = nullptr;
+    std::optional<QString> m_conversationId;
+    std::function<void()> m_onPick;
+    const void *m_pickToken = nullptr;
+    QString m_draft;
+    std::shared_ptr<const ComposerCapabilities> m_capabilities;
+    ComposerMode m_mode = ComposerMode::YouPlusAiRefine;
+    std::optional<QString> m_activePaId;
+    PendingActionsForThreadService *m_paService = nullptr;
+    int m_focusRequests = 0;
+    bool m_notifyQueued = false;
+};

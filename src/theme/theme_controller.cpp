@@ -1,0 +1,47 @@
+#include "theme/theme_controller.h"
+
+#include "platform/ui/system_color_scheme.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+
+ThemeController::ThemeController(ThemeProvider *provider, QObject *parent)
+    : QObject(parent)
+    , m_provider(provider)
+    , m_systemPalette(QApplication::palette())
+{
+    AppTheme::loadFonts();
+    connect(provider, &ThemeProvider::changed, this, &ThemeController::applyMode);
+    applyMode();
+}
+
+void ThemeController::refreshSystemPreference()
+{
+    if (m_provider && m_provider->themeMode() == ThemeMode::System)
+        applyMode();
+}
+
+void ThemeController::applyMode()
+{
+    const ThemeMode mode = m_provider ? m_provider->themeMode() : ThemeMode::System;
+    const bool dark = mode == ThemeMode::Dark
+                      || (mode == ThemeMode::System && SystemColorScheme::prefersDark(m_systemPalette));
+    apply(dark);
+}
+
+void ThemeController::apply(bool dark)
+{
+    if (m_applied && dark == m_dark)
+        return;
+    m_applied = true;
+    m_dark = dark;
+    AppTheme::setDark(dark);
+    QFont font = AppTheme::textStyle(TextRole::BodyMedium).font();
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+    // The style sheet first: re-polishing restores the palette each widget
+    // had when it was last polished, which would undo a palette set before.
+    qApp->setStyleSheet(AppTheme::styleSheet());
+    QApplication::setPalette(AppTheme::palette());
+    emit themeChanged(dark);
+}

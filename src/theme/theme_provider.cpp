@@ -1,0 +1,49 @@
+#include "theme/theme_provider.h"
+
+#include "services/storage/preference_store.h"
+
+QString toWire(ThemeMode mode)
+{
+    switch (mode) {
+    case ThemeMode::Light: return QStringLiteral("light");
+    case ThemeMode::Dark: return QStringLiteral("dark");
+    case ThemeMode::System: break;
+    }
+    return QStringLiteral("system");
+}
+
+ThemeMode themeModeFromWire(const QString &word)
+{
+    if (word == QLatin1String("light"))
+        return ThemeMode::Light;
+    if (word == QLatin1String("dark"))
+        return ThemeMode::Dark;
+    return ThemeMode::System;
+}
+
+ThemeProvider::ThemeProvider(QObject *parent)
+    : QObject(parent)
+{
+    // Nobody listens yet, so loading needs no notification.
+    if (const auto stored = PreferenceStore::instance().getString(preferenceKey))
+        m_mode = themeModeFromWire(*stored);
+}
+
+void ThemeProvider::setThemeMode(ThemeMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit changed();
+    // A failed write is not reported: the mode in memory has already changed.
+    PreferenceStore::instance().setString(preferenceKey, toWire(mode));
+}
+
+void ThemeProvider::cycle()
+{
+    switch (m_mode) {
+    case ThemeMode::System: setThemeMode(ThemeMode::Light); break;
+    case ThemeMode::Light: setThemeMode(ThemeMode::Dark); break;
+    case ThemeMode::Dark: setThemeMode(ThemeMode::System); break;
+    }
+}

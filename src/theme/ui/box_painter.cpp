@@ -1,0 +1,167 @@
+#include "theme/ui/box_painter.h"
+
+#include <QCache>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Blur radius as the design gives it, to a Gaussian sigma.
+qreal sigmaFor(qreal blurRadius)
+{
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
+}
+
+int extentFor(qreal blurRadius)
+{
+    return int(std::ceil(sigmaFor(blurRadius) * 2.0));
+}
+
+void boxBlurLine(uchar *data, int count, int stride, int radius, std::vector<int> &scratch)
+{
+    if (radius <= 0 || count <= 0)
+        return;
+    scratch.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        scratch[size_t(i)] = data[i * stride];
+    const int window = 2 * radius + 1;
+    int sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += scratch[size_t(std::clamp(i, 0, count - 1))];
+    for (int i = 0; i < count; ++i) {
+        data[i * stride] = uchar(sum / window);
+        const int out = std::clamp(i - radius, 0, count - 1);
+        const int in = std::clamp(i + radius + 1, 0, count - 1);
+        sum += scratch[size_t(in)] - scratch[size_t(out)];
+    }
+}
+
+QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+{
+    const QString key = QStringLiteral("%1x%2/%3,%4,%5,%6/%7/%8")
+                            .arg(boxSize.width())
+                            .arg(boxSize.height())
+                            .arg(decoration.radiusTopLeft)
+                            .arg(decoration.radiusTopRight)
+                            .arg(decoration.radiusBottomRight)
+                            .arg(decoration.radiusBottomLeft)
+                            .arg(shadow.blur)
+                            .arg(shadow.spread);
+    static QCache<QString, QImage> cache(64 * 1024 * 1024 / 4);
+    if (QImage *hit = cache.object(key))
+        return *hit;
+    const QSizeF shape(std::max<qreal>(0, boxSize.width() + 2 * shadow.spread),
+                       std::max<qreal>(0, boxSize.height() + 2 * shadow.spread));
+    QImage mask(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad,
+                QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawPath(BoxPainter::roundedPath(QRectF(QPointF(pad, pad), shape), decoration));
+    }
+    BoxPainter::blur(mask, sigmaFor(shadow.blur));
+    cache.insert(key, new QImage(mask), int(mask.sizeInBytes()));
+    return mask;
+}
+
+} // namespace
+
+QPainterPath BoxPainter::roundedPath(const QRectF &r, const BoxDecoration &box)
+{
+    const auto clampRadius = [&r](qreal radius) { return std::min({radius, r.width() / 2, r.height() / 2}); };
+    const qreal tl = clampRadius(box.radiusTopLeft), tr = clampRadius(box.radiusTopRight),
+                br = clampRadius(box.radiusBottomRight), bl = clampRadius(box.radiusBottomLeft);
+    QPainterPath path;
+    path.moveTo(r.left() + tl, r.top());
+    path.lineTo(r.right() - tr, r.top());
+    path.arcTo(QRectF(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr), 90, -90);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.arcTo(QRectF(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br), 0, -90);
+    path.lineTo(r.left() + bl, r.bottom());
+    path.arcTo(QRectF(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+    path.lineTo(r.left(), r.top() + tl);
+    path.arcTo(QRectF(r.left(), r.top(), 2 * tl, 2 * tl), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+QMargins BoxPainter::shadowMargins(const QList<ThemeShadow> &shadows)
+{
+    QMargins m;
+    for (const ThemeShadow &s : shadows) {
+        const int e = extentFor(s.blur) + int(std::ceil(std::max<qreal>(0, s.spread)));
+        m.setLeft(std::max(m.left(), e - int(s.offset.x())));
+        m.setRight(std::max(m.right(), e + int(std::ceil(s.offset.x()))));
+        m.setTop(std::max(m.top(), e - int(s.offset.y())));
+        m.setBottom(std::max(m.bottom(), e + int(std::ceil(s.offset.y()))));
+    }
+    return QMargins(std::max(0, m.left()), std::max(0, m.top()), std::max(0, m.right()), std::max(0, m.bottom()));
+}
+
+void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+{
+    for (const ThemeShadow &shadow : decoration.shadows) {
+        if (shadow.color.alpha() == 0)
+            continue;
+        const int pad = extentFor(shadow.blur) + 1;
+        const QImage mask = shadowMask(box.size(), decoration, shadow, pad);
+        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter t(&tinted);
+            t.drawImage(0, 0, mask);
+            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            t.fillRect(tinted.rect(), shadow.color);
+        }
+        const QPointF origin = box.topLeft() + shadow.offset - QPointF(pad + shadow.spread, pad + shadow.spread);
+        painter.drawImage(origin, tinted);
+    }
+}
+
+void BoxPainter::paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintShadows(painter, box, decoration);
+    const QPainterPath path = roundedPath(box, decoration);
+    painter.fillPath(path, decoration.color);
+    if (decoration.borderColor.isValid() && decoration.borderWidth > 0 && decoration.borderColor.alpha() > 0) {
+        // The border is drawn inside the box, like a painted decoration's.
+        const qreal inset = decoration.borderWidth / 2;
+        painter.setPen(QPen(decoration.borderColor, decoration.borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), decoration));
+    }
+    painter.restore();
+}
+
+void BoxPainter::blur(QImage &image, qreal sigma)
+{
+    if (sigma <= 0 || image.isNull())
+        return;
+    if (image.format() != QImage::Format_Alpha8 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Three box passes of this width approximate a Gaussian of sigma.
+    const int radius = std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+    const int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
+    std::vector<int> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *row = image.scanLine(y);
+            for (int c = 0; c < channels; ++c)
+                boxBlurLine(row + c, image.width(), channels, radius, scratch);
+        }
+        const int stride = int(image.bytesPerLine());
+        uchar *bits = image.bits();
+        for (int x = 0; x < image.width(); ++x) {
+            for (int c = 0; c < channels; ++c)
+                boxBlurLine(bits + x * channels + c, image.height(), stride, radius, scratch);
+        }
+    }
+}

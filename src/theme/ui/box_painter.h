@@ -1,0 +1,23 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QImage>
+#include <QMargins>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+// Paints a BoxDecoration: multi-layer shadows with offset, blur and spread
+// (pre-blurred and cached, since a drop-shadow effect does one layer and no
+// spread), then the fill and the hairline border.
+namespace BoxPainter {
+QPainterPath roundedPath(const QRectF &rect, const BoxDecoration &box);
+// Room a widget must leave around its box for the shadows to show.
+QMargins shadowMargins(const QList<ThemeShadow> &shadows);
+void paintShadows(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);
+void paint(QPainter &painter, const QRectF &box, const BoxDecoration &decoration);
+// A Gaussian-looking blur (three box passes) of an image, in place.
+void blur(QImage &image, qreal sigma);
+} // namespace BoxPainter

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QColor>
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+#include <limits>
+#include <optional>
+
+class CircularLoader;
+class QVariantAnimation;
+
+// What the kit's buttons share: an action that, when absent, makes the
+// button inert. Inert is our own flag, not QWidget::setEnabled(false): a
+// disabled widget gets no pointer events, and an inert button still shows
+// the forbidden cursor and its remaining hover and press tints.
+class KitButtonBase : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KitButtonBase(QWidget *parent = nullptr);
+
+    void setOnPressed(std::function<void()> onPressed);
+    bool isInert() const { return !isActionable(); }
+    bool isHovered() const { return m_hovered; }
+    bool isPressed() const { return m_pressed; }
+
+signals:
+    // Emitted after the action ran.
+    void activated();
+
+protected:
+    virtual bool isActionable() const { return bool(m_onPressed); }
+    virtual void stateChanged() { update(); }
+    // Whether an inert button still records hover and press.
+    virtual bool tracksWhileInert() const { return false; }
+    void refreshCursor();
+    void trigger();
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    std::function<void()> m_onPressed;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+// The main call to action: the kit gradient, white 14 px semibold text, a
+// dark overlay while hovered (8 %) or pressed (18 %), grey when inert.
+class PrimaryButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    static constexpr qreal fullWidth = std::numeric_limits<qreal>::infinity();
+
+    explicit PrimaryButton(const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+    // The compact button of page top bars: 14 × 7 padding, radius 6, 34 high.
+    static PrimaryButton *topBar(const QString &text, std::function<void()> onPressed, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    // A Lucide icon before the text (file name without ".svg").
+    void setIcon(const QString &iconName);
+    void setPadding(const QMargins &padding);
+    void setBorderRadius(qreal radius);
+    // Absent: as wide as the content; fullWidth: fills the parent.
+    void setWidth(std::optional<qreal> width);
+    void setHeight(qreal height);
+    void setDisabledColor(const QColor &color);
+
+    // The overlay alpha the current state asks for (0, 20 or 46).
+    int targetOverlayAlpha() const;
+    // The inert background with its remaining hover/press opacity applied.
+    QColor inertBackground() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void stateChanged() override;
+    bool tracksWhileInert() const override { return true; }
+
+private:
+    QString m_text;
+    QString m_icon;
+    QMargins m_padding{24, 12, 24, 12};
+    qreal m_radius = 8;
+    std::optional<qreal> m_width;
+    qreal m_height = 44;
+    QColor m_disabledColor = QColor::fromRgba(0xFFCCCCCC);
+    qreal m_overlayAlpha = 0;
+    QVariantAnimation *m_overlay;
+};
+
+// The low-emphasis companion of a primary button ("Cancel", "Back").
+class TextActionButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    explicit TextActionButton(const QString &text, std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setPadding(const QMargins &padding);
+    void setTextStyleColor(std::function<QColor()> color);
+    void setPressedColor(const QColor &color);
+    void setHoverColor(const QColor &color);
+    void setBorderRadius(qreal radius);
+    void setFontPx(qreal px, int weight);
+
+    QColor backgroundColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont font() const;
+
+    QString m_text;
+    QMargins m_padding{16, 8, 16, 8};
+    QColor m_pressedColor = QColor::fromRgba(qRgba(0x6A, 0x3D, 0x94, 38));
+    QColor m_hoverColor = QColor::fromRgba(qRgba(0x3D, 0x4A, 0x94, 26));
+    std::function<QColor()> m_color;
+    qreal m_radius = 4;
+    qreal m_fontPx = 14;
+    int m_fontWeight = 600;
+};
+
+enum class CleanButtonVariant { Primary, Secondary, Outline, Ghost };
+
+// The variant-driven button with a built-in spinner; inert (38 % opacity)
+// without an action or while loading.
+class CleanButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    CleanButton(const QString &text, CleanButtonVariant variant, std::function<void()> onTap = {},
+                QWidget *parent = nullptr);
+
+    void setLoading(bool loading);
+    bool isLoading() const { return m_loading; }
+    void setPadding(const QMargins &padding);
+    void setRadius(qreal radius);
+
+    QColor contentColor() const;
+    qreal targetOpacity() const { return isActionable() ? 1.0 : 0.38; }
+    qreal opacity() const { return m_opacity; }
+    CircularLoader *spinner() const { return m_spinner; }
+
+    QSize sizeHint() const override;
+
+protected:
+    bool isActionable() const override { return bool(m_onPressed) && !m_loading; }
+    void stateChanged() override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refreshOpacity();
+
+    QString m_text;
+    CleanButtonVariant m_variant;
+    bool m_loading = false;
+    QMargins m_padding{24, 16, 24, 16};
+    qreal m_radius = 6;
+    qreal m_opacity = 1;
+    CircularLoader *m_spinner;
+    QVariantAnimation *m_fade;
+};

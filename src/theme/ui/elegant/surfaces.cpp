@@ -1,0 +1,384 @@
+#include "theme/ui/elegant/surfaces.h"
+
+#include "theme/ui/box_painter.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/zoom_scope.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+QColor toneColor(ElegantTone tone)
+{
+    switch (tone) {
+    case ElegantTone::Critical: return QColor::fromRgba(0xFFD9534F);
+    case ElegantTone::Success: return QColor::fromRgba(0xFF2D8B3D);
+    case ElegantTone::Info: return QColor::fromRgba(0xFF0078D4);
+    case ElegantTone::Warning:
+    case ElegantTone::Neutral: break;
+    }
+    return QColor::fromRgba(0xFFD97548);
+}
+
+QList<ThemeShadow> shadowFor(ElegantElevation elevation)
+{
+    switch (elevation) {
+    case ElegantElevation::Flat: return {};
+    case ElegantElevation::Standard: return {{AppTheme::withOpacity(Qt::black, 0.05), {0, 1}, 6, 0}};
+    case ElegantElevation::Lifted: return {{AppTheme::withOpacity(Qt::black, 0.09), {0, 3}, 14, 0}};
+    }
+    return {};
+}
+
+namespace {
+TextStyle bodyStyle(qreal lineHeight = 1.55)
+{
+    return TextStyle{16, 400, 0.2, lineHeight, AppTheme::txtPrimary()};
+}
+} // namespace
+
+// --- ElegantCard ---
+
+ElegantCard::ElegantCard(QWidget *parent)
+    : QWidget(parent)
+    , m_content(new QVBoxLayout(this))
+{
+    m_content->setSpacing(0);
+    applyMargins();
+}
+
+void ElegantCard::setChild(QWidget *child)
+{
+    m_content->addWidget(child);
+}
+
+void ElegantCard::setPadding(const QMargins &padding)
+{
+    m_padding = padding;
+    applyMargins();
+}
+
+void ElegantCard::setAccent(std::optional<QColor> accent)
+{
+    m_accent = accent;
+    update();
+}
+
+void ElegantCard::setOnTap(std::function<void()> onTap)
+{
+    m_onTap = std::move(onTap);
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover, bool(m_onTap));
+    if (!m_onTap)
+        m_hovered = m_pressed = false;
+    update();
+}
+
+void ElegantCard::setElevation(ElegantElevation elevation)
+{
+    m_elevation = elevation;
+    applyMargins();
+    update();
+}
+
+void ElegantCard::setRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void ElegantCard::applyMargins()
+{
+    m_content->setContentsMargins(m_padding + BoxPainter::shadowMargins(shadowFor(m_elevation)));
+}
+
+QRectF ElegantCard::boxRect() const
+{
+    return QRectF(rect()).marginsRemoved(BoxPainter::shadowMargins(shadowFor(m_elevation)).toMarginsF());
+}
+
+BoxDecoration ElegantCard::decoration() const
+{
+    BoxDecoration box;
+    box.color = AppTheme::bgCard();
+    if (m_accent) {
+        box.borderColor = AppTheme::withOpacity(*m_accent, 0.28);
+        box.borderWidth = 1;
+    }
+    box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = m_radius;
+    box.shadows = shadowFor(m_elevation);
+    return box;
+}
+
+QColor ElegantCard::feedbackColor() const
+{
+    if (!m_onTap)
+        return Qt::transparent;
+    if (m_pressed)
+        return AppTheme::subtleOverlay(0.08);
+    if (m_hovered)
+        return AppTheme::subtleOverlay(0.04);
+    return Qt::transparent;
+}
+
+void ElegantCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const BoxDecoration box = decoration();
+    BoxPainter::paint(p, boxRect(), box);
+    const QColor feedback = feedbackColor();
+    if (feedback.alpha() > 0)
+        p.fillPath(BoxPainter::roundedPath(boxRect(), box), feedback);
+}
+
+void ElegantCard::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_onTap || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_pressed = true;
+    update();
+}
+
+void ElegantCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_onTap || event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    update();
+    if (wasPressed && boxRect().contains(event->position())) {
+        auto onTap = m_onTap;
+        onTap();
+    }
+}
+
+void ElegantCard::enterEvent(QEnterEvent *event)
+{
+    if (m_onTap) {
+        m_hovered = true;
+        update();
+    }
+    QWidget::enterEvent(event);
+}
+
+void ElegantCard::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    m_pressed = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+// --- ElegantToneChip ---
+
+ElegantToneChip::ElegantToneChip(const QString &label, ElegantTone tone, bool filled, QWidget *parent)
+    : QWidget(parent)
+    , m_label(label)
+    , m_tone(tone)
+    , m_filled(filled)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QColor ElegantToneChip::backgroundColor() const
+{
+    return m_filled ? toneColor(m_tone) : AppTheme::withOpacity(toneColor(m_tone), 0.12);
+}
+
+QColor ElegantToneChip::textColor() const
+{
+    return m_filled ? QColor(Qt::white) : toneColor(m_tone);
+}
+
+QFont ElegantToneChip::chipFont() const
+{
+    return TextStyle{11, 700, 0.3, 1.2, {}}.font(ZoomScope::zoomFor(this));
+}
+
+QSize ElegantToneChip::sizeHint() const
+{
+    const QFontMetricsF m(chipFont());
+    const qreal z = ZoomScope::zoomFor(this);
+    return QSize(int(std::ceil(m.horizontalAdvance(m_label) + 16 * z)), int(std::ceil(m.height() + 6 * z)));
+}
+
+void ElegantToneChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal r = Theme::px(4, this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(backgroundColor());
+    p.drawRoundedRect(QRectF(rect()), r, r);
+    p.setFont(chipFont());
+    p.setPen(textColor());
+    p.drawText(QRectF(rect()), Qt::AlignCenter, m_label);
+}
+
+// --- ElegantStatTile ---
+
+ElegantStatTile::ElegantStatTile(const QString &value, const QString &label, ElegantTone tone, QWidget *parent)
+    : ElegantCard(parent)
+    , m_tone(tone)
+{
+    setPadding(QMargins(16, 12, 16, 12));
+    auto *valueLabel = new ElegantLabel(value, this);
+    valueLabel->setObjectName(QStringLiteral("statValue"));
+    valueLabel->setStyle(TextStyle{28, 700, 0, 1.0, {}});
+    valueLabel->setWordWrap(false);
+    valueLabel->setColorFunction([this] { return valueColor(); });
+    auto *caption = new ElegantLabel(label, this);
+    caption->setObjectName(QStringLiteral("statLabel"));
+    caption->setStyle(TextStyle{14, 300, 0.25, 1.2, {}});
+    caption->setColorFunction([] { return AppTheme::txtSecondary(); });
+    contentLayout()->addWidget(valueLabel);
+    contentLayout()->addSpacing(6);
+    contentLayout()->addWidget(caption);
+    contentLayout()->addStretch(1);
+}
+
+QColor ElegantStatTile::valueColor() const
+{
+    return m_tone == ElegantTone::Neutral ? AppTheme::txtPrimary() : toneColor(m_tone);
+}
+
+// --- ElegantStatsRow ---
+
+ElegantStatsRow::ElegantStatsRow(const QList<QWidget *> &children, QWidget *parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(8);
+    for (QWidget *child : children)
+        addChild(child);
+}
+
+void ElegantStatsRow::addChild(QWidget *child)
+{
+    // Equal shares regardless of each child's own preferred width.
+    QSizePolicy policy = child->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    child->setSizePolicy(policy);
+    m_row->addWidget(child, 1);
+}
+
+// --- ElegantSectionLabel ---
+
+ElegantLabel *makeElegantSectionLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new ElegantLabel(text, parent);
+    label->setObjectName(QStringLiteral("sectionLabel"));
+    label->setStyle(TextStyle{12, 600, 0.6, 1.3, {}});
+    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    return label;
+}
+
+// --- ElegantAdvisoryCard ---
+
+ElegantAdvisoryCard::ElegantAdvisoryCard(const QString &label, const QString &text, ElegantTone tone,
+                                         QWidget *parent)
+    : ElegantCard(parent)
+{
+    setAccent(toneColor(tone));
+    setPadding(QMargins(12, 12, 12, 12));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto *chip = new ElegantToneChip(label, tone, true, this);
+    chip->setObjectName(QStringLiteral("advisoryChip"));
+    row->addWidget(chip, 0, Qt::AlignTop);
+    auto *body = new ElegantLabel(text, this);
+    body->setObjectName(QStringLiteral("advisoryText"));
+    body->setStyle(bodyStyle());
+    body->setColorFunction([] { return AppTheme::txtPrimary(); });
+    row->addWidget(body, 1, Qt::AlignTop);
+    contentLayout()->addLayout(row);
+}
+
+// --- ElegantBulletRow ---
+
+ElegantBulletRow::ElegantBulletRow(const QString &text, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(13, 0, 0, 0);
+    auto *label = new ElegantLabel(text, this);
+    label->setStyle(bodyStyle(1.4));
+    label->setColorFunction([] { return AppTheme::txtPrimary(); });
+    row->addWidget(label, 1, Qt::AlignTop);
+}
+
+void ElegantBulletRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::txtPrimary());
+    p.drawEllipse(QRectF(0, 7, 5, 5));
+}
+
+// --- ElegantDivider ---
+
+ElegantDivider::ElegantDivider(const QMargins &padding, QWidget *parent)
+    : QWidget(parent)
+{
+    setContentsMargins(padding);
+    setFixedHeight(1 + padding.top() + padding.bottom());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QColor ElegantDivider::lineColor()
+{
+    return AppTheme::withOpacity(Qt::black, 0.04);
+}
+
+void ElegantDivider::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(contentsRect(), lineColor());
+}
+
+// --- ElegantHitlCard ---
+
+namespace {
+QList<ThemeShadow> hitlShadows()
+{
+    return {{AppTheme::withOpacity(AppTheme::accent(), 0.10), {0, 2}, 18, 0},
+            {AppTheme::withOpacity(Qt::black, 0.04), {0, 1}, 6, 0}};
+}
+} // namespace
+
+ElegantHitlCard::ElegantHitlCard(const QMargins &padding, QWidget *parent)
+    : QWidget(parent)
+    , m_content(new QVBoxLayout(this))
+{
+    m_content->setSpacing(0);
+    m_content->setContentsMargins(padding + BoxPainter::shadowMargins(hitlShadows()));
+}
+
+QRectF ElegantHitlCard::boxRect() const
+{
+    return QRectF(rect()).marginsRemoved(BoxPainter::shadowMargins(hitlShadows()).toMarginsF());
+}
+
+void ElegantHitlCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    BoxDecoration outer;
+    outer.color = Qt::transparent;
+    outer.radiusTopLeft = outer.radiusTopRight = outer.radiusBottomLeft = outer.radiusBottomRight = 6;
+    outer.shadows = hitlShadows();
+    BoxPainter::paintShadows(p, boxRect(), outer);
+    BoxDecoration inner = outer;
+    inner.shadows.clear();
+    inner.color = AppTheme::bgCard();
+    inner.borderColor = AppTheme::withOpacity(AppTheme::accent(), 0.40);
+    inner.borderWidth = 1;
+    BoxPainter::paint(p, boxRect(), inner);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantLabel;
+class QBoxLayout;
+class QVBoxLayout;
+
+// The kit's semantic tones, in declaration order; warning and neutral share
+// the brand orange. The same colours in both themes.
+enum class ElegantTone { Critical, Warning, Success, Info, Neutral };
+QColor toneColor(ElegantTone tone);
+
+enum class ElegantElevation { Flat, Standard, Lifted };
+QList<ThemeShadow> shadowFor(ElegantElevation elevation);
+
+// The common card: bgCard box, optional accent border (1 px at 28 %), the
+// elevation's shadows, padding around its content. With an onTap the card
+// takes the pointer and shows hover and press feedback inside its corners;
+// without one it takes no pointer input of its own. The widget reserves
+// room around the box for its shadows.
+class ElegantCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantCard(QWidget *parent = nullptr);
+
+    // The content: a column the owner fills.
+    QVBoxLayout *contentLayout() const { return m_content; }
+    void setChild(QWidget *child);
+
+    void setPadding(const QMargins &padding);
+    void setAccent(std::optional<QColor> accent);
+    void setOnTap(std::function<void()> onTap);
+    void setElevation(ElegantElevation elevation);
+    void setRadius(qreal radius);
+
+    // The painted box inside the widget (the widget minus shadow room).
+    QRectF boxRect() const;
+    BoxDecoration decoration() const;
+    // The feedback overlay now drawn inside the box (transparent = none).
+    QColor feedbackColor() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void applyMargins();
+
+    QVBoxLayout *m_content;
+    QMargins m_padding{16, 16, 16, 16};
+    std::optional<QColor> m_accent;
+    std::function<void()> m_onTap;
+    ElegantElevation m_elevation = ElegantElevation::Standard;
+    qreal m_radius = 6;
+    bool m_hovered = false;
+    bool m_pressed = false;
+};
+
+class ElegantToneChip : public QWidget
+{
+    Q_OBJECT
+public:
+    ElegantToneChip(const QString &label, ElegantTone tone = ElegantTone::Neutral, bool filled = false,
+                    QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    QColor backgroundColor() const;
+    QColor textColor() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont chipFont() const;
+
+    QString m_label;
+    ElegantTone m_tone;
+    bool m_filled;
+};
+
+class ElegantStatTile : public ElegantCard
+{
+    Q_OBJECT
+public:
+    ElegantStatTile(const QString &value, const QString &label, ElegantTone tone = ElegantTone::Neutral,
+                    QWidget *parent = nullptr);
+
+    QColor valueColor() const;
+
+private:
+    ElegantTone m_tone;
+};
+
+// Children side by side with equal widths and 8 px between them.
+class ElegantStatsRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantStatsRow(const QList<QWidget *> &children = {}, QWidget *parent = nullptr);
+    void addChild(QWidget *child);
+
+private:
+    QBoxLayout *m_row;
+};
+
+ElegantLabel *makeElegantSectionLabel(const QString &text, QWidget *parent = nullptr);
+
+class ElegantAdvisoryCard : public ElegantCard
+{
+    Q_OBJECT
+public:
+    ElegantAdvisoryCard(const QString &label, const QString &text, ElegantTone tone, QWidget *parent = nullptr);
+};
+
+class ElegantBulletRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantBulletRow(const QString &text, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A 1 px line, black at 4 % in both themes.
+class ElegantDivider : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantDivider(const QMargins &padding = {}, QWidget *parent = nullptr);
+    static QColor lineColor();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The framed container of approval cards: an orange glow and a soft shadow
+// around a bgCard box with an orange hairline.
+class ElegantHitlCard : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantHitlCard(const QMargins &padding = {16, 16, 16, 16}, QWidget *parent = nullptr);
+    QVBoxLayout *contentLayout() const { return m_content; }
+    QRectF boxRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QVBoxLayout *m_content;
+};

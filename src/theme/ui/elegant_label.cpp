@@ -1,0 +1,196 @@
+#include "theme/ui/elegant_label.h"
+
+#include "theme/zoom_scope.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_style(AppTheme::textStyle(TextRole::BodyMedium))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ElegantLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void ElegantLabel::setStyle(const TextStyle &style)
+{
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void ElegantLabel::setColorFunction(std::function<QColor()> color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void ElegantLabel::setMaxLines(int lines)
+{
+    m_maxLines = lines;
+    updateGeometry();
+    update();
+}
+
+void ElegantLabel::setWordWrap(bool wrap)
+{
+    m_wrap = wrap;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+void ElegantLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QFont ElegantLabel::currentFont() const
+{
+    return m_style.font(ZoomScope::zoomFor(this));
+}
+
+qreal ElegantLabel::lineHeightPx() const
+{
+    return std::ceil(m_style.px * ZoomScope::zoomFor(this) * m_style.lineHeight);
+}
+
+QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
+{
+    QList<Line> lines;
+    const QFont font = currentFont();
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = lineHeightPx();
+    const QStringList paragraphs = m_text.split(QLatin1Char('\n'));
+    bool truncated = false;
+    int paragraphStart = 0;
+    for (const QString &paragraph : paragraphs) {
+        if (m_maxLines > 0 && lines.size() >= m_maxLines) {
+            truncated = true;
+            break;
+        }
+        if (!m_wrap) {
+            lines.append({metrics.elidedText(paragraph, Qt::ElideRight, width), lines.size() * lineHeight,
+                          paragraphStart});
+        } else if (paragraph.isEmpty()) {
+            lines.append({QString(), lines.size() * lineHeight, paragraphStart});
+        } else {
+            QTextLayout layout(paragraph, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max<qreal>(1.0, width));
+                if (m_maxLines > 0 && lines.size() >= m_maxLines) {
+                    truncated = true;
+                    break;
+                }
+                lines.append({paragraph.mid(line.textStart(), line.textLength()), lines.size() * lineHeight,
+                              paragraphStart + line.textStart()});
+            }
+            layout.endLayout();
+        }
+        if (truncated)
+            break;
+        paragraphStart += int(paragraph.size()) + 1;
+    }
+    if (truncated && !lines.isEmpty()) {
+        // The rest of the text is longer than the line, so eliding it ends
+        // the last line with an ellipsis.
+        Line &last = lines.last();
+        QString rest = m_text.mid(last.start);
+        rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        last.text = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, width);
+    }
+    return lines;
+}
+
+QStringList ElegantLabel::visibleLines(int width) const
+{
+    QStringList result;
+    for (const Line &line : layoutLines(width))
+        result.append(line.text);
+    return result;
+}
+
+QSize ElegantLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(currentFont());
+    qreal widest = 0;
+    int count = 0;
+    for (const QString &paragraph : m_text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+        ++count;
+    }
+    if (m_maxLines > 0)
+        count = std::min(count, m_maxLines);
+    return QSize(int(std::ceil(widest)) + 1, int(std::ceil(count * lineHeightPx())));
+}
+
+QSize ElegantLabel::minimumSizeHint() const
+{
+    if (m_wrap)
+        return QSize(0, int(lineHeightPx()));
+    return QSize(0, sizeHint().height());
+}
+
+int ElegantLabel::heightForWidth(int width) const
+{
+    return int(std::ceil(layoutLines(width).size() * lineHeightPx()));
+}
+
+void ElegantLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = currentFont();
+    p.setFont(font);
+    p.setPen(m_color ? m_color() : m_style.color);
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = lineHeightPx();
+    const QList<Line> lines = layoutLines(width());
+    const qreal total = lines.size() * lineHeight;
+    qreal top = 0;
+    if (m_alignment & Qt::AlignVCenter)
+        top = (height() - total) / 2;
+    else if (m_alignment & Qt::AlignBottom)
+        top = height() - total;
+    // Half the extra leading above and below each line, as CSS does.
+    const qreal baselineOffset = (lineHeight - metrics.height()) / 2 + metrics.ascent();
+    for (const Line &line : lines) {
+        qreal x = 0;
+        const qreal w = metrics.horizontalAdvance(line.text);
+        if (m_alignment & Qt::AlignHCenter)
+            x = (width() - w) / 2;
+        else if (m_alignment & Qt::AlignRight)
+            x = width() - w;
+        p.drawText(QPointF(x, top + line.y + baselineOffset), line.text);
+    }
+}
+
+bool ElegantLabel::event(QEvent *event)
+{
+    if (event->type() == ZoomScope::zoomChangeEvent()) {
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ChromeIconButton;
+class PageTopBar;
+
+// True while a main pane top bar is mounted: the caption overlay then leaves
+// window dragging to the bar.
+class ShellTopBarMounted : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ShellTopBarMounted &instance();
+    bool value() const { return m_value; }
+    void setValue(bool value);
+
+signals:
+    void changed(bool value);
+
+private:
+    ShellTopBarMounted() = default;
+    bool m_value = false;
+};
+
+// The main pane's bar: the chrome the current page published, then the
+// shell's own actions (middle-column toggle, help).
+class DesktopMainPaneTopBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Maps a path to its help topic name, if it has one.
+    using HelpTopicLookup = std::function<std::optional<QString>(const QString &path)>;
+
+    explicit DesktopMainPaneTopBar(QWidget *parent = nullptr);
+    ~DesktopMainPaneTopBar() override;
+
+    void setHelpTopicLookup(HelpTopicLookup lookup) { m_helpTopic = std::move(lookup); }
+    // Rebuilds after the current event (chrome changes arrive while pages build).
+    void scheduleRebuild();
+    void rebuildNow();
+
+    PageTopBar *bar() const { return m_bar; }
+    // The actions as shown, left to right (for tests and the screenshot run).
+    QList<QWidget *> actionWidgets() const { return m_actions; }
+    static QString helpLocationFor(const std::optional<QString> &topic);
+
+private:
+    PageTopBar *m_bar = nullptr;
+    QList<QWidget *> m_actions;
+    HelpTopicLookup m_helpTopic;
+    bool m_rebuildQueued = false;
+};

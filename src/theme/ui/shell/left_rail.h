@@ -1,0 +1,87 @@
+#pragma once
+
+#include "state/shell_mode.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ChromeIconButton;
+class QVBoxLayout;
+class RightTooltip;
+class ThemeControl;
+
+// One mode icon of the rail: tinted SVG in a 32 × 32 box, accent fill when
+// selected, card fill while hovered.
+class RailIcon : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    RailIcon(ShellMode mode, QWidget *parent = nullptr);
+
+    ShellMode mode() const { return m_mode; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    void setLabel(const QString &label);
+    QString label() const;
+    QColor iconColor() const;
+    QColor backgroundColor() const; // invalid when none
+    RightTooltip *tooltip() const { return m_tooltip; }
+
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    ShellMode m_mode;
+    bool m_selected = false;
+    bool m_hovered = false;
+    RightTooltip *m_tooltip = nullptr;
+};
+
+// The 72-pixel strip left of the working area: the mode icons above, the
+// chrome controls (console, theme, environment, brand flag) at its foot.
+class LeftRail : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 72;
+
+    explicit LeftRail(ThemeControl *theme, QWidget *parent = nullptr);
+
+    void setCurrentPath(const QString &path);
+    // The scope icon shows only once the user runs at least one subject.
+    void setScopeSubjects(int count, std::optional<QString> currentSubjectName);
+
+    QList<RailIcon *> visibleModeIcons() const;
+    RailIcon *iconFor(ShellMode mode) const;
+    ChromeIconButton *consoleToggle() const { return m_console; }
+    ChromeIconButton *themeToggle() const { return m_theme; }
+    QWidget *envBadge() const { return m_envBadge; }
+    QWidget *brandFlag() const { return m_flag; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void syncConsole();
+    void syncTheme();
+
+    QPointer<ThemeControl> m_themeControl;
+    QList<RailIcon *> m_icons;
+    ChromeIconButton *m_console = nullptr;
+    RightTooltip *m_consoleTip = nullptr;
+    ChromeIconButton *m_theme = nullptr;
+    RightTooltip *m_themeTip = nullptr;
+    QWidget *m_envBadge = nullptr;
+    QWidget *m_flag = nullptr;
+    QString m_path;
+};

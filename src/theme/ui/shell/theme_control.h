@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The shell's view of the remembered theme mode: what the rail and the
+// top-bar toggles show and cycle (system → light → dark → system).
+class ThemeControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { System, Light, Dark };
+
+    using QObject::QObject;
+    virtual Mode mode() const = 0;
+    virtual void cycle() = 0;
+
+    static QString label(Mode mode);
+    static char16_t glyph(Mode mode);
+
+signals:
+    void modeChanged();
+};

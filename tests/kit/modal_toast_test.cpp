@@ -1,0 +1,339 @@
+#include "kit_test_support.h"
+
+#include "async_wait.h"
+#include "config/brand_config.h"
+#include "state/modal_presence.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/toast.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// Timers the test fires by hand, so toast durations need no waiting.
+struct ManualTimers
+{
+    struct Timer : KitTimer
+    {
+        explicit Timer(ManualTimers *owner) : owner(owner) { owner->timers.append(this); }
+        ~Timer() override { owner->timers.removeAll(this); }
+        void start(std::chrono::milliseconds interval, std::function<void()> fn) override
+        {
+            remaining = interval;
+            onTimeout = std::move(fn);
+            running = true;
+        }
+        void stop() override { running = false; }
+        ManualTimers *owner;
+        std::chrono::milliseconds remaining{0};
+        std::function<void()> onTimeout;
+        bool running = false;
+    };
+    ManualTimers()
+    {
+        KitTimer::setFactory([this] { return std::make_unique<Timer>(this); });
+    }
+    ~ManualTimers()
+    {
+        // The toasts own their timers: let them go before the timers' list does.
+        QWidget *host = ToastQueue::instance().host();
+        ToastQueue::instance().resetForTesting();
+        ToastQueue::instance().setHost(host);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        KitTimer::setFactory({});
+    }
+    // Moves time on: every running timer that runs out fires.
+    void advance(std::chrono::milliseconds by)
+    {
+        const QList<Timer *> now = timers;
+        for (Timer *t : now) {
+            if (!timers.contains(t) || !t->running)
+                continue;
+            t->remaining -= by;
+            if (t->remaining.count() <= 0) {
+                t->running = false;
+                auto fn = t->onTimeout;
+                fn();
+            }
+        }
+    }
+    QList<Timer *> timers;
+};
+
+class KitOverlays : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        KitMotion::setAnimationsEnabled(false);
+        ModalPresence::instance().resetForTesting();
+        window.resize(1000, 700);
+        window.show();
+        ToastQueue::instance().setHost(&window);
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ToastQueue::instance().resetForTesting();
+        ModalHost::instance().resetForTesting();
+        ModalPresence::instance().resetForTesting();
+        KitMotion::setAnimationsEnabled(true);
+        KitTest::TearDown();
+    }
+    // The visible one: closed overlays linger hidden until deleted.
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        for (T *w : window.findChildren<T *>(name)) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+    void click(const QString &name)
+    {
+        auto *w = find<QWidget>(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    QWidget window;
+};
+
+TEST_F(KitOverlays, ToastsStackNewestLowestAndKeepTheirTimers)
+{
+    ManualTimers timers;
+    showSuccess(nullptr, QStringLiteral("One"));
+    showError(nullptr, QStringLiteral("Two"));
+    showInfo(nullptr, QStringLiteral("Three"));
+    QList<QRect> cards = ToastQueue::instance().column()->cardRects();
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[2].bottom() + 1, 700 - 16);
+    EXPECT_EQ(cards[1].bottom() + 1 + 8, cards[2].top());
+    EXPECT_EQ(cards[0].bottom() + 1 + 8, cards[1].top());
+    EXPECT_EQ(cards[2].right() + 1, 1000 - 16);
+    EXPECT_EQ(cards[2].width(), 380);
+
+    timers.advance(std::chrono::milliseconds(1000));
+    ToastQueue::instance().toasts()[1]->close();
+    ASSERT_EQ(ToastQueue::instance().count(), 2);
+    cards = ToastQueue::instance().column()->cardRects();
+    EXPECT_EQ(cards[0].bottom() + 1 + 8, cards[1].top());
+    // The others keep their own time: 3 s more closes both at once.
+    timers.advance(std::chrono::milliseconds(2999));
+    EXPECT_EQ(ToastQueue::instance().count(), 2);
+    timers.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+    EXPECT_EQ(ToastQueue::instance().column(), nullptr);
+
+    showSuccess(nullptr, QStringLiteral("Again"));
+    EXPECT_NE(ToastQueue::instance().column(), nullptr);
+}
+
+TEST_F(KitOverlays, ToastWidthFollowsTheWindow)
+{
+    struct Case
+    {
+        int width;
+        int left;
+        int cardWidth;
+    } cases[] = {{599, 12, 599 - 24}, {600, 600 - 16 - 380, 380}};
+    for (const Case &c : cases) {
+        window.resize(c.width, 600);
+        showInfo(nullptr, QStringLiteral("Saved"));
+        const QRect card = ToastQueue::instance().column()->cardRects().first();
+        EXPECT_EQ(card.left(), c.left) << c.width;
+        EXPECT_EQ(card.width(), c.cardWidth) << c.width;
+        ToastQueue::instance().resetForTesting();
+        ToastQueue::instance().setHost(&window);
+    }
+}
+
+TEST_F(KitOverlays, ToastActionsCloseAndIdenticalToastsCoalesce)
+{
+    ManualTimers timers;
+    int runs = 0;
+    showToast(nullptr, QStringLiteral("Connection expired"),
+              {.message = QStringLiteral("<b>LinkedIn</b>"),
+               .variant = ToastVariant::Warning,
+               .actions = {{QStringLiteral("Reconnect"), [&] { ++runs; }}}});
+    ASSERT_NE(find<ElegantLabel>(QStringLiteral("toastMessage")), nullptr);
+    EXPECT_EQ(find<ElegantLabel>(QStringLiteral("toastMessage"))->text(), QStringLiteral("<b>LinkedIn</b>"));
+    click(QStringLiteral("toastAction0"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+
+    // Three failing requests, one toast, staying 4 s after the last.
+    for (int i = 0; i < 3; ++i) {
+        showError(nullptr, QStringLiteral("Network error"));
+        timers.advance(std::chrono::milliseconds(3000));
+    }
+    EXPECT_EQ(ToastQueue::instance().count(), 1);
+    timers.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+
+    // A custom card closes through its callback; closing twice is harmless.
+    std::function<void()> closeIt;
+    showToast(nullptr, QStringLiteral("Update"), {.builder = [&](std::function<void()> close) {
+        closeIt = close;
+        return new QLabel(QStringLiteral("custom"));
+    }});
+    ASSERT_EQ(ToastQueue::instance().count(), 1);
+    closeIt();
+    closeIt();
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+
+    ToastQueue::instance().resetForTesting();
+    showError(nullptr, QStringLiteral("Nowhere"));
+    EXPECT_EQ(ToastQueue::instance().count(), 0);
+}
+
+TEST_F(KitOverlays, ConfirmResultsAndPresence)
+{
+    struct Case
+    {
+        QString action;
+        std::optional<bool> expected;
+    } cases[] = {{"dialogConfirm", true}, {"dialogCancel", false}, {"outside", std::nullopt}, {"escape", std::nullopt}};
+    for (const Case &c : cases) {
+        auto task = showElegantConfirm(&window, {.title = QStringLiteral("Delete task?"),
+                                                 .confirmLabel = QStringLiteral("Delete"),
+                                                 .body = QStringLiteral("This cannot be undone.")});
+        EXPECT_EQ(ModalPresence::instance().count(), 1);
+        if (c.action == "outside") {
+            QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (c.action == "escape") {
+            QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
+        } else {
+            click(c.action);
+        }
+        EXPECT_EQ(ModalPresence::instance().count(), 0) << c.action.toStdString();
+        EXPECT_EQ(testsupport::await(std::move(task)), c.expected) << c.action.toStdString();
+        EXPECT_EQ(ModalPresence::instance().count(), 0);
+    }
+}
+
+TEST_F(KitOverlays, UnsavedChangesLeavesPresenceAndNestedModalsCount)
+{
+    auto unsaved = showElegantUnsavedChanges(&window, QStringLiteral("Keep your edits?"));
+    EXPECT_EQ(ModalPresence::instance().count(), 0);
+    click(QStringLiteral("dialogSave"));
+    EXPECT_EQ(testsupport::await(std::move(unsaved)), UnsavedChangesChoice::Save);
+
+    auto *content = new QWidget;
+    auto sheet = showElegantSheet(&window, content, {.title = QStringLiteral("Add tag")});
+    EXPECT_EQ(ModalPresence::instance().count(), 1);
+    auto confirm = showElegantConfirm(content, {.title = QStringLiteral("Sure?"), .confirmLabel = QStringLiteral("Yes")});
+    EXPECT_EQ(ModalPresence::instance().count(), 2);
+    click(QStringLiteral("dialogConfirm"));
+    EXPECT_EQ(testsupport::await(std::move(confirm)), true);
+    closeModal(content, QStringLiteral("tag"));
+    EXPECT_EQ(testsupport::await(std::move(sheet)), QVariant(QStringLiteral("tag")));
+    EXPECT_EQ(ModalPresence::instance().count(), 0);
+}
+
+TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
+{
+    auto ok = withElegantLoading(&window, QStringLiteral("Loading lists..."),
+                                 []() -> QCoro::Task<int> { co_return 7; });
+    EXPECT_EQ(testsupport::await(std::move(ok)), 7);
+    EXPECT_EQ(ModalPresence::instance().count(), 0);
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+
+    auto failing = withElegantLoading(&window, QStringLiteral("Uploading logs..."),
+                                      []() -> QCoro::Task<int> {
+                                          throw std::runtime_error("upload failed");
+                                          co_return 0;
+                                      });
+    EXPECT_THROW(testsupport::await(std::move(failing)), std::runtime_error);
+    EXPECT_EQ(ModalPresence::instance().count(), 0);
+
+    // Something opened above the busy overlay stays; only the busy one closes.
+    ElegantLoadingController controller(&window, QStringLiteral("Restarting onboarding..."));
+    auto shown = controller.show();
+    ModalOverlay *above = openElegantInfoDialog(&window, QStringLiteral("Wrong App"), QStringLiteral("..."));
+    EXPECT_EQ(ModalPresence::instance().count(), 2);
+    controller.dismiss();
+    testsupport::await(std::move(shown));
+    EXPECT_EQ(ModalHost::instance().openModals(), QList<ModalOverlay *>{above});
+    EXPECT_EQ(ModalPresence::instance().count(), 1);
+    controller.dispose();
+    controller.dispose();
+    auto again = controller.show();
+    EXPECT_FALSE(controller.isShowing());
+}
+
+TEST(DraggableSheetSnap, TargetTable)
+{
+    struct Case
+    {
+        qreal size, velocity, expected;
+    } cases[] = {
+        {0.44, 0, 0.35},   {0.45, 0, 0.35},   {0.46, 0, 0.55},    {0.80, 0, 0.93},  {0.44, 350, 0.35},
+        {0.93, 800, 0.55}, {0.55, 800, 0.35}, {0.55, -800, 0.93}, {0.93, -800, 0.93},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(ElegantDraggableSheet::snapTarget(c.size, c.velocity), c.expected)
+            << c.size << " " << c.velocity;
+}
+
+TEST_F(KitOverlays, DraggableSheetDismissesOnceAndHonoursRefusal)
+{
+    bool allow = false;
+    ElegantDraggableSheet *sheet = nullptr;
+    auto task = showElegantDraggableSheet(&window, [&](ElegantDraggableSheet *s) {
+        sheet = s;
+        return new QWidget;
+    }, [&] { return allow; });
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(ModalPresence::instance().count(), 1);
+    EXPECT_NEAR(sheet->height(), 0.55 * 700, 1);
+
+    sheet->setSize(0.355); // refused: stays open, can try again
+    EXPECT_FALSE(sheet->isDismissing());
+    EXPECT_EQ(ModalPresence::instance().count(), 1);
+    allow = true;
+    sheet->setSize(0.6);
+    sheet->chromeDragEnd(800); // flung down from between 0.55 and 0.93 → 0.55
+    EXPECT_DOUBLE_EQ(sheet->size(), 0.55);
+    sheet->chromeDragEnd(800); // from the middle → closes
+    EXPECT_FALSE(testsupport::await(std::move(task)).has_value());
+    EXPECT_EQ(ModalPresence::instance().count(), 0);
+}
+
+TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
+{
+    BrandConfig::resetForTesting();
+    BrandConfig::initialize(QStringLiteral("velmorin"));
+    QList<QUrl> opened;
+    KitNoticeSink sink([&](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    sink.showBrandMismatchDialog({QStringLiteral("dunmir"), QStringLiteral("x")});
+    sink.showBrandMismatchDialog({QStringLiteral("dunmir"), QStringLiteral("x")});
+    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+    EXPECT_EQ(find<ElegantLabel>(QStringLiteral("dialogBody"))->text(),
+              QStringLiteral("Your account is registered on Dunmir Tavo. Please download and use the Dunmir Tavo app to sign in."));
+    // Not closed by a click outside.
+    QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+    auto *get = find<PrimaryButton>(QStringLiteral("dialogConfirm"));
+    EXPECT_EQ(get->text(), QStringLiteral("Get Dunmir Tavo"));
+    QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(BrandConfig::storeLink(QStringLiteral("dunmir")))});
+    EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
+
+    sink.showToast({.title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning});
+    EXPECT_EQ(ToastQueue::instance().count(), 1);
+    BrandConfig::resetForTesting();
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "kit_test_support.h"
+
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+struct DarkScope
+{
+    explicit DarkScope(bool dark) { AppTheme::setDark(dark); }
+    ~DarkScope() { AppTheme::setDark(false); }
+};
+
+using ThemeTokens = KitTest;
+
+TEST_F(ThemeTokens, AccentAdaptedKeepsLightAndSoftensDark)
+{
+    const QColor accent = AppTheme::accent();
+    EXPECT_EQ(rgba(AppTheme::accentAdapted(accent)), 0xFFD97548u);
+
+    DarkScope dark(true);
+    const QColor adapted = AppTheme::accentAdapted(accent).toHsl();
+    const QColor original = accent.toHsl();
+    EXPECT_NEAR(adapted.hslSaturationF(), original.hslSaturationF() * 0.8, 0.01);
+    EXPECT_NEAR(adapted.lightnessF(), original.lightnessF() + 0.15, 0.01);
+    EXPECT_NEAR(adapted.hslHueF(), original.hslHueF(), 0.01);
+    // Lightness is capped at 0.9, so white does not stay white.
+    EXPECT_NEAR(AppTheme::accentAdapted(Qt::white).toHsl().lightnessF(), 0.9, 0.01);
+}
+
+TEST_F(ThemeTokens, OpacityIsSetNotMultiplied)
+{
+    // bdrNeutral is already translucent (0x20); the hairline replaces that alpha.
+    EXPECT_EQ(rgba(AppTheme::bdrHairline()), 0x4D000000u);
+    DarkScope dark(true);
+    EXPECT_EQ(rgba(AppTheme::bdrHairline()), 0x4DFFFFFFu);
+    EXPECT_EQ(rgba(AppTheme::subtleOverlay(0.05)), qRgba(255, 255, 255, 20));
+}
+
+TEST_F(ThemeTokens, TokensFollowBrightness)
+{
+    EXPECT_EQ(rgba(AppTheme::bg()), 0xFFF5F1E8u);
+    EXPECT_EQ(rgba(AppTheme::hitlBorderColor()), qRgba(0xD9, 0x75, 0x48, 89));
+    DarkScope dark(true);
+    EXPECT_EQ(rgba(AppTheme::bg()), 0xFF1E1E1Eu);
+    EXPECT_EQ(rgba(AppTheme::txtPrimary()), 0xFFB8B8B8u);
+    EXPECT_EQ(rgba(AppTheme::hitlHeaderColor()), qRgba(0xD9, 0x75, 0x48, 217));
+}
+
+TEST_F(ThemeTokens, CleanCardDefaultsAndDarkDropsShadow)
+{
+    const BoxDecoration card = AppTheme::cleanCardDecorationThemed();
+    EXPECT_EQ(card.color, AppTheme::bgCard());
+    EXPECT_EQ(card.borderColor, AppTheme::bdrHairline());
+    EXPECT_DOUBLE_EQ(card.borderWidth, 0.5);
+    EXPECT_DOUBLE_EQ(card.radiusTopLeft, 16);
+    EXPECT_DOUBLE_EQ(card.radiusBottomRight, 16);
+    EXPECT_EQ(card.shadows, AppTheme::shadowThemed());
+    ASSERT_EQ(card.shadows.size(), 3);
+    EXPECT_DOUBLE_EQ(card.shadows[1].spread, -2);
+
+    const BoxDecoration custom = AppTheme::cleanCardDecorationThemed({.borderRadius = 8, .shadow = QList<ThemeShadow>{}});
+    EXPECT_DOUBLE_EQ(custom.radiusTopRight, 8);
+    EXPECT_TRUE(custom.shadows.isEmpty());
+
+    DarkScope dark(true);
+    EXPECT_TRUE(AppTheme::cleanCardDecorationThemed().shadows.isEmpty());
+    EXPECT_EQ(AppTheme::shadowThemedMd().size(), 1);
+    EXPECT_TRUE(AppTheme::bottomSheetDecorationThemed().shadows.isEmpty());
+    EXPECT_DOUBLE_EQ(AppTheme::bottomSheetDecorationThemed().radiusBottomLeft, 0);
+}
+
+TEST_F(ThemeTokens, ProviderIconAssetTable)
+{
+    const std::optional<QString> fallback = QStringLiteral("assets/icons/globe.svg");
+    struct Case
+    {
+        QString provider;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"LinkedIn", "assets/icons/linkedin.svg"},
+        {"X", "assets/icons/x.svg"},
+        {"twitter", "assets/icons/x.svg"},
+        {"meta_ads", "assets/icons/facebook.svg"},
+        {"rtsp_camera", "assets/icons/automated.svg"},
+        {"", fallback},
+        {"unknown", fallback},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AppTheme::providerIconAsset(c.provider, fallback), c.expected) << c.provider.toStdString();
+    EXPECT_EQ(AppTheme::providerIconAsset(QStringLiteral("nope")), std::nullopt);
+}
+
+TEST_F(ThemeTokens, StripColorHashesCodePoints)
+{
+    struct Case
+    {
+        QString text;
+        QRgb expected;
+    } cases[] = {
+        {"", 0xFF130303},
+        {"Quarterly revenue", 0xFF43A047},
+        // U+1F600 as one code point (index 4), not two UTF-16 units (index 7).
+        {QString::fromUcs4(U"\U0001F600"), 0xFF7CB342},
+        // Long enough that hash * 31 leaves 32 bits many times over.
+        {QString(10000, QLatin1Char('a')), 0xFF1E88E5},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rgba(AppTheme::stripColorFor(c.text)), c.expected) << c.text.left(20).toStdString();
+    EXPECT_EQ(AppTheme::stripColorFor(QStringLiteral("Goals")), AppTheme::stripColorFor(QStringLiteral("Goals")));
+}
+
+TEST_F(ThemeTokens, TextStylesBecomePixelFonts)
+{
+    const TextStyle headline = AppTheme::textStyle(TextRole::HeadlineMedium);
+    const QFont font = headline.font(1.5);
+    EXPECT_EQ(font.pixelSize(), 30);
+    EXPECT_EQ(font.weight(), QFont::Weight(600));
+    EXPECT_EQ(font.family(), AppTheme::fontFamily());
+    EXPECT_EQ(AppTheme::textStyle(TextRole::LabelSmall).color, AppTheme::txtTertiary());
+    // The bundled fonts are really there, also offscreen.
+    EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("Inter")));
+    EXPECT_EQ(QFontInfo(AppTheme::iconFont(16)).family(), AppTheme::iconFontFamily());
+}
+
+using ThemeProviderTest = KitTest;
+
+TEST_F(ThemeProviderTest, LoadsStoredModeAndFallsBackToSystem)
+{
+    struct Case
+    {
+        std::optional<QString> stored;
+        ThemeMode expected;
+    } cases[] = {
+        {std::nullopt, ThemeMode::System},
+        {"dark", ThemeMode::Dark},
+        {"light", ThemeMode::Light},
+        {"bogus", ThemeMode::System},
+    };
+    for (const Case &c : cases) {
+        PreferenceStore::instance().clear();
+        if (c.stored)
+            PreferenceStore::instance().setString(QStringLiteral("theme_mode"), *c.stored);
+        ThemeProvider provider;
+        EXPECT_EQ(provider.themeMode(), c.expected) << c.stored.value_or("<absent>").toStdString();
+    }
+}
+
+TEST_F(ThemeProviderTest, SetWritesOnlyOnChangeAndCycles)
+{
+    ThemeProvider provider;
+    QSignalSpy spy(&provider, &ThemeProvider::changed);
+    provider.setThemeMode(ThemeMode::System);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_FALSE(PreferenceStore::instance().contains(QStringLiteral("theme_mode")));
+
+    provider.setThemeMode(ThemeMode::Light);
+    EXPECT_EQ(PreferenceStore::instance().getString(QStringLiteral("theme_mode")), QStringLiteral("light"));
+    const ThemeMode expected[] = {ThemeMode::Dark, ThemeMode::System, ThemeMode::Light};
+    for (ThemeMode mode : expected) {
+        provider.cycle();
+        EXPECT_EQ(provider.themeMode(), mode);
+    }
+    EXPECT_EQ(spy.count(), 4);
+    EXPECT_EQ(PreferenceStore::instance().getString(QStringLiteral("theme_mode")), QStringLiteral("light"));
+}
+
+using ThemeControllerTest = KitTest;
+
+TEST_F(ThemeControllerTest, SwitchReachesExistingAndLaterWidgets)
+{
+    ThemeProvider provider;
+    provider.setThemeMode(ThemeMode::Light);
+    ThemeController controller(&provider);
+    EXPECT_FALSE(AppTheme::isDark());
+
+    QWidget before;
+    provider.setThemeMode(ThemeMode::Dark);
+    EXPECT_TRUE(AppTheme::isDark());
+    EXPECT_TRUE(controller.isDark());
+    // Widgets that already exist are re-polished on the next turn of the loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rgba(before.palette().color(QPalette::Window)), 0xFF1E1E1Eu);
+    QLineEdit after;
+    EXPECT_EQ(rgba(after.palette().color(QPalette::Base)), 0xFF282828u);
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QScrollBar")));
+
+    provider.setThemeMode(ThemeMode::Light);
+    EXPECT_EQ(rgba(after.palette().color(QPalette::Base)), 0xFFF3F0EAu);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// Page chrome, the top bars, the caption buttons and the rail, as widgets.
+#include "services/navigator.h"
+#include "state/shell_chrome_state.h"
+#include "theme/app_theme.h"
+#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/shell/desktop_shell.h"
+#include "theme/ui/shell/left_rail.h"
+#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/right_tooltip.h"
+#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/shell/window_caption_overlay.h"
+#include "state/modal_presence.h"
+
+#include "async_wait.h"
+#include "recording_ui_seams.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+class PoppableNavigator : public RecordingNavigator
+{
+public:
+    bool pops = false;
+    int popped = 0;
+    bool canPop() const override { return pops; }
+    void pop() override { ++popped; }
+};
+
+class FakeTheme : public ThemeControl
+{
+public:
+    Mode m = Mode::System;
+    Mode mode() const override { return m; }
+    void cycle() override
+    {
+        m = m == Mode::System ? Mode::Light : m == Mode::Light ? Mode::Dark : Mode::System;
+        emit modeChanged();
+    }
+};
+} // namespace
+
+TEST(PageChromeRegistry, LastPushedWinsAndPopsReveal)
+{
+    auto &r = PageChromeRegistry::instance();
+    r.resetForTesting();
+    auto a = r.push({QStringLiteral("A")});
+    auto b = r.push({QStringLiteral("B")});
+    EXPECT_EQ(r.current().title, "B");
+    r.replace(a, {QStringLiteral("A2")});
+    EXPECT_EQ(r.current().title, "B");
+    r.pop(a);
+    EXPECT_EQ(r.current().title, "B");
+    r.pop(b);
+    EXPECT_FALSE(r.current().title);
+    r.pop(b); // unknown: unchanged
+    EXPECT_FALSE(r.current().title);
+
+    QSignalSpy spy(&r, &PageChromeRegistry::currentChanged);
+    QAction one(QStringLiteral("One"));
+    {
+        PageScaffold page({QStringLiteral("T"), {&one}});
+        page.update({QStringLiteral("T"), {&one}});
+        EXPECT_EQ(spy.count(), 1);
+        page.update({QStringLiteral("T2"), {&one}});
+        EXPECT_EQ(spy.count(), 2);
+    }
+    EXPECT_EQ(r.depth(), 0);
+}
+
+TEST(PageTopBar, TitleWidthAndBrandSuffix)
+{
+    EXPECT_EQ(PageTopBar::titleMaxWidth(400), 202);
+    EXPECT_EQ(PageTopBar::titleMaxWidth(198), 0);
+    EXPECT_EQ(PageTopBar::titleMaxWidth(2000), 320);
+    EXPECT_EQ(PageTopBar::displayTitle(QStringLiteral("Tasks")), "Tasks | Velmorin");
+    EXPECT_EQ(PageTopBar::displayTitle(std::nullopt), "");
+}
+
+TEST(PageTopBar, BackPrefersOnBackThenPopThenFallback)
+{
+    PoppableNavigator nav;
+    PageTopBar bar;
+    bar.triggerBack();
+    EXPECT_EQ(nav.locations, QStringList{"/dashboard"});
+    nav.pops = true;
+    bar.triggerBack();
+    EXPECT_EQ(nav.popped, 1);
+    int custom = 0;
+    bar.setOnBack([&] { ++custom; });
+    bar.triggerBack();
+    EXPECT_EQ(custom, 1);
+    EXPECT_EQ(nav.popped, 1);
+}
+
+TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
+{
+    PoppableNavigator nav;
+    nav.current = "/strategies/x";
+    PageChromeRegistry::instance().resetForTesting();
+    DesktopMainPaneTopBar topBar;
+    topBar.setHelpTopicLookup([](const QString &path) -> std::optional<QString> {
+        return path.startsWith("/strategies") ? std::optional<QString>("goalsStrategy") : std::nullopt;
+    });
+    QAction save(QStringLiteral("Save"));
+    {
+        PageScaffold page({QStringLiteral("Tasks"), {&save}});
+        topBar.rebuildNow();
+        const auto actions = topBar.actionWidgets();
+        ASSERT_EQ(actions.size(), 3);
+        EXPECT_EQ(qobject_cast<QToolButton *>(actions[0])->defaultAction(), &save);
+        EXPECT_EQ(actions[1]->objectName(), "middleColumnToggle");
+        EXPECT_EQ(actions[2]->objectName(), "helpAction");
+        EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // nothing to pop
+        qobject_cast<QAbstractButton *>(actions[2])->click();
+        EXPECT_EQ(nav.locations.last(), "/profile/help?topic=goalsStrategy");
+    }
+    {
+        PageScaffold page({QStringLiteral("Home"), {}, std::nullopt, {}, true});
+        nav.pops = true;
+        topBar.rebuildNow();
+        EXPECT_EQ(topBar.actionWidgets().size(), 1); // toggles hidden, help stays
+        EXPECT_FALSE(topBar.bar()->backButton()->isHidden());
+    }
+    {
+        PageScaffold page({QStringLiteral("Top"), {}, false});
+        topBar.rebuildNow();
+        EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // showBack false beats canPop
+    }
+    EXPECT_EQ(DesktopMainPaneTopBar::helpLocationFor(std::nullopt), "/profile/help");
+}
+
+TEST(CaptionButtons, ColourTable)
+{
+    struct Case
+    {
+        bool close, hovered, pressed, dark;
+        QRgb bg, glyph;
+    };
+    const Case cases[] = {
+        {true, true, false, false, 0xFFC42B1C, 0xFFFFFFFF}, {true, false, true, true, 0xFFC42B1C, 0xFFFFFFFF},
+        {false, false, true, false, 0x06000000, 0xE4000000}, {false, false, true, true, 0x0BFFFFFF, 0xFFFFFFFF},
+        {false, true, false, false, 0x0A000000, 0xE4000000}, {false, true, false, true, 0x0FFFFFFF, 0xFFFFFFFF},
+        {false, false, false, false, 0x00000000, 0xE4000000}, {true, false, false, true, 0x00000000, 0xE4FFFFFF},
+    };
+    for (const Case &c : cases) {
+        const auto colors = CaptionButton::colorsFor(c.close, c.hovered, c.pressed, c.dark);
+        EXPECT_EQ(colors.background.rgba(), c.bg);
+        EXPECT_EQ(colors.glyph.rgba(), c.glyph);
+    }
+}
+
+TEST(CaptionOverlay, ButtonsStripAndWindowState)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    WindowCaptionOverlay caption(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(caption.buttonRow()->geometry(), QRect(1000 - 138, 0, 138, 52));
+    ShellTopBarMounted::instance().setValue(false);
+    EXPECT_EQ(caption.dragStrip()->geometry(), QRect(0, 0, 1000 - 138, 52));
+    EXPECT_TRUE(caption.dragStrip()->isVisible());
+    ShellTopBarMounted::instance().setValue(true);
+    EXPECT_FALSE(caption.dragStrip()->isVisible());
+    ShellTopBarMounted::instance().setValue(false);
+
+    CaptionButton *close = caption.closeButton();
+    QTest::mouseMove(close);
+    QTest::mousePress(close, Qt::LeftButton);
+    EXPECT_TRUE(close->pressed());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(close, &leave);
+    EXPECT_FALSE(close->pressed());
+    EXPECT_FALSE(close->hovered());
+
+    // Maximised by other means: the middle button follows the window event.
+    window.setWindowState(Qt::WindowMaximized);
+    QEvent change(QEvent::WindowStateChange);
+    QApplication::sendEvent(&window, &change);
+    EXPECT_TRUE(caption.isMaximised());
+    caption.closeButton()->click();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)
+{
+    RecordingNavigator nav;
+    FakeTheme theme;
+    ShellChromeState::instance().resetForTesting();
+    LeftRail rail(&theme);
+    EXPECT_EQ(rail.visibleModeIcons().size(), 5);
+    rail.setScopeSubjects(1, std::nullopt);
+    EXPECT_EQ(rail.visibleModeIcons().size(), 6);
+    EXPECT_EQ(rail.iconFor(ShellMode::Scope)->label(), "What you run");
+    rail.setScopeSubjects(2, QStringLiteral("North farm"));
+    EXPECT_EQ(rail.iconFor(ShellMode::Scope)->label(), "North farm");
+
+    const std::pair<const char *, std::optional<ShellMode>> selections[] = {
+        {"/tasks", ShellMode::CommandCenter}, {"/settings/accounts", ShellMode::Setup}, {"/help", std::nullopt}};
+    for (const auto &[path, mode] : selections) {
+        rail.setCurrentPath(path);
+        for (RailIcon *icon : rail.visibleModeIcons())
+            EXPECT_EQ(icon->isSelected(), mode && icon->mode() == *mode) << path;
+    }
+    rail.setCurrentPath("/dashboard");
+    RailIcon *dash = rail.iconFor(ShellMode::Dashboard);
+    EXPECT_EQ(dash->iconColor(), AppTheme::txtPrimary());
+    EXPECT_NEAR(dash->backgroundColor().alphaF(), 0.14, 0.001);
+    dash->click();
+    EXPECT_EQ(nav.locations.last(), "/dashboard");
+
+    rail.themeToggle()->click();
+    EXPECT_EQ(theme.mode(), ThemeControl::Mode::Light);
+    rail.consoleToggle()->click();
+    EXPECT_TRUE(ShellChromeState::instance().consoleVisible());
+    EXPECT_TRUE(rail.consoleToggle()->isActive());
+    EXPECT_NE(rail.envBadge(), nullptr); // a local build shows its badge
+    ShellChromeState::instance().resetForTesting();
+}
+
+TEST(RightTooltip, ShowsAfterTheRestAndHidesOnLeave)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *control = new QWidget(&window);
+    control->setGeometry(10, 10, 32, 32);
+    RightTooltip tip(control, QStringLiteral("Setup"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(tip.timer().interval(), 400);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(control, &enter);
+    EXPECT_TRUE(tip.timer().isActive());
+    EXPECT_FALSE(tip.isShown());
+    QMetaObject::invokeMethod(&tip.timer(), "timeout"); // the rest is over
+    ASSERT_TRUE(tip.isShown());
+    EXPECT_EQ(tip.bubble()->x(), 10 + 32 + 8);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(control, &leave);
+    EXPECT_FALSE(tip.isShown());
+    EXPECT_FALSE(tip.timer().isActive());
+}
+
+TEST(DesktopShell, FrameSelectionAndComposerReserve)
+{
+    using F = DesktopShell::Frame;
+    EXPECT_EQ(DesktopShell::frameFor("/tasks", 839), F::PageOnly);
+    EXPECT_EQ(DesktopShell::frameFor("/tasks", 840), F::Full);
+    EXPECT_EQ(DesktopShell::frameFor("/switching", 1200), F::Bare);
+    EXPECT_EQ(DesktopShell::frameFor("/onboarding/x", 1200), F::Bare);
+
+    FakeTheme theme;
+    DesktopShell shell(&theme);
+    shell.resize(1600, 900);
+    shell.setLocation("/tasks");
+    EXPECT_EQ(shell.mainPane()->reserve(), 144);
+    EXPECT_EQ(shell.mainPane()->pageRect(QSize(1528, 800)).width(), 1280);
+    shell.setLocation("/settings/privacy");
+    EXPECT_EQ(shell.mainPane()->reserve(), 0);
+    shell.setLocation("/dashboard");
+    EXPECT_EQ(shell.mainPane()->pageRect(QSize(1528, 800)).width(), 1528);
+    ModalPresence::instance().enter();
+    EXPECT_EQ(shell.mainPane()->reserve(), 0);
+    ModalPresence::instance().exit();
+    EXPECT_EQ(shell.mainPane()->reserve(), 144);
+}
