@@ -5,6 +5,7 @@
 #include "services/auth/auth_session.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 
 #include <chrono>
@@ -47,6 +48,22 @@ public:
     QCoro::Task<std::optional<SessionContext>> fetchSessionContextWithRetry(int maxRetries = 3);
     QCoro::Task<std::optional<SessionContext>> fetchSessionContext();
     void clearSessionContext();
+
+    // Sign-in, sign-up and account operations (auth_account_operations.cpp).
+    QCoro::Task<User> signInWithEmail(QString email, QString password);
+    // Throws AccountNotProvisionedException or UserCanceledSignInException;
+    // every other failure gives false.
+    QCoro::Task<bool> signInWithProvider(QString provider);
+    QCoro::Task<std::optional<QJsonObject>> initiateEmailVerification(QString email, QString stateKey);
+    QCoro::Task<bool> verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey);
+    QCoro::Task<bool> requestPasswordReset(QString email);
+    QCoro::Task<bool> resetPassword(QString email, QString newPassword, QString code);
+    QCoro::Task<bool> changePassword(QString currentPassword, QString newPassword);
+    QCoro::Task<void> requestAccountDeletion();
+    QCoro::Task<void> confirmAccountDeletion(QString code);
+    QCoro::Task<void> revokeAppleToken();
+    // 32 characters of [a-zA-Z0-9] from the system's secure generator.
+    static QString generateStateWord();
 
     // AuthSession
     std::optional<QString> sessionUserId() const override;

@@ -1,0 +1,206 @@
+#include "services/team_service.h"
+
+#include "services/cache/data_cache.h"
+#include "services/http/dio_client.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &e) {
+        return e.message();
+    } catch (const JsonShapeError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+QString membersPath()
+{
+    return QStringLiteral("/teams/members");
+}
+
+// The id comes from the server: encoded as one path segment, so it can never
+// reach another member's or another resource's path.
+QString memberPath(const QString &userId)
+{
+    return membersPath() + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(userId));
+}
+
+bool succeeded(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    return body.isObject() && body.toObject().value(QStringLiteral("status")) == QStringLiteral("success");
+}
+
+QJsonValue dataOf(const HttpResponse &response)
+{
+    return response.jsonObject().value(QStringLiteral("data"));
+}
+
+TeamMember parseMember(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw JsonShapeError(QStringLiteral("a team member entry is not an object"));
+    return TeamMember::fromJson(value.toObject());
+}
+
+std::optional<QString> optionalText(const QJsonObject &entry, const QString &key)
+{
+    const QJsonValue value = entry.value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+QCoro::Task<QJsonValue> fetchRawMembers()
+{
+    const QString url = DioClient::url(membersPath());
+    const HttpResponse response = co_await DioClient::instance().get(url);
+    // Only a successful roster is cached: a failed fetch must not be kept as
+    // an empty team for the next five minutes.
+    if (!succeeded(response))
+        throw std::runtime_error("the team roster reply was not successful");
+    const QJsonValue data = dataOf(response);
+    if (data.isArray())
+        co_return data;
+    co_return data.toObject().value(QStringLiteral("items")).toArray();
+}
+} // namespace
+
+namespace TeamService {
+
+PaginatedResponse<TeamMember> emptyTeamResponse(const PaginationParams &params)
+{
+    PaginatedResponse<TeamMember> page;
+    page.pagination = PaginationMeta{params.page, params.limit, 0, 0, false, false};
+    return page;
+}
+
+QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams params)
+{
+    try {
+        const QString url = DioClient::url(membersPath());
+        const HttpResponse response = co_await DioClient::instance().get(url, params.toQueryParams());
+        if (!succeeded(response))
+            co_return emptyTeamResponse(params);
+        const QJsonValue data = dataOf(response);
+        if (data.isObject() && data.toObject().contains(QStringLiteral("items")))
+            co_return PaginatedResponse<TeamMember>::fromJson(data.toObject(), parseMember);
+        PaginatedResponse<TeamMember> page;
+        for (const QJsonValue &entry : data.toArray())
+            page.items.append(parseMember(entry));
+        page.pagination = PaginationMeta{params.page, params.limit, page.items.size(), 1, false, false};
+        co_return page;
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to fetch team members: ") + errorText(std::current_exception()));
+    }
+    co_return emptyTeamResponse(params);
+}
+
+QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
+{
+    try {
+        const QString key = QString::fromLatin1(kMembersCacheKey);
+        const QJsonValue cached = co_await DataCache::getOrFetch(key, fetchRawMembers, 300);
+        if (!cached.isArray())
+            co_return std::nullopt;
+        QList<User> users;
+        for (const QJsonValue &value : cached.toArray()) {
+            if (!value.isObject())
+                continue;
+            const QJsonObject entry = value.toObject();
+            User user;
+            user.id = optionalText(entry, QStringLiteral("userId")).value_or(QString());
+            user.email = optionalText(entry, QStringLiteral("email")).value_or(QString());
+            user.name = optionalText(entry, QStringLiteral("name"));
+            user.phone = optionalText(entry, QStringLiteral("phone"));
+            user.avatar = optionalText(entry, QStringLiteral("avatar"));
+            users.append(user);
+        }
+        co_return users;
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to fetch team members as users: ")
+                  + errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
+{
+    try {
+        const QString url = DioClient::url(memberPath(userId));
+        const HttpResponse response = co_await DioClient::instance().get(url);
+        if (!succeeded(response))
+            co_return std::nullopt;
+        const QJsonValue data = dataOf(response);
+        if (!data.isObject())
+            throw JsonShapeError(QStringLiteral("the member details are not an object"));
+        co_return data.toObject();
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to fetch team member details: ")
+                  + errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)
+{
+    try {
+        QJsonObject body{{QStringLiteral("role"), role}};
+        if (introduction)
+            body.insert(QStringLiteral("introduction"), *introduction);
+        const QString url = DioClient::url(memberPath(userId));
+        const RequestBody request = RequestBody::json(body);
+        const HttpResponse response = co_await DioClient::instance().patch(url, request);
+        co_return succeeded(response);
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ") + errorText(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> permissions)
+{
+    try {
+        QJsonObject flags;
+        for (auto it = permissions.cbegin(); it != permissions.cend(); ++it)
+            flags.insert(it.key(), it.value());
+        const QJsonObject body{{QStringLiteral("permissions"), flags}};
+        const QString url = DioClient::url(memberPath(userId) + QStringLiteral("/permissions"));
+        const RequestBody request = RequestBody::json(body);
+        const HttpResponse response = co_await DioClient::instance().patch(url, request);
+        co_return succeeded(response);
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to update member permissions: ")
+                  + errorText(std::current_exception()));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> removeTeamMember(QString userId)
+{
+    try {
+        const QString url = DioClient::url(memberPath(userId));
+        const HttpResponse response = co_await DioClient::instance().del(url);
+        co_return succeeded(response);
+    } catch (...) {
+        debugLine(QStringLiteral("[TeamService] Failed to remove team member: ") + errorText(std::current_exception()));
+    }
+    co_return false;
+}
+
+} // namespace TeamService

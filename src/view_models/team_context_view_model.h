@@ -1,0 +1,53 @@
+#pragma once
+
+#include "models/session_context.h"
+#include "models/team_member_permissions.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// Which leader's team the user acts for right now, with that membership's
+// permissions, and the teams offered for switching. The choice is kept in the
+// preference "lastLeaderId", which the HTTP client reads for the delegation
+// headers. No team selected means the user's own workspace.
+class TeamContextViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TeamContextViewModel(QObject *parent = nullptr);
+
+    static constexpr const char *kLastLeaderIdKey = "lastLeaderId";
+
+    const std::optional<QString> &leaderId() const { return m_leaderId; }
+    const std::optional<SessionTeamMembership> &currentTeam() const { return m_currentTeam; }
+    const std::optional<TeamMemberPermissions> &permissions() const { return m_permissions; }
+    const std::optional<QList<SessionTeamMembership>> &availableTeams() const { return m_availableTeams; }
+
+    // Picks the stored team back up when the held session still lists it;
+    // forgets a stored id it no longer lists. Does nothing once a team is set.
+    QCoro::Task<void> restoreFromStorage();
+    QCoro::Task<void> setCurrentTeam(QString leaderId, SessionTeamMembership membership);
+    // Selects the own workspace; it navigates nowhere.
+    QCoro::Task<void> clearAndNavigateToPersonal();
+    void setAvailableTeams(QList<SessionTeamMembership> teams);
+    // False for every name in the own workspace: callers that must let the
+    // owner through ask PermissionUtils instead.
+    bool hasPermission(const QString &name) const;
+    QCoro::Task<std::optional<QString>> getLastLeaderId();
+    bool isActiveWorkspaceDemo() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<QString> m_leaderId;
+    std::optional<SessionTeamMembership> m_currentTeam;
+    std::optional<TeamMemberPermissions> m_permissions;
+    std::optional<QList<SessionTeamMembership>> m_availableTeams;
+    bool m_restoring = false;
+};
