@@ -207,8 +207,9 @@ TEST_F(SignInTest, ProviderCallbacks)
         flow.callback(c.query);
         EXPECT_EQ(await(auth().signInWithProvider(c.provider)), c.result) << c.name;
         EXPECT_EQ(auth().user().has_value(), c.signedIn) << c.name;
-        if (!c.signedIn)
+        if (!c.signedIn) {
             EXPECT_TRUE(nothingStored()) << c.name;
+        }
         EXPECT_FALSE(auth().signUpState().has_value()) << c.name;
     }
     // The callback carries tokens: it never reaches the log file.

@@ -50,8 +50,9 @@ TEST_F(KitWidgets, CardBorderOnlyWithAccentAndFeedbackOnlyWithTap)
         card.resize(200, 100);
         const BoxDecoration box = card.decoration();
         EXPECT_EQ(box.borderColor.isValid(), c.bordered);
-        if (c.bordered)
+        if (c.bordered) {
             EXPECT_EQ(box.borderColor.alpha(), 71);
+        }
         EXPECT_EQ(box.shadows.isEmpty(), c.elevation == ElegantElevation::Flat);
         // The box is filled with the card colour and nothing beyond it on a flat card.
         if (c.elevation == ElegantElevation::Flat) {
@@ -120,8 +121,9 @@ TEST_F(KitWidgets, StatsRowSharesWidthWithEightPixelGaps)
             EXPECT_TRUE(row.findChildren<QWidget *>().isEmpty());
             continue;
         }
-        if (n == 1)
+        if (n == 1) {
             EXPECT_EQ(tiles[0]->width(), 416);
+        }
         for (int i = 1; i < n; ++i) {
             EXPECT_EQ(tiles[i]->x() - tiles[i - 1]->geometry().right() - 1, 8);
             EXPECT_NEAR(tiles[i]->width(), tiles[0]->width(), 1);

@@ -78,8 +78,9 @@ TEST_F(ZoomProviderTest, KeysWorkInsideTextFieldsAndAreConsumed)
         field->clear();
         QTest::keyPress(field, c.key, c.modifiers, -1);
         EXPECT_DOUBLE_EQ(zoom.zoom(), c.expected) << int(c.key);
-        if (c.key != Qt::Key_Plus)
+        if (c.key != Qt::Key_Plus) {
             EXPECT_EQ(field->text(), c.typed) << int(c.key);
+        }
     }
     // A release alone changes nothing; after dispose the keys are ordinary.
     QTest::keyRelease(field, Qt::Key_Equal, Qt::ControlModifier);

@@ -661,7 +661,7 @@ QCoro::Task<void> ChatService::openStream(QByteArray body, QString placeholderId
 void ChatService::onStreamData()
 {
     QNetworkReply *reply = m_streamReply.data();
-    if (!reply || sender() != nullptr && sender() != reply)
+    if (!reply || (sender() != nullptr && sender() != reply))
         return;
     if (m_inactivityTimer)
         m_inactivityTimer->start(m_timing.streamInactivityMs);
