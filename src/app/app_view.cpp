@@ -1,3 +1,6 @@
+#include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/toast.h"
 #include "app/app_view.h"
 
 #include "app/app_router.h"
@@ -113,6 +116,11 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(m_themeControl.get()); };
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
+    // Toasts, dialogs and sheets live inside the main window.
+    ToastQueue::instance().setHost(window);
+    ModalHost::instance().setWindow(window);
+    m_noticeSink = std::make_unique<KitNoticeSink>();
+    NoticeSink::install(m_noticeSink.get());
     connect(m_router.get(), &AppRouter::navigatingTo, this, [this] { composerSession().resetCapabilities(); });
     connect(m_router.get(), &AppRouter::locationChanged, this, [this](const QString &location) {
         if (DesktopShell *frame = shell())
@@ -129,6 +137,9 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
 AppView::~AppView()
 {
     // Holders go in the reverse of their creation order.
+    if (NoticeSink::current() == m_noticeSink.get())
+        NoticeSink::install(nullptr);
+    m_noticeSink.reset();
     m_router.reset();
     m_screenContext.reset();
     m_composer.reset();

@@ -80,4 +80,5 @@ private:
     std::unique_ptr<ActiveScreenContext> m_screenContext;
     std::unique_ptr<class DefaultRouteAccess> m_access;
     std::unique_ptr<AppRouter> m_router;
+    std::unique_ptr<class KitNoticeSink> m_noticeSink;
 };
