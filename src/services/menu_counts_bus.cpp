@@ -1,0 +1,97 @@
+#include "services/menu_counts_bus.h"
+
+#include "services/http/dio_client.h"
+#include "state/entity_refresh_bus.h"
+#include "utils/json_reader.h"
+
+#include <QDebug>
+
+namespace {
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &e) {
+        return e.message();
+    } catch (const JsonShapeError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+} // namespace
+
+MenuCountsBus &MenuCountsBus::instance()
+{
+    static MenuCountsBus bus;
+    return bus;
+}
+
+MenuCountsBus::MenuCountsBus()
+{
+    connect(&EntityRefreshBus::instance(), &EntityRefreshBus::changed, this, &MenuCountsBus::onEntitiesChanged);
+}
+
+void MenuCountsBus::ensureLoaded()
+{
+    if (m_loaded || m_loading)
+        return;
+    refresh();
+}
+
+QCoro::Task<void> MenuCountsBus::refresh()
+{
+    if (m_loading)
+        co_return;
+    m_loading = true;
+    do {
+        m_followUp = false;
+        std::exception_ptr failure;
+        try {
+            const QString url = DioClient::url(QStringLiteral("/dashboard/menu-counts"));
+            const HttpResponse response = co_await DioClient::instance().get(url);
+            const QJsonValue body = response.json();
+            const QJsonObject object = body.toObject();
+            const QJsonValue data = object.value(QStringLiteral("data"));
+            if (body.isObject() && object.value(QStringLiteral("status")) == QStringLiteral("ok") && data.isObject()) {
+                m_counts = MenuCounts::fromJson(data.toObject());
+                m_loaded = true;
+                Q_EMIT changed();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            qDebug().noquote() << "[MenuCountsBus] fetch failed: " + errorText(failure);
+            if (!m_loaded) {
+                m_loaded = true;
+                Q_EMIT changed();
+            }
+        }
+    } while (m_followUp);
+    m_loading = false;
+}
+
+void MenuCountsBus::onEntitiesChanged()
+{
+    const EntityRefreshBus &bus = EntityRefreshBus::instance();
+    const int sum = bus.goals() + bus.sourceAdapters() + bus.subjects();
+    if (sum == m_seenEntityVersion)
+        return;
+    m_seenEntityVersion = sum;
+    if (m_loading)
+        m_followUp = true;
+    else
+        refresh();
+}
+
+void MenuCountsBus::resetForTesting()
+{
+    m_counts = MenuCounts();
+    m_loading = false;
+    m_loaded = false;
+    m_followUp = false;
+    m_seenEntityVersion = -1;
+}

@@ -1,0 +1,141 @@
+#include "services/scope_service.h"
+
+#include "services/http/dio_client.h"
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace {
+const QString kOperatesPath = QStringLiteral("/user/operates-subjects");
+
+QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &e) {
+        return e.message();
+    } catch (const JsonShapeError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// The id is the server's, but it goes into our path: one encoded segment, so
+// "a/b" or ".." can never address another resource.
+QString subjectPath(const QString &id)
+{
+    if (id.isEmpty())
+        throw std::invalid_argument("ScopeService: empty subject id");
+    return kOperatesPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+template<typename T>
+QList<T> objectsUnderData(const HttpResponse &response)
+{
+    QList<T> out;
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        return out;
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    if (!data.isArray())
+        return out;
+    for (const QJsonValue &item : data.toArray()) {
+        if (item.isObject())
+            out.append(T::fromJson(item.toObject()));
+    }
+    return out;
+}
+
+Subject subjectUnderData(const HttpResponse &response, const char *malformed)
+{
+    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw std::runtime_error(malformed);
+    return Subject::fromJson(data.toObject());
+}
+} // namespace
+
+QCoro::Task<std::optional<QList<Subject>>> ScopeService::tryFetchOperatesSubjects()
+{
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(kOperatesPath));
+        co_return objectsUnderData<Subject>(response);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qDebug().noquote() << "[ScopeService] fetchOperatesSubjects failed: " + errorText(failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<Subject>> ScopeService::fetchOperatesSubjects()
+{
+    const std::optional<QList<Subject>> subjects = co_await tryFetchOperatesSubjects();
+    co_return subjects.value_or(QList<Subject>());
+}
+
+QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(QString country,
+                                                                             std::optional<QString> level,
+                                                                             std::optional<QString> q,
+                                                                             std::optional<QString> state)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("country"), country);
+    if (state)
+        query.addQueryItem(QStringLiteral("state"), *state);
+    if (level)
+        query.addQueryItem(QStringLiteral("level"), *level);
+    if (q)
+        query.addQueryItem(QStringLiteral("q"), *q);
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
+    const QString url = DioClient::url(QStringLiteral("/catalog/constituencies"));
+    std::exception_ptr failure;
+    try {
+        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        co_return objectsUnderData<CanonicalConstituency>(response);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qDebug().noquote() << "[ScopeService] searchConstituencies failed: " + errorText(failure);
+    co_return QList<CanonicalConstituency>();
+}
+
+QCoro::Task<Subject> ScopeService::addOperates(std::optional<QString> canonicalId, std::optional<QString> category,
+                                               std::optional<QString> name)
+{
+    // Key order as the service documents it: canonicalId, name, category.
+    OrderedJson body = OrderedJson::object();
+    if (canonicalId)
+        body["canonicalId"] = ordered_json::text(*canonicalId);
+    if (name)
+        body["name"] = ordered_json::text(*name);
+    if (category)
+        body["category"] = ordered_json::text(*category);
+    const QString url = DioClient::url(kOperatesPath);
+    RequestBody request = RequestBody::raw(ordered_json::writeOrderedJson(body), QByteArrayLiteral("application/json"));
+    const HttpResponse response = co_await DioClient::instance().post(url, std::move(request));
+    co_return subjectUnderData(response, "ScopeService.addOperates: malformed response");
+}
+
+QCoro::Task<Subject> ScopeService::renameOperates(QString id, QString name)
+{
+    const QString url = DioClient::url(subjectPath(id));
+    RequestBody request = RequestBody::json(QJsonObject{{QStringLiteral("name"), name}});
+    const HttpResponse response = co_await DioClient::instance().patch(url, std::move(request));
+    co_return subjectUnderData(response, "ScopeService.renameOperates: malformed response");
+}
+
+QCoro::Task<void> ScopeService::removeOperates(QString id)
+{
+    const QString url = DioClient::url(subjectPath(id));
+    co_await DioClient::instance().del(url);
+}

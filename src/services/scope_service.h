@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/canonical_constituency.h"
+#include "models/subject.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The subjects the user runs (in the workspace the shared client's
+// delegation headers name) and the constituency catalogue search.
+class ScopeService
+{
+public:
+    // Every failure gives an empty list and a debug line.
+    QCoro::Task<QList<Subject>> fetchOperatesSubjects();
+    // The same request, but a failure gives none instead of an empty list, so
+    // a caller can keep what it had when the service could not be reached.
+    QCoro::Task<std::optional<QList<Subject>>> tryFetchOperatesSubjects();
+
+    QCoro::Task<QList<CanonicalConstituency>> searchConstituencies(QString country,
+                                                                   std::optional<QString> level = std::nullopt,
+                                                                   std::optional<QString> q = std::nullopt,
+                                                                   std::optional<QString> state = std::nullopt);
+
+    // These three throw on any failure.
+    QCoro::Task<Subject> addOperates(std::optional<QString> canonicalId, std::optional<QString> category,
+                                     std::optional<QString> name);
+    QCoro::Task<Subject> renameOperates(QString id, QString name);
+    QCoro::Task<void> removeOperates(QString id);
+};
