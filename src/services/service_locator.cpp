@@ -35,8 +35,8 @@ QCoro::Task<WidgetOrchestrator *> ServiceLocator::widgetOrchestratorAsync(std::c
 {
     if (m_widgetOrchestrator)
         co_return m_widgetOrchestrator;
-    const auto registered = co_await qCoro(this, &ServiceLocator::widgetOrchestratorRegistered, timeout);
-    if (!registered || !m_widgetOrchestrator)
+    const auto settled = co_await qCoro(this, &ServiceLocator::widgetOrchestratorSettled, timeout);
+    if (!settled || !m_widgetOrchestrator)
         throw std::logic_error(kNotInitialized);
     co_return m_widgetOrchestrator;
 }
@@ -44,8 +44,16 @@ QCoro::Task<WidgetOrchestrator *> ServiceLocator::widgetOrchestratorAsync(std::c
 void ServiceLocator::registerWidgetOrchestrator(WidgetOrchestrator *orchestrator)
 {
     m_widgetOrchestrator = orchestrator;
-    if (orchestrator)
+    if (orchestrator) {
         Q_EMIT widgetOrchestratorRegistered();
+        Q_EMIT widgetOrchestratorSettled();
+    }
+}
+
+void ServiceLocator::failWidgetOrchestratorWaiters()
+{
+    if (!m_widgetOrchestrator)
+        Q_EMIT widgetOrchestratorSettled();
 }
 
 void ServiceLocator::resetForTeamSwitch()

@@ -28,6 +28,10 @@ public:
     // leaving the caller waiting forever.
     QCoro::Task<WidgetOrchestrator *> widgetOrchestratorAsync(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     void registerWidgetOrchestrator(WidgetOrchestrator *orchestrator);
+    // Start-up could not provide an orchestrator this time: the waiters fail
+    // now instead of waiting out their time-out. A later registration still
+    // serves the next callers.
+    void failWidgetOrchestratorWaiters();
 
     // A team switch keeps every service; the orchestrator resets itself.
     void resetForTeamSwitch();
@@ -39,6 +43,8 @@ public:
 
 Q_SIGNALS:
     void widgetOrchestratorRegistered();
+    // Registered, or failed for now (see failWidgetOrchestratorWaiters).
+    void widgetOrchestratorSettled();
 
 private:
     ServiceLocator() = default;
