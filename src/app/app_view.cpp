@@ -4,9 +4,11 @@
 #include "app/app_view.h"
 
 #include "app/app_router.h"
+#include "app/routes/home_routes.h"
 #include "app/route_table.h"
 #include "app/theme_provider_control.h"
 #include "pages/fallback/not_found_page.h"
+#include "providers/app_modules.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/secure_store.h"
@@ -20,6 +22,8 @@
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -113,7 +117,14 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     setup.notFoundFactory = [this](const QString &location) -> QWidget * {
         return new NotFoundPage(location, [this] { return m_access->homeLocation(); });
     };
-    setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(m_themeControl.get()); };
+    setup.shellFactory = [this]() -> ShellFrame * {
+        auto *frame = new DesktopShell(m_themeControl.get());
+        frame->setMiddleColumnHolders({&teamContext(), &scopeContext(), {}});
+        startSessionRestore();
+        return frame;
+    };
+    setHomeRouteHolders({&teamContext(), &composerSession(),
+                         [this] { return m_window ? m_window->width() : 0; }, {}});
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.
@@ -141,6 +152,8 @@ AppView::~AppView()
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
     m_router.reset();
+    m_scopeContext.reset();
+    m_teamContext.reset();
     m_screenContext.reset();
     m_composer.reset();
     m_zoom.reset();
@@ -177,6 +190,40 @@ ActiveScreenContext &AppView::activeScreenContext()
     return *m_screenContext;
 }
 
+void AppView::startSessionRestore()
+{
+    if (m_sessionRestoreStarted)
+        return;
+    m_sessionRestoreStarted = true;
+    // After the frame: the team and scope restores run side by side, and the
+    // scope follows every later change of the leader acted for.
+    QTimer::singleShot(0, this, [this] {
+        teamContext().restoreFromStorage();
+        scopeContext().restoreFromStorage();
+        m_lastLeaderSeen = teamContext().leaderId();
+        connect(&teamContext(), &TeamContextViewModel::changed, this, [this] {
+            if (teamContext().leaderId() == m_lastLeaderSeen)
+                return;
+            m_lastLeaderSeen = teamContext().leaderId();
+            scopeContext().restoreFromStorage();
+        });
+    });
+}
+
+TeamContextViewModel &AppView::teamContext()
+{
+    if (!m_teamContext)
+        m_teamContext = std::make_unique<TeamContextViewModel>();
+    return *m_teamContext;
+}
+
+ScopeContextViewModel &AppView::scopeContext()
+{
+    if (!m_scopeContext)
+        m_scopeContext = std::make_unique<ScopeContextViewModel>();
+    return *m_scopeContext;
+}
+
 DesktopShell *AppView::shell() const
 {
     return m_router ? qobject_cast<DesktopShell *>(m_router->shellFrame()) : nullptr;
@@ -206,6 +253,20 @@ void AppView::onApplicationState(Qt::ApplicationState state)
         probeKeychainOnResume();
 }
 
+namespace {
+// The third deferred step; its end closes the deferred initialisation.
+QCoro::Task<void> runAppModules()
+{
+    try {
+        co_await AppModules::initialize();
+        qInfo().noquote() << "[MAIN] ✅ AppModules initialized (deferred)";
+    } catch (const std::exception &e) {
+        qInfo().noquote() << "[MAIN] ❌ AppModules initialization failed: " + QString::fromUtf8(e.what());
+    }
+    qInfo().noquote() << "[MAIN] ✅ Deferred initialization complete";
+}
+} // namespace
+
 void AppView::runDeferredSteps()
 {
     if (g_deferredDone)
@@ -220,5 +281,5 @@ void AppView::runDeferredSteps()
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
     }
-    qInfo().noquote() << "[MAIN] ✅ Deferred initialization complete";
+    runAppModules();
 }

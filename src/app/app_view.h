@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class ActiveScreenContext;
 class AppRouter;
@@ -12,6 +13,8 @@ class DesktopShell;
 class FloatingComposerSession;
 class MainWindow;
 class PageHost;
+class ScopeContextViewModel;
+class TeamContextViewModel;
 class ThemeController;
 class ThemeProvider;
 class ThemeProviderControl;
@@ -57,6 +60,8 @@ public:
     ZoomProvider &zoomProvider();
     FloatingComposerSession &composerSession();
     ActiveScreenContext &activeScreenContext();
+    TeamContextViewModel &teamContext();
+    ScopeContextViewModel &scopeContext();
 
     AppRouter *router() const { return m_router.get(); }
     DesktopShell *shell() const;
@@ -69,6 +74,7 @@ public:
 
 private:
     void runDeferredSteps();
+    void startSessionRestore();
     void onApplicationState(Qt::ApplicationState state);
 
     QPointer<MainWindow> m_window;
@@ -78,6 +84,10 @@ private:
     std::unique_ptr<ZoomProvider> m_zoom;
     std::unique_ptr<FloatingComposerSession> m_composer;
     std::unique_ptr<ActiveScreenContext> m_screenContext;
+    std::unique_ptr<TeamContextViewModel> m_teamContext;
+    std::unique_ptr<ScopeContextViewModel> m_scopeContext;
+    bool m_sessionRestoreStarted = false;
+    std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;

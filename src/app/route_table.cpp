@@ -1,5 +1,6 @@
 #include "app/route_table.h"
 
+#include "app/routes/home_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/shell/shell_look.h"
 
@@ -24,6 +25,7 @@ RouteTree buildRouteTable()
 
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
+    addHomeRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
     {

@@ -1,12 +1,17 @@
 #include "theme/ui/shell/desktop_shell.h"
 
 #include "config/routing/location.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
+#include "utils/permission_utils.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 #include "state/composer_policy.h"
 #include "state/modal_presence.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/shell/left_rail.h"
+#include "theme/ui/shell/menu_columns.h"
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
@@ -82,8 +87,17 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(pa
     row->addWidget(m_rail);
     auto *working = new QVBoxLayout;
     working->setSpacing(0);
+    auto *content = new QHBoxLayout;
+    content->setSpacing(0);
+    m_middleArea = new QWidget(this);
+    m_middleArea->setObjectName(QStringLiteral("middleColumnArea"));
+    auto *middleLayout = new QVBoxLayout(m_middleArea);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    m_middleArea->hide();
+    content->addWidget(m_middleArea);
     m_pane = new MainPane(m_host, this);
-    working->addWidget(m_pane, 1);
+    content->addWidget(m_pane, 1);
+    working->addLayout(content, 1);
     m_consoleArea = new QWidget(this);
     auto *consoleLayout = new QVBoxLayout(m_consoleArea);
     consoleLayout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +123,8 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(pa
             m_theme->cycle();
     });
 
+    connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
+            &DesktopShell::syncMiddleColumn);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleVisibleChanged, this, &DesktopShell::syncConsole);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleHeightChanged, this, &DesktopShell::syncConsole);
     syncConsole();
@@ -125,7 +141,9 @@ DesktopShell::Frame DesktopShell::frameFor(const QString &path, int windowWidth)
 
 void DesktopShell::setLocation(const QString &location)
 {
+    m_location = location;
     m_path = Location::parse(location).path;
+    syncMiddleColumn();
     m_rail->setCurrentPath(m_path);
     m_pane->setPath(m_path);
     m_topBar->scheduleRebuild();
@@ -139,7 +157,77 @@ void DesktopShell::applyFrame()
     const bool full = m_frame == Frame::Full;
     m_topBar->setVisible(full);
     m_rail->setVisible(full);
+    applyMiddleVisibility();
     m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
+}
+
+void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)
+{
+    m_holders = std::move(holders);
+    m_columnBuilt = false;
+    syncMiddleColumn();
+}
+
+QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders)
+{
+    if (!mode)
+        return nullptr;
+    const QPointer<TeamContextViewModel> team = holders.teamContext;
+    MenuListColumn::PermissionCheck allowed = [team](const QString &permission) {
+        return PermissionUtils::hasPermission(RouteContext{team.data(), 0, {}}, permission);
+    };
+    switch (*mode) {
+    case ShellMode::Setup:
+        return new SetupMenuColumn(allowed);
+    case ShellMode::CommandCenter:
+        return new MenuListColumn([] { return MenuData::commandCenterSections(); }, allowed);
+    case ShellMode::Settings: {
+        // Read on every build, so the list follows the signed-in user's role.
+        auto upload = holders.uploadLogs;
+        return new MenuListColumn(
+            [upload] {
+                const std::optional<User> &user = AuthService::instance().user();
+                return MenuData::settingsMenuSections(user ? user->role : std::optional<QString>(), upload);
+            },
+            allowed);
+    }
+    case ShellMode::Scope:
+        return new ScopeMenuColumn(holders.scopeContext.data());
+    case ShellMode::Dashboard:
+    case ShellMode::Conversation:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void DesktopShell::syncMiddleColumn()
+{
+    const std::optional<ShellMode> mode = modeForPath(m_path);
+    // A column keeps its state while the mode stays; a new mode replaces it.
+    if (!m_columnBuilt || mode != m_columnMode) {
+        if (m_middleColumn) {
+            m_middleColumn->hide();
+            m_middleColumn->deleteLater();
+            m_middleColumn = nullptr;
+        }
+        m_columnMode = mode;
+        m_columnBuilt = true;
+        m_middleColumn = middleColumnForMode(mode, m_holders);
+        if (m_middleColumn)
+            m_middleArea->layout()->addWidget(m_middleColumn);
+    } else if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn); menu && mode == ShellMode::Settings) {
+        menu->rebuild();
+    }
+    if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn))
+        menu->setLocation(m_location);
+    applyMiddleVisibility();
+}
+
+void DesktopShell::applyMiddleVisibility()
+{
+    const bool shown = m_middleColumn && !ShellChromeState::instance().middleColumnCollapsed() && m_frame == Frame::Full;
+    m_middleArea->setFixedWidth(shown ? 280 : 0);
+    m_middleArea->setVisible(shown);
 }
 
 void DesktopShell::syncConsole()

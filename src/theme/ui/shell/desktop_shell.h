@@ -5,13 +5,26 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
 class PageHost;
+class ScopeContextViewModel;
+class TeamContextViewModel;
 class ThemeControl;
+
+// What the middle columns read: the app-wide team and scope contexts and
+// the log upload of the settings menu. Null holders are treated as absent
+// (the own workspace, no subjects).
+struct MiddleColumnHolders
+{
+    QPointer<TeamContextViewModel> teamContext;
+    QPointer<ScopeContextViewModel> scopeContext;
+    std::function<void(QWidget *)> uploadLogs;
+};
 
 // The main pane: the routed page, centred at 1280 except in dashboard mode,
 // with 144 px kept free at its bottom for the floating composer unless the
@@ -69,6 +82,13 @@ public:
     MainPane *mainPane() const { return m_pane; }
     DebugConsole *console() const { return m_console; }
 
+    void setMiddleColumnHolders(MiddleColumnHolders holders);
+    // The 280-wide column of the current mode (a menu or the scope list),
+    // null in modes without one.
+    QWidget *middleColumn() const { return m_middleColumn; }
+    // The column a mode shows, built fresh; null for modes without one.
+    static QWidget *middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -77,6 +97,8 @@ protected:
 private:
     void applyFrame();
     void syncConsole();
+    void syncMiddleColumn();
+    void applyMiddleVisibility();
 
     QPointer<ThemeControl> m_theme;
     PageHost *m_host = nullptr;
@@ -84,6 +106,12 @@ private:
     LeftRail *m_rail = nullptr;
     MainPane *m_pane = nullptr;
     QWidget *m_consoleArea = nullptr;
+    QWidget *m_middleArea = nullptr;
+    QWidget *m_middleColumn = nullptr;
+    std::optional<ShellMode> m_columnMode;
+    bool m_columnBuilt = false;
+    MiddleColumnHolders m_holders;
+    QString m_location;
     DebugConsole *m_console = nullptr;
     QString m_path;
     Frame m_frame = Frame::Full;

@@ -1,0 +1,72 @@
+#include "app/routes/home_routes.h"
+
+#include "pages/fallback/placeholder_page.h"
+#include "pages/home/home_pages.h"
+#include "state/floating_composer_session.h"
+#include "theme/ui/shell/shell_look.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace {
+HomeRouteHolders &holders()
+{
+    static HomeRouteHolders h;
+    return h;
+}
+
+int currentWindowWidth()
+{
+    if (holders().windowWidth)
+        return holders().windowWidth();
+    const QWidget *window = QApplication::activeWindow();
+    return window ? window->width() : 0;
+}
+
+std::optional<QString> queryOrNone(const RouteState &state, const QString &key)
+{
+    return state.location.queryValue(key);
+}
+
+RouteDef dashboardRoute(const QString &pattern)
+{
+    RouteDef route;
+    route.pattern = pattern;
+    route.transition = PageTransition::Fade;
+    route.page = [](const RouteState &) -> QWidget * {
+        return new PlaceholderPage(QStringLiteral("Dashboard"), ShellLook::Glyph::EmptyList);
+    };
+    return route;
+}
+} // namespace
+
+void setHomeRouteHolders(HomeRouteHolders h)
+{
+    holders() = std::move(h);
+}
+
+void addHomeRoutes(RouteTree &tree)
+{
+    tree.add(dashboardRoute(QStringLiteral("/dashboard")));
+    tree.add(dashboardRoute(QStringLiteral("/scope")));
+
+    RouteDef home;
+    home.pattern = QStringLiteral("/unified-home");
+    home.page = [](const RouteState &state) -> QWidget * {
+        const std::optional<QString> conversationId = queryOrNone(state, QStringLiteral("conversationId"));
+        const std::optional<QString> from = queryOrNone(state, QStringLiteral("from"));
+        switch (homePageFor(currentWindowWidth(), conversationId)) {
+        case HomePageKind::Desktop:
+            return new DesktopHomePage(holders().composer);
+        case HomePageKind::ConversationDetail:
+            if (holders().conversationPage)
+                return holders().conversationPage(*conversationId, from);
+            return new PlaceholderPage(QStringLiteral("Conversation"), ShellLook::Glyph::EmptyList);
+        case HomePageKind::Unified:
+            break;
+        }
+        return new UnifiedHomePage(conversationId, from, holders().teamContext);
+    };
+    tree.add(std::move(home));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/routing/route_tree.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class FloatingComposerSession;
+class TeamContextViewModel;
+
+// What the home routes' pages are built with; the application view installs
+// its holders once.
+struct HomeRouteHolders
+{
+    QPointer<TeamContextViewModel> teamContext;
+    QPointer<FloatingComposerSession> composer;
+    // The main window's logical width, which picks the home page.
+    std::function<int()> windowWidth;
+    // The open conversation of a wide window (conversation id, "from").
+    std::function<QWidget *(const QString &conversationId, const std::optional<QString> &from)> conversationPage;
+};
+
+void setHomeRouteHolders(HomeRouteHolders holders);
+
+// "/dashboard", "/scope" and "/unified-home".
+void addHomeRoutes(RouteTree &tree);

@@ -1,0 +1,355 @@
+// The shell's menu columns: the menu data as each role sees it, selection by
+// location, the provider entries of the setup menu, the scope column's
+// grouping, and screenshots of the shell with a menu column open.
+#include "app/app_router.h"
+#include "app/route_table.h"
+#include "pages/fallback/not_found_page.h"
+#include "pages/fallback/placeholder_page.h"
+#include "theme/ui/shell/shell_look.h"
+#include "services/menu_counts_bus.h"
+#include "state/auth_state.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/shell/desktop_shell.h"
+#include "theme/ui/shell/menu_columns.h"
+#include "theme/ui/shell/page_host.h"
+#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/shell/theme_control.h"
+#include "utils/permission_utils.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
+
+#include "async_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonObject>
+#include <QTest>
+#include <QVBoxLayout>
+
+using testsupport::await;
+
+namespace {
+// A team membership granting every permission except `refused`.
+SessionTeamMembership memberWithout(const QStringList &refused)
+{
+    QJsonObject flags = TeamMemberPermissions().toJson();
+    for (auto it = flags.begin(); it != flags.end(); ++it)
+        it.value() = !refused.contains(it.key());
+    SessionTeamMembership membership;
+    membership.leaderId = QStringLiteral("L1");
+    membership.operatorId = QStringLiteral("L1");
+    membership.leaderName = QStringLiteral("Lea");
+    membership.permissions = TeamMemberPermissions::fromJson(flags);
+    return membership;
+}
+
+QStringList labelsOf(const QList<MenuItem> &items)
+{
+    QStringList out;
+    for (const MenuItem &item : items)
+        out.append(item.label);
+    return out;
+}
+
+const MenuSection *section(const QList<MenuSection> &sections, const QString &label)
+{
+    for (const MenuSection &s : sections) {
+        if (s.label == label)
+            return &s;
+    }
+    return nullptr;
+}
+
+Subject subject(const QString &id, const QString &name, const QString &category)
+{
+    Subject s;
+    s.id = id;
+    s.name = name;
+    s.category = category;
+    return s;
+}
+
+MenuCounts countsWithStreams(QList<QPair<QString, int>> streams)
+{
+    MenuCounts counts;
+    counts.inputStreamsByProvider = std::move(streams);
+    return counts;
+}
+
+QString shotsFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.cdUp();
+    dir.cdUp();
+    dir.mkpath(QStringLiteral("screenshots"));
+    return dir.filePath(QStringLiteral("screenshots"));
+}
+} // namespace
+
+TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QStringList> refused; // none: the own workspace
+        QStringList reportsOn;
+        QStringList analytics;
+        bool digests;
+    };
+    const QStringList allReports{"Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
+                                 "Your Social Media"};
+    const QStringList allAnalytics{"My Broadcasts", "Your SM Analytics", "Campaigns"};
+    const Case cases[] = {
+        {"own workspace", std::nullopt, allReports, allAnalytics, true},
+        {"member with every permission", QStringList{}, allReports, allAnalytics, true},
+        {"member without analytics_access", QStringList{"analytics_access"},
+         {"Subjects I'm Tracking", "Goals we are pursuing"}, {"My Broadcasts"}, true},
+        {"member without digest_view", QStringList{"digest_view"}, allReports, allAnalytics, false},
+    };
+    for (const Case &c : cases) {
+        TeamContextViewModel team;
+        if (c.refused)
+            await(team.setCurrentTeam("L1", memberWithout(*c.refused)));
+        const auto allowed = [&team](const QString &p) {
+            return PermissionUtils::hasPermission(RouteContext{&team, 0, {}}, p);
+        };
+        const QList<MenuSection> shown = MenuData::filterByPermission(MenuData::commandCenterSections(), allowed);
+        ASSERT_NE(section(shown, "REPORTS ON"), nullptr) << c.name;
+        EXPECT_EQ(labelsOf(section(shown, "REPORTS ON")->items), c.reportsOn) << c.name;
+        EXPECT_EQ(labelsOf(section(shown, "ANALYTICS")->items), c.analytics) << c.name;
+        EXPECT_EQ(section(shown, "DIGESTS") != nullptr, c.digests) << c.name;
+        // The inbox has no permission at all: always there.
+        EXPECT_EQ(section(shown, "INBOX")->items.size(), 2) << c.name;
+    }
+}
+
+TEST(MenuColumns, UploadLogsOnlyForAdministrators)
+{
+    struct Case
+    {
+        std::optional<QString> role;
+        bool listed;
+    };
+    const Case cases[] = {
+        {QString("ADMIN"), true}, {QString("debug"), true}, {QString("MEMBER"), false}, {std::nullopt, false}};
+    for (const Case &c : cases) {
+        int taps = 0;
+        const QList<MenuSection> sections = MenuData::settingsMenuSections(c.role, [&taps](QWidget *) { ++taps; });
+        const QList<MenuItem> &diagnostics = section(sections, "DIAGNOSTICS")->items;
+        EXPECT_EQ(diagnostics.first().label == "Upload Logs", c.listed) << c.role.value_or("none").toStdString();
+        EXPECT_EQ(diagnostics.last().label, "Copy IDs");
+        if (c.listed) {
+            // The tap runs the upload instead of navigating.
+            MenuItemTile tile(diagnostics.first(), false, 0);
+            tile.activate();
+            EXPECT_EQ(taps, 1);
+        }
+    }
+}
+
+TEST(MenuColumns, SelectionByLocation)
+{
+    struct Case
+    {
+        const char *route;
+        const char *location;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"/analytics", "/analytics/campaigns", true},
+        {"/analytics/campaigns", "/analytics/campaigns", true},
+        {"/tasks", "/tasks-old", false},
+        {"/tasks", "/tasks?filter=x", true},
+        {"/input-streams?provider=youtube", "/input-streams?provider=youtube&x=1", true},
+        {"/input-streams?provider=youtube", "/input-streams", false},
+        {"/input-streams?provider=youtube", "/input-streams?provider=twitter", false},
+        {"/input-streams?provider=meta_ads", "/input-streams?provider=meta%5Fads", true},
+        {"/profile/instructions/x", "/profile", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MenuData::isSelected(c.route, c.location), c.selected) << c.route << " at " << c.location;
+}
+
+TEST(MenuColumns, ProviderEntriesOfTheSetupMenu)
+{
+    struct Case
+    {
+        const char *name;
+        bool loaded;
+        MenuCounts counts;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {"before the counts loaded", false, countsWithStreams({{"youtube", 2}}), {}},
+        {"scrambled, zero and unknown", true,
+         countsWithStreams({{"webhook_generic", 1}, {"tiktok", 5}, {"youtube", 2}, {"twitter", 0}, {"meta_ads", 3}}),
+         {"YouTube", "Meta Ads", "Webhook"}},
+        {"nothing watched", true, MenuCounts(), {}},
+    };
+    for (const Case &c : cases) {
+        const QList<MenuItem> items = MenuData::dynamicItems(c.loaded, c.counts);
+        EXPECT_EQ(labelsOf(items), c.labels) << c.name;
+        for (const MenuItem &item : items) {
+            EXPECT_TRUE(item.route.startsWith("/input-streams?provider=")) << c.name;
+            EXPECT_TRUE(item.trailingCount.has_value() && *item.trailingCount > 0) << c.name;
+            EXPECT_FALSE(item.permission.has_value()) << c.name;
+        }
+    }
+    // They land at the end of "WHAT I AM TRACKING".
+    const QList<MenuItem> items = MenuData::dynamicItems(true, countsWithStreams({{"news", 4}}));
+    const QList<MenuSection> setup = MenuData::setupMenuSections(items);
+    EXPECT_EQ(labelsOf(section(setup, "WHAT I AM TRACKING")->items),
+              (QStringList{"What you run", "Competitors", "News"}));
+    EXPECT_EQ(items.first().route, "/input-streams?provider=news");
+}
+
+TEST(MenuColumns, TilesShowCountsAboveZeroAndMarkTheLocation)
+{
+    MenuCountsBus::instance().resetForTesting();
+    MenuListColumn column([] { return MenuData::commandCenterSections(); }, {});
+    column.setLocation("/analytics/campaigns");
+    QStringList selected;
+    for (MenuItemTile *tile : column.tiles()) {
+        if (tile->isSelected())
+            selected.append(tile->item().label);
+        // Nothing has loaded: every count is 0, so no chip.
+        EXPECT_EQ(tile->chipCount(), 0) << tile->item().label.toStdString();
+    }
+    EXPECT_EQ(selected, (QStringList{"Your SM Analytics", "Campaigns"}));
+    EXPECT_EQ(column.sectionLabels().size(), 7);
+}
+
+TEST(MenuColumns, ScopeHeaderAndGroups)
+{
+    struct Case
+    {
+        const char *name;
+        QList<Subject> subjects;
+        QString header;
+        QStringList headings;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"none", {}, "What you run", {}, {"Everything you run"}},
+        {"farms only",
+         {subject("f2", "beta", "FARM"), subject("f1", "Alpha", "FARM"), subject("f3", "gamma", "FARM")},
+         "Pick a farm",
+         {},
+         {"Everything you run", "Alpha", "beta", "gamma", "+ Add another farm"}},
+        {"regions and organizations",
+         {subject("o1", "Zeta branch", "ORGANIZATION"), subject("r1", "North", "REGION"),
+          subject("o2", "alpha branch", "ORGANIZATION")},
+         "Pick a place you run",
+         {"Branchs", "Constituencys"},
+         {"Everything you run", "alpha branch", "Zeta branch", "+ Add another branch", "North",
+          "+ Add another constituency"}},
+        {"unknown category", {subject("s1", "Corner", "STORE")}, "Pick a place", {},
+         {"Everything you run", "Corner", "+ Add another place"}},
+        {"site, lower case", {subject("p1", "Yard", "place")}, "Pick a site", {},
+         {"Everything you run", "Yard", "+ Add another site"}},
+    };
+    for (const Case &c : cases) {
+        const auto groups = ScopeMenu::groupByCategory(ScopeMenu::alphabetical(c.subjects));
+        EXPECT_EQ(ScopeMenu::headerLabel(groups), c.header) << c.name;
+        QStringList headings;
+        QStringList rows{"Everything you run"};
+        for (const auto &[category, members] : groups) {
+            if (groups.size() >= 2)
+                headings.append(ScopeMenu::groupHeading(category));
+            for (const Subject &s : members)
+                rows.append(s.name);
+            rows.append("+ Add another " + ScopeMenu::categorySingular(category));
+        }
+        EXPECT_EQ(headings, c.headings) << c.name;
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+}
+
+TEST(MenuColumns, ScopeColumnFollowsTheHolder)
+{
+    ScopeContextViewModel scope;
+    ScopeMenuColumn column(&scope);
+    EXPECT_EQ(column.headerText(), "What you run");
+    await(scope.setCurrent(QString("f1")));
+    // setCurrent notifies: the column rebuilt, still without subjects.
+    EXPECT_EQ(column.rowTexts(), QStringList{"Everything you run"});
+    await(scope.setCurrent(std::nullopt));
+}
+
+TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
+{
+    class StaticTheme : public ThemeControl
+    {
+    public:
+        Mode mode() const override { return Mode::System; }
+        void cycle() override {}
+    };
+    class SignedInAccess : public RouteAccess
+    {
+    public:
+        QString homeLocation() const override { return QStringLiteral("/dashboard"); }
+        bool isTeamMember() const override { return false; }
+        bool hasPermission(const QString &) const override { return true; }
+    };
+    PageTransitions::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    StaticTheme theme;
+    SignedInAccess access;
+    MenuCountsBus::instance().resetForTesting();
+
+    for (bool dark : {false, true}) {
+        controller.apply(dark);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *root = new PageHost(&window);
+        layout->addWidget(root);
+        AppRouter::Setup setup;
+        setup.routes = buildRouteTable();
+        RouteDef goals;
+        goals.pattern = QStringLiteral("/goals");
+        goals.page = [](const RouteState &) -> QWidget * {
+            return new PlaceholderPage(QStringLiteral("Goals"), ShellLook::Glyph::EmptyList);
+        };
+        setup.routes.add(std::move(goals));
+        setup.rootHost = root;
+        setup.access = &access;
+        setup.shellFactory = [&]() -> ShellFrame * { return new DesktopShell(&theme); };
+        setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
+        AppRouter router(std::move(setup));
+        Navigator::install(&router);
+        QObject::connect(&router, &AppRouter::locationChanged, &window, [&](const QString &l) {
+            if (auto *s = qobject_cast<DesktopShell *>(router.shellFrame()))
+                s->setLocation(l);
+        });
+        AuthState::instance().setAuthenticated(true);
+        window.resize(1280, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QString suffix = dark ? "dark" : "light";
+
+        router.go("/automation");
+        testsupport::spinFor(std::chrono::milliseconds(50));
+        auto *shell = qobject_cast<DesktopShell *>(router.shellFrame());
+        ASSERT_NE(shell, nullptr);
+        auto *menu = qobject_cast<MenuListColumn *>(shell->middleColumn());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/shell_menu_command_center_" + suffix + ".png"));
+
+        router.go("/goals");
+        testsupport::spinFor(std::chrono::milliseconds(50));
+        EXPECT_NE(qobject_cast<SetupMenuColumn *>(shell->middleColumn()), nullptr);
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/shell_menu_setup_" + suffix + ".png"));
+
+        // The dashboard has no middle column.
+        router.go("/dashboard");
+        testsupport::spinFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(shell->middleColumn(), nullptr);
+        Navigator::install(nullptr);
+        AuthState::instance().resetForTesting();
+    }
+    PageTransitions::setAnimationsEnabled(true);
+}
