@@ -9,6 +9,7 @@
 #include "pages/fallback/not_found_page.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
+#include "services/notification_service.h"
 #include "services/storage/secure_store.h"
 #include "state/active_screen_context.h"
 #include "state/auth_state.h"
@@ -212,7 +213,7 @@ void AppView::runDeferredSteps()
         return;
     g_deferredDone = true;
     qInfo().noquote() << "[MAIN] 🔄 Starting deferred initialization...";
-    qInfo().noquote() << "[NotificationService] Skipped on the desktop platform";
+    NotificationService::instance().init();
     qInfo().noquote() << "[MAIN] ✅ NotificationService fully initialized (deferred)";
     try {
         ConnectivityService::instance().init();
