@@ -8,6 +8,12 @@
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/simulated_onboarding_client.h"
 
+#include "routes/connections_routes.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 using fake::Host;
@@ -438,4 +444,87 @@ TEST_F(OAuthConnectionTest, TheReconnectNoticeRunsTheConnectFlow)
     const QList<Request> requests = sent("/oauth/initiate-connection");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].json().toObject().value("provider").toString(), "linkedin");
+}
+
+namespace {
+// A browser stand-in for the demo's consent page: loads the page, follows
+// its Allow (or Decline) link and hands back where the redirect points.
+class ConsentClicker : public WebAuthFlow
+{
+public:
+    explicit ConsentClicker(QString choice)
+        : m_choice(std::move(choice))
+    {
+        WebAuthFlow::install(this);
+    }
+    ~ConsentClicker() override { WebAuthFlow::install(nullptr); }
+
+    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString, std::chrono::milliseconds) override
+    {
+        QNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> page(nam.get(QNetworkRequest(url)));
+        QNetworkReply *loading = page.get();
+        co_await loading;
+        const QString html = QString::fromUtf8(page->readAll());
+        const QRegularExpression link("href='([^']*/" + m_choice + "\\?[^']*)'");
+        const QRegularExpressionMatch match = link.match(html);
+        WebAuthResult result;
+        if (!match.hasMatch())
+            co_return result;
+        QNetworkRequest follow(url.resolved(QUrl(match.captured(1).replace("&amp;", "&"))));
+        follow.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        std::unique_ptr<QNetworkReply> click(nam.get(follow));
+        QNetworkReply *clicked = click.get();
+        co_await clicked;
+        result.outcome = WebAuthResult::Outcome::Callback;
+        result.callbackUrl = QUrl(QString::fromUtf8(click->rawHeader("Location")));
+        co_return result;
+    }
+    void resetSession() override {}
+
+private:
+    QString m_choice;
+};
+
+struct ConnectorDemoTest : SessionTest
+{
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        storeTokens();
+        fake::installConnectionsRoutes(*service);
+    }
+};
+} // namespace
+
+TEST_F(ConnectorDemoTest, TheDemoConnectsPicksPagesAndDisconnects)
+{
+    {
+        ConsentClicker decline("decline");
+        const ConnectResult declined = await(OAuthConnectionService::connect("linkedin"));
+        EXPECT_EQ(declined.value("status"), "error");
+        EXPECT_EQ(declined.value("error"), "access_denied");
+    }
+    ConsentClicker allow("approve");
+    const ConnectResult result = await(OAuthConnectionService::connect("linkedin"));
+    EXPECT_EQ(result.value("status"), "success");
+    EXPECT_EQ(result.value("pendingSelection"), "true");
+    QList<OAuthConnection> connections = await(OAuthConnectionService::fetchConnections());
+    ASSERT_EQ(connections.size(), 1);
+    EXPECT_TRUE(connections[0].pendingSelection);
+
+    const OAuthAvailableAssetsResult pages = await(OAuthConnectionService::fetchAvailableAssets("linkedin"));
+    ASSERT_EQ(pages.assets.size(), 3);
+    EXPECT_EQ(await(OAuthConnectionService::attachAssets("linkedin", {pages.assets[0].id})).attached, 1);
+    EXPECT_TRUE(await(OAuthConnectionService::fetchAvailableAssets("linkedin")).assets[0].attached);
+    EXPECT_FALSE(await(OAuthConnectionService::fetchConnections())[0].pendingSelection);
+
+    // A product connect needs no page choice.
+    EXPECT_EQ(await(OAuthConnectionService::connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
+    EXPECT_TRUE(await(OAuthConnectionService::fetchProductConnections())[0].connected);
+
+    EXPECT_TRUE(await(OAuthConnectionService::disconnectProvider("linkedin")));
+    connections = await(OAuthConnectionService::fetchConnections());
+    ASSERT_EQ(connections.size(), 1);
+    EXPECT_EQ(connections[0].provider, "facebook");
 }
