@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -488,9 +489,17 @@ void OAuthAssetPickerBody::refreshFooter()
     m_primary->setOnPressed(canAttach ? [this] { attach(); } : std::function<void()>());
     m_attachErrorLabel->setText(m_attachError.value_or(QString()));
     m_attachErrorLabel->setVisible(m_attachError.has_value());
-    updateGeometry();
-    if (ModalOverlay *overlay = ModalOverlay::of(this))
+    // The sheet sizes itself to its content: every layout up to the
+    // overlay has to forget the height it cached for the previous state.
+    for (QWidget *w = this; w && !qobject_cast<ModalOverlay *>(w); w = w->parentWidget()) {
+        if (w->layout())
+            w->layout()->invalidate();
+        w->updateGeometry();
+    }
+    if (ModalOverlay *overlay = ModalOverlay::of(this)) {
         overlay->relayout();
+        QTimer::singleShot(0, overlay, [overlay] { overlay->relayout(); });
+    }
 }
 
 QVariant OAuthAssetPickerBody::encode(const OAuthAssetPickerResult &result)
