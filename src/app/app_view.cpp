@@ -11,6 +11,7 @@
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
+#include "services/notification_service.h"
 #include "services/storage/secure_store.h"
 #include "state/active_screen_context.h"
 #include "state/auth_state.h"
@@ -273,7 +274,7 @@ void AppView::runDeferredSteps()
         return;
     g_deferredDone = true;
     qInfo().noquote() << "[MAIN] 🔄 Starting deferred initialization...";
-    qInfo().noquote() << "[NotificationService] Skipped on the desktop platform";
+    NotificationService::instance().init();
     qInfo().noquote() << "[MAIN] ✅ NotificationService fully initialized (deferred)";
     try {
         ConnectivityService::instance().init();

@@ -8,9 +8,12 @@
 #include "platform/ui/web_engine_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
+#include "services/connections/oauth_connection_service.h"
 #include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
 #include "services/logging/file_logger.h"
+#include "services/notification_service.h"
+#include "services/service_locator.h"
 #include "services/storage/secure_store.h"
 #include "state/auth_state.h"
 
@@ -66,7 +69,7 @@ StartupHooks StartupHooks::production()
     h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
     h.dioInit = [] { return DioClient::instance().init(); };
     h.notificationInitCritical = [] {
-        qInfo().noquote() << "[NotificationService] Critical initialization skipped on the desktop platform";
+        ServiceLocator::instance().notificationService().initCritical();
         return ready();
     };
     h.authInitialize = [] { return AuthService::instance().initialize(); };
@@ -93,6 +96,7 @@ int runClient(int argc, char *argv[])
     ClientApplication app(argc, argv);
     WebEngineAuthFlow webAuthFlow;
     WebAuthFlow::install(&webAuthFlow);
+    OAuthConnectionService::installAsReconnectHandler();
     QApplication::setApplicationName(BrandConfig::appName());
     // main() cannot await: the start-up runs as a task once the loop is up.
     std::optional<QCoro::Task<void>> startup;

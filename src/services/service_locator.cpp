@@ -2,6 +2,7 @@
 
 #include "services/auth/auth_service.h"
 #include "services/connectivity_service.h"
+#include "services/notification_service.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -22,6 +23,11 @@ AuthService &ServiceLocator::authService()
 ConnectivityService &ServiceLocator::connectivityService()
 {
     return ConnectivityService::instance();
+}
+
+NotificationService &ServiceLocator::notificationService()
+{
+    return NotificationService::instance();
 }
 
 WidgetOrchestrator &ServiceLocator::widgetOrchestrator()

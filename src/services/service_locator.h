@@ -7,6 +7,7 @@
 
 class AuthService;
 class ConnectivityService;
+class NotificationService;
 class WidgetOrchestrator;
 
 // Hands out the long-lived services. The widget orchestrator exists only
@@ -20,6 +21,7 @@ public:
 
     AuthService &authService();
     ConnectivityService &connectivityService();
+    NotificationService &notificationService();
 
     // Throws std::logic_error before registration.
     WidgetOrchestrator &widgetOrchestrator();

@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
+#include "routes/connections_routes.h"
 #include "routes/home_routes.h"
 #include "routes/session_routes.h"
 #include "routes/upload_routes.h"
@@ -16,6 +17,7 @@ void installDemoRoutes(FakeService &service)
     installUploadRoutes(service);
     installChatRoutes(service);
     installHomeRoutes(service);
+    installConnectionsRoutes(service);
 }
 
 } // namespace fake

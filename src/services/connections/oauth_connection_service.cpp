@@ -1,0 +1,372 @@
+#include "services/connections/oauth_connection_service.h"
+
+#include "config/brand_config.h"
+#include "config/env_config.h"
+#include "platform/core/web_auth_flow.h"
+#include "services/http/dio_client.h"
+#include "services/onboarding/simulated_onboarding_client.h"
+#include "utils/exception_text.h"
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+constexpr std::chrono::seconds kSignInTimeout{300};
+constexpr const char *kDisconnectProvider = "disconnectProvider";
+constexpr const char *kDisconnectProduct = "disconnectProduct";
+constexpr const char *kDisconnectConnection = "disconnectConnection";
+
+void console(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+void logFailure(const char *operation, const std::exception_ptr &error)
+{
+    console(QStringLiteral("[OAuthConnectionService] ") + QLatin1String(operation) + QStringLiteral(" error: ")
+            + exceptionText(error));
+}
+
+// Every word that reaches a path is encoded as one segment, so no value can
+// add a segment or a query of its own.
+QString segment(const QString &word)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(word));
+}
+
+QString authUrl(const QString &path)
+{
+    return DioClient::url(path, MicroserviceHost::Auth);
+}
+
+void requireProvider(const QString &provider)
+{
+    if (!OAuthConnectionService::isProviderKey(provider))
+        throw std::invalid_argument("not a known provider key");
+}
+
+bool sameSecret(const QString &a, const QString &b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    if (x.size() != y.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        diff |= static_cast<unsigned char>(x[i] ^ y[i]);
+    return diff == 0;
+}
+
+QCoro::Task<HttpResponse> statusRead(QString url)
+{
+    if (SimulatedOnboardingClient *simulated = SimulatedOnboardingClient::installed()) {
+        HttpResponse simulatedReply = co_await simulated->get(url);
+        co_return simulatedReply;
+    }
+    HttpResponse reply = co_await DioClient::instance().get(url);
+    co_return reply;
+}
+
+QJsonArray listOf(const QJsonValue &value, const char *what)
+{
+    if (!value.isArray())
+        throw JsonShapeError(QLatin1String(what) + QStringLiteral(" is not a list"));
+    return value.toArray();
+}
+
+QJsonObject itemObject(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw JsonShapeError(QStringLiteral("a connection entry is not an object"));
+    return value.toObject();
+}
+
+QCoro::Task<bool> disconnect(const char *operation, QString path)
+{
+    try {
+        const QString url = authUrl(path);
+        co_await DioClient::instance().post(url);
+        co_return true;
+    } catch (...) {
+        logFailure(operation, std::current_exception());
+        co_return false;
+    }
+}
+
+// A callback that does not echo the connection token could have been opened
+// by any page on this machine; it is believed only when the service itself
+// lists the connection.
+QCoro::Task<bool> serviceConfirms(QString provider, std::optional<QString> product)
+{
+    const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+    for (const OAuthConnection &connection : connections) {
+        if (connection.provider == provider && (connection.connected || connection.pendingSelection))
+            co_return true;
+    }
+    if (!product)
+        co_return false;
+    const QList<ProductConnection> products = co_await OAuthConnectionService::fetchProductConnections();
+    for (const ProductConnection &entry : products) {
+        if (entry.product == *product && entry.connected)
+            co_return true;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> reconnect(QString provider)
+{
+    const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(provider);
+    co_return result.value(QStringLiteral("status")) == QStringLiteral("success");
+}
+} // namespace
+
+QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
+{
+    try {
+        const QString url = authUrl(QStringLiteral("/oauth/connections"));
+        const HttpResponse response = co_await statusRead(url);
+        const QJsonValue body = response.json();
+        QJsonArray items;
+        if (body.isObject()) {
+            const QJsonObject object = body.toObject();
+            if (!json::isAbsent(object, QStringLiteral("data")))
+                items = listOf(object.value(QStringLiteral("data")), "data");
+            else if (!json::isAbsent(object, QStringLiteral("connections")))
+                items = listOf(object.value(QStringLiteral("connections")), "connections");
+        } else if (body.isArray()) {
+            items = body.toArray();
+        }
+        QList<OAuthConnection> connections;
+        for (const QJsonValue &item : items)
+            connections.append(OAuthConnection::fromJson(itemObject(item)));
+        co_return connections;
+    } catch (...) {
+        logFailure("fetchConnections", std::current_exception());
+        co_return QList<OAuthConnection>{};
+    }
+}
+
+QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnections()
+{
+    try {
+        const QString url = authUrl(QStringLiteral("/oauth/product-connections"));
+        const HttpResponse response = co_await statusRead(url);
+        const QJsonValue body = response.json();
+        QJsonArray items;
+        if (body.isObject()) {
+            const QJsonObject object = body.toObject();
+            if (!json::isAbsent(object, QStringLiteral("data")))
+                items = listOf(object.value(QStringLiteral("data")), "data");
+        } else if (body.isArray()) {
+            items = body.toArray();
+        }
+        QList<ProductConnection> products;
+        for (const QJsonValue &item : items)
+            products.append(ProductConnection::fromJson(itemObject(item)));
+        co_return products;
+    } catch (...) {
+        logFailure("fetchProductConnections", std::current_exception());
+        co_return QList<ProductConnection>{};
+    }
+}
+
+QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(QString provider,
+                                                                                  std::optional<QString> product)
+{
+    requireProvider(provider);
+    if (product && !isProductWord(*product))
+        throw std::invalid_argument("not a known product word");
+
+    OrderedJson body = OrderedJson::object();
+    body["provider"] = ordered_json::text(provider);
+    body["origin"] = "APP";
+    body["brand"] = ordered_json::text(BrandConfig::brand());
+    body["supportsPageSelection"] = true;
+    if (product)
+        body["product"] = ordered_json::text(*product);
+    const QByteArray bytes = ordered_json::writeOrderedJson(body);
+
+    const QString initiateUrl = authUrl(QStringLiteral("/oauth/initiate-connection"));
+    RequestBody request = RequestBody::raw(bytes, QByteArrayLiteral("application/json"));
+    const HttpResponse response = co_await DioClient::instance().post(initiateUrl, std::move(request));
+    const QJsonValue reply = response.json();
+    if (!reply.isObject())
+        throw std::runtime_error("Failed to get connection token");
+    const QJsonValue tokenValue = reply.toObject().value(QStringLiteral("connectionToken"));
+    const QJsonValue redirectValue = reply.toObject().value(QStringLiteral("redirectUrl"));
+    if (!tokenValue.isString() || !redirectValue.isString())
+        throw std::runtime_error("Failed to get connection token");
+    const QString connectionToken = tokenValue.toString();
+
+    const std::optional<QUrl> page = signInPage(EnvConfig::authBaseUrl(), redirectValue.toString(), BrandConfig::brand());
+    if (!page)
+        throw std::runtime_error("the connection page is not on the authentication host");
+
+    WebAuthFlow *flow = WebAuthFlow::current();
+    if (!flow)
+        throw std::runtime_error("no web sign-in facility");
+    const QString scheme = BrandConfig::callbackUrlScheme();
+    const WebAuthResult outcome = co_await flow->authenticate(*page, scheme, kSignInTimeout);
+    switch (outcome.outcome) {
+    case WebAuthResult::Outcome::ClosedByUser:
+        throw OAuthConnectCanceled();
+    case WebAuthResult::Outcome::TimedOut:
+        throw std::runtime_error("the sign-in window timed out");
+    case WebAuthResult::Outcome::Failed:
+        throw std::runtime_error(outcome.error.toStdString());
+    case WebAuthResult::Outcome::Callback:
+        break;
+    }
+    // The callback may carry codes: it is read, never written anywhere.
+    const QUrl callback = outcome.callbackUrl;
+    if (!callback.isValid() || callback.scheme().compare(scheme, Qt::CaseInsensitive) != 0)
+        throw std::runtime_error("the callback address does not parse");
+
+    ConnectResult result;
+    const QUrlQuery query(callback);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
+        result.insert(key, value);
+    const std::optional<QString> echoed = result.contains(QStringLiteral("connectionToken"))
+                                              ? std::optional<QString>(result.value(QStringLiteral("connectionToken")))
+                                          : result.contains(QStringLiteral("state"))
+                                              ? std::optional<QString>(result.value(QStringLiteral("state")))
+                                              : std::nullopt;
+    result.remove(QStringLiteral("connectionToken"));
+    if (echoed && !sameSecret(*echoed, connectionToken))
+        throw std::runtime_error("the callback does not answer this connection request");
+    if (!result.contains(QStringLiteral("status")))
+        result.insert(QStringLiteral("status"), QStringLiteral("error"));
+    if (!result.contains(QStringLiteral("message")))
+        result.insert(QStringLiteral("message"), QStringLiteral("Unknown result"));
+    if (!result.contains(QStringLiteral("provider")))
+        result.insert(QStringLiteral("provider"), provider);
+
+    if (!echoed && result.value(QStringLiteral("status")) == QStringLiteral("success")) {
+        const bool confirmed = co_await serviceConfirms(provider, product);
+        if (!confirmed)
+            throw std::runtime_error("the service does not confirm the connection");
+    }
+    co_return result;
+}
+
+QCoro::Task<OAuthAvailableAssetsResult> OAuthConnectionService::fetchAvailableAssets(QString provider)
+{
+    requireProvider(provider);
+    const QString url = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/available-assets"));
+    const HttpResponse response = co_await DioClient::instance().get(url);
+    co_return OAuthAvailableAssetsResult::fromJson(response.jsonObject());
+}
+
+QCoro::Task<OAuthAttachAssetsResult> OAuthConnectionService::attachAssets(QString provider, QStringList assetIds)
+{
+    requireProvider(provider);
+    const QJsonObject body{{QStringLiteral("assetIds"), QJsonArray::fromStringList(assetIds)}};
+    const QString url = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/attach-assets"));
+    RequestBody request = RequestBody::json(body);
+    const HttpResponse response = co_await DioClient::instance().post(url, std::move(request));
+    co_return OAuthAttachAssetsResult::fromJson(response.jsonObject());
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectProvider(QString provider)
+{
+    if (!isProviderKey(provider)) {
+        console(QStringLiteral("[OAuthConnectionService] disconnectProvider error: not a known provider key"));
+        co_return false;
+    }
+    const QString path = QStringLiteral("/oauth/disconnect/") + segment(provider);
+    const bool done = co_await disconnect(kDisconnectProvider, path);
+    co_return done;
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectProduct(QString product)
+{
+    const QString path = QStringLiteral("/oauth/disconnect-product/") + segment(product);
+    const bool done = co_await disconnect(kDisconnectProduct, path);
+    co_return done;
+}
+
+QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectionId)
+{
+    const QString path = QStringLiteral("/oauth/disconnect-connection/") + segment(connectionId);
+    const bool done = co_await disconnect(kDisconnectConnection, path);
+    co_return done;
+}
+
+QString OAuthConnectionService::providerKey(const QString &name)
+{
+    const QString lower = name.toLower();
+    static const QHash<QString, QString> table{
+        {QStringLiteral("twitter"), QStringLiteral("twitter")},
+        {QStringLiteral("twitter / x"), QStringLiteral("twitter")},
+        {QStringLiteral("google"), QStringLiteral("google")},
+        {QStringLiteral("youtube"), QStringLiteral("google")},
+        {QStringLiteral("facebook"), QStringLiteral("facebook")},
+        {QStringLiteral("linkedin"), QStringLiteral("linkedin")},
+        {QStringLiteral("linkedincommunity"), QStringLiteral("linkedinCommunity")},
+        {QStringLiteral("linkedin community"), QStringLiteral("linkedinCommunity")},
+        {QStringLiteral("whatsapp"), QStringLiteral("whatsapp")},
+        {QStringLiteral("tiktok"), QStringLiteral("tiktok")},
+        {QStringLiteral("snapchat"), QStringLiteral("snapchat")},
+        {QStringLiteral("reddit"), QStringLiteral("reddit")},
+    };
+    return table.value(lower, lower);
+}
+
+bool OAuthConnectionService::isProviderKey(const QString &provider)
+{
+    static const QStringList keys{QStringLiteral("twitter"),  QStringLiteral("google"),
+                                  QStringLiteral("facebook"), QStringLiteral("linkedin"),
+                                  QStringLiteral("linkedinCommunity"), QStringLiteral("whatsapp"),
+                                  QStringLiteral("tiktok"),   QStringLiteral("snapchat"),
+                                  QStringLiteral("reddit")};
+    return keys.contains(provider);
+}
+
+bool OAuthConnectionService::isProductWord(const QString &product)
+{
+    static const QStringList words{QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
+                                   QStringLiteral("google_youtube")};
+    return words.contains(product);
+}
+
+std::optional<QUrl> OAuthConnectionService::signInPage(const QString &authBaseUrl, const QString &redirectUrl,
+                                                       const QString &brand)
+{
+    // Exactly one leading "/": "//host" and "\host" are read by browsers as
+    // another origin, and whitespace or control characters are dropped by
+    // URL parsers, which could turn "/\t/host" into "//host".
+    if (!redirectUrl.startsWith(QLatin1Char('/')) || redirectUrl.startsWith(QStringLiteral("//")))
+        return std::nullopt;
+    for (const QChar c : redirectUrl) {
+        if (c == QLatin1Char('\\') || c.unicode() <= 0x20 || c.unicode() == 0x7F)
+            return std::nullopt;
+    }
+    QString base = authBaseUrl;
+    if (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QString separator = redirectUrl.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
+    const QString text = base + redirectUrl + separator + QStringLiteral("origin=APP&brand=") + segment(brand);
+
+    const QUrl page(text, QUrl::StrictMode);
+    const QUrl origin(base, QUrl::StrictMode);
+    if (!page.isValid() || !origin.isValid() || !page.userInfo().isEmpty())
+        return std::nullopt;
+    const auto defaultPort = [](const QUrl &url) { return url.port(url.scheme() == QStringLiteral("https") ? 443 : 80); };
+    if (page.scheme().toLower() != origin.scheme().toLower() || page.host().toLower() != origin.host().toLower()
+        || defaultPort(page) != defaultPort(origin))
+        return std::nullopt;
+    return page;
+}
+
+void OAuthConnectionService::installAsReconnectHandler()
+{
+    DioClient::instance().setReconnectHandler(&reconnect);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "models/notification_model.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// Where a tapped notification leads, decided from its data payload alone.
+struct NotificationDestination
+{
+    QString location;          // where the router goes
+    QString line;              // logged before going
+    bool notificationsPage = false;
+    bool refreshDigest = false; // the digest module is refreshed first
+};
+
+// The client's notification handling. The desktop receives no pushes: the
+// two start-up steps only log. It opens the place a notification names,
+// marks notifications read, and reads the failed-notification history.
+class NotificationService
+{
+public:
+    static NotificationService &instance();
+
+    void initCritical();
+    void init();
+
+    // Goes to the destination of a notification's data payload through the
+    // installed navigator (nothing when none is installed).
+    void navigateBasedOnNotification(const QJsonObject &data);
+    static NotificationDestination destinationFor(const QJsonObject &data);
+
+    // Only while a user is signed in; the outcome is logged, not returned.
+    QCoro::Task<void> markNotificationAsRead(QString notificationId);
+    QCoro::Task<void> markAllAsRead();
+
+    QList<QJsonObject> getFailedNotifications();
+    void clearFailedNotifications();
+
+    static constexpr const char *kFailedNotificationsKey = "failed_notifications";
+
+private:
+    NotificationService() = default;
+    void navigateToNotificationsPage();
+    void refreshDigestWidgetData();
+};
+
+// Sample push payloads for the push diagnostics page.
+class NotificationPayloadTester
+{
+public:
+    static OrderedJson generatePayload(const QString &title, const QString &body, NotificationType type);
+    // Hands the sample to the local-notification facility; its failure
+    // reaches the caller.
+    static void simulateNotification(const QString &title, const QString &body, NotificationType type);
+};
+
+// The client's push state and the service's push checks.
+class FCMDiagnostics
+{
+public:
+    static QJsonObject getTokenDiagnostics();
+    // Never throw: a failure comes back as {"success": false, "error", ...}.
+    static QCoro::Task<QJsonObject> sendTestNotification();
+    static QCoro::Task<QJsonObject> verifyServerCredentials();
+};
