@@ -72,9 +72,15 @@ QWidget *reportBody()
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 24, 0, 24);
-    column->setSpacing(16);
-    column->addWidget(label(QStringLiteral("This week at a glance"), TextRole::HeadlineSmall));
+    // Cards keep room for their shadow; the text lines up with the boxes.
+    const QMargins room = CleanContainer::shadowRoom();
+    column->setContentsMargins(std::max(0, 16 - room.left()), 24, std::max(0, 16 - room.right()), 24);
+    column->setSpacing(0);
+    auto *heading = new QWidget;
+    auto *headingRow = new QVBoxLayout(heading);
+    headingRow->setContentsMargins(room.left(), 0, room.right(), 4);
+    headingRow->addWidget(label(QStringLiteral("This week at a glance"), TextRole::HeadlineSmall));
+    column->addWidget(heading);
     const QStringList items{QStringLiteral("Footfall rose 12% on the weekend; Saturday afternoon was the busiest slot."),
                             QStringLiteral("Two reviews mention slow checkout. I drafted replies for you to approve."),
                             QStringLiteral("The spring campaign reached 4,210 people and brought 38 new followers.")};

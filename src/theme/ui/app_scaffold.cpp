@@ -190,7 +190,7 @@ void CleanContainer::setBorderColor(std::optional<QColor> color)
 
 void CleanContainer::setFixedBoxSize(std::optional<int> width, std::optional<int> height)
 {
-    const QMargins room = BoxPainter::shadowMargins(decoration().shadows);
+    const QMargins room = shadowRoom();
     if (width)
         setFixedWidth(*width + room.left() + room.right());
     if (height)
@@ -206,14 +206,23 @@ BoxDecoration CleanContainer::decoration() const
     return AppTheme::cleanCardDecorationThemed(options);
 }
 
+QMargins CleanContainer::shadowRoom()
+{
+    // The theme's widest shadow layer is almost transparent at its edge;
+    // clipping it at 12 keeps card lists at a sane spacing.
+    const QMargins full = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
+    return QMargins(std::min(full.left(), kMaxShadowRoom), std::min(full.top(), kMaxShadowRoom),
+                    std::min(full.right(), kMaxShadowRoom), std::min(full.bottom(), kMaxShadowRoom));
+}
+
 QRectF CleanContainer::boxRect() const
 {
-    return QRectF(rect()).marginsRemoved(BoxPainter::shadowMargins(decoration().shadows).toMarginsF());
+    return QRectF(rect()).marginsRemoved(shadowRoom().toMarginsF());
 }
 
 void CleanContainer::applyMargins()
 {
-    m_layout->setContentsMargins(m_padding + BoxPainter::shadowMargins(decoration().shadows));
+    m_layout->setContentsMargins(m_padding + shadowRoom());
 }
 
 void CleanContainer::paintEvent(QPaintEvent *)
@@ -398,7 +407,7 @@ QWidget *AppScaffold::buildAppBar()
     m_titleLabel->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall).withSize(18).withWeight(600));
     m_titleLabel->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_titleLabel->setMaxLines(1);
-    row->addWidget(m_titleLabel, 1);
+    row->addWidget(m_titleLabel, 1, Qt::AlignVCenter);
 
     for (QAction *action : m_options.actions) {
         if (!action)

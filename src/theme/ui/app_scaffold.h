@@ -89,6 +89,10 @@ public:
 
     BoxDecoration decoration() const;
     QRectF boxRect() const;
+    static constexpr int kMaxShadowRoom = 12;
+    // The room kept around the box for the theme's card shadow (at most 12
+    // a side); pages subtract it to line cards up with their text.
+    static QMargins shadowRoom();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
