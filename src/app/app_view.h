@@ -56,11 +56,11 @@ public:
     explicit AppView(MainWindow *window, QObject *parent = nullptr);
     ~AppView() override;
 
+    TeamContextViewModel &teamContext();
     ThemeProvider &themeProvider();
     ZoomProvider &zoomProvider();
     FloatingComposerSession &composerSession();
     ActiveScreenContext &activeScreenContext();
-    TeamContextViewModel &teamContext();
     ScopeContextViewModel &scopeContext();
 
     AppRouter *router() const { return m_router.get(); }
@@ -78,13 +78,13 @@ private:
     void onApplicationState(Qt::ApplicationState state);
 
     QPointer<MainWindow> m_window;
+    std::unique_ptr<TeamContextViewModel> m_teamContext;
     std::unique_ptr<ThemeProvider> m_theme;
     std::unique_ptr<ThemeController> m_themeController;
     std::unique_ptr<ThemeProviderControl> m_themeControl;
     std::unique_ptr<ZoomProvider> m_zoom;
     std::unique_ptr<FloatingComposerSession> m_composer;
     std::unique_ptr<ActiveScreenContext> m_screenContext;
-    std::unique_ptr<TeamContextViewModel> m_teamContext;
     std::unique_ptr<ScopeContextViewModel> m_scopeContext;
     bool m_sessionRestoreStarted = false;
     std::optional<QString> m_lastLeaderSeen;
