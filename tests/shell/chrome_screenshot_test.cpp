@@ -1,7 +1,7 @@
 // Writes PNGs of the full-window frames for a person to look at: the
 // document studio (light and dark, with unsaved edits and while saving), the
-// studio's missing-document page, and the diagnostics copy sheet and upload
-// dialog over a page.
+// studio's missing-document page, the diagnostics copy sheet and upload
+// dialog over a page, and the onboarding frame wide and narrow.
 #include "fake_editor_session.h"
 
 #include "theme/app_theme.h"
@@ -13,6 +13,7 @@
 #include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/page_transitions.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
 #include "widgets/studio/studio_scaffold.h"
 
@@ -102,7 +103,8 @@ QWidget *askDock()
     auto *row = new QVBoxLayout(dock);
     row->setContentsMargins(24, 0, 24, 0);
     row->addWidget(text("Ask me about this chapter…", TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); },
-                        dock));
+                        dock),
+                   0, Qt::AlignVCenter);
     return dock;
 }
 
@@ -180,6 +182,58 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         EXPECT_TRUE(window.grab().save(shotsFolder() + "/diagnostics_upload_dialog_" + suffix + ".png"));
         dialog.close();
         ModalHost::instance().resetForTesting();
+    }
+    controller.apply(false);
+    PageTransitions::setAnimationsEnabled(true);
+}
+
+TEST(ChromeScreenshots, OnboardingFrameWideAndNarrow)
+{
+    PageTransitions::setAnimationsEnabled(false);
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    for (bool dark : {false, true}) {
+        controller.apply(dark);
+        const QString suffix = dark ? "dark" : "light";
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 64, 0, 0);
+        column->setSpacing(12);
+        auto *heading = text("Let's set up your workspace", TextRole::HeadlineLarge,
+                             [] { return AppTheme::txtPrimary(); }, content);
+        heading->setAlignment(Qt::AlignHCenter);
+        column->addWidget(heading);
+        auto *lead = text("Connect the places you already talk to people, and I'll learn how you work.",
+                          TextRole::BodyLarge, [] { return AppTheme::txtSecondary(); }, content);
+        lead->setAlignment(Qt::AlignHCenter);
+        column->addWidget(lead);
+        column->addStretch(1);
+
+        auto *strip = new Surface([] { return AppTheme::bgCard(); });
+        strip->setFixedSize(320, 56);
+        auto *stripRow = new QVBoxLayout(strip);
+        stripRow->setContentsMargins(16, 8, 16, 8);
+        stripRow->addWidget(text("What I am learning", TextRole::LabelMedium, [] { return AppTheme::txtSecondary(); },
+                                 strip));
+        stripRow->addWidget(text("Reading your last 200 posts…", TextRole::BodySmall,
+                                 [] { return AppTheme::txtPrimary(); }, strip));
+
+        OnboardingChromeParams params;
+        params.child = content;
+        params.ingestionStrip = strip;
+        params.showSkip = true;
+        params.showBack = true;
+        OnboardingChromeShell shell(params);
+        shell.setObjectName("mainWindow");
+        shell.resize(1280, 800);
+        shell.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+        settle();
+        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_wide_" + suffix + ".png"));
+        shell.resize(720, 800);
+        settle();
+        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_narrow_" + suffix + ".png"));
     }
     controller.apply(false);
     PageTransitions::setAnimationsEnabled(true);

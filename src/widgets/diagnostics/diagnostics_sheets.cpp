@@ -115,7 +115,7 @@ CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QS
 {
     setObjectName(QStringLiteral("copyOptionsSheet"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(4);
     const QList<CopyOptionRow> rows = copyOptionRows(m_target, m_version);
     const std::function<void()> taps[] = {[this] { copyUserId(); }, [this] { copyAuthToken(); },

@@ -66,6 +66,7 @@ StudioScaffold::StudioScaffold(StudioScaffoldParams params, QWidget *parent)
     savingLayout->addWidget(new CircularLoader(m_savingRow, kRingSize, 1.5, QColor(255, 255, 255, 204)), 0,
                             Qt::AlignVCenter);
     auto *savingText = new ElegantLabel(QStringLiteral("Saving"), m_savingRow);
+    savingText->setWordWrap(false);
     savingText->setStyle(savingStyle());
     savingText->setColorFunction([] { return QColor(Qt::white); });
     savingLayout->addWidget(savingText, 0, Qt::AlignVCenter);
@@ -134,19 +135,13 @@ void StudioScaffold::setSaving(bool saving)
 
 void StudioScaffold::refreshSaveButton()
 {
-    if (m_saving) {
-        const QFontMetricsF metrics(savingStyle().font(ZoomScope::zoomFor(this)));
-        m_save->setText(QString());
-        m_save->setWidth(2 * kButtonPadding + kRingSize + kRingGap
-                         + std::ceil(metrics.horizontalAdvance(QStringLiteral("Saving"))) + 2);
-        m_savingRow->setGeometry(m_save->rect());
-        m_savingRow->show();
-    } else {
-        m_savingRow->hide();
-    m_save->installEventFilter(this);
-        m_save->setWidth(std::nullopt);
-        m_save->setText(QStringLiteral("Save"));
-    }
+    // One width for both faces, so the bar does not shift when a save starts.
+    const QFontMetricsF metrics(savingStyle().font(ZoomScope::zoomFor(this)));
+    m_save->setWidth(2 * kButtonPadding + kRingSize + kRingGap
+                     + std::ceil(metrics.horizontalAdvance(QStringLiteral("Saving"))) + 2);
+    m_save->setText(m_saving ? QString() : QStringLiteral("Save"));
+    m_savingRow->setGeometry(m_save->rect());
+    m_savingRow->setVisible(m_saving);
     if (m_dirty && !m_saving)
         m_save->setOnPressed([this] { QCoro::connect(saveFromButton(), this, [] {}); });
     else
