@@ -4,12 +4,16 @@
 #include "services/notice_sink.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
+#include "theme/ui/shell/leave_guard.h"
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_frame.h"
 
 #include <QCoroSignal>
+#include <QCoroTask>
 #include <QDebug>
 #include <QTimer>
+
+#include <algorithm>
 
 struct AppRouter::Entry
 {
@@ -124,6 +128,70 @@ void AppRouter::discard(std::vector<std::unique_ptr<Entry>> entries)
 void AppRouter::go(const QString &location, const QVariant &extra)
 {
     const Resolution resolution = RedirectEngine::resolve(m_setup.routes, location, extra, redirectContext());
+    QList<QPointer<QWidget>> guards = guardsLostBy(resolution);
+    if (guards.isEmpty()) {
+        apply(resolution);
+        return;
+    }
+    askThen(std::move(guards), [this, location, extra] { navigate(location, extra); });
+}
+
+void AppRouter::navigate(const QString &location, const QVariant &extra)
+{
+    apply(RedirectEngine::resolve(m_setup.routes, location, extra, redirectContext()));
+}
+
+QList<QPointer<QWidget>> AppRouter::guardsLostBy(const Resolution &resolution) const
+{
+    // The entries apply() would take over unchanged; every other page goes.
+    std::vector<const Entry *> kept;
+    if (resolution.found) {
+        const QString finalLocation = resolution.state.location.text();
+        const auto &chain = resolution.match.chain;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            if (!chain[i]->page)
+                continue;
+            const QString key = i + 1 == chain.size() ? finalLocation : resolution.match.chainPaths[i];
+            for (const auto &entry : m_stack) {
+                if (entry->key == key && entry->navigator == chain[i]->navigator && entry->page && !entry->notFound
+                    && std::find(kept.begin(), kept.end(), entry.get()) == kept.end()) {
+                    kept.push_back(entry.get());
+                    break;
+                }
+            }
+        }
+    }
+    QList<QPointer<QWidget>> guards;
+    for (const auto &entry : m_stack)
+        if (std::find(kept.begin(), kept.end(), entry.get()) == kept.end())
+            guards += blockingLeaveGuards(entry->page);
+    return guards;
+}
+
+void AppRouter::askThen(QList<QPointer<QWidget>> guards, std::function<void()> proceed)
+{
+    if (m_askingToLeave) {
+        // One question at a time; the open one decides.
+        qInfo().noquote() << "[AppRouter] Navigation ignored while unsaved changes are being asked about";
+        return;
+    }
+    QCoro::connect(confirmThen(std::move(guards), std::move(proceed)), this, [] {});
+}
+
+QCoro::Task<void> AppRouter::confirmThen(QList<QPointer<QWidget>> guards, std::function<void()> proceed)
+{
+    QPointer<AppRouter> self(this);
+    m_askingToLeave = true;
+    const bool leave = co_await confirmLeaving(std::move(guards));
+    if (!self)
+        co_return;
+    m_askingToLeave = false;
+    if (leave)
+        proceed();
+}
+
+void AppRouter::apply(const Resolution &resolution)
+{
     const QString finalLocation = resolution.found ? resolution.state.location.text() : resolution.failedLocation;
     emit navigatingTo(Location::parse(finalLocation).path);
 
@@ -254,6 +322,20 @@ void AppRouter::popWith(const QVariant &result)
 {
     if (!canPop())
         return;
+    QList<QPointer<QWidget>> guards = blockingLeaveGuards(m_stack.back()->page);
+    if (guards.isEmpty()) {
+        removeTop(result);
+        return;
+    }
+    askThen(std::move(guards), [this, result, page = m_stack.back()->page] {
+        // Only the page that was asked about is popped.
+        if (canPop() && page && m_stack.back()->page == page)
+            removeTop(result);
+    });
+}
+
+void AppRouter::removeTop(const QVariant &result)
+{
     std::unique_ptr<Entry> top = std::move(m_stack.back());
     m_stack.pop_back();
     emit navigatingTo(currentPath());
@@ -311,6 +393,6 @@ void AppRouter::refresh()
     const Resolution resolution = RedirectEngine::resolve(m_setup.routes, top.location, top.state.extra, redirectContext());
     const bool unchanged = resolution.found && !top.notFound && resolution.state.location.text() == top.location;
     if (!unchanged)
-        go(top.location, top.state.extra);
+        navigate(top.location, top.state.extra);
 }
 

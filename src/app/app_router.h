@@ -59,7 +59,11 @@ public:
     const RouteTree &routes() const { return m_setup.routes; }
 
     // Re-runs the redirects on the current location (AuthState changes).
+    // Not guarded: after a sign-out the signed-in pages must go.
     void refresh();
+
+    // Whether an unsaved-changes question of a page is open.
+    bool isAskingToLeave() const { return m_askingToLeave; }
 
 signals:
     void locationChanged(const QString &location);
@@ -77,9 +81,20 @@ private:
     void ensureShellFrame();
     PageHost *hostFor(NavigatorId navigator);
     void discard(std::vector<std::unique_ptr<Entry>> entries);
+    // Replaces the stack with the resolved location, asking no page.
+    void navigate(const QString &location, const QVariant &extra);
+    void apply(const Resolution &resolution);
+    void removeTop(const QVariant &result);
+    // Pages of the stack that the resolved location would remove and that
+    // want to ask first.
+    QList<QPointer<QWidget>> guardsLostBy(const Resolution &resolution) const;
+    // Asks the guards, then runs proceed when they let go (and the router lives).
+    void askThen(QList<QPointer<QWidget>> guards, std::function<void()> proceed);
+    QCoro::Task<void> confirmThen(QList<QPointer<QWidget>> guards, std::function<void()> proceed);
 
     Setup m_setup;
     std::vector<std::unique_ptr<Entry>> m_stack;
     QPointer<ShellFrame> m_shellFrame;
     bool m_denialScheduled = false;
+    bool m_askingToLeave = false;
 };

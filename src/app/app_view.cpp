@@ -20,6 +20,7 @@
 #include "theme/theme_provider.h"
 #include "theme/zoom_provider.h"
 #include "theme/ui/shell/desktop_shell.h"
+#include "theme/ui/shell/leave_guard.h"
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
@@ -27,6 +28,7 @@
 #include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
 
+#include <QCloseEvent>
 #include <QCoroTask>
 #include <QDebug>
 #include <QGuiApplication>
@@ -61,6 +63,39 @@ bool MainWindow::event(QEvent *event)
         QTimer::singleShot(0, this, &MainWindow::firstFrameShown);
     }
     return handled;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAgreed || blockingLeaveGuards(this).isEmpty()) {
+        event->accept();
+        return;
+    }
+    // Keep the window until the pages have been asked; a second close while
+    // the question is open changes nothing.
+    event->ignore();
+    if (!m_askingToClose)
+        QCoro::connect(closeAfterAsking(), this, [](bool) {});
+}
+
+QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
+{
+    if (m_askingToClose)
+        co_return false;
+    QPointer<MainWindow> self(this);
+    m_askingToClose = true;
+    const bool leave = co_await confirmLeaving(blockingLeaveGuards(this));
+    if (!self)
+        co_return false;
+    m_askingToClose = false;
+    if (!leave)
+        co_return false;
+    if (onClosing)
+        onClosing();
+    m_closeAgreed = true;
+    close();
+    m_closeAgreed = false; // a window shown again asks again
+    co_return true;
 }
 
 namespace {

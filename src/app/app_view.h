@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -32,15 +35,26 @@ public:
     PageHost *rootHost() const { return m_root; }
     WindowCaptionOverlay *caption() const { return m_caption; }
 
+    // Asks every page with unsaved edits first, then closes. Completes with
+    // false when one of them kept the window open; onClosing runs just
+    // before the window closes.
+    QCoro::Task<bool> closeAfterAsking(std::function<void()> onClosing = {});
+    bool isAskingToClose() const { return m_askingToClose; }
+
 signals:
     void firstFrameShown();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // A close the user asked for (caption button, system menu, Alt+F4) goes
+    // through the same questions as leaving a page.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     PageHost *m_root = nullptr;
+    bool m_closeAgreed = false;
+    bool m_askingToClose = false;
     WindowCaptionOverlay *m_caption = nullptr;
     bool m_firstFrame = false;
 };

@@ -1,0 +1,222 @@
+#include "widgets/diagnostics/diagnostics_sheets.h"
+
+#include "services/app_version.h"
+#include "services/auth/auth_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/modal_host.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+DiagnosticsIdentity diagnosticsIdentity(const TeamContextViewModel *team, const std::optional<User> &user)
+{
+    DiagnosticsIdentity identity;
+    if (team) {
+        identity.leaderId = team->leaderId();
+        if (team->currentTeam()) {
+            identity.hasSelectedMembership = true;
+            identity.selectedLeaderName = team->currentTeam()->leaderName;
+        }
+    }
+    if (user) {
+        identity.userId = user->id;
+        identity.userName = user->name;
+    }
+    return identity;
+}
+
+// --- rows ---
+
+CopyOptionRowView::CopyOptionRowView(const CopyOptionRow &row, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_onTap(std::move(onTap))
+    , m_enabled(row.enabled)
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(m_enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setMinimumHeight(row.subtitle ? 60 : 48);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->setSpacing(2);
+    m_title = new ElegantLabel(row.title, this);
+    m_title->setObjectName(QStringLiteral("copyRowTitle"));
+    m_title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(500));
+    const bool enabled = m_enabled;
+    m_title->setColorFunction([enabled] { return enabled ? AppTheme::txtPrimary() : AppTheme::txtMuted(); });
+    column->addWidget(m_title);
+    if (row.subtitle) {
+        // An identifier or version from outside: plain text on one line.
+        m_subtitle = new ElegantLabel(*row.subtitle, this);
+        m_subtitle->setObjectName(QStringLiteral("copyRowSubtitle"));
+        m_subtitle->setStyle(AppTheme::textStyle(TextRole::BodySmall));
+        m_subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+        m_subtitle->setMaxLines(1);
+        column->addWidget(m_subtitle);
+    }
+}
+
+QString CopyOptionRowView::title() const
+{
+    return m_title->text();
+}
+
+QString CopyOptionRowView::subtitle() const
+{
+    return m_subtitle ? m_subtitle->text() : QString();
+}
+
+void CopyOptionRowView::paintEvent(QPaintEvent *)
+{
+    if (!m_hovered || !m_enabled)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::subtleOverlay(0.04));
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+void CopyOptionRowView::enterEvent(QEnterEvent *)
+{
+    m_hovered = true;
+    update();
+}
+
+void CopyOptionRowView::leaveEvent(QEvent *)
+{
+    m_hovered = false;
+    update();
+}
+
+void CopyOptionRowView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_enabled && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+// --- the copy sheet ---
+
+CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QString versionDisplay,
+                                   DiagnosticsActions::Dependencies dependencies, QWidget *parent)
+    : QWidget(parent)
+    , m_page(std::move(page))
+    , m_target(std::move(target))
+    , m_version(std::move(versionDisplay))
+    , m_dependencies(std::move(dependencies))
+{
+    setObjectName(QStringLiteral("copyOptionsSheet"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(4);
+    const QList<CopyOptionRow> rows = copyOptionRows(m_target, m_version);
+    const std::function<void()> taps[] = {[this] { copyUserId(); }, [this] { copyAuthToken(); },
+                                          [this] { copyVersion(); }};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto *row = new CopyOptionRowView(rows[i], taps[i], this);
+        m_rows << row;
+        column->addWidget(row);
+    }
+}
+
+void CopyOptionsSheet::copyUserId()
+{
+    closeModal(this);
+    DiagnosticsActions::copyUserId(m_page.data(), m_target);
+}
+
+void CopyOptionsSheet::copyAuthToken()
+{
+    closeModal(this);
+    // The sheet goes away now; the read of the token finishes on its own and
+    // toasts only while the page lives.
+    QCoro::connect(DiagnosticsActions::copyAuthToken(m_page.data(), m_dependencies), qApp, [] {});
+}
+
+void CopyOptionsSheet::copyVersion()
+{
+    closeModal(this);
+    DiagnosticsActions::copyVersion(m_page.data(), m_version);
+}
+
+ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *team,
+                                   DiagnosticsActions::Dependencies dependencies)
+{
+    const CopyTarget target = copyTargetFor(diagnosticsIdentity(team, AuthService::instance().user()));
+    auto *sheet = new CopyOptionsSheet(page, target, AppVersion::displayString(), std::move(dependencies));
+    ElegantSheetOptions options;
+    options.title = QStringLiteral("Copy");
+    return openElegantSheet(page, sheet, options);
+}
+
+// --- the upload dialog ---
+
+KitLogUploadDialog::KitLogUploadDialog(QWidget *context)
+    : m_context(context)
+{
+}
+
+KitLogUploadDialog::~KitLogUploadDialog()
+{
+    // An upload whose page went away ends without a toast; its spinner must
+    // not stay over the window as if it were still running.
+    close();
+}
+
+void KitLogUploadDialog::show(std::function<void()> onDismissed)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("logUploadDialog"));
+    card->setPadding(QMargins(24, 24, 24, 22));
+    card->setElevation(ElegantElevation::Lifted);
+    card->setRadius(6);
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(0);
+    column->addWidget(new CircularLoader(card), 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+    auto *title = new ElegantLabel(QStringLiteral("Uploading logs…"), card);
+    title->setObjectName(QStringLiteral("logUploadTitle"));
+    title->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(500));
+    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addSpacing(6);
+    auto *hint = new ElegantLabel(QStringLiteral("Tap back to cancel"), card);
+    hint->setObjectName(QStringLiteral("logUploadHint"));
+    hint->setStyle(AppTheme::textStyle(TextRole::BodySmall));
+    hint->setColorFunction([] { return AppTheme::txtTertiary(); });
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+
+    m_closing = false;
+    m_overlay = ModalHost::instance().open(m_context, card, {.barrierDismissible = true, .maxWidth = 300});
+    if (!m_overlay)
+        return;
+    QObject::connect(m_overlay, &ModalOverlay::finished, m_overlay,
+                     [this, onDismissed = std::move(onDismissed)](const std::optional<QVariant> &) {
+                         if (!m_closing && onDismissed)
+                             onDismissed();
+                     });
+}
+
+void KitLogUploadDialog::close()
+{
+    if (!m_overlay || !m_overlay->isOpen())
+        return;
+    m_closing = true;
+    m_overlay->finish();
+}
+
+QCoro::Task<void> handleUploadLogs(QWidget *page, DiagnosticsActions::Dependencies dependencies)
+{
+    KitLogUploadDialog dialog(page);
+    co_await DiagnosticsActions::handleUploadLogs(QPointer<QObject>(page), &dialog, std::move(dependencies));
+}

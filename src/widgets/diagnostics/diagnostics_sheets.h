@@ -1,0 +1,99 @@
+#pragma once
+
+#include "models/user.h"
+#include "services/diagnostics/diagnostics_actions.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantLabel;
+class ModalOverlay;
+class TeamContextViewModel;
+
+// Who the copy sheet speaks for: the leader acted for (with the selected
+// membership's name), else the signed-in user.
+DiagnosticsIdentity diagnosticsIdentity(const TeamContextViewModel *team, const std::optional<User> &user);
+
+// One tappable row of the copy sheet; a disabled row takes no taps.
+class CopyOptionRowView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CopyOptionRowView(const CopyOptionRow &row, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    bool isRowEnabled() const { return m_enabled; }
+    QString title() const;
+    // Empty when the row has none.
+    QString subtitle() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ElegantLabel *m_title = nullptr;
+    ElegantLabel *m_subtitle = nullptr;
+    std::function<void()> m_onTap;
+    bool m_enabled;
+    bool m_hovered = false;
+};
+
+// The content of the "Copy" sheet: the three rows, fixed when it opens. Toasts
+// go to the calling page, and only while it still exists.
+class CopyOptionsSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QString versionDisplay,
+                     DiagnosticsActions::Dependencies dependencies, QWidget *parent = nullptr);
+
+    QList<CopyOptionRowView *> rows() const { return m_rows; }
+
+private:
+    void copyUserId();
+    void copyAuthToken();
+    void copyVersion();
+
+    QPointer<QWidget> m_page;
+    CopyTarget m_target;
+    QString m_version;
+    DiagnosticsActions::Dependencies m_dependencies;
+    QList<CopyOptionRowView *> m_rows;
+};
+
+// Opens the copy sheet over the page and returns at once.
+ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *team = nullptr,
+                                   DiagnosticsActions::Dependencies dependencies
+                                   = DiagnosticsActions::defaultDependencies());
+
+// The in-window "Uploading logs…" dialog. A tap outside dismisses it; the
+// upload goes on. It closes only the overlay it opened, and never outlives
+// its upload.
+class KitLogUploadDialog : public LogUploadDialog
+{
+public:
+    explicit KitLogUploadDialog(QWidget *context);
+    ~KitLogUploadDialog() override;
+
+    void show(std::function<void()> onDismissed) override;
+    void close() override;
+    ModalOverlay *overlay() const { return m_overlay; }
+
+private:
+    QPointer<QWidget> m_context;
+    QPointer<ModalOverlay> m_overlay;
+    bool m_closing = false;
+};
+
+// Uploads the log file behind the dialog and tells the page how it went;
+// completes when the upload ended, failed or ran out of time.
+QCoro::Task<void> handleUploadLogs(QWidget *page, DiagnosticsActions::Dependencies dependencies
+                                                  = DiagnosticsActions::defaultDependencies());

@@ -1,0 +1,240 @@
+// Writes PNGs of the full-window frames for a person to look at: the
+// document studio (light and dark, with unsaved edits and while saving), the
+// studio's missing-document page, the diagnostics copy sheet and upload
+// dialog over a page, and the onboarding frame wide and narrow.
+#include "fake_editor_session.h"
+
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/page_transitions.h"
+#include "widgets/diagnostics/diagnostics_sheets.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/studio/studio_missing_artifact_page.h"
+#include "widgets/studio/studio_scaffold.h"
+
+#include "async_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+QString shotsFolder()
+{
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.cdUp(); // build/dev
+    dir.cdUp(); // build
+    dir.mkpath(QStringLiteral("screenshots"));
+    return dir.filePath(QStringLiteral("screenshots"));
+}
+
+// A plain surface in one of the theme's colours.
+class Surface : public QWidget
+{
+public:
+    Surface(std::function<QColor()> color, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color()); }
+
+private:
+    std::function<QColor()> m_color;
+};
+
+ElegantLabel *text(const QString &content, TextRole role, std::function<QColor()> color, QWidget *parent)
+{
+    auto *label = new ElegantLabel(content, parent);
+    label->setStyle(AppTheme::textStyle(role));
+    label->setColorFunction(std::move(color));
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *manuscript()
+{
+    auto *canvas = new Surface([] { return AppTheme::documentCanvas(); });
+    auto *column = new QVBoxLayout(canvas);
+    column->setContentsMargins(96, 48, 96, 48);
+    column->setSpacing(14);
+    column->addWidget(text("Chapter 3: The long dry season", TextRole::HeadlineMedium,
+                           [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addWidget(text("By the third week without rain the river had pulled back from its banks, and the "
+                           "co-operative met under the mango trees to decide which fields to give up.",
+                           TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addWidget(text("Amara kept the minutes. She wrote down every number twice, once for the meeting "
+                           "and once for herself, because numbers were the only thing anyone agreed on.",
+                           TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addStretch(1);
+    return canvas;
+}
+
+QWidget *aboutRail()
+{
+    auto *rail = new Surface([] { return AppTheme::bgSecondary(); });
+    rail->setFixedWidth(280);
+    auto *column = new QVBoxLayout(rail);
+    column->setContentsMargins(20, 24, 20, 24);
+    column->setSpacing(8);
+    column->addWidget(text("About this work", TextRole::LabelLarge, [] { return AppTheme::txtSecondary(); }, rail));
+    column->addWidget(text("A novel in twelve chapters · 41,200 words", TextRole::BodyMedium,
+                           [] { return AppTheme::txtPrimary(); }, rail));
+    column->addWidget(text("Last saved 12 minutes ago", TextRole::BodySmall, [] { return AppTheme::txtTertiary(); },
+                           rail));
+    column->addStretch(1);
+    return rail;
+}
+
+QWidget *askDock()
+{
+    auto *dock = new Surface([] { return AppTheme::bgSecondary(); });
+    dock->setFixedHeight(56);
+    auto *row = new QVBoxLayout(dock);
+    row->setContentsMargins(24, 0, 24, 0);
+    row->addWidget(text("Ask me about this chapter…", TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); },
+                        dock),
+                   0, Qt::AlignVCenter);
+    return dock;
+}
+
+void settle()
+{
+    testsupport::spinFor(std::chrono::milliseconds(60));
+}
+} // namespace
+
+TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
+{
+    PageTransitions::setAnimationsEnabled(false);
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+
+    for (bool dark : {false, true}) {
+        controller.apply(dark);
+        const QString suffix = dark ? "dark" : "light";
+
+        QWidget window;
+        window.setObjectName("mainWindow");
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        FakeEditorSession session(true);
+        StudioScaffoldParams params;
+        params.title = QStringLiteral("The Long Dry Season");
+        params.session = &session;
+        params.body = manuscript();
+        params.sideRail = aboutRail();
+        params.bottom = askDock();
+        auto *studio = new StudioScaffold(std::move(params), &window);
+        layout->addWidget(studio);
+        ModalHost::instance().resetForTesting();
+        ModalHost::instance().setWindow(&window);
+        window.resize(1280, 800);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_dirty_" + suffix + ".png"));
+
+        session.holdSave = true;
+        QCoro::connect(studio->performSave(), &window, [](bool) {});
+        settle();
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_saving_" + suffix + ".png"));
+        session.release();
+        settle();
+
+        studio->topBar()->triggerBack();
+        settle();
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_leave_prompt_" + suffix + ".png"));
+        ModalHost::instance().resetForTesting();
+
+        QWidget missingWindow;
+        missingWindow.setObjectName("mainWindow");
+        auto *missingLayout = new QVBoxLayout(&missingWindow);
+        missingLayout->setContentsMargins(0, 0, 0, 0);
+        missingLayout->addWidget(new StudioMissingArtifactPage(
+            QStringLiteral("Document"), StudioMissingArtifactPage::kFileGlyph,
+            QStringLiteral("I couldn't open this document. It may have been moved or deleted."), &missingWindow));
+        missingWindow.resize(1100, 700);
+        missingWindow.show();
+        settle();
+        EXPECT_TRUE(missingWindow.grab().save(shotsFolder() + "/studio_missing_" + suffix + ".png"));
+
+        ModalHost::instance().setWindow(&window);
+        showCopyOptionsSheet(studio);
+        settle();
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/diagnostics_copy_sheet_" + suffix + ".png"));
+        ModalHost::instance().resetForTesting();
+
+        KitLogUploadDialog dialog(studio);
+        dialog.show({});
+        settle();
+        EXPECT_TRUE(window.grab().save(shotsFolder() + "/diagnostics_upload_dialog_" + suffix + ".png"));
+        dialog.close();
+        ModalHost::instance().resetForTesting();
+    }
+    controller.apply(false);
+    PageTransitions::setAnimationsEnabled(true);
+}
+
+TEST(ChromeScreenshots, OnboardingFrameWideAndNarrow)
+{
+    PageTransitions::setAnimationsEnabled(false);
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    for (bool dark : {false, true}) {
+        controller.apply(dark);
+        const QString suffix = dark ? "dark" : "light";
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 64, 0, 0);
+        column->setSpacing(12);
+        auto *heading = text("Let's set up your workspace", TextRole::HeadlineLarge,
+                             [] { return AppTheme::txtPrimary(); }, content);
+        heading->setAlignment(Qt::AlignHCenter);
+        column->addWidget(heading);
+        auto *lead = text("Connect the places you already talk to people, and I'll learn how you work.",
+                          TextRole::BodyLarge, [] { return AppTheme::txtSecondary(); }, content);
+        lead->setAlignment(Qt::AlignHCenter);
+        column->addWidget(lead);
+        column->addStretch(1);
+
+        auto *strip = new Surface([] { return AppTheme::bgCard(); });
+        strip->setFixedSize(320, 56);
+        auto *stripRow = new QVBoxLayout(strip);
+        stripRow->setContentsMargins(16, 8, 16, 8);
+        stripRow->addWidget(text("What I am learning", TextRole::LabelMedium, [] { return AppTheme::txtSecondary(); },
+                                 strip));
+        stripRow->addWidget(text("Reading your last 200 posts…", TextRole::BodySmall,
+                                 [] { return AppTheme::txtPrimary(); }, strip));
+
+        OnboardingChromeParams params;
+        params.child = content;
+        params.ingestionStrip = strip;
+        params.showSkip = true;
+        params.showBack = true;
+        OnboardingChromeShell shell(params);
+        shell.setObjectName("mainWindow");
+        shell.resize(1280, 800);
+        shell.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
+        settle();
+        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_wide_" + suffix + ".png"));
+        shell.resize(720, 800);
+        settle();
+        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_narrow_" + suffix + ".png"));
+    }
+    controller.apply(false);
+    PageTransitions::setAnimationsEnabled(true);
+}

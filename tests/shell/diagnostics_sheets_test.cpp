@@ -1,0 +1,245 @@
+// The diagnostics copy sheet and the log-upload dialog as the user meets
+// them: the rows shown, what a tap copies (never a whole token) and tells,
+// and the upload's outcomes over loopback HTTP with the dialog on screen.
+#include "recording_ui_seams.h"
+#include "routes/upload_routes.h"
+#include "upload/upload_fixture.h"
+
+#include "services/clipboard.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "view_models/team_context_view_model.h"
+#include "widgets/diagnostics/diagnostics_sheets.h"
+
+#include "async_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+class RecordingClipboard : public Clipboard
+{
+public:
+    RecordingClipboard() { Clipboard::install(this); }
+    ~RecordingClipboard() override { Clipboard::install(nullptr); }
+    void setText(const QString &text) override { copied.append(text); }
+    QStringList copied;
+};
+
+// A window to open modals in and the page that asks for them.
+struct ModalWindow
+{
+    ModalWindow()
+    {
+        KitMotion::setAnimationsEnabled(false);
+        ModalHost::instance().resetForTesting();
+        window.resize(900, 640);
+        page = new QWidget(&window);
+        page->resize(window.size());
+        ModalHost::instance().setWindow(&window);
+        window.show();
+    }
+    ~ModalWindow() { ModalHost::instance().resetForTesting(); }
+
+    QWidget window;
+    QPointer<QWidget> page;
+};
+
+DiagnosticsActions::Dependencies tokenReads(std::optional<QString> token)
+{
+    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies();
+    dependencies.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
+    return dependencies;
+}
+
+ModalOverlay *topModal()
+{
+    return ModalHost::instance().topModal();
+}
+
+void tap(QWidget *row)
+{
+    QApplication::processEvents(); // lay the sheet out first
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+}
+} // namespace
+
+TEST(DiagnosticsCopySheet, RowsShowWhatCanBeCopied)
+{
+    struct Case
+    {
+        const char *name;
+        CopyTarget target;
+        QString version;
+        bool userIdEnabled;
+        QString userIdSubtitle, versionSubtitle;
+    };
+    const Case cases[] = {
+        {"signed in", {QStringLiteral("U1"), QStringLiteral("Ada")}, "v1.4.0 (212)", true, "U1", "v1.4.0 (212)"},
+        {"nobody, no version", {std::nullopt, QStringLiteral("You")}, "", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyOptionsSheet sheet(nullptr, c.target, c.version, tokenReads(std::nullopt));
+        const QList<CopyOptionRowView *> rows = sheet.rows();
+        ASSERT_EQ(rows.size(), 3);
+        EXPECT_EQ(rows[0]->title(), "User ID");
+        EXPECT_EQ(rows[0]->isRowEnabled(), c.userIdEnabled);
+        EXPECT_EQ(rows[0]->subtitle(), c.userIdSubtitle);
+        EXPECT_EQ(rows[1]->title(), "Auth Token");
+        EXPECT_TRUE(rows[1]->isRowEnabled());
+        EXPECT_EQ(rows[1]->subtitle(), ""); // the token is never shown
+        EXPECT_EQ(rows[2]->title(), "Version Number");
+        EXPECT_TRUE(rows[2]->isRowEnabled());
+        EXPECT_EQ(rows[2]->subtitle(), c.versionSubtitle);
+    }
+}
+
+TEST(DiagnosticsCopySheet, TheIdentityComesFromTheTeamActedForElseTheUser)
+{
+    User user;
+    user.id = QStringLiteral("U1");
+    user.name = QStringLiteral("Ada");
+    EXPECT_EQ(copyTargetFor(diagnosticsIdentity(nullptr, user)).identifier, "U1");
+    EXPECT_EQ(copyTargetFor(diagnosticsIdentity(nullptr, std::nullopt)).identifier, std::nullopt);
+
+    TeamContextViewModel team;
+    SessionTeamMembership membership;
+    membership.leaderId = QStringLiteral("L7");
+    membership.leaderName = QStringLiteral("Grace");
+    testsupport::await(team.setCurrentTeam(QStringLiteral("L7"), membership));
+    const CopyTarget target = copyTargetFor(diagnosticsIdentity(&team, user));
+    EXPECT_EQ(target.identifier, "L7");
+    EXPECT_EQ(target.ownerName, "Grace");
+}
+
+TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
+{
+    ModalWindow host;
+    RecordingClipboard clipboard;
+    RecordingNoticeSink notices;
+    const QString token = QStringLiteral("eyJhbGciOi.secret-part.XyZ9");
+
+    // Nobody is signed in: the disabled "User ID" row takes no tap.
+    ASSERT_NE(showCopyOptionsSheet(host.page, nullptr, tokenReads(token)), nullptr);
+    auto *sheet = topModal()->findChild<CopyOptionsSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(topModal()->findChild<ElegantLabel *>(QStringLiteral("sheetTitle"))->text(), "Copy");
+    tap(sheet->rows()[0]);
+    EXPECT_NE(topModal(), nullptr);
+    EXPECT_TRUE(clipboard.copied.isEmpty());
+
+    tap(sheet->rows()[1]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(topModal(), nullptr);
+    EXPECT_EQ(clipboard.copied, QStringList{maskAccessToken(token)});
+    EXPECT_FALSE(clipboard.copied.first().contains(QStringLiteral("secret")));
+    EXPECT_TRUE(clipboard.copied.first().endsWith(QStringLiteral("XyZ9")));
+    EXPECT_EQ(notices.titles(), QStringList{"Copied Auth Token"});
+
+    // No token stored: nothing is copied and the page is told.
+    notices.toasts.clear();
+    showCopyOptionsSheet(host.page, nullptr, tokenReads(QString()));
+    tap(topModal()->findChild<CopyOptionsSheet *>()->rows()[1]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    EXPECT_EQ(notices.titles(), QStringList{"No auth token found"});
+    EXPECT_EQ(clipboard.copied.size(), 1);
+}
+
+class LogUploadDialogTest : public UploadTest
+{
+protected:
+    void SetUp() override
+    {
+        UploadTest::SetUp();
+        fake::installUploadRoutes(*service);
+        FileLogger::log(QStringLiteral("[APP_START] Application started - logging system initialized"));
+        ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo(FileLogger::logFilePath()).size() > 0; }));
+    }
+
+    static QString dialogText(const char *name)
+    {
+        auto *label = topModal() ? topModal()->findChild<ElegantLabel *>(QLatin1String(name)) : nullptr;
+        return label ? label->text() : QString();
+    }
+
+    ModalWindow host;
+};
+
+TEST_F(LogUploadDialogTest, OutcomesCloseTheDialogAndAreToldOnce)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<int> status; // nothing: the stand-in's own 200
+        QString title;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {"uploaded", std::nullopt, "Logs uploaded", std::nullopt},
+        {"server error", 500, "Failed to upload logs", QStringLiteral("Exception: Upload failed with status code: 500")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.toasts.clear();
+        FileLogger::log(QStringLiteral("a line to send"));
+        ASSERT_TRUE(testsupport::waitUntil([] { return QFileInfo(FileLogger::logFilePath()).size() > 0; }));
+        fake::Fault slow;
+        slow.status = c.status;
+        slow.delayMs = 150;
+        if (!c.status)
+            slow.status.reset();
+        service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
+
+        bool done = false;
+        QCoro::connect(handleUploadLogs(host.page), host.page.data(), [&] { done = true; });
+        ASSERT_NE(topModal(), nullptr);
+        EXPECT_EQ(dialogText("logUploadTitle"), "Uploading logs…");
+        EXPECT_EQ(dialogText("logUploadHint"), "Tap back to cancel");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+        EXPECT_EQ(topModal(), nullptr);
+        // The shared client may add its own notice for a server error; the
+        // outcome itself is told once, last.
+        ASSERT_FALSE(notices.toasts.isEmpty());
+        EXPECT_EQ(notices.titles().count(c.title), 1);
+        EXPECT_EQ(notices.toasts.last().title, c.title);
+        EXPECT_EQ(notices.toasts.last().message, c.message);
+    }
+}
+
+TEST_F(LogUploadDialogTest, ADismissedDialogStillTellsTheOutcomeAndClosesNothingElse)
+{
+    ModalOverlay *underneath = openElegantConfirm(host.page, {.title = QStringLiteral("Keep me"),
+                                                              .confirmLabel = QStringLiteral("OK")});
+    fake::Fault slow;
+    slow.delayMs = 150;
+    service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
+    bool done = false;
+    QCoro::connect(handleUploadLogs(host.page), host.page.data(), [&] { done = true; });
+    ASSERT_NE(topModal(), underneath);
+    EXPECT_TRUE(topModal()->requestClose()); // a tap outside
+    EXPECT_EQ(topModal(), underneath);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    EXPECT_EQ(notices.titles(), QStringList{"Logs uploaded"});
+    EXPECT_EQ(topModal(), underneath);
+    EXPECT_TRUE(underneath->isOpen());
+}
+
+TEST_F(LogUploadDialogTest, APageClosedDuringTheUploadGetsNoToastAndNoLingeringDialog)
+{
+    fake::Fault slow;
+    slow.delayMs = 150;
+    service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
+    bool done = false;
+    QCoro::connect(handleUploadLogs(host.page), &host.window, [&] { done = true; });
+    ASSERT_NE(topModal(), nullptr);
+    delete host.page.data();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    EXPECT_TRUE(notices.toasts.isEmpty());
+    EXPECT_EQ(topModal(), nullptr);
+}

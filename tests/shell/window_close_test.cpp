@@ -1,0 +1,155 @@
+// Closing the main window or quitting the application asks about unsaved
+// studio edits the same way leaving the page does, and only an answer that
+// lets the edits go (or saves them) closes the window.
+#include "fake_editor_session.h"
+
+#include "app/app_view.h"
+#include "app/application_quit.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/shell/page_host.h"
+#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/toast.h"
+#include "widgets/studio/studio_scaffold.h"
+
+#include "async_wait.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+using Choice = UnsavedChangesChoice;
+using SaveResult = FakeEditorSession::SaveResult;
+
+class WindowCloseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        PageTransitions::setAnimationsEnabled(false);
+        ModalHost::instance().resetForTesting();
+        ToastQueue::instance().resetForTesting();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ModalHost::instance().resetForTesting();
+        ToastQueue::instance().resetForTesting();
+    }
+
+    // A main window showing a studio over the given session.
+    void openWindow(bool dirty)
+    {
+        window = std::make_unique<MainWindow>();
+        ModalHost::instance().setWindow(window.get());
+        ToastQueue::instance().setHost(window.get());
+        session = std::make_unique<FakeEditorSession>(dirty);
+        StudioScaffoldParams params;
+        params.title = QStringLiteral("Field plan");
+        params.session = session.get();
+        params.body = new QWidget;
+        auto *studio = new StudioScaffold(std::move(params));
+        window->rootHost()->addWidget(studio);
+        window->rootHost()->showPage(studio, PageTransition::Fade, false);
+        window->show();
+    }
+
+    static ModalOverlay *modal() { return ModalHost::instance().topModal(); }
+    static void answer(std::optional<Choice> choice)
+    {
+        ASSERT_NE(modal(), nullptr);
+        if (choice)
+            modal()->finish(int(*choice));
+        else
+            modal()->requestClose();
+    }
+
+    std::unique_ptr<FakeEditorSession> session;
+    std::unique_ptr<MainWindow> window;
+};
+} // namespace
+
+TEST_F(WindowCloseTest, ClosingWithUnsavedEditsAsksFirst)
+{
+    struct Case
+    {
+        const char *name;
+        bool dirty;
+        std::optional<Choice> choice;
+        SaveResult save;
+        bool closed;
+        int saveCalls;
+    };
+    const Case cases[] = {
+        {"clean", false, std::nullopt, SaveResult::Ok, true, 0},
+        {"save ok", true, Choice::Save, SaveResult::Ok, true, 1},
+        {"save fails", true, Choice::Save, SaveResult::Error, false, 1},
+        {"save stale", true, Choice::Save, SaveResult::Stale, false, 1},
+        {"discard", true, Choice::Discard, SaveResult::Ok, true, 0},
+        {"cancel", true, Choice::Cancel, SaveResult::Ok, false, 0},
+        {"dismissed", true, std::nullopt, SaveResult::Ok, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow(c.dirty);
+        session->result = c.save;
+        const bool closedAtOnce = window->close();
+        EXPECT_EQ(closedAtOnce, !c.dirty);
+        if (c.dirty) {
+            EXPECT_TRUE(window->isVisible()); // nothing is lost while the question is open
+            // A second close (Alt+F4 again) adds no second question.
+            window->close();
+            EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+            answer(c.choice);
+            if (c.save == SaveResult::Stale) {
+                ASSERT_TRUE(testsupport::waitUntil([] { return modal() != nullptr; }));
+                modal()->finish(false); // the conflict: "Not now"
+            }
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->isAskingToClose(); }));
+        EXPECT_EQ(window->isVisible(), !c.closed);
+        EXPECT_EQ(session->saveCalls, c.saveCalls);
+    }
+}
+
+TEST_F(WindowCloseTest, QuittingGoesThroughTheSameQuestion)
+{
+    openWindow(false);
+    int quitting = 0;
+    EXPECT_TRUE(requestApplicationQuit([&] { ++quitting; }));
+    EXPECT_EQ(quitting, 1);
+    EXPECT_FALSE(window->isVisible());
+
+    for (std::optional<Choice> choice : {std::optional<Choice>(Choice::Cancel), std::optional<Choice>(Choice::Discard)}) {
+        const bool letGo = choice == Choice::Discard;
+        SCOPED_TRACE(letGo ? "discard" : "cancel");
+        openWindow(true);
+        quitting = 0;
+        EXPECT_FALSE(requestApplicationQuit([&] { ++quitting; }));
+        EXPECT_FALSE(requestApplicationQuit([&] { ++quitting; })); // already asking
+        EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
+        EXPECT_EQ(quitting, 0);
+        answer(choice);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->isAskingToClose(); }));
+        EXPECT_EQ(window->isVisible(), !letGo);
+        EXPECT_EQ(quitting, letGo ? 1 : 0);
+    }
+}
+
+TEST_F(WindowCloseTest, TheTaskFormReportsAWindowKeptOpen)
+{
+    openWindow(true);
+    bool done = false;
+    bool quit = true;
+    QCoro::connect(quitApplicationAfterAsking(), window.get(), [&](bool result) {
+        done = true;
+        quit = result;
+    });
+    answer(Choice::Cancel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(window->isVisible());
+}
