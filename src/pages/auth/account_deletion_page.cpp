@@ -161,10 +161,12 @@ QWidget *AccountDeletionPage::buildWarningStep()
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(16, 16, 16, 16);
     boxColumn->setSpacing(0);
-    auto *heading = text(QStringLiteral("Permanent Account Deletion"), TextStyle{16, 700, 0, 1.5, {}},
-                         [] { return QColor::fromRgba(kRed); }, box);
-    heading->setContentsMargins(24 + 10, 0, 0, 0);
-    boxColumn->addWidget(heading);
+    // The heading sits right of the box's warning icon.
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(24 + 10, 0, 0, 0);
+    headingRow->addWidget(text(QStringLiteral("Permanent Account Deletion"), TextStyle{16, 700, 0, 1.5, {}},
+                               [] { return QColor::fromRgba(kRed); }, box));
+    boxColumn->addLayout(headingRow);
     boxColumn->addSpacing(12);
     boxColumn->addWidget(text(QStringLiteral("This action will permanently delete your account and all associated data. "
                                              "This cannot be undone and there is no way to recover your account."),

@@ -59,7 +59,6 @@ void paintLinePatch(QPainter &p, const QRectF &box, qreal radians, const QColor 
 // The room the light theme's card shadows need; the dark theme needs less.
 QMargins cardShadowRoom()
 {
-    AppTheme::isDark();
     QMargins room = BoxPainter::shadowMargins(AppTheme::shadowThemed());
     const int side = std::min(AuthLayout::kSidePadding, std::max(room.left(), room.right()));
     return QMargins(side, std::min(room.top(), 16), side, std::min(room.bottom(), 16));
@@ -284,6 +283,12 @@ QString AuthLayout::subtitle() const
 QWidget *AuthLayout::card() const
 {
     return m_card;
+}
+
+QRect AuthLayout::cardBox() const
+{
+    const QRect inCard = m_card->rect().marginsRemoved(cardShadowRoom());
+    return QRect(m_card->mapTo(this, inCard.topLeft()), inCard.size());
 }
 
 int AuthLayout::topSpace() const

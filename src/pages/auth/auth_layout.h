@@ -59,6 +59,8 @@ public:
     PageTopBar *topBar() const { return m_topBar; }
     QWidget *column() const { return m_column; }
     QWidget *card() const;
+    // The painted card box (without its shadow room), in this widget's coordinates.
+    QRect cardBox() const;
     int topSpace() const;
 
 protected:

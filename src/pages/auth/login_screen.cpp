@@ -1,5 +1,6 @@
 #include "pages/auth/login_screen.h"
 
+#include "config/routing/location.h"
 #include "models/auth_exceptions.h"
 #include "models/session_context.h"
 #include "pages/auth/auth_form_parts.h"
@@ -22,6 +23,7 @@
 #include "widgets/oauth/x_link_hijack_guard.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QJsonDocument>
@@ -469,7 +471,7 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
                 console(QStringLiteral("[LoginScreen] Temporary user detected, navigating to collect-email"));
             // The key travels as one query value, whatever characters it holds.
             const QString location = QStringLiteral("/collect-email?state=")
-                                     + QString::fromLatin1(QUrl::toPercentEncoding(*state))
+                                     + encodeQueryComponent(*state)
                                      + QStringLiteral("&isTemporary=true");
             Navigator *navigator = Navigator::current();
             if (self && navigator)
@@ -494,12 +496,12 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
         setLoading(false);
     if (!self)
         co_return;
-    switch (outcome) {
-    case Outcome::NotProvisioned: co_await showAccountNotFoundDialog(); break;
-    case Outcome::Cancelled: co_await promptXAccountSwitch(); break;
-    case Outcome::Failed: setError(failedText); break;
-    case Outcome::Done: break;
-    }
+    if (outcome == Outcome::NotProvisioned)
+        co_await showAccountNotFoundDialog();
+    else if (outcome == Outcome::Cancelled)
+        co_await promptXAccountSwitch();
+    else if (outcome == Outcome::Failed)
+        setError(failedText);
 }
 
 QCoro::Task<void> LoginScreen::showAccountNotFoundDialog()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 enum class XLinkHandoffChoice { openSettings, dismissed };
 
 // "XLinkHandoffChoice." + the name.
