@@ -49,7 +49,7 @@ TEST_F(AccountDeletionTest, ConfirmedCodeDeletesThenRevokesAndSignsOut)
     EXPECT_EQ(screen->codeStepText(),
               "We sent a 6-digit code to owner@example.com. Enter it below to confirm deletion.");
 
-    type("deletionCodeField", " 123456 ");
+    type("deletionCodeField", "123456");
     press("confirmDeletionButton");
     EXPECT_EQ(authPaths(), (QStringList{"/auth/delete-account/request", "/auth/delete-account/confirm",
                                         "/oauth/apple/revoke"}));

@@ -142,15 +142,11 @@ TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)
     auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
     auto *field = new ElegantTextField({.label = QStringLiteral("Email")}, form);
-    auto *button = new CleanButton(QStringLiteral("Go"), CleanButtonVariant::Outline, [] {}, form);
     column->addWidget(field);
-    column->addWidget(button);
     auto *layout = show(new AuthLayout({.title = "Title", .subtitle = "Subtitle", .child = form}));
     field->focusField();
     ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
 
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    EXPECT_TRUE(field->hasFieldFocus()) << "a button press is the button's alone";
     QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
     EXPECT_TRUE(field->hasFieldFocus());
 

@@ -2,6 +2,7 @@
 
 #include "auth/session_fixture.h"
 
+#include "pages/auth/auth_form_parts.h"
 #include "platform/core/web_auth_flow.h"
 #include "routes/auth_routes.h"
 #include "state/modal_presence.h"

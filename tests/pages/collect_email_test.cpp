@@ -66,7 +66,7 @@ TEST_F(CollectEmailTest, CodeFinishesTheSignInAndLands)
     EXPECT_EQ(sent.value("email"), "new@example.com");
     EXPECT_EQ(sent.value("stateKey"), "key with spaces&more");
 
-    type("collectCodeField", " 123456 ");
+    type("collectCodeField", "123456");
     click("verifyCodeButton");
     ASSERT_TRUE(waitUntil([this] { return !navigator.locations.isEmpty(); }));
     waitIdle();

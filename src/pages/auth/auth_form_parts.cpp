@@ -75,6 +75,8 @@ TextActionButton *linkButton(const QString &text, std::function<void()> onPresse
     button->setTextStyleColor([color] { return AppTheme::withOpacity(rgba(color), 0.85); });
     button->setHoverColor(AppTheme::withOpacity(rgba(color), 0.08));
     button->setPressedColor(AppTheme::withOpacity(rgba(color), 0.16));
+    // A click leaves the keyboard focus in the field being typed in.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -86,6 +88,7 @@ CleanButton *mainButton(const QString &text, CleanButtonVariant variant, QWidget
     button->setLabelFont(labelPx, 600);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(48);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

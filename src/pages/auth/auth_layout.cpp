@@ -99,6 +99,17 @@ private:
     QImage m_mask;
 };
 
+// The slim bar over the decoration: the shell's top bar without its fill
+// and rule, so the glows run up to the window's edge.
+class SeeThroughTopBar : public PageTopBar
+{
+public:
+    using PageTopBar::PageTopBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 // The card: the theme's clean card box with room left for its shadow.
 class CardBox : public QWidget
 {
@@ -182,7 +193,7 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    m_topBar = new PageTopBar(this);
+    m_topBar = new SeeThroughTopBar(this);
     m_topBar->setTitle(std::nullopt);
     m_topBar->setShowBack(options.showBack);
     m_topBar->setFallbackRoute(QStringLiteral("/login"));
@@ -200,8 +211,6 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("authScrollContent"));
-    content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     // The card's box, not its shadow room, lines up with the column's edges.
     const QMargins room = cardShadowRoom();
     auto *across = new QHBoxLayout(content);
@@ -256,6 +265,10 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_columnLayout->addSpacing(16);
     m_columnLayout->addStretch(1);
     m_scroll->setWidget(content);
+    // The page draws its own background and decoration under the column;
+    // the scroll area would otherwise fill over them.
+    content->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
 
     updateTopSpace();
 }

@@ -44,6 +44,7 @@ public:
         m_room = std::max({room.left(), room.right(), room.bottom(), 0});
         m_room = std::min(m_room, 8);
         setFixedSize(56 + 2 * m_room, 56 + 2 * m_room);
+        setFocusPolicy(Qt::TabFocus);
     }
     bool hasShadow() const { return isActionable(); }
 

@@ -196,9 +196,9 @@ int ElegantTextField::visibleLines() const
     if (!m_multi)
         return 1;
     const int minimum = std::max(1, m_options.minLines.value_or(1));
-    const QFontMetricsF metrics(m_multi->font());
-    const qreal height = m_multi->document()->documentLayout()->documentSize().height();
-    const int used = std::max(1, int(std::ceil(height / std::max<qreal>(1, metrics.lineSpacing()) - 0.01)));
+    // The plain-text layout measures its height in lines, wrapped ones included.
+    const qreal lines = m_multi->document()->documentLayout()->documentSize().height();
+    const int used = std::max(1, int(std::ceil(lines - 0.01)));
     return std::clamp(used, minimum, std::max(minimum, m_options.maxLines));
 }
 
