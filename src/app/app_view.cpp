@@ -20,6 +20,8 @@
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
+#include "utils/app_route_context.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -27,26 +29,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-// Until the team context holder is part of the build, nobody works inside a
-// team: the gate passes every route, and home follows the window width.
-class DefaultRouteAccess : public RouteAccess
-{
-public:
-    explicit DefaultRouteAccess(QPointer<QWidget> window) : m_window(std::move(window)) {}
-    QString homeLocation() const override
-    {
-        if (!AuthState::instance().isAuthenticated())
-            return QStringLiteral("/login");
-        const int width = m_window ? m_window->width() : 0;
-        return width >= 840 ? QStringLiteral("/dashboard") : QStringLiteral("/unified-home");
-    }
-    bool isTeamMember() const override { return false; }
-    bool hasPermission(const QString &) const override { return true; }
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
@@ -104,7 +86,10 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
     zoomProvider();
 
-    m_access = std::make_unique<DefaultRouteAccess>(window);
+    teamContext();
+    const QPointer<QWidget> win(window);
+    m_access = std::make_unique<DefaultRouteAccess>([this] { return m_teamContext.get(); },
+                                                    [win] { return win ? win->width() : 0; });
     AppRouter::Setup setup;
     setup.routes = buildRouteTable();
     setup.rootHost = window->rootHost();
@@ -143,10 +128,22 @@ AppView::~AppView()
     m_router.reset();
     m_screenContext.reset();
     m_composer.reset();
+    if (AppRouteContext::teamContext() == m_teamContext.get())
+        AppRouteContext::installTeamContext(nullptr);
+    m_teamContext.reset();
     m_zoom.reset();
     m_themeControl.reset();
     m_themeController.reset();
     m_theme.reset();
+}
+
+TeamContextViewModel &AppView::teamContext()
+{
+    if (!m_teamContext) {
+        m_teamContext = std::make_unique<TeamContextViewModel>();
+        AppRouteContext::installTeamContext(m_teamContext.get());
+    }
+    return *m_teamContext;
 }
 
 ThemeProvider &AppView::themeProvider()

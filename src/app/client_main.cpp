@@ -3,6 +3,7 @@
 #include "app/app_view.h"
 #include "app/client_application.h"
 #include "app/startup.h"
+#include "app/startup_probe.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "platform/ui/web_engine_auth_flow.h"
@@ -45,6 +46,7 @@ StartupHooks StartupHooks::production()
     h.initWindow = [] {
         g_window = std::make_unique<MainWindow>();
         g_window->setWindowTitle(BrandConfig::appName());
+        StartupProbe::watchFirstFrame(g_window.get());
     };
     // The window is ready once the event loop runs.
     h.whenWindowReady = [](std::function<void()> onReady) { QTimer::singleShot(0, g_window.get(), onReady); };
@@ -73,8 +75,10 @@ StartupHooks StartupHooks::production()
     h.authHasUser = [] { return AuthService::instance().user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
     h.runApp = [] {
-        if (!g_window)
+        if (!g_window) {
             g_window = std::make_unique<MainWindow>();
+            StartupProbe::watchFirstFrame(g_window.get());
+        }
         g_view = std::make_unique<AppView>(g_window.get());
         g_view->start();
     };
@@ -83,6 +87,7 @@ StartupHooks StartupHooks::production()
 
 int runClient(int argc, char *argv[])
 {
+    StartupProbe::markProcessStart();
     // The embedded browser of the web sign-in needs its callback scheme and
     // shared GL contexts before the application exists; its own sandbox
     // cannot start as root.

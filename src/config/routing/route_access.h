@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class TeamContextViewModel;
 
 // What routing needs to know about the signed-in user's place: the home
 // location and whether the current team grants a permission. The session's
@@ -24,3 +27,25 @@ public:
 std::optional<QString> requiredPermissionFor(const QString &location);
 // "View Tasks" for task_view; the key itself when it has no label.
 QString permissionDisplayName(const QString &permission);
+
+// The application's answers: home from the session (RoleBasedNavigation),
+// team membership and permissions from the team context (PermissionUtils).
+// Signed out, home is the sign-in page.
+class DefaultRouteAccess : public RouteAccess
+{
+public:
+    using TeamSource = std::function<TeamContextViewModel *()>;
+    using WidthSource = std::function<int()>;
+
+    DefaultRouteAccess(TeamSource team, WidthSource windowWidth);
+
+    QString homeLocation() const override;
+    bool isTeamMember() const override;
+    bool hasPermission(const QString &permission) const override;
+
+private:
+    struct RouteContext context() const;
+
+    TeamSource m_team;
+    WidthSource m_width;
+};

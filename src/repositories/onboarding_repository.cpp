@@ -1,0 +1,67 @@
+#include "repositories/onboarding_repository.h"
+
+#include "config/env_config.h"
+#include "services/auth/auth_session.h"
+#include "services/http/dio_client.h"
+
+#include <QDebug>
+#include <QJsonValue>
+
+namespace {
+DioClient *g_override = nullptr;
+}
+
+DioClient *OnboardingClientOverride::current()
+{
+    return g_override;
+}
+
+bool OnboardingClientOverride::isSet()
+{
+    return g_override != nullptr;
+}
+
+void OnboardingClientOverride::set(DioClient *client)
+{
+    g_override = client;
+}
+
+void OnboardingClientOverride::clear()
+{
+    g_override = nullptr;
+}
+
+OnboardingStatus OnboardingStatus::fromJson(const QJsonObject &json)
+{
+    // Some replies wrap the status in "data".
+    const QJsonObject body = json.value(QStringLiteral("data")).isObject()
+                                 ? json.value(QStringLiteral("data")).toObject()
+                                 : json;
+    OnboardingStatus status;
+    status.raw = body;
+    status.completed = body.value(QStringLiteral("completed")).toBool(
+        body.value(QStringLiteral("onboardingCompleted")).toBool());
+    status.reason = body.value(QStringLiteral("reason")).toString();
+    return status;
+}
+
+QCoro::Task<OnboardingStatus> OnboardingRepository::completeOnboarding(QString reason)
+{
+    DioClient *client = OnboardingClientOverride::current();
+    if (!client)
+        client = &DioClient::instance();
+    QJsonObject payload;
+    payload.insert(QStringLiteral("reason"), reason);
+    const QString url = EnvConfig::apiBaseUrl() + QStringLiteral("/onboarding/complete");
+    HttpResponse response;
+    try {
+        response = co_await client->put(url, RequestBody::json(payload));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[OnboardingRepository] Error completing onboarding: ")
+                                  + QString::fromUtf8(error.what());
+        throw;
+    }
+    if (AuthSession *session = AuthSession::current())
+        session->refreshSessionContextInBackground();
+    co_return OnboardingStatus::fromJson(response.jsonObject());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class DebugConsole;
+
+// Places the debug console over a page that stacks its content (onboarding,
+// sign-in): along the bottom edge at the stored height when the window is at
+// least 600 wide, over the whole window below that. Follows the shared
+// console visibility and height; the panel is created only while shown.
+class DebugConsoleMount : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFullWindowBelow = 600;
+
+    // `parent` is the stacking widget the panel positions itself in.
+    explicit DebugConsoleMount(QWidget *parent);
+
+    DebugConsole *console() const { return m_console; }
+    // True while the panel covers the whole window (narrow window).
+    bool coversWindow() const { return m_mode == Mode::Full; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Mode { Hidden, Bottom, Full };
+
+    void sync();
+    Mode wantedMode() const;
+
+    QPointer<DebugConsole> m_console;
+    QPointer<QWidget> m_window;
+    Mode m_mode = Mode::Hidden;
+};
