@@ -4,6 +4,8 @@
 #include "config/brand_config.h"
 #include "pages/auth/auth_layout.h"
 #include "theme/ui/brand_footer.h"
+#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/shell/page_top_bar.h"
 
 #include <QPlainTextEdit>
 
@@ -157,6 +159,42 @@ TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)
     ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
     QTest::mouseClick(layout, Qt::LeftButton, {}, QPoint(10, layout->height() - 10)); // the background
     EXPECT_FALSE(field->hasFieldFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AuthKitTest, TopBarShowsHelpOnlyWhenThePageHasOne)
+{
+    int helped = 0;
+    struct Case
+    {
+        bool withHelp;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {false, {"themeToggleAction", "terminalToggleAction"}},
+        {true, {"themeToggleAction", "terminalToggleAction", "helpAction"}},
+    };
+    for (const Case &c : cases) {
+        AuthLayout::Options options{.title = "Title", .subtitle = "Subtitle", .child = new QWidget};
+        if (c.withHelp)
+            options.onHelp = [&helped] { ++helped; };
+        auto *layout = show(new AuthLayout(std::move(options)));
+        QStringList names;
+        for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>()) {
+            if (button->isVisible())
+                names.append(button->objectName());
+        }
+        EXPECT_EQ(names, c.actions);
+        if (c.withHelp) {
+            for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>("helpAction"))
+                button->click();
+            EXPECT_EQ(helped, 1);
+        }
+        delete page;
+    }
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/debug_console_mount.h"
 #include "theme/ui/shell/shell_look.h"
+#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/shell/top_bar_actions.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollArea>
@@ -132,10 +136,13 @@ protected:
 };
 
 // The theme and console toggles, and the help action when the page has one.
+QPointer<ThemeControl> g_themeControl;
+
 QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 {
-    QList<QWidget *> actions;
-    Q_UNUSED(onHelp);
+    QList<QWidget *> actions{new ThemeToggleAction(g_themeControl), new TerminalToggleAction};
+    if (onHelp)
+        actions.append(new HelpAction(onHelp));
     return actions;
 }
 } // namespace
@@ -270,7 +277,15 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     content->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
 
+    // Over everything else, shown while the console is switched on.
+    m_console = new DebugConsoleMount(this);
+    m_console->raise();
     updateTopSpace();
+}
+
+void AuthLayout::setThemeControl(ThemeControl *theme)
+{
+    g_themeControl = theme;
 }
 
 void AuthLayout::setTitle(const QString &title)

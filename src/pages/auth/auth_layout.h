@@ -11,6 +11,7 @@ class PageTopBar;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
+class ThemeControl;
 
 // What sits behind every sign-in page: two soft glows, a dot grid and two
 // patches of fine lines, in the warm tones of the theme. Takes no input.
@@ -50,6 +51,9 @@ public:
     };
 
     explicit AuthLayout(Options options, QWidget *parent = nullptr);
+
+    // What the theme toggle of every sign-in page cycles; set by the window.
+    static void setThemeControl(ThemeControl *theme);
 
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
