@@ -265,7 +265,9 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     if (options.footer) {
         m_columnLayout->addSpacing(24 - room.bottom());
         options.footer->setParent(m_column);
-        m_columnLayout->addWidget(options.footer, 0, Qt::AlignHCenter);
+        // A footer that asks for the width (the provider row) gets the column's.
+        const bool fills = options.footer->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        m_columnLayout->addWidget(options.footer, 0, fills ? Qt::Alignment() : Qt::AlignHCenter);
     }
     m_columnLayout->addSpacing(40 - (options.footer ? 0 : room.bottom()));
     m_columnLayout->addWidget(new BrandFooter(m_column));
