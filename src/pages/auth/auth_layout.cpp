@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/debug_console_mount.h"
+#include "widgets/debug_console.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
 #include "theme/ui/shell/top_bar_actions.h"
