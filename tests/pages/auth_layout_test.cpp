@@ -175,7 +175,7 @@ TEST_F(AuthKitTest, TopBarShowsHelpOnlyWhenThePageHasOne)
     };
     const Case cases[] = {
         {false, {"themeToggleAction", "terminalToggleAction"}},
-        {true, {"themeToggleAction", "terminalToggleAction", "helpAction"}},
+        {true, {"themeToggleAction", "terminalToggleAction", "helpContactAction"}},
     };
     for (const Case &c : cases) {
         AuthLayout::Options options{.title = "Title", .subtitle = "Subtitle", .child = new QWidget};
@@ -189,7 +189,7 @@ TEST_F(AuthKitTest, TopBarShowsHelpOnlyWhenThePageHasOne)
         }
         EXPECT_EQ(names, c.actions);
         if (c.withHelp) {
-            for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>("helpAction"))
+            for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>("helpContactAction"))
                 button->click();
             EXPECT_EQ(helped, 1);
         }
