@@ -7,6 +7,7 @@
 #include "app/routes/home_routes.h"
 #include "app/route_table.h"
 #include "app/theme_provider_control.h"
+#include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
@@ -123,6 +124,7 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     // already has the remembered mode.
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
+    AuthLayout::setThemeControl(m_themeControl.get());
     zoomProvider();
 
     teamContext();

@@ -1,5 +1,6 @@
 #include "app/route_table.h"
 
+#include "app/routes/auth_routes.h"
 #include "app/routes/home_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/shell/shell_look.h"
@@ -21,6 +22,7 @@ RouteTree buildRouteTable()
 {
     RouteTree tree;
     // Outside the shell.
+    addAuthRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact"), NavigatorId::Root));
 
     // Inside the shell, in the order the first-match rule relies on.

@@ -87,9 +87,10 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
     const Case cases[] = {
         {false, false, Team::Own, 1280, "/tasks/42", "/login", false,
          "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false},
-        // The token of a reset link never reaches the log: only the route's pattern is written.
-        {false, false, Team::Own, 1280, "/reset-password?token=s3cr3t&email=a%40b.c", "/login", false,
-         "[ROUTER] Redirecting to /login: fullPath=/reset-password loggedIn=false", false},
+        // A token in a location never reaches the log: only the route's pattern is written.
+        // (The reset link itself is open to signed-out users.)
+        {false, false, Team::Own, 1280, "/tasks/42?token=s3cr3t&email=a%40b.c", "/login", false,
+         "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false},
         {false, false, Team::Own, 1280, "/nope?access_token=s3cr3t", "/login", false,
          "[ROUTER] Redirecting to /login: fullPath= loggedIn=false", false},
         {false, false, Team::Own, 1280, "/collect-email?state=abc", "/collect-email?state=abc", false, "", false},

@@ -136,7 +136,7 @@ TEST(RedirectEngine, SignInRulesPublicSetAndFailures)
         {false, false, "/collect-email?state=abc", true, "/collect-email?state=abc", ""},
         {false, false, "/contact", true, "/contact", ""},
         {false, false, "/help", true, "/contact", ""},
-        {false, false, "/reset-password", true, "/login", "[ROUTER] Redirecting to /login: fullPath=/reset-password loggedIn=false"},
+        {false, false, "/reset-password?email=a&token=t0k", true, "/reset-password?email=a&token=t0k", ""},
         {false, false, "/dashboard", true, "/login", "[ROUTER] Redirecting to /login: fullPath=/dashboard loggedIn=false"},
         {false, false, "/nope", true, "/login", "[ROUTER] Redirecting to /login: fullPath= loggedIn=false"},
         {false, false, "/", true, "/login", ""},

@@ -409,8 +409,24 @@ void CleanButton::setRadius(qreal radius)
     update();
 }
 
+void CleanButton::setLabelFont(qreal px, int weight)
+{
+    m_labelPx = px;
+    m_labelWeight = weight;
+    updateGeometry();
+    update();
+}
+
+void CleanButton::setLabelColor(std::function<QColor()> color)
+{
+    m_labelColor = std::move(color);
+    stateChanged();
+}
+
 QColor CleanButton::contentColor() const
 {
+    if (m_labelColor)
+        return m_labelColor();
     return m_variant == CleanButtonVariant::Primary ? QColor(Qt::white) : AppTheme::txtPrimary();
 }
 
@@ -441,7 +457,7 @@ void CleanButton::refreshOpacity()
 QSize CleanButton::sizeHint() const
 {
     const qreal z = ZoomScope::zoomFor(this);
-    const QFontMetricsF m(primaryFont(this));
+    const QFontMetricsF m(TextStyle{m_labelPx, m_labelWeight, 0.2, 1.2, {}}.font(z));
     return QSize(int(std::ceil(m.horizontalAdvance(m_text) + (m_padding.left() + m_padding.right()) * z)),
                  int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
 }
@@ -495,7 +511,7 @@ void CleanButton::paintEvent(QPaintEvent *)
         p.fillPath(BoxPainter::roundedPath(r, box), AppTheme::subtleOverlay(0.05));
     if (m_loading)
         return;
-    p.setFont(primaryFont(this));
+    p.setFont(TextStyle{m_labelPx, m_labelWeight, 0.2, 1.2, {}}.font(ZoomScope::zoomFor(this)));
     p.setPen(contentColor());
     p.drawText(r, Qt::AlignCenter, m_text);
 }

@@ -146,6 +146,11 @@ public:
     bool isLoading() const { return m_loading; }
     void setPadding(const QMargins &padding);
     void setRadius(qreal radius);
+    // The label's size and weight (14 px semibold unless set).
+    void setLabelFont(qreal px, int weight);
+    // Overrides the variant's label colour; read on every paint.
+    void setLabelColor(std::function<QColor()> color);
+    QString text() const { return m_text; }
 
     QColor contentColor() const;
     qreal targetOpacity() const { return isActionable() ? 1.0 : 0.38; }
@@ -169,6 +174,9 @@ private:
     bool m_loading = false;
     QMargins m_padding{24, 16, 24, 16};
     qreal m_radius = 6;
+    qreal m_labelPx = 14;
+    int m_labelWeight = 600;
+    std::function<QColor()> m_labelColor;
     qreal m_opacity = 1;
     CircularLoader *m_spinner;
     QVariantAnimation *m_fade;

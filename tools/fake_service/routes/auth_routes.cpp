@@ -2,13 +2,19 @@
 
 #include "fake_service.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
+
+#include <memory>
 
 namespace fake {
 
 namespace {
 constexpr auto kPassword = "demo-password";
+// Wrong passwords in a row for one address before the service slows it down.
+constexpr int kAttemptsBeforeLimit = 5;
 
 struct DemoAccount
 {
@@ -103,7 +109,8 @@ Response ok()
 
 void installAuthRoutes(FakeService &service)
 {
-    service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [](const Request &request) {
+    auto failures = std::make_shared<QHash<QString, int>>();
+    service.route(Host::Auth, "POST", QStringLiteral("/auth/login"), [failures](const Request &request) {
         const QJsonObject body = request.json().toObject();
         const QString email = body.value("email").toString();
         if (email.compare(QLatin1String("other-edition@example.com"), Qt::CaseInsensitive) == 0) {
@@ -112,9 +119,15 @@ void installAuthRoutes(FakeService &service)
                                               {"registrationBrand", "dunmir"}},
                                   403);
         }
+        const QString key = email.toLower();
+        if (failures->value(key) >= kAttemptsBeforeLimit)
+            return Response::json(QJsonObject{{"message", "Too many login attempts"}}, 429);
         const DemoAccount *account = accountByEmail(email);
-        if (!account || body.value("password").toString() != QLatin1String(kPassword))
+        if (!account || body.value("password").toString() != QLatin1String(kPassword)) {
+            (*failures)[key] += 1;
             return Response::json(QJsonObject{{"message", "Invalid email or password"}}, 401);
+        }
+        failures->remove(key);
         QJsonObject reply = tokens(*account);
         reply["user"] = userJson(*account);
         return Response::json(reply);
@@ -148,6 +161,20 @@ void installAuthRoutes(FakeService &service)
         return ok();
     });
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/apple/revoke"), [](const Request &) { return ok(); });
+    // The providers' sign-in pages answer at once: X with a temporary account
+    // that gives no e-mail address, Microsoft with the member's tokens.
+    service.route(Host::Auth, "GET", QStringLiteral("/oauth/:provider"), [](const Request &request) {
+        const QString back = request.query.queryItemValue(QStringLiteral("successPath"), QUrl::FullyDecoded);
+        const QString state = request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        QString query = QStringLiteral("state=") + QString::fromLatin1(QUrl::toPercentEncoding(state));
+        if (request.params.value(QStringLiteral("provider")) == QLatin1String("twitter"))
+            query += QStringLiteral("&isTemporary=true");
+        else
+            query += QStringLiteral("&access_token=demo-access-member&refresh_token=demo-refresh-member");
+        Response response = Response::empty(302);
+        response.headers.append(qMakePair(QByteArray("Location"), (back + u'?' + query).toUtf8()));
+        return response;
+    });
     // A temporary provider account finished by e-mailed code "123456".
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/verify-email"), [](const Request &) {
         return Response::json(QJsonObject{{"verificationKey", "verify-demo"}, {"message", "We sent you a code."}});

@@ -1,0 +1,38 @@
+#include "app/routes/auth_routes.h"
+
+#include "config/routing/route_tree.h"
+#include "pages/auth/account_deletion_page.h"
+#include "pages/auth/collect_email_page.h"
+#include "pages/auth/forgot_password_screen.h"
+#include "pages/auth/login_screen.h"
+#include "services/navigator.h"
+
+namespace {
+RouteDef fullWindow(QString pattern, PageFactory page)
+{
+    RouteDef route;
+    route.pattern = std::move(pattern);
+    route.navigator = NavigatorId::Root;
+    route.transition = PageTransition::Fade;
+    route.page = std::move(page);
+    return route;
+}
+} // namespace
+
+void addAuthRoutes(RouteTree &tree)
+{
+    tree.add(fullWindow(QStringLiteral("/login"), [](const RouteState &) -> QWidget * { return new LoginScreen; }));
+    tree.add(fullWindow(QStringLiteral("/collect-email"), [](const RouteState &state) -> QWidget * {
+        return new CollectEmailPage(state.query(QStringLiteral("state")));
+    }));
+    tree.add(fullWindow(QStringLiteral("/reset-password"), [](const RouteState &state) -> QWidget * {
+        return new ResetPasswordScreen(state.query(QStringLiteral("email")), state.query(QStringLiteral("token")), [] {
+            if (Navigator *navigator = Navigator::current())
+                navigator->go(QStringLiteral("/login"));
+        });
+    }));
+    RouteDef deletion;
+    deletion.pattern = QStringLiteral("/delete-account");
+    deletion.page = [](const RouteState &) -> QWidget * { return new AccountDeletionPage; };
+    tree.add(std::move(deletion));
+}

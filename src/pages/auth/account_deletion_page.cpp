@@ -1,0 +1,336 @@
+#include "pages/auth/account_deletion_page.h"
+
+#include "pages/auth/auth_form_parts.h"
+#include "services/auth/auth_service.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/shell/page_chrome.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace {
+constexpr QRgb kRed = 0xFFE53E3E;
+constexpr QRgb kPurple = 0xFF6A3D94;
+
+// A red-tinted box with a warning icon beside its first line.
+class WarningBox : public QWidget
+{
+public:
+    WarningBox(qreal radius, int padding, int iconPx, QWidget *parent)
+        : QWidget(parent), m_radius(radius), m_padding(padding), m_iconPx(iconPx)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+        p.fillPath(path, QColor::fromRgba(0x0AE53E3E));
+        p.setPen(QPen(QColor::fromRgba(0x1FE53E3E), 1));
+        p.drawPath(path);
+        Icon::paint(p, QStringLiteral("triangle-alert"), QColor::fromRgba(kRed),
+                    QRectF(m_padding, m_padding, m_iconPx, m_iconPx));
+    }
+
+private:
+    qreal m_radius;
+    int m_padding;
+    int m_iconPx;
+};
+
+// The card of the code step: card background, 12 px corners, a neutral border.
+class NoticeCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.fillPath(path, AppTheme::bgCard());
+        p.setPen(QPen(AppTheme::bdrNeutral(), 1));
+        p.drawPath(path);
+    }
+};
+
+class BulletDot : public QWidget
+{
+public:
+    explicit BulletDot(QWidget *parent) : QWidget(parent) { setFixedSize(5, 5); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::txtSecondary());
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
+ElegantLabel *text(const QString &value, const TextStyle &style, std::function<QColor()> colour, QWidget *parent)
+{
+    auto *label = new ElegantLabel(value, parent);
+    label->setStyle(style);
+    label->setColorFunction(std::move(colour));
+    return label;
+}
+
+AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(0, 0, 0, 16);
+    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
+    inner->addWidget(banner);
+    holder->hide();
+    column->addWidget(holder);
+    return banner;
+}
+
+void showBanner(AuthBanner *banner, const std::optional<QString> &value)
+{
+    if (value)
+        banner->setText(*value);
+    banner->parentWidget()->setVisible(value.has_value());
+}
+
+CleanButton *redButton(const QString &label, QWidget *parent, const bool *loading)
+{
+    auto *button = new CleanButton(label, CleanButtonVariant::Outline, {}, parent);
+    button->setPadding(QMargins(24, 14, 24, 14));
+    button->setLabelFont(16, 600);
+    button->setLabelColor([loading] { return *loading ? AppTheme::txtSecondary() : QColor::fromRgba(kRed); });
+    return button;
+}
+} // namespace
+
+AccountDeletionPage::AccountDeletionPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("accountDeletionPage"));
+    PageChrome chrome;
+    chrome.title = QStringLiteral("Delete Account");
+    chrome.showBack = true;
+    m_scaffold = std::make_unique<PageScaffold>(chrome);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    m_warningStep = buildWarningStep();
+    m_codeStep = buildCodeStep();
+    column->addWidget(m_warningStep);
+    column->addWidget(m_codeStep);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+    refresh();
+}
+
+AccountDeletionPage::~AccountDeletionPage() = default;
+
+QWidget *AccountDeletionPage::buildWarningStep()
+{
+    auto *step = new QWidget;
+    auto *column = new QVBoxLayout(step);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *box = new WarningBox(12, 16, 24, step);
+    auto *boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(16, 16, 16, 16);
+    boxColumn->setSpacing(0);
+    // The heading sits right of the box's warning icon.
+    auto *headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(24 + 10, 0, 0, 0);
+    headingRow->addWidget(text(QStringLiteral("Permanent Account Deletion"), TextStyle{16, 700, 0, 1.5, {}},
+                               [] { return QColor::fromRgba(kRed); }, box));
+    boxColumn->addLayout(headingRow);
+    boxColumn->addSpacing(12);
+    boxColumn->addWidget(text(QStringLiteral("This action will permanently delete your account and all associated data. "
+                                             "This cannot be undone and there is no way to recover your account."),
+                              TextStyle{14, 400, 0, 1.5, {}},
+                              [] { return AppTheme::withOpacity(QColor::fromRgba(kRed), 0.85); }, box));
+    column->addWidget(box);
+    column->addSpacing(24);
+    column->addWidget(text(QStringLiteral("What will be deleted:"), TextStyle{17, 600, 0, 1.4, {}},
+                           [] { return AppTheme::txtPrimary(); }, step));
+    column->addSpacing(12);
+    for (const QString &item : {QStringLiteral("Your profile and personal information"),
+                                QStringLiteral("All conversations and messages"),
+                                QStringLiteral("All notes, documents, and tasks"),
+                                QStringLiteral("Your subscription and billing data")}) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        auto *dotHolder = new QVBoxLayout;
+        dotHolder->setContentsMargins(0, 7, 0, 0);
+        dotHolder->addWidget(new BulletDot(step));
+        dotHolder->addStretch(1);
+        row->addLayout(dotHolder);
+        row->addWidget(text(item, TextStyle{14, 400, 0, 1.4, {}}, [] { return AppTheme::txtSecondary(); }, step), 1);
+        column->addLayout(row);
+        column->addSpacing(8);
+    }
+    column->addSpacing(32 - 8);
+    m_warningError = addErrorBanner(column, step);
+    m_delete = redButton(QStringLiteral("Delete My Account"), step, &m_isLoading);
+    m_delete->setObjectName(QStringLiteral("deleteMyAccountButton"));
+    column->addWidget(m_delete, 0, Qt::AlignHCenter);
+    return step;
+}
+
+QWidget *AccountDeletionPage::buildCodeStep()
+{
+    auto *step = new QWidget;
+    auto *column = new QVBoxLayout(step);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *card = new NoticeCard(step);
+    auto *cardColumn = new QVBoxLayout(card);
+    cardColumn->setContentsMargins(16, 16, 16, 16);
+    cardColumn->setSpacing(0);
+    cardColumn->addWidget(text(QStringLiteral("Verification code sent"), TextStyle{16, 600, 0, 1.4, {}},
+                               [] { return AppTheme::txtPrimary(); }, card));
+    cardColumn->addSpacing(8);
+    m_sentText = text(QString(), TextStyle{14, 400, 0, 1.5, {}}, [] { return AppTheme::txtSecondary(); }, card);
+    m_sentText->setObjectName(QStringLiteral("deletionCodeSentText"));
+    cardColumn->addWidget(m_sentText);
+    column->addWidget(card);
+    column->addSpacing(24);
+
+    m_code = AuthForm::codeField(step, [this](const QString &) {
+        if (!m_isLoading)
+            QCoro::connect(confirmDeletion(), this, [] {});
+    }, kPurple);
+    m_code->setObjectName(QStringLiteral("deletionCodeField"));
+    column->addWidget(m_code);
+    column->addSpacing(16);
+
+    auto *irreversible = new WarningBox(8, 12, 18, step);
+    auto *row = new QVBoxLayout(irreversible);
+    row->setContentsMargins(12 + 18 + 10, 12, 12, 12);
+    row->addWidget(text(QStringLiteral("This action is irreversible."), TextStyle{14, 600, 0, 1.4, {}},
+                        [] { return QColor::fromRgba(kRed); }, irreversible));
+    column->addWidget(irreversible);
+    column->addSpacing(24);
+    m_codeError = addErrorBanner(column, step);
+    m_confirm = redButton(QStringLiteral("Confirm Deletion"), step, &m_isLoading);
+    m_confirm->setObjectName(QStringLiteral("confirmDeletionButton"));
+    column->addWidget(m_confirm, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    m_goBack = AuthForm::linkButton(QStringLiteral("Go Back"), [this] { goBack(); }, step, 14, kPurple);
+    m_goBack->setObjectName(QStringLiteral("deletionGoBackButton"));
+    column->addWidget(m_goBack, 0, Qt::AlignHCenter);
+    return step;
+}
+
+QString AccountDeletionPage::codeStepText() const
+{
+    return m_sentText->text();
+}
+
+void AccountDeletionPage::refresh()
+{
+    m_warningStep->setVisible(!m_otpSent);
+    m_codeStep->setVisible(m_otpSent);
+    const std::optional<User> &user = AuthService::instance().user();
+    m_sentText->setText(QStringLiteral("We sent a 6-digit code to ") + (user ? user->email : QStringLiteral("your email"))
+                        + QStringLiteral(". Enter it below to confirm deletion."));
+    showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
+    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    m_code->setEnabledField(!m_isLoading);
+    AuthForm::setBusy(m_delete, m_isLoading, [this] { QCoro::connect(requestDeletion(), this, [] {}); });
+    AuthForm::setBusy(m_confirm, m_isLoading, [this] { QCoro::connect(confirmDeletion(), this, [] {}); });
+    m_goBack->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { goBack(); }));
+}
+
+void AccountDeletionPage::goBack()
+{
+    if (m_isLoading)
+        return;
+    m_otpSent = false;
+    m_code->clear();
+    m_errorMessage.reset();
+    refresh();
+}
+
+QCoro::Task<void> AccountDeletionPage::requestDeletion()
+{
+    QPointer<AccountDeletionPage> self(this);
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    bool requested = false;
+    try {
+        AuthService &auth = AuthService::instance();
+        co_await auth.requestAccountDeletion();
+        requested = true;
+    } catch (...) {
+        requested = false;
+    }
+    if (!self)
+        co_return;
+    if (requested)
+        m_otpSent = true;
+    else
+        m_errorMessage = QStringLiteral("Failed to send verification code. Please try again.");
+    m_isLoading = false;
+    refresh();
+}
+
+QCoro::Task<void> AccountDeletionPage::confirmDeletion()
+{
+    QPointer<AccountDeletionPage> self(this);
+    const QString code = m_code->text().trimmed();
+    if (code.isEmpty()) {
+        m_errorMessage = QStringLiteral("Please enter the verification code");
+        refresh();
+        co_return;
+    }
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    bool deleted = false;
+    AuthService &auth = AuthService::instance();
+    try {
+        co_await auth.confirmAccountDeletion(code);
+        deleted = true;
+    } catch (...) {
+        deleted = false;
+    }
+    if (deleted) {
+        // Only a deletion the service confirmed gives up the Apple grant: a
+        // refused code leaves the account, and its sign-in, as they were.
+        co_await auth.revokeAppleToken();
+        const QString reason = QStringLiteral("account_deletion");
+        co_await auth.signOut(reason);
+    }
+    if (!self)
+        co_return;
+    if (!deleted)
+        m_errorMessage = QStringLiteral("Deletion failed. Please check the code and try again.");
+    m_isLoading = false;
+    refresh();
+}

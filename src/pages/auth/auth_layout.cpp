@@ -1,0 +1,373 @@
+#include "pages/auth/auth_layout.h"
+
+#include "config/brand_config.h"
+#include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
+#include "theme/ui/brand_footer.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/shell/debug_console_mount.h"
+#include "widgets/debug_console.h"
+#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/shell/top_bar_actions.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtMath>
+
+#include <cmath>
+
+namespace {
+constexpr qreal kTopSpaceFraction = 0.08;
+constexpr int kLogoSize = 120;
+constexpr int kCardPadding = 28;
+
+QColor withAlpha(QRgb rgb, qreal alpha)
+{
+    QColor c = QColor::fromRgb(rgb);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+void paintGlow(QPainter &p, const QRectF &circle, const QColor &colour)
+{
+    QRadialGradient gradient(circle.center(), circle.width() / 2);
+    gradient.setColorAt(0, colour);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    gradient.setColorAt(1, clear);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient);
+    p.drawEllipse(circle);
+}
+
+// Horizontal hairlines every 8 px across a box turned about its centre.
+void paintLinePatch(QPainter &p, const QRectF &box, qreal radians, const QColor &colour)
+{
+    p.save();
+    p.translate(box.center());
+    p.rotate(qRadiansToDegrees(radians));
+    p.translate(-box.width() / 2, -box.height() / 2);
+    p.setPen(QPen(colour, 0.8));
+    for (qreal y = 0; y < box.height(); y += 8)
+        p.drawLine(QPointF(0, y), QPointF(box.width(), y));
+    p.restore();
+}
+
+// The room the light theme's card shadows need; the dark theme needs less.
+QMargins cardShadowRoom()
+{
+    QMargins room = BoxPainter::shadowMargins(AppTheme::shadowThemed());
+    const int side = std::min(AuthLayout::kSidePadding, std::max(room.left(), room.right()));
+    return QMargins(side, std::min(room.top(), 16), side, std::min(room.bottom(), 16));
+}
+
+// The brand mark, its alpha used as a mask in the primary text colour.
+class BrandLogo : public QWidget
+{
+public:
+    explicit BrandLogo(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("authBrandLogo"));
+        setFixedSize(kLogoSize, kLogoSize);
+        m_mask.load(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))));
+    }
+    bool hasArtwork() const { return !m_mask.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_mask.isNull())
+            return;
+        const qreal dpr = devicePixelRatioF();
+        QImage tinted = m_mask.scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter mask(&tinted);
+            mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            mask.fillRect(tinted.rect(), AppTheme::txtPrimary());
+        }
+        tinted.setDevicePixelRatio(dpr);
+        QPainter p(this);
+        const QSizeF drawn = QSizeF(tinted.size()) / dpr;
+        p.drawImage(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), tinted);
+    }
+
+private:
+    QImage m_mask;
+};
+
+// The slim bar over the decoration: the shell's top bar without its fill
+// and rule, so the glows run up to the window's edge.
+class SeeThroughTopBar : public PageTopBar
+{
+public:
+    using PageTopBar::PageTopBar;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+// The card: the theme's clean card box with room left for its shadow.
+class CardBox : public QWidget
+{
+public:
+    explicit CardBox(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("authCard"));
+        const QMargins room = cardShadowRoom();
+        setContentsMargins(room + QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowRoom())),
+                          AppTheme::cleanCardDecorationThemed());
+    }
+};
+
+// The theme and console toggles, and the help action when the page has one.
+QPointer<ThemeControl> g_themeControl;
+
+QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
+{
+    QList<QWidget *> actions{new ThemeToggleAction(g_themeControl), new TerminalToggleAction};
+    if (onHelp)
+        actions.append(new HelpAction(onHelp));
+    return actions;
+}
+} // namespace
+
+// --- AuthDecorativeBackground ---
+
+AuthDecorativeBackground::AuthDecorativeBackground(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("authDecorativeBackground"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QList<QPointF> AuthDecorativeBackground::dotCentres(const QSizeF &size)
+{
+    QList<QPointF> dots;
+    for (qreal y = 20; y < size.height(); y += 40) {
+        for (qreal x = 20; x < size.width(); x += 40)
+            dots.append(QPointF(x, y));
+    }
+    return dots;
+}
+
+void AuthDecorativeBackground::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = AppTheme::isDark();
+    const qreal w = width();
+    const qreal h = height();
+
+    paintGlow(p, QRectF(w + 60 - 320, -80, 320, 320), dark ? withAlpha(0x3A3530, 0.15) : withAlpha(0xD4C4A8, 0.25));
+    paintGlow(p, QRectF(-80, h + 100 - 400, 400, 400), dark ? withAlpha(0x35302A, 0.12) : withAlpha(0xCABFA5, 0.2));
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(dark ? withAlpha(0xFFFFFF, 0.05) : withAlpha(0xCCC0A8, 0.18));
+    for (const QPointF &dot : dotCentres(size()))
+        p.drawEllipse(dot, 1.2, 1.2);
+
+    const QColor lines = dark ? withAlpha(0xFFFFFF, 0.03) : withAlpha(0xCBBFA4, 0.12);
+    paintLinePatch(p, QRectF(20, 40, 200, 120), -M_PI / 6, lines);
+    paintLinePatch(p, QRectF(w - 30 - 180, h - 60 - 100, 180, 100), M_PI / 5, lines);
+}
+
+// --- AuthLayout ---
+
+AuthLayout::AuthLayout(Options options, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("authLayout"));
+    auto *background = new AuthDecorativeBackground(this);
+    background->lower();
+
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    m_topBar = new SeeThroughTopBar(this);
+    m_topBar->setTitle(std::nullopt);
+    m_topBar->setShowBack(options.showBack);
+    m_topBar->setFallbackRoute(QStringLiteral("/login"));
+    m_topBar->setActions(topBarActions(options.onHelp));
+    page->addWidget(m_topBar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("authScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    page->addWidget(m_scroll, 1);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("authScrollContent"));
+    // The card's box, not its shadow room, lines up with the column's edges.
+    const QMargins room = cardShadowRoom();
+    auto *across = new QHBoxLayout(content);
+    across->setContentsMargins(kSidePadding - room.left(), 0, kSidePadding - room.right(), 0);
+    across->setSpacing(0);
+    across->addStretch(1);
+    m_column = new QWidget(content);
+    m_column->setObjectName(QStringLiteral("authColumn"));
+    m_column->setMaximumWidth(kMaxColumnWidth + room.left() + room.right());
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    across->addWidget(m_column, 1000);
+    across->addStretch(1);
+
+    m_columnLayout = new QVBoxLayout(m_column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_topSpacer = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->addSpacerItem(m_topSpacer);
+    m_columnLayout->addWidget(new BrandLogo(m_column), 0, Qt::AlignHCenter);
+    m_columnLayout->addSpacing(40 - room.top());
+
+    m_card = new CardBox(m_column);
+    auto *inside = new QVBoxLayout(m_card);
+    inside->setSpacing(0);
+    m_title = new ElegantLabel(options.title, m_card);
+    m_title->setObjectName(QStringLiteral("authTitle"));
+    m_title->setStyle(TextStyle{22, 700, 0, 1.2, {}});
+    m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    inside->addWidget(m_title);
+    inside->addSpacing(8);
+    m_subtitle = new ElegantLabel(options.subtitle, m_card);
+    m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
+    m_subtitle->setStyle(TextStyle{16, 400, 0, 1.4, {}});
+    m_subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+    m_subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    inside->addWidget(m_subtitle);
+    inside->addSpacing(24);
+    if (options.child) {
+        options.child->setParent(m_card);
+        inside->addWidget(options.child);
+    }
+    m_columnLayout->addWidget(m_card);
+
+    if (options.footer) {
+        m_columnLayout->addSpacing(24 - room.bottom());
+        options.footer->setParent(m_column);
+        // A footer that asks for the width (the provider row) gets the column's.
+        const bool fills = options.footer->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        m_columnLayout->addWidget(options.footer, 0, fills ? Qt::Alignment() : Qt::AlignHCenter);
+    }
+    m_columnLayout->addSpacing(40 - (options.footer ? 0 : room.bottom()));
+    m_columnLayout->addWidget(new BrandFooter(m_column));
+    m_columnLayout->addSpacing(16);
+    m_columnLayout->addStretch(1);
+    m_scroll->setWidget(content);
+    // The page draws its own background and decoration under the column;
+    // the scroll area would otherwise fill over them.
+    content->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    // Over everything else, shown while the console is switched on.
+    m_console = new DebugConsoleMount(this);
+    m_console->raise();
+    updateTopSpace();
+}
+
+void AuthLayout::setThemeControl(ThemeControl *theme)
+{
+    g_themeControl = theme;
+}
+
+void AuthLayout::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void AuthLayout::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+}
+
+QString AuthLayout::title() const
+{
+    return m_title->text();
+}
+
+QString AuthLayout::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+QWidget *AuthLayout::card() const
+{
+    return m_card;
+}
+
+QRect AuthLayout::cardBox() const
+{
+    const QRect inCard = m_card->rect().marginsRemoved(cardShadowRoom());
+    return QRect(m_card->mapTo(this, inCard.topLeft()), inCard.size());
+}
+
+int AuthLayout::topSpace() const
+{
+    return m_topSpacer->sizeHint().height();
+}
+
+void AuthLayout::updateTopSpace()
+{
+    const QWidget *win = window();
+    const int windowHeight = win && win != this ? win->height() : height();
+    const int space = int(std::round(windowHeight * kTopSpaceFraction));
+    if (m_topSpacer->sizeHint().height() == space)
+        return;
+    m_topSpacer->changeSize(0, space, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_columnLayout->invalidate();
+}
+
+void AuthLayout::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bg());
+}
+
+void AuthLayout::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (auto *background = findChild<AuthDecorativeBackground *>(QString(), Qt::FindDirectChildrenOnly))
+        background->setGeometry(rect());
+    updateTopSpace();
+}
+
+void AuthLayout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTopSpace();
+}
+
+void AuthLayout::mousePressEvent(QMouseEvent *event)
+{
+    // Reached only by presses no field or button took.
+    dismissKeyboard();
+    event->accept();
+}
+
+void AuthLayout::dismissKeyboard()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElegantLabel;
+class PageTopBar;
+class QScrollArea;
+class QSpacerItem;
+class QVBoxLayout;
+class ThemeControl;
+
+// What sits behind every sign-in page: two soft glows, a dot grid and two
+// patches of fine lines, in the warm tones of the theme. Takes no input.
+class AuthDecorativeBackground : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AuthDecorativeBackground(QWidget *parent = nullptr);
+
+    // The dot centres for a page of this size: every 40 px from 20.
+    static QList<QPointF> dotCentres(const QSizeF &size);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The frame of the pages a signed-out user sees on the way in: the
+// background, a slim top bar, the brand logo, one card with a title, a
+// subtitle and the page's form, an optional footer and the brand footer, in
+// a centred column at most 440 px wide that scrolls when the window is short.
+// A press that no field or button takes clears the keyboard focus.
+class AuthLayout : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxColumnWidth = 440;
+    static constexpr int kSidePadding = 24;
+
+    struct Options
+    {
+        QString title;
+        QString subtitle;
+        QWidget *child = nullptr;
+        std::function<void()> onHelp;
+        QWidget *footer = nullptr;
+        bool showBack = false;
+    };
+
+    explicit AuthLayout(Options options, QWidget *parent = nullptr);
+
+    // What the theme toggle of every sign-in page cycles; set by the window.
+    static void setThemeControl(ThemeControl *theme);
+
+    void setTitle(const QString &title);
+    void setSubtitle(const QString &subtitle);
+    QString title() const;
+    QString subtitle() const;
+
+    PageTopBar *topBar() const { return m_topBar; }
+    QWidget *column() const { return m_column; }
+    QWidget *card() const;
+    // The painted card box (without its shadow room), in this widget's coordinates.
+    QRect cardBox() const;
+    int topSpace() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void dismissKeyboard();
+    void updateTopSpace();
+
+    PageTopBar *m_topBar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_column = nullptr;
+    QVBoxLayout *m_columnLayout = nullptr;
+    QSpacerItem *m_topSpacer = nullptr;
+    QWidget *m_card = nullptr;
+    ElegantLabel *m_title = nullptr;
+    ElegantLabel *m_subtitle = nullptr;
+    QWidget *m_console = nullptr;
+};

@@ -1,0 +1,271 @@
+#include "pages/auth/collect_email_page.h"
+
+#include "models/session_context.h"
+#include "pages/auth/auth_form_parts.h"
+#include "pages/auth/auth_layout.h"
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "state/auth_state.h"
+#include "utils/context_utils.h"
+#include "utils/post_auth_navigation.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+QString errorOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(0, 0, 0, 16);
+    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
+    inner->addWidget(banner);
+    holder->hide();
+    column->addWidget(holder);
+    return banner;
+}
+
+void showBanner(AuthBanner *banner, const std::optional<QString> &text)
+{
+    if (text)
+        banner->setText(*text);
+    banner->parentWidget()->setVisible(text.has_value());
+}
+} // namespace
+
+std::optional<QString> CollectEmailPage::checkEmail(const QString &value)
+{
+    // At most four characters after the last dot, as the service expects.
+    static const QRegularExpression pattern(QStringLiteral("^[\\w\\-.]+@([\\w-]+\\.)+[\\w-]{2,4}$"));
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Please enter your email address");
+    if (!pattern.match(trimmed).hasMatch())
+        return QStringLiteral("Please enter a valid email address");
+    return std::nullopt;
+}
+
+CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::move(state))
+{
+    setObjectName(QStringLiteral("collectEmailPage"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_emailStep = new QWidget(content);
+    auto *emailColumn = new QVBoxLayout(m_emailStep);
+    emailColumn->setContentsMargins(0, 0, 0, 0);
+    emailColumn->setSpacing(0);
+    m_email = AuthForm::textField(QStringLiteral("Email Address"), AuthForm::kMailGlyph, m_emailStep, false,
+                                  Qt::ImhEmailCharactersOnly);
+    m_email->setObjectName(QStringLiteral("collectEmailField"));
+    m_email->setValidator(&CollectEmailPage::checkEmail);
+    m_email->setOnSubmitted([this](const QString &) {
+        if (!m_isLoading)
+            QCoro::connect(sendOTP(), this, [] {});
+    });
+    emailColumn->addWidget(m_email);
+    emailColumn->addSpacing(16);
+    m_emailError = addErrorBanner(emailColumn, m_emailStep);
+    m_send = AuthForm::mainButton(QStringLiteral("Send Verification Code"), CleanButtonVariant::Primary, m_emailStep, 16);
+    m_send->setObjectName(QStringLiteral("sendVerificationCodeButton"));
+    emailColumn->addWidget(m_send);
+    column->addWidget(m_emailStep);
+
+    m_codeStep = new QWidget(content);
+    auto *codeColumn = new QVBoxLayout(m_codeStep);
+    codeColumn->setContentsMargins(0, 0, 0, 0);
+    codeColumn->setSpacing(0);
+    m_otp = AuthForm::codeField(m_codeStep, [this](const QString &) {
+        if (!m_isLoading)
+            QCoro::connect(verifyOTP(), this, [] {});
+    });
+    m_otp->setObjectName(QStringLiteral("collectCodeField"));
+    codeColumn->addWidget(m_otp);
+    codeColumn->addSpacing(16);
+    m_codeError = addErrorBanner(codeColumn, m_codeStep);
+    m_verify = AuthForm::mainButton(QStringLiteral("Verify Code"), CleanButtonVariant::Primary, m_codeStep, 16);
+    m_verify->setObjectName(QStringLiteral("verifyCodeButton"));
+    codeColumn->addWidget(m_verify);
+    codeColumn->addSpacing(12);
+    m_change = AuthForm::linkButton(QStringLiteral("Change Email or Resend Code"), [this] { changeEmail(); }, m_codeStep, 14);
+    m_change->setObjectName(QStringLiteral("changeEmailButton"));
+    codeColumn->addWidget(m_change, 0, Qt::AlignHCenter);
+    column->addWidget(m_codeStep);
+
+    m_back = AuthForm::linkButton(QStringLiteral("Back to Login"), [this] { backToLogin(); }, nullptr);
+    m_back->setObjectName(QStringLiteral("backToLoginButton"));
+
+    AuthLayout::Options options;
+    options.child = content;
+    options.footer = m_back;
+    m_layout = new AuthLayout(std::move(options), this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_layout);
+    refresh();
+}
+
+QString CollectEmailPage::title() const
+{
+    return m_layout->title();
+}
+
+QString CollectEmailPage::subtitle() const
+{
+    return m_layout->subtitle();
+}
+
+void CollectEmailPage::refresh()
+{
+    if (m_otpSent) {
+        m_layout->setTitle(QStringLiteral("Verify Your Email"));
+        m_layout->setSubtitle(QStringLiteral("Enter the verification code sent to ") + m_email->text().trimmed());
+    } else {
+        m_layout->setTitle(QStringLiteral("Complete Your Sign-In"));
+        m_layout->setSubtitle(QStringLiteral("Please provide your email address to complete the sign-in process."));
+    }
+    m_emailStep->setVisible(!m_otpSent);
+    m_codeStep->setVisible(m_otpSent);
+    showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
+    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    m_email->setEnabledField(!m_isLoading);
+    m_otp->setEnabledField(!m_isLoading);
+    AuthForm::setBusy(m_send, m_isLoading, [this] { QCoro::connect(sendOTP(), this, [] {}); });
+    AuthForm::setBusy(m_verify, m_isLoading, [this] { QCoro::connect(verifyOTP(), this, [] {}); });
+    m_change->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { changeEmail(); }));
+    m_back->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { backToLogin(); }));
+}
+
+void CollectEmailPage::changeEmail()
+{
+    if (m_isLoading)
+        return;
+    m_otpSent = false;
+    m_otp->clear();
+    m_errorMessage.reset();
+    refresh();
+}
+
+void CollectEmailPage::backToLogin()
+{
+    if (m_isLoading)
+        return;
+    ContextUtils::safeNavigate(QPointer<QObject>(this), QStringLiteral("/login"));
+}
+
+QCoro::Task<void> CollectEmailPage::sendOTP()
+{
+    QPointer<CollectEmailPage> self(this);
+    if (!m_email->validate())
+        co_return;
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    std::optional<QString> error;
+    std::optional<QJsonObject> reply;
+    try {
+        AuthService &auth = AuthService::instance();
+        const QString email = m_email->text().trimmed();
+        const QString state = m_state;
+        reply = co_await auth.initiateEmailVerification(email, state);
+    } catch (...) {
+        const QString text = errorOf(std::current_exception());
+        debugLine(QStringLiteral("Error sending OTP: ") + text);
+        error = QStringLiteral("An error occurred. Please try again.");
+    }
+    if (!self)
+        co_return;
+    if (!error) {
+        if (reply && reply->value(QStringLiteral("success")).toBool(false)) {
+            m_otpSent = true;
+            const QJsonValue key = reply->value(QStringLiteral("verificationKey"));
+            m_verificationKey = key.isString() ? std::optional<QString>(key.toString()) : std::nullopt;
+        } else {
+            error = QStringLiteral("Failed to send verification code. Please try again.");
+        }
+    }
+    m_errorMessage = error;
+    m_isLoading = false;
+    refresh();
+}
+
+QCoro::Task<void> CollectEmailPage::verifyOTP()
+{
+    QPointer<CollectEmailPage> self(this);
+    const QString code = m_otp->text().trimmed();
+    if (code.isEmpty()) {
+        m_errorMessage = QStringLiteral("Please enter the verification code");
+        refresh();
+        co_return;
+    }
+    if (!m_verificationKey) {
+        m_errorMessage = QStringLiteral("Verification session expired. Please try again.");
+        refresh();
+        co_return;
+    }
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    std::optional<QString> error;
+    try {
+        AuthService &auth = AuthService::instance();
+        const QString state = m_state;
+        const QString key = *m_verificationKey;
+        const bool verified = co_await auth.verifyOTPAndCreateAccount(code, state, key);
+        if (!verified) {
+            error = QStringLiteral("Invalid verification code. Please try again.");
+        } else if (self) {
+            AuthState &authState = AuthState::instance();
+            try {
+                const std::optional<SessionContext> session = co_await auth.fetchSessionContextWithRetry();
+                authState.loginInProgress = true;
+                authState.setAuthenticated(true);
+                if (session && self) {
+                    const RouteContext context = AuthForm::routeContext(self);
+                    const SessionContext landing = *session;
+                    co_await PostAuthNavigation::handlePostAuth(context, landing);
+                } else if (self) {
+                    debugLine(QStringLiteral("[CollectEmailPage] Session context unavailable, redirecting to login"));
+                    ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
+                }
+                authState.loginInProgress = false;
+            } catch (...) {
+                debugLine(QStringLiteral("Error fetching session context: ") + errorOf(std::current_exception()));
+                authState.loginInProgress = false;
+                authState.setAuthenticated(true);
+                if (self)
+                    ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
+            }
+        }
+    } catch (...) {
+        debugLine(QStringLiteral("Error verifying OTP: ") + errorOf(std::current_exception()));
+        error = QStringLiteral("Verification failed. Please try again.");
+    }
+    if (!self)
+        co_return;
+    m_errorMessage = error;
+    m_isLoading = false;
+    refresh();
+}

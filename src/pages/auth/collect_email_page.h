@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AuthBanner;
+class AuthLayout;
+class CleanButton;
+class ElegantTextField;
+class TextActionButton;
+
+// Finishes a provider sign-in that gave no e-mail address: the address,
+// then the code e-mailed to it, then the usual landing.
+class CollectEmailPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CollectEmailPage(QString state, QWidget *parent = nullptr);
+
+    // The address check of the e-mail step; nothing when it passes.
+    static std::optional<QString> checkEmail(const QString &value);
+
+    bool otpSent() const { return m_otpSent; }
+    bool isLoading() const { return m_isLoading; }
+    std::optional<QString> errorText() const { return m_errorMessage; }
+    QString title() const;
+    QString subtitle() const;
+
+private:
+    QCoro::Task<void> sendOTP();
+    QCoro::Task<void> verifyOTP();
+    void changeEmail();
+    void backToLogin();
+    void refresh();
+
+    QString m_state;
+    AuthLayout *m_layout = nullptr;
+    QWidget *m_emailStep = nullptr;
+    QWidget *m_codeStep = nullptr;
+    ElegantTextField *m_email = nullptr;
+    ElegantTextField *m_otp = nullptr;
+    AuthBanner *m_emailError = nullptr;
+    AuthBanner *m_codeError = nullptr;
+    CleanButton *m_send = nullptr;
+    CleanButton *m_verify = nullptr;
+    TextActionButton *m_change = nullptr;
+    TextActionButton *m_back = nullptr;
+
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+    bool m_otpSent = false;
+    std::optional<QString> m_verificationKey;
+};

@@ -1,0 +1,348 @@
+#include "pages/auth/forgot_password_screen.h"
+
+#include "pages/auth/auth_form_parts.h"
+#include "pages/auth/auth_layout.h"
+#include "services/auth/auth_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+const QString kDoneText = QStringLiteral(
+    "Your password has been successfully reset! You can now log in with your new password.");
+
+QString errorOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// A banner followed by its 16 px gap; both shown only while it has text.
+AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(0, 0, 0, 16);
+    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
+    inner->addWidget(banner);
+    holder->hide();
+    column->addWidget(holder);
+    return banner;
+}
+
+void showBanner(AuthBanner *banner, const std::optional<QString> &text)
+{
+    if (text)
+        banner->setText(*text);
+    banner->parentWidget()->setVisible(text.has_value());
+}
+
+QWidget *backToLogin(const std::function<void()> &onBack)
+{
+    auto *link = AuthForm::linkButton(QStringLiteral("Back to Login"), onBack, nullptr);
+    link->setObjectName(QStringLiteral("backToLoginButton"));
+    return link;
+}
+} // namespace
+
+// --- ForgotPasswordScreen ---
+
+ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, QWidget *parent)
+    : QWidget(parent)
+    , m_onBackToLogin(std::move(onBackToLogin))
+{
+    setObjectName(QStringLiteral("forgotPasswordScreen"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_emailStep = new QWidget(content);
+    auto *emailColumn = new QVBoxLayout(m_emailStep);
+    emailColumn->setContentsMargins(0, 0, 0, 0);
+    emailColumn->setSpacing(0);
+    m_email = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false,
+                                  Qt::ImhEmailCharactersOnly);
+    m_email->setObjectName(QStringLiteral("forgotEmailField"));
+    emailColumn->addWidget(m_email);
+    emailColumn->addSpacing(16);
+    m_emailError = addErrorBanner(emailColumn, m_emailStep);
+    m_send = AuthForm::mainButton(QStringLiteral("Send OTP"), CleanButtonVariant::Outline, m_emailStep);
+    m_send->setObjectName(QStringLiteral("sendOtpButton"));
+    emailColumn->addWidget(m_send);
+    column->addWidget(m_emailStep);
+
+    m_codeStep = new QWidget(content);
+    auto *codeColumn = new QVBoxLayout(m_codeStep);
+    codeColumn->setContentsMargins(0, 0, 0, 0);
+    codeColumn->setSpacing(0);
+    m_sentBanner = new AuthBanner(AuthBanner::Kind::Success, m_codeStep);
+    m_sentBanner->setText(QStringLiteral("OTP sent! Please check your email inbox."));
+    codeColumn->addWidget(m_sentBanner);
+    codeColumn->addSpacing(20);
+    m_otp = AuthForm::textField(QStringLiteral("Enter OTP"), AuthForm::kLockGlyph, m_codeStep, false, Qt::ImhDigitsOnly);
+    m_otp->setObjectName(QStringLiteral("forgotOtpField"));
+    codeColumn->addWidget(m_otp);
+    codeColumn->addSpacing(16);
+    m_newPassword = AuthForm::textField(QStringLiteral("New Password"), AuthForm::kLockGlyph, m_codeStep, true);
+    m_newPassword->setObjectName(QStringLiteral("forgotNewPasswordField"));
+    codeColumn->addWidget(m_newPassword);
+    codeColumn->addSpacing(16);
+    m_confirmPassword = AuthForm::textField(QStringLiteral("Confirm Password"), AuthForm::kLockGlyph, m_codeStep, true);
+    m_confirmPassword->setObjectName(QStringLiteral("forgotConfirmPasswordField"));
+    codeColumn->addWidget(m_confirmPassword);
+    codeColumn->addSpacing(16);
+    m_codeError = addErrorBanner(codeColumn, m_codeStep);
+    m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_codeStep);
+    m_reset->setObjectName(QStringLiteral("forgotResetButton"));
+    codeColumn->addWidget(m_reset);
+    column->addWidget(m_codeStep);
+
+    m_doneBanner = new AuthBanner(AuthBanner::Kind::Success, content);
+    m_doneBanner->setObjectName(QStringLiteral("resetDoneBanner"));
+    m_doneBanner->setText(kDoneText);
+    column->addWidget(m_doneBanner);
+
+    for (ElegantTextField *field : {m_email, m_otp, m_newPassword, m_confirmPassword})
+        connect(field, &ElegantTextField::textChanged, this, [this] { refresh(); });
+
+    AuthLayout::Options options;
+    options.title = QStringLiteral("Reset Password");
+    options.subtitle = QStringLiteral("Enter your email address and we'll send you a link to reset your password");
+    options.child = content;
+    options.footer = backToLogin([this] {
+        if (m_onBackToLogin)
+            m_onBackToLogin();
+    });
+    m_layout = new AuthLayout(std::move(options), this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(m_layout);
+    refresh();
+}
+
+bool ForgotPasswordScreen::canSendCode() const
+{
+    const QString email = m_email->text().trimmed();
+    return !m_isLoading && !email.isEmpty() && m_email->text().contains(u'@');
+}
+
+bool ForgotPasswordScreen::canReset() const
+{
+    return !m_isLoading && m_otp->text().trimmed().size() >= 4 && m_newPassword->text().size() >= 8
+           && m_confirmPassword->text() == m_newPassword->text();
+}
+
+void ForgotPasswordScreen::refresh()
+{
+    m_emailStep->setVisible(!m_otpSent && !m_resetSuccess);
+    m_codeStep->setVisible(m_otpSent && !m_resetSuccess);
+    m_doneBanner->setVisible(m_resetSuccess);
+    showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
+    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    m_send->setLoading(m_isLoading);
+    m_send->setOnPressed(canSendCode() ? std::function<void()>([this] { QCoro::connect(handlePasswordReset(), this, [] {}); })
+                                       : std::function<void()>());
+    m_reset->setLoading(m_isLoading);
+    m_reset->setOnPressed(canReset() ? std::function<void()>([this] { QCoro::connect(handleResetPassword(), this, [] {}); })
+                                     : std::function<void()>());
+}
+
+QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
+{
+    QPointer<ForgotPasswordScreen> self(this);
+    const QString email = m_email->text().trimmed();
+    if (email.isEmpty()) {
+        m_errorMessage = QStringLiteral("Please enter your email address");
+        refresh();
+        co_return;
+    }
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    std::optional<QString> error;
+    bool sent = false;
+    try {
+        AuthService &auth = AuthService::instance();
+        sent = co_await auth.requestPasswordReset(email);
+        if (!sent)
+            error = QStringLiteral("Failed to send password reset email");
+    } catch (...) {
+        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (sent)
+        m_otpSent = true;
+    m_errorMessage = error;
+    m_isLoading = false;
+    refresh();
+}
+
+QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
+{
+    QPointer<ForgotPasswordScreen> self(this);
+    const QString code = m_otp->text().trimmed();
+    const QString password = m_newPassword->text();
+    std::optional<QString> check;
+    if (code.isEmpty())
+        check = QStringLiteral("Please enter the OTP");
+    else if (password.isEmpty())
+        check = QStringLiteral("Please enter a new password");
+    else if (password.size() < 8)
+        check = QStringLiteral("Password must be at least 8 characters");
+    else if (m_confirmPassword->text() != password)
+        check = QStringLiteral("Passwords do not match");
+    if (check) {
+        m_errorMessage = check;
+        refresh();
+        co_return;
+    }
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    std::optional<QString> error;
+    bool done = false;
+    try {
+        AuthService &auth = AuthService::instance();
+        const QString email = m_email->text().trimmed();
+        done = co_await auth.resetPassword(email, password, code);
+        if (!done)
+            error = QStringLiteral("Invalid or expired OTP. Please try again.");
+    } catch (...) {
+        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (done)
+        m_resetSuccess = true;
+    m_errorMessage = error;
+    m_isLoading = false;
+    refresh();
+}
+
+// --- ResetPasswordScreen ---
+
+ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::function<void()> onBackToLogin,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_emailAddress(std::move(email))
+    , m_token(std::move(token))
+    , m_onBackToLogin(std::move(onBackToLogin))
+{
+    setObjectName(QStringLiteral("resetPasswordScreen"));
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_form = new QWidget(content);
+    auto *formColumn = new QVBoxLayout(m_form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(0);
+    auto *address = new ElegantLabel(QStringLiteral("Email: ") + m_emailAddress, m_form);
+    address->setObjectName(QStringLiteral("resetEmailLine"));
+    address->setStyle(TextStyle{14, 400, 0, 1.4, {}});
+    address->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.7); });
+    formColumn->addWidget(address);
+    formColumn->addSpacing(20);
+    m_newPassword = AuthForm::textField(QStringLiteral("New Password"), AuthForm::kLockGlyph, m_form, true);
+    m_newPassword->setObjectName(QStringLiteral("resetNewPasswordField"));
+    formColumn->addWidget(m_newPassword);
+    formColumn->addSpacing(16);
+    m_confirmPassword = AuthForm::textField(QStringLiteral("Confirm Password"), AuthForm::kLockGlyph, m_form, true);
+    m_confirmPassword->setObjectName(QStringLiteral("resetConfirmPasswordField"));
+    formColumn->addWidget(m_confirmPassword);
+    formColumn->addSpacing(16);
+    m_error = addErrorBanner(formColumn, m_form);
+    m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_form, 16);
+    m_reset->setObjectName(QStringLiteral("resetPasswordButton"));
+    formColumn->addWidget(m_reset);
+    column->addWidget(m_form);
+
+    m_doneBanner = new AuthBanner(AuthBanner::Kind::Success, content);
+    m_doneBanner->setObjectName(QStringLiteral("resetDoneBanner"));
+    m_doneBanner->setText(kDoneText);
+    column->addWidget(m_doneBanner);
+
+    AuthLayout::Options options;
+    options.title = QStringLiteral("Set New Password");
+    options.subtitle = QStringLiteral("Please enter your new password below");
+    options.child = content;
+    options.footer = backToLogin([this] {
+        if (m_onBackToLogin)
+            m_onBackToLogin();
+    });
+    auto *layout = new AuthLayout(std::move(options), this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(layout);
+    refresh();
+}
+
+void ResetPasswordScreen::keyPressEvent(QKeyEvent *event)
+{
+    // The system back key leaves the way "Back to Login" does.
+    if (event->key() == Qt::Key_Back || event->matches(QKeySequence::Back)) {
+        if (m_onBackToLogin)
+            m_onBackToLogin();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ResetPasswordScreen::refresh()
+{
+    m_form->setVisible(!m_resetSuccess);
+    m_doneBanner->setVisible(m_resetSuccess);
+    showBanner(m_error, m_errorMessage);
+    AuthForm::setBusy(m_reset, m_isLoading, [this] { QCoro::connect(handleResetPassword(), this, [] {}); });
+}
+
+QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
+{
+    QPointer<ResetPasswordScreen> self(this);
+    const QString password = m_newPassword->text();
+    std::optional<QString> check;
+    if (password.isEmpty())
+        check = QStringLiteral("Please enter a new password");
+    else if (password.size() < 8)
+        check = QStringLiteral("Password must be at least 8 characters");
+    else if (m_confirmPassword->text() != password)
+        check = QStringLiteral("Passwords do not match");
+    if (check) {
+        m_errorMessage = check;
+        refresh();
+        co_return;
+    }
+    m_isLoading = true;
+    m_errorMessage.reset();
+    refresh();
+    std::optional<QString> error;
+    bool done = false;
+    try {
+        AuthService &auth = AuthService::instance();
+        const QString email = m_emailAddress;
+        const QString token = m_token;
+        done = co_await auth.resetPassword(email, password, token);
+        if (!done)
+            error = QStringLiteral("Failed to reset password. The link may be expired.");
+    } catch (...) {
+        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (done)
+        m_resetSuccess = true;
+    m_errorMessage = error;
+    m_isLoading = false;
+    refresh();
+}

@@ -1,0 +1,385 @@
+#include "theme/ui/elegant/elegant_text_field.h"
+
+#include "theme/icon.h"
+#include "theme/zoom_scope.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr qreal kLineHeight = 1.55;
+constexpr qreal kSmallLineHeight = 1.4;
+constexpr int kMessageGap = 4;
+constexpr int kIconGap = 12;
+
+QColor fixed(QRgb rgba)
+{
+    return QColor::fromRgba(rgba);
+}
+
+QString cssColor(const QColor &c)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+}
+} // namespace
+
+ElegantTextFieldLook ElegantTextFieldLook::kit()
+{
+    ElegantTextFieldLook look;
+    look.labelRestColor = [] { return AppTheme::txtSecondary(); };
+    look.labelFloatingColor = [] { return fixed(AppTheme::accentRgb); };
+    look.enabled = {[] { return AppTheme::bdrLight(); }, 0.6};
+    look.focused = {[] { return fixed(AppTheme::accentRgb); }, 1};
+    look.error = {[] { return fixed(AppTheme::errorRgb); }, 1};
+    look.disabled = {[] { return AppTheme::withOpacity(AppTheme::bdrLight(), 0.4); }, 0.5};
+    return look;
+}
+
+ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *parent, ElegantTextFieldLook look)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_look(std::move(look))
+{
+    setObjectName(QStringLiteral("elegantTextField"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::IBeamCursor);
+    if (m_options.maxLines > 1) {
+        m_multi = new QPlainTextEdit(this);
+        m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_multi->document()->setDocumentMargin(0);
+        m_multi->setReadOnly(m_options.readOnly);
+        m_multi->setInputMethodHints(m_options.inputHints);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, &ElegantTextField::edited);
+    } else {
+        m_line = new QLineEdit(this);
+        m_line->setFrame(false);
+        m_line->setReadOnly(m_options.readOnly);
+        m_line->setInputMethodHints(m_options.inputHints);
+        m_line->setAlignment(m_look.textAlignment | Qt::AlignVCenter);
+        if (m_options.maxLength)
+            m_line->setMaxLength(*m_options.maxLength);
+        if (m_options.obscureText) {
+            m_line->setEchoMode(QLineEdit::Password);
+            m_line->setInputMethodHints(m_options.inputHints | Qt::ImhHiddenText | Qt::ImhNoPredictiveText
+                                        | Qt::ImhSensitiveData);
+        }
+        connect(m_line, &QLineEdit::textChanged, this, &ElegantTextField::edited);
+        connect(m_line, &QLineEdit::returnPressed, this, [this] {
+            if (m_options.onSubmitted)
+                m_options.onSubmitted(text());
+        });
+    }
+    editor()->setObjectName(QStringLiteral("elegantTextFieldEditor"));
+    editor()->installEventFilter(this);
+    editor()->setEnabled(m_options.enabled);
+    restyle();
+    if (m_options.autofocus)
+        editor()->setFocus();
+}
+
+QWidget *ElegantTextField::editor() const
+{
+    return m_line ? static_cast<QWidget *>(m_line) : static_cast<QWidget *>(m_multi);
+}
+
+QString ElegantTextField::text() const
+{
+    return m_line ? m_line->text() : m_multi->toPlainText();
+}
+
+void ElegantTextField::setText(const QString &text)
+{
+    if (text == this->text())
+        return;
+    if (m_line)
+        m_line->setText(text);
+    else
+        m_multi->setPlainText(text);
+}
+
+void ElegantTextField::setEnabledField(bool enabled)
+{
+    if (m_options.enabled == enabled)
+        return;
+    m_options.enabled = enabled;
+    editor()->setEnabled(enabled);
+    restyle();
+}
+
+bool ElegantTextField::validate()
+{
+    std::optional<QString> message;
+    if (m_options.validator)
+        message = m_options.validator(text());
+    setErrorText(message);
+    return !message;
+}
+
+void ElegantTextField::setErrorText(std::optional<QString> error)
+{
+    if (m_error == error)
+        return;
+    m_error = std::move(error);
+    updateGeometry();
+    relayout();
+    update();
+}
+
+bool ElegantTextField::hasFieldFocus() const
+{
+    return editor()->hasFocus();
+}
+
+void ElegantTextField::focusField()
+{
+    editor()->setFocus(Qt::OtherFocusReason);
+}
+
+bool ElegantTextField::isLabelFloating() const
+{
+    return m_options.label && m_look.floatingLabel && (hasFieldFocus() || !text().isEmpty());
+}
+
+const ElegantTextFieldLook::Edge &ElegantTextField::edge() const
+{
+    if (!m_options.enabled)
+        return m_look.disabled;
+    if (m_error)
+        return m_look.error;
+    if (hasFieldFocus())
+        return m_look.focused;
+    return m_look.enabled;
+}
+
+QColor ElegantTextField::borderColor() const
+{
+    const auto &e = edge();
+    return e.color ? e.color() : QColor(Qt::transparent);
+}
+
+qreal ElegantTextField::borderWidth() const
+{
+    return edge().width;
+}
+
+QColor ElegantTextField::labelColor() const
+{
+    const auto &colour = isLabelFloating() ? m_look.labelFloatingColor : m_look.labelRestColor;
+    return colour ? colour() : AppTheme::txtSecondary();
+}
+
+QColor ElegantTextField::textColor() const
+{
+    return m_options.enabled ? AppTheme::txtPrimary() : AppTheme::txtTertiary();
+}
+
+int ElegantTextField::lineHeightPx() const
+{
+    return int(std::ceil(Theme::px(m_look.textPx * kLineHeight, this)));
+}
+
+int ElegantTextField::visibleLines() const
+{
+    if (!m_multi)
+        return 1;
+    const int minimum = std::max(1, m_options.minLines.value_or(1));
+    // The plain-text layout measures its height in lines, wrapped ones included.
+    const qreal lines = m_multi->document()->documentLayout()->documentSize().height();
+    const int used = std::max(1, int(std::ceil(lines - 0.01)));
+    return std::clamp(used, minimum, std::max(minimum, m_options.maxLines));
+}
+
+int ElegantTextField::labelBand() const
+{
+    if (!m_options.label || !m_look.floatingLabel)
+        return 0;
+    return int(std::ceil(Theme::px(m_look.labelPx * kSmallLineHeight, this) / 2));
+}
+
+int ElegantTextField::boxHeight() const
+{
+    const QMargins pad = m_look.contentPadding;
+    return int(Theme::px(pad.top() + pad.bottom(), this)) + visibleLines() * lineHeightPx();
+}
+
+QRectF ElegantTextField::boxRect() const
+{
+    return QRectF(0, labelBand(), width(), boxHeight());
+}
+
+QSize ElegantTextField::sizeHint() const
+{
+    int height = labelBand() + boxHeight();
+    if (m_error || m_options.helperText)
+        height += kMessageGap + int(std::ceil(Theme::px(12 * kSmallLineHeight, this))) + 2;
+    return QSize(int(Theme::px(240, this)), height);
+}
+
+QSize ElegantTextField::minimumSizeHint() const
+{
+    return QSize(int(Theme::px(80, this)), sizeHint().height());
+}
+
+void ElegantTextField::edited()
+{
+    if (m_applying)
+        return;
+    if (m_multi && m_options.maxLength && m_multi->toPlainText().size() > *m_options.maxLength) {
+        // The multi-line editor has no length limit of its own.
+        m_applying = true;
+        QTextCursor cursor = m_multi->textCursor();
+        m_multi->setPlainText(m_multi->toPlainText().left(*m_options.maxLength));
+        cursor.movePosition(QTextCursor::End);
+        m_multi->setTextCursor(cursor);
+        m_applying = false;
+    }
+    if (m_multi) {
+        updateGeometry();
+        relayout();
+    }
+    restyle();
+    const QString value = text();
+    if (m_options.onChanged)
+        m_options.onChanged(value);
+    emit textChanged(value);
+}
+
+void ElegantTextField::restyle()
+{
+    const qreal zoom = ZoomScope::zoomFor(this);
+    QFont font = TextStyle{m_look.textPx, m_look.textWeight, m_look.textLetterSpacing, kLineHeight, {}}.font(zoom);
+    editor()->setFont(font);
+    const QString css = QStringLiteral("background: transparent; border: none; padding: 0px; margin: 0px; color: %1;"
+                                       " selection-background-color: %2; lineedit-password-character: 8226;")
+                            .arg(cssColor(textColor()), cssColor(AppTheme::withOpacity(fixed(AppTheme::accentRgb), 0.3)));
+    const QString sheet = (m_line ? QStringLiteral("QLineEdit { ") : QStringLiteral("QPlainTextEdit { ")) + css
+                          + QStringLiteral(" }");
+    if (editor()->styleSheet() != sheet)
+        editor()->setStyleSheet(sheet);
+    QPalette palette = editor()->palette();
+    palette.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary());
+    palette.setColor(QPalette::Text, textColor());
+    editor()->setPalette(palette);
+    // The hint shows while the label is up (or when there is none), so the
+    // two never overlap.
+    const QString hint = (!m_options.label || isLabelFloating() || !m_look.floatingLabel)
+                             ? m_options.hint.value_or(QString())
+                             : QString();
+    const QString placeholder = (m_options.label && !m_look.floatingLabel && !m_options.hint) ? *m_options.label : hint;
+    if (m_line && m_line->placeholderText() != placeholder)
+        m_line->setPlaceholderText(placeholder);
+    if (m_multi && m_multi->placeholderText() != placeholder)
+        m_multi->setPlaceholderText(placeholder);
+    update();
+}
+
+void ElegantTextField::relayout()
+{
+    const QRectF box = boxRect();
+    const QMargins pad = m_look.contentPadding;
+    qreal left = box.left() + Theme::px(pad.left(), this);
+    if (m_look.leadingGlyph != 0)
+        left += Theme::px(m_look.iconPx + kIconGap, this);
+    const qreal right = box.right() - Theme::px(pad.right(), this);
+    const QRect area(int(left), int(box.top() + Theme::px(pad.top(), this)), int(std::max<qreal>(0, right - left)),
+                     visibleLines() * lineHeightPx());
+    editor()->setGeometry(area);
+}
+
+void ElegantTextField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void ElegantTextField::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        restyle();
+    QWidget::changeEvent(event);
+}
+
+bool ElegantTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        restyle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ElegantTextField::mousePressEvent(QMouseEvent *event)
+{
+    // Taken here: a press on the field is not a press on the page behind it.
+    if (m_options.enabled)
+        focusField();
+    event->accept();
+}
+
+void ElegantTextField::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal zoom = ZoomScope::zoomFor(this);
+    const qreal stroke = borderWidth();
+    const QRectF box = boxRect().adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    const qreal radius = Theme::px(m_look.radius, this);
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    p.fillPath(path, AppTheme::bgCard());
+    p.setPen(QPen(borderColor(), stroke));
+    p.drawPath(path);
+
+    const QMargins pad = m_look.contentPadding;
+    const qreal left = box.left() + Theme::px(pad.left(), this);
+    const qreal firstLine = boxRect().top() + Theme::px(pad.top(), this);
+    if (m_look.leadingGlyph != 0) {
+        const qreal size = Theme::px(m_look.iconPx, this);
+        const QRectF iconRect(left, firstLine + (lineHeightPx() - size) / 2, size, size);
+        Icon::paintGlyph(p, m_look.leadingGlyph, m_look.iconColor ? m_look.iconColor() : AppTheme::txtSecondary(),
+                         iconRect, size);
+    }
+
+    if (m_options.label && m_look.floatingLabel) {
+        const QFont font = TextStyle{m_look.labelPx, 400, 0.2, kSmallLineHeight, {}}.font(zoom);
+        p.setFont(font);
+        const QFontMetricsF metrics(font);
+        const QString label = *m_options.label;
+        if (isLabelFloating()) {
+            // Sits on the top edge with the fill behind it, cutting the outline.
+            const qreal textWidth = metrics.horizontalAdvance(label);
+            const qreal x = box.left() + Theme::px(12, this);
+            const QRectF band(x - 4, 0, textWidth + 8, labelBand() * 2);
+            p.fillRect(band, AppTheme::bgCard());
+            p.setPen(labelColor());
+            p.drawText(band, Qt::AlignCenter, label);
+        } else {
+            const QRectF rest(editor()->geometry());
+            p.setPen(labelColor());
+            p.drawText(QRectF(rest.left(), firstLine, rest.width(), lineHeightPx()),
+                       Qt::AlignVCenter | m_look.textAlignment, label);
+        }
+    }
+
+    const std::optional<QString> message = m_error ? m_error : m_options.helperText;
+    if (message) {
+        const QFont font = TextStyle{12, 300, 0.6, kSmallLineHeight, {}}.font(zoom);
+        p.setFont(font);
+        p.setPen(m_error ? fixed(AppTheme::errorRgb) : AppTheme::txtTertiary());
+        const QRectF line(Theme::px(pad.left(), this), boxRect().bottom() + kMessageGap,
+                          width() - Theme::px(pad.left() + pad.right(), this), height() - boxRect().bottom());
+        p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   QFontMetricsF(font).elidedText(*message, Qt::ElideRight, line.width()));
+    }
+}

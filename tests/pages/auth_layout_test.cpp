@@ -1,0 +1,200 @@
+// The sign-in frame and the kit pieces it is built from.
+#include "auth_page_fixture.h"
+
+#include "config/brand_config.h"
+#include "pages/auth/auth_layout.h"
+#include "theme/ui/brand_footer.h"
+#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/shell/page_top_bar.h"
+
+#include <QPlainTextEdit>
+
+using namespace testsupport;
+
+namespace {
+
+class AuthKitTest : public AuthPageTest
+{
+};
+
+TEST_F(AuthKitTest, TextFieldLabelBorderAndTextFollowTheState)
+{
+    auto *holder = show(new QWidget);
+    auto *column = new QVBoxLayout(holder);
+    auto *field = new ElegantTextField({.label = QStringLiteral("Name")}, holder);
+    auto *other = new ElegantTextField({.label = QStringLiteral("Other")}, holder);
+    auto *off = new ElegantTextField({.label = QStringLiteral("Off"), .enabled = false}, holder);
+    column->addWidget(field);
+    column->addWidget(other);
+    column->addWidget(off);
+    QCoreApplication::processEvents();
+    const QColor accent = QColor::fromRgba(0xFFD97548);
+
+    EXPECT_FALSE(field->isLabelFloating());
+    EXPECT_EQ(field->labelColor(), AppTheme::txtSecondary());
+    EXPECT_EQ(field->borderColor(), AppTheme::bdrLight());
+    EXPECT_DOUBLE_EQ(field->borderWidth(), 0.6);
+
+    field->focusField();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
+    EXPECT_TRUE(field->isLabelFloating());
+    EXPECT_EQ(field->labelColor(), accent);
+    EXPECT_EQ(field->borderColor(), accent);
+    EXPECT_DOUBLE_EQ(field->borderWidth(), 1.0);
+
+    other->focusField();
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFieldFocus(); }));
+    EXPECT_FALSE(field->isLabelFloating()) << "an empty field's label comes back down";
+    EXPECT_EQ(field->labelColor(), AppTheme::txtSecondary());
+
+    // The field keeps no text of its own: outside writes show at once.
+    field->setText(QStringLiteral("Ada"));
+    EXPECT_EQ(field->lineEdit()->text(), "Ada");
+    EXPECT_TRUE(field->isLabelFloating());
+
+    EXPECT_EQ(off->textColor(), AppTheme::txtTertiary());
+    EXPECT_DOUBLE_EQ(off->borderWidth(), 0.5);
+    EXPECT_FALSE(off->lineEdit()->isEnabled());
+}
+
+TEST_F(AuthKitTest, TextFieldValidationLengthAndGrowth)
+{
+    auto *holder = show(new QWidget);
+    auto *column = new QVBoxLayout(holder);
+    auto *name = new ElegantTextField({.label = QStringLiteral("Name"), .maxLength = 60}, holder);
+    name->setValidator([](const QString &v) -> std::optional<QString> {
+        return v.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt;
+    });
+    auto *notes = new ElegantTextField({.label = QStringLiteral("Notes"), .maxLines = 4, .minLines = 2}, holder);
+    column->addWidget(name);
+    column->addWidget(notes);
+    QCoreApplication::processEvents();
+
+    QTest::keyClicks(name->lineEdit(), QString(61, u'x'));
+    EXPECT_EQ(name->text().size(), 60);
+
+    name->setText(QStringLiteral("  "));
+    EXPECT_FALSE(name->validate());
+    EXPECT_EQ(name->errorText(), "Required");
+    EXPECT_EQ(name->borderColor(), QColor::fromRgba(0xFFE53E3E));
+    name->setText(QStringLiteral("Ada"));
+    EXPECT_TRUE(name->validate());
+    EXPECT_FALSE(name->errorText().has_value());
+
+    const int twoLines = notes->sizeHint().height();
+    notes->setText(QStringLiteral("one\ntwo\nthree"));
+    const int threeLines = notes->sizeHint().height();
+    notes->setText(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+    const int capped = notes->sizeHint().height();
+    EXPECT_GT(threeLines, twoLines);
+    EXPECT_GT(capped, threeLines);
+    notes->setText(QStringLiteral("1\n2\n3\n4"));
+    EXPECT_EQ(notes->sizeHint().height(), capped) << "four lines is the most it grows";
+}
+
+TEST_F(AuthKitTest, BrandFooterFollowsTheEdition)
+{
+    struct Case
+    {
+        QString brand;
+        QString asset;
+        QString line;
+    };
+    const Case cases[] = {
+        {"velmorin", "assets/icons/flag-india.svg", "Designed and Built in India"},
+        {"dunmir", "assets/icons/flag-usa.svg", "Designed and Built in the USA"},
+    };
+    for (const Case &c : cases) {
+        BrandConfig::resetForTesting();
+        BrandConfig::initialize(c.brand);
+        BrandFooter footer;
+        EXPECT_EQ(footer.flagAsset(), c.asset);
+        EXPECT_EQ(footer.lineText(), c.line);
+        EXPECT_EQ(footer.versionText(), "") << "no version read: a single line";
+    }
+    BrandConfig::resetForTesting();
+}
+
+TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
+{
+    struct Case
+    {
+        QSize window;
+        int cardWidth;
+    };
+    const Case cases[] = {{{1200, 1400}, 440}, {{488, 1400}, 440}, {{400, 1400}, 352}};
+    for (const Case &c : cases) {
+        QWidget frame;
+        frame.resize(c.window);
+        auto *layout = new AuthLayout({.title = "Title", .subtitle = "Subtitle", .child = new QWidget}, &frame);
+        auto *v = new QVBoxLayout(&frame);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(layout);
+        frame.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(layout->cardBox().width(), c.cardWidth) << c.window.width();
+        EXPECT_EQ(layout->topSpace(), qRound(c.window.height() * 0.08));
+    }
+    const QList<QPointF> dots = AuthDecorativeBackground::dotCentres(QSizeF(100, 61));
+    EXPECT_EQ(dots, (QList<QPointF>{{20, 20}, {60, 20}, {20, 60}, {60, 60}}));
+}
+
+TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)
+{
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    auto *field = new ElegantTextField({.label = QStringLiteral("Email")}, form);
+    column->addWidget(field);
+    auto *layout = show(new AuthLayout({.title = "Title", .subtitle = "Subtitle", .child = form}));
+    field->focusField();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    EXPECT_TRUE(field->hasFieldFocus());
+
+    QWidget *card = layout->card();
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 40)); // on the title
+    EXPECT_FALSE(field->hasFieldFocus());
+    field->focusField();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
+    QTest::mouseClick(layout, Qt::LeftButton, {}, QPoint(10, layout->height() - 10)); // the background
+    EXPECT_FALSE(field->hasFieldFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AuthKitTest, TopBarShowsHelpOnlyWhenThePageHasOne)
+{
+    int helped = 0;
+    struct Case
+    {
+        bool withHelp;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {false, {"themeToggleAction", "terminalToggleAction"}},
+        {true, {"themeToggleAction", "terminalToggleAction", "helpContactAction"}},
+    };
+    for (const Case &c : cases) {
+        AuthLayout::Options options{.title = "Title", .subtitle = "Subtitle", .child = new QWidget};
+        if (c.withHelp)
+            options.onHelp = [&helped] { ++helped; };
+        auto *layout = show(new AuthLayout(std::move(options)));
+        QStringList names;
+        for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>()) {
+            if (button->isVisible())
+                names.append(button->objectName());
+        }
+        EXPECT_EQ(names, c.actions);
+        if (c.withHelp) {
+            for (ChromeIconButton *button : layout->topBar()->findChildren<ChromeIconButton *>("helpContactAction"))
+                button->click();
+            EXPECT_EQ(helped, 1);
+        }
+        delete page;
+    }
+}
+
+} // namespace
