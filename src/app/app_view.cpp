@@ -20,6 +20,7 @@
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -98,6 +99,7 @@ QCoro::Task<void> probeKeychainOnResume()
 
 AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_window(window)
 {
+    teamContext();
     // The theme is applied before anything is drawn, so the first frame
     // already has the remembered mode.
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
@@ -147,6 +149,18 @@ AppView::~AppView()
     m_themeControl.reset();
     m_themeController.reset();
     m_theme.reset();
+    if (TeamContextViewModel::installed() == m_teamContext.get())
+        TeamContextViewModel::install(nullptr);
+    m_teamContext.reset();
+}
+
+TeamContextViewModel &AppView::teamContext()
+{
+    if (!m_teamContext) {
+        m_teamContext = std::make_unique<TeamContextViewModel>();
+        TeamContextViewModel::install(m_teamContext.get());
+    }
+    return *m_teamContext;
 }
 
 ThemeProvider &AppView::themeProvider()

@@ -12,6 +12,7 @@ class DesktopShell;
 class FloatingComposerSession;
 class MainWindow;
 class PageHost;
+class TeamContextViewModel;
 class ThemeController;
 class ThemeProvider;
 class ThemeProviderControl;
@@ -53,6 +54,8 @@ public:
     explicit AppView(MainWindow *window, QObject *parent = nullptr);
     ~AppView() override;
 
+    // First of the shared holders.
+    TeamContextViewModel &teamContext();
     ThemeProvider &themeProvider();
     ZoomProvider &zoomProvider();
     FloatingComposerSession &composerSession();
@@ -72,6 +75,7 @@ private:
     void onApplicationState(Qt::ApplicationState state);
 
     QPointer<MainWindow> m_window;
+    std::unique_ptr<TeamContextViewModel> m_teamContext;
     std::unique_ptr<ThemeProvider> m_theme;
     std::unique_ptr<ThemeController> m_themeController;
     std::unique_ptr<ThemeProviderControl> m_themeControl;
