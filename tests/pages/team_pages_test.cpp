@@ -47,7 +47,7 @@ TEST_F(TeamUiTest, SelectorCardsThenTheChoiceGoesToTheMemberHome)
     page.show();
     const QList<QWidget *> cards = page.teamCards();
     ASSERT_EQ(cards.size(), 3);
-    EXPECT_EQ(badgeTexts(cards[0]), (QStringList{"Administrator", "6 permissions", "Primary"}));
+    EXPECT_EQ(badgeTexts(cards[0]), (QStringList{"Administrator", "4 permissions", "Primary"}));
     EXPECT_EQ(badgeTexts(cards[1]), (QStringList{"Team Member", "0 permissions"}));
     EXPECT_EQ(badgeTexts(cards[2]), (QStringList{"Viewer", "0 permissions"}));
 

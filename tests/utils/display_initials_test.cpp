@@ -42,7 +42,7 @@ TEST(DisplayInitials, AvatarInitialsAndDisplayName)
         {"blank name: the e-mail", "   ", "zed@x.io", "Z", "zed@x.io"},
         {"neither", "", "", "?", "Account"},
         {"leading emoji kept whole", rocket + "ride", "", rocket, rocket + "ride"},
-        {"joined emoji kept whole", family + " home", "", family, family + " home"},
+        {"joined emoji kept whole", family + " home", "", family + "H", family + " home"},
         {"combining accent kept with its letter", eAcute + "mile zola", "", QString::fromUtf8("E\xCC\x81Z"),
          eAcute + "mile zola"},
     };

@@ -9,6 +9,7 @@
 #include "theme/ui/team_cards.h"
 #include "widgets/team/team_switch_modal.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -114,8 +115,8 @@ TEST_F(TeamUiTest, CurrentTeamAndActivePersonalCardsIgnoreTaps)
         ASSERT_TRUE(personal);
         EXPECT_TRUE(personal->isInert());
         EXPECT_TRUE(personal->findChildren<ElegantLabel *>().last()->text() == "Currently active");
-        for (const QString &name : {"Lena Leader", "Marco Rossi", "Priya Natarajan"})
-            EXPECT_FALSE(cardTitled(&popup, name)->isInert()) << name.toStdString();
+        for (const char *name : {"Lena Leader", "Marco Rossi", "Priya Natarajan"})
+            EXPECT_FALSE(cardTitled(&popup, QString::fromUtf8(name))->isInert()) << name;
     }
     await(teamContext.setCurrentTeam("L2", teams[1]));
     ModalOverlay *overlay = showTeamSwitchSheet(&window, teams, &teamContext);
@@ -157,10 +158,18 @@ TEST_F(TeamUiTest, TwoQuickTapsStartOneSwitch)
     ModalOverlay *popup = showTeamSwitcherPopup(&window, teams, &teamContext);
     ASSERT_TRUE(popup);
     QCoreApplication::processEvents();
-    tap(qobject_cast<TeamSwitcherPopup *>(popup->panel())->personalCard());
+    tap(cardTitled(popup, "Marco Rossi"));
     EXPECT_EQ(switchLocations(),
-              (QStringList{"/switching?target=Priya%20Natarajan", "/switching?target=your%20account"}));
-    EXPECT_FALSE(navigatorWithExtra.calls.last().extra.isValid()) << "the own workspace has no extra data";
+              (QStringList{"/switching?target=Priya%20Natarajan", "/switching?target=Marco%20Rossi"}));
+    EXPECT_FALSE(popup->isOpen());
+
+    // The own workspace, from the sheet: no extra data travels.
+    nowMs += 600;
+    ModalOverlay *again = showTeamSwitchSheet(&window, teams, &teamContext);
+    QCoreApplication::processEvents();
+    tap(again->findChild<QWidget *>("personalAccountCard"));
+    EXPECT_EQ(switchLocations().last(), "/switching?target=your%20account");
+    EXPECT_FALSE(navigatorWithExtra.calls.last().extra.isValid());
 }
 
 TEST_F(TeamUiTest, PillShowsTheTeamActedFor)

@@ -97,7 +97,8 @@ QSize TintBadge::sizeHint() const
 {
     const QFontMetrics metrics(badgeFont());
     const int glyph = m_glyph ? kBadgeGlyph + 4 : 0;
-    return {metrics.horizontalAdvance(m_text) + glyph + 16, 20};
+    // A little slack: the painter may resolve the font a hair wider.
+    return {metrics.horizontalAdvance(m_text) + glyph + 20, 20};
 }
 
 void TintBadge::paintEvent(QPaintEvent *)
@@ -116,7 +117,7 @@ void TintBadge::paintEvent(QPaintEvent *)
     }
     painter.setFont(badgeFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(x, 0, width() - x - 8, height()), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    painter.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, m_text);
 }
 
 namespace {

@@ -85,7 +85,7 @@ void TeamPill::refresh()
 
 int TeamPill::nameWidth() const
 {
-    return std::min(QFontMetrics(nameFont()).horizontalAdvance(m_name), kMaxName);
+    return std::min(QFontMetrics(nameFont()).horizontalAdvance(m_name) + 4, kMaxName);
 }
 
 QSize TeamPill::sizeHint() const
@@ -94,7 +94,7 @@ QSize TeamPill::sizeHint() const
         return {0, 0};
     int width = kPadX + (m_hasTeam ? kLead : kIcon) + kGap;
     if (!m_options.compact)
-        width += QFontMetrics(prefixFont()).horizontalAdvance(kPrefix);
+        width += QFontMetrics(prefixFont()).horizontalAdvance(kPrefix) + 2;
     width += nameWidth();
     if (m_chevron)
         width += kChevronGap + kIcon;
@@ -148,14 +148,14 @@ void TeamPill::paintEvent(QPaintEvent *)
         painter.setFont(prefixFont());
         painter.setPen(AppTheme::txtSecondary());
         const int prefixWidth = QFontMetrics(prefixFont()).horizontalAdvance(kPrefix);
-        painter.drawText(QRectF(x, pill.top(), prefixWidth + 1, pill.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         kPrefix);
-        x += prefixWidth;
+        painter.drawText(QRectF(x, pill.top(), prefixWidth + 4, pill.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, kPrefix);
+        x += prefixWidth + 2;
     }
     const int width = nameWidth();
     painter.setFont(nameFont());
     painter.setPen(AppTheme::txtPrimary());
-    const QString elided = QFontMetrics(nameFont()).elidedText(m_name, Qt::ElideRight, width);
+    const QString elided = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, width);
     painter.drawText(QRectF(x, pill.top(), width + 1, pill.height()), Qt::AlignVCenter | Qt::AlignLeft, elided);
     x += width;
     if (m_chevron)

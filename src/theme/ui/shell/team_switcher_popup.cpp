@@ -66,7 +66,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, T
     m_count->setStyle(AppTheme::textStyle(TextRole::LabelMedium));
     m_count->setColorFunction([] { return AppTheme::txtSecondary(); });
     m_count->setWordWrap(false);
-    header->addWidget(m_count);
+    m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    header->addWidget(m_count, 0, Qt::AlignVCenter);
     outer->addLayout(header);
     outer->addWidget(divider(this));
 
