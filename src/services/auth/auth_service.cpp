@@ -526,7 +526,7 @@ QCoro::Task<bool> AuthService::purgeTokens()
             PreferenceStore::instance().remove(pref(kTokenPurgePendingKey));
             co_return true;
         } catch (...) {
-            lastError = errorText(std::current_exception());
+            lastError = exceptionText(std::current_exception());
             FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR (attempt %1 of %2): ")
                                 .arg(attempt)
                                 .arg(kAttempts) +
