@@ -120,6 +120,7 @@ QCoro::Task<void> probeKeychainOnResume()
 
 AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_window(window)
 {
+    teamContext();
     // The theme is applied before anything is drawn, so the first frame
     // already has the remembered mode.
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
@@ -127,7 +128,6 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     AuthLayout::setThemeControl(m_themeControl.get());
     zoomProvider();
 
-    teamContext();
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>([this] { return m_teamContext.get(); },
                                                     [win] { return win ? win->width() : 0; });

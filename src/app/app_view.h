@@ -70,6 +70,7 @@ public:
     explicit AppView(MainWindow *window, QObject *parent = nullptr);
     ~AppView() override;
 
+    // First of the shared holders.
     TeamContextViewModel &teamContext();
     ThemeProvider &themeProvider();
     ZoomProvider &zoomProvider();

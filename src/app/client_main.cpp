@@ -9,6 +9,7 @@
 #include "platform/ui/web_engine_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
+#include "services/cache/widget_cache_service.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
@@ -74,7 +75,12 @@ StartupHooks StartupHooks::production()
         ServiceLocator::instance().notificationService().initCritical();
         return ready();
     };
-    h.authInitialize = [] { return AuthService::instance().initialize(); };
+    h.authInitialize = [] {
+        // The boxes on disk may hold an earlier run's account even when the
+        // dashboard never opens in this one: sign-out must empty them too.
+        registerWidgetCacheSignOutClearer();
+        return AuthService::instance().initialize();
+    };
     h.authHasUser = [] { return AuthService::instance().user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
     h.runApp = [] {

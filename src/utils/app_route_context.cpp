@@ -2,20 +2,17 @@
 
 #include "view_models/team_context_view_model.h"
 
-namespace {
-QPointer<TeamContextViewModel> g_teamContext;
-}
-
 namespace AppRouteContext {
 
+// One installed context for every reader: the view model keeps the slot.
 TeamContextViewModel *teamContext()
 {
-    return g_teamContext.data();
+    return TeamContextViewModel::installed();
 }
 
 void installTeamContext(TeamContextViewModel *context)
 {
-    g_teamContext = context;
+    TeamContextViewModel::install(context);
 }
 
 RouteContext make(const QObject *owner, int windowWidth)

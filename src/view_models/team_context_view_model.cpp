@@ -4,6 +4,7 @@
 #include "services/storage/preference_store.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 QString lastLeaderKey()
@@ -102,4 +103,22 @@ bool TeamContextViewModel::isActiveWorkspaceDemo() const
         return m_currentTeam->leaderIsDemoAccount;
     const std::optional<SessionContext> &session = AuthService::instance().sessionContext();
     return session && session->isDemoAccount;
+}
+
+namespace {
+QPointer<TeamContextViewModel> &installedSlot()
+{
+    static QPointer<TeamContextViewModel> slot;
+    return slot;
+}
+} // namespace
+
+TeamContextViewModel *TeamContextViewModel::installed()
+{
+    return installedSlot().data();
+}
+
+void TeamContextViewModel::install(TeamContextViewModel *teamContext)
+{
+    installedSlot() = teamContext;
 }

@@ -41,6 +41,11 @@ public:
     QCoro::Task<std::optional<QString>> getLastLeaderId();
     bool isActiveWorkspaceDemo() const;
 
+    // The application view's holder, for the shell's widgets and the route
+    // pages that the route table builds; nullptr until one is installed.
+    static TeamContextViewModel *installed();
+    static void install(TeamContextViewModel *teamContext);
+
 Q_SIGNALS:
     void changed();
 

@@ -111,6 +111,7 @@ QCoro::Task<void> AuthService::initialize()
     FileLogger::log(QStringLiteral("[AUTH_INIT] Starting initialization"));
 
     co_await wipeSecureStorageOnce();
+    co_await finishPendingPurge();
 
     PreferenceStore &prefs = PreferenceStore::instance();
     const std::optional<QString> stored = prefs.getString(pref(kUserData));
@@ -227,6 +228,8 @@ QCoro::Task<void> AuthService::storeTokenPair(QString accessToken, qint64 lifeti
         co_await std::move(refresh);
         co_await std::move(expiry);
         FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair: success expiresIn=%1s").arg(lifetimeSeconds));
+        // The new pair replaced whatever an earlier sign-out left behind.
+        PreferenceStore::instance().remove(pref(kTokenPurgePendingKey));
     } catch (...) {
         FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
         throw;
@@ -463,6 +466,7 @@ QCoro::Task<void> AuthService::signOut(QString reason)
     console(QStringLiteral("[AuthService] Signing out..."));
     FileLogger::log(QStringLiteral("[SIGNOUT] reason=") + reason + QStringLiteral(" logoutAll=false"));
 
+    // Read for the service's logout call, which goes out last.
     const std::optional<QString> refreshToken = co_await getRefreshToken();
     const std::optional<QString> accessToken = co_await getAccessToken();
 
@@ -472,7 +476,20 @@ QCoro::Task<void> AuthService::signOut(QString reason)
     // A 401 of a request sent before this point must not sign out whoever
     // signs in next.
     DioClient::instance().markSessionEnded();
-    AuthState::instance().setAuthenticated(false);
+
+    // The local sign-in goes first, so nothing the service does or fails to
+    // do can leave this machine signed in.
+    try {
+        clearStorage();
+    } catch (...) {
+    }
+    const bool purged = co_await purgeTokens();
+    try {
+        AuthState::instance().setAuthenticated(false);
+    } catch (...) {
+    }
+    if (!purged)
+        console(QStringLiteral("[AuthService] Sign-out incomplete: stored tokens could not be deleted"));
 
     try {
         QJsonObject body{{QStringLiteral("logout_all"), false}};
@@ -488,20 +505,62 @@ QCoro::Task<void> AuthService::signOut(QString reason)
         co_await DioClient::instance().post(EnvConfig::authBaseUrl() + QStringLiteral("/auth/logout"),
                                             RequestBody::json(body), options);
     } catch (...) {
-        // The service is told when it can be reached; the local state goes regardless.
+        // The service is told when it can be reached; the local state is gone regardless.
     }
 
     co_await emptyAccountData();
 }
 
+QCoro::Task<bool> AuthService::purgeTokens()
+{
+    const QStringList keys{QString::fromLatin1(SecureKeys::kAccessToken), QString::fromLatin1(SecureKeys::kRefreshToken),
+                           QString::fromLatin1(SecureKeys::kTokenExpiresAt)};
+    constexpr int kAttempts = 3;
+    QString lastError;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        try {
+            SecureStore &store = SecureStore::instance();
+            for (const QString &key : keys)
+                co_await store.remove(key);
+            FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens: success"));
+            PreferenceStore::instance().remove(pref(kTokenPurgePendingKey));
+            co_return true;
+        } catch (...) {
+            lastError = exceptionText(std::current_exception());
+            FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR (attempt %1 of %2): ")
+                                .arg(attempt)
+                                .arg(kAttempts) +
+                            lastError);
+        }
+    }
+    // Nothing may read them again, in this run or the next.
+    SecureStore::withhold(keys);
+    try {
+        PreferenceStore::instance().setBool(pref(kTokenPurgePendingKey), true);
+    } catch (...) {
+    }
+    FileLogger::log(QStringLiteral("[SIGNOUT] Token delete FAILED, withheld and retried at next start: ") + lastError);
+    co_return false;
+}
+
+bool AuthService::tokenPurgePending() const
+{
+    return PreferenceStore::instance().getBool(pref(kTokenPurgePendingKey)).value_or(false);
+}
+
+QCoro::Task<void> AuthService::finishPendingPurge()
+{
+    if (!tokenPurgePending())
+        co_return;
+    FileLogger::log(QStringLiteral("[AUTH_INIT] Deleting tokens left by an earlier sign-out"));
+    const bool purged = co_await purgeTokens();
+    if (purged)
+        FileLogger::log(QStringLiteral("[AUTH_INIT] Tokens of the earlier sign-out deleted"));
+}
+
 QCoro::Task<void> AuthService::emptyAccountData()
 {
     // Each step on its own: one that fails must not leave the rest behind.
-    try {
-        clearStorage();
-    } catch (...) {
-    }
-    co_await clearTokens();
     try {
         DataCache::clearAll();
     } catch (...) {

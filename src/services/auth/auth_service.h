@@ -73,6 +73,12 @@ public:
 
     // The preference that records the one-time secure-storage wipe.
     static constexpr const char *kWipeFlagKey = "secure_storage_wiped_v1";
+    // Set while a signed-out account's tokens could not be deleted; the next
+    // start deletes them before anything can read them.
+    static constexpr const char *kTokenPurgePendingKey = "token_purge_pending";
+    // True after a sign-out whose token deletion failed every retry: the
+    // tokens are withheld from every reader but still in the keyring.
+    bool tokenPurgePending() const;
 
     using Wait = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
     // Tests record the waits between session fetch attempts instead of
@@ -91,6 +97,10 @@ private:
     QCoro::Task<void> wipeSecureStorageOnce();
     QCoro::Task<std::optional<QString>> readTokenLogged(QString key, QString operation);
     QCoro::Task<void> emptyAccountData();
+    // Deletes the three token keys, retrying; false when they could not all
+    // be deleted (they are then withheld and the purge stays pending).
+    QCoro::Task<bool> purgeTokens();
+    QCoro::Task<void> finishPendingPurge();
 
     std::optional<User> m_user;
     std::optional<SessionContext> m_sessionContext;

@@ -2,12 +2,44 @@
 
 #include "platform/core/keychain_secure_store.h"
 
+#include <QSet>
+
 namespace {
 std::unique_ptr<SecureStore> &slot()
 {
     static std::unique_ptr<SecureStore> store;
     return store;
 }
+
+// Answers withheld keys as absent; everything else goes to the real store.
+class WithholdingStore : public SecureStore
+{
+public:
+    explicit WithholdingStore(std::unique_ptr<SecureStore> inner) : m_inner(std::move(inner)) {}
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (m_withheld.contains(key))
+            co_return std::nullopt;
+        const std::optional<QString> value = co_await m_inner->read(key);
+        co_return value;
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        co_await m_inner->write(key, value);
+        m_withheld.remove(key);
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        co_await m_inner->remove(key);
+        m_withheld.remove(key);
+    }
+
+    QSet<QString> m_withheld;
+
+private:
+    std::unique_ptr<SecureStore> m_inner;
+};
 } // namespace
 
 SecureStore &SecureStore::instance()
@@ -20,4 +52,23 @@ SecureStore &SecureStore::instance()
 void SecureStore::setInstance(std::unique_ptr<SecureStore> store)
 {
     slot() = std::move(store);
+}
+
+void SecureStore::withhold(const QStringList &keys)
+{
+    instance();
+    auto *wrapper = dynamic_cast<WithholdingStore *>(slot().get());
+    if (!wrapper) {
+        auto wrapped = std::make_unique<WithholdingStore>(std::move(slot()));
+        wrapper = wrapped.get();
+        slot() = std::move(wrapped);
+    }
+    for (const QString &key : keys)
+        wrapper->m_withheld.insert(key);
+}
+
+bool SecureStore::isWithheld(const QString &key)
+{
+    auto *wrapper = dynamic_cast<WithholdingStore *>(slot().get());
+    return wrapper && wrapper->m_withheld.contains(key);
 }

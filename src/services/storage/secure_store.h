@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,4 +39,11 @@ public:
     static SecureStore &instance();
     // Replaces the process instance (tests install the in-memory store).
     static void setInstance(std::unique_ptr<SecureStore> store);
+
+    // Keys whose deletion failed: from now on they read as not stored, for
+    // every reader of the process instance, until a write or a successful
+    // removal of the same key. A signed-out account's tokens thus never
+    // sign anything in again, even while the keyring refuses to delete them.
+    static void withhold(const QStringList &keys);
+    static bool isWithheld(const QString &key);
 };

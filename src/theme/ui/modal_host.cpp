@@ -93,6 +93,8 @@ QRect ModalOverlay::panelGeometry() const
 {
     const int W = width();
     const int H = height();
+    if (m_options.placement == ModalPlacement::Custom && m_options.place)
+        return m_options.place(size());
     if (m_options.placement == ModalPlacement::BottomSheet) {
         const int w = std::min(m_options.maxWidth, W);
         int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
@@ -137,6 +139,10 @@ void ModalOverlay::captureBackdrop()
 void ModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (m_options.barrierColor) {
+        p.fillRect(rect(), *m_options.barrierColor);
+        return;
+    }
     if (m_options.backdrop == ModalBackdrop::Blur) {
         if (!m_backdrop.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);

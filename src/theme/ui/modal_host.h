@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCoroTask>
 #include <QImage>
 #include <QPointer>
@@ -13,7 +14,7 @@
 class ModalPresenceGuard;
 
 enum class ModalBackdrop { Dim, Blur };
-enum class ModalPlacement { Center, BottomSheet };
+enum class ModalPlacement { Center, BottomSheet, Custom };
 
 struct ModalOptions
 {
@@ -29,6 +30,11 @@ struct ModalOptions
     // Asked before a close the user started (outside click, Escape, drag);
     // false keeps the modal open.
     std::function<bool()> canClose;
+    // A barrier of its own colour (transparent for popovers) instead of the
+    // backdrop's.
+    std::optional<QColor> barrierColor;
+    // Custom placement: the panel's rectangle inside an overlay of a size.
+    std::function<QRect(const QSize &overlay)> place;
 };
 
 // One open modal: an overlay over the whole window, the barrier, and its

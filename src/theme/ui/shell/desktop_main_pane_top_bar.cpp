@@ -7,6 +7,9 @@
 #include "theme/ui/shell/page_chrome.h"
 #include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/shell_look.h"
+#include "theme/ui/shell/team_pill.h"
+#include "theme/ui/shell/team_switcher_popup.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +37,7 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget *parent) : QWidget(parent)
     m_bar = new PageTopBar(this);
     m_bar->setFallbackRoute(QStringLiteral("/dashboard"));
     layout->addWidget(m_bar);
+    setTeamContext(TeamContextViewModel::installed());
     connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
             &DesktopMainPaneTopBar::scheduleRebuild);
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
@@ -50,6 +54,22 @@ DesktopMainPaneTopBar::~DesktopMainPaneTopBar()
 QString DesktopMainPaneTopBar::helpLocationFor(const std::optional<QString> &topic)
 {
     return topic ? QStringLiteral("/profile/help?topic=") + *topic : QStringLiteral("/profile/help");
+}
+
+void DesktopMainPaneTopBar::setTeamContext(TeamContextViewModel *teamContext)
+{
+    TeamPill::Options options;
+    options.compact = false;
+    options.hoverable = true;
+    options.onTap = [teamContext](TeamPill *pill) {
+        showTeamSwitcherPopup(pill, pill->memberships(), teamContext);
+    };
+    m_teamPill = new TeamPill(teamContext, std::move(options));
+    // The bar owns its centre and drops the previous one.
+    m_bar->setCenter(m_teamPill);
+    if (teamContext)
+        connect(teamContext, &TeamContextViewModel::changed, this, &DesktopMainPaneTopBar::scheduleRebuild,
+                Qt::UniqueConnection);
 }
 
 void DesktopMainPaneTopBar::scheduleRebuild()
@@ -70,6 +90,9 @@ void DesktopMainPaneTopBar::rebuildNow()
     const bool canPop = navigator && navigator->canPop();
     const bool showBack = chrome.showBack.value_or(canPop || static_cast<bool>(chrome.onBack));
 
+    // The memberships as the held session lists them now.
+    if (m_teamPill)
+        m_teamPill->refresh();
     m_bar->setTitle(chrome.title);
     m_bar->setShowBack(showBack);
     m_bar->setOnBack(chrome.onBack);

@@ -8,6 +8,8 @@
 
 class ChromeIconButton;
 class PageTopBar;
+class TeamContextViewModel;
+class TeamPill;
 
 // True while a main pane top bar is mounted: the caption overlay then leaves
 // window dragging to the bar.
@@ -47,12 +49,17 @@ public:
     void rebuildNow();
 
     PageTopBar *bar() const { return m_bar; }
+    // The team pill in the centre; it opens the team switcher.
+    TeamPill *teamPill() const { return m_teamPill; }
+    // The holder the pill follows; the installed one unless a test sets another.
+    void setTeamContext(TeamContextViewModel *teamContext);
     // The actions as shown, left to right (for tests and the screenshot run).
     QList<QWidget *> actionWidgets() const { return m_actions; }
     static QString helpLocationFor(const std::optional<QString> &topic);
 
 private:
     PageTopBar *m_bar = nullptr;
+    TeamPill *m_teamPill = nullptr;
     QList<QWidget *> m_actions;
     HelpTopicLookup m_helpTopic;
     bool m_rebuildQueued = false;

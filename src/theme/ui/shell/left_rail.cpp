@@ -1,5 +1,7 @@
 #include "theme/ui/shell/left_rail.h"
 
+#include "theme/ui/shell/user_avatar_slot.h"
+
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "services/navigator.h"
@@ -190,6 +192,8 @@ LeftRail::LeftRail(ThemeControl *theme, QWidget *parent) : QWidget(parent), m_th
     }
     m_flag = new BrandFlag(this);
     layout->addWidget(m_flag, 0, Qt::AlignHCenter);
+    m_avatar = new UserAvatarSlot(this);
+    layout->addWidget(m_avatar, 0, Qt::AlignHCenter);
     syncConsole();
     syncTheme();
 }

@@ -12,6 +12,7 @@ class ChromeIconButton;
 class QVBoxLayout;
 class RightTooltip;
 class ThemeControl;
+class UserAvatarSlot;
 
 // One mode icon of the rail: tinted SVG in a 32 × 32 box, accent fill when
 // selected, card fill while hovered.
@@ -66,6 +67,7 @@ public:
     ChromeIconButton *themeToggle() const { return m_theme; }
     QWidget *envBadge() const { return m_envBadge; }
     QWidget *brandFlag() const { return m_flag; }
+    UserAvatarSlot *avatarSlot() const { return m_avatar; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,5 +85,6 @@ private:
     RightTooltip *m_themeTip = nullptr;
     QWidget *m_envBadge = nullptr;
     QWidget *m_flag = nullptr;
+    UserAvatarSlot *m_avatar = nullptr;
     QString m_path;
 };

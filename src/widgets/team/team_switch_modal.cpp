@@ -1,0 +1,199 @@
+#include "widgets/team/team_switch_modal.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_search_field.h"
+#include "theme/ui/team_cards.h"
+#include "utils/display_initials.h"
+#include "utils/permission_utils.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t kCloseGlyph = 0xE1B2;
+
+QIcon glyphIcon(char32_t glyph, const QColor &color, int size)
+{
+    QPixmap pixmap(QSize(size, size) * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Icon::paintGlyph(painter, glyph, color, QRectF(0, 0, size, size), size);
+    return QIcon(pixmap);
+}
+
+QWidget *footerStrip(const SessionTeamMembership &team, bool current, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), TeamLook::gradientStart(), row));
+    layout->addWidget(new TintBadge(
+        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + QStringLiteral(" permissions"),
+        AppTheme::txtSecondary(), row));
+    layout->addStretch(1);
+    if (current) {
+        auto *mark = new TintBadge(QStringLiteral("Current"), TeamLook::currentGreen(), row);
+        mark->setObjectName(QStringLiteral("currentMark"));
+        mark->setGlyph(TeamLook::kCheckGlyph);
+        layout->addWidget(mark);
+    }
+    return row;
+}
+} // namespace
+
+TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContextViewModel *teamContext,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_teams(std::move(teams))
+    , m_teamContext(teamContext)
+{
+    setObjectName(QStringLiteral("teamSwitchModal"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 4, 20, 16);
+    outer->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = new ElegantLabel(QStringLiteral("Switch Team"), this);
+    title->setStyle(AppTheme::textStyle(TextRole::HeadlineSmall).withWeight(600));
+    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    titles->addWidget(title);
+    auto *subtitle = new ElegantLabel(QStringLiteral("Select which leader you want to work with"), this);
+    subtitle->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
+    subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("teamSheetClose"));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setCursor(Qt::PointingHandCursor);
+    close->setFixedSize(32, 32);
+    close->setIconSize(QSize(16, 16));
+    close->setIcon(glyphIcon(kCloseGlyph, AppTheme::txtSecondary(), 16));
+    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 16px; background: %1; }"
+                                        "QToolButton:hover { background: %2; }")
+                             .arg(AppTheme::bgSecondary().name(QColor::HexArgb),
+                                  AppTheme::bgTertiary().name(QColor::HexArgb)));
+    connect(close, &QToolButton::clicked, this, [this] { closeModal(this); });
+    header->addWidget(close, 0, Qt::AlignTop);
+    outer->addLayout(header);
+
+    m_search = new PageSearchField(QStringLiteral("Search teams"), this);
+    outer->addWidget(m_search);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("teamSheetList"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_listHost = new QWidget(m_scroll);
+    m_list = new QVBoxLayout(m_listHost);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(12);
+    m_scroll->setWidget(m_listHost);
+    outer->addWidget(m_scroll, 1);
+
+    connect(m_search, &PageSearchField::textChanged, this, &TeamSwitchModal::rebuild);
+    if (m_teamContext)
+        connect(m_teamContext, &TeamContextViewModel::changed, this, &TeamSwitchModal::rebuild);
+    rebuild();
+}
+
+QList<SessionTeamMembership> TeamSwitchModal::filteredTeams() const
+{
+    return TeamFilter::filter(m_teams, m_search->text());
+}
+
+void TeamSwitchModal::rebuild()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    const std::optional<QString> currentId =
+        m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
+    const QList<SessionTeamMembership> teams = filteredTeams();
+    if (teams.isEmpty()) {
+        auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), m_listHost);
+        empty->setObjectName(QStringLiteral("teamSheetEmpty"));
+        empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
+        empty->setColorFunction([] { return AppTheme::txtSecondary(); });
+        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_list->addSpacing(12);
+        m_list->addWidget(empty);
+        m_list->addSpacing(12);
+    }
+    for (const SessionTeamMembership &team : teams) {
+        const bool current = currentId && *currentId == team.leaderId;
+        auto *tile = new TeamLetterTile(DisplayInitials::leaderInitial(team.leaderName), 40);
+        tile->setFill(current ? TeamLetterTile::Fill::Gradient : TeamLetterTile::Fill::Tint);
+        TeamChoiceCard::Look look;
+        look.radius = 12;
+        look.padding = QMargins(14, 12, 14, 12);
+        if (current)
+            look.tint = TeamLook::gradientStart();
+        auto *card = new TeamChoiceCard(tile, team.leaderName, team.leaderEmail, look, m_listHost);
+        card->addBelow(footerStrip(team, current, card));
+        if (!current)
+            card->setOnTap([this, team] { selectTeam(team); });
+        m_list->addWidget(card);
+    }
+
+    auto *line = new QFrame(m_listHost);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
+    m_list->addWidget(line);
+
+    auto *tile = new TeamLetterTile(QString(), 40);
+    tile->setGlyph(TeamLook::kPersonGlyph);
+    tile->setFill(TeamLetterTile::Fill::Tint, TeamLook::personalBlue());
+    TeamChoiceCard::Look look;
+    look.radius = 12;
+    look.padding = QMargins(14, 12, 14, 12);
+    look.tint = TeamLook::personalBlue();
+    auto *personal = new TeamChoiceCard(tile, QStringLiteral("My Personal Account"),
+                                        QStringLiteral("Switch to your personal account"), look, m_listHost);
+    personal->setObjectName(QStringLiteral("personalAccountCard"));
+    personal->setTrailing(new GlyphView(TeamLook::kArrowRightGlyph, 18, TeamLook::personalBlue(), personal));
+    personal->setOnTap([this] { switchToMyAccount(); });
+    m_list->addWidget(personal);
+    m_list->addStretch(1);
+}
+
+void TeamSwitchModal::selectTeam(const SessionTeamMembership &team)
+{
+    closeModal(this);
+    TeamLook::startSwitch(team);
+}
+
+void TeamSwitchModal::switchToMyAccount()
+{
+    closeModal(this);
+    TeamLook::startSwitch(std::nullopt);
+}
+
+ModalOverlay *showTeamSwitchSheet(QWidget *context, QList<SessionTeamMembership> teams,
+                                  TeamContextViewModel *teamContext)
+{
+    return openElegantDraggableSheet(context, [teams = std::move(teams), teamContext](ElegantDraggableSheet *sheet) {
+        auto *content = new TeamSwitchModal(teams, teamContext);
+        sheet->attachScrollArea(content->scrollArea());
+        return content;
+    });
+}
