@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
+#include "routes/messaging_routes.h"
 #include "routes/session_routes.h"
 #include "routes/upload_routes.h"
 
@@ -14,6 +15,7 @@ void installDemoRoutes(FakeService &service)
     installSessionRoutes(service);
     installUploadRoutes(service);
     installChatRoutes(service);
+    installMessagingRoutes(service);
 }
 
 } // namespace fake
