@@ -5,6 +5,7 @@
 #include "state/composer_policy.h"
 #include "state/modal_presence.h"
 #include "state/shell_chrome_state.h"
+#include "theme/ui/shell/app_sidebar.h"
 #include "theme/ui/shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/shell/left_rail.h"
 #include "theme/ui/shell/page_host.h"
@@ -78,6 +79,7 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(pa
     columns->addWidget(m_topBar);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
+    m_row = row;
     m_rail = new LeftRail(theme, this);
     row->addWidget(m_rail);
     auto *working = new QVBoxLayout;
@@ -129,7 +131,21 @@ void DesktopShell::setLocation(const QString &location)
     m_rail->setCurrentPath(m_path);
     m_pane->setPath(m_path);
     m_topBar->scheduleRebuild();
+    syncColumn(location);
     applyFrame();
+}
+
+void DesktopShell::syncColumn(const QString &location)
+{
+    const bool conversationMode = modeForPath(m_path) == ShellMode::Conversation;
+    if (conversationMode && !m_sidebar) {
+        m_sidebar = new AppSidebar(this);
+        m_row->insertWidget(1, m_sidebar);
+    } else if (!conversationMode && m_sidebar) {
+        delete m_sidebar;
+    }
+    if (m_sidebar)
+        m_sidebar->setLocation(location);
 }
 
 void DesktopShell::applyFrame()
@@ -139,6 +155,8 @@ void DesktopShell::applyFrame()
     const bool full = m_frame == Frame::Full;
     m_topBar->setVisible(full);
     m_rail->setVisible(full);
+    if (m_sidebar)
+        m_sidebar->setVisible(full);
     m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
 }
 

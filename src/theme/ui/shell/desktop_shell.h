@@ -5,8 +5,11 @@
 
 #include <QPointer>
 
+class QHBoxLayout;
+
 #include <optional>
 
+class AppSidebar;
 class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
@@ -68,6 +71,9 @@ public:
     LeftRail *rail() const { return m_rail; }
     MainPane *mainPane() const { return m_pane; }
     DebugConsole *console() const { return m_console; }
+    // The conversation list column, present while the location is in the
+    // conversation mode.
+    AppSidebar *sidebar() const { return m_sidebar; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -77,11 +83,14 @@ protected:
 private:
     void applyFrame();
     void syncConsole();
+    void syncColumn(const QString &location);
 
     QPointer<ThemeControl> m_theme;
     PageHost *m_host = nullptr;
     DesktopMainPaneTopBar *m_topBar = nullptr;
     LeftRail *m_rail = nullptr;
+    QHBoxLayout *m_row = nullptr;
+    QPointer<AppSidebar> m_sidebar;
     MainPane *m_pane = nullptr;
     QWidget *m_consoleArea = nullptr;
     DebugConsole *m_console = nullptr;
