@@ -58,11 +58,14 @@ QString TruncateFailedException::toString() const
 
 QString ConversationService::segment(const QString &value)
 {
-    // "." and ".." are unreserved, yet as a whole segment a server resolves
-    // them as steps up the path; encoding the dots keeps them a name.
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return QString::fromLatin1(QUrl::toPercentEncoding(value, {}, "."));
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+bool ConversationService::isUsableId(const QString &id)
+{
+    // "." and ".." cannot be sent as a name: the network stack resolves them
+    // as steps of the path, even percent-encoded.
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
 }
 
 QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(QString id, std::optional<int> page,
@@ -226,8 +229,8 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
 
 QCoro::Task<bool> ConversationService::deleteConversation(QString id)
 {
-    if (id.isEmpty()) {
-        log(QStringLiteral("Refusing to delete a conversation without an id"));
+    if (!isUsableId(id)) {
+        log(QStringLiteral("Refusing to delete a conversation without a usable id"));
         co_return false;
     }
     try {

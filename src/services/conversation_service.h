@@ -62,9 +62,11 @@ public:
                                                                          std::optional<QString> source = std::nullopt,
                                                                          std::optional<QString> search = std::nullopt);
     static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
-    // False without a request for an empty id.
+    // False without a request for an id that is not usable.
     static QCoro::Task<bool> deleteConversation(QString id);
 
     // One path segment, percent-encoded.
     static QString segment(const QString &value);
+    // An id that can name one path segment: not empty, not "." or "..".
+    static bool isUsableId(const QString &id);
 };

@@ -139,7 +139,7 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
         return Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", QJsonArray{}}}}});
     });
 
-    const QStringList hostile = {"a/b", "x?y", "50%", "..", ".", "a b+c", "%2F", "#frag", "ü/ä"};
+    const QStringList hostile = {"a/b", "x?y", "50%", "../x", "a b+c", "%2F", "#frag", "ü/ä"};
     for (const QString &id : hostile) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_TRUE(testsupport::await(ConversationService::deleteConversation(id)));
@@ -147,8 +147,7 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     }
     EXPECT_EQ(deleted, hostile);
     EXPECT_EQ(threads, hostile);
-    // On the wire: still one segment, and never a bare dot step that a
-    // server would resolve against the path.
+    // On the wire: still one segment.
     for (const Request &r : service->requests()) {
         if (r.method != "DELETE")
             continue;
@@ -159,10 +158,9 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     }
 
     // A draft with such an id goes out the same way.
-    service->route(Host::Api, "GET", "/pending-actions", [](const Request &) {
-        return Response::json(QJsonObject{
-            {"status", "success"},
-            {"data", QJsonObject{{"items", QJsonArray{QJsonObject{{"id", "../x"}, {"status", "PENDING"}}}}}}}});
+    const QJsonArray oddDrafts{QJsonObject{{"id", "../x"}, {"status", "PENDING"}}};
+    service->route(Host::Api, "GET", "/pending-actions", [oddDrafts](const Request &) {
+        return Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", oddDrafts}}}});
     });
     PendingActionsForThreadService drafts("WHATSAPP", "t1");
     testsupport::await(drafts.refresh());
@@ -184,6 +182,8 @@ TEST_F(ConversationListTest, DeleteAnswersAndEmptyId)
         {"c1", 500, false, 1},
         {"c1", 204, false, 1},
         {"", 200, false, 0}, // would be DELETE "/conversations/"
+        {"..", 200, false, 0}, // resolved as a step up the path
+        {".", 200, false, 0},
     };
     for (const Case &c : cases) {
         service->clearRequests();

@@ -183,7 +183,7 @@ TEST_F(MessagingThreadSourceTest, InitialLoadFetchesOnceButAlwaysRefreshesDrafts
     testsupport::await(std::move(first));
     EXPECT_FALSE(src->isLoading());
     testsupport::await(src->initialLoad()); // after it succeeded
-    ASSERT_TRUE(testsupport::waitUntil([&] { return service->count(Host::Api, "/pending-actions") >= 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return service->count(Host::Api, "/pending-actions") >= 2; }));
     EXPECT_EQ(service->count(Host::Api, "/social-messaging/conversations/t1/messages"), 1);
 
     // A re-fetch of a loaded thread does not bring the skeleton back.

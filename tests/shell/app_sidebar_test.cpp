@@ -151,7 +151,7 @@ QString shotsFolder()
 
 class AppSidebarTest : public FakeServiceTest
 {
-protected:
+public:
     void SetUp() override
     {
         FakeServiceTest::SetUp();
@@ -229,6 +229,9 @@ protected:
     }
     FilterItem *filterItem(const QString &label) const
     {
+        for (FilterItem *item : window.findChildren<FilterItem *>())
+            if (qEnvironmentVariableIsSet("SIDEBAR_DEBUG"))
+                qWarning() << "item" << item->label() << item->isVisible() << item->isVisibleTo(&window) << (item->parentWidget() ? item->parentWidget()->isVisible() : false);
         for (FilterItem *item : window.findChildren<FilterItem *>())
             if (item->isVisible() && item->label() == label)
                 return item;

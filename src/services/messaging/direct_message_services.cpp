@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <stdexcept>
+
 namespace {
 
 // The page sits in "data" when the reply is enveloped, else it is the reply.
@@ -35,6 +37,8 @@ QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(QString 
     if (igAccountId)
         query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+    if (!ConversationService::isUsableId(conversationId))
+        throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(QStringLiteral("/social-messaging/conversations/")
                                        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {
@@ -56,6 +60,8 @@ QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QStrin
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("50"));
+    if (!ConversationService::isUsableId(conversationId))
+        throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(QStringLiteral("/whatsapp/messaging/conversations/")
                                        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {

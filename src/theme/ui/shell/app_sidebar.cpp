@@ -581,7 +581,7 @@ std::optional<QString> AppSidebar::_getCurrentConversationId() const
 void AppSidebar::_openConversation(const Conversation &conversation)
 {
     // An empty id would open "/conversation/" itself.
-    if (conversation.id.isEmpty())
+    if (!ConversationService::isUsableId(conversation.id))
         return;
     if (Navigator *navigator = Navigator::current())
         navigator->go(QStringLiteral("/conversation/") + ConversationService::segment(conversation.id));
@@ -589,7 +589,7 @@ void AppSidebar::_openConversation(const Conversation &conversation)
 
 void AppSidebar::_showConversationContextMenu(const Conversation &conversation, const QPoint &globalPos)
 {
-    if (conversation.id.isEmpty())
+    if (!ConversationService::isUsableId(conversation.id))
         return;
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("conversationMenu"));
@@ -672,6 +672,7 @@ void AppSidebar::rebuildList()
     if (m_loading) {
         for (int i = 0; i < 8; ++i)
             m_list->addWidget(new PlaceholderRow(m_listHost));
+        showRows();
         m_list->addStretch(1);
         return;
     }
@@ -684,6 +685,7 @@ void AppSidebar::rebuildList()
         m_list->addSpacing(24);
         m_list->addWidget(empty);
         m_list->addStretch(1);
+        showRows();
         return;
     }
     const std::optional<QString> current = _getCurrentConversationId();
@@ -703,6 +705,16 @@ void AppSidebar::rebuildList()
         m_list->addWidget(more);
     }
     m_list->addStretch(1);
+    showRows();
+}
+
+void AppSidebar::showRows()
+{
+    // Rows added to a shown list would otherwise appear only on the next
+    // event loop turn, and the scroll range would lag behind them.
+    for (int i = 0; i < m_list->count(); ++i)
+        if (QWidget *w = m_list->itemAt(i)->widget())
+            w->show();
 }
 
 void AppSidebar::paintEvent(QPaintEvent *)

@@ -23,6 +23,13 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
+// What the sidebar reads time and the foreground from; tests pass their own.
+struct AppSidebarOptions
+{
+    AppLifecycle *lifecycle = nullptr; // AppLifecycle::instance() when null
+    std::function<QDateTime()> now;    // the system clock when empty
+};
+
 // The conversation list column of the shell's conversation mode: "Recents",
 // 25 to a page with more on scroll, a title search, a source filter, a manual
 // refresh and a right-click delete. It keeps itself fresh with a 60 s tick,
@@ -43,11 +50,7 @@ public:
     static constexpr qint64 kLoadSpacingMs = 10000;
     static constexpr int kTickMs = 60000;
 
-    struct Options
-    {
-        AppLifecycle *lifecycle = nullptr; // AppLifecycle::instance() when null
-        std::function<QDateTime()> now;    // the system clock when empty
-    };
+    using Options = AppSidebarOptions;
 
     struct SourceEntry
     {
@@ -113,6 +116,7 @@ private:
     qint64 nowMs() const;
     std::optional<QString> searchQuery() const;
     void rebuildList();
+    void showRows();
     void rebuildHeader();
     void setLoading(bool loading);
 

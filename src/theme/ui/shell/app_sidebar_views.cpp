@@ -268,6 +268,11 @@ void FilterDropdown::rebuild()
                                            },
                                            this));
     }
+    // Rows made while the popup is open show at once, and the popup takes
+    // their height now rather than after the next event loop turn.
+    for (int i = 0; i < m_layout->count(); ++i)
+        if (QWidget *w = m_layout->itemAt(i)->widget())
+            w->show();
     adjustSize();
 }
 

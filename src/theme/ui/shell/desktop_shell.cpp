@@ -143,6 +143,7 @@ void DesktopShell::syncColumn(const QString &location)
         m_row->insertWidget(1, m_sidebar);
     } else if (!conversationMode && m_sidebar) {
         delete m_sidebar;
+        m_sidebar = nullptr;
     }
     if (m_sidebar)
         m_sidebar->setLocation(location);

@@ -90,7 +90,7 @@ private:
     DesktopMainPaneTopBar *m_topBar = nullptr;
     LeftRail *m_rail = nullptr;
     QHBoxLayout *m_row = nullptr;
-    QPointer<AppSidebar> m_sidebar;
+    AppSidebar *m_sidebar = nullptr; // owned; made and deleted by syncColumn
     MainPane *m_pane = nullptr;
     QWidget *m_consoleArea = nullptr;
     DebugConsole *m_console = nullptr;
