@@ -195,6 +195,7 @@ public:
         options.now = [this] { return utc(clock); };
         sidebar.reset(new AppSidebar(&window, options));
         sidebar->setGeometry(0, 0, AppSidebar::kWidth, window.height());
+        sidebar->show();
         window.show();
         settle();
         return *sidebar;
@@ -229,9 +230,6 @@ public:
     }
     FilterItem *filterItem(const QString &label) const
     {
-        for (FilterItem *item : window.findChildren<FilterItem *>())
-            if (qEnvironmentVariableIsSet("SIDEBAR_DEBUG"))
-                qWarning() << "item" << item->label() << item->isVisible() << item->isVisibleTo(&window) << (item->parentWidget() ? item->parentWidget()->isVisible() : false);
         for (FilterItem *item : window.findChildren<FilterItem *>())
             if (item->isVisible() && item->label() == label)
                 return item;

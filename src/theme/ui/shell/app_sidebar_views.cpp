@@ -286,6 +286,11 @@ bool FilterDropdown::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FilterDropdown::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
 void FilterDropdown::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

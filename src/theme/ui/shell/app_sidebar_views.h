@@ -113,6 +113,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A press inside the popup stops here: passed on, it would reach the
+    // full-window barrier behind, which closes the popup.
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
