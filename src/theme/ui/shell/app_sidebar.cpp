@@ -272,8 +272,12 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows sit straight on the sidebar's own background.
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_listHost = new QWidget;
+    m_listHost->setObjectName(QStringLiteral("sidebarRows"));
+    m_listHost->setStyleSheet(QStringLiteral("#sidebarRows { background: transparent; }"));
     m_listHost->setAutoFillBackground(false);
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(0, 0, 0, 12);
