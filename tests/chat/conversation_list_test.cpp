@@ -111,8 +111,9 @@ TEST_F(ConversationListTest, QueryKeepsSourceOrderAndEncodesSearch)
         const QList<Request> seen = service->requests(Host::Api, "/conversations");
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen.first().query.toString(QUrl::FullyEncoded), c.expectedQuery);
-        if (c.search && !c.search->trimmed().isEmpty())
+        if (c.search && !c.search->trimmed().isEmpty()) {
             EXPECT_EQ(seen.first().query.queryItemValue("search", QUrl::FullyDecoded), c.search->trimmed());
+        }
     }
 }
 
