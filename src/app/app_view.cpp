@@ -3,6 +3,8 @@
 #include "theme/ui/toast.h"
 #include "app/app_view.h"
 
+#include "platform/ui/app_lifecycle.h"
+
 #include "app/app_router.h"
 #include "app/routes/home_routes.h"
 #include "app/route_table.h"
@@ -161,6 +163,7 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
         if (m_window)
             m_window->caption()->raiseAll();
     });
+    AppLifecycle::instance().attach(window);
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppView::onApplicationState);
     connect(qApp, &QCoreApplication::aboutToQuit, this,

@@ -61,6 +61,13 @@ QString ConversationService::segment(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+bool ConversationService::isUsableId(const QString &id)
+{
+    // "." and ".." cannot be sent as a name: the network stack resolves them
+    // as steps of the path, even percent-encoded.
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
+}
+
 QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(QString id, std::optional<int> page,
                                                                                   std::optional<int> limit,
                                                                                   bool includeArtifacts,
@@ -110,67 +117,75 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     co_return std::nullopt;
 }
 
-QCoro::Task<ConversationPage> ConversationService::getConversations(int page, int limit, std::optional<QString> search,
-                                                                    std::optional<QString> source)
+namespace {
+
+// Rows are read one by one: a single malformed row must not blank the page.
+QList<Conversation> readRows(const QJsonArray &rows)
+{
+    QList<Conversation> items;
+    items.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonValue row = rows.at(i);
+        try {
+            if (!row.isObject())
+                throw std::runtime_error("not an object but " + kindOf(row).toStdString());
+            items.append(Conversation::fromJson(row.toObject()));
+        } catch (const std::exception &error) {
+            log(QStringLiteral("Skipping conversation row %1: %2").arg(i).arg(QString::fromUtf8(error.what())));
+        }
+    }
+    return items;
+}
+
+bool isSuccessStatus(const QJsonValue &status)
+{
+    return status.isUndefined() || status.isNull() || status.toString() == QLatin1String("success")
+        || status.toString() == QLatin1String("ok");
+}
+
+} // namespace
+
+QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(PaginationParams params,
+                                                                                   std::optional<QString> source,
+                                                                                   std::optional<QString> search)
 {
     log(QStringLiteral("Getting conversations: page=%1, limit=%2, search=%3")
-            .arg(page)
-            .arg(limit)
+            .arg(params.page)
+            .arg(params.limit)
             .arg(search ? *search : QStringLiteral("-")));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QString::number(page));
-    query.addQueryItem(QStringLiteral("limit"), QString::number(limit));
-    if (source)
+    QUrlQuery query = params.toQueryParams();
+    if (source && !source->isEmpty())
         query.addQueryItem(QStringLiteral("source"), *source);
     if (search && !search->trimmed().isEmpty())
         query.addQueryItem(QStringLiteral("search"), search->trimmed());
-    ConversationPage result;
-    result.page = page;
-    result.limit = limit;
+    PaginatedResponse<Conversation> result;
     try {
         const HttpResponse response =
             co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations")), query);
         const QJsonValue body = response.json();
         log(QStringLiteral("Response type: ") + kindOf(body));
-        const QJsonValue data = body.toObject().value(QStringLiteral("data"));
-        if (body.isObject() && !data.isUndefined() && !data.isNull()) {
-            log(QStringLiteral("Processing paginated response"));
-            if (!data.isObject())
-                throw std::runtime_error("data is not a page envelope");
-            const QJsonObject envelope = data.toObject();
-            const QJsonValue items = envelope.value(QStringLiteral("items"));
-            if (!items.isArray())
-                throw std::runtime_error("page items are not a list");
-            for (const QJsonValue &item : items.toArray()) {
-                if (!item.isObject())
-                    throw std::runtime_error("a page item is not an object");
-                result.items.append(Conversation::fromJson(item.toObject()));
-            }
-            const QJsonObject meta = envelope.value(QStringLiteral("pagination")).toObject();
-            result.page = meta.value(QStringLiteral("page")).toInteger(page);
-            result.limit = meta.value(QStringLiteral("limit")).toInteger(limit);
-            result.total = meta.value(QStringLiteral("total")).toInteger(result.items.size());
-            result.totalPages = meta.value(QStringLiteral("totalPages")).toInteger(0);
-            result.hasNext = meta.value(QStringLiteral("hasNext")).toBool(false);
-            result.hasPrevious = meta.value(QStringLiteral("hasPrevious")).toBool(false);
-        } else if (body.isArray()) {
+        if (body.isArray()) {
             log(QStringLiteral("Processing legacy list response"));
-            for (const QJsonValue &item : body.toArray()) {
-                if (!item.isObject())
-                    throw std::runtime_error("a list item is not an object");
-                result.items.append(Conversation::fromJson(item.toObject()));
-            }
-            result.total = result.items.size();
-            result.totalPages = 1;
-        } else {
-            log(QStringLiteral("No valid conversation data found"));
+            result.items = readRows(body.toArray());
+            result.pagination = PaginationMeta{1, params.limit, result.items.size(), 1, false, false};
+            co_return result;
         }
-    } catch (const HttpError &error) {
-        log(QStringLiteral("Failed to fetch conversations: ") + QString::fromUtf8(error.what()));
-        throw;
+        const QJsonObject envelope = body.toObject();
+        const QJsonValue data = envelope.value(QStringLiteral("data"));
+        if (!body.isObject() || !isSuccessStatus(envelope.value(QStringLiteral("status"))) || !data.isObject())
+            throw std::runtime_error("the reply is not a page of conversations");
+        const QJsonObject page = data.toObject();
+        const QJsonValue items = page.value(QStringLiteral("items"));
+        if (!items.isArray())
+            throw std::runtime_error("the page has no list of items");
+        log(QStringLiteral("Processing paginated response"));
+        result.items = readRows(items.toArray());
+        const QJsonValue meta = page.value(QStringLiteral("pagination"));
+        result.pagination = meta.isObject()
+            ? PaginationMeta::fromJson(meta.toObject())
+            : PaginationMeta{1, 20, result.items.size(), 1, false, false};
+        result.metadata = json::optObject(page, QStringLiteral("metadata"));
     } catch (const std::exception &error) {
-        log(QStringLiteral("Error parsing conversations: ") + QString::fromUtf8(error.what()));
-        log(QStringLiteral("Stack trace: <none>"));
         log(QStringLiteral("Failed to fetch conversations: ") + QString::fromUtf8(error.what()));
         throw;
     }
@@ -214,6 +229,10 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
 
 QCoro::Task<bool> ConversationService::deleteConversation(QString id)
 {
+    if (!isUsableId(id)) {
+        log(QStringLiteral("Refusing to delete a conversation without a usable id"));
+        co_return false;
+    }
     try {
         const HttpResponse response =
             co_await DioClient::instance().del(DioClient::url(QStringLiteral("/conversations/") + segment(id)));

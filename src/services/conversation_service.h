@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/conversation.h"
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -43,17 +45,6 @@ struct TruncateResult
     QDateTime boundaryCreatedAt; // creation time of the first message the server removed
 };
 
-struct ConversationPage
-{
-    QList<Conversation> items;
-    qint64 page = 1;
-    qint64 limit = 0;
-    qint64 total = 0;
-    qint64 totalPages = 0;
-    bool hasNext = false;
-    bool hasPrevious = false;
-};
-
 // Stored conversations on the main API host, over the shared client. Holds no
 // state. Ids are percent-encoded into the paths, so an id can never name
 // another route.
@@ -64,11 +55,18 @@ public:
                                                                         std::optional<int> limit = std::nullopt,
                                                                         bool includeArtifacts = false,
                                                                         bool suppressErrorToast = false);
-    static QCoro::Task<ConversationPage> getConversations(int page, int limit, std::optional<QString> search = std::nullopt,
-                                                          std::optional<QString> source = std::nullopt);
+    // One page of the list. A reply that is neither a success envelope with
+    // a page in "data" nor a bare list throws, so a server error never reads
+    // as an empty list; a row that does not parse is skipped and logged.
+    static QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
+                                                                         std::optional<QString> source = std::nullopt,
+                                                                         std::optional<QString> search = std::nullopt);
     static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
+    // False without a request for an id that is not usable.
     static QCoro::Task<bool> deleteConversation(QString id);
 
     // One path segment, percent-encoded.
     static QString segment(const QString &value);
+    // An id that can name one path segment: not empty, not "." or "..".
+    static bool isUsableId(const QString &id);
 };

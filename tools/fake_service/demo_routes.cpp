@@ -5,6 +5,7 @@
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/home_routes.h"
+#include "routes/messaging_routes.h"
 #include "routes/session_routes.h"
 #include "routes/upload_routes.h"
 
@@ -18,6 +19,7 @@ void installDemoRoutes(FakeService &service)
     installChatRoutes(service);
     installHomeRoutes(service);
     installConnectionsRoutes(service);
+    installMessagingRoutes(service);
 }
 
 } // namespace fake

@@ -112,6 +112,16 @@ QStringList splitPath(const QString &path)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
+// The request path is split while still encoded, then each segment decoded:
+// an id sent as "a%2Fb" stays one segment, as a real server reads it.
+QStringList requestSegments(const QString &encodedPath)
+{
+    QStringList segments = splitPath(encodedPath);
+    for (QString &segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toUtf8());
+    return segments;
+}
+
 bool matches(const QStringList &pattern, const QStringList &path, QHash<QString, QString> *params)
 {
     QHash<QString, QString> found;
@@ -124,7 +134,7 @@ bool matches(const QStringList &pattern, const QStringList &path, QHash<QString,
         if (i >= path.size())
             return false;
         if (pattern[i].startsWith(QLatin1Char(':')))
-            found.insert(pattern[i].mid(1), QUrl::fromPercentEncoding(path[i].toUtf8()));
+            found.insert(pattern[i].mid(1), path[i]);
         else if (pattern[i] != path[i])
             return false;
     }
@@ -316,7 +326,7 @@ void FakeService::processBuffer(Connection *connection)
     }
 
     if (request.header("upgrade").toLower() == "websocket") {
-        const QStringList segments = splitPath(QUrl::fromPercentEncoding(request.path.toUtf8()));
+        const QStringList segments = requestSegments(request.path);
         for (const RouteEntry &entry : std::as_const(m_routes)) {
             QHash<QString, QString> params;
             if (entry.socketHandler && entry.host == request.host && matches(entry.segments, segments, &params)) {
@@ -351,7 +361,7 @@ void FakeService::processBuffer(Connection *connection)
 
 void FakeService::dispatch(Connection *connection, Request request)
 {
-    const QStringList segments = splitPath(QUrl::fromPercentEncoding(request.path.toUtf8()));
+    const QStringList segments = requestSegments(request.path);
     const bool keepAlive = request.header("connection").toLower() != "close";
 
     for (const RouteEntry &entry : std::as_const(m_routes)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/message.h"
+#include "models/pending_action_snapshot.h"
+#include "models/social_dm_message.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -13,6 +15,9 @@
 #include <optional>
 
 class ChatService;
+class PendingActionsForThreadService;
+class SocialMessagingService;
+class WhatsAppMessagingService;
 
 // One transcript row, whatever the conversation behind it.
 struct ConversationMessage
@@ -78,4 +83,62 @@ public:
 
 private:
     QPointer<ChatService> m_service;
+};
+
+// A direct-message thread (WhatsApp, Instagram, Messenger): rows are the
+// thread's messages, oldest first; the assistant's reply drafts are approval
+// cells, dimmed while the user writes a reply of their own. The drafts'
+// service belongs to the host page.
+//
+// Fetches are numbered and only the latest one started may set the list:
+// a refresh does not cancel a running fetch, and an older, slower reply must
+// not overwrite a newer one.
+struct MessagingThreadServices
+{
+    SocialMessagingService *social = nullptr;     // the shared one when null
+    WhatsAppMessagingService *whatsApp = nullptr; // the shared one when null
+};
+
+class MessagingThreadConversationDataSource final : public ConversationDataSource
+{
+    Q_OBJECT
+
+public:
+    MessagingThreadConversationDataSource(QString conversationId, std::optional<QString> igAccountId, QString pageId,
+                                          PendingActionsForThreadService *pendingActions, QString platform,
+                                          MessagingThreadServices services = {}, QObject *parent = nullptr);
+
+    QList<ConversationMessage> messages() const override;
+    QList<HitlInterruptCell> hitlCells() const override;
+    bool isLoading() const override { return m_loading && !m_loaded; }
+    std::optional<QString> errorMessage() const override;
+    QCoro::Task<void> initialLoad() override;
+    QCoro::Task<void> refresh() override;
+    QCoro::Task<void> handleHitlAction(QString id, HitlAction action) override;
+    void dispose() override;
+
+    bool userTakeover() const { return m_userTakeover; }
+    void setUserTakeover(bool value);
+    // The reply the user just sent, shown until a fetch replaces the list.
+    void appendOptimisticOutgoing(const QString &text);
+
+    // Whether a message was written by the business side of the thread.
+    static bool isOutgoing(const SocialDMMessage &message, const QString &pageId,
+                           const std::optional<QString> &igAccountId);
+
+private:
+    QCoro::Task<void> fetch();
+
+    QString m_conversationId;
+    std::optional<QString> m_igAccountId;
+    QString m_pageId;
+    QPointer<PendingActionsForThreadService> m_pendingActions;
+    QString m_platform;
+    MessagingThreadServices m_services;
+    bool m_userTakeover = false;
+    QList<SocialDMMessage> m_messages;
+    bool m_loading = false;
+    bool m_loaded = false;
+    std::optional<QString> m_error;
+    int m_fetchSequence = 0;
 };

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QUrlQuery>
 
 namespace fake {
 
@@ -29,6 +30,7 @@ struct DemoStore
 {
     QMutex mutex;
     QJsonArray messages;
+    QStringList deleted; // conversation ids removed by the demo user
 };
 
 DemoStore &store()
@@ -55,6 +57,99 @@ QJsonObject conversation()
                        {QStringLiteral("source"), QStringLiteral("USER_INITIATED")},
                        {QStringLiteral("messages"), store().messages},
                        {QStringLiteral("totalMessages"), store().messages.size()}};
+}
+
+// The older conversations of the demo list: a spread of sources and ages.
+QList<QJsonObject> recentConversations()
+{
+    struct Seed
+    {
+        const char *title;
+        const char *source;
+        const char *lastMessage;
+        qint64 minutesAgo;
+    };
+    static const Seed seeds[] = {
+        {"Weekly numbers for the board", "USER_INITIATED", "Revenue is up 12% on last week; churn held at 2.1%.", 14},
+        {"Reply to the harbour council post", "NEW_FACEBOOK_POST", "I drafted a reply thanking them for the update.", 52},
+        {"Competitor price drop on trail shoes", "NEW_NEWS", "Two rivals cut prices by about 15% this morning.", 95},
+        {"Thread on the new opening hours", "NEW_TWEET", "Most replies are positive; three ask about Sundays.", 180},
+        {"Volunteer rota for Saturday", "USER_INITIATED", "Eight people confirmed; the stall still needs two.", 320},
+        {"Unboxing video mentions us", "NEW_YOUTUBE_VIDEO", "The reviewer liked the packaging and the price.", 600},
+        {"Customer photo of the new menu", "NEW_INSTAGRAM_POST", "I suggest reposting it with a thank-you.", 1500},
+        {"Spring fair stand booking", "NEW_EVENT", "The organisers need the form back by Friday.", 2900},
+        {"Question about delivery areas", "NEW_REDDIT_POST", "Someone asked whether we deliver to Eastfield.", 4400},
+        {"Draft of the June newsletter", "USER_INITIATED", "The draft has four sections and a short intro.", 8000},
+        {"Local paper feature request", "NEW_NEWS", "A reporter wants a quote about the expansion.", 11000},
+        {"Supplier invoice questions", "USER_INITIATED", "Two lines do not match the purchase order.", 16000},
+        {"Follow-up on the loyalty idea", "USER_INITIATED", "", 21000},
+        {"Weekend event recap", "NEW_EVENT", "About 140 visitors; the raffle raised 310.", 30000},
+        {"Hashtag campaign results", "NEW_TWEET", "The tag reached 18k accounts over five days.", 41000},
+        {"Reel ideas for the summer range", "NEW_INSTAGRAM_POST", "Three short ideas with a shot list each.", 52000},
+    };
+    QList<QJsonObject> rows;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int round = 0; round < 3; ++round) {
+        int i = 0;
+        for (const Seed &seed : seeds) {
+            const QString id = QStringLiteral("conv-demo-r%1-%2").arg(round).arg(i++);
+            QJsonObject row{{QStringLiteral("id"), id},
+                            {QStringLiteral("title"), round == 0 ? QString::fromUtf8(seed.title)
+                                                                 : QString::fromUtf8(seed.title) + QStringLiteral(" (%1)").arg(round + 1)},
+                            {QStringLiteral("source"), QString::fromLatin1(seed.source)},
+                            {QStringLiteral("updatedAt"),
+                             now.addSecs(-60 * (seed.minutesAgo + round * 60000)).toString(Qt::ISODateWithMs)}};
+            if (*seed.lastMessage)
+                row.insert(QStringLiteral("messages"),
+                           QJsonArray{QJsonObject{{QStringLiteral("content"), QString::fromUtf8(seed.lastMessage)}}});
+            rows.append(row);
+        }
+    }
+    return rows;
+}
+
+// "/conversations": the demo list filtered by "source" (comma-separated
+// words) and "search" (title, any case), paged by "page" and "limit".
+QJsonObject conversationPage(const QUrlQuery &query)
+{
+    const QStringList sources = query.queryItemValue(QStringLiteral("source"), QUrl::FullyDecoded)
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
+    const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
+    const int limit = qBound(1, query.queryItemValue(QStringLiteral("limit")).toInt(), 100);
+    QList<QJsonObject> all{conversation()};
+    all.first().insert(QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().addSecs(-3).toString(Qt::ISODateWithMs));
+    all.append(recentConversations());
+    QStringList deleted;
+    {
+        QMutexLocker lock(&store().mutex);
+        deleted = store().deleted;
+    }
+    QJsonArray matching;
+    for (const QJsonObject &row : std::as_const(all)) {
+        if (deleted.contains(row.value(QStringLiteral("id")).toString()))
+            continue;
+        if (!sources.isEmpty() && !sources.contains(row.value(QStringLiteral("source")).toString()))
+            continue;
+        if (!search.isEmpty() && !row.value(QStringLiteral("title")).toString().contains(search, Qt::CaseInsensitive))
+            continue;
+        matching.append(row);
+    }
+    const int total = int(matching.size());
+    const int totalPages = (total + limit - 1) / limit;
+    QJsonArray items;
+    for (int i = (page - 1) * limit; i < qMin(total, page * limit); ++i)
+        items.append(matching.at(i));
+    return QJsonObject{
+        {QStringLiteral("status"), QStringLiteral("success")},
+        {QStringLiteral("data"),
+         QJsonObject{{QStringLiteral("items"), items},
+                     {QStringLiteral("pagination"),
+                      QJsonObject{{QStringLiteral("page"), page},
+                                  {QStringLiteral("limit"), limit},
+                                  {QStringLiteral("total"), total},
+                                  {QStringLiteral("totalPages"), totalPages},
+                                  {QStringLiteral("hasMore"), page < totalPages}}}}}};
 }
 
 } // namespace
@@ -107,23 +202,24 @@ void installChatRoutes(FakeService &service)
     });
     service.route(Host::Ai, "POST", QStringLiteral("/conversation/stop"),
                   [](const Request &) { return Response::json(QJsonObject{{QStringLiteral("stopped"), true}}); });
-    service.route(Host::Api, "GET", QStringLiteral("/conversations"), [](const Request &) {
-        const QJsonArray items{conversation()};
-        return Response::json(QJsonObject{
-            {QStringLiteral("data"),
-             QJsonObject{{QStringLiteral("items"), items},
-                         {QStringLiteral("pagination"), QJsonObject{{QStringLiteral("page"), 1}, {QStringLiteral("limit"), 25},
-                                                                   {QStringLiteral("total"), 1}, {QStringLiteral("totalPages"), 1}}}}}});
+    service.route(Host::Api, "GET", QStringLiteral("/conversations"), [](const Request &request) {
+        return Response::json(conversationPage(request.query));
     });
     service.route(Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const Request &request) {
         if (request.params.value(QStringLiteral("id")) != QStringLiteral("conv-demo-1"))
             return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
         return Response::json(conversation());
     });
-    service.route(Host::Api, "DELETE", QStringLiteral("/conversations/:id"), [](const Request &) {
+    service.route(Host::Api, "DELETE", QStringLiteral("/conversations/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
         QMutexLocker lock(&store().mutex);
-        store().messages = QJsonArray();
-        return Response::json(QJsonObject{});
+        if (id == QLatin1String("conv-demo-1"))
+            store().messages = QJsonArray();
+        if (!store().deleted.contains(id) && (id == QLatin1String("conv-demo-1") || id.startsWith(QLatin1String("conv-demo-r"))))
+            store().deleted.append(id);
+        else
+            return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
+        return Response::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("success")}});
     });
     service.route(Host::Api, "POST", QStringLiteral("/conversations/:id/messages/:messageId/truncate"), [](const Request &request) {
         QMutexLocker lock(&store().mutex);

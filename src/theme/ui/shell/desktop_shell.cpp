@@ -9,6 +9,7 @@
 #include "state/composer_policy.h"
 #include "state/modal_presence.h"
 #include "state/shell_chrome_state.h"
+#include "theme/ui/shell/app_sidebar.h"
 #include "theme/ui/shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/shell/left_rail.h"
 #include "theme/ui/shell/menu_columns.h"
@@ -193,8 +194,11 @@ QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const 
     }
     case ShellMode::Scope:
         return new ScopeMenuColumn(holders.scopeContext.data());
-    case ShellMode::Dashboard:
     case ShellMode::Conversation:
+        // Made on entering the mode and deleted on leaving it, so its
+        // refresh timer runs only while the list can be seen.
+        return new AppSidebar;
+    case ShellMode::Dashboard:
         return nullptr;
     }
     return nullptr;
@@ -220,6 +224,8 @@ void DesktopShell::syncMiddleColumn()
     }
     if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn))
         menu->setLocation(m_location);
+    else if (auto *sidebar = qobject_cast<AppSidebar *>(m_middleColumn))
+        sidebar->setLocation(m_location);
     applyMiddleVisibility();
 }
 
@@ -264,4 +270,9 @@ void DesktopShell::showEvent(QShowEvent *event)
         m_focusedOnce = true;
         setFocus(Qt::OtherFocusReason);
     }
+}
+
+AppSidebar *DesktopShell::sidebar() const
+{
+    return qobject_cast<AppSidebar *>(m_middleColumn);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class AppSidebar;
 class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
@@ -81,6 +82,9 @@ public:
     LeftRail *rail() const { return m_rail; }
     MainPane *mainPane() const { return m_pane; }
     DebugConsole *console() const { return m_console; }
+    // The conversation list column, present while the location is in the
+    // conversation mode.
+    AppSidebar *sidebar() const;
 
     void setMiddleColumnHolders(MiddleColumnHolders holders);
     // The 280-wide column of the current mode (a menu or the scope list),

@@ -1,0 +1,143 @@
+#include "services/messaging/pending_actions_for_thread_service.h"
+
+#include "services/conversation_service.h"
+#include "services/http/dio_client.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QJsonArray>
+#include <QPointer>
+
+namespace {
+void log(const QString &line)
+{
+    qDebug().noquote() << QStringLiteral("[PendingActionsForThreadService] ") + line;
+}
+} // namespace
+
+PendingActionsForThreadService::PendingActionsForThreadService(QString platform, QString threadId, QObject *parent)
+    : QObject(parent), m_platform(std::move(platform)), m_threadId(std::move(threadId))
+{
+}
+
+QCoro::Task<void> PendingActionsForThreadService::refresh()
+{
+    if (m_disposed)
+        co_return;
+    QPointer<PendingActionsForThreadService> self(this);
+    if (m_refreshing) {
+        co_await qCoro(this, &PendingActionsForThreadService::refreshFinished);
+        co_return;
+    }
+    m_refreshing = true;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("actionType"), QStringLiteral("DM_REPLY"));
+    query.addQueryItem(QStringLiteral("threadId"), m_threadId);
+    query.addQueryItem(QStringLiteral("platform"), m_platform);
+    query.addQueryItem(QStringLiteral("status"), QStringLiteral("PENDING,APPROVED,REJECTED,EXPIRED,SUPERSEDED"));
+    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("10"));
+    try {
+        const HttpResponse response =
+            co_await DioClient::instance().get(DioClient::url(QStringLiteral("/pending-actions")), query);
+        const QJsonObject body = response.json().toObject();
+        if (self && !self->m_disposed && body.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
+            QList<PendingActionSnapshot> items;
+            const QJsonValue list = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("items"));
+            for (const QJsonValue &entry : list.toArray())
+                if (entry.isObject())
+                    items.append(PendingActionSnapshot::fromJson(entry.toObject()));
+            self->m_items = items;
+            self->m_loaded = true;
+        }
+    } catch (const std::exception &error) {
+        log(QStringLiteral("refresh failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    if (!m_disposed)
+        emit changed();
+    emit refreshFinished();
+}
+
+void PendingActionsForThreadService::replace(const PendingActionSnapshot &snapshot)
+{
+    if (m_disposed)
+        return;
+    for (PendingActionSnapshot &item : m_items) {
+        if (item.id == snapshot.id) {
+            item = snapshot;
+            emit changed();
+            return;
+        }
+    }
+    m_items.append(snapshot);
+    emit changed();
+}
+
+QCoro::Task<void> PendingActionsForThreadService::answer(QString id, QString status, QString route,
+                                                         std::optional<QJsonObject> body, QString logName,
+                                                         QString fallback)
+{
+    if (m_inFlight.contains(id))
+        co_return;
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
+                                    [&](const PendingActionSnapshot &item) { return item.id == id; });
+    if (found == m_items.cend())
+        co_return;
+    const PendingActionSnapshot previous = *found;
+    QPointer<PendingActionsForThreadService> self(this);
+    m_inFlight.insert(id);
+    replace(previous.copyWith(status));
+    std::optional<PendingActionApiError> failure;
+    try {
+        const QString url = DioClient::url(QStringLiteral("/pending-actions/") + ConversationService::segment(id)
+                                           + QLatin1Char('/') + route);
+        RequestBody request = body ? RequestBody::json(*body) : RequestBody{};
+        co_await DioClient::instance().post(url, std::move(request));
+    } catch (const HttpError &error) {
+        const QJsonObject reply = error.jsonBody().toObject();
+        const QString message = reply.value(QStringLiteral("message")).toString();
+        const QJsonValue outcome = reply.value(QStringLiteral("outcome"));
+        log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+        failure = PendingActionApiError(message.isEmpty() ? fallback : message,
+                                        outcome.isString() ? std::optional<QString>(outcome.toString()) : std::nullopt,
+                                        error.statusCode());
+    } catch (const std::exception &error) {
+        log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+        failure = PendingActionApiError(fallback, std::nullopt, std::nullopt);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        replace(previous);
+        m_inFlight.remove(id);
+        throw *failure;
+    }
+    if (!m_disposed)
+        co_await refresh();
+    if (self)
+        self->m_inFlight.remove(id);
+}
+
+QCoro::Task<void> PendingActionsForThreadService::approve(QString id)
+{
+    return answer(std::move(id), QStringLiteral("APPROVED"), QStringLiteral("approve"), std::nullopt,
+                  QStringLiteral("approve"),
+                  QStringLiteral("Could not approve the draft"));
+}
+
+QCoro::Task<void> PendingActionsForThreadService::decline(QString id, std::optional<QString> reason)
+{
+    QJsonObject body;
+    if (reason)
+        body.insert(QStringLiteral("reason"), *reason);
+    return answer(std::move(id), QStringLiteral("REJECTED"), QStringLiteral("reject"), body, QStringLiteral("decline"),
+                  QStringLiteral("Could not decline the draft"));
+}
+
+void PendingActionsForThreadService::dispose()
+{
+    m_disposed = true;
+    m_inFlight.clear();
+}

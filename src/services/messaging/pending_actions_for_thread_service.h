@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/pending_action_snapshot.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// The assistant's reply drafts of one direct-message thread, with optimistic
+// approve and decline. Created and disposed by the thread's page; emits
+// changed() whenever the drafts may differ.
+class PendingActionsForThreadService : public QObject
+{
+    Q_OBJECT
+
+public:
+    PendingActionsForThreadService(QString platform, QString threadId, QObject *parent = nullptr);
+
+    QList<PendingActionSnapshot> items() const { return m_items; }
+    bool isLoaded() const { return m_loaded; }
+    bool isDisposed() const { return m_disposed; }
+
+    // Never throws; a call while one runs waits for it.
+    virtual QCoro::Task<void> refresh();
+    // Throw PendingActionApiError on failure, after putting the draft back.
+    virtual QCoro::Task<void> approve(QString id);
+    virtual QCoro::Task<void> decline(QString id, std::optional<QString> reason = std::nullopt);
+    void dispose();
+
+signals:
+    void changed();
+    void refreshFinished();
+
+private:
+    QCoro::Task<void> answer(QString id, QString status, QString route, std::optional<QJsonObject> body,
+                             QString logName, QString fallback);
+    void replace(const PendingActionSnapshot &snapshot);
+
+    QString m_platform;
+    QString m_threadId;
+    QList<PendingActionSnapshot> m_items;
+    QSet<QString> m_inFlight;
+    bool m_loaded = false;
+    bool m_disposed = false;
+    bool m_refreshing = false;
+};
