@@ -229,8 +229,10 @@ TEST_F(ScopeTest, AddRenameRemoveSendTheirRequestsAndReload)
     await(scope.removeOperates("x?y"));
     EXPECT_EQ(removedId, "x?y");
     EXPECT_EQ(listCalls(), 4);
-    EXPECT_ANY_THROW(await(scope.removeOperates("../a/b")));
-    EXPECT_EQ(service->requests().last().path, "/user/operates-subjects/..%2Fa%2Fb");
+    // The stand-in splits the path before decoding, so only an id that
+    // travelled as one encoded segment reaches the route whole.
+    await(scope.removeOperates("../a/b"));
+    EXPECT_EQ(removedId, "../a/b");
 }
 
 TEST_F(ScopeTest, MalformedOrFailedWritesReachTheCallerWithoutReload)

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -134,20 +135,23 @@ TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
     EXPECT_NE(topModal(), nullptr);
     EXPECT_TRUE(clipboard.copied.isEmpty());
 
+    // Only the sheet's own notices count: a shell built by an earlier test
+    // may still report its failed list fetch here.
+    const auto sheetNotices = [&] { return notices.titles().filter(QRegularExpression(QStringLiteral("[Cc]opied|token"))); };
     tap(sheet->rows()[1]);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !notices.toasts.isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
     EXPECT_EQ(topModal(), nullptr);
     EXPECT_EQ(clipboard.copied, QStringList{maskAccessToken(token)});
     EXPECT_FALSE(clipboard.copied.first().contains(QStringLiteral("secret")));
     EXPECT_TRUE(clipboard.copied.first().endsWith(QStringLiteral("XyZ9")));
-    EXPECT_EQ(notices.titles(), QStringList{"Copied Auth Token"});
+    EXPECT_EQ(sheetNotices(), QStringList{"Copied Auth Token"});
 
     // No token stored: nothing is copied and the page is told.
     notices.toasts.clear();
     showCopyOptionsSheet(host.page, nullptr, tokenReads(QString()));
     tap(topModal()->findChild<CopyOptionsSheet *>()->rows()[1]);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !notices.toasts.isEmpty(); }));
-    EXPECT_EQ(notices.titles(), QStringList{"No auth token found"});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
+    EXPECT_EQ(sheetNotices(), QStringList{"No auth token found"});
     EXPECT_EQ(clipboard.copied.size(), 1);
 }
 
