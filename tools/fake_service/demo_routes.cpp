@@ -4,6 +4,7 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/session_routes.h"
+#include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 
 namespace fake {
@@ -14,6 +15,7 @@ void installDemoRoutes(FakeService &service)
     installSessionRoutes(service);
     installUploadRoutes(service);
     installChatRoutes(service);
+    installUpdateRoutes(service);
 }
 
 } // namespace fake
