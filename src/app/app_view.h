@@ -10,6 +10,7 @@ class ActiveScreenContext;
 class AppRouter;
 class DesktopShell;
 class FloatingComposerSession;
+class ForceUpdateGate;
 class MainWindow;
 class PageHost;
 class ThemeController;
@@ -28,6 +29,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     PageHost *rootHost() const { return m_root; }
     WindowCaptionOverlay *caption() const { return m_caption; }
+    ForceUpdateGate *updateGate() const { return m_gate; }
 
 signals:
     void firstFrameShown();
@@ -38,6 +40,7 @@ protected:
 
 private:
     PageHost *m_root = nullptr;
+    ForceUpdateGate *m_gate = nullptr;
     WindowCaptionOverlay *m_caption = nullptr;
     bool m_firstFrame = false;
 };

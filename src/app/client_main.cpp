@@ -12,6 +12,7 @@
 #include "services/logging/console_log_service.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/secure_store.h"
+#include "services/update/update_service.h"
 #include "state/auth_state.h"
 
 #include <QDebug>
@@ -62,7 +63,8 @@ StartupHooks StartupHooks::production()
     h.consoleInit = [] { ConsoleLogService::instance().initialize(); };
     h.installErrorHandler = [] { ClientApplication::installErrorHandler(); };
     h.appVersionInit = [] { return AppVersion::initialize(); };
-    h.startUpdateChecks = [] {};
+    // Never awaited: the check runs beside the rest of the start-up.
+    h.startUpdateChecks = [] { UpdateService::instance().checkForUpdate(); };
     h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
     h.dioInit = [] { return DioClient::instance().init(); };
     h.notificationInitCritical = [] {

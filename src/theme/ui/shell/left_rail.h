@@ -12,6 +12,7 @@ class ChromeIconButton;
 class QVBoxLayout;
 class RightTooltip;
 class ThemeControl;
+class UpdatePill;
 
 // One mode icon of the rail: tinted SVG in a 32 × 32 box, accent fill when
 // selected, card fill while hovered.
@@ -66,6 +67,7 @@ public:
     ChromeIconButton *themeToggle() const { return m_theme; }
     QWidget *envBadge() const { return m_envBadge; }
     QWidget *brandFlag() const { return m_flag; }
+    UpdatePill *updatePill() const { return m_updatePill; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,6 +83,7 @@ private:
     RightTooltip *m_consoleTip = nullptr;
     ChromeIconButton *m_theme = nullptr;
     RightTooltip *m_themeTip = nullptr;
+    UpdatePill *m_updatePill = nullptr;
     QWidget *m_envBadge = nullptr;
     QWidget *m_flag = nullptr;
     QString m_path;
