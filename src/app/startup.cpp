@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "utils/exception_text.h"
+
 #include <exception>
 
 QString keychainProbeLine(bool access, bool refresh, const std::optional<QString> &expiry)
@@ -10,16 +12,6 @@ QString keychainProbeLine(bool access, bool refresh, const std::optional<QString
 }
 
 namespace {
-QString what(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 } // namespace
 
 QCoro::Task<void> runStartup(StartupHooks h)
@@ -32,7 +24,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
         h.initWindow();
         h.whenWindowReady([h] { h.showAndFocus(); });
     } catch (...) {
-        const QString error = what(std::current_exception());
+        const QString error = exceptionText(std::current_exception());
         h.console(QStringLiteral("[MAIN] Window manager initialization failed: ") + error);
         h.log(QStringLiteral("[MAIN] Window manager initialization failed: ") + error);
     }
@@ -61,7 +53,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
         probeError = std::current_exception();
     }
     if (probeError)
-        h.log(QStringLiteral("[COLD_START] Keychain probe FAILED: ") + what(probeError));
+        h.log(QStringLiteral("[COLD_START] Keychain probe FAILED: ") + exceptionText(probeError));
 
     h.console(QStringLiteral("[MAIN] Push messaging skipped: not supported on this platform"));
     h.log(QStringLiteral("[MAIN] Push messaging skipped: not supported on this platform"));
@@ -74,7 +66,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
         dioError = std::current_exception();
     }
     if (dioError)
-        h.console(QStringLiteral("[MAIN] ❌ DioClient initialization failed: ") + what(dioError));
+        h.console(QStringLiteral("[MAIN] ❌ DioClient initialization failed: ") + exceptionText(dioError));
     else
         h.console(QStringLiteral("[MAIN] ✅ DioClient initialization completed successfully"));
 
@@ -92,7 +84,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
         authError = std::current_exception();
     }
     if (authError)
-        h.console(QStringLiteral("[MAIN] ❌ AuthService initialization failed: ") + what(authError));
+        h.console(QStringLiteral("[MAIN] ❌ AuthService initialization failed: ") + exceptionText(authError));
     const bool signedIn = !authError && h.authHasUser();
     h.setAuthenticated(signedIn);
     h.console(QStringLiteral("[MAIN] ✅ AuthService initialized, authenticated: ")

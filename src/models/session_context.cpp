@@ -1,6 +1,6 @@
 #include "models/session_context.h"
 
-#include "models/ordered_json.h"
+#include "utils/ordered_json_writer.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 
@@ -32,15 +32,15 @@ OwnWorkspace OwnWorkspace::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json OwnWorkspace::toOrderedJson() const
 {
-    orderedjson::Value out = orderedjson::Value::object();
+    OrderedJson out = OrderedJson::object();
     out["onboardingComplete"] = onboardingComplete;
-    out["onboardingStep"] = orderedjson::optText(onboardingStep);
+    out["onboardingStep"] = ordered_json::optText(onboardingStep);
     return out;
 }
 
 QJsonObject OwnWorkspace::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }
 
 SupporterOf SupporterOf::fromJson(const QJsonObject &json)
@@ -50,14 +50,14 @@ SupporterOf SupporterOf::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json SupporterOf::toOrderedJson() const
 {
-    orderedjson::Value out = orderedjson::Value::object();
-    out["operatorId"] = orderedjson::text(operatorId);
+    OrderedJson out = OrderedJson::object();
+    out["operatorId"] = ordered_json::text(operatorId);
     return out;
 }
 
 QJsonObject SupporterOf::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }
 
 SessionTeamMembership SessionTeamMembership::fromJson(const QJsonObject &json)
@@ -80,8 +80,8 @@ SessionTeamMembership SessionTeamMembership::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json SessionTeamMembership::toOrderedJson() const
 {
-    using namespace orderedjson;
-    Value out = Value::object();
+    using namespace ordered_json;
+    OrderedJson out = OrderedJson::object();
     out["operatorId"] = text(operatorId);
     out["leaderId"] = text(leaderId);
     out["leaderName"] = text(leaderName);
@@ -97,7 +97,7 @@ nlohmann::ordered_json SessionTeamMembership::toOrderedJson() const
 
 QJsonObject SessionTeamMembership::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }
 
 SessionContext SessionContext::fromJson(const QJsonObject &json)
@@ -118,17 +118,17 @@ SessionContext SessionContext::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json SessionContext::toOrderedJson() const
 {
-    using namespace orderedjson;
-    Value out = Value::object();
+    using namespace ordered_json;
+    OrderedJson out = OrderedJson::object();
     out["userId"] = text(userId);
     out["hasOwnWorkspace"] = hasOwnWorkspace;
-    out["ownWorkspace"] = ownWorkspace ? ownWorkspace->toOrderedJson() : Value(nullptr);
-    Value supporters = Value::array();
+    out["ownWorkspace"] = ownWorkspace ? ownWorkspace->toOrderedJson() : OrderedJson(nullptr);
+    OrderedJson supporters = OrderedJson::array();
     for (const SupporterOf &s : supporterOf)
         supporters.push_back(s.toOrderedJson());
     out["supporterOf"] = supporters;
     if (teamMemberships) {
-        Value memberships = Value::array();
+        OrderedJson memberships = OrderedJson::array();
         for (const SessionTeamMembership &m : *teamMemberships)
             memberships.push_back(m.toOrderedJson());
         out["teamMemberships"] = memberships;
@@ -142,5 +142,5 @@ nlohmann::ordered_json SessionContext::toOrderedJson() const
 
 QJsonObject SessionContext::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }

@@ -1,6 +1,6 @@
 #include "models/team_member_permissions.h"
 
-#include "models/ordered_json.h"
+#include "utils/ordered_json_writer.h"
 #include "utils/json_reader.h"
 
 #include <QJsonValue>
@@ -35,15 +35,15 @@ TeamMemberPermissions TeamMemberPermissions::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json TeamMemberPermissions::toOrderedJson() const
 {
-    orderedjson::Value out = orderedjson::Value::object();
+    OrderedJson out = OrderedJson::object();
     for (const PermissionField &field : kFields)
-        out[field.key] = orderedjson::optBool(this->*field.member);
+        out[field.key] = ordered_json::optBool(this->*field.member);
     return out;
 }
 
 QJsonObject TeamMemberPermissions::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }
 
 bool TeamMemberPermissions::hasPermission(const QString &name) const

@@ -1,6 +1,6 @@
 #include "models/user.h"
 
-#include "models/ordered_json.h"
+#include "utils/ordered_json_writer.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 
@@ -13,9 +13,9 @@ QString requiredText(const QJsonObject &json, const QString &key)
     return value.toString();
 }
 
-orderedjson::Value optDate(const std::optional<QDateTime> &value)
+OrderedJson optDate(const std::optional<QDateTime> &value)
 {
-    return value ? orderedjson::text(formatIso8601Utc(*value)) : orderedjson::Value(nullptr);
+    return value ? ordered_json::text(formatIso8601Utc(*value)) : OrderedJson(nullptr);
 }
 } // namespace
 
@@ -39,8 +39,8 @@ User User::fromJson(const QJsonObject &json)
 
 nlohmann::ordered_json User::toOrderedJson() const
 {
-    using namespace orderedjson;
-    Value out = Value::object();
+    using namespace ordered_json;
+    OrderedJson out = OrderedJson::object();
     out["id"] = text(id);
     out["email"] = text(email);
     out["name"] = optText(name);
@@ -58,10 +58,10 @@ nlohmann::ordered_json User::toOrderedJson() const
 
 QJsonObject User::toJson() const
 {
-    return orderedjson::toObject(toOrderedJson());
+    return ordered_json::toQtObject(toOrderedJson());
 }
 
 QByteArray User::toJsonText() const
 {
-    return orderedjson::dump(toOrderedJson());
+    return ordered_json::writeOrderedJson(toOrderedJson());
 }

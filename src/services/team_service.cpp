@@ -2,6 +2,7 @@
 
 #include "services/cache/data_cache.h"
 #include "services/http/dio_client.h"
+#include "utils/exception_text.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -13,21 +14,6 @@ namespace {
 void debugLine(const QString &line)
 {
     qDebug().noquote() << line;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError &e) {
-        return e.message();
-    } catch (const JsonShapeError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 QString membersPath()
@@ -106,7 +92,7 @@ QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams param
         page.pagination = PaginationMeta{params.page, params.limit, page.items.size(), 1, false, false};
         co_return page;
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to fetch team members: ") + errorText(std::current_exception()));
+        debugLine(QStringLiteral("[TeamService] Failed to fetch team members: ") + exceptionText(std::current_exception()));
     }
     co_return emptyTeamResponse(params);
 }
@@ -134,7 +120,7 @@ QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
         co_return users;
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to fetch team members as users: ")
-                  + errorText(std::current_exception()));
+                  + exceptionText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -152,7 +138,7 @@ QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
         co_return data.toObject();
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to fetch team member details: ")
-                  + errorText(std::current_exception()));
+                  + exceptionText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -168,7 +154,7 @@ QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> int
         const HttpResponse response = co_await DioClient::instance().patch(url, request);
         co_return succeeded(response);
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ") + errorText(std::current_exception()));
+        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }
@@ -186,7 +172,7 @@ QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> pe
         co_return succeeded(response);
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to update member permissions: ")
-                  + errorText(std::current_exception()));
+                  + exceptionText(std::current_exception()));
     }
     co_return false;
 }
@@ -198,7 +184,7 @@ QCoro::Task<bool> removeTeamMember(QString userId)
         const HttpResponse response = co_await DioClient::instance().del(url);
         co_return succeeded(response);
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to remove team member: ") + errorText(std::current_exception()));
+        debugLine(QStringLiteral("[TeamService] Failed to remove team member: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }

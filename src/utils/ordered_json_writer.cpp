@@ -8,6 +8,16 @@ OrderedJson text(const QString &value)
     return OrderedJson(value.toStdString());
 }
 
+OrderedJson optText(const std::optional<QString> &value)
+{
+    return value ? text(*value) : OrderedJson(nullptr);
+}
+
+OrderedJson optBool(const std::optional<bool> &value)
+{
+    return value ? OrderedJson(*value) : OrderedJson(nullptr);
+}
+
 OrderedJson fromQt(const QJsonValue &value)
 {
     switch (value.type()) {

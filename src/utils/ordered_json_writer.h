@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 // JSON whose key order and number form are part of what we send.
 //
 // QJsonObject sorts its keys and stores every number as a double, so it cannot
@@ -19,8 +21,10 @@ using OrderedJson = nlohmann::ordered_json;
 
 namespace ordered_json {
 
-// A QString as a JSON text.
+// A QString as a JSON text; an absent value or flag as null.
 OrderedJson text(const QString &value);
+OrderedJson optText(const std::optional<QString> &value);
+OrderedJson optBool(const std::optional<bool> &value);
 
 // Converts a Qt JSON value. Qt cannot tell 12 from 12.0, so a whole number
 // that fits in 64 bits becomes an integer and anything else stays a double.

@@ -11,6 +11,7 @@
 #include "services/storage/preference_store.h"
 #include "services/storage/secure_store.h"
 #include "utils/json_reader.h"
+#include "utils/exception_text.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -26,21 +27,6 @@ constexpr auto kProviderTimeout = std::chrono::seconds(300);
 void console(const QString &line)
 {
     qDebug().noquote() << line;
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError &e) {
-        return e.message();
-    } catch (const JsonShapeError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 QString authUrl(const QString &path)
@@ -167,7 +153,7 @@ QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
         PreferenceStore::instance().remove(QStringLiteral("lastLeaderId"));
         co_return user;
     } catch (...) {
-        console(QStringLiteral("Email sign in error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("Email sign in error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
@@ -246,7 +232,7 @@ QCoro::Task<bool> AuthService::signInWithProvider(QString provider)
         throw;
     } catch (...) {
         console(QStringLiteral("[AuthService] ") + provider + QStringLiteral(" sign in error: ")
-                + errorText(std::current_exception()));
+                + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -264,7 +250,7 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::initiateEmailVerification(Q
                               {QStringLiteral("verificationKey"), reply.value(QStringLiteral("verificationKey"))},
                               {QStringLiteral("message"), reply.value(QStringLiteral("message"))}};
     } catch (...) {
-        console(QStringLiteral("[AuthService] Email verification error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Email verification error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
@@ -292,12 +278,12 @@ QCoro::Task<bool> AuthService::verifyOTPAndCreateAccount(QString code, QString s
                 co_await saveToStorage(user);
             } catch (...) {
                 console(QStringLiteral("[AuthService] minimal user payload; hydrating via session: ")
-                        + errorText(std::current_exception()));
+                        + exceptionText(std::current_exception()));
             }
         }
         co_return true;
     } catch (...) {
-        console(QStringLiteral("[AuthService] OTP verification error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] OTP verification error: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -310,7 +296,7 @@ QCoro::Task<bool> AuthService::requestPasswordReset(QString email)
         const HttpResponse response = co_await postAuth(path, body);
         co_return response.statusCode == 200;
     } catch (...) {
-        console(QStringLiteral("Password reset request error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("Password reset request error: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -323,7 +309,7 @@ QCoro::Task<bool> AuthService::resetPassword(QString email, QString newPassword,
         const HttpResponse response = co_await postAuth(path, body);
         co_return response.statusCode == 200;
     } catch (...) {
-        console(QStringLiteral("Password reset verification error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("Password reset verification error: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -341,7 +327,7 @@ QCoro::Task<bool> AuthService::changePassword(QString currentPassword, QString n
         co_await postAuth(path, body, options);
         co_return true;
     } catch (...) {
-        console(QStringLiteral("[AuthService] Failed to change password: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Failed to change password: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -352,7 +338,7 @@ QCoro::Task<void> AuthService::requestAccountDeletion()
         const QString path = QStringLiteral("/auth/delete-account/request");
         co_await postAuth(path, std::nullopt, RequestOptions());
     } catch (...) {
-        console(QStringLiteral("[AuthService] Request account deletion error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Request account deletion error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
@@ -364,7 +350,7 @@ QCoro::Task<void> AuthService::confirmAccountDeletion(QString code)
         const QJsonObject body{{QStringLiteral("token"), code}};
         co_await postAuth(path, body);
     } catch (...) {
-        console(QStringLiteral("[AuthService] Confirm account deletion error: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Confirm account deletion error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
@@ -375,6 +361,6 @@ QCoro::Task<void> AuthService::revokeAppleToken()
         const QString path = QStringLiteral("/oauth/apple/revoke");
         co_await postAuth(path, std::nullopt, RequestOptions());
     } catch (...) {
-        console(QStringLiteral("[AuthService] Apple token revocation (non-fatal): ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Apple token revocation (non-fatal): ") + exceptionText(std::current_exception()));
     }
 }

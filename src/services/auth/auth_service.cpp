@@ -11,6 +11,7 @@
 #include "services/storage/secure_store.h"
 #include "state/auth_state.h"
 #include "utils/json_reader.h"
+#include "utils/exception_text.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -35,21 +36,6 @@ QString pref(const char *key)
 QString word(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError &e) {
-        return e.message();
-    } catch (const JsonShapeError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 void console(const QString &line)
@@ -166,7 +152,7 @@ QCoro::Task<void> AuthService::initialize()
                 validateOrClearDelegationContext();
             }
         } catch (...) {
-            const QString error = errorText(std::current_exception());
+            const QString error = exceptionText(std::current_exception());
             console(QStringLiteral("[AuthService] Init error: ") + error);
             FileLogger::log(QStringLiteral("[AUTH_INIT] Init error: ") + error + QStringLiteral(" — clearing storage"));
             clearStorage();
@@ -196,7 +182,7 @@ QCoro::Task<void> AuthService::wipeSecureStorageOnce()
         console(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
         FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = exceptionText(std::current_exception());
         console(QStringLiteral("[AuthService] Keychain migration failed: ") + error);
         FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration FAILED: ") + error);
         prefs.setBool(pref(kWipeFlagKey), true);
@@ -242,7 +228,7 @@ QCoro::Task<void> AuthService::storeTokenPair(QString accessToken, qint64 lifeti
         co_await std::move(expiry);
         FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair: success expiresIn=%1s").arg(lifetimeSeconds));
     } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
@@ -256,7 +242,7 @@ QCoro::Task<std::optional<QString>> AuthService::readTokenLogged(QString key, QS
         co_return value;
     } catch (...) {
         FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(" KEYCHAIN_ERROR: ") +
-                        errorText(std::current_exception()));
+                        exceptionText(std::current_exception()));
         co_return std::nullopt;
     }
 }
@@ -283,7 +269,7 @@ QCoro::Task<void> AuthService::clearTokens()
         co_await std::move(expiry);
         FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens: success"));
     } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
     }
 }
 
@@ -308,7 +294,7 @@ QCoro::Task<bool> AuthService::isAccessTokenExpired()
                             .arg(now));
         co_return expired;
     } catch (...) {
-        const QString error = errorText(std::current_exception());
+        const QString error = exceptionText(std::current_exception());
         FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired KEYCHAIN_ERROR: ") + error);
         console(QStringLiteral("[AuthService] Error parsing token expiration: ") + error);
         co_return true;
@@ -332,7 +318,7 @@ QCoro::Task<bool> AuthService::hasValidToken()
         FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken: ") + word(valid));
         co_return valid;
     } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken KEYCHAIN_ERROR: ") + errorText(std::current_exception()));
+        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
         co_return false;
     }
 }
@@ -386,7 +372,7 @@ QCoro::Task<bool> AuthService::tryAutoLogin()
         console(QStringLiteral("[AuthService] Auto-login failed: ") + error.message());
         tokenRefused = refusesToken(error);
     } catch (...) {
-        console(QStringLiteral("[AuthService] Auto-login failed: ") + errorText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Auto-login failed: ") + exceptionText(std::current_exception()));
     }
     // An offline start keeps a session that is still good; only the
     // service's refusal of the token ends it.
@@ -444,7 +430,7 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) + error.message());
         } catch (...) {
             console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) +
-                    errorText(std::current_exception()));
+                    exceptionText(std::current_exception()));
         }
         if (attempt + 1 < maxRetries)
             co_await m_wait(kRetryStep * (attempt + 1));

@@ -1,6 +1,7 @@
 #include "services/cache/data_cache.h"
 
 #include "services/storage/preference_store.h"
+#include "utils/exception_text.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -107,17 +108,6 @@ void removeEntry(const QString &key)
     g_keyGeneration[key] += 1;
 }
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 QCoro::Task<void> refreshInBackground(QString key, DataCache::Fetch fetch, QJsonValue cached)
 {
     const Generation started = generationOf(key);
@@ -130,7 +120,7 @@ QCoro::Task<void> refreshInBackground(QString key, DataCache::Fetch fetch, QJson
         if (fresh.isObject() || fresh.isArray() || fresh != cached)
             store(key, fresh);
     } catch (...) {
-        qDebug().noquote() << "[DataCache] Background fetch failed: " + errorText(std::current_exception());
+        qDebug().noquote() << "[DataCache] Background fetch failed: " + exceptionText(std::current_exception());
     }
 }
 } // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The message of a caught failure for a log line: every error type the
+// client throws carries its message in what().
+QString exceptionText(const std::exception_ptr &error);
