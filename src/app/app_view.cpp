@@ -16,6 +16,7 @@
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/storage/secure_store.h"
+#include "services/update/update_service.h"
 #include "state/active_screen_context.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
@@ -30,6 +31,7 @@
 #include "view_models/scope_context_view_model.h"
 #include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/update/force_update_gate.h"
 
 #include <QCloseEvent>
 #include <QCoroTask>
@@ -47,7 +49,10 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new PageHost(this);
     m_root->setObjectName(QStringLiteral("rootHost"));
-    layout->addWidget(m_root);
+    // A version below the supported minimum replaces every page; only the
+    // caption stays above it.
+    m_gate = new ForceUpdateGate(m_root, nullptr, this);
+    layout->addWidget(m_gate);
     m_caption = new WindowCaptionOverlay(this);
     resize(1280, 800);
     setMinimumSize(480, 360);
@@ -165,6 +170,9 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     });
     AppLifecycle::instance().attach(window);
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);
+    // The restart into an update closes through the window's own close path,
+    // so whatever guards unsaved edits there is asked first.
+    UpdateService::instance().setRequestQuit([guard = QPointer<MainWindow>(window)] { return !guard || guard->close(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppView::onApplicationState);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
             [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
@@ -278,8 +286,10 @@ QString AppView::lifecycleLine(Qt::ApplicationState state)
 void AppView::onApplicationState(Qt::ApplicationState state)
 {
     FileLogger::log(lifecycleLine(state));
-    if (state == Qt::ApplicationActive)
+    if (state == Qt::ApplicationActive) {
         probeKeychainOnResume();
+        UpdateService::instance().checkForUpdate();
+    }
 }
 
 namespace {

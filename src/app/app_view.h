@@ -14,6 +14,7 @@ class ActiveScreenContext;
 class AppRouter;
 class DesktopShell;
 class FloatingComposerSession;
+class ForceUpdateGate;
 class MainWindow;
 class PageHost;
 class ScopeContextViewModel;
@@ -34,6 +35,7 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     PageHost *rootHost() const { return m_root; }
     WindowCaptionOverlay *caption() const { return m_caption; }
+    ForceUpdateGate *updateGate() const { return m_gate; }
 
     // Asks every page with unsaved edits first, then closes. Completes with
     // false when one of them kept the window open; onClosing runs just
@@ -55,6 +57,7 @@ private:
     PageHost *m_root = nullptr;
     bool m_closeAgreed = false;
     bool m_askingToClose = false;
+    ForceUpdateGate *m_gate = nullptr;
     WindowCaptionOverlay *m_caption = nullptr;
     bool m_firstFrame = false;
 };

@@ -17,6 +17,7 @@
 #include "services/notification_service.h"
 #include "services/service_locator.h"
 #include "services/storage/secure_store.h"
+#include "services/update/update_service.h"
 #include "state/auth_state.h"
 
 #include <QDebug>
@@ -68,7 +69,8 @@ StartupHooks StartupHooks::production()
     h.consoleInit = [] { ConsoleLogService::instance().initialize(); };
     h.installErrorHandler = [] { ClientApplication::installErrorHandler(); };
     h.appVersionInit = [] { return AppVersion::initialize(); };
-    h.startUpdateChecks = [] {};
+    // Never awaited: the check runs beside the rest of the start-up.
+    h.startUpdateChecks = [] { UpdateService::instance().checkForUpdate(); };
     h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
     h.dioInit = [] { return DioClient::instance().init(); };
     h.notificationInitCritical = [] {

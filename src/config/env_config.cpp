@@ -72,6 +72,11 @@ QString EnvConfig::baseUrlFor(MicroserviceHost host)
     return apiBaseUrl();
 }
 
+QString EnvConfig::downloadBaseUrl()
+{
+    return resolveUrl(9999, CLIENT_PROD_DOWNLOAD_URL);
+}
+
 void EnvConfig::overrideHostsForTesting(const HostOverrides &hosts)
 {
     overrides() = hosts;

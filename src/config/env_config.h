@@ -26,6 +26,9 @@ public:
     static QString aiBaseUrl();
     static QString smBaseUrl();
     static QString baseUrlFor(MicroserviceHost host);
+    // The maker's download host (update manifest and installers). Outside
+    // production it is the local stand-in's API port.
+    static QString downloadBaseUrl();
 
     // Test seam: points the four hosts at a stand-in service on ephemeral
     // ports. Not reachable from any option, variable or file of a shipped build.

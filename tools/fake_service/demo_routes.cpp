@@ -7,6 +7,7 @@
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/session_routes.h"
+#include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 
 namespace fake {
@@ -20,6 +21,7 @@ void installDemoRoutes(FakeService &service)
     installHomeRoutes(service);
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
+    installUpdateRoutes(service);
 }
 
 } // namespace fake

@@ -17,6 +17,8 @@
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
 #include "widgets/debug_console.h"
+#include "widgets/update/update_progress_card.h"
+#include "widgets/update/update_toast.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -126,6 +128,10 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(pa
 
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
             &DesktopShell::syncMiddleColumn);
+    // Above the columns: the update offer and the download's progress.
+    new UpdateToastObserver(this);
+    new UpdateProgressCard(nullptr, this);
+
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleVisibleChanged, this, &DesktopShell::syncConsole);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleHeightChanged, this, &DesktopShell::syncConsole);
     syncConsole();

@@ -10,6 +10,7 @@
 #include "theme/ui/shell/right_tooltip.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
+#include "widgets/update/update_pill.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -185,6 +186,10 @@ LeftRail::LeftRail(ThemeControl *theme, QWidget *parent) : QWidget(parent), m_th
     if (theme)
         connect(theme, &ThemeControl::modeChanged, this, &LeftRail::syncTheme);
     layout->addWidget(m_theme, 0, Qt::AlignHCenter);
+
+    // Takes no room until an update is known.
+    m_updatePill = new UpdatePill(nullptr, this);
+    layout->addWidget(m_updatePill, 0, Qt::AlignHCenter);
 
     if (!EnvConfig::isProduction()) {
         m_envBadge = new EnvBadge(this);

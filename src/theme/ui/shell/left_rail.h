@@ -13,6 +13,7 @@ class QVBoxLayout;
 class RightTooltip;
 class ThemeControl;
 class UserAvatarSlot;
+class UpdatePill;
 
 // One mode icon of the rail: tinted SVG in a 32 × 32 box, accent fill when
 // selected, card fill while hovered.
@@ -68,6 +69,7 @@ public:
     QWidget *envBadge() const { return m_envBadge; }
     QWidget *brandFlag() const { return m_flag; }
     UserAvatarSlot *avatarSlot() const { return m_avatar; }
+    UpdatePill *updatePill() const { return m_updatePill; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +85,7 @@ private:
     RightTooltip *m_consoleTip = nullptr;
     ChromeIconButton *m_theme = nullptr;
     RightTooltip *m_themeTip = nullptr;
+    UpdatePill *m_updatePill = nullptr;
     QWidget *m_envBadge = nullptr;
     QWidget *m_flag = nullptr;
     UserAvatarSlot *m_avatar = nullptr;
