@@ -100,3 +100,18 @@ TEST(SseLineReaderTest, MalformedUtf8IsAnError)
     reader.feed("data: {\"text\":\"\xFF\xFE\"}\n");
     EXPECT_TRUE(reader.hasDecodingError());
 }
+
+TEST(SseLineReaderTest, MalformedUtf8DecodesTheSameWhereverTheCutsFall)
+{
+    // A run of lone lead bytes: an incremental decoder can count its
+    // replacement characters differently when the run is cut.
+    const QByteArray stream = QByteArray("data: {\"type\":\"") + QByteArray(40, '\xC7') + "\"}\ndata: [DONE]\n";
+    const Collected whole = feedInPieces(stream, {});
+    ASSERT_EQ(whole.events.size(), 1);
+    for (int cut = 1; cut < stream.size(); ++cut)
+        ASSERT_EQ(feedInPieces(stream, {cut}).events, whole.events) << "cut at byte " << cut;
+    QList<int> everyByte;
+    for (int at = 1; at < stream.size(); ++at)
+        everyByte.append(at);
+    EXPECT_EQ(feedInPieces(stream, everyByte).events, whole.events);
+}

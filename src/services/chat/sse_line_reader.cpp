@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringDecoder>
 
 namespace {
 const QString kEndMarker = QStringLiteral("[DONE]");
@@ -14,18 +15,35 @@ SseLineReader::Batch SseLineReader::feed(const QByteArray &chunk)
         batch.done = true;
         return batch;
     }
-    m_buffer += m_decoder.decode(chunk);
+    // Lines are cut on the byte level and decoded whole: a newline byte never
+    // sits inside a UTF-8 sequence, so every line decodes the same however the
+    // chunks fell, even when it holds malformed sequences.
+    m_buffer += chunk;
     qsizetype start = 0;
     while (!m_done) {
-        const qsizetype newline = m_buffer.indexOf(QLatin1Char('\n'), start);
+        const qsizetype newline = m_buffer.indexOf('\n', start);
         if (newline < 0)
             break;
-        handleLine(m_buffer.mid(start, newline - start), batch);
+        handleLine(decodeLine(m_buffer.mid(start, newline - start)), batch);
         start = newline + 1;
     }
-    m_buffer = m_done ? QString() : m_buffer.mid(start);
+    m_buffer = m_done ? QByteArray() : m_buffer.mid(start);
     batch.done = m_done;
     return batch;
+}
+
+QString SseLineReader::decodeLine(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        m_decodingError = true;
+    return text;
+}
+
+QString SseLineReader::pendingText() const
+{
+    return QString::fromUtf8(m_buffer);
 }
 
 void SseLineReader::handleLine(QString line, Batch &batch)
@@ -58,7 +76,7 @@ void SseLineReader::handleLine(QString line, Batch &batch)
 
 void SseLineReader::reset()
 {
-    m_decoder.resetState();
+    m_decodingError = false;
     m_buffer.clear();
     m_done = false;
 }

@@ -4,11 +4,10 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 
 // Frames the chat stream into events. Bytes arrive in arbitrary chunks: a
-// UTF-8 sequence or a line may be split anywhere, so decoding is stateful and
-// an unterminated tail waits for the next chunk.
+// UTF-8 sequence or a line may be split anywhere, so bytes wait until their
+// line is complete and each line is decoded whole.
 //
 // Accepted lines: "data: {json}", a bare "{json}" and "message{json}"; empty
 // lines, "message" and "event:" lines are skipped. The stream ends on a line
@@ -28,16 +27,17 @@ public:
     Batch feed(const QByteArray &chunk);
 
     // True once a malformed UTF-8 sequence was met.
-    bool hasDecodingError() const { return m_decoder.hasError(); }
+    bool hasDecodingError() const { return m_decodingError; }
     bool isDone() const { return m_done; }
     // What is left of an unterminated last line.
-    QString pendingText() const { return m_buffer; }
+    QString pendingText() const;
     void reset();
 
 private:
+    QString decodeLine(const QByteArray &bytes);
     void handleLine(QString line, Batch &batch);
 
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
-    QString m_buffer;
+    QByteArray m_buffer;
+    bool m_decodingError = false;
     bool m_done = false;
 };
