@@ -153,7 +153,7 @@ TEST_F(LoginScreenTest, RefusedSignInsShowOneBannerAndStayOnTheForm)
 
 TEST_F(LoginScreenTest, WrongEditionShowsOnlyTheWrongAppDialog)
 {
-    for (const QByteArray word : {QByteArray("brand_mismatch"), QByteArray("BRAND_MISMATCH")}) {
+    for (const QByteArray &word : {QByteArray("brand_mismatch"), QByteArray("BRAND_MISMATCH")}) {
         notices.brandMismatches.clear();
         service->fault(fake::Host::Auth, "POST", "/auth/login",
                        fake::Fault{403, R"({"error":")" + word + R"(","message":")" + word
