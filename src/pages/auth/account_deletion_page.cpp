@@ -89,25 +89,6 @@ ElegantLabel *text(const QString &value, const TextStyle &style, std::function<Q
     return label;
 }
 
-AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
-{
-    auto *holder = new QWidget(parent);
-    auto *inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(0, 0, 0, 16);
-    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
-    inner->addWidget(banner);
-    holder->hide();
-    column->addWidget(holder);
-    return banner;
-}
-
-void showBanner(AuthBanner *banner, const std::optional<QString> &value)
-{
-    if (value)
-        banner->setText(*value);
-    banner->parentWidget()->setVisible(value.has_value());
-}
-
 CleanButton *redButton(const QString &label, QWidget *parent, const bool *loading)
 {
     auto *button = new CleanButton(label, CleanButtonVariant::Outline, {}, parent);
@@ -193,7 +174,7 @@ QWidget *AccountDeletionPage::buildWarningStep()
         column->addSpacing(8);
     }
     column->addSpacing(32 - 8);
-    m_warningError = addErrorBanner(column, step);
+    m_warningError = AuthForm::addErrorBanner(column, step);
     m_delete = redButton(QStringLiteral("Delete My Account"), step, &m_isLoading);
     m_delete->setObjectName(QStringLiteral("deleteMyAccountButton"));
     column->addWidget(m_delete, 0, Qt::AlignHCenter);
@@ -235,7 +216,7 @@ QWidget *AccountDeletionPage::buildCodeStep()
                         [] { return QColor::fromRgba(kRed); }, irreversible));
     column->addWidget(irreversible);
     column->addSpacing(24);
-    m_codeError = addErrorBanner(column, step);
+    m_codeError = AuthForm::addErrorBanner(column, step);
     m_confirm = redButton(QStringLiteral("Confirm Deletion"), step, &m_isLoading);
     m_confirm->setObjectName(QStringLiteral("confirmDeletionButton"));
     column->addWidget(m_confirm, 0, Qt::AlignHCenter);
@@ -258,8 +239,8 @@ void AccountDeletionPage::refresh()
     const std::optional<User> &user = AuthService::instance().user();
     m_sentText->setText(QStringLiteral("We sent a 6-digit code to ") + (user ? user->email : QStringLiteral("your email"))
                         + QStringLiteral(". Enter it below to confirm deletion."));
-    showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
-    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    AuthForm::showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_code->setEnabledField(!m_isLoading);
     AuthForm::setBusy(m_delete, m_isLoading, [this] { QCoro::connect(requestDeletion(), this, [] {}); });
     AuthForm::setBusy(m_confirm, m_isLoading, [this] { QCoro::connect(confirmDeletion(), this, [] {}); });

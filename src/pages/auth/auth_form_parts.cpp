@@ -151,3 +151,26 @@ void AuthBanner::paintEvent(QPaintEvent *)
     const QRectF iconRect(12, 12 + (14 * 1.4 - 18) / 2, 18, 18);
     Icon::paint(p, error ? QStringLiteral("circle-alert") : QStringLiteral("circle-check"), iconColour, iconRect);
 }
+
+namespace AuthForm {
+
+AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *inner = new QVBoxLayout(holder);
+    inner->setContentsMargins(0, 0, 0, 16);
+    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
+    inner->addWidget(banner);
+    holder->hide();
+    column->addWidget(holder);
+    return banner;
+}
+
+void showBanner(AuthBanner *banner, const std::optional<QString> &text)
+{
+    if (text)
+        banner->setText(*text);
+    banner->parentWidget()->setVisible(text.has_value());
+}
+
+} // namespace AuthForm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 
@@ -65,8 +67,15 @@ private:
 
 struct RouteContext;
 
+class QVBoxLayout;
+
 namespace AuthForm {
 // The routing context of a sign-in page: its window's width and whether the
 // page is still shown.
 RouteContext routeContext(QWidget *page);
+
+// An error banner followed by its 16 px gap, added to `column`; both are
+// shown only while the banner has text (see showBanner).
+AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent);
+void showBanner(AuthBanner *banner, const std::optional<QString> &text);
 } // namespace AuthForm

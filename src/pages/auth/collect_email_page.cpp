@@ -8,6 +8,7 @@
 #include "state/auth_state.h"
 #include "utils/context_utils.h"
 #include "utils/post_auth_navigation.h"
+#include "utils/exception_text.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -20,35 +21,6 @@ void debugLine(const QString &line)
     qDebug().noquote() << line;
 }
 
-QString errorOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
-{
-    auto *holder = new QWidget(parent);
-    auto *inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(0, 0, 0, 16);
-    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
-    inner->addWidget(banner);
-    holder->hide();
-    column->addWidget(holder);
-    return banner;
-}
-
-void showBanner(AuthBanner *banner, const std::optional<QString> &text)
-{
-    if (text)
-        banner->setText(*text);
-    banner->parentWidget()->setVisible(text.has_value());
-}
 } // namespace
 
 std::optional<QString> CollectEmailPage::checkEmail(const QString &value)
@@ -87,7 +59,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     });
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
-    m_emailError = addErrorBanner(emailColumn, m_emailStep);
+    m_emailError = AuthForm::addErrorBanner(emailColumn, m_emailStep);
     m_send = AuthForm::mainButton(QStringLiteral("Send Verification Code"), CleanButtonVariant::Primary, m_emailStep, 16);
     m_send->setObjectName(QStringLiteral("sendVerificationCodeButton"));
     emailColumn->addWidget(m_send);
@@ -104,7 +76,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     m_otp->setObjectName(QStringLiteral("collectCodeField"));
     codeColumn->addWidget(m_otp);
     codeColumn->addSpacing(16);
-    m_codeError = addErrorBanner(codeColumn, m_codeStep);
+    m_codeError = AuthForm::addErrorBanner(codeColumn, m_codeStep);
     m_verify = AuthForm::mainButton(QStringLiteral("Verify Code"), CleanButtonVariant::Primary, m_codeStep, 16);
     m_verify->setObjectName(QStringLiteral("verifyCodeButton"));
     codeColumn->addWidget(m_verify);
@@ -148,8 +120,8 @@ void CollectEmailPage::refresh()
     }
     m_emailStep->setVisible(!m_otpSent);
     m_codeStep->setVisible(m_otpSent);
-    showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
-    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_email->setEnabledField(!m_isLoading);
     m_otp->setEnabledField(!m_isLoading);
     AuthForm::setBusy(m_send, m_isLoading, [this] { QCoro::connect(sendOTP(), this, [] {}); });
@@ -191,7 +163,7 @@ QCoro::Task<void> CollectEmailPage::sendOTP()
         const QString state = m_state;
         reply = co_await auth.initiateEmailVerification(email, state);
     } catch (...) {
-        const QString text = errorOf(std::current_exception());
+        const QString text = exceptionText(std::current_exception());
         debugLine(QStringLiteral("Error sending OTP: ") + text);
         error = QStringLiteral("An error occurred. Please try again.");
     }
@@ -252,7 +224,7 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
                 }
                 authState.loginInProgress = false;
             } catch (...) {
-                debugLine(QStringLiteral("Error fetching session context: ") + errorOf(std::current_exception()));
+                debugLine(QStringLiteral("Error fetching session context: ") + exceptionText(std::current_exception()));
                 authState.loginInProgress = false;
                 authState.setAuthenticated(true);
                 if (self)
@@ -260,7 +232,7 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
             }
         }
     } catch (...) {
-        debugLine(QStringLiteral("Error verifying OTP: ") + errorOf(std::current_exception()));
+        debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(std::current_exception()));
         error = QStringLiteral("Verification failed. Please try again.");
     }
     if (!self)

@@ -5,6 +5,7 @@
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/exception_text.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -13,37 +14,6 @@
 namespace {
 const QString kDoneText = QStringLiteral(
     "Your password has been successfully reset! You can now log in with your new password.");
-
-QString errorOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// A banner followed by its 16 px gap; both shown only while it has text.
-AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
-{
-    auto *holder = new QWidget(parent);
-    auto *inner = new QVBoxLayout(holder);
-    inner->setContentsMargins(0, 0, 0, 16);
-    auto *banner = new AuthBanner(AuthBanner::Kind::Error, holder);
-    inner->addWidget(banner);
-    holder->hide();
-    column->addWidget(holder);
-    return banner;
-}
-
-void showBanner(AuthBanner *banner, const std::optional<QString> &text)
-{
-    if (text)
-        banner->setText(*text);
-    banner->parentWidget()->setVisible(text.has_value());
-}
 
 QWidget *backToLogin(const std::function<void()> &onBack)
 {
@@ -74,7 +44,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     m_email->setObjectName(QStringLiteral("forgotEmailField"));
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
-    m_emailError = addErrorBanner(emailColumn, m_emailStep);
+    m_emailError = AuthForm::addErrorBanner(emailColumn, m_emailStep);
     m_send = AuthForm::mainButton(QStringLiteral("Send OTP"), CleanButtonVariant::Outline, m_emailStep);
     m_send->setObjectName(QStringLiteral("sendOtpButton"));
     emailColumn->addWidget(m_send);
@@ -100,7 +70,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     m_confirmPassword->setObjectName(QStringLiteral("forgotConfirmPasswordField"));
     codeColumn->addWidget(m_confirmPassword);
     codeColumn->addSpacing(16);
-    m_codeError = addErrorBanner(codeColumn, m_codeStep);
+    m_codeError = AuthForm::addErrorBanner(codeColumn, m_codeStep);
     m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_codeStep);
     m_reset->setObjectName(QStringLiteral("forgotResetButton"));
     codeColumn->addWidget(m_reset);
@@ -146,8 +116,8 @@ void ForgotPasswordScreen::refresh()
     m_emailStep->setVisible(!m_otpSent && !m_resetSuccess);
     m_codeStep->setVisible(m_otpSent && !m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
-    showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
-    showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
+    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_send->setLoading(m_isLoading);
     m_send->setOnPressed(canSendCode() ? std::function<void()>([this] { QCoro::connect(handlePasswordReset(), this, [] {}); })
                                        : std::function<void()>());
@@ -176,7 +146,7 @@ QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
         if (!sent)
             error = QStringLiteral("Failed to send password reset email");
     } catch (...) {
-        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -218,7 +188,7 @@ QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
         if (!done)
             error = QStringLiteral("Invalid or expired OTP. Please try again.");
     } catch (...) {
-        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -262,7 +232,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::func
     m_confirmPassword->setObjectName(QStringLiteral("resetConfirmPasswordField"));
     formColumn->addWidget(m_confirmPassword);
     formColumn->addSpacing(16);
-    m_error = addErrorBanner(formColumn, m_form);
+    m_error = AuthForm::addErrorBanner(formColumn, m_form);
     m_reset = AuthForm::mainButton(QStringLiteral("Reset Password"), CleanButtonVariant::Primary, m_form, 16);
     m_reset->setObjectName(QStringLiteral("resetPasswordButton"));
     formColumn->addWidget(m_reset);
@@ -303,7 +273,7 @@ void ResetPasswordScreen::refresh()
 {
     m_form->setVisible(!m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
-    showBanner(m_error, m_errorMessage);
+    AuthForm::showBanner(m_error, m_errorMessage);
     AuthForm::setBusy(m_reset, m_isLoading, [this] { QCoro::connect(handleResetPassword(), this, [] {}); });
 }
 
@@ -336,7 +306,7 @@ QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
         if (!done)
             error = QStringLiteral("Failed to reset password. The link may be expired.");
     } catch (...) {
-        error = QStringLiteral("An error occurred: ") + errorOf(std::current_exception());
+        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
     }
     if (!self)
         co_return;
