@@ -2,26 +2,9 @@
 
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
-#include "utils/json_reader.h"
+#include "utils/exception_text.h"
 
 #include <QDebug>
-
-namespace {
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError &e) {
-        return e.message();
-    } catch (const JsonShapeError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-} // namespace
 
 MenuCountsBus &MenuCountsBus::instance()
 {
@@ -64,7 +47,7 @@ QCoro::Task<void> MenuCountsBus::refresh()
             failure = std::current_exception();
         }
         if (failure) {
-            qDebug().noquote() << "[MenuCountsBus] fetch failed: " + errorText(failure);
+            qDebug().noquote() << "[MenuCountsBus] fetch failed: " + exceptionText(failure);
             if (!m_loaded) {
                 m_loaded = true;
                 Q_EMIT changed();

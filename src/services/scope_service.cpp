@@ -1,7 +1,7 @@
 #include "services/scope_service.h"
 
 #include "services/http/dio_client.h"
-#include "utils/json_reader.h"
+#include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDebug>
@@ -13,21 +13,6 @@
 
 namespace {
 const QString kOperatesPath = QStringLiteral("/user/operates-subjects");
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError &e) {
-        return e.message();
-    } catch (const JsonShapeError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // The id is the server's, but it goes into our path: one encoded segment, so
 // "a/b" or ".." can never address another resource.
@@ -73,7 +58,7 @@ QCoro::Task<std::optional<QList<Subject>>> ScopeService::tryFetchOperatesSubject
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << "[ScopeService] fetchOperatesSubjects failed: " + errorText(failure);
+    qDebug().noquote() << "[ScopeService] fetchOperatesSubjects failed: " + exceptionText(failure);
     co_return std::nullopt;
 }
 
@@ -105,7 +90,7 @@ QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(QSt
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << "[ScopeService] searchConstituencies failed: " + errorText(failure);
+    qDebug().noquote() << "[ScopeService] searchConstituencies failed: " + exceptionText(failure);
     co_return QList<CanonicalConstituency>();
 }
 

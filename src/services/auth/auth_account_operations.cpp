@@ -12,6 +12,7 @@
 #include "services/storage/secure_store.h"
 #include "utils/json_reader.h"
 #include "utils/exception_text.h"
+#include "utils/same_secret.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -85,20 +86,6 @@ TokenReply readTokens(const QJsonObject &reply)
         tokens.lifetime = qint64(number);
     }
     return tokens;
-}
-
-// Compares without stopping at the first difference, so the time taken says
-// nothing about how much of the state word an attacker guessed.
-bool sameSecret(const QString &a, const QString &b)
-{
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    if (x.size() != y.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        diff |= static_cast<unsigned char>(x[i] ^ y[i]);
-    return diff == 0;
 }
 
 bool isSignInProvider(const QString &provider)

@@ -8,6 +8,7 @@
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/same_secret.h"
 
 #include <QDebug>
 #include <QHash>
@@ -20,6 +21,8 @@
 
 namespace {
 constexpr std::chrono::seconds kSignInTimeout{300};
+constexpr const char *kFetchConnections = "fetchConnections";
+constexpr const char *kFetchProducts = "fetchProductConnections";
 constexpr const char *kDisconnectProvider = "disconnectProvider";
 constexpr const char *kDisconnectProduct = "disconnectProduct";
 constexpr const char *kDisconnectConnection = "disconnectConnection";
@@ -53,18 +56,6 @@ void requireProvider(const QString &provider)
         throw std::invalid_argument("not a known provider key");
 }
 
-bool sameSecret(const QString &a, const QString &b)
-{
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    if (x.size() != y.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < x.size(); ++i)
-        diff |= static_cast<unsigned char>(x[i] ^ y[i]);
-    return diff == 0;
-}
-
 QCoro::Task<HttpResponse> statusRead(QString url)
 {
     if (SimulatedOnboardingClient *simulated = SimulatedOnboardingClient::installed()) {
@@ -75,10 +66,10 @@ QCoro::Task<HttpResponse> statusRead(QString url)
     co_return reply;
 }
 
-QJsonArray listOf(const QJsonValue &value, const char *what)
+QJsonArray listOf(const QJsonValue &value, const QString &what)
 {
     if (!value.isArray())
-        throw JsonShapeError(QLatin1String(what) + QStringLiteral(" is not a list"));
+        throw JsonShapeError(what + QStringLiteral(" is not a list"));
     return value.toArray();
 }
 
@@ -87,6 +78,37 @@ QJsonObject itemObject(const QJsonValue &value)
     if (!value.isObject())
         throw JsonShapeError(QStringLiteral("a connection entry is not an object"));
     return value.toObject();
+}
+
+// The entries stand under the first of `keys` the reply carries, or make up
+// the whole reply; a failure is logged and reads as no entries.
+template<typename Entry>
+QCoro::Task<QList<Entry>> fetchEntries(const char *operation, QString path, QStringList keys)
+{
+    try {
+        const QString url = authUrl(path);
+        const HttpResponse response = co_await statusRead(url);
+        const QJsonValue body = response.json();
+        QJsonArray items;
+        if (body.isObject()) {
+            const QJsonObject object = body.toObject();
+            for (const QString &key : keys) {
+                if (!json::isAbsent(object, key)) {
+                    items = listOf(object.value(key), key);
+                    break;
+                }
+            }
+        } else if (body.isArray()) {
+            items = body.toArray();
+        }
+        QList<Entry> entries;
+        for (const QJsonValue &item : items)
+            entries.append(Entry::fromJson(itemObject(item)));
+        co_return entries;
+    } catch (...) {
+        logFailure(operation, std::current_exception());
+        co_return QList<Entry>{};
+    }
 }
 
 QCoro::Task<bool> disconnect(const char *operation, QString path)
@@ -130,52 +152,18 @@ QCoro::Task<bool> reconnect(QString provider)
 
 QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
 {
-    try {
-        const QString url = authUrl(QStringLiteral("/oauth/connections"));
-        const HttpResponse response = co_await statusRead(url);
-        const QJsonValue body = response.json();
-        QJsonArray items;
-        if (body.isObject()) {
-            const QJsonObject object = body.toObject();
-            if (!json::isAbsent(object, QStringLiteral("data")))
-                items = listOf(object.value(QStringLiteral("data")), "data");
-            else if (!json::isAbsent(object, QStringLiteral("connections")))
-                items = listOf(object.value(QStringLiteral("connections")), "connections");
-        } else if (body.isArray()) {
-            items = body.toArray();
-        }
-        QList<OAuthConnection> connections;
-        for (const QJsonValue &item : items)
-            connections.append(OAuthConnection::fromJson(itemObject(item)));
-        co_return connections;
-    } catch (...) {
-        logFailure("fetchConnections", std::current_exception());
-        co_return QList<OAuthConnection>{};
-    }
+    const QString path = QStringLiteral("/oauth/connections");
+    const QStringList keys{QStringLiteral("data"), QStringLiteral("connections")};
+    QList<OAuthConnection> connections = co_await fetchEntries<OAuthConnection>(kFetchConnections, path, keys);
+    co_return connections;
 }
 
 QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnections()
 {
-    try {
-        const QString url = authUrl(QStringLiteral("/oauth/product-connections"));
-        const HttpResponse response = co_await statusRead(url);
-        const QJsonValue body = response.json();
-        QJsonArray items;
-        if (body.isObject()) {
-            const QJsonObject object = body.toObject();
-            if (!json::isAbsent(object, QStringLiteral("data")))
-                items = listOf(object.value(QStringLiteral("data")), "data");
-        } else if (body.isArray()) {
-            items = body.toArray();
-        }
-        QList<ProductConnection> products;
-        for (const QJsonValue &item : items)
-            products.append(ProductConnection::fromJson(itemObject(item)));
-        co_return products;
-    } catch (...) {
-        logFailure("fetchProductConnections", std::current_exception());
-        co_return QList<ProductConnection>{};
-    }
+    const QString path = QStringLiteral("/oauth/product-connections");
+    const QStringList keys{QStringLiteral("data")};
+    QList<ProductConnection> products = co_await fetchEntries<ProductConnection>(kFetchProducts, path, keys);
+    co_return products;
 }
 
 QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(QString provider,
