@@ -2,7 +2,6 @@
 
 #include "theme/app_theme.h"
 
-#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -27,11 +26,6 @@ QSvgRenderer *rendererFor(const QString &name)
     return it.value()->isValid() ? it.value().get() : nullptr;
 }
 } // namespace
-
-bool Icon::exists(const QString &name)
-{
-    return QFile::exists(resourcePath(name));
-}
 
 QPixmap Icon::pixmap(const QString &name, const QColor &color, qreal size, qreal devicePixelRatio)
 {

@@ -16,7 +16,6 @@ public:
     // name is the file name without ".svg" ("circle-check").
     static QPixmap pixmap(const QString &name, const QColor &color, qreal size, qreal devicePixelRatio = 1.0);
     static void paint(QPainter &painter, const QString &name, const QColor &color, const QRectF &rect);
-    static bool exists(const QString &name);
 
     // A glyph of the icon font centred in rect.
     static void paintGlyph(QPainter &painter, char32_t codePoint, const QColor &color, const QRectF &rect,

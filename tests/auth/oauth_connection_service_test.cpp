@@ -1,6 +1,7 @@
 // The connector client over loopback: connection lists of every reply shape,
 // the connect flow through a scripted sign-in window (the page it opens, the
 // callback it believes), pages and the disconnects.
+#include "scripted_sign_in_window.h"
 #include "session_fixture.h"
 
 #include "config/brand_config.h"
@@ -23,29 +24,15 @@ using testsupport::await;
 
 namespace {
 // Answers the sign-in window with a callback made from the page it opened.
-class ScriptedConnectWindow : public WebAuthFlow
+class ScriptedConnectWindow : public ScriptedSignInWindow
 {
 public:
-    ScriptedConnectWindow() { WebAuthFlow::install(this); }
-    ~ScriptedConnectWindow() override { WebAuthFlow::install(nullptr); }
-
-    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString scheme, std::chrono::milliseconds timeout) override
-    {
-        opened.append(url);
-        schemes.append(scheme);
-        timeouts.append(timeout);
-        co_return answer(url);
-    }
-    void resetSession() override {}
-
     void callback(const QString &query)
     {
         answer = [query](const QUrl &) {
             WebAuthResult result;
             result.outcome = WebAuthResult::Outcome::Callback;
-            QUrl back;
-            back.setScheme(BrandConfig::callbackUrlScheme());
-            back.setHost("callback");
+            QUrl back = callbackUrl();
             if (!query.isEmpty())
                 back.setQuery(query);
             result.callbackUrl = back;
@@ -61,11 +48,6 @@ public:
             return result;
         };
     }
-
-    std::function<WebAuthResult(const QUrl &)> answer;
-    QList<QUrl> opened;
-    QStringList schemes;
-    QList<std::chrono::milliseconds> timeouts;
 };
 
 struct OAuthConnectionTest : SessionTest

@@ -1,6 +1,7 @@
 // Sign-in end to end over loopback against the stand-in's demo accounts:
 // e-mail and password, provider sign-in through a scripted web window, the
 // temporary account finished by e-mailed code, and the account operations.
+#include "scripted_sign_in_window.h"
 #include "session_fixture.h"
 
 #include "config/brand_config.h"
@@ -16,21 +17,9 @@ using testsupport::await;
 namespace {
 // Answers the sign-in window with a callback built from the page it was
 // asked to open (so a test can echo or alter the state word it carried).
-class ScriptedWebAuthFlow : public WebAuthFlow
+class ScriptedWebAuthFlow : public ScriptedSignInWindow
 {
 public:
-    ScriptedWebAuthFlow() { WebAuthFlow::install(this); }
-    ~ScriptedWebAuthFlow() override { WebAuthFlow::install(nullptr); }
-
-    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString scheme, std::chrono::milliseconds timeout) override
-    {
-        opened.append(url);
-        schemes.append(scheme);
-        timeouts.append(timeout);
-        co_return answer(url);
-    }
-    void resetSession() override {}
-
     // Echoes the request's state unless the query already names one.
     void callback(const QString &query)
     {
@@ -41,19 +30,12 @@ public:
             q.removeQueryItem("nostate");
             WebAuthResult result;
             result.outcome = WebAuthResult::Outcome::Callback;
-            QUrl back;
-            back.setScheme(BrandConfig::callbackUrlScheme());
-            back.setHost("callback");
+            QUrl back = callbackUrl();
             back.setQuery(q);
             result.callbackUrl = back;
             return result;
         };
     }
-
-    std::function<WebAuthResult(const QUrl &)> answer;
-    QList<QUrl> opened;
-    QStringList schemes;
-    QList<std::chrono::milliseconds> timeouts;
 };
 
 struct SignInTest : SessionTest

@@ -134,9 +134,7 @@ AccountDeletionPage::~AccountDeletionPage() = default;
 QWidget *AccountDeletionPage::buildWarningStep()
 {
     auto *step = new QWidget;
-    auto *column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(step);
 
     auto *box = new WarningBox(12, 16, 24, step);
     auto *boxColumn = new QVBoxLayout(box);
@@ -184,9 +182,7 @@ QWidget *AccountDeletionPage::buildWarningStep()
 QWidget *AccountDeletionPage::buildCodeStep()
 {
     auto *step = new QWidget;
-    auto *column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(step);
 
     auto *card = new NoticeCard(step);
     auto *cardColumn = new QVBoxLayout(card);

@@ -154,6 +154,14 @@ void AuthBanner::paintEvent(QPaintEvent *)
 
 namespace AuthForm {
 
+QVBoxLayout *column(QWidget *owner)
+{
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent)
 {
     auto *holder = new QWidget(parent);

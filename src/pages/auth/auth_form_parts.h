@@ -74,6 +74,9 @@ namespace AuthForm {
 // page is still shown.
 RouteContext routeContext(QWidget *page);
 
+// A column on `owner` with no margins or spacing: the forms set their own gaps.
+QVBoxLayout *column(QWidget *owner);
+
 // An error banner followed by its 16 px gap, added to `column`; both are
 // shown only while the banner has text (see showBanner).
 AuthBanner *addErrorBanner(QVBoxLayout *column, QWidget *parent);

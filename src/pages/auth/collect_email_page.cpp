@@ -41,14 +41,10 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
 {
     setObjectName(QStringLiteral("collectEmailPage"));
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(content);
 
     m_emailStep = new QWidget(content);
-    auto *emailColumn = new QVBoxLayout(m_emailStep);
-    emailColumn->setContentsMargins(0, 0, 0, 0);
-    emailColumn->setSpacing(0);
+    QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
     m_email = AuthForm::textField(QStringLiteral("Email Address"), AuthForm::kMailGlyph, m_emailStep, false,
                                   Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("collectEmailField"));
@@ -66,9 +62,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     column->addWidget(m_emailStep);
 
     m_codeStep = new QWidget(content);
-    auto *codeColumn = new QVBoxLayout(m_codeStep);
-    codeColumn->setContentsMargins(0, 0, 0, 0);
-    codeColumn->setSpacing(0);
+    QVBoxLayout *codeColumn = AuthForm::column(m_codeStep);
     m_otp = AuthForm::codeField(m_codeStep, [this](const QString &) {
         if (!m_isLoading)
             QCoro::connect(verifyOTP(), this, [] {});

@@ -15,6 +15,28 @@ namespace {
 const QString kDoneText = QStringLiteral(
     "Your password has been successfully reset! You can now log in with your new password.");
 
+// The checks both reset forms make of the new password before asking the
+// service; nullopt when it may be sent.
+std::optional<QString> newPasswordProblem(const QString &password, const QString &confirmation)
+{
+    if (password.isEmpty())
+        return QStringLiteral("Please enter a new password");
+    if (password.size() < 8)
+        return QStringLiteral("Password must be at least 8 characters");
+    if (confirmation != password)
+        return QStringLiteral("Passwords do not match");
+    return std::nullopt;
+}
+
+AuthBanner *doneBanner(QVBoxLayout *column, QWidget *parent)
+{
+    auto *banner = new AuthBanner(AuthBanner::Kind::Success, parent);
+    banner->setObjectName(QStringLiteral("resetDoneBanner"));
+    banner->setText(kDoneText);
+    column->addWidget(banner);
+    return banner;
+}
+
 QWidget *backToLogin(const std::function<void()> &onBack)
 {
     auto *link = AuthForm::linkButton(QStringLiteral("Back to Login"), onBack, nullptr);
@@ -31,14 +53,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
 {
     setObjectName(QStringLiteral("forgotPasswordScreen"));
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(content);
 
     m_emailStep = new QWidget(content);
-    auto *emailColumn = new QVBoxLayout(m_emailStep);
-    emailColumn->setContentsMargins(0, 0, 0, 0);
-    emailColumn->setSpacing(0);
+    QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
     m_email = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false,
                                   Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("forgotEmailField"));
@@ -51,12 +69,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     column->addWidget(m_emailStep);
 
     m_codeStep = new QWidget(content);
-    auto *codeColumn = new QVBoxLayout(m_codeStep);
-    codeColumn->setContentsMargins(0, 0, 0, 0);
-    codeColumn->setSpacing(0);
-    m_sentBanner = new AuthBanner(AuthBanner::Kind::Success, m_codeStep);
-    m_sentBanner->setText(QStringLiteral("OTP sent! Please check your email inbox."));
-    codeColumn->addWidget(m_sentBanner);
+    QVBoxLayout *codeColumn = AuthForm::column(m_codeStep);
+    auto *sentBanner = new AuthBanner(AuthBanner::Kind::Success, m_codeStep);
+    sentBanner->setText(QStringLiteral("OTP sent! Please check your email inbox."));
+    codeColumn->addWidget(sentBanner);
     codeColumn->addSpacing(20);
     m_otp = AuthForm::textField(QStringLiteral("Enter OTP"), AuthForm::kLockGlyph, m_codeStep, false, Qt::ImhDigitsOnly);
     m_otp->setObjectName(QStringLiteral("forgotOtpField"));
@@ -76,10 +92,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     codeColumn->addWidget(m_reset);
     column->addWidget(m_codeStep);
 
-    m_doneBanner = new AuthBanner(AuthBanner::Kind::Success, content);
-    m_doneBanner->setObjectName(QStringLiteral("resetDoneBanner"));
-    m_doneBanner->setText(kDoneText);
-    column->addWidget(m_doneBanner);
+    m_doneBanner = doneBanner(column, content);
 
     for (ElegantTextField *field : {m_email, m_otp, m_newPassword, m_confirmPassword})
         connect(field, &ElegantTextField::textChanged, this, [this] { refresh(); });
@@ -92,10 +105,10 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
         if (m_onBackToLogin)
             m_onBackToLogin();
     });
-    m_layout = new AuthLayout(std::move(options), this);
+    auto *layout = new AuthLayout(std::move(options), this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(m_layout);
+    page->addWidget(layout);
     refresh();
 }
 
@@ -162,15 +175,8 @@ QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
     QPointer<ForgotPasswordScreen> self(this);
     const QString code = m_otp->text().trimmed();
     const QString password = m_newPassword->text();
-    std::optional<QString> check;
-    if (code.isEmpty())
-        check = QStringLiteral("Please enter the OTP");
-    else if (password.isEmpty())
-        check = QStringLiteral("Please enter a new password");
-    else if (password.size() < 8)
-        check = QStringLiteral("Password must be at least 8 characters");
-    else if (m_confirmPassword->text() != password)
-        check = QStringLiteral("Passwords do not match");
+    const std::optional<QString> check = code.isEmpty() ? std::optional<QString>(QStringLiteral("Please enter the OTP"))
+                                                        : newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
         m_errorMessage = check;
         refresh();
@@ -210,14 +216,10 @@ ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::func
 {
     setObjectName(QStringLiteral("resetPasswordScreen"));
     auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(content);
 
     m_form = new QWidget(content);
-    auto *formColumn = new QVBoxLayout(m_form);
-    formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(0);
+    QVBoxLayout *formColumn = AuthForm::column(m_form);
     auto *address = new ElegantLabel(QStringLiteral("Email: ") + m_emailAddress, m_form);
     address->setObjectName(QStringLiteral("resetEmailLine"));
     address->setStyle(TextStyle{14, 400, 0, 1.4, {}});
@@ -238,10 +240,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::func
     formColumn->addWidget(m_reset);
     column->addWidget(m_form);
 
-    m_doneBanner = new AuthBanner(AuthBanner::Kind::Success, content);
-    m_doneBanner->setObjectName(QStringLiteral("resetDoneBanner"));
-    m_doneBanner->setText(kDoneText);
-    column->addWidget(m_doneBanner);
+    m_doneBanner = doneBanner(column, content);
 
     AuthLayout::Options options;
     options.title = QStringLiteral("Set New Password");
@@ -281,13 +280,7 @@ QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
 {
     QPointer<ResetPasswordScreen> self(this);
     const QString password = m_newPassword->text();
-    std::optional<QString> check;
-    if (password.isEmpty())
-        check = QStringLiteral("Please enter a new password");
-    else if (password.size() < 8)
-        check = QStringLiteral("Password must be at least 8 characters");
-    else if (m_confirmPassword->text() != password)
-        check = QStringLiteral("Passwords do not match");
+    const std::optional<QString> check = newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
         m_errorMessage = check;
         refresh();

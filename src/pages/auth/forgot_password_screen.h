@@ -7,7 +7,6 @@
 #include <optional>
 
 class AuthBanner;
-class AuthLayout;
 class CleanButton;
 class ElegantTextField;
 
@@ -32,14 +31,12 @@ private:
     void refresh();
 
     std::function<void()> m_onBackToLogin;
-    AuthLayout *m_layout = nullptr;
     QWidget *m_emailStep = nullptr;
     QWidget *m_codeStep = nullptr;
     ElegantTextField *m_email = nullptr;
     ElegantTextField *m_otp = nullptr;
     ElegantTextField *m_newPassword = nullptr;
     ElegantTextField *m_confirmPassword = nullptr;
-    AuthBanner *m_sentBanner = nullptr;
     AuthBanner *m_doneBanner = nullptr;
     AuthBanner *m_emailError = nullptr;
     AuthBanner *m_codeError = nullptr;

@@ -210,9 +210,7 @@ QWidget *LoginScreen::buildForm()
 {
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(form);
 
     m_email = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, form, false, Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("loginEmailField"));
@@ -249,9 +247,7 @@ QWidget *LoginScreen::buildProviderFooter()
 {
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("providerFooter"));
-    auto *column = new QVBoxLayout(footer);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = AuthForm::column(footer);
 
     auto *divider = new QHBoxLayout;
     divider->setSpacing(16);

@@ -8,11 +8,9 @@
 #include "theme/ui/shell/page_chrome.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
-#include "utils/permission_utils.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -36,13 +34,7 @@ QCoro::Task<void> selectThenGoHome(QPointer<TeamSelectorPage> page, QPointer<Tea
 QWidget *badgeRow(const SessionTeamMembership &team, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), TeamLook::gradientStart(), row));
-    layout->addWidget(new TintBadge(
-        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + QStringLiteral(" permissions"),
-        AppTheme::txtSecondary(), row));
+    QHBoxLayout *layout = TeamLook::addRoleBadges(row, team, QStringLiteral("permissions"));
     if (team.isPrimary) {
         auto *primary = new TintBadge(QStringLiteral("Primary"), TeamLook::currentGreen(), row);
         primary->setObjectName(QStringLiteral("primaryBadge"));
@@ -91,11 +83,7 @@ TeamSelectorPage::TeamSelectorPage(SessionContext sessionContext, TeamContextVie
     if (teams.isEmpty()) {
         layout->addWidget(buildEmptyState(), 1);
     } else {
-        auto *scroll = new QScrollArea(column);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        QScrollArea *scroll = TeamLook::listScroll(column);
         auto *host = new QWidget(scroll);
         auto *list = new QVBoxLayout(host);
         list->setContentsMargins(0, 0, 0, 0);

@@ -31,8 +31,6 @@
 namespace {
 std::chrono::milliseconds g_navigateDelay{200};
 
-constexpr QRgb kLogoutRed = 0xFFE53E3E;
-
 // The edition's logo, painted with the brand gradient.
 class DrawerHeader : public QWidget
 {
@@ -71,8 +69,8 @@ protected:
             renderer.render(&logo, QRectF(QPointF(0, 0), QSizeF(image.size())));
             logo.setCompositionMode(QPainter::CompositionMode_SourceIn);
             QLinearGradient gradient(0, 0, image.width(), image.height());
-            gradient.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
-            gradient.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
+            gradient.setColorAt(0, AppTheme::primary());
+            gradient.setColorAt(1, AppTheme::secondary());
             logo.fillRect(image.rect(), gradient);
         }
         image.setDevicePixelRatio(dpr);
@@ -278,7 +276,7 @@ void AppDrawer::build()
     }
     m_list->addWidget(new Divider(m_content));
     m_list->addWidget(new DrawerRow(QStringLiteral("Logout"), QString(), ShellLook::Glyph::Logout,
-                                    QColor::fromRgba(kLogoutRed), false, [this] { logout(); }, m_content));
+                                    AppTheme::error(), false, [this] { logout(); }, m_content));
     m_list->addSpacing(96);
     m_list->addStretch(1);
 }

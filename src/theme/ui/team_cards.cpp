@@ -3,15 +3,18 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/permission_utils.h"
 #include "utils/team_switch.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QCoroTask>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <QLinearGradient>
@@ -142,6 +145,54 @@ void TeamLook::startSwitch(std::optional<SessionTeamMembership> team)
     // Held by the application, not by the popup or sheet that asked: those
     // are already closing.
     QCoro::connect(runSwitch(std::move(team)), QCoreApplication::instance(), [] {});
+}
+
+QHBoxLayout *TeamLook::addRoleBadges(QWidget *row, const SessionTeamMembership &team, const QString &unit)
+{
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), gradientStart(), row));
+    layout->addWidget(new TintBadge(
+        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + u' ' + unit,
+        AppTheme::txtSecondary(), row));
+    return layout;
+}
+
+QFrame *TeamLook::divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
+    return line;
+}
+
+QScrollArea *TeamLook::listScroll(QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    return scroll;
+}
+
+ElegantLabel *TeamLook::noMatchLabel(QWidget *parent)
+{
+    auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), parent);
+    empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
+    empty->setColorFunction([] { return AppTheme::txtSecondary(); });
+    empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return empty;
+}
+
+void TeamLook::clearList(QVBoxLayout *list)
+{
+    while (QLayoutItem *item = list->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
 }
 
 TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look,

@@ -8,7 +8,10 @@
 #include <functional>
 #include <optional>
 
+class ElegantLabel;
+class QFrame;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 // Pieces shared by the team switchers and the team selector.
@@ -31,6 +34,23 @@ inline constexpr char32_t kTeamsGlyph = 0xE1A4;
 // the one guarded switch; the caller has already closed itself, so nothing
 // here depends on it.
 void startSwitch(std::optional<SessionTeamMembership> team);
+
+// Lays out `row` with the team's role badge and its permission count
+// ("3 perms", "3 permissions": `unit` is the word); the caller adds what
+// follows and the stretch.
+QHBoxLayout *addRoleBadges(QWidget *row, const SessionTeamMembership &team, const QString &unit);
+
+// The 1 px line between a team list's parts.
+QFrame *divider(QWidget *parent);
+
+// The frameless, see-through, vertically scrolling frame of a team list.
+QScrollArea *listScroll(QWidget *parent);
+
+// "No teams match your search", centred under the search field.
+ElegantLabel *noMatchLabel(QWidget *parent);
+
+// Empties a list that is rebuilt on every search keystroke.
+void clearList(QVBoxLayout *list);
 } // namespace TeamLook
 
 // A leader's letter (or a glyph) in a rounded square or circle: filled with

@@ -63,7 +63,7 @@ QColor toastAccent(ToastVariant variant)
 {
     switch (variant) {
     case ToastVariant::Success: return QColor::fromRgba(0xFF0F7B0F);
-    case ToastVariant::Error: return QColor::fromRgba(0xFFE53E3E);
+    case ToastVariant::Error: return AppTheme::error();
     case ToastVariant::Info: return QColor::fromRgba(0xFF0078D4);
     case ToastVariant::Warning: return QColor::fromRgba(0xFFCA5D00);
     }

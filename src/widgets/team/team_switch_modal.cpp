@@ -8,10 +8,8 @@
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
-#include "utils/permission_utils.h"
 #include "view_models/team_context_view_model.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -35,13 +33,7 @@ QIcon glyphIcon(char32_t glyph, const QColor &color, int size)
 QWidget *footerStrip(const SessionTeamMembership &team, bool current, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), TeamLook::gradientStart(), row));
-    layout->addWidget(new TintBadge(
-        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + QStringLiteral(" permissions"),
-        AppTheme::txtSecondary(), row));
+    QHBoxLayout *layout = TeamLook::addRoleBadges(row, team, QStringLiteral("permissions"));
     layout->addStretch(1);
     if (current) {
         auto *mark = new TintBadge(QStringLiteral("Current"), TeamLook::currentGreen(), row);
@@ -95,12 +87,8 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     m_search = new PageSearchField(QStringLiteral("Search teams"), this);
     outer->addWidget(m_search);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = TeamLook::listScroll(this);
     m_scroll->setObjectName(QStringLiteral("teamSheetList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_listHost = new QWidget(m_scroll);
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -121,20 +109,13 @@ QList<SessionTeamMembership> TeamSwitchModal::filteredTeams() const
 
 void TeamSwitchModal::rebuild()
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    TeamLook::clearList(m_list);
     const std::optional<QString> currentId =
         m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
     const QList<SessionTeamMembership> teams = filteredTeams();
     if (teams.isEmpty()) {
-        auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), m_listHost);
+        ElegantLabel *empty = TeamLook::noMatchLabel(m_listHost);
         empty->setObjectName(QStringLiteral("teamSheetEmpty"));
-        empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-        empty->setColorFunction([] { return AppTheme::txtSecondary(); });
-        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_list->addSpacing(12);
         m_list->addWidget(empty);
         m_list->addSpacing(12);
@@ -155,10 +136,7 @@ void TeamSwitchModal::rebuild()
         m_list->addWidget(card);
     }
 
-    auto *line = new QFrame(m_listHost);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
-    m_list->addWidget(line);
+    m_list->addWidget(TeamLook::divider(m_listHost));
 
     auto *tile = new TeamLetterTile(QString(), 40);
     tile->setGlyph(TeamLook::kPersonGlyph);

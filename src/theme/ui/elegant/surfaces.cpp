@@ -18,7 +18,7 @@ QColor toneColor(ElegantTone tone)
     case ElegantTone::Warning:
     case ElegantTone::Neutral: break;
     }
-    return QColor::fromRgba(0xFFD97548);
+    return AppTheme::accent();
 }
 
 QList<ThemeShadow> shadowFor(ElegantElevation elevation)

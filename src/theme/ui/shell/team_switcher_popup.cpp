@@ -7,10 +7,8 @@
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
-#include "utils/permission_utils.h"
 #include "view_models/team_context_view_model.h"
 
-#include <QFrame>
 #include <algorithm>
 #include <QPainter>
 #include <QScrollArea>
@@ -20,25 +18,10 @@ namespace {
 constexpr int kShadowRoom = 14;
 constexpr int kInner = 12;
 
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
-    return line;
-}
-
 QWidget *badgeRow(const SessionTeamMembership &team, QWidget *parent)
 {
     auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), TeamLook::gradientStart(), row));
-    layout->addWidget(new TintBadge(
-        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + QStringLiteral(" perms"),
-        AppTheme::txtSecondary(), row));
-    layout->addStretch(1);
+    TeamLook::addRoleBadges(row, team, QStringLiteral("perms"))->addStretch(1);
     return row;
 }
 } // namespace
@@ -69,7 +52,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, T
     m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(m_count, 0, Qt::AlignVCenter);
     outer->addLayout(header);
-    outer->addWidget(divider(this));
+    outer->addWidget(TeamLook::divider(this));
 
     m_search = new PageSearchField(QStringLiteral("Search teams"), this);
     auto *searchBox = new QVBoxLayout;
@@ -77,12 +60,8 @@ TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, T
     searchBox->addWidget(m_search);
     outer->addLayout(searchBox);
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = TeamLook::listScroll(this);
     scroll->setObjectName(QStringLiteral("teamSwitcherList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_listHost = new QWidget(scroll);
     m_list = new QVBoxLayout(m_listHost);
     m_list->setContentsMargins(kInner, 0, kInner, 8);
@@ -90,7 +69,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, T
     scroll->setWidget(m_listHost);
     outer->addWidget(scroll, 1);
 
-    outer->addWidget(divider(this));
+    outer->addWidget(TeamLook::divider(this));
     m_personalSlot = new QVBoxLayout;
     m_personalSlot->setContentsMargins(kInner, 8, kInner, kInner);
     outer->addLayout(m_personalSlot);
@@ -123,21 +102,14 @@ QSize TeamSwitcherPopup::sizeHint() const
 
 void TeamSwitcherPopup::rebuild()
 {
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    TeamLook::clearList(m_list);
     const std::optional<QString> currentId =
         m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
     const QList<SessionTeamMembership> teams = filteredTeams();
     m_count->setText(QString::number(teams.size()));
     if (teams.isEmpty()) {
-        auto *empty = new ElegantLabel(QStringLiteral("No teams match your search"), m_listHost);
+        ElegantLabel *empty = TeamLook::noMatchLabel(m_listHost);
         empty->setObjectName(QStringLiteral("teamSwitcherEmpty"));
-        empty->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-        empty->setColorFunction([] { return AppTheme::txtSecondary(); });
-        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         m_list->addSpacing(16);
         m_list->addWidget(empty);
     }

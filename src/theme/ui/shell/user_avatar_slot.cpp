@@ -14,7 +14,6 @@
 
 #include <QCoroTask>
 #include <QDebug>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -233,10 +232,7 @@ UserAvatarPopover::UserAvatarPopover(const QString &name, const QString &email, 
         head->addWidget(emailLabel);
     }
     outer->addLayout(head);
-    auto *line = new QFrame(this);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
-    outer->addWidget(line);
+    outer->addWidget(TeamLook::divider(this));
     m_signOut = new SignOutRow(std::move(onSignOut), this);
     outer->addSpacing(4);
     outer->addWidget(m_signOut);
