@@ -18,7 +18,6 @@
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
 #include "state/active_screen_context.h"
-#include "state/auth_state.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"

@@ -36,6 +36,13 @@ QCoro::Task<void> ready()
 {
     co_return;
 }
+
+void createWindow()
+{
+    g_window = std::make_unique<MainWindow>();
+    g_window->setWindowTitle(BrandConfig::appName());
+    StartupProbe::watchFirstFrame(g_window.get());
+}
 } // namespace
 
 StartupHooks StartupHooks::production()
@@ -48,11 +55,7 @@ StartupHooks StartupHooks::production()
         EnvConfig::init();
         return ready();
     };
-    h.initWindow = [] {
-        g_window = std::make_unique<MainWindow>();
-        g_window->setWindowTitle(BrandConfig::appName());
-        StartupProbe::watchFirstFrame(g_window.get());
-    };
+    h.initWindow = createWindow;
     // The window is ready once the event loop runs.
     h.whenWindowReady = [](std::function<void()> onReady) { QTimer::singleShot(0, g_window.get(), onReady); };
     h.schedule = [](std::chrono::milliseconds delay, std::function<void()> run) {
@@ -86,10 +89,8 @@ StartupHooks StartupHooks::production()
     h.authHasUser = [] { return AuthService::instance().user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
     h.runApp = [] {
-        if (!g_window) {
-            g_window = std::make_unique<MainWindow>();
-            StartupProbe::watchFirstFrame(g_window.get());
-        }
+        if (!g_window)
+            createWindow();
         g_view = std::make_unique<AppView>(g_window.get());
         g_view->start();
     };

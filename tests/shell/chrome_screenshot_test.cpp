@@ -3,6 +3,7 @@
 // studio's missing-document page, the diagnostics copy sheet and upload
 // dialog over a page, and the onboarding frame wide and narrow.
 #include "fake_editor_session.h"
+#include "shell_screenshot_support.h"
 
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -21,19 +22,21 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-QString shotsFolder()
+using shellshots::settle;
+using shellshots::shotPath;
+
+// A top-level window like the application's, its content edge to edge.
+QVBoxLayout *windowLayout(QWidget &window)
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp(); // build/dev
-    dir.cdUp(); // build
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
+    window.setObjectName("mainWindow");
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
 // A plain surface in one of the theme's colours.
@@ -107,11 +110,6 @@ QWidget *askDock()
                    0, Qt::AlignVCenter);
     return dock;
 }
-
-void settle()
-{
-    testsupport::spinFor(std::chrono::milliseconds(60));
-}
 } // namespace
 
 TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
@@ -126,9 +124,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         const QString suffix = dark ? "dark" : "light";
 
         QWidget window;
-        window.setObjectName("mainWindow");
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
+        QVBoxLayout *layout = windowLayout(window);
         FakeEditorSession session(true);
         StudioScaffoldParams params;
         params.title = QStringLiteral("The Long Dry Season");
@@ -144,42 +140,39 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         settle();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_dirty_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shotPath("studio_dirty_" + suffix)));
 
         session.holdSave = true;
         QCoro::connect(studio->performSave(), &window, [](bool) {});
         settle();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_saving_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shotPath("studio_saving_" + suffix)));
         session.release();
         settle();
 
         studio->topBar()->triggerBack();
         settle();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/studio_leave_prompt_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shotPath("studio_leave_prompt_" + suffix)));
         ModalHost::instance().resetForTesting();
 
         QWidget missingWindow;
-        missingWindow.setObjectName("mainWindow");
-        auto *missingLayout = new QVBoxLayout(&missingWindow);
-        missingLayout->setContentsMargins(0, 0, 0, 0);
-        missingLayout->addWidget(new StudioMissingArtifactPage(
+        windowLayout(missingWindow)->addWidget(new StudioMissingArtifactPage(
             QStringLiteral("Document"), StudioMissingArtifactPage::kFileGlyph,
             QStringLiteral("I couldn't open this document. It may have been moved or deleted."), &missingWindow));
         missingWindow.resize(1100, 700);
         missingWindow.show();
         settle();
-        EXPECT_TRUE(missingWindow.grab().save(shotsFolder() + "/studio_missing_" + suffix + ".png"));
+        EXPECT_TRUE(missingWindow.grab().save(shotPath("studio_missing_" + suffix)));
 
         ModalHost::instance().setWindow(&window);
         showCopyOptionsSheet(studio);
         settle();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/diagnostics_copy_sheet_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shotPath("diagnostics_copy_sheet_" + suffix)));
         ModalHost::instance().resetForTesting();
 
         KitLogUploadDialog dialog(studio);
         dialog.show({});
         settle();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/diagnostics_upload_dialog_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shotPath("diagnostics_upload_dialog_" + suffix)));
         dialog.close();
         ModalHost::instance().resetForTesting();
     }
@@ -230,10 +223,10 @@ TEST(ChromeScreenshots, OnboardingFrameWideAndNarrow)
         shell.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell));
         settle();
-        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_wide_" + suffix + ".png"));
+        EXPECT_TRUE(shell.grab().save(shotPath("onboarding_wide_" + suffix)));
         shell.resize(720, 800);
         settle();
-        EXPECT_TRUE(shell.grab().save(shotsFolder() + "/onboarding_narrow_" + suffix + ".png"));
+        EXPECT_TRUE(shell.grab().save(shotPath("onboarding_narrow_" + suffix)));
     }
     controller.apply(false);
     PageTransitions::setAnimationsEnabled(true);

@@ -1,9 +1,8 @@
 // The shell's menu columns: the menu data as each role sees it, selection by
 // location, the provider entries of the setup menu, the scope column's
 // grouping, and screenshots of the shell with a menu column open.
-#include "app/app_router.h"
-#include "app/route_table.h"
-#include "pages/fallback/not_found_page.h"
+#include "shell_screenshot_support.h"
+
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/shell/shell_look.h"
 #include "services/menu_counts_bus.h"
@@ -12,9 +11,7 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/shell/desktop_shell.h"
 #include "theme/ui/shell/menu_columns.h"
-#include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/page_transitions.h"
-#include "theme/ui/shell/theme_control.h"
 #include "utils/permission_utils.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
@@ -23,10 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QJsonObject>
 #include <QTest>
-#include <QVBoxLayout>
 
 using testsupport::await;
 
@@ -78,14 +73,6 @@ MenuCounts countsWithStreams(QList<QPair<QString, int>> streams)
     return counts;
 }
 
-QString shotsFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
-}
 } // namespace
 
 TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
@@ -280,75 +267,41 @@ TEST(MenuColumns, ScopeColumnFollowsTheHolder)
 
 TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
 {
-    class StaticTheme : public ThemeControl
-    {
-    public:
-        Mode mode() const override { return Mode::System; }
-        void cycle() override {}
-    };
-    class SignedInAccess : public RouteAccess
-    {
-    public:
-        QString homeLocation() const override { return QStringLiteral("/dashboard"); }
-        bool isTeamMember() const override { return false; }
-        bool hasPermission(const QString &) const override { return true; }
-    };
     PageTransitions::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    StaticTheme theme;
-    SignedInAccess access;
     MenuCountsBus::instance().resetForTesting();
 
     for (bool dark : {false, true}) {
         controller.apply(dark);
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *root = new PageHost(&window);
-        layout->addWidget(root);
-        AppRouter::Setup setup;
-        setup.routes = buildRouteTable();
         RouteDef goals;
         goals.pattern = QStringLiteral("/goals");
         goals.page = [](const RouteState &) -> QWidget * {
             return new PlaceholderPage(QStringLiteral("Goals"), ShellLook::Glyph::EmptyList);
         };
-        setup.routes.add(std::move(goals));
-        setup.rootHost = root;
-        setup.access = &access;
-        setup.shellFactory = [&]() -> ShellFrame * { return new DesktopShell(&theme); };
-        setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
-        AppRouter router(std::move(setup));
-        Navigator::install(&router);
-        QObject::connect(&router, &AppRouter::locationChanged, &window, [&](const QString &l) {
-            if (auto *s = qobject_cast<DesktopShell *>(router.shellFrame()))
-                s->setLocation(l);
-        });
+        std::vector<RouteDef> extra;
+        extra.push_back(std::move(goals));
+        shellshots::ShellWindow s(std::move(extra));
+        QWidget &window = s.window;
+        AppRouter &router = *s.router;
         AuthState::instance().setAuthenticated(true);
-        window.resize(1280, 800);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(s.showAt(1280, QStringLiteral("/automation")));
         const QString suffix = dark ? "dark" : "light";
-
-        router.go("/automation");
-        testsupport::spinFor(std::chrono::milliseconds(50));
-        auto *shell = qobject_cast<DesktopShell *>(router.shellFrame());
+        DesktopShell *shell = s.shell();
         ASSERT_NE(shell, nullptr);
         auto *menu = qobject_cast<MenuListColumn *>(shell->middleColumn());
         ASSERT_NE(menu, nullptr);
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/shell_menu_command_center_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shellshots::shotPath("shell_menu_command_center_" + suffix)));
 
         router.go("/goals");
-        testsupport::spinFor(std::chrono::milliseconds(50));
+        s.settle();
         EXPECT_NE(qobject_cast<SetupMenuColumn *>(shell->middleColumn()), nullptr);
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/shell_menu_setup_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(shellshots::shotPath("shell_menu_setup_" + suffix)));
 
         // The dashboard has no middle column.
         router.go("/dashboard");
-        testsupport::spinFor(std::chrono::milliseconds(50));
+        s.settle();
         EXPECT_EQ(shell->middleColumn(), nullptr);
-        Navigator::install(nullptr);
         AuthState::instance().resetForTesting();
     }
     PageTransitions::setAnimationsEnabled(true);

@@ -1,9 +1,8 @@
 // Writes PNGs of the shell with the kit's overlays open (toast, confirm
 // dialog, sheet) at 1280×800 and at a compact width, and of a scaffolded
 // page on both layouts with its drawer, in light and dark.
-#include "app/app_router.h"
-#include "app/route_table.h"
-#include "pages/fallback/not_found_page.h"
+#include "shell_screenshot_support.h"
+
 #include "state/auth_state.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
@@ -17,11 +16,8 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/desktop_shell.h"
 #include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/page_transitions.h"
-#include "theme/ui/shell/theme_control.h"
 #include "theme/ui/toast.h"
 
 #include "async_wait.h"
@@ -29,34 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-class StaticTheme : public ThemeControl
-{
-public:
-    Mode mode() const override { return Mode::Light; }
-    void cycle() override {}
-};
-
-class SignedInAccess : public RouteAccess
-{
-public:
-    QString homeLocation() const override { return QStringLiteral("/dashboard"); }
-    bool isTeamMember() const override { return false; }
-    bool hasPermission(const QString &) const override { return true; }
-};
-
-QString shot(const QString &name)
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
-}
+using shellshots::shotPath;
 
 QWidget *label(const QString &text, TextRole role, bool secondary = false)
 {
@@ -109,37 +82,21 @@ AppScaffold *reportPage(bool topLevel)
     return new AppScaffold(std::move(options));
 }
 
-struct ShellWindow
+std::vector<RouteDef> reportRoute()
 {
-    QWidget window;
-    PageHost *root = nullptr;
-    SignedInAccess access;
-    StaticTheme theme;
-    std::unique_ptr<AppRouter> router;
+    RouteDef reports;
+    reports.pattern = QStringLiteral("/scaffolded-report");
+    reports.page = [](const RouteState &) -> QWidget * { return reportPage(true); };
+    std::vector<RouteDef> routes;
+    routes.push_back(std::move(reports));
+    return routes;
+}
 
-    ShellWindow()
+// The shell window with the kit's toasts and modals hosted in it.
+struct ShellWindow : shellshots::ShellWindow
+{
+    ShellWindow() : shellshots::ShellWindow(reportRoute(), ThemeControl::Mode::Light)
     {
-        window.setObjectName(QStringLiteral("mainWindow"));
-        auto *layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        root = new PageHost(&window);
-        layout->addWidget(root);
-        AppRouter::Setup setup;
-        setup.routes = buildRouteTable();
-        RouteDef reports;
-        reports.pattern = QStringLiteral("/scaffolded-report");
-        reports.page = [](const RouteState &) -> QWidget * { return reportPage(true); };
-        setup.routes.add(std::move(reports));
-        setup.rootHost = root;
-        setup.access = &access;
-        setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(&theme); };
-        setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
-        router = std::make_unique<AppRouter>(std::move(setup));
-        Navigator::install(router.get());
-        QObject::connect(router.get(), &AppRouter::locationChanged, &window, [this](const QString &l) {
-            if (auto *s = qobject_cast<DesktopShell *>(router->shellFrame()))
-                s->setLocation(l);
-        });
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
@@ -147,9 +104,7 @@ struct ShellWindow
     {
         ToastQueue::instance().resetForTesting();
         ModalHost::instance().resetForTesting();
-        Navigator::install(nullptr);
     }
-    void settle() { testsupport::spinFor(std::chrono::milliseconds(60)); }
 };
 
 void openDialogAndToast(QWidget *window)
@@ -181,32 +136,24 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
         AuthState::instance().setAuthenticated(true);
         {
             ShellWindow s;
-            s.window.resize(1280, 800);
-            s.window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
-            s.router->go(QStringLiteral("/automation"));
-            s.settle();
+            ASSERT_TRUE(s.showAt(1280, QStringLiteral("/automation")));
             openDialogAndToast(&s.window);
             s.settle();
             EXPECT_EQ(ModalPresence::instance().count(), 1);
-            EXPECT_TRUE(s.window.grab().save(shot(QStringLiteral("shell_dialog_toast_wide") + suffix)));
+            EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_dialog_toast_wide") + suffix)));
             ModalHost::instance().resetForTesting();
             openSheet(&s.window);
             s.settle();
-            EXPECT_TRUE(s.window.grab().save(shot(QStringLiteral("shell_sheet_wide") + suffix)));
+            EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_sheet_wide") + suffix)));
         }
         {
             ShellWindow s;
-            s.window.resize(700, 800);
-            s.window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
-            s.router->go(QStringLiteral("/automation"));
-            s.settle();
+            ASSERT_TRUE(s.showAt(700, QStringLiteral("/automation")));
             openSheet(&s.window);
             openDialogAndToast(&s.window);
             s.settle();
             EXPECT_EQ(ModalPresence::instance().count(), 2);
-            EXPECT_TRUE(s.window.grab().save(shot(QStringLiteral("shell_overlays_compact") + suffix)));
+            EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("shell_overlays_compact") + suffix)));
         }
         EXPECT_EQ(ModalPresence::instance().count(), 0);
         AuthState::instance().resetForTesting();
@@ -228,13 +175,9 @@ TEST(ScaffoldScreenshots, ExpandedInTheShellCompactWithItsDrawer)
         AuthState::instance().setAuthenticated(true);
         {
             ShellWindow s;
-            s.window.resize(1280, 800);
-            s.window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
-            s.router->go(QStringLiteral("/scaffolded-report"));
-            s.settle();
+            ASSERT_TRUE(s.showAt(1280, QStringLiteral("/scaffolded-report")));
             ASSERT_EQ(PageChromeRegistry::instance().current().title, "Reports");
-            EXPECT_TRUE(s.window.grab().save(shot(QStringLiteral("scaffold_expanded") + suffix)));
+            EXPECT_TRUE(s.window.grab().save(shotPath(QStringLiteral("scaffold_expanded") + suffix)));
         }
         {
             QWidget window;
@@ -245,12 +188,12 @@ TEST(ScaffoldScreenshots, ExpandedInTheShellCompactWithItsDrawer)
             window.resize(420, 820);
             window.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-            testsupport::spinFor(std::chrono::milliseconds(60));
+            shellshots::settle();
             ASSERT_FALSE(page->isExpandedLayout());
-            EXPECT_TRUE(window.grab().save(shot(QStringLiteral("scaffold_compact") + suffix)));
+            EXPECT_TRUE(window.grab().save(shotPath(QStringLiteral("scaffold_compact") + suffix)));
             page->openDrawer();
-            testsupport::spinFor(std::chrono::milliseconds(60));
-            EXPECT_TRUE(window.grab().save(shot(QStringLiteral("scaffold_drawer") + suffix)));
+            shellshots::settle();
+            EXPECT_TRUE(window.grab().save(shotPath(QStringLiteral("scaffold_drawer") + suffix)));
         }
         AuthState::instance().resetForTesting();
     }

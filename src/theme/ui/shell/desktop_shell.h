@@ -87,8 +87,8 @@ public:
     AppSidebar *sidebar() const;
 
     void setMiddleColumnHolders(MiddleColumnHolders holders);
-    // The 280-wide column of the current mode (a menu or the scope list),
-    // null in modes without one.
+    // The 280-wide column of the current mode (a menu, the scope list or the
+    // conversation list), null in modes without one.
     QWidget *middleColumn() const { return m_middleColumn; }
     // The column a mode shows, built fresh; null for modes without one.
     static QWidget *middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders);
