@@ -169,9 +169,11 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     });
     AppLifecycle::instance().attach(window);
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);
-    // The restart into an update closes through the window's own close path,
-    // so whatever guards unsaved edits there is asked first.
-    UpdateService::instance().setRequestQuit([guard = QPointer<MainWindow>(window)] { return !guard || guard->close(); });
+    // The restart into an update asks the pages with unsaved edits first,
+    // and only then starts the installer and ends the process.
+    UpdateService::instance().setRequestQuit([guard = QPointer<MainWindow>(window)] {
+        return confirmLeaving(guard ? blockingLeaveGuards(guard) : QList<QPointer<QWidget>>());
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppView::onApplicationState);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
             [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
@@ -187,8 +189,8 @@ AppView::~AppView()
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();
-    if (AppRouteContext::teamContext() == m_teamContext.get())
-        AppRouteContext::installTeamContext(nullptr);
+    if (TeamContextViewModel::installed() == m_teamContext.get())
+        TeamContextViewModel::install(nullptr);
     m_teamContext.reset();
     m_zoom.reset();
     m_themeControl.reset();
@@ -200,7 +202,7 @@ TeamContextViewModel &AppView::teamContext()
 {
     if (!m_teamContext) {
         m_teamContext = std::make_unique<TeamContextViewModel>();
-        AppRouteContext::installTeamContext(m_teamContext.get());
+        TeamContextViewModel::install(m_teamContext.get());
     }
     return *m_teamContext;
 }

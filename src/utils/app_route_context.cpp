@@ -2,23 +2,14 @@
 
 #include "view_models/team_context_view_model.h"
 
+#include <QPointer>
+
 namespace AppRouteContext {
-
-// One installed context for every reader: the view model keeps the slot.
-TeamContextViewModel *teamContext()
-{
-    return TeamContextViewModel::installed();
-}
-
-void installTeamContext(TeamContextViewModel *context)
-{
-    TeamContextViewModel::install(context);
-}
 
 RouteContext make(const QObject *owner, int windowWidth)
 {
     RouteContext context;
-    context.teamContext = teamContext();
+    context.teamContext = TeamContextViewModel::installed();
     context.windowWidth = windowWidth;
     if (owner) {
         QPointer<const QObject> guard(owner);

@@ -2,17 +2,12 @@
 
 #include "utils/route_context.h"
 
-#include <QObject>
-#include <QPointer>
+class QObject;
 
-class TeamContextViewModel;
-
-// The application's team context, for code that has no holder to ask (the
-// router's gate, drawers, scaffolds): the application view installs it.
+// Routing contexts for code that has no holder to ask (the router's gate,
+// drawers, scaffolds): they carry the team context the application view
+// installed (TeamContextViewModel::install).
 namespace AppRouteContext {
-
-TeamContextViewModel *teamContext();
-void installTeamContext(TeamContextViewModel *context);
 
 // A routing context for a caller that counts as mounted while `owner` lives.
 RouteContext make(const QObject *owner, int windowWidth);

@@ -12,6 +12,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/toast.h"
 #include "state/modal_presence.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -91,8 +92,7 @@ void shoot(ThemeController &controller, bool dark, const QString &file)
     ToastQueue::instance().setHost(&window);
     ModalHost::instance().setWindow(&window);
     QCoreApplication::processEvents();
-    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("../../screenshots"));
-    QDir().mkpath(dir);
+    const QString dir = testsupport::screenshotsFolder();
     // The kit on its own, then with a sheet, a dialog and toasts over it.
     ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_plain.png")))));
 

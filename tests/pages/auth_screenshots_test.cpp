@@ -8,6 +8,7 @@
 #include "pages/auth/login_screen.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "screenshots.h"
 
 #include <QDir>
 
@@ -28,8 +29,7 @@ protected:
         if (prepare)
             prepare();
         QCoreApplication::processEvents();
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("../screenshots"));
-        QDir().mkpath(dir);
+        const QString dir = testsupport::screenshotsFolder();
         const QString file = QDir(dir).filePath(QStringLiteral("auth_%1_%2.png").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
         delete page;

@@ -8,6 +8,7 @@
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QLabel>
@@ -29,14 +30,6 @@ struct HomeTest : TeamTest
     }
 };
 
-QString shotsFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
-}
 } // namespace
 
 TEST(HomePageSelection, ByWidthAndConversation)
@@ -228,6 +221,6 @@ TEST(DesktopHome, Screenshots)
         page.resize(1000, 700);
         page.show();
         testsupport::spinFor(std::chrono::milliseconds(30));
-        EXPECT_TRUE(page.grab().save(shotsFolder() + "/home_desktop_" + (dark ? "dark" : "light") + ".png"));
+        EXPECT_TRUE(page.grab().save(testsupport::screenshotsFolder() + "/home_desktop_" + (dark ? "dark" : "light") + ".png"));
     }
 }

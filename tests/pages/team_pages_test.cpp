@@ -178,7 +178,7 @@ TEST_F(TeamUiTest, SelectorScreenshots)
         page.resize(1280, 800);
         page.show();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(page.grab().save(QDir(shotsFolder()).filePath(QStringLiteral("team_selector_%1.png")
+        ASSERT_TRUE(page.grab().save(QDir(testsupport::screenshotsFolder()).filePath(QStringLiteral("team_selector_%1.png")
                                                                         .arg(dark ? "dark" : "light"))));
     }
     controller.apply(false);

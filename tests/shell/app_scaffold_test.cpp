@@ -186,7 +186,7 @@ TEST(AppScaffold, CompactBackRunsOnBackElsePopsElseGoesHome)
     membership.leaderId = QStringLiteral("L1");
     membership.leaderName = QStringLiteral("Lena");
     testsupport::await(team.setCurrentTeam(QStringLiteral("L1"), membership));
-    AppRouteContext::installTeamContext(&team);
+    TeamContextViewModel::install(&team);
     const struct
     {
         bool hasOnBack;
@@ -212,7 +212,7 @@ TEST(AppScaffold, CompactBackRunsOnBackElsePopsElseGoesHome)
         EXPECT_EQ(navigator.popped, c.pops);
         EXPECT_EQ(navigator.locations, c.went);
     }
-    AppRouteContext::installTeamContext(nullptr);
+    TeamContextViewModel::install(nullptr);
 }
 
 TEST(AppDrawer, NavigationTilesFollowAccess)

@@ -28,6 +28,7 @@
 #include "fake_service_fixture.h"
 #include "recording_ui_seams.h"
 #include "routes/chat_routes.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -136,15 +137,6 @@ QStringList idsOf(const QList<Conversation> &items)
     for (const Conversation &c : items)
         out.append(c.id);
     return out;
-}
-
-QString shotsFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
 }
 
 } // namespace
@@ -654,14 +646,14 @@ TEST_F(AppSidebarTest, ScreenshotsLightAndDark)
         sidebar->setLocation("/conversation/conv-demo-r0-1");
         QCoreApplication::processEvents();
         const QString suffix = dark ? "dark" : "light";
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/sidebar_list_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(testsupport::screenshotsFolder() + "/sidebar_list_" + suffix + ".png"));
 
         click(visible<QWidget>("sidebarFilter"));
         click(filterItem("Twitter"));
         settle();
         click(visible<QWidget>("sidebarSearchToggle"));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window.grab().save(shotsFolder() + "/sidebar_filter_" + suffix + ".png"));
+        EXPECT_TRUE(window.grab().save(testsupport::screenshotsFolder() + "/sidebar_filter_" + suffix + ".png"));
         visible<QWidget>("filterBarrier")->close();
         delete pane;
     }

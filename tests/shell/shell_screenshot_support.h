@@ -12,6 +12,7 @@
 #include "theme/ui/shell/theme_control.h"
 
 #include "async_wait.h"
+#include "screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,16 +27,12 @@ namespace shellshots {
 // build/screenshots, next to the build folder of the test binaries.
 inline QString shotsFolder()
 {
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp(); // build/dev
-    dir.cdUp(); // build
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
+    return testsupport::screenshotsFolder();
 }
 
 inline QString shotPath(const QString &name)
 {
-    return shotsFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    return testsupport::screenshotPath(name);
 }
 
 // Long enough for layouts, deferred rebuilds and posted deletes to run.

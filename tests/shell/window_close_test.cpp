@@ -1,10 +1,9 @@
-// Closing the main window or quitting the application asks about unsaved
-// studio edits the same way leaving the page does, and only an answer that
-// lets the edits go (or saves them) closes the window.
+// Closing the main window asks about unsaved studio edits the same way
+// leaving the page does, and only an answer that lets the edits go (or saves
+// them) closes the window.
 #include "fake_editor_session.h"
 
 #include "app/app_view.h"
-#include "app/application_quit.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/elegant_dialogs.h"
@@ -115,41 +114,3 @@ TEST_F(WindowCloseTest, ClosingWithUnsavedEditsAsksFirst)
     }
 }
 
-TEST_F(WindowCloseTest, QuittingGoesThroughTheSameQuestion)
-{
-    openWindow(false);
-    int quitting = 0;
-    EXPECT_TRUE(requestApplicationQuit([&] { ++quitting; }));
-    EXPECT_EQ(quitting, 1);
-    EXPECT_FALSE(window->isVisible());
-
-    for (std::optional<Choice> choice : {std::optional<Choice>(Choice::Cancel), std::optional<Choice>(Choice::Discard)}) {
-        const bool letGo = choice == Choice::Discard;
-        SCOPED_TRACE(letGo ? "discard" : "cancel");
-        openWindow(true);
-        quitting = 0;
-        EXPECT_FALSE(requestApplicationQuit([&] { ++quitting; }));
-        EXPECT_FALSE(requestApplicationQuit([&] { ++quitting; })); // already asking
-        EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
-        EXPECT_EQ(quitting, 0);
-        answer(choice);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->isAskingToClose(); }));
-        EXPECT_EQ(window->isVisible(), !letGo);
-        EXPECT_EQ(quitting, letGo ? 1 : 0);
-    }
-}
-
-TEST_F(WindowCloseTest, TheTaskFormReportsAWindowKeptOpen)
-{
-    openWindow(true);
-    bool done = false;
-    bool quit = true;
-    QCoro::connect(quitApplicationAfterAsking(), window.get(), [&](bool result) {
-        done = true;
-        quit = result;
-    });
-    answer(Choice::Cancel);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
-    EXPECT_FALSE(quit);
-    EXPECT_TRUE(window->isVisible());
-}

@@ -68,9 +68,9 @@ protected:
         setup.allowLoopbackHttp = true;
         setup.runningVersion = [running] { return running; };
         setup.launcher = &launcher;
-        setup.requestQuit = [this] {
+        setup.requestQuit = [this]() -> QCoro::Task<bool> {
             ++quitRequests;
-            return quitAccepted;
+            co_return quitAccepted;
         };
         setup.exitProcess = [this](int code) { exitCodes.append(code); };
         setup.temporaryRoot = tempRoot.path();

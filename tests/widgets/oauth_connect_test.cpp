@@ -23,6 +23,7 @@
 
 #include "support/async_wait.h"
 #include "support/fake_service_fixture.h"
+#include "screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -419,8 +420,7 @@ TEST_F(OAuthConnectTest, ScreenshotsOfTheSheetInLightAndDark)
 {
     ThemeProvider provider;
     ThemeController controller(&provider);
-    const QString out = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../screenshots");
-    QDir().mkpath(out);
+    const QString out = testsupport::screenshotsFolder();
     for (const bool dark : {false, true}) {
         controller.apply(dark);
         auto sheet = presentOAuthAssetPicker(&window, "linkedin");

@@ -258,13 +258,13 @@ TEST_F(TeamUiTest, Screenshots)
         ModalOverlay *popup = showTeamSwitcherPopup(pill, teams, &teamContext);
         ASSERT_TRUE(popup);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window.grab().save(QDir(shotsFolder()).filePath("team_switcher_popup_" + suffix + ".png")));
+        ASSERT_TRUE(window.grab().save(QDir(testsupport::screenshotsFolder()).filePath("team_switcher_popup_" + suffix + ".png")));
         popup->finish();
 
         ModalOverlay *sheet = showTeamSwitchSheet(&window, teams, &teamContext);
         ASSERT_TRUE(sheet);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window.grab().save(QDir(shotsFolder()).filePath("team_switch_sheet_" + suffix + ".png")));
+        ASSERT_TRUE(window.grab().save(QDir(testsupport::screenshotsFolder()).filePath("team_switch_sheet_" + suffix + ".png")));
         sheet->finish();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -8,6 +8,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/team_switch.h"
+#include "screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,14 +80,6 @@ protected:
         lena.isPrimary = true;
         return {lena, member("L2", "Marco Rossi", "marco@rossi.example"),
                 member("L3", "Priya Natarajan", "priya@studio.example", "VIEWER")};
-    }
-
-    static QString shotsFolder()
-    {
-        QDir dir(QCoreApplication::applicationDirPath());
-        dir.cdUp(); // build/dev
-        dir.mkpath(QStringLiteral("screenshots"));
-        return dir.filePath(QStringLiteral("screenshots"));
     }
 
     QStringList switchLocations() const

@@ -22,6 +22,7 @@
 #include "widgets/update/update_pill.h"
 #include "widgets/update/update_progress_card.h"
 #include "widgets/update/update_toast.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -56,15 +57,6 @@ public:
     void cycle() override {}
 };
 
-QString shotsFolder()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots"));
-    return dir.filePath(QStringLiteral("screenshots"));
-}
-
 class UpdateViewsTest : public FakeServiceTest
 {
 protected:
@@ -95,7 +87,7 @@ protected:
         setup.allowLoopbackHttp = true;
         setup.runningVersion = [running] { return running; };
         setup.launcher = &launcher;
-        setup.requestQuit = [] { return true; };
+        setup.requestQuit = []() -> QCoro::Task<bool> { co_return true; };
         setup.exitProcess = [this](int code) { exits.append(code); };
         setup.temporaryRoot = temp.path();
         setup.console = [](const QString &) {};
@@ -344,7 +336,7 @@ TEST_F(UpdateViewsTest, Screenshots)
     ThemeProvider provider;
     ThemeController controller(&provider);
     StaticTheme theme;
-    const QString folder = shotsFolder();
+    const QString folder = testsupport::screenshotsFolder();
     for (bool dark : {false, true}) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -375,9 +367,12 @@ TEST_F(UpdateViewsTest, Screenshots)
             // The same card mid-download.
             auto *card = shell->findChild<UpdateProgressCard *>();
             ASSERT_NE(card, nullptr);
+            const int readyHeight = card->placementIn(shell->size()).height();
             card->body()->setProgress(UpdateProgress::downloading(0.62), QStringLiteral("1.5.0"));
-            card->adjustSize();
-            card->setGeometry(card->placementIn(shell->size()));
+            // Measured at once, the hidden button no longer counts.
+            const QRect downloading = card->placementIn(shell->size());
+            EXPECT_LT(downloading.height(), readyHeight - 30);
+            card->setGeometry(downloading);
             QCoreApplication::processEvents();
             window.grab().save(
                 QDir(folder).filePath(QStringLiteral("update_shell_downloading_") + suffix + QStringLiteral(".png")));

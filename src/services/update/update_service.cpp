@@ -108,7 +108,7 @@ void UpdateService::setInstanceForTesting(UpdateService *service)
     testInstance() = service;
 }
 
-void UpdateService::setRequestQuit(std::function<bool()> requestQuit)
+void UpdateService::setRequestQuit(std::function<QCoro::Task<bool>()> requestQuit)
 {
     m_setup.requestQuit = std::move(requestQuit);
 }
@@ -460,9 +460,12 @@ QCoro::Task<void> UpdateService::restartToUpdate()
             setProgress(UpdateProgress::error(QString::fromUtf8(UpdateMessages::kInstallerStartFailed)));
             co_return;
         }
-        // Quitting goes through the window's close path, so unsaved edits
-        // are asked about before anything is started.
-        if (m_setup.requestQuit && !m_setup.requestQuit()) {
+        // Pages with unsaved edits are asked before anything is started; the
+        // answer may take a while, the window stays open meanwhile.
+        bool mayQuit = true;
+        if (m_setup.requestQuit)
+            mayQuit = co_await m_setup.requestQuit();
+        if (!mayQuit) {
             console(QStringLiteral("[UpdateService] restartToUpdate: the app stayed open — installer not started."));
             setProgress(UpdateProgress::readyToInstall());
             co_return;

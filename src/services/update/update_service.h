@@ -37,9 +37,10 @@ public:
         bool allowLoopbackHttp = false;
         std::function<QString()> runningVersion;
         InstallerLauncher *launcher = nullptr;
-        // Asks the application to close through its normal path (unsaved
-        // edits are asked about first); false when the user stays.
-        std::function<bool()> requestQuit;
+        // Asks the pages with unsaved edits whether the application may
+        // quit, with the same questions as closing the window; completes
+        // with false when the user stays.
+        std::function<QCoro::Task<bool>()> requestQuit;
         // Ends the process once the installer runs.
         std::function<void(int)> exitProcess;
         // Where the private download folders are made (the temporary folder).
@@ -72,7 +73,7 @@ public:
     // The progress card's close control: back to idle, the installer kept.
     void dismissProgress();
 
-    void setRequestQuit(std::function<bool()> requestQuit);
+    void setRequestQuit(std::function<QCoro::Task<bool>()> requestQuit);
 
     // Whether the periodic timer runs, and its interval (for tests).
     bool periodicChecksRunning() const;

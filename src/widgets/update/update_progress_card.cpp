@@ -217,6 +217,11 @@ QRect UpdateProgressCard::placementIn(const QSize &size) const
 {
     const QMargins room = BoxPainter::shadowMargins(shadowFor(ElegantElevation::Lifted));
     const int width = std::clamp(size.width() / 4, 280, 340) + room.left() + room.right();
+    // A row hidden or shown just now (the action button between phases)
+    // has only invalidated the layouts; measure what they hold now.
+    m_body->layout()->activate();
+    m_card->layout()->activate();
+    layout()->activate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     // The offsets are to the card's box; its shadow room lies outside them.
     return {size.width() - 16 - width + room.right(), size.height() - 80 - height + room.bottom(), width, height};

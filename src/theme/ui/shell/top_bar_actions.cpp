@@ -173,12 +173,10 @@ void OnboardingSkipAction::goHome()
 {
     if (OnboardingClientOverride::isSet())
         OnboardingClientOverride::clear();
-    const QPointer<OnboardingSkipAction> self(this);
-    RouteContext context;
-    context.teamContext = m_teamContext ? m_teamContext.data() : AppRouteContext::teamContext();
-    context.windowWidth = window() ? window()->width() : width();
-    context.isMounted = [self] { return !self.isNull(); };
-    ContextUtils::safeNavigate(self.data(), RoleBasedNavigation::homeForBreakpoint(context));
+    RouteContext context = AppRouteContext::make(this, window() ? window()->width() : width());
+    if (m_teamContext)
+        context.teamContext = m_teamContext.data();
+    ContextUtils::safeNavigate(this, RoleBasedNavigation::homeForBreakpoint(context));
 }
 
 void OnboardingSkipAction::skipForNow()
