@@ -10,6 +10,7 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -32,8 +33,10 @@ struct TaskOutcome
     bool done = false;
 };
 
+// The outcome is shared with the driver: after a time-out the task may still
+// finish later, and must then write into something that is still alive.
 template<typename T>
-QCoro::Task<void> drive(QCoro::Task<T> task, TaskOutcome<T> *outcome)
+QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
 {
     try {
         outcome->value.emplace(co_await std::move(task));
@@ -43,7 +46,7 @@ QCoro::Task<void> drive(QCoro::Task<T> task, TaskOutcome<T> *outcome)
     outcome->done = true;
 }
 
-inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, TaskOutcome<bool> *outcome)
+inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::shared_ptr<TaskOutcome<bool>> outcome)
 {
     try {
         co_await std::move(task);
@@ -70,21 +73,21 @@ inline void spinUntil(const std::function<bool()> &done, std::chrono::millisecon
 template<typename T>
 T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
 {
-    detail::TaskOutcome<T> outcome;
-    auto driver = detail::drive<T>(std::move(task), &outcome);
-    detail::spinUntil([&] { return outcome.done; }, timeout);
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    return std::move(*outcome.value);
+    auto outcome = std::make_shared<detail::TaskOutcome<T>>();
+    auto driver = detail::drive<T>(std::move(task), outcome);
+    detail::spinUntil([&] { return outcome->done; }, timeout);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->value);
 }
 
 inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10s)
 {
-    detail::TaskOutcome<bool> outcome;
-    auto driver = detail::driveVoid(std::move(task), &outcome);
-    detail::spinUntil([&] { return outcome.done; }, timeout);
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
+    auto outcome = std::make_shared<detail::TaskOutcome<bool>>();
+    auto driver = detail::driveVoid(std::move(task), outcome);
+    detail::spinUntil([&] { return outcome->done; }, timeout);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
 
 // Runs the event loop until the condition holds; false on time-out.

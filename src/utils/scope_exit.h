@@ -1,0 +1,25 @@
+#pragma once
+
+#include <utility>
+
+// Runs a function when the scope ends, however it ends (return, co_return,
+// exception): flags that mark work in flight are cleared on every exit.
+template<typename F>
+class ScopeExit
+{
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit()
+    {
+        if (m_active)
+            m_f();
+    }
+    ScopeExit(const ScopeExit &) = delete;
+    ScopeExit &operator=(const ScopeExit &) = delete;
+    // For a hand-over: the caller takes over the clean-up.
+    void release() { m_active = false; }
+
+private:
+    F m_f;
+    bool m_active = true;
+};
