@@ -5,23 +5,23 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/focus_order.h"
 #include "theme/ui/shell/debug_console_mount.h"
-#include "widgets/debug_console.h"
+#include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
 #include "theme/ui/shell/top_bar_actions.h"
+#include "widgets/debug_console.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtMath>
-
 #include <cmath>
 
 namespace {
@@ -284,6 +284,8 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_console = new DebugConsoleMount(this);
     m_console->raise();
     updateTopSpace();
+    // The top bar is built after the page's form; Tab still starts at the top.
+    FocusOrder::apply(this);
 }
 
 void AuthLayout::setThemeControl(ThemeControl *theme)
