@@ -17,7 +17,7 @@
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/post_auth_navigation.h"
 #include "utils/role_based_navigation.h"

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/leave_guard.h"
+#include "theme/ui/chrome/leave_guard.h"
 
 namespace {
 LeaveGuard *guardOf(QWidget *widget)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "state/shell_mode.h"
-#include "theme/ui/shell/shell_frame.h"
+#include "shell/shell_frame.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/app_sidebar_views.h"
+#include "shell/app_sidebar_views.h"
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/team_pill.h"
+#include "shell/team_pill.h"
 
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"

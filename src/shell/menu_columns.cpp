@@ -1,11 +1,11 @@
-#include "theme/ui/shell/menu_columns.h"
+#include "shell/menu_columns.h"
 
 #include "models/subject.h"
 #include "services/menu_counts_bus.h"
 #include "services/navigator.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "view_models/scope_context_view_model.h"
 
 #include <QEvent>

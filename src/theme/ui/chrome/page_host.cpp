@@ -1,6 +1,6 @@
-#include "theme/ui/shell/page_host.h"
+#include "theme/ui/chrome/page_host.h"
 
-#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/chrome/page_transitions.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include "theme/app_theme.h"
 

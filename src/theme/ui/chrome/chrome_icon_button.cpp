@@ -1,6 +1,6 @@
-#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/user_avatar_slot.h"
+#include "shell/user_avatar_slot.h"
 
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
@@ -7,7 +7,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/right_tooltip.h"
+#include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/team_cards.h"
 #include "theme/ui/toast.h"
 #include "utils/display_initials.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 
 #include <QCoroTask>
 #include <QPointer>

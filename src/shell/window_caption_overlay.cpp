@@ -1,8 +1,8 @@
-#include "theme/ui/shell/window_caption_overlay.h"
+#include "shell/window_caption_overlay.h"
 
 #include "platform/ui/window_controls.h"
-#include "theme/ui/shell/desktop_main_pane_top_bar.h"
-#include "theme/ui/shell/shell_look.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/chrome/page_chrome.h"
 
 PageChromeRegistry &PageChromeRegistry::instance()
 {

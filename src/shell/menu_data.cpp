@@ -1,4 +1,4 @@
-#include "theme/ui/shell/menu_data.h"
+#include "shell/menu_data.h"
 
 #include "config/routing/location.h"
 #include "theme/app_theme.h"

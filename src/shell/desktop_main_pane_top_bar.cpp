@@ -1,14 +1,14 @@
-#include "theme/ui/shell/desktop_main_pane_top_bar.h"
+#include "shell/desktop_main_pane_top_bar.h"
 
 #include "config/routing/location.h"
 #include "services/navigator.h"
 #include "state/shell_chrome_state.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/page_top_bar.h"
-#include "theme/ui/shell/shell_look.h"
-#include "theme/ui/shell/team_pill.h"
-#include "theme/ui/shell/team_switcher_popup.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "shell/team_pill.h"
+#include "shell/team_switcher_popup.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QTimer>

@@ -1,15 +1,15 @@
-#include "theme/ui/shell/left_rail.h"
+#include "shell/left_rail.h"
 
-#include "theme/ui/shell/user_avatar_slot.h"
+#include "shell/user_avatar_slot.h"
 
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "services/navigator.h"
 #include "state/shell_chrome_state.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/right_tooltip.h"
-#include "theme/ui/shell/shell_look.h"
-#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/right_tooltip.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
 #include "widgets/update/update_pill.h"
 
 #include <QEnterEvent>

@@ -1,10 +1,10 @@
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/chrome/page_top_bar.h"
 
 #include "config/brand_config.h"
 #include "platform/ui/window_controls.h"
 #include "services/navigator.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

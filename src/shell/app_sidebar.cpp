@@ -1,4 +1,4 @@
-#include "theme/ui/shell/app_sidebar.h"
+#include "shell/app_sidebar.h"
 
 #include "config/routing/location.h"
 #include "services/chat/chat_service.h"
@@ -10,8 +10,8 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/shell/app_sidebar_views.h"
-#include "theme/ui/shell/chrome_icon_button.h"
+#include "shell/app_sidebar_views.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/toast.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "theme/ui/shell/right_tooltip.h"
+#include "theme/ui/chrome/right_tooltip.h"
 
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QEvent>
 #include <QLabel>

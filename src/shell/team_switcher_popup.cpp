@@ -1,4 +1,4 @@
-#include "theme/ui/shell/team_switcher_popup.h"
+#include "shell/team_switcher_popup.h"
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"

@@ -1,4 +1,4 @@
-#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/chrome/page_transitions.h"
 
 #include <algorithm>
 

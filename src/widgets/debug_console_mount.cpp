@@ -1,4 +1,4 @@
-#include "theme/ui/shell/debug_console_mount.h"
+#include "widgets/debug_console_mount.h"
 
 #include "state/shell_chrome_state.h"
 #include "widgets/debug_console.h"

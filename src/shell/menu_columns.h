@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ui/shell/menu_data.h"
+#include "shell/menu_data.h"
 
 #include <QPair>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/chrome/theme_control.h"
 
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 QString ThemeControl::label(Mode mode)
 {
