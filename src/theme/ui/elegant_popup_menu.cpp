@@ -4,10 +4,10 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/popup_layer.h"
+#include "theme/ui/tinted_svg.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -54,24 +54,6 @@ RowColors colorsFor(const ElegantPopupRow &row, bool selected)
     if (row.destructive)
         return { AppTheme::warningClr(), AppTheme::warningClr() };
     return { AppTheme::txtPrimary(), AppTheme::txtSecondary() };
-}
-
-void paintTintedSvg(QPainter &p, const QString &asset, const QColor &tint, const QRectF &rect)
-{
-    QSvgRenderer renderer(asset.startsWith(QLatin1Char(':')) ? asset : QStringLiteral(":/") + asset);
-    if (!renderer.isValid())
-        return;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    QImage image((rect.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter ip(&image);
-        renderer.render(&ip);
-        ip.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        ip.fillRect(image.rect(), tint);
-    }
-    image.setDevicePixelRatio(dpr);
-    p.drawImage(rect.topLeft(), image);
 }
 
 } // namespace
@@ -303,7 +285,7 @@ void ElegantPopupMenu::paintEvent(QPaintEvent *)
         }
         const QRectF iconBox(r.left() + kRowPadding, r.center().y() - kIconBox / 2.0, kIconBox, kIconBox);
         if (!row.svgAsset.isEmpty())
-            paintTintedSvg(p, row.svgAsset, colors.icon, iconBox);
+            p.drawImage(iconBox.topLeft(), tintedSvg(row.svgAsset, iconBox.size(), colors.icon, devicePixelRatioF()));
         else if (row.icon)
             Icon::paintGlyph(p, row.icon, colors.icon, iconBox, 14);
         qreal labelRight = r.right() - kRowPadding;
