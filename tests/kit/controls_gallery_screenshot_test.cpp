@@ -7,6 +7,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
+#include "theme/ui/clean_list_rows.h"
 #include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -15,6 +16,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/elegant_table.h"
+#include "theme/ui/elegant_waveform.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
@@ -124,6 +126,52 @@ QWidget *buildGallery(QWidget *window, ElegantTable<Row> **mainTable, ElegantDro
     column->addLayout(skeletons);
     column->addWidget(new PaginationLoadingIndicator);
 
+    auto *media = new QHBoxLayout;
+    media->setSpacing(16);
+    auto *waveform = new ElegantWaveform(true);
+    waveform->setPhaseForTesting(0.3, 0.5);
+    waveform->setFixedSize(300, 300);
+    media->addWidget(waveform, 0, Qt::AlignTop);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    const QDateTime now = QDateTime::currentDateTime();
+    rows->addWidget(new CleanChatListItem({ "Plan the spring launch",
+                                              "Let's move the date to the 14th and tell the "
+                                              "team on Monday, once the budget is in.",
+                                              "assets/icons/conversation.svg", now.addSecs(-300) },
+        nullptr, now));
+    rows->addWidget(
+        new CleanNotificationListItem({ "Your weekly digest is ready", "Five stories you should see before Monday.",
+                                          now.addSecs(-7200), false, "digest_ready" },
+            nullptr, now));
+    rows->addWidget(new CleanNotificationListItem(
+        { "Approve the reply to Dana", "She asked about the new opening hours.", now.addDays(-9), true, "task" },
+        nullptr, now));
+    auto *update = new CleanUpdateListItem({ .title = "Central bank holds rates steady for a third month",
+        .summary = "Analysts expect a cut in the summer as inflation cools.",
+        .platform = "news",
+        .date = "05 Mar",
+        .imageUrl = "https://example.invalid/rates.jpg",
+        .author = "Ana Ruiz",
+        .relevanceScore = 7.25,
+        .relevanceReason = "Your pricing page mentions financing" });
+    QImage picture(400, 100, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient sky(0, 0, 400, 100);
+    sky.setColorAt(0, QColor(0xFF3D4A94));
+    sky.setColorAt(1, QColor(0xFFD97548));
+    painter.fillRect(picture.rect(), sky);
+    painter.end();
+    update->setImage(picture);
+    rows->addWidget(update);
+    rows->addWidget(new CleanUpdateListItem({ .title = "A post without a picture",
+        .summary = "The picture address was empty.",
+        .platform = "website",
+        .date = "04 Mar",
+        .imageUrl = QString() }));
+    media->addLayout(rows, 1);
+    column->addLayout(media);
+
     auto *limited = new ElegantTextField({ .label = QStringLiteral("Notes"),
         .helperText = QStringLiteral("Up to 60 characters"),
         .maxLines = 3,
@@ -175,8 +223,8 @@ TEST(KitControlsGallery, WritesLightAndDarkWideAndCompact)
     ThemeController controller(&provider);
     for (const bool dark : { false, true }) {
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        shoot(controller, dark, QSize(1400, 1500), QStringLiteral("kit_controls_%1_wide").arg(theme));
-        shoot(controller, dark, QSize(600, 2000), QStringLiteral("kit_controls_%1_compact").arg(theme));
+        shoot(controller, dark, QSize(1400, 2300), QStringLiteral("kit_controls_%1_wide").arg(theme));
+        shoot(controller, dark, QSize(600, 2900), QStringLiteral("kit_controls_%1_compact").arg(theme));
     }
     controller.apply(false);
     ModalPresence::instance().resetForTesting();
