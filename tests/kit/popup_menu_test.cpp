@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -24,6 +25,8 @@ public:
         window.resize(1000, 700);
         anchor = new QPushButton(QStringLiteral("Menu"), &window);
         anchor->setGeometry(100, 100, 80, 32);
+        field = new QLineEdit(&window);
+        field->setGeometry(300, 100, 200, 30);
         window.show();
         ModalHost::instance().setWindow(&window);
         QCoreApplication::processEvents();
@@ -60,6 +63,7 @@ public:
 
     QWidget window;
     QPushButton *anchor = nullptr;
+    QLineEdit *field = nullptr;
 };
 
 TEST(PopupPlacement, LeftKeepsTheMarginAndTriesTheOtherEdgeFirst)
@@ -109,9 +113,6 @@ TEST(PopupPlacement, TopOpensDownUnlessOnlyAboveHasRoom)
 
 TEST_F(PopupMenus, APickReportsTheValueAndClosesWithoutTakingFocus)
 {
-    auto *field = new QLineEdit(&window);
-    field->setGeometry(300, 100, 200, 30);
-    field->show();
     field->setFocus();
     QCoreApplication::processEvents();
     QStringList picked;
@@ -200,6 +201,28 @@ TEST_F(PopupMenus, MultiSelectTogglesEqualValuesTogether)
     EXPECT_TRUE(menu->isRowSelected(1));
     EXPECT_EQ(reported, (QList<int> { 1, 2 }));
     handle.dismiss();
+}
+
+TEST_F(PopupMenus, ALongListScrollsInsteadOfRunningOffTheWindow)
+{
+    QList<ElegantPopupItem<int>> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.append({ i, QStringLiteral("Row %1").arg(i) });
+    int picked = -1;
+    ElegantPopupHandle handle = showElegantPopup<int>(anchor, rows, [&](const int &v) { picked = v; });
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->mapTo(&window, menu->boxRect().bottomLeft()).y(), 700 - 8);
+    EXPECT_FALSE(menu->rowsViewport().contains(menu->rowRect(29)));
+    for (int i = 0; i < 40; ++i) {
+        QWheelEvent wheel(menu->rowsViewport().center(), menu->mapToGlobal(menu->rowsViewport().center()), {},
+            { 0, -120 }, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(menu, &wheel);
+    }
+    ASSERT_TRUE(menu->rowsViewport().contains(menu->rowRect(29)));
+    tapRow(menu, 29);
+    EXPECT_EQ(picked, 29);
+    EXPECT_TRUE(handle.isDismissed());
 }
 
 TEST_F(PopupMenus, NothingToAnchorToShowsNothing)

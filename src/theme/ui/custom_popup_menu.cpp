@@ -2,11 +2,13 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <algorithm>
 
 namespace {
@@ -99,10 +101,36 @@ void CustomPopupPanel::mouseReleaseEvent(QMouseEvent *event)
         closeModal(this, row);
 }
 
+void CustomPopupPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const int ms = KitMotion::duration(120);
+    if (m_entered || ms <= 0)
+        return;
+    m_entered = true;
+    auto *entry = new QVariantAnimation(this);
+    entry->setDuration(ms);
+    entry->setEasingCurve(KitMotion::easeOut());
+    entry->setStartValue(0.0);
+    entry->setEndValue(1.0);
+    connect(entry, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_entry = v.toReal();
+        update();
+    });
+    m_entry = 0;
+    entry->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void CustomPopupPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (m_entry < 1) {
+        // Fades in and grows from its top-left corner.
+        const qreal scale = 0.95 + 0.05 * m_entry;
+        p.setOpacity(m_entry);
+        p.scale(scale, scale);
+    }
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     p.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.12), 0.5));
     p.setBrush(AppTheme::bgCard());

@@ -42,6 +42,8 @@ public:
 
     QRect rowRect(int index) const;
     int hoveredRow() const { return m_hovered; }
+    // 0 → 1 over the entry; with animations off it is 1 at once.
+    qreal entryProgress() const { return m_entry; }
     QSize sizeHint() const override;
 
 protected:
@@ -49,12 +51,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     int rowAt(QPoint pos) const;
 
     QList<CustomPopupRow> m_rows;
     int m_hovered = -1;
+    qreal m_entry = 1;
+    bool m_entered = false;
 };
 
 // A small menu at a pointer position (a row's context menu). It opens as a

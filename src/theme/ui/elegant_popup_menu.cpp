@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -165,10 +166,48 @@ int ElegantPopupMenu::rowsTop() const
     return y;
 }
 
+int ElegantPopupMenu::naturalBoxHeight() const
+{
+    return rowsTop() - boxOffset().y() + kRowHeight * int(m_rows.size()) + kPadding;
+}
+
 QRect ElegantPopupMenu::boxRect() const
 {
-    const int h = rowsTop() - boxOffset().y() + kRowHeight * int(m_rows.size()) + kPadding;
+    // Capped, but never below the header and one row.
+    const int floor = std::min(naturalBoxHeight(), rowsTop() - boxOffset().y() + kRowHeight + kPadding);
+    const int h = std::min(naturalBoxHeight(), std::max(m_maxBoxHeight, floor));
     return QRect(boxOffset(), QSize(m_options.menuWidth, h));
+}
+
+int ElegantPopupMenu::overflow() const
+{
+    return naturalBoxHeight() - boxRect().height();
+}
+
+QRect ElegantPopupMenu::rowsViewport() const
+{
+    const QRect box = boxRect();
+    return QRect(box.left(), rowsTop(), box.width(), box.bottom() + 1 - kPadding - rowsTop());
+}
+
+void ElegantPopupMenu::setMaxBoxHeight(int height)
+{
+    m_maxBoxHeight = height;
+    m_scroll = std::clamp(m_scroll, 0, std::max(overflow(), 0));
+    resize(sizeHint());
+    update();
+}
+
+void ElegantPopupMenu::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    const int steps = event->angleDelta().y() / 120;
+    const int scroll = std::clamp(m_scroll - steps * kRowHeight, 0, std::max(overflow(), 0));
+    if (scroll == m_scroll)
+        return;
+    m_scroll = scroll;
+    setHovered(rowAt(event->position().toPoint()));
+    update();
 }
 
 QSize ElegantPopupMenu::sizeHint() const
@@ -179,8 +218,8 @@ QSize ElegantPopupMenu::sizeHint() const
 
 QRect ElegantPopupMenu::rowRect(int index) const
 {
-    return QRect(
-        boxOffset().x() + kRowInset, rowsTop() + index * kRowHeight, m_options.menuWidth - 2 * kRowInset, kRowHeight);
+    return QRect(boxOffset().x() + kRowInset, rowsTop() + index * kRowHeight - m_scroll,
+        m_options.menuWidth - 2 * kRowInset, kRowHeight);
 }
 
 bool ElegantPopupMenu::isRowSelected(int index) const
@@ -198,6 +237,8 @@ void ElegantPopupMenu::setEntryProgress(qreal progress)
 
 int ElegantPopupMenu::rowAt(QPoint pos) const
 {
+    if (!rowsViewport().contains(pos))
+        return -1;
     for (int i = 0; i < m_rows.size(); ++i)
         if (rowRect(i).contains(pos))
             return i;
@@ -270,6 +311,7 @@ void ElegantPopupMenu::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
     }
 
+    p.setClipRect(rowsViewport());
     const TextStyle normal { 14, 500, 0.25, 1.4, {} };
     const QFont normalFont = normal.font();
     const QFont selectedFont = normal.withWeight(600).font();
@@ -321,6 +363,7 @@ ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> 
     auto *menu = new ElegantPopupMenu(std::move(rows), options);
     const QPointF boxTopLeft(ElegantPopupPlacement::left(anchorRect, window->width(), options.menuWidth, align),
         ElegantPopupPlacement::top(anchorRect, window->height(), rowCount));
+    menu->setMaxBoxHeight(int(window->height() - 8 - boxTopLeft.y()));
     PopupLayer *layer = PopupLayer::open(anchor, menu, (boxTopLeft - menu->boxOffset()).toPoint());
     if (!layer)
         return ElegantPopupHandle();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -104,6 +105,11 @@ public:
     QPoint boxOffset() const;
     // 0 → 1 over the entry; tests and screenshots see the end state.
     void setEntryProgress(qreal progress);
+    // The most the box may take; past it the rows scroll with the wheel, so
+    // a long list never runs out of reach below the window.
+    void setMaxBoxHeight(int height);
+    // Where the visible rows lie, in the menu's coordinates.
+    QRect rowsViewport() const;
 
     QSize sizeHint() const override;
 
@@ -116,10 +122,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     int rowAt(QPoint pos) const;
     int rowsTop() const;
+    int naturalBoxHeight() const;
+    int overflow() const;
     void setHovered(int index);
 
     QList<ElegantPopupRow> m_rows;
@@ -128,6 +137,8 @@ private:
     int m_hovered = -1;
     int m_pressed = -1;
     qreal m_entry = 1;
+    int m_maxBoxHeight = std::numeric_limits<int>::max();
+    int m_scroll = 0;
 };
 
 // Opens the menu under (or above) the anchor. Each tapped row's index goes

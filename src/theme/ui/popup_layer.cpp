@@ -3,7 +3,9 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -40,6 +42,9 @@ PopupLayer::PopupLayer(QWidget *window, QWidget *panel, QPoint topLeft)
     panel->move(topLeft);
     panel->adjustSize();
     window->installEventFilter(this);
+    // Escape closes the newest menu although no menu has the focus: the
+    // application's last-installed filter is asked first.
+    qApp->installEventFilter(this);
     setGeometry(window->rect());
     show();
     raise();
@@ -53,6 +58,7 @@ void PopupLayer::dismiss()
     if (m_closed)
         return;
     m_closed = true;
+    qApp->removeEventFilter(this);
     hide();
     emit closed();
     deleteLater();
@@ -75,6 +81,11 @@ void PopupLayer::mousePressEvent(QMouseEvent *event)
 
 bool PopupLayer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && !m_closed && isVisible()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     else if (watched != parentWidget() && event->type() == QEvent::Hide)

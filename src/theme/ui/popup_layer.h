@@ -6,8 +6,8 @@
 // The in-window layer anchored menus open in. Unlike a modal it never takes
 // keyboard focus (the page keeps its caret and typing) and leaves the modal
 // presence alone. A press outside the panel is consumed and closes it; so
-// does hiding or destroying a widget it was told to follow (the anchor, the
-// page). It stays above the pages and below the toasts.
+// do Escape and hiding or destroying a widget it was told to follow (the
+// anchor, the page). It stays above the pages and below the toasts.
 class PopupLayer : public QWidget
 {
     Q_OBJECT
