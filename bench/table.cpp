@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -196,6 +197,16 @@ Samples g_bare;
 Samples g_kit;
 qint64 g_kitPainted = 0;
 
+// Shown and exposed: an unexposed window paints nothing, which would time
+// an empty repaint.
+void showExposed(QWidget *widget)
+{
+    widget->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 void jumpAround(benchmark::State &state, QAbstractItemView *view, int rowHeight, Samples &samples)
 {
     const std::vector<int> targets = jumpTargets();
@@ -213,8 +224,23 @@ void jumpAround(benchmark::State &state, QAbstractItemView *view, int rowHeight,
     }
 }
 
+// The kit's column widths at the benchmark's size, so both views draw the
+// same cells and the same lengths of text.
+QList<int> kitColumnWidths()
+{
+    ElegantTable<Campaign> table;
+    table.resize(1200, 800);
+    table.setRows(rows(), kitColumns());
+    showExposed(&table);
+    QList<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths.append(table.tableView()->columnWidth(c));
+    return widths;
+}
+
 void BM_JumpBareTableView(benchmark::State &state)
 {
+    const QList<int> widths = kitColumnWidths();
     BareModel model;
     QTableView view;
     view.resize(1200, 800);
@@ -225,7 +251,9 @@ void BM_JumpBareTableView(benchmark::State &state)
     QElapsedTimer clock;
     clock.start();
     view.setModel(&model);
-    view.show();
+    for (int c = 0; c < widths.size(); ++c)
+        view.setColumnWidth(c, widths.at(c));
+    showExposed(&view);
     view.viewport()->repaint();
     g_bare.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
     jumpAround(state, &view, ElegantTableView::kRowHeight, g_bare);
@@ -239,10 +267,9 @@ void BM_JumpElegantTable(benchmark::State &state)
     QElapsedTimer clock;
     clock.start();
     table.setRows(rows(), kitColumns(), [](const Campaign &c) { return cellText(c, 0); });
-    table.show();
+    showExposed(&table);
     table.tableView()->viewport()->repaint();
     g_kit.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
-    // Hovered row as a pointer would leave it: one row repaints differently.
     jumpAround(state, table.tableView(), ElegantTableView::kRowHeight, g_kit);
     g_kitPainted = table.paintedCells();
 }

@@ -311,8 +311,10 @@ ElegantTableView::ElegantTableView(QWidget *parent)
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setMinimumSectionSize(kRowHeight);
     m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_view->viewport()->setAutoFillBackground(false);
-    m_view->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    // An opaque body in the card's colour: a see-through one would make every
+    // scroll repaint the card and its shadow behind it too.
+    m_view->viewport()->setAutoFillBackground(true);
+    applyBodyColour();
     m_view->viewport()->setMouseTracking(true);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->viewport()->installEventFilter(this);
@@ -323,6 +325,26 @@ ElegantTableView::ElegantTableView(QWidget *parent)
 }
 
 ElegantTableView::~ElegantTableView() = default;
+
+void ElegantTableView::applyBodyColour()
+{
+    QPalette palette = m_view->viewport()->palette();
+    palette.setColor(QPalette::Base, AppTheme::bgCard());
+    palette.setColor(QPalette::Window, AppTheme::bgCard());
+    m_view->viewport()->setPalette(palette);
+    m_view->setPalette(palette);
+}
+
+void ElegantTableView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The theme's switch reaches every widget as a palette change.
+    if (event->type() == QEvent::PaletteChange && !m_applyingPalette) {
+        m_applyingPalette = true;
+        applyBodyColour();
+        m_applyingPalette = false;
+    }
+}
 
 void ElegantTableView::setSort(std::optional<ElegantTableSort> sort)
 {

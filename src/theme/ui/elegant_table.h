@@ -117,6 +117,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Measures content columns and lays the widths out again.
@@ -126,6 +127,7 @@ private:
     void headerTapped(int column);
     void layoutColumns();
     void setHoveredRow(int row);
+    void applyBodyColour();
 
     ElegantCard *m_card;
     QTableView *m_view;
@@ -137,6 +139,7 @@ private:
     std::function<void(int)> m_onRowTapped;
     QList<int> m_contentWidths;
     int m_hoveredRow = -1;
+    bool m_applyingPalette = false;
 };
 
 template<typename T> struct ElegantTableColumn
