@@ -87,8 +87,9 @@ TEST_F(ListControls, NarrowRunSpacing)
     const auto pills = bar->filterPills();
     ASSERT_EQ(pills.at(0)->y(), pills.at(1)->y());
     EXPECT_EQ(gap(pills.at(0), pills.at(1)), 24) << "the gap between pills counts as an item";
-    if (first->y() == pills.at(1)->y())
+    if (first->y() == pills.at(1)->y()) {
         EXPECT_EQ(gap(pills.at(1), first), 8);
+    }
     EXPECT_EQ(gap(first, second), 24);
 }
 
