@@ -8,7 +8,9 @@
 #include "services/http/network_exchange.h"
 #include "services/storage/preference_store.h"
 #include "services/storage/secure_store.h"
+#include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/scope_exit.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -344,7 +346,14 @@ QCoro::Task<ChatService::PlainReply> ChatService::plainPost(QUrl url, QList<QPai
 QCoro::Task<std::optional<bool>> ChatService::fetchRunStatus(QString id)
 {
     QPointer<ChatService> self(this);
-    const QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
+    QList<QPair<QByteArray, QByteArray>> headers;
+    try {
+        headers = co_await authHeaders();
+    } catch (const std::exception &error) {
+        if (self)
+            log(QStringLiteral("[ChatService] run-status check failed: ") + QString::fromUtf8(error.what()));
+        co_return std::nullopt;
+    }
     if (!self || m_disposed)
         co_return std::nullopt;
     const PlainReply reply =
@@ -388,7 +397,7 @@ void ChatService::startRunStatusPoll(const QString &id)
     stopRunStatusPoll();
     m_runStatusTimer = new QTimer(this);
     m_runStatusTimer->setInterval(m_timing.runStatusPollMs);
-    connect(m_runStatusTimer, &QTimer::timeout, this, [this, id] { runStatusTick(id); });
+    connect(m_runStatusTimer, &QTimer::timeout, this, [this, id] { detachTask(runStatusTick(id), this, "run-status tick"); });
     m_runStatusTimer->start();
 }
 
@@ -411,6 +420,11 @@ QCoro::Task<void> ChatService::runStatusTick(QString id)
     QPointer<ChatService> self(this);
     QTimer *timer = m_runStatusTimer;
     m_runStatusInFlight = true;
+    // However the check ends, the next tick may run again.
+    ScopeExit clearInFlight([self] {
+        if (self)
+            self->m_runStatusInFlight = false;
+    });
     const std::optional<bool> active = co_await fetchRunStatus(id);
     if (!self)
         co_return;
@@ -480,6 +494,12 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     stopPolling();
     setSending(true);
     setStreaming(true);
+    // Every exit leaves the composer usable: sending ends here, streaming
+    // only goes on with a stream that is actually open.
+    ScopeExit settle([self] {
+        if (self)
+            self->settleAfterAttempt();
+    });
     clearError();
     m_stopRequested = false;
     setWorkflowStatus(QStringLiteral("Thinking..."));
@@ -563,14 +583,12 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
             .arg(bytes.size())
             .arg(history.size()));
 
-    bool opened = false;
-    QString failure;
     m_streamPlaceholderId = placeholder.id;
     m_pendingPlaceholder = placeholder;
-    co_await openStream(bytes, placeholder.id, StreamKind::Turn, &opened, &failure);
+    const StreamOpening opening = co_await openStream(bytes, placeholder.id, StreamKind::Turn);
     if (!self || m_disposed)
         co_return false;
-    if (!opened) {
+    if (!opening.opened) {
         const int userIndex = indexOfMessage(user.id);
         if (userIndex >= 0)
             m_messages.removeAt(userIndex);
@@ -578,8 +596,8 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
         if (placeholderIndex >= 0)
             m_messages.removeAt(placeholderIndex);
         m_lastFailedSend = FailedSend{text, options};
-        setError(QStringLiteral("Failed to send message: ") + failure);
-        log(QStringLiteral("[ChatService] Error sending streamed message: ") + failure);
+        setError(QStringLiteral("Failed to send message: ") + opening.failure);
+        log(QStringLiteral("[ChatService] Error sending streamed message: ") + opening.failure);
         finishStreaming();
         setSending(false);
         co_return false;
@@ -588,13 +606,20 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     co_return true;
 }
 
-QCoro::Task<void> ChatService::openStream(QByteArray body, QString placeholderId, StreamKind kind, bool *opened,
-                                          QString *failure)
+QCoro::Task<ChatService::StreamOpening> ChatService::openStream(QByteArray body, QString placeholderId, StreamKind kind)
 {
     QPointer<ChatService> self(this);
-    const QList<QPair<QByteArray, QByteArray>> auth = co_await authHeaders();
+    StreamOpening opening;
+    QList<QPair<QByteArray, QByteArray>> auth;
+    try {
+        auth = co_await authHeaders();
+    } catch (const std::exception &error) {
+        // A locked keyring or a failed refresh ends the attempt like a refused request.
+        opening.failure = QString::fromUtf8(error.what());
+        co_return opening;
+    }
     if (!self || m_disposed)
-        co_return;
+        co_return opening;
     QNetworkRequest request(aiUrl(QStringLiteral("/conversation/respond")));
     for (const auto &[name, value] : auth)
         request.setRawHeader(name, value);
@@ -612,25 +637,25 @@ QCoro::Task<void> ChatService::openStream(QByteArray body, QString placeholderId
 
     co_await ReplyAwaiter{reply, false};
     if (!self || m_disposed || m_streamReply != reply)
-        co_return;
+        co_return opening;
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const char *refusal = kind == StreamKind::Turn ? "Failed to stream response: " : "Failed to stream interrupt response: ";
     if (status == 0) {
-        *failure = reply->errorString();
+        opening.failure = reply->errorString();
         cancelStream();
-        co_return;
+        co_return opening;
     }
     if (status != 200) {
         co_await ReplyAwaiter{reply, true};
         if (!self || m_disposed || m_streamReply != reply)
-            co_return;
-        *failure = QString::fromLatin1(refusal) + QString::number(status) + QStringLiteral(", body: ")
+            co_return opening;
+        opening.failure = QString::fromLatin1(refusal) + QString::number(status) + QStringLiteral(", body: ")
             + QString::fromUtf8(reply->readAll());
         cancelStream();
-        co_return;
+        co_return opening;
     }
-    *opened = true;
+    opening.opened = true;
     if (m_pendingResolution) {
         const std::function<void()> resolve = std::move(m_pendingResolution);
         m_pendingResolution = nullptr;
@@ -656,6 +681,7 @@ QCoro::Task<void> ChatService::openStream(QByteArray body, QString placeholderId
         onStreamData();
     if (m_streamReply == reply && reply->isFinished())
         onStreamFinished();
+    co_return opening;
 }
 
 void ChatService::onStreamData()
@@ -783,6 +809,18 @@ void ChatService::removeEmptyPendingAiPlaceholders()
     });
 }
 
+void ChatService::settleAfterAttempt()
+{
+    const bool streamingWithoutStream = m_isStreaming && !m_streamReply && !m_runStatusTimer;
+    if (!m_isSending && !streamingWithoutStream)
+        return;
+    m_isSending = false;
+    if (streamingWithoutStream)
+        finishStreaming();
+    else
+        notify();
+}
+
 // ---- interrupt answers ----
 
 QCoro::Task<bool> ChatService::sendInterruptResponse(QString interruptId, QString action,
@@ -844,7 +882,19 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(QString interruptId, std::o
     if (!m_committedStrategyDrafts.contains(interruptId)) {
         // Busy before the commit goes out, so a second click cannot commit twice.
         setSending(true);
-        QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
+        ScopeExit settle([self] {
+            if (self)
+                self->settleAfterAttempt();
+        });
+        QList<QPair<QByteArray, QByteArray>> headers;
+        try {
+            headers = co_await authHeaders();
+        } catch (const std::exception &error) {
+            if (!self || m_disposed)
+                co_return false;
+            setError(QStringLiteral("Failed to commit strategy: ") + QString::fromUtf8(error.what()));
+            co_return false;
+        }
         if (!self || m_disposed)
             co_return false;
         headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
@@ -883,6 +933,10 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
     QPointer<ChatService> self(this);
     setSending(true);
     setStreaming(true);
+    ScopeExit settle([self] {
+        if (self)
+            self->settleAfterAttempt();
+    });
     clearError();
     m_stopRequested = false;
     setWorkflowStatus(QStringLiteral("Processing..."));
@@ -902,8 +956,6 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
     log(QStringLiteral("[ChatService] Sending interrupt response to ") + aiUrl(QStringLiteral("/conversation/respond")).toString()
         + QStringLiteral(" with empty history"));
 
-    bool opened = false;
-    QString failure;
     m_pendingResolution = [this, interruptId, action, resumeEvent] {
         // Recorded only once the server has accepted the answer.
         QJsonObject resolution{{QStringLiteral("type"), QStringLiteral("interrupt")},
@@ -937,11 +989,13 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
         m_localInterruptResolutions.insert(interruptId, resolution);
         notify();
     };
-    co_await openStream(ordered_json::writeOrderedJson(body), placeholder.id, StreamKind::Resume, &opened, &failure);
+    const StreamOpening opening =
+        co_await openStream(ordered_json::writeOrderedJson(body), placeholder.id, StreamKind::Resume);
     if (!self || m_disposed)
         co_return false;
     m_pendingResolution = nullptr;
-    if (!opened) {
+    if (!opening.opened) {
+        const QString &failure = opening.failure;
         const int index = indexOfMessage(placeholder.id);
         if (index >= 0)
             m_messages.removeAt(index);
@@ -963,7 +1017,7 @@ QCoro::Task<void> ChatService::stopGeneration()
         co_return;
     m_stopRequested = true;
     if (m_conversationId) {
-        postStopRun(*m_conversationId);
+        detachTask(postStopRun(*m_conversationId), this, "stop request");
         stopRunStatusPoll();
     }
     cancelStream();
@@ -988,7 +1042,16 @@ QCoro::Task<void> ChatService::stopGeneration()
 QCoro::Task<void> ChatService::postStopRun(QString conversationId)
 {
     QPointer<ChatService> self(this);
-    QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
+    QList<QPair<QByteArray, QByteArray>> headers;
+    try {
+        headers = co_await authHeaders();
+    } catch (const std::exception &error) {
+        // The turn is already stopped here; only the server run may go on.
+        if (self)
+            log(QStringLiteral("[ChatService] /conversation/stop failed (non-fatal — the server run may keep going until it completes on its own): ")
+                + QString::fromUtf8(error.what()));
+        co_return;
+    }
     if (!self || m_disposed)
         co_return;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));

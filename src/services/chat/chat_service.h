@@ -167,6 +167,12 @@ private:
         QString error; // set when no HTTP status arrived (time-out, refused, cancelled)
     };
     enum class StreamKind { Turn, Resume };
+    // How opening a stream went: failure holds the reason when it did not open.
+    struct StreamOpening
+    {
+        bool opened = false;
+        QString failure;
+    };
 
     qint64 now() const;
     QDateTime nowTime() const;
@@ -198,14 +204,15 @@ private:
     QCoro::Task<void> postStopRun(QString conversationId);
 
     // Streams.
-    QCoro::Task<void> openStream(QByteArray body, QString placeholderId, StreamKind kind, bool *opened,
-                                 QString *failure);
+    QCoro::Task<StreamOpening> openStream(QByteArray body, QString placeholderId, StreamKind kind);
     void onStreamData();
     void onStreamFinished();
     void onStreamError(const QString &error);
     void cancelStream();
     void finishStreaming();
     void removeEmptyPendingAiPlaceholders();
+    // Clears the busy flags an attempt left behind, whichever way it ended.
+    void settleAfterAttempt();
     void processStreamChunk(const QByteArray &bytes);
 
     // Events.

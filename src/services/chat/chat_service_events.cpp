@@ -4,8 +4,10 @@
 #include "models/chat_substrate_contract/chat_entity_changed_event.h"
 #include "services/conversation_service.h"
 #include "state/entity_refresh_bus.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -130,7 +132,7 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         clearWorkflowStatus();
         // While the stream runs a reload would drop the streaming placeholder
         // and duplicate the card the stream is about to deliver.
-        loadMessages(false, true);
+        detachTask(loadMessages(false, true), this, "reload after interrupt_created");
         notify();
         return;
     }
@@ -900,7 +902,7 @@ void ChatService::startAsyncPolling(const QJsonObject &descriptor)
     m_pollFirstTick = true;
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(interval);
-    connect(m_pollTimer, &QTimer::timeout, this, [this] { pollTick(); });
+    connect(m_pollTimer, &QTimer::timeout, this, [this] { detachTask(pollTick(), this, "result poll tick"); });
     m_pollTimer->start();
 }
 
@@ -963,7 +965,7 @@ QCoro::Task<void> ChatService::pollTick()
                 if (changedAny)
                     notify();
                 if (!m_isStreaming && m_conversationId)
-                    loadMessages(false, true);
+                    detachTask(loadMessages(false, true), this, "reload after the result poll");
                 co_return;
             }
         }

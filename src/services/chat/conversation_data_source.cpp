@@ -4,6 +4,8 @@
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
+#include "utils/detached_task.h"
+
 #include <QDebug>
 
 ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService *service, QObject *parent)
@@ -110,7 +112,7 @@ std::optional<QString> MessagingThreadConversationDataSource::errorMessage() con
 QCoro::Task<void> MessagingThreadConversationDataSource::initialLoad()
 {
     if (m_pendingActions)
-        QCoro::connect(m_pendingActions->refresh(), m_pendingActions.data(), [] {});
+        detachTask(m_pendingActions->refresh(), m_pendingActions.data(), "pending actions refresh");
     if (m_loaded || m_loading)
         co_return;
     co_await fetch();
