@@ -1,4 +1,5 @@
 #include "chat_fixture.h"
+#include "message_capture.h"
 
 #include "state/entity_refresh_bus.h"
 
@@ -76,6 +77,7 @@ TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
     uploaded.uploadStatus = UploadStatus::success;
     Attachment pending;
     pending.fileName = "b.png";
+    testsupport::MessageCapture log;
     EXPECT_TRUE(send(QString(), {.attachments = QList<Attachment>{uploaded, pending}, .screenSnapshot = snapshot,
                                  .activeArtifactId = QStringLiteral("art"), .activeArtifactFingerprint = QStringLiteral("fp")}));
     ASSERT_TRUE(waitIdle());
@@ -99,6 +101,16 @@ TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
     EXPECT_EQ(json["command"].toString(), "");
     EXPECT_TRUE(json["conversationId"].isNull());
     EXPECT_EQ(json["attachments"].toArray().size(), 1);
+    EXPECT_EQ(json["attachments"].toArray()[0].toObject()["url"].toString(), *uploaded.url);
+
+    // The log names the attachments by file and gives the body's size only.
+    const QStringList lines = log.lines();
+    EXPECT_FALSE(lines.filter("a.png").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.filter("b.png").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("sig=").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("https://files").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("\"history\"").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ChatService] 1 uploaded attachment(s) will be sent")));
 
     // Refused: only a not-yet-uploaded attachment.
     EXPECT_FALSE(send(QString(), {.attachments = QList<Attachment>{pending}}));

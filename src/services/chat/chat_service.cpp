@@ -557,10 +557,11 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     }
     if (options.attachments) {
         log(QStringLiteral("[ChatService] Received %1 attachment(s):").arg(options.attachments->size()));
+        // Attachment links are signed: the console ring names the file only.
         for (const Attachment &attachment : *options.attachments)
             log(QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
                     .arg(attachment.fileName, uploadStatusName(attachment.uploadStatus),
-                         attachment.url.value_or(QStringLiteral("null")),
+                         attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
                          isUploaded(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
     }
     log(QStringLiteral("[ChatService] %1 uploaded attachment(s) will be sent").arg(uploaded.size()));
