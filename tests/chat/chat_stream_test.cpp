@@ -259,21 +259,50 @@ TEST(ReasoningJoin, Rules)
         EXPECT_EQ(ChatService::joinReasoningChunk(c.existing, c.chunk, c.direct, c.force), QString::fromUtf8(c.joined)) << c.joined;
 }
 
-TEST_F(ChatTest, ReasoningNotificationsAreThrottled)
+// Streamed text, reasoning or reply, notifies at once and then at most once
+// per throttle window; the per-token debug line stays off by default.
+TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
 {
-    QByteArray tokens;
-    for (int i = 0; i < 30; ++i)
-        tokens += "data: {\"type\":\"p\",\"text\":\"t\",\"metadata\":{\"type\":\"reasoning_token\"}}\n";
-    fake::Response open = fake::Response::sse({{tokens, 150}});
-    open.neverEnd = true;
-    serveTurn(open);
-    EXPECT_TRUE(send("hi"));
-    QSignalSpy changes(chat.get(), &ChatService::changed);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().reasoning.value_or("").size() == 30; }));
-    // Thirty tokens in one window: one notification at once, one trailing.
-    EXPECT_EQ(changes.size(), 1);
-    ASSERT_TRUE(changes.wait(1000));
-    EXPECT_FALSE(changes.wait(200));
-    EXPECT_EQ(changes.size(), 2);
-    testsupport::await(chat->stopGeneration());
+    struct Case
+    {
+        const char *name;
+        const char *event;
+        bool reasoning;
+    };
+    const Case cases[] = {
+        {"reasoning", R"({"type":"p","text":"t","metadata":{"type":"reasoning_token"}})", true},
+        {"llm reasoning", R"({"type":"p","text":"t","metadata":{"type":"llm_token"}})", true},
+        {"reply", R"({"type":"p","text":"t","metadata":{"type":"llm_token","isSynthesis":true}})", false},
+        {"bare text", R"({"type":"x","text":"t"})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat = std::make_unique<ChatService>();
+        QByteArray tokens;
+        for (int i = 0; i < 30; ++i)
+            tokens += "data: " + QByteArray(c.event) + "\n";
+        fake::Response open = fake::Response::sse({{tokens, 150}});
+        open.neverEnd = true;
+        serveTurn(open);
+        testsupport::MessageCapture log;
+        const auto streamed = [&] {
+            const Message last = chat->messages().last();
+            return (c.reasoning ? last.reasoning.value_or("") : last.content).count(QLatin1Char('t'));
+        };
+        // How much text each notice showed.
+        QList<qsizetype> shown;
+        QObject::connect(chat.get(), &ChatService::changed, chat.get(), [&] {
+            if (chat->messages().size() == 2 && streamed() > 0)
+                shown << streamed();
+        });
+        EXPECT_TRUE(send("hi"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return streamed() == 30; }));
+        // Thirty tokens in one chunk: the first shown at once, the rest
+        // together once the window is up, then nothing more.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 1s));
+        testsupport::spinFor(200ms);
+        EXPECT_EQ(shown, (QList<qsizetype>{1, 30}));
+        EXPECT_TRUE(log.lines().filter("llm_token").isEmpty());
+        testsupport::await(chat->stopGeneration());
+    }
 }

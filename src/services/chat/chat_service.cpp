@@ -83,9 +83,16 @@ void NewConversationNotifier::setValue(const QString &id)
     emit changed(id);
 }
 
-ChatService::ChatService(QObject *parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
+ChatService::ChatService(QObject *parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_throttle(new NoticeThrottle([this] { deliverNotice(); }, this))
 {
     m_nam->setAutoDeleteReplies(false);
+}
+
+QList<Message> ChatService::messages() const
+{
+    writeTimeline();
+    return m_messages;
 }
 
 ChatService::~ChatService()
@@ -121,8 +128,37 @@ QString ChatService::tempId(const char *prefix) const
 
 void ChatService::notify()
 {
+    if (m_disposed)
+        return;
+    // While a turn runs, notices come at most once a frame: a view cannot
+    // show more, and a reply of many events would flood it.
+    if (m_applyingStream || m_isSending || m_isStreaming) {
+        m_throttle->request(m_timing.frameMs);
+        return;
+    }
+    m_throttle->satisfied();
+    emit changed();
+}
+
+void ChatService::notifyStreamedText()
+{
+    if (!m_disposed)
+        m_throttle->request(m_timing.reasoningThrottleMs);
+}
+
+void ChatService::deliverNotice()
+{
     if (!m_disposed)
         emit changed();
+}
+
+void ChatService::writeTimeline() const
+{
+    QSet<QString> pending = m_timeline.pendingWrites();
+    for (qsizetype i = m_messages.size() - 1; i >= 0 && !pending.isEmpty(); --i) {
+        if (pending.remove(m_messages[i].id))
+            m_timeline.writeInto(m_messages[i]);
+    }
 }
 
 void ChatService::setLoading(bool value) { m_isLoading = value; notify(); }
@@ -143,9 +179,10 @@ void ChatService::setNormalizedMessages(const QList<Message> &list)
 
 int ChatService::indexOfMessage(const QString &id) const
 {
-    for (int i = 0; i < m_messages.size(); ++i) {
+    // From the end: the streamed reply is the last message or close to it.
+    for (qsizetype i = m_messages.size() - 1; i >= 0; --i) {
         if (m_messages[i].id == id)
-            return i;
+            return int(i);
     }
     return -1;
 }
@@ -171,8 +208,8 @@ QCoro::Task<void> ChatService::initializeConversation(QString conversationId)
     m_conversationId = conversationId;
     m_lastFailedSend.reset();
     m_localInterruptResolutions.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    writeTimeline();
+    m_timeline.dropWorkingRounds();
     if (stopRunStatusPoll()) {
         m_isStreaming = false;
         m_workflowStatus.reset();
@@ -192,8 +229,7 @@ void ChatService::initializeNewChat()
     }
     m_conversationId.reset();
     m_messages.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    m_timeline.reset();
     m_screenSnapshot.reset();
     m_setupSessionContext.reset();
     m_openArtifacts.clear();
@@ -474,10 +510,8 @@ void ChatService::resetTurnState()
 {
     m_announcedArtifactIds.clear();
     m_preOpenedFileNames.clear();
-    m_stepSinceLastReasoningChunk.clear();
-    m_roundIndexByMessage.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    writeTimeline();
+    m_timeline.reset();
 }
 
 QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions options)
@@ -697,6 +731,12 @@ void ChatService::onStreamData()
 
 void ChatService::processStreamChunk(const QByteArray &bytes)
 {
+    QPointer<ChatService> self(this);
+    m_applyingStream = true;
+    ScopeExit applied([self] {
+        if (self)
+            self->m_applyingStream = false;
+    });
     const SseLineReader::Batch batch = m_reader.feed(bytes);
     if (m_reader.hasDecodingError()) {
         onStreamError(QStringLiteral("malformed UTF-8 in the stream"));
@@ -783,8 +823,8 @@ void ChatService::finishStreaming()
     notify();
     m_reader.reset();
     clearWorkflowStatus();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    writeTimeline();
+    m_timeline.dropWorkingRounds();
     removeEmptyPendingAiPlaceholders();
     for (int i = 0; i < m_messages.size(); ++i) {
         const Message &message = m_messages[i];
@@ -798,7 +838,8 @@ void ChatService::finishStreaming()
         m_messages[i] = message.copyWith({.status = Status::ACTIVE});
     }
     setNormalizedMessages(m_messages);
-    notify();
+    // The end of a turn is spaced like the notices before it.
+    m_throttle->request(m_timing.frameMs);
 }
 
 void ChatService::removeEmptyPendingAiPlaceholders()
@@ -1128,8 +1169,8 @@ void ChatService::dispose()
     cancelStream();
     stopPolling();
     stopRunStatusPoll();
-    cancelReasoningNotifyThrottle();
-    m_thinkingSegmentsCache.clear();
+    m_throttle->cancel();
+    m_timeline.reset();
     // Requests still out resume now, find the service disposed and return.
     const QList<std::weak_ptr<CancelToken>> inFlight = m_inFlight;
     m_inFlight.clear();

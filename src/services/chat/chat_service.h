@@ -3,6 +3,8 @@
 #include "models/bound_artifact.h"
 #include "models/conversation.h"
 #include "models/message.h"
+#include "services/chat/notice_throttle.h"
+#include "services/chat/reasoning_timeline.h"
 #include "services/chat/sse_line_reader.h"
 #include "utils/ordered_json_writer.h"
 
@@ -71,7 +73,10 @@ public:
         int runStatusPollMs = 2500;
         int runStatusTimeoutMs = 5000;
         int stopTimeoutMs = 3000;
+        // Streamed text (reasoning and reply) notifies at most once per this
+        // window; every other change of a stream at most once per frame.
         int reasoningThrottleMs = 80;
+        int frameMs = 16;
         int resultPollIntervalMs = 5000;
         qint64 resultPollMaxMs = 300000;
         // A stream that sends nothing for this long is ended with an error;
@@ -88,7 +93,7 @@ public:
     void setTimingForTesting(Timing timing);
 
     // State read by views.
-    QList<Message> messages() const { return m_messages; }
+    QList<Message> messages() const;
     bool isLoading() const { return m_isLoading; }
     bool isSending() const { return m_isSending; }
     bool isStreaming() const { return m_isStreaming; }
@@ -221,20 +226,14 @@ private:
     Message buildInterruptMessage(const QJsonObject &event, const QString &placeholderId) const;
     void replaceMessage(int index, const Message &message);
     void appendToContent(const QString &placeholderId, const QString &text);
+    Message *streamedMessage(const QString &id);
+    void addTimelineStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step);
 
-    // Reasoning timeline.
-    int resolveRoundIndex(const QString &messageId, const QJsonObject &event, bool isTextChunk, bool stepSinceLast);
-    void appendReasoningChunk(const QString &messageId, const QString &chunk, int roundIndex, bool stepSinceLast,
-                              bool directConcat, bool segmentBoundary);
-    void appendReasoningStep(const QString &messageId, const QString &message, const QString &icon);
-    void appendThinkingSegmentStep(const QString &messageId, int roundIndex, const QJsonObject &step);
-    void addStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step);
-    QJsonArray &thinkingSegments(const QString &messageId, const QJsonObject &metadata);
-    void handleToolProgress(const QString &messageId, const QJsonObject &metadata);
-    void mergeToolResult(const QString &messageId, std::optional<qint64> durationMs,
-                         std::optional<QString> resultDigest, const QString &status, const QString &toolCallId);
-    void notifyReasoningThrottled();
-    void cancelReasoningNotifyThrottle();
+    // Notices while a stream runs.
+    void notifyStreamedText();
+    void deliverNotice();
+    // Writes the timeline's working rounds into the messages they belong to.
+    void writeTimeline() const;
     void resetTurnState();
 
     // Documents.
@@ -254,7 +253,9 @@ private:
     QNetworkAccessManager *m_nam = nullptr;
     Timing m_timing;
 
-    QList<Message> m_messages;
+    // Mutable: reading the transcript first writes the timeline's working
+    // rounds into it.
+    mutable QList<Message> m_messages;
     bool m_isLoading = false;
     bool m_isSending = false;
     bool m_isStreaming = false;
@@ -304,14 +305,13 @@ private:
 
     QHash<QString, QJsonObject> m_localInterruptResolutions;
 
-    QTimer *m_reasoningNotifyTimer = nullptr;
-    bool m_reasoningNotifyPending = false;
+    NoticeThrottle *m_throttle = nullptr;
+    // Set while stream events are applied: their notices come at most once a frame.
+    bool m_applyingStream = false;
+    mutable ReasoningTimeline m_timeline;
 
     QSet<QString> m_announcedArtifactIds;
     QSet<QString> m_preOpenedFileNames;
-    QSet<QString> m_stepSinceLastReasoningChunk;
-    QHash<QString, int> m_roundIndexByMessage;
-    QHash<QString, QJsonArray> m_thinkingSegmentsCache;
 
     // Cancels for plain requests in flight, fired on dispose.
     QList<std::weak_ptr<CancelToken>> m_inFlight;

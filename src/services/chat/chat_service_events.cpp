@@ -17,6 +17,9 @@
 #include <cmath>
 #include <stdexcept>
 
+// One line per streamed token: off unless asked for ("chat.tokens.debug=true").
+Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
+
 namespace {
 
 void log(const QString &line)
@@ -48,24 +51,6 @@ QString compact(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
-// Replaces the entry with the same "key" by itself with the source laid over
-// it, or appends the source.
-QJsonArray mergeByKey(const QJsonArray &list, const QJsonObject &source)
-{
-    QJsonArray merged = list;
-    for (int i = 0; i < merged.size(); ++i) {
-        QJsonObject entry = merged[i].toObject();
-        if (entry.value(QStringLiteral("key")) == source.value(QStringLiteral("key"))) {
-            for (auto it = source.begin(); it != source.end(); ++it)
-                entry.insert(it.key(), it.value());
-            merged[i] = entry;
-            return merged;
-        }
-    }
-    merged.append(source);
-    return merged;
-}
-
 const QRegularExpression &completionPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("Completed|Failed|Partial"));
@@ -80,14 +65,21 @@ void ChatService::replaceMessage(int index, const Message &message)
         m_messages[index] = message;
 }
 
+Message *ChatService::streamedMessage(const QString &id)
+{
+    const int index = indexOfMessage(id);
+    return index < 0 ? nullptr : &m_messages[index];
+}
+
 void ChatService::appendToContent(const QString &placeholderId, const QString &text)
 {
-    const int index = indexOfMessage(placeholderId);
-    if (index < 0)
+    // In place: a copy per token would make a long reply quadratic.
+    Message *message = streamedMessage(placeholderId);
+    if (!message)
         return;
-    const Message &message = m_messages[index];
-    replaceMessage(index, message.copyWith({.content = message.content + text,
-                                            .conversationId = m_conversationId.value_or(QString())}));
+    message->content += text;
+    if (message->conversationId != m_conversationId.value_or(QString()))
+        message->conversationId = m_conversationId.value_or(QString());
 }
 
 void ChatService::processEvent(const QJsonObject &event, const QString &placeholderId)
@@ -220,10 +212,11 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         return;
     }
     if (type == QStringLiteral("interrupt") || kind == QStringLiteral("interrupt")) {
+        writeTimeline();
         const Message card = buildInterruptMessage(event, placeholderId);
         const int index = indexOfMessage(placeholderId);
         if (index >= 0) {
-            m_thinkingSegmentsCache.remove(placeholderId);
+            m_timeline.forget(placeholderId);
             replaceMessage(index, card);
         } else {
             m_messages.append(card);
@@ -236,7 +229,7 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         const QString message = textOr(metadata.value(QStringLiteral("message")));
         if (!message.isEmpty()) {
             const QString icon = textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("settings")));
-            addStep(placeholderId, event,
+            addTimelineStep(placeholderId, event,
                     QJsonObject{{QStringLiteral("type"), QStringLiteral("status")},
                                 {QStringLiteral("message"), message},
                                 {QStringLiteral("icon"), icon},
@@ -282,7 +275,7 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         const QString message = textOr(event.value(QStringLiteral("text")),
                                        textOr(metadata.value(QStringLiteral("message")), QStringLiteral("Thinking...")));
         const QString icon = textOr(data.value(QStringLiteral("icon")), textOr(metadata.value(QStringLiteral("icon")), QStringLiteral("thinking")));
-        addStep(placeholderId, event,
+        addTimelineStep(placeholderId, event,
                 QJsonObject{{QStringLiteral("type"), QStringLiteral("thinking")},
                             {QStringLiteral("message"), message},
                             {QStringLiteral("icon"), icon},
@@ -307,7 +300,7 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
             step.insert(QStringLiteral("toolCallId"), toolCallId);
         if (!argsDigest.isEmpty())
             step.insert(QStringLiteral("argsDigest"), argsDigest);
-        addStep(placeholderId, event, step);
+        addTimelineStep(placeholderId, event, step);
         setWorkflowStatus(message);
         if (toolName == QStringLiteral("create_artifact") || toolName == QStringLiteral("generate_image")
             || toolName == QStringLiteral("edit_image"))
@@ -315,7 +308,8 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         return;
     }
     if (kind == QStringLiteral("tool_progress")) {
-        handleToolProgress(placeholderId, metadata);
+        if (Message *message = streamedMessage(placeholderId); message && m_timeline.addToolProgress(*message, metadata))
+            notify();
         return;
     }
     if (kind == QStringLiteral("tool_result")) {
@@ -326,33 +320,36 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         }
         const QJsonValue duration = metadata.value(QStringLiteral("durationMs"));
         const QJsonValue digest = metadata.value(QStringLiteral("resultDigest"));
-        mergeToolResult(placeholderId,
-                        duration.isDouble() ? std::optional<qint64>(std::llround(duration.toDouble())) : std::nullopt,
-                        digest.isString() ? std::optional<QString>(digest.toString()) : std::nullopt,
-                        textOr(metadata.value(QStringLiteral("status")), QStringLiteral("ok")), toolCallId);
+        Message *message = streamedMessage(placeholderId);
+        if (message
+            && m_timeline.mergeToolResult(*message,
+                                          duration.isDouble() ? std::optional<qint64>(std::llround(duration.toDouble())) : std::nullopt,
+                                          digest.isString() ? std::optional<QString>(digest.toString()) : std::nullopt,
+                                          textOr(metadata.value(QStringLiteral("status")), QStringLiteral("ok")), toolCallId))
+            notify();
         return;
     }
     if (kind == QStringLiteral("llm_token") && !text.isEmpty()) {
         const bool synthesis = metadata.value(QStringLiteral("isSynthesis")).toBool();
-        log(QStringLiteral("[ChatService] llm_token - isSynthesis: %1, sourceNode: %2, text.length: %3")
-                .arg(synthesis ? QStringLiteral("true") : QStringLiteral("false"),
-                     compact(metadata.value(QStringLiteral("sourceNode"))))
-                .arg(text.size()));
+        qCDebug(lcChatTokens).noquote() << QStringLiteral("[ChatService] llm_token - isSynthesis: %1, sourceNode: %2, text.length: %3")
+                                                  .arg(synthesis ? QStringLiteral("true") : QStringLiteral("false"),
+                                                       compact(metadata.value(QStringLiteral("sourceNode"))))
+                                                  .arg(text.size());
         if (synthesis) {
             appendToContent(placeholderId, text);
-            notify();
-        } else {
-            const bool boundary = metadata.value(QStringLiteral("segmentBoundary")).toBool();
-            const bool stepSince = m_stepSinceLastReasoningChunk.remove(placeholderId);
-            const int round = resolveRoundIndex(placeholderId, event, true, stepSince || boundary);
-            appendReasoningChunk(placeholderId, text, round, stepSince, false, boundary);
+        } else if (Message *message = streamedMessage(placeholderId)) {
+            message->conversationId = m_conversationId.value_or(QString());
+            m_timeline.appendChunk(*message, event, text, false, metadata.value(QStringLiteral("segmentBoundary")).toBool());
         }
+        notifyStreamedText();
         return;
     }
     if (kind == QStringLiteral("reasoning_token") && !text.isEmpty()) {
-        const bool stepSince = m_stepSinceLastReasoningChunk.remove(placeholderId);
-        const int round = resolveRoundIndex(placeholderId, event, true, stepSince);
-        appendReasoningChunk(placeholderId, text, round, stepSince, true, false);
+        if (Message *message = streamedMessage(placeholderId)) {
+            message->conversationId = m_conversationId.value_or(QString());
+            m_timeline.appendChunk(*message, event, text, true, false);
+        }
+        notifyStreamedText();
         return;
     }
     if (kind == QStringLiteral("content_reset")) {
@@ -376,7 +373,8 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
     const QJsonValue textValue = event.value(QStringLiteral("text"));
     if (!textValue.isUndefined() && !textValue.isNull() && !textValue.isString())
         throw std::runtime_error("text is not text");
-    if (!text.isEmpty() && (metadataValue.isUndefined() || metadataValue.isNull()))
+    const bool streamedText = !text.isEmpty() && (metadataValue.isUndefined() || metadataValue.isNull());
+    if (streamedText)
         appendToContent(placeholderId, text);
     const QJsonValue error = event.value(QStringLiteral("error"));
     if (!error.isUndefined() && !error.isNull()) {
@@ -384,7 +382,10 @@ void ChatService::processEvent(const QJsonObject &event, const QString &placehol
         finishStreaming();
         return;
     }
-    notify();
+    if (streamedText)
+        notifyStreamedText();
+    else
+        notify();
 }
 
 Message ChatService::buildInterruptMessage(const QJsonObject &event, const QString &placeholderId) const
@@ -474,280 +475,16 @@ QList<Message> ChatService::processInterrupts(const QList<Message> &list)
 QString ChatService::joinReasoningChunk(const QString &existing, const QString &chunk, bool directConcat,
                                         bool forceParagraphBreak)
 {
-    if (existing.isEmpty() || chunk.isEmpty())
-        return existing + chunk;
-    if (forceParagraphBreak) {
-        QString head = existing;
-        while (!head.isEmpty() && head.back().isSpace())
-            head.chop(1);
-        qsizetype start = 0;
-        while (start < chunk.size() && chunk[start].isSpace())
-            ++start;
-        return head + QStringLiteral("\n\n") + chunk.mid(start);
-    }
-    if (!directConcat && !existing.back().isSpace() && !chunk.front().isSpace())
-        return existing + QLatin1Char(' ') + chunk;
-    return existing + chunk;
+    return ReasoningTimeline::joinChunk(existing, chunk, directConcat, forceParagraphBreak);
 }
 
-int ChatService::resolveRoundIndex(const QString &messageId, const QJsonObject &event, bool isTextChunk, bool stepSinceLast)
+void ChatService::addTimelineStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step)
 {
-    const QJsonValue explicitRound = event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("roundIndex"));
-    if (explicitRound.isDouble()) {
-        const int round = int(std::lround(explicitRound.toDouble()));
-        m_roundIndexByMessage.insert(messageId, round);
-        return round;
-    }
-    const int current = m_roundIndexByMessage.value(messageId, 0);
-    if (isTextChunk && stepSinceLast) {
-        m_roundIndexByMessage.insert(messageId, current + 1);
-        return current + 1;
-    }
-    if (!m_roundIndexByMessage.contains(messageId))
-        m_roundIndexByMessage.insert(messageId, current);
-    return m_roundIndexByMessage.value(messageId);
-}
-
-QJsonArray &ChatService::thinkingSegments(const QString &messageId, const QJsonObject &metadata)
-{
-    auto it = m_thinkingSegmentsCache.find(messageId);
-    if (it == m_thinkingSegmentsCache.end()) {
-        const QJsonValue stored = metadata.value(QStringLiteral("thinkingSegments"));
-        it = m_thinkingSegmentsCache.insert(messageId, stored.isArray() ? stored.toArray() : QJsonArray());
-    }
-    return it.value();
-}
-
-namespace {
-int ensureRoundSegmentIndex(QJsonArray &segments, int roundIndex)
-{
-    for (int i = 0; i < segments.size(); ++i) {
-        const QJsonValue round = segments[i].toObject().value(QStringLiteral("roundIndex"));
-        if (round.isDouble() && std::lround(round.toDouble()) == roundIndex)
-            return i;
-    }
-    segments.append(QJsonObject{{QStringLiteral("roundIndex"), roundIndex},
-                                {QStringLiteral("reasoning"), QString()},
-                                {QStringLiteral("steps"), QJsonArray()}});
-    return int(segments.size() - 1);
-}
-} // namespace
-
-void ChatService::appendReasoningChunk(const QString &messageId, const QString &chunk, int roundIndex, bool stepSinceLast,
-                                       bool directConcat, bool segmentBoundary)
-{
-    const int index = indexOfMessage(messageId);
-    if (index < 0)
+    Message *message = streamedMessage(messageId);
+    if (!message)
         return;
-    const Message &message = m_messages[index];
-    const QString reasoning = joinReasoningChunk(message.reasoning.value_or(QString()), chunk, directConcat,
-                                                 segmentBoundary || stepSinceLast);
-    QJsonObject metadata = metaOf(message);
-    QJsonArray &segments = thinkingSegments(messageId, metadata);
-    const int segmentIndex = ensureRoundSegmentIndex(segments, roundIndex);
-    QJsonObject segment = segments[segmentIndex].toObject();
-    segment.insert(QStringLiteral("reasoning"),
-                   joinReasoningChunk(segment.value(QStringLiteral("reasoning")).toString(), chunk, directConcat));
-    segments[segmentIndex] = segment;
-    metadata.insert(QStringLiteral("thinkingSegments"), segments);
-    replaceMessage(index, message.copyWith({.conversationId = m_conversationId.value_or(QString()),
-                                            .metadata = metadata,
-                                            .reasoning = reasoning}));
-    notifyReasoningThrottled();
-}
-
-void ChatService::appendReasoningStep(const QString &messageId, const QString &message, const QString &icon)
-{
-    const int index = indexOfMessage(messageId);
-    if (index < 0)
-        return;
-    QJsonObject metadata = metaOf(m_messages[index]);
-    QJsonArray steps = metadata.value(QStringLiteral("reasoningSteps")).toArray();
-    steps.append(QJsonObject{{QStringLiteral("message"), message}, {QStringLiteral("icon"), icon}});
-    metadata.insert(QStringLiteral("reasoningSteps"), steps);
-    replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
-    m_stepSinceLastReasoningChunk.insert(messageId);
-}
-
-void ChatService::appendThinkingSegmentStep(const QString &messageId, int roundIndex, const QJsonObject &step)
-{
-    const int index = indexOfMessage(messageId);
-    if (index < 0)
-        return;
-    QJsonObject metadata = metaOf(m_messages[index]);
-    QJsonArray &segments = thinkingSegments(messageId, metadata);
-    const int segmentIndex = ensureRoundSegmentIndex(segments, roundIndex);
-    QJsonObject segment = segments[segmentIndex].toObject();
-    QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
-    steps.append(step);
-    segment.insert(QStringLiteral("steps"), steps);
-    segments[segmentIndex] = segment;
-    metadata.insert(QStringLiteral("thinkingSegments"), segments);
-    replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
+    m_timeline.addStep(*message, event, step);
     notify();
-}
-
-void ChatService::addStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step)
-{
-    // The flat line list keeps the tool call id too, so a result can update it.
-    appendReasoningStep(messageId, step.value(QStringLiteral("message")).toString(), step.value(QStringLiteral("icon")).toString());
-    const int index = indexOfMessage(messageId);
-    if (index >= 0 && step.contains(QStringLiteral("toolCallId"))) {
-        QJsonObject metadata = metaOf(m_messages[index]);
-        QJsonArray steps = metadata.value(QStringLiteral("reasoningSteps")).toArray();
-        QJsonObject last = steps.last().toObject();
-        last.insert(QStringLiteral("toolCallId"), step.value(QStringLiteral("toolCallId")));
-        steps[steps.size() - 1] = last;
-        metadata.insert(QStringLiteral("reasoningSteps"), steps);
-        replaceMessage(index, m_messages[index].copyWith({.metadata = metadata}));
-    }
-    const int round = resolveRoundIndex(messageId, event, false, false);
-    appendThinkingSegmentStep(messageId, round, step);
-}
-
-void ChatService::handleToolProgress(const QString &messageId, const QJsonObject &metadata)
-{
-    const QJsonObject data = metadata.value(QStringLiteral("data")).toObject();
-    const QString stage = textOr(data.value(QStringLiteral("stage")));
-    const QString url = textOr(data.value(QStringLiteral("url")));
-    const QString domain = textOr(data.value(QStringLiteral("source_domain")));
-    const QString target = textOr(data.value(QStringLiteral("target")));
-    if (stage.isEmpty() || (url.isEmpty() && domain.isEmpty() && target.isEmpty()))
-        return;
-    const int index = indexOfMessage(messageId);
-    if (index < 0)
-        return;
-    QString urlHost;
-    if (!url.isEmpty()) {
-        const QUrl parsed(url);
-        urlHost = parsed.isValid() && !parsed.host().isEmpty() ? parsed.host() : url;
-        const qsizetype www = urlHost.indexOf(QStringLiteral("www."));
-        if (www >= 0)
-            urlHost.remove(www, 4);
-    }
-    QJsonObject source;
-    source.insert(QStringLiteral("key"), !url.isEmpty() ? url
-                                                         : textOr(data.value(QStringLiteral("tool")), QStringLiteral("tool"))
-                                                               + QLatin1Char(':') + (domain.isEmpty() ? target : domain));
-    source.insert(QStringLiteral("label"), !domain.isEmpty() ? domain : !target.isEmpty() ? target : !url.isEmpty() ? urlHost : QStringLiteral("source"));
-    source.insert(QStringLiteral("state"), stage);
-    if (!url.isEmpty())
-        source.insert(QStringLiteral("url"), url);
-    for (const char *key : {"title", "reason"})
-        if (data.contains(QLatin1String(key)))
-            source.insert(QLatin1String(key), data.value(QLatin1String(key)));
-
-    QJsonObject meta = metaOf(m_messages[index]);
-    meta.insert(QStringLiteral("toolProgressSources"), mergeByKey(meta.value(QStringLiteral("toolProgressSources")).toArray(), source));
-    replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
-    notify();
-
-    const QString toolCallId = textOr(data.value(QStringLiteral("toolCallId")), textOr(metadata.value(QStringLiteral("toolCallId"))));
-    if (toolCallId.isEmpty())
-        return;
-    QJsonArray &segments = thinkingSegments(messageId, meta);
-    bool matched = false;
-    for (int s = 0; s < segments.size(); ++s) {
-        QJsonObject segment = segments[s].toObject();
-        QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
-        for (int i = 0; i < steps.size(); ++i) {
-            QJsonObject step = steps[i].toObject();
-            if (step.value(QStringLiteral("toolCallId")).toString() != toolCallId)
-                continue;
-            step.insert(QStringLiteral("progressSources"), mergeByKey(step.value(QStringLiteral("progressSources")).toArray(), source));
-            steps[i] = step;
-            matched = true;
-        }
-        segment.insert(QStringLiteral("steps"), steps);
-        segments[s] = segment;
-    }
-    if (matched) {
-        meta.insert(QStringLiteral("thinkingSegments"), segments);
-        replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
-        notify();
-    }
-}
-
-void ChatService::mergeToolResult(const QString &messageId, std::optional<qint64> durationMs,
-                                  std::optional<QString> resultDigest, const QString &status, const QString &toolCallId)
-{
-    const int index = indexOfMessage(messageId);
-    if (index < 0)
-        return;
-    QJsonObject meta = metaOf(m_messages[index]);
-    const auto apply = [&](QJsonObject step) {
-        step.insert(QStringLiteral("status"), status);
-        if (durationMs)
-            step.insert(QStringLiteral("durationMs"), *durationMs);
-        if (resultDigest)
-            step.insert(QStringLiteral("resultDigest"), *resultDigest);
-        return step;
-    };
-    bool matched = false;
-    QJsonArray &segments = thinkingSegments(messageId, meta);
-    QJsonArray updated = segments;
-    for (int s = 0; s < updated.size(); ++s) {
-        QJsonObject segment = updated[s].toObject();
-        QJsonArray steps = segment.value(QStringLiteral("steps")).toArray();
-        for (int i = 0; i < steps.size(); ++i) {
-            if (steps[i].toObject().value(QStringLiteral("toolCallId")).toString() == toolCallId) {
-                steps[i] = apply(steps[i].toObject());
-                matched = true;
-            }
-        }
-        segment.insert(QStringLiteral("steps"), steps);
-        updated[s] = segment;
-    }
-    const QJsonValue flat = meta.value(QStringLiteral("reasoningSteps"));
-    QJsonArray flatSteps = flat.toArray();
-    for (int i = 0; i < flatSteps.size(); ++i)
-        if (flatSteps[i].toObject().value(QStringLiteral("toolCallId")).toString() == toolCallId) {
-            flatSteps[i] = apply(flatSteps[i].toObject());
-            matched = true;
-        }
-    if (!matched) {
-        log(QStringLiteral("[ChatService] tool_result: no matching step for toolCallId=") + toolCallId + QStringLiteral(" — dropping"));
-        return;
-    }
-    segments = updated;
-    meta.insert(QStringLiteral("thinkingSegments"), segments);
-    if (flat.isArray())
-        meta.insert(QStringLiteral("reasoningSteps"), flatSteps);
-    replaceMessage(index, m_messages[index].copyWith({.metadata = meta}));
-    notify();
-}
-
-void ChatService::notifyReasoningThrottled()
-{
-    if (m_reasoningNotifyTimer) {
-        m_reasoningNotifyPending = true;
-        return;
-    }
-    notify();
-    m_reasoningNotifyTimer = new QTimer(this);
-    m_reasoningNotifyTimer->setSingleShot(true);
-    QTimer *timer = m_reasoningNotifyTimer;
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        if (m_reasoningNotifyTimer != timer)
-            return;
-        m_reasoningNotifyTimer = nullptr;
-        timer->deleteLater();
-        if (m_reasoningNotifyPending) {
-            m_reasoningNotifyPending = false;
-            notify();
-        }
-    });
-    timer->start(m_timing.reasoningThrottleMs);
-}
-
-void ChatService::cancelReasoningNotifyThrottle()
-{
-    if (m_reasoningNotifyTimer) {
-        m_reasoningNotifyTimer->stop();
-        m_reasoningNotifyTimer->deleteLater();
-        m_reasoningNotifyTimer = nullptr;
-    }
-    m_reasoningNotifyPending = false;
 }
 
 // ---- documents ----
