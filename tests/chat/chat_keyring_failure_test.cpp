@@ -70,6 +70,7 @@ struct Case
     const char *transcript;
     const char *error; // "" for none
     const char *logLine; // a line the failure must leave, "" for none
+    bool reloads = false;
 };
 
 } // namespace
@@ -109,7 +110,7 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
                 serveRunStatus(false);
                 return false;
             },
-            "", "", "[ChatService] run-status check failed: secure storage read failed: access_token" },
+            "", "", "[ChatService] run-status check failed: secure storage read failed: access_token", true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +130,10 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         store->setFailReads(false);
 
         EXPECT_TRUE(waitIdle());
+        if (c.reloads) // the reload after the run ended lands before the next turn
+            EXPECT_TRUE(testsupport::waitUntil([this] {
+                return !service->requests(fake::Host::Api, "/conversations/c-1").isEmpty() && !chat->isLoading();
+            }));
         EXPECT_EQ(chat->workflowStatus(), std::nullopt);
         EXPECT_EQ(transcript().toStdString(), c.transcript);
         EXPECT_EQ(chat->error().value_or(QString()).toStdString(), c.error);
