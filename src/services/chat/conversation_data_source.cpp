@@ -11,8 +11,18 @@
 ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService *service, QObject *parent)
     : ConversationDataSource(parent), m_service(service)
 {
-    if (service)
-        connect(service, &ChatService::changed, this, &ConversationDataSource::changed);
+    if (!service)
+        return;
+    connect(service, &ChatService::changed, this, &ConversationDataSource::changed);
+    const Transcript *transcript = &service->transcript();
+    connect(transcript, &Transcript::rowsInserted, this, &ConversationDataSource::rowsInserted);
+    connect(transcript, &Transcript::rowsRemoved, this, &ConversationDataSource::rowsRemoved);
+    connect(transcript, &Transcript::reset, this, &ConversationDataSource::rowsReset);
+    connect(transcript, &Transcript::rowRevised, this, [this, transcript](Transcript::Key key) {
+        const int row = transcript->rowOf(key);
+        if (row >= 0)
+            emit rowRevised(row);
+    });
 }
 
 QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
@@ -22,7 +32,7 @@ QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
         return rows;
     for (const Message &message : m_service->messages())
         rows.append(ConversationMessage{message.createdAt, message.content,
-                                        message.metadata.value_or(QJsonObject()).toVariantMap(), message});
+                                        RowMetadata::fromJson(message.metadata.value_or(QJsonObject())), message});
     return rows;
 }
 
@@ -38,8 +48,10 @@ std::optional<QString> ChatServiceConversationDataSource::errorMessage() const
 
 void ChatServiceConversationDataSource::dispose()
 {
-    if (m_service)
+    if (m_service) {
         disconnect(m_service, nullptr, this, nullptr);
+        disconnect(&m_service->transcript(), nullptr, this, nullptr);
+    }
 }
 
 MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -19,12 +20,38 @@ class PendingActionsForThreadService;
 class SocialMessagingService;
 class WhatsAppMessagingService;
 
+// A row's metadata as a view reads it. Rows made from chat messages keep the
+// message's JSON and convert only the key that is read, so building the rows
+// of a long transcript converts nothing.
+class RowMetadata
+{
+public:
+    RowMetadata() = default;
+    RowMetadata(QVariantMap map) : m_map(std::move(map)) {}
+    static RowMetadata fromJson(QJsonObject json)
+    {
+        RowMetadata metadata;
+        metadata.m_json = std::move(json);
+        metadata.m_fromJson = true;
+        return metadata;
+    }
+
+    QVariant value(const QString &key) const { return m_fromJson ? m_json.value(key).toVariant() : m_map.value(key); }
+    bool contains(const QString &key) const { return m_fromJson ? m_json.contains(key) : m_map.contains(key); }
+    QVariantMap toMap() const { return m_fromJson ? m_json.toVariantMap() : m_map; }
+
+private:
+    QVariantMap m_map;
+    QJsonObject m_json;
+    bool m_fromJson = false;
+};
+
 // One transcript row, whatever the conversation behind it.
 struct ConversationMessage
 {
     QDateTime createdAt;
     QString text;
-    QVariantMap metadata;
+    RowMetadata metadata;
     std::optional<Message> message; // the chat message the row was made from
 };
 
@@ -39,7 +66,9 @@ struct HitlInterruptCell
 enum class HitlAction { approve, reject };
 
 // What a transcript view shows and asks of a conversation; emits changed()
-// whenever any of it may differ.
+// whenever any of it may differ. A source that knows which rows changed also
+// says so (rows inserted or removed by range, a row revised by its row
+// index, the whole list reset), so a view need not re-read every row.
 class ConversationDataSource : public QObject
 {
     Q_OBJECT
@@ -58,6 +87,10 @@ public:
 
 signals:
     void changed();
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+    void rowRevised(int row);
+    void rowsReset();
 };
 
 // A chat with the assistant: rows are the chat's messages; its interrupts are
