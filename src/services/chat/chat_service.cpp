@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 
+#include <nlohmann/json.hpp>
+
 // One line per streamed token: off unless asked for ("chat.tokens.debug=true").
 Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
 
