@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-
 #include <nlohmann/json.hpp>
 
 // One line per streamed token: off unless asked for ("chat.tokens.debug=true").

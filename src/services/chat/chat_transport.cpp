@@ -96,8 +96,7 @@ QCoro::Task<ChatHeaders> ChatTransport::requestHeaders()
             headers.append(qMakePair(QByteArray("X-Velmorin-Effector-Id"), userId->toUtf8()));
         }
     } catch (const std::exception &error) {
-        log(QStringLiteral("[ChatService] ⚠️ Failed to add delegation headers: ")
-            + QString::fromUtf8(error.what()));
+        log(QStringLiteral("[ChatService] ⚠️ Failed to add delegation headers: ") + QString::fromUtf8(error.what()));
     }
     co_return headers;
 }

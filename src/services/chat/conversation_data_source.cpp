@@ -3,13 +3,13 @@
 #include "services/chat/chat_service.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
-
 #include "utils/detached_task.h"
 
 #include <QDebug>
 
 ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService *service, QObject *parent)
-    : ConversationDataSource(parent), m_service(service)
+    : ConversationDataSource(parent)
+    , m_service(service)
 {
     if (!service)
         return;
@@ -31,8 +31,8 @@ QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
     if (!m_service)
         return rows;
     for (const Message &message : m_service->messages())
-        rows.append(ConversationMessage{message.createdAt, message.content,
-                                        RowMetadata::fromJson(message.metadata.value_or(QJsonObject())), message});
+        rows.append(ConversationMessage { message.createdAt, message.content,
+            RowMetadata::fromJson(message.metadata.value_or(QJsonObject())), message });
     return rows;
 }
 
@@ -54,12 +54,16 @@ void ChatServiceConversationDataSource::dispose()
     }
 }
 
-MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(
-    QString conversationId, std::optional<QString> igAccountId, QString pageId,
-    PendingActionsForThreadService *pendingActions, QString platform, MessagingThreadServices services, QObject *parent)
-    : ConversationDataSource(parent), m_conversationId(std::move(conversationId)),
-      m_igAccountId(std::move(igAccountId)), m_pageId(std::move(pageId)), m_pendingActions(pendingActions),
-      m_platform(std::move(platform)), m_services(services)
+MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QString conversationId,
+    std::optional<QString> igAccountId, QString pageId, PendingActionsForThreadService *pendingActions,
+    QString platform, MessagingThreadServices services, QObject *parent)
+    : ConversationDataSource(parent)
+    , m_conversationId(std::move(conversationId))
+    , m_igAccountId(std::move(igAccountId))
+    , m_pageId(std::move(pageId))
+    , m_pendingActions(pendingActions)
+    , m_platform(std::move(platform))
+    , m_services(services)
 {
     if (!m_services.social)
         m_services.social = &SocialMessagingService::instance();
@@ -69,8 +73,8 @@ MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(
         connect(pendingActions, &PendingActionsForThreadService::changed, this, &ConversationDataSource::changed);
 }
 
-bool MessagingThreadConversationDataSource::isOutgoing(const SocialDMMessage &message, const QString &pageId,
-                                                       const std::optional<QString> &igAccountId)
+bool MessagingThreadConversationDataSource::isOutgoing(
+    const SocialDMMessage &message, const QString &pageId, const std::optional<QString> &igAccountId)
 {
     if (!message.from || message.from->id.isEmpty())
         return false;
@@ -95,7 +99,7 @@ QList<ConversationMessage> MessagingThreadConversationDataSource::messages() con
         QString text;
         if (!message.unsupported)
             text = message.message && !message.message->isEmpty() ? *message.message : QStringLiteral("[Attachment]");
-        rows.append(ConversationMessage{message.createdAt(), text, metadata, std::nullopt});
+        rows.append(ConversationMessage { message.createdAt(), text, metadata, std::nullopt });
     }
     return rows;
 }
@@ -106,10 +110,10 @@ QList<HitlInterruptCell> MessagingThreadConversationDataSource::hitlCells() cons
     if (!m_pendingActions)
         return cells;
     for (const PendingActionSnapshot &draft : m_pendingActions->items()) {
-        QVariantMap data{{QStringLiteral("snapshot"), QVariant::fromValue(draft)}};
+        QVariantMap data { { QStringLiteral("snapshot"), QVariant::fromValue(draft) } };
         if (m_userTakeover && draft.status == QLatin1String("PENDING"))
             data.insert(QStringLiteral("dimmed"), true);
-        cells.append(HitlInterruptCell{draft.id, draft.createdAt, data});
+        cells.append(HitlInterruptCell { draft.id, draft.createdAt, data });
     }
     return cells;
 }
@@ -149,8 +153,8 @@ QCoro::Task<void> MessagingThreadConversationDataSource::fetch()
             SocialMessagesResponse reply = co_await m_services.whatsApp->getMessages(m_conversationId);
             page = std::move(reply);
         } else {
-            SocialMessagesResponse reply =
-                co_await m_services.social->getMessages(m_conversationId, m_igAccountId, m_pageId, m_platform);
+            SocialMessagesResponse reply
+                = co_await m_services.social->getMessages(m_conversationId, m_igAccountId, m_pageId, m_platform);
             page = std::move(reply);
         }
     } catch (const std::exception &error) {
@@ -195,7 +199,7 @@ void MessagingThreadConversationDataSource::appendOptimisticOutgoing(const QStri
     message.id = QStringLiteral("local_") + QString::number(QDateTime::currentMSecsSinceEpoch());
     message.message = text;
     message.createdTime = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-    message.from = SocialParticipant{m_pageId, QStringLiteral("You")};
+    message.from = SocialParticipant { m_pageId, QStringLiteral("You") };
     m_messages.append(message);
     emit changed();
 }

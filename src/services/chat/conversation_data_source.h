@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-
 #include <optional>
 
 class ChatService;
@@ -27,7 +26,9 @@ class RowMetadata
 {
 public:
     RowMetadata() = default;
-    RowMetadata(QVariantMap map) : m_map(std::move(map)) {}
+    RowMetadata(QVariantMap map)
+        : m_map(std::move(map))
+    { }
     static RowMetadata fromJson(QJsonObject json)
     {
         RowMetadata metadata;
@@ -128,7 +129,7 @@ private:
 // not overwrite a newer one.
 struct MessagingThreadServices
 {
-    SocialMessagingService *social = nullptr;     // the shared one when null
+    SocialMessagingService *social = nullptr; // the shared one when null
     WhatsAppMessagingService *whatsApp = nullptr; // the shared one when null
 };
 
@@ -138,8 +139,8 @@ class MessagingThreadConversationDataSource final : public ConversationDataSourc
 
 public:
     MessagingThreadConversationDataSource(QString conversationId, std::optional<QString> igAccountId, QString pageId,
-                                          PendingActionsForThreadService *pendingActions, QString platform,
-                                          MessagingThreadServices services = {}, QObject *parent = nullptr);
+        PendingActionsForThreadService *pendingActions, QString platform, MessagingThreadServices services = {},
+        QObject *parent = nullptr);
 
     QList<ConversationMessage> messages() const override;
     QList<HitlInterruptCell> hitlCells() const override;
@@ -156,8 +157,8 @@ public:
     void appendOptimisticOutgoing(const QString &text);
 
     // Whether a message was written by the business side of the thread.
-    static bool isOutgoing(const SocialDMMessage &message, const QString &pageId,
-                           const std::optional<QString> &igAccountId);
+    static bool isOutgoing(
+        const SocialDMMessage &message, const QString &pageId, const std::optional<QString> &igAccountId);
 
 private:
     QCoro::Task<void> fetch();
