@@ -130,15 +130,17 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         store->setFailReads(false);
 
         EXPECT_TRUE(waitIdle());
-        if (c.reloads) // the reload after the run ended lands before the next turn
+        if (c.reloads) { // the reload after the run ended lands before the next turn
             EXPECT_TRUE(testsupport::waitUntil([this] {
                 return !service->requests(fake::Host::Api, "/conversations/c-1").isEmpty() && !chat->isLoading();
             }));
+        }
         EXPECT_EQ(chat->workflowStatus(), std::nullopt);
         EXPECT_EQ(transcript().toStdString(), c.transcript);
         EXPECT_EQ(chat->error().value_or(QString()).toStdString(), c.error);
-        if (*c.logLine)
+        if (*c.logLine) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join('\n').toStdString();
+        }
         EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), 0);
 
         // The next turn goes through; a failed send is repeated word for word.

@@ -90,8 +90,9 @@ TEST_F(ChatWire, SnapshotGoesOnlyWithTheFirstTurn)
         ASSERT_TRUE(waitIdle());
         const QJsonObject body = lastRequestBody("/conversation/respond");
         EXPECT_EQ(body.contains("screenSnapshot"), c.sent);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(body["screenSnapshot"].toObject()["source"].toString(), "goals");
+        }
     }
 }
 
