@@ -381,7 +381,7 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
     QPointer<LoginScreen> self(this);
     // Keeps the router from moving the user off "/login" on its own while
     // this page decides where they land.
-    AuthState::instance().loginInProgress = true;
+    const LoginInProgressGuard inProgress;
     AuthState::instance().setAuthenticated(true);
     const RouteContext context = AuthForm::routeContext(this);
     if (session) {
@@ -398,7 +398,6 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
         if (self && navigator)
             navigator->go(target);
     }
-    AuthState::instance().loginInProgress = false;
 }
 
 QCoro::Task<void> LoginScreen::handleEmailSignIn()
@@ -422,7 +421,6 @@ QCoro::Task<void> LoginScreen::handleEmailSignIn()
         failure = std::current_exception();
     }
     if (failure) {
-        AuthState::instance().loginInProgress = false;
         if (self)
             setError(loginFailureText(failure));
     }
@@ -487,8 +485,6 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
     } catch (...) {
         outcome = Outcome::Failed;
     }
-    if (outcome != Outcome::Done && outcome != Outcome::Cancelled)
-        AuthState::instance().loginInProgress = false;
     if (self)
         setLoading(false);
     if (!self)
