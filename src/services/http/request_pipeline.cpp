@@ -133,7 +133,7 @@ QCoro::Task<void> RequestPipeline::handleTokenExpiration(QString reason, QString
         QStringLiteral("Please log in again."), std::chrono::milliseconds(3000)));
 }
 
-QCoro::Task<RequestPipeline::Outgoing> RequestPipeline::requestHandler(PreparedRequest p)
+QCoro::Task<RequestDecorator::Decorated> RequestPipeline::requestHandler(PreparedRequest p)
 {
     const QString path = p.url.path();
     FileLogger::log(QStringLiteral("[REQUEST] ") + QString::fromLatin1(p.method) + QLatin1Char(' ')
@@ -165,15 +165,12 @@ QCoro::Task<RequestPipeline::Outgoing> RequestPipeline::requestHandler(PreparedR
     if (withAuth)
         FileLogger::log(QStringLiteral("[DIO_REQ] path=%1 token_present=%2")
                             .arg(path, decorated.token.isEmpty() ? "false" : "true"));
-    Outgoing out;
-    out.request = std::move(decorated.request);
-    out.token = decorated.token;
-    co_return out;
+    co_return decorated;
 }
 
 QCoro::Task<HttpResponse> RequestPipeline::run(QNetworkAccessManager *nam, PreparedRequest p)
 {
-    Outgoing out = co_await requestHandler(p);
+    RequestDecorator::Decorated out = co_await requestHandler(p);
     p.sentToken = out.token;
 
     PhaseTimeouts timeouts;

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "services/http/http_types.h"
+#include "services/http/request_decorator.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QNetworkRequest>
 #include <QUrl>
 
 class HttpNotices;
 class QNetworkAccessManager;
-class RequestDecorator;
 class TokenRefresher;
 
 // One request as the handlers see it; a repeat after a refresh is a copy
@@ -43,13 +42,7 @@ public:
     void reset();
 
 private:
-    struct Outgoing
-    {
-        QNetworkRequest request;
-        QString token;
-    };
-
-    QCoro::Task<Outgoing> requestHandler(PreparedRequest p);
+    QCoro::Task<RequestDecorator::Decorated> requestHandler(PreparedRequest p);
     bool enters401Step(const PreparedRequest &p) const;
     QCoro::Task<HttpResponse> errorHandler(QNetworkAccessManager *nam, PreparedRequest p, HttpError error);
     QCoro::Task<std::optional<HttpResponse>> handle401(QNetworkAccessManager *nam, PreparedRequest p, HttpError error);
