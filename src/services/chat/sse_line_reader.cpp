@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr QByteArrayView kEndMarker("[DONE]");
-constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-
 // Trimming matches QString::trimmed() on the decoded line, so the bytes
 // cover every character QChar::isSpace() accepts: ASCII blanks and controls
 // \t..\r, and the Unicode separators in their UTF-8 forms.
@@ -68,7 +65,6 @@ qsizetype trailingSpace(QByteArrayView text)
 
 QByteArrayView trimmed(QByteArrayView text)
 {
-    // Nearly every line is plain ASCII with nothing or a "\r" to trim.
     while (qsizetype n = leadingSpace(text))
         text = text.sliced(n);
     while (qsizetype n = trailingSpace(text))
@@ -76,16 +72,44 @@ QByteArrayView trimmed(QByteArrayView text)
     return text;
 }
 
-void appendEvent(QByteArrayView json, SseLineReader::Batch &batch)
+// The prefix checks run on every line: a fixed-length compare the compiler
+// inlines.
+template<qsizetype N> bool hasPrefix(QByteArrayView text, const char (&prefix)[N])
+{
+    return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
+}
+
+template<qsizetype N> bool equals(QByteArrayView text, const char (&literal)[N])
+{
+    return text.size() == N - 1 && std::memcmp(text.data(), literal, N - 1) == 0;
+}
+
+// Most lines are plain ASCII, which is valid UTF-8 without a closer look.
+bool isAscii(QByteArrayView text)
+{
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    quint64 bits = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        bits |= word;
+    }
+    for (; at < end; ++at)
+        bits |= uchar(*at);
+    return (bits & 0x8080808080808080ULL) == 0;
+}
+
+void appendEvent(QByteArrayView json, QList<QJsonObject> &events, QStringList &badLines)
 {
     QJsonParseError error {};
     // fromRawData reads the line in place; the document copies what it keeps.
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        batch.badLines.append(QString::fromUtf8(json));
+        badLines.append(QString::fromUtf8(json));
         return;
     }
-    batch.events.append(doc.object());
+    events.append(doc.object());
 }
 
 } // namespace
@@ -93,7 +117,12 @@ void appendEvent(QByteArrayView json, SseLineReader::Batch &batch)
 SseLineReader::Batch SseLineReader::feed(const QByteArray &chunk)
 {
     Batch batch;
-    feedPayloads(chunk, [&batch](QByteArrayView json) { appendEvent(json, batch); });
+    // The list is kept between feeds: once the caller has let go of the last
+    // batch, clearing it keeps its capacity, so events are appended without
+    // growing a new list each time.
+    m_events.clear();
+    feedPayloads(chunk, [this, &batch](QByteArrayView json) { appendEvent(json, m_events, batch.badLines); });
+    batch.events = m_events;
     batch.done = m_done;
     return batch;
 }
@@ -121,6 +150,10 @@ void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
     }
     // Whole lines inside the chunk are read where they lie.
     while (!m_done && at < end) {
+        if (*at == '\n') { // the blank line after each event
+            ++at;
+            continue;
+        }
         const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
         if (!newline) {
             m_buffer.append(at, end - at);
@@ -135,11 +168,15 @@ void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
 
 void SseLineReader::handleLine(QByteArrayView line, PayloadSink sink, void *context)
 {
+    if (isAscii(line)) {
+        handleValidLine(line, sink, context);
+        return;
+    }
     if (line.isValidUtf8()) {
         // A byte order mark is dropped at the start of a line, as the decoder
         // below does.
-        if (line.startsWith(kByteOrderMark))
-            line = line.sliced(kByteOrderMark.size());
+        if (hasPrefix(line, "\xEF\xBB\xBF"))
+            line = line.sliced(3);
         handleValidLine(line, sink, context);
         return;
     }
@@ -153,18 +190,18 @@ void SseLineReader::handleLine(QByteArrayView line, PayloadSink sink, void *cont
 void SseLineReader::handleValidLine(QByteArrayView line, PayloadSink sink, void *context)
 {
     line = trimmed(line);
-    if (line.isEmpty() || line == QByteArrayView("message") || line.startsWith("event:"))
-        return;
-    if (line.startsWith("message{")) {
-        line = line.sliced(7);
-    } else if (line.startsWith("data:")) {
+    if (hasPrefix(line, "data:")) {
         line = trimmed(line.sliced(5));
+    } else if (hasPrefix(line, "message{")) {
+        line = line.sliced(7);
+    } else if (line.isEmpty() || equals(line, "message") || hasPrefix(line, "event:")) {
+        return;
     }
-    if (line == kEndMarker) {
+    if (equals(line, "[DONE]")) {
         m_done = true;
         return;
     }
-    if (!line.startsWith('{'))
+    if (line.isEmpty() || line.front() != '{')
         return;
     sink(context, line);
 }
@@ -178,5 +215,6 @@ void SseLineReader::reset()
 {
     m_decodingError = false;
     m_buffer.clear();
+    m_events.clear();
     m_done = false;
 }

@@ -59,6 +59,7 @@ private:
     void handleValidLine(QByteArrayView line, PayloadSink sink, void *context);
 
     QByteArray m_buffer; // the unterminated line so far; keeps its capacity between lines
+    QList<QJsonObject> m_events;
     bool m_decodingError = false;
     bool m_done = false;
 };
