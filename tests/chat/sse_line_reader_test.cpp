@@ -166,3 +166,19 @@ TEST(SseLineReaderTest, MalformedUtf8DecodesTheSameWhereverTheCutsFall)
         everyByte.append(at);
     EXPECT_EQ(feedInPieces(stream, everyByte).events, whole.events);
 }
+
+TEST(SseLineReaderTest, AnEarlierBatchKeepsItsEventsWhileTheReaderGoesOn)
+{
+    // The reader reuses its event list between feeds; a batch still held
+    // must not see the next feed's events.
+    SseLineReader reader;
+    const SseLineReader::Batch first = reader.feed("data: {\"text\":\"a\"}\ndata: {\"text\":\"b\"}\n");
+    const SseLineReader::Batch second = reader.feed("data: {\"text\":\"c\"}\n");
+    const SseLineReader::Batch third = reader.feed("data: [DONE]\n");
+    ASSERT_EQ(first.events.size(), 2);
+    EXPECT_EQ(first.events.at(1).value("text").toString(), "b");
+    ASSERT_EQ(second.events.size(), 1);
+    EXPECT_EQ(second.events.at(0).value("text").toString(), "c");
+    EXPECT_TRUE(third.events.isEmpty());
+    EXPECT_TRUE(third.done);
+}
