@@ -156,6 +156,31 @@ BENCHMARK(BM_SseReader)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+// Qt's JSON decoding alone over the same event texts, already cut out: the
+// most the decoding cases can reach, since every event becomes a QJsonObject.
+void BM_QtJsonAlone(benchmark::State &state)
+{
+    const Recording &r = recording();
+    QList<QByteArray> payloads;
+    SseLineReader reader;
+    reader.feedPayloads(r.bytes, [&payloads](QByteArrayView payload) { payloads.append(payload.toByteArray()); });
+    double best = std::numeric_limits<double>::max();
+    qsizetype objects = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        objects = 0;
+        for (const QByteArray &payload : std::as_const(payloads)) {
+            const QJsonObject object = QJsonDocument::fromJson(payload).object();
+            objects += object.isEmpty() ? 0 : 1;
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (objects != r.events)
+        state.SkipWithError("not every event decoded");
+    state.counters["best_bytes_per_second"] = double(r.bytes.size()) / best;
+}
+BENCHMARK(BM_QtJsonAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 using Case = std::pair<qsizetype, bool>; // chunk size, JSON decoded
 
 // Keeps each case's throughput while printing as usual.
@@ -163,6 +188,7 @@ class CollectingReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<Case, double> bytesPerSecond;
+    double jsonAloneBytesPerSecond = 0;
     bool failed = false;
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -174,6 +200,8 @@ public:
                 continue;
             }
             const auto rate = run.counters.find("best_bytes_per_second");
+            if (rate != run.counters.end() && run.run_name.function_name == "BM_QtJsonAlone")
+                jsonAloneBytesPerSecond = rate->second.value;
             const QStringList args = QString::fromStdString(run.run_name.args).split('/');
             if (rate == run.counters.end() || args.size() != 2 || run.run_type != Run::RT_Iteration)
                 continue;
@@ -275,5 +303,8 @@ int main(int argc, char **argv)
         std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
             ours / 1e9, found->second.bytesPerSecond / 1e9, ours / found->second.bytesPerSecond);
     }
+    if (reporter.jsonAloneBytesPerSecond > 0)
+        std::printf(
+            "Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", reporter.jsonAloneBytesPerSecond / 1e9);
     return mismatch ? 1 : 0;
 }
