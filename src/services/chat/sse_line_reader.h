@@ -17,8 +17,8 @@
 // reply text that merely contains it.
 //
 // Lines are handled as bytes: fields are recognised and trimmed on the bytes
-// and the JSON parser reads them in place, so a line that is valid UTF-8 (all
-// of them, normally) is never copied or converted.
+// and the JSON parser reads them in place. A line is copied only when a chunk
+// boundary splits it, and converted only when it holds malformed UTF-8.
 class SseLineReader
 {
 public:
@@ -32,9 +32,10 @@ public:
     // Feeds one chunk of the response body.
     Batch feed(const QByteArray &chunk);
 
-    // Feeds one chunk and hands each event's JSON text, as valid UTF-8 and not
-    // yet decoded, to onPayload(QByteArrayView); the view lives for that call
-    // only. For callers that decode events themselves. Returns isDone().
+    // Feeds one chunk and hands each event's text (the line from its "{" on,
+    // valid UTF-8, not yet decoded as JSON) to onPayload(QByteArrayView); the
+    // view lives for that call only. For callers that decode events
+    // themselves. Returns isDone().
     template<typename OnPayload> bool feedPayloads(QByteArrayView chunk, OnPayload &&onPayload)
     {
         using Callable = std::remove_reference_t<OnPayload>;
