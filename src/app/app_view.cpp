@@ -4,6 +4,7 @@
 #include "app/app_view.h"
 
 #include "platform/ui/app_lifecycle.h"
+#include "platform/ui/system_url_opener.h"
 
 #include "app/app_router.h"
 #include "app/routes/home_routes.h"
@@ -160,6 +161,8 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     ModalHost::instance().setWindow(window);
     m_noticeSink = std::make_unique<KitNoticeSink>();
     NoticeSink::install(m_noticeSink.get());
+    static SystemUrlOpener systemUrlOpener;
+    ExternalUrlOpener::install(&systemUrlOpener);
     connect(m_router.get(), &AppRouter::navigatingTo, this, [this] { composerSession().resetCapabilities(); });
     connect(m_router.get(), &AppRouter::locationChanged, this, [this](const QString &location) {
         if (DesktopShell *frame = shell())
