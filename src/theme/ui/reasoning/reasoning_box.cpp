@@ -336,8 +336,13 @@ void ReasoningBox::rebuild()
     else
         m_look = Look::Capsule;
 
-    if (m_content)
+    // Hidden and out of the layout at once: the deferred delete may come
+    // only after the next paint.
+    if (m_content) {
+        m_content->hide();
+        layout()->removeWidget(m_content);
         m_content->deleteLater();
+    }
     m_content = nullptr;
     m_panel = nullptr;
     m_panelLayout = nullptr;
@@ -406,8 +411,10 @@ void ReasoningBox::rebuildPanel()
     if (!m_panel)
         return;
     while (QLayoutItem *item = m_panelLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
     m_rowKeys.clear();
