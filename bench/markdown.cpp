@@ -8,9 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <map>
 
@@ -100,16 +98,47 @@ void BM_SetMarkdownBaseline(benchmark::State &state)
     const QString text = reply(chunks);
     for (auto _ : state) {
         QTextDocument doc;
-        doc.setDefaultFont(TextStyle{16, 400, 0.15, 1.65, {}}.font());
+        doc.setDefaultFont(TextStyle { 16, 400, 0.15, 1.65, {} }.font());
         doc.setMarkdown(text);
         doc.setTextWidth(kWidth);
         benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
-        if (doc.blockCount() < chunks * kBlocksPerChunk || !doc.toPlainText().contains(QStringLiteral("print(total([]))"))) {
+        if (doc.blockCount() < chunks * kBlocksPerChunk
+            || !doc.toPlainText().contains(QStringLiteral("print(total([]))"))) {
             check(false, state, "QTextDocument laid out the wrong document");
             break;
         }
     }
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+
+// md4c's parse into blocks alone.
+void BM_Parse(benchmark::State &state)
+{
+    const QString text = reply(int(state.range(0)));
+    for (auto _ : state) {
+        const QList<MarkdownBlock> blocks = parseMarkdownBlocks(text);
+        benchmark::DoNotOptimize(blocks.size());
+        if (blocks.size() != state.range(0) * kBlocksPerChunk) {
+            check(false, state, "the parse produced the wrong blocks");
+            break;
+        }
+    }
+}
+
+// A window resize: the same document laid out at another width.
+void BM_Relayout(benchmark::State &state)
+{
+    MarkdownDocument doc;
+    doc.setText(reply(int(state.range(0))));
+    const qreal first = doc.layout(kWidth);
+    qreal width = kWidth;
+    for (auto _ : state) {
+        width = width == kWidth ? kWidth / 2 : kWidth;
+        benchmark::DoNotOptimize(doc.layout(width));
+    }
+    doc.layout(kWidth / 2);
+    if (doc.height() <= first)
+        check(false, state, "a narrower layout did not grow taller");
 }
 
 // A reply streaming in: each token appends to the open tail.
@@ -138,6 +167,8 @@ void BM_StreamingAppend(benchmark::State &state)
 
 BENCHMARK(BM_MarkdownView)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetMarkdownBaseline)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Parse)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Relayout)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamingAppend)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 // Remembers each run's real time so the ratios can be printed at the end.
@@ -179,11 +210,11 @@ int main(int argc, char **argv)
     const double base20 = at("BM_SetMarkdownBaseline/10");
     if (view2 > 0 && base2 > 0) {
         std::printf("\n2 KB: markdown view %.0f us, setMarkdown %.0f us, %.1fx faster (goal <= 300 us)\n", view2, base2,
-                    base2 / view2);
+            base2 / view2);
     }
     if (view2 > 0 && view20 > 0) {
         std::printf("20 KB: markdown view %.0f us = %.1fx the 2 KB figure (goal <= 10x); setMarkdown %.0f us\n", view20,
-                    view20 / view2, base20);
+            view20 / view2, base20);
     }
     if (g_failed)
         std::printf("FAILED: a benchmark laid out the wrong document\n");

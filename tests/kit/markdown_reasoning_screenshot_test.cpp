@@ -2,7 +2,6 @@
 // and dark, narrow and wide, for a person to look at:
 // build/screenshots/kit_markdown_<theme>_<width>.png.
 #include "kit_test_support.h"
-
 #include "screenshots.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -62,7 +61,7 @@ QWidget *buildGallery(QWidget *parent)
     column->setSpacing(12);
 
     auto *minimal = new ReasoningBox(page);
-    minimal->setParams({{}, {}, QStringLiteral("Reading your calendar"), {}, true, false});
+    minimal->setParams({ {}, {}, QStringLiteral("Reading your calendar"), {}, true, false });
     column->addWidget(minimal);
 
     ReasoningBoxParams live;
@@ -71,7 +70,7 @@ QWidget *buildGallery(QWidget *parent)
     search.toolName = QStringLiteral("web_search");
     ThinkingStep pending = search;
     pending.status = std::nullopt;
-    live.rounds = {ThinkingRound{0, QStringLiteral("Checking the calendar first."), {search, pending, search}}};
+    live.rounds = { ThinkingRound { 0, QStringLiteral("Checking the calendar first."), { search, pending, search } } };
     auto *liveBox = new ReasoningBox(page);
     liveBox->setParams(live);
     liveBox->setBreathForTesting(0.6);
@@ -82,15 +81,17 @@ QWidget *buildGallery(QWidget *parent)
     done.argsDigest = QStringLiteral("{\"folder\": \"notes/2026\"}");
     done.resultDigest = QStringLiteral("3 notes, 2 mention the venue");
     done.durationMs = 2300;
-    done.progressSources = {QJsonObject{{QStringLiteral("label"), QStringLiteral("notes.md")},
-                                        {QStringLiteral("state"), QStringLiteral("done")},
-                                        {QStringLiteral("title"), QStringLiteral("Team notes")}},
-                            QJsonObject{{QStringLiteral("label"), QStringLiteral("old.md")},
-                                        {QStringLiteral("state"), QStringLiteral("failed")}}};
-    settled.rounds = {ThinkingRound{0, QStringLiteral("The user wants a **summary** of the week.\n\nI will check notes."), {done}},
-                      ThinkingRound{1, {}, {search, search}}};
+    done.progressSources = { QJsonObject { { QStringLiteral("label"), QStringLiteral("notes.md") },
+                                 { QStringLiteral("state"), QStringLiteral("done") },
+                                 { QStringLiteral("title"), QStringLiteral("Team notes") } },
+        QJsonObject { { QStringLiteral("label"), QStringLiteral("old.md") },
+            { QStringLiteral("state"), QStringLiteral("failed") } } };
+    settled.rounds
+        = { ThinkingRound {
+                0, QStringLiteral("The user wants a **summary** of the week.\n\nI will check notes."), { done } },
+              ThinkingRound { 1, {}, { search, search } } };
     settled.durationLabel = QStringLiteral("Thought for 12s");
-    settled.sources = {QJsonObject{}, QJsonObject{}, QJsonObject{}};
+    settled.sources = { QJsonObject {}, QJsonObject {}, QJsonObject {} };
     settled.hasContent = true;
     auto *settledBox = new ReasoningBox(page);
     settledBox->setParams(settled);
@@ -99,8 +100,8 @@ QWidget *buildGallery(QWidget *parent)
     settledBox->setRowExpanded(QStringLiteral("round_0_step_Read the meeting notes"), true);
     column->addWidget(settledBox);
 
-    auto *shimmer = new ShimmerText(QStringLiteral("Drafting the agenda from three sources"),
-                                    TextStyle{13, 500, -0.1, 1.35, {}}, page);
+    auto *shimmer = new ShimmerText(
+        QStringLiteral("Drafting the agenda from three sources"), TextStyle { 13, 500, -0.1, 1.35, {} }, page);
     shimmer->setPhaseForTesting(0.5);
     column->addWidget(shimmer);
 
@@ -109,9 +110,10 @@ QWidget *buildGallery(QWidget *parent)
     column->addWidget(conversation);
 
     const QList<std::pair<MarkdownWidgetVariant, QString>> others = {
-        {MarkdownWidgetVariant::Digest, QStringLiteral("# Digest heading\n\nA digest paragraph with a [link](https://x.test).")},
-        {MarkdownWidgetVariant::Compact, QStringLiteral("### Compact\n\n- small list item\n- another")},
-        {MarkdownWidgetVariant::Reasoning, QStringLiteral("#### Reasoning\n\nQuiet reasoning text with `code`.")},
+        { MarkdownWidgetVariant::Digest,
+            QStringLiteral("# Digest heading\n\nA digest paragraph with a [link](https://x.test).") },
+        { MarkdownWidgetVariant::Compact, QStringLiteral("### Compact\n\n- small list item\n- another") },
+        { MarkdownWidgetVariant::Reasoning, QStringLiteral("#### Reasoning\n\nQuiet reasoning text with `code`.") },
     };
     for (const auto &[variant, text] : others) {
         auto *md = new UnifiedMarkdownWidget(variant, page);
@@ -129,9 +131,9 @@ TEST(KitMarkdownGallery, WritesLightDarkNarrowAndWide)
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    for (const bool dark : {false, true}) {
+    for (const bool dark : { false, true }) {
         controller.apply(dark);
-        for (const int width : {420, 1000}) {
+        for (const int width : { 420, 1000 }) {
             QWidget window;
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -140,10 +142,13 @@ TEST(KitMarkdownGallery, WritesLightDarkNarrowAndWide)
             window.resize(width, 600);
             window.show();
             QCoreApplication::processEvents();
-            window.resize(width, std::max(600, layout->heightForWidth(width) > 0 ? layout->heightForWidth(width)
-                                                                                  : window.sizeHint().height()));
+            window.resize(width,
+                std::max(600,
+                    layout->heightForWidth(width) > 0 ? layout->heightForWidth(width) : window.sizeHint().height()));
             QCoreApplication::processEvents();
-            const QString name = QStringLiteral("kit_markdown_%1_%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(width);
+            const QString name = QStringLiteral("kit_markdown_%1_%2")
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(width);
             ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name)));
         }
     }

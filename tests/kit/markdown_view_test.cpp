@@ -1,5 +1,4 @@
 #include "kit_test_support.h"
-
 #include "recording_ui_seams.h"
 #include "services/clipboard.h"
 #include "services/external_url_opener.h"
@@ -63,7 +62,7 @@ struct ManualTimer : KitTimer
             onTimeout();
         }
     }
-    std::chrono::milliseconds remaining{0};
+    std::chrono::milliseconds remaining { 0 };
     std::function<void()> onTimeout;
     bool running = false;
     int starts = 0;
@@ -103,20 +102,19 @@ TEST_F(MarkdownParse, BlocksKeepWhatTheSourceSays)
         QStringList markers;
     };
     const QList<Case> cases = {
-        {"raw html shows as text", QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n\n<div>block</div>"),
-         QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n<div>block</div>"), {}},
-        {"ordered list keeps its start", QStringLiteral("5. five\n6. six\n"), QStringLiteral("5. five\n6. six"),
-         {QStringLiteral("5."), QStringLiteral("6.")}},
-        {"split list continues its numbers", QStringLiteral("1. a\n\n2. b\n\n3. c\n"),
-         QStringLiteral("1. a\n2. b\n3. c"), {QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.")}},
-        {"nested bullets", QStringLiteral("- a\n  - b\n- c\n"),
-         QStringLiteral("\u2022 a\n\u25E6 b\n\u2022 c"),
-         {QStringLiteral("\u2022"), QStringLiteral("\u25E6"), QStringLiteral("\u2022")}},
-        {"entities decode", QStringLiteral("A &amp; B &#x1F600;"), QStringLiteral("A & B \U0001F600"), {}},
-        {"ragged table rows get the header's cells",
-         QStringLiteral("| a | b |\n|---|---|\n| 1 |\n| 2 | 3 | 4 |\n"), QStringLiteral("a\tb\n1\t\n2\t3"), {}},
-        {"image is its alt text", QStringLiteral("![chart](https://x.test/c.png)"), QStringLiteral("chart"), {}},
-        {"hard break", QStringLiteral("one  \ntwo"), QStringLiteral("one\ntwo"), {}},
+        { "raw html shows as text", QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n\n<div>block</div>"),
+            QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n<div>block</div>"), {} },
+        { "ordered list keeps its start", QStringLiteral("5. five\n6. six\n"), QStringLiteral("5. five\n6. six"),
+            { QStringLiteral("5."), QStringLiteral("6.") } },
+        { "split list continues its numbers", QStringLiteral("1. a\n\n2. b\n\n3. c\n"),
+            QStringLiteral("1. a\n2. b\n3. c"), { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.") } },
+        { "nested bullets", QStringLiteral("- a\n  - b\n- c\n"), QStringLiteral("\u2022 a\n\u25E6 b\n\u2022 c"),
+            { QStringLiteral("\u2022"), QStringLiteral("\u25E6"), QStringLiteral("\u2022") } },
+        { "entities decode", QStringLiteral("A &amp; B &#x1F600;"), QStringLiteral("A & B \U0001F600"), {} },
+        { "ragged table rows get the header's cells", QStringLiteral("| a | b |\n|---|---|\n| 1 |\n| 2 | 3 | 4 |\n"),
+            QStringLiteral("a\tb\n1\t\n2\t3"), {} },
+        { "image is its alt text", QStringLiteral("![chart](https://x.test/c.png)"), QStringLiteral("chart"), {} },
+        { "hard break", QStringLiteral("one  \ntwo"), QStringLiteral("one\ntwo"), {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,9 +179,9 @@ TEST_F(MarkdownParse, StreamingRedoesOnlyTheOpenTail)
         int parsed;
     };
     const QList<Step> steps = {
-        {QStringLiteral("Tail is growing"), 1},
-        {QStringLiteral("Tail is growing\n\n```cpp\nint x"), 2}, // a new piece opens
-        {QStringLiteral("Tail is growing\n\n```cpp\nint x = 1;\n\nint y"), 1}, // blank line inside a fence
+        { QStringLiteral("Tail is growing"), 1 },
+        { QStringLiteral("Tail is growing\n\n```cpp\nint x"), 2 }, // a new piece opens
+        { QStringLiteral("Tail is growing\n\n```cpp\nint x = 1;\n\nint y"), 1 }, // blank line inside a fence
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.tail.toStdString());
@@ -201,9 +199,30 @@ TEST_F(MarkdownParse, StreamingRedoesOnlyTheOpenTail)
     EXPECT_FALSE(doc.setText(doc.text())); // the same text is no work
 }
 
+// A resize keeps the shaped text and breaks the lines again: the result
+// must be what a fresh document gets at that width.
+TEST_F(MarkdownParse, RelayoutAtAnotherWidthMatchesAFreshLayout)
+{
+    const QString text = QStringLiteral(
+        "A paragraph long enough to wrap differently at each of the widths used here, with a [link](https://a.test) "
+        "near its end.\n\n| Name | Notes |\n|---|---|\n| One | a cell that wraps when the table is narrow |\n\n"
+        "```\nshort code\n```\n");
+    MarkdownDocument doc;
+    doc.setText(text);
+    for (const qreal width : { 720.0, 260.0, 480.0, 720.0 }) {
+        SCOPED_TRACE(width);
+        doc.layout(width);
+        MarkdownDocument fresh;
+        fresh.setText(text);
+        EXPECT_DOUBLE_EQ(doc.layout(width), fresh.layout(width));
+        EXPECT_DOUBLE_EQ(doc.naturalWidth(), fresh.naturalWidth());
+    }
+    EXPECT_GT(doc.layout(260), doc.layout(720) + 20);
+}
+
 TEST_F(MarkdownParse, EmptyTextTakesNoSpace)
 {
-    for (const QString &text : {QString(), QStringLiteral("   \n\n  ")}) {
+    for (const QString &text : { QString(), QStringLiteral("   \n\n  ") }) {
         UnifiedMarkdownWidget w;
         w.setText(text);
         EXPECT_EQ(w.heightForWidth(400), 0);
@@ -228,7 +247,8 @@ TEST_F(MarkdownParse, CodeIsHighlightedWithTheFixedColours)
     EXPECT_EQ(colorAt(QStringLiteral("\"hi\"")), 0xFF008000u);
     EXPECT_EQ(colorAt(QStringLiteral("main")), 0xFF007FAAu);
     // An unknown language falls back to the default one instead of nothing.
-    EXPECT_FALSE(CodeHighlighter::instance().highlight(QStringLiteral("no-such-lang"), QStringLiteral("# note")).isEmpty());
+    EXPECT_FALSE(
+        CodeHighlighter::instance().highlight(QStringLiteral("no-such-lang"), QStringLiteral("# note")).isEmpty());
     EXPECT_EQ(CodeHighlighter::instance().highlight(QStringLiteral("cpp"), code), ranges);
 }
 
@@ -243,14 +263,14 @@ TEST_F(MarkdownWidget, LinksOpenOnlyThroughTheAllowedRoutes)
         QString pushed;
     };
     const QList<Case> cases = {
-        {QStringLiteral("https://example.test/a?b=1"), true, {}},
-        {QStringLiteral("http://example.test"), true, {}},
-        {QStringLiteral("mailto:someone@example.test"), true, {}},
-        {QStringLiteral("javascript:alert(1)"), false, {}},
-        {QStringLiteral("file:///etc/passwd"), false, {}},
-        {QStringLiteral("myhandler://run?x=1"), false, {}},
-        {QStringLiteral("//evil.test/x"), false, {}},
-        {QStringLiteral("/tasks/42"), false, QStringLiteral("/tasks/42")},
+        { QStringLiteral("https://example.test/a?b=1"), true, {} },
+        { QStringLiteral("http://example.test"), true, {} },
+        { QStringLiteral("mailto:someone@example.test"), true, {} },
+        { QStringLiteral("javascript:alert(1)"), false, {} },
+        { QStringLiteral("file:///etc/passwd"), false, {} },
+        { QStringLiteral("myhandler://run?x=1"), false, {} },
+        { QStringLiteral("//evil.test/x"), false, {} },
+        { QStringLiteral("/tasks/42"), false, QStringLiteral("/tasks/42") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.url.toStdString());
@@ -266,7 +286,7 @@ TEST_F(MarkdownWidget, LinksOpenOnlyThroughTheAllowedRoutes)
         EXPECT_EQ(opener.opened.size(), c.opened ? 1 : 0);
         if (c.opened && !opener.opened.isEmpty())
             EXPECT_EQ(opener.opened.first(), QUrl(c.url));
-        EXPECT_EQ(navigator.pushed, c.pushed.isEmpty() ? QStringList() : QStringList{c.pushed});
+        EXPECT_EQ(navigator.pushed, c.pushed.isEmpty() ? QStringList() : QStringList { c.pushed });
     }
 }
 
@@ -280,7 +300,7 @@ TEST_F(MarkdownWidget, CopyButtonCopiesTrimmedCodeAndRestartsItsReset)
     w.show();
     const QPoint button = w.copyButtonRect(0).center().toPoint();
     QTest::mouseClick(&w, Qt::LeftButton, {}, button);
-    EXPECT_EQ(clipboard.texts, QStringList{QStringLiteral("print(1)")});
+    EXPECT_EQ(clipboard.texts, QStringList { QStringLiteral("print(1)") });
     EXPECT_EQ(w.copiedBlock(), 0);
     ASSERT_NE(ManualTimer::last, nullptr);
     ManualTimer::last->advance(std::chrono::milliseconds(1000));

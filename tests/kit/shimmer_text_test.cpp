@@ -1,5 +1,4 @@
 #include "kit_test_support.h"
-
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/shimmer_text.h"
 
@@ -18,9 +17,9 @@ TEST_F(ShimmerTextTest, BandSitsAtTheClockAndBaseColourLiesBeyond)
         QColor expected;
     };
     const QList<Case> cases = {
-        {-1, 0, base}, {0, 0, band}, {1, 0, base},     // at 0 the gradient spans the text exactly
-        {-3, 0, base}, {3, 0, base},                   // beyond its ends the base continues
-        {1.5, 1.5, band}, {-0.5, -0.5, band},          // the band follows the clock
+        { -1, 0, base }, { 0, 0, band }, { 1, 0, base }, // at 0 the gradient spans the text exactly
+        { -3, 0, base }, { 3, 0, base }, // beyond its ends the base continues
+        { 1.5, 1.5, band }, { -0.5, -0.5, band }, // the band follows the clock
     };
     for (const Case &c : cases)
         EXPECT_EQ(shimmerColorAt(c.alignment, c.v, base).rgba(), c.expected.rgba()) << c.alignment << " at " << c.v;
@@ -32,29 +31,30 @@ TEST_F(ShimmerTextTest, BandSitsAtTheClockAndBaseColourLiesBeyond)
 
 TEST_F(ShimmerTextTest, StyleWithoutColourUsesWarmMuted)
 {
-    ShimmerText text(QStringLiteral("Thinking"), TextStyle{13, 500, 0, 1.35, {}});
+    ShimmerText text(QStringLiteral("Thinking"), TextStyle { 13, 500, 0, 1.35, {} });
     EXPECT_EQ(text.baseColor(), AppTheme::warmTextMutedClr());
-    text.setStyle(TextStyle{13, 500, 0, 1.35, QColor(Qt::red)});
+    text.setStyle(TextStyle { 13, 500, 0, 1.35, QColor(Qt::red) });
     EXPECT_EQ(text.baseColor(), QColor(Qt::red));
 }
 
 TEST_F(ShimmerTextTest, ClockRunsFromCreationUnlessMotionIsOff)
 {
     {
-        ShimmerText running(QStringLiteral("x"), TextStyle{});
+        ShimmerText running(QStringLiteral("x"), TextStyle {});
         EXPECT_TRUE(running.isRunning());
     }
     KitMotion::setAnimationsEnabled(false);
-    ShimmerText still(QStringLiteral("x"), TextStyle{});
+    ShimmerText still(QStringLiteral("x"), TextStyle {});
     EXPECT_FALSE(still.isRunning());
     KitMotion::setAnimationsEnabled(true);
 }
 
 TEST_F(ShimmerTextTest, EmptyHasNoWidthAndLongLineEllipsises)
 {
-    ShimmerText empty(QString(), TextStyle{});
+    ShimmerText empty(QString(), TextStyle {});
     EXPECT_EQ(empty.sizeHint().width(), 0);
-    ShimmerText longLine(QStringLiteral("Checking twelve sources across the web for the latest figures"), TextStyle{13, 500, 0, 1.35, {}});
+    ShimmerText longLine(QStringLiteral("Checking twelve sources across the web for the latest figures"),
+        TextStyle { 13, 500, 0, 1.35, {} });
     longLine.setMaxLines(1);
     longLine.setElide(true);
     const QStringList lines = longLine.visibleLines(120);

@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QVariantAnimation>
-
 #include <cmath>
 
 namespace {
@@ -23,7 +22,7 @@ QColor shimmerColorAt(qreal alignment, qreal v, const QColor &base)
     const qreal w = t < 0.5 ? t / 0.5 : (1 - t) / 0.5; // 0 at the ends, 1 at the band
     auto mix = [w](int a, int b) { return qRound(a + (b - a) * w); };
     return QColor(mix(base.red(), band.red()), mix(base.green(), band.green()), mix(base.blue(), band.blue()),
-                  mix(base.alpha(), band.alpha()));
+        mix(base.alpha(), band.alpha()));
 }
 
 QLinearGradient shimmerGradient(const QRectF &bounds, qreal v, const QColor &base)

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-
 #include <srchilite/formatter.h>
 #include <srchilite/formattermanager.h>
 #include <srchilite/formatterparams.h>
@@ -12,7 +11,6 @@
 #include <srchilite/langmap.h>
 #include <srchilite/regexrulefactory.h>
 #include <srchilite/sourcehighlighter.h>
-
 #include <unordered_map>
 
 Q_LOGGING_CATEGORY(lcHighlight, "client.markdown.highlight")
@@ -27,16 +25,16 @@ const std::unordered_map<std::string, QRgb> &tokenColors()
 {
     static const std::unordered_map<std::string, QRgb> colors = [] {
         std::unordered_map<std::string, QRgb> m;
-        for (const char *t : {"comment", "todo"})
+        for (const char *t : { "comment", "todo" })
             m[t] = 0xFF696969;
-        for (const char *t : {"variable", "regexp", "oldfile", "selector", "label"})
+        for (const char *t : { "variable", "regexp", "oldfile", "selector", "label" })
             m[t] = 0xFFD91E18;
-        for (const char *t : {"number", "type", "usertype", "predef_func", "preproc", "url", "attribute", "argument",
-                              "value"})
+        for (const char *t :
+            { "number", "type", "usertype", "predef_func", "preproc", "url", "attribute", "argument", "value" })
             m[t] = 0xFFAA5D00;
-        for (const char *t : {"string", "specialchar", "newfile"})
+        for (const char *t : { "string", "specialchar", "newfile" })
             m[t] = 0xFF008000;
-        for (const char *t : {"function", "classname", "difflines"})
+        for (const char *t : { "function", "classname", "difflines" })
             m[t] = 0xFF007FAA;
         m["keyword"] = 0xFF7928A1;
         return m;
@@ -51,14 +49,13 @@ public:
     RangeCollector(QRgb color, std::vector<CodeHighlighter::Range> *out)
         : m_color(color)
         , m_out(out)
-    {
-    }
+    { }
 
     void format(const std::string &s, const srchilite::FormatterParams *params) override
     {
         if (!params || params->start < 0 || s.empty())
             return;
-        m_out->push_back({params->start, int(s.size()), m_color});
+        m_out->push_back({ params->start, int(s.size()), m_color });
     }
 
 private:
@@ -69,7 +66,7 @@ private:
 class NullFormatter : public srchilite::Formatter
 {
 public:
-    void format(const std::string &, const srchilite::FormatterParams *) override {}
+    void format(const std::string &, const srchilite::FormatterParams *) override { }
 };
 
 // Byte offsets within a UTF-8 line to UTF-16 offsets.
@@ -92,12 +89,12 @@ constexpr int kCacheLimit = 256;
 struct CodeHighlighter::Private
 {
     srchilite::RegexRuleFactory ruleFactory;
-    srchilite::LangDefManager langDefs{&ruleFactory};
+    srchilite::LangDefManager langDefs { &ruleFactory };
     std::unique_ptr<srchilite::LangMap> langMap;
     QHash<QString, srchilite::HighlightStatePtr> states; // language → definition
     QHash<QString, QList<Range>> results; // language + NUL + code → ranges
     std::vector<Range> lineRanges;
-    srchilite::FormatterManager formatters{srchilite::FormatterPtr(new NullFormatter)};
+    srchilite::FormatterManager formatters { srchilite::FormatterPtr(new NullFormatter) };
 
     Private()
     {
@@ -129,8 +126,7 @@ struct CodeHighlighter::Private
 
 CodeHighlighter::CodeHighlighter()
     : d(std::make_unique<Private>())
-{
-}
+{ }
 
 CodeHighlighter::~CodeHighlighter() = default;
 
@@ -186,7 +182,7 @@ QList<CodeHighlighter::Range> CodeHighlighter::highlight(const QString &language
                 const int start = utf16Offset(utf8, r.start);
                 const int end = utf16Offset(utf8, r.start + r.length);
                 if (end > start)
-                    ranges.append({lineStart + start, end - start, r.color});
+                    ranges.append({ lineStart + start, end - start, r.color });
             }
             lineStart += int(line.size()) + 1;
         }

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
-
 #include <memory>
 
 // Syntax colours for code blocks. Language definitions are loaded once per

@@ -1,7 +1,6 @@
 #include "theme/ui/markdown/markdown_blocks.h"
 
 #include <md4c.h>
-
 #include <optional>
 #include <vector>
 
@@ -16,11 +15,16 @@ QString attributeText(const MD_ATTRIBUTE &attribute)
 QString decodeEntity(const QString &entity)
 {
     static const QHash<QString, QString> named = {
-        {QStringLiteral("&amp;"), QStringLiteral("&")},   {QStringLiteral("&lt;"), QStringLiteral("<")},
-        {QStringLiteral("&gt;"), QStringLiteral(">")},    {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&apos;"), QStringLiteral("'")},  {QStringLiteral("&nbsp;"), QString(QChar(0xA0))},
-        {QStringLiteral("&mdash;"), QString(QChar(0x2014))}, {QStringLiteral("&ndash;"), QString(QChar(0x2013))},
-        {QStringLiteral("&hellip;"), QString(QChar(0x2026))}, {QStringLiteral("&copy;"), QString(QChar(0xA9))},
+        { QStringLiteral("&amp;"), QStringLiteral("&") },
+        { QStringLiteral("&lt;"), QStringLiteral("<") },
+        { QStringLiteral("&gt;"), QStringLiteral(">") },
+        { QStringLiteral("&quot;"), QStringLiteral("\"") },
+        { QStringLiteral("&apos;"), QStringLiteral("'") },
+        { QStringLiteral("&nbsp;"), QString(QChar(0xA0)) },
+        { QStringLiteral("&mdash;"), QString(QChar(0x2014)) },
+        { QStringLiteral("&ndash;"), QString(QChar(0x2013)) },
+        { QStringLiteral("&hellip;"), QString(QChar(0x2026)) },
+        { QStringLiteral("&copy;"), QString(QChar(0xA9)) },
     };
     if (auto it = named.constFind(entity); it != named.cend())
         return *it;
@@ -28,7 +32,7 @@ QString decodeEntity(const QString &entity)
         const QStringView digits = QStringView(entity).mid(2, entity.size() - 3);
         bool ok = false;
         const uint code = (digits.startsWith(u'x') || digits.startsWith(u'X')) ? digits.mid(1).toUInt(&ok, 16)
-                                                                              : digits.toUInt(&ok, 10);
+                                                                               : digits.toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
             const char32_t c = code;
             return QString::fromUcs4(&c, 1);
@@ -60,12 +64,12 @@ public:
             break;
         case MD_BLOCK_UL:
             closeImplicitLeaf();
-            m_lists.push_back({false, 1});
+            m_lists.push_back({ false, 1 });
             ++m_containerDepth;
             break;
         case MD_BLOCK_OL:
             closeImplicitLeaf();
-            m_lists.push_back({true, static_cast<MD_BLOCK_OL_DETAIL *>(detail)->start});
+            m_lists.push_back({ true, static_cast<MD_BLOCK_OL_DETAIL *>(detail)->start });
             ++m_containerDepth;
             break;
         case MD_BLOCK_LI: {
@@ -265,7 +269,7 @@ public:
 private:
     static QString bulletFor(int depth)
     {
-        static const QChar bullets[] = {QChar(0x2022), QChar(0x25E6), QChar(0x25AA)};
+        static const QChar bullets[] = { QChar(0x2022), QChar(0x25E6), QChar(0x25AA) };
         return QString(bullets[(depth - 1) % 3]);
     }
 
@@ -313,7 +317,7 @@ private:
                 return;
             }
         }
-        target.spans.append({start, int(piece.size()), flags, url});
+        target.spans.append({ start, int(piece.size()), flags, url });
     }
 
     void beginLeaf(MarkdownBlockKind kind, bool implicit = false)
@@ -398,9 +402,10 @@ QList<MarkdownBlock> parseMarkdownBlocks(QStringView source)
 {
     const QByteArray utf8 = source.toUtf8();
     BlockBuilder builder;
-    MD_PARSER parser{};
+    MD_PARSER parser {};
     parser.flags = MD_DIALECT_GITHUB | MD_FLAG_NOHTML;
-    parser.enter_block = [](MD_BLOCKTYPE t, void *d, void *u) { return static_cast<BlockBuilder *>(u)->enterBlock(t, d); };
+    parser.enter_block
+        = [](MD_BLOCKTYPE t, void *d, void *u) { return static_cast<BlockBuilder *>(u)->enterBlock(t, d); };
     parser.leave_block = [](MD_BLOCKTYPE t, void *, void *u) { return static_cast<BlockBuilder *>(u)->leaveBlock(t); };
     parser.enter_span = [](MD_SPANTYPE t, void *d, void *u) { return static_cast<BlockBuilder *>(u)->enterSpan(t, d); };
     parser.leave_span = [](MD_SPANTYPE t, void *, void *u) { return static_cast<BlockBuilder *>(u)->leaveSpan(t); };
@@ -413,7 +418,7 @@ QList<MarkdownBlock> parseMarkdownBlocks(QStringView source)
 
 QList<int> markdownCutPoints(QStringView source)
 {
-    QList<int> cuts{0};
+    QList<int> cuts { 0 };
     bool inFence = false;
     bool previousBlank = false;
     int pos = 0;

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <Qt>
 
 // A markdown message as a flat run of blocks, each holding its own text and

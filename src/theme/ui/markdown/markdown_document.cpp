@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-
 #include <algorithm>
 
 namespace {
@@ -22,9 +21,13 @@ QString monospaceFamily()
     return family;
 }
 
+// Shaping is most of the cost of laying out text; Latin text looks the same
+// without it (kerning aside), and scripts that need it are still shaped.
 QFont fontFor(const TextStyle &style)
 {
-    return style.font();
+    QFont f = style.font();
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
 }
 
 QFont monoFont(qreal px, int weight)
@@ -33,6 +36,7 @@ QFont monoFont(qreal px, int weight)
     f.setPixelSize(std::max(1, qRound(px)));
     f.setWeight(QFont::Weight(weight));
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -46,7 +50,7 @@ QTextCharFormat spanFormat(const MarkdownSpan &span, const MarkdownStyle &style)
     if (span.flags & SpanStrike)
         f.setFontStrikeOut(true);
     if (span.flags & SpanCode) {
-        f.setFontFamilies(QStringList{monospaceFamily()});
+        f.setFontFamilies(QStringList { monospaceFamily() });
         f.setProperty(QTextFormat::FontPixelSize, qRound(style.inlineCode.px));
         f.setFontWeight(style.inlineCode.weight);
         f.setBackground(style.inlineCodeBackground);
@@ -67,7 +71,7 @@ QList<QTextLayout::FormatRange> formatsFor(const MarkdownInline &content, const 
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(content.spans.size());
     for (const MarkdownSpan &span : content.spans)
-        formats.append({span.start, span.length, spanFormat(span, style)});
+        formats.append({ span.start, span.length, spanFormat(span, style) });
     return formats;
 }
 
@@ -101,8 +105,7 @@ qreal placeLines(QTextLayout &layout, qreal width, qreal lineHeightPx, qreal *na
     return y;
 }
 
-void collectLinks(const QTextLayout &layout, const MarkdownInline &content, const QPointF &offset,
-                  QList<LinkHit> &out)
+void collectLinks(const QTextLayout &layout, const MarkdownInline &content, const QPointF &offset, QList<LinkHit> &out)
 {
     for (const MarkdownSpan &span : content.spans) {
         if (!(span.flags & SpanLink) || span.url.isEmpty())
@@ -116,14 +119,13 @@ void collectLinks(const QTextLayout &layout, const MarkdownInline &content, cons
                 continue;
             const qreal x1 = line.cursorToX(std::max(ls, span.start));
             const qreal x2 = line.cursorToX(std::min(le, end));
-            out.append({QRectF(offset.x() + std::min(x1, x2), offset.y() + line.y(), std::abs(x2 - x1), line.height()),
-                        span.url});
+            out.append({ QRectF(offset.x() + std::min(x1, x2), offset.y() + line.y(), std::abs(x2 - x1), line.height()),
+                span.url });
         }
     }
 }
 
-std::unique_ptr<QTextLayout> makeLayout(const QString &text, const QFont &font,
-                                        QList<QTextLayout::FormatRange> formats)
+std::unique_ptr<QTextLayout> makeLayout(const QString &text, const QFont &font, QList<QTextLayout::FormatRange> formats)
 {
     auto layout = std::make_unique<QTextLayout>(text, font);
     layout->setCacheEnabled(true);
@@ -140,11 +142,14 @@ struct MarkdownDocument::LaidBlock
     qreal x = 0;
     qreal width = 0;
     qreal natural = 0; // the right edge of its widest line
+    qreal codeWidth = 0; // code blocks never wrap: laid out once
+    qreal codeHeight = 0;
     std::unique_ptr<QTextLayout> layout;
     QRectF markerRect;
     QFont markerFont;
     // Tables
     std::vector<std::unique_ptr<QTextLayout>> cells;
+    std::vector<qreal> cellNatural;
     QList<QPointF> cellOrigins;
     QList<qreal> columnX; // left edges, then the right edge
     QList<qreal> rowY; // top edges, then the bottom edge
@@ -158,6 +163,7 @@ struct MarkdownDocument::Piece
     std::vector<LaidBlock> laid;
     qreal laidWidth = -1;
     bool laidDark = false;
+    bool layoutsValid = false; // false after a style or theme change
     qreal height = 0;
     qreal natural = 0;
 };
@@ -166,8 +172,7 @@ MarkdownDocument::MarkdownDocument(MarkdownWidgetVariant variant, std::optional<
     : m_variant(variant)
     , m_textColor(textColor)
     , m_style(markdownStyle(variant, textColor))
-{
-}
+{ }
 
 MarkdownDocument::~MarkdownDocument() = default;
 
@@ -190,8 +195,10 @@ void MarkdownDocument::setTextColor(std::optional<QColor> color)
 void MarkdownDocument::invalidateLayout()
 {
     m_style = markdownStyle(m_variant, m_textColor);
-    for (auto &piece : m_pieces)
+    for (auto &piece : m_pieces) {
         piece->laidWidth = -1;
+        piece->layoutsValid = false;
+    }
     m_width = -1;
 }
 
@@ -248,8 +255,12 @@ qreal MarkdownDocument::layout(qreal width)
 
 void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
 {
-    piece.laid.clear();
-    piece.laid.resize(size_t(piece.blocks.size()));
+    // A new width only breaks the lines again; the shaped text is kept.
+    if (!piece.layoutsValid || piece.laid.size() != size_t(piece.blocks.size())) {
+        piece.laid.clear();
+        piece.laid.resize(size_t(piece.blocks.size()));
+        piece.layoutsValid = true;
+    }
     piece.natural = 0;
     qreal y = 0;
     bool gapPending = false;
@@ -265,6 +276,7 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
         const qreal listIndent = block.listDepth * (m_style.listMarkerWidth + kMarkerGap);
         laid.x = quoteIndent + listIndent;
         laid.width = std::max<qreal>(width - laid.x, 1);
+        laid.links.clear();
         laid.height = layoutBlock(block, laid, laid.width);
         for (LinkHit &hit : laid.links)
             hit.rect.translate(laid.x, laid.top);
@@ -274,8 +286,8 @@ void MarkdownDocument::layoutPiece(Piece &piece, qreal width)
             qreal firstLine = lh;
             if (laid.layout && laid.layout->lineCount() > 0)
                 firstLine = std::max(lh, laid.layout->lineAt(0).height());
-            laid.markerRect = QRectF(laid.x - kMarkerGap - m_style.listMarkerWidth, laid.top,
-                                     m_style.listMarkerWidth, firstLine);
+            laid.markerRect
+                = QRectF(laid.x - kMarkerGap - m_style.listMarkerWidth, laid.top, m_style.listMarkerWidth, firstLine);
         }
         piece.natural = std::max(piece.natural, laid.natural);
         y += laid.height;
@@ -302,25 +314,30 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
     case MarkdownBlockKind::Paragraph:
     case MarkdownBlockKind::Heading: {
         const TextStyle &style = block.kind == MarkdownBlockKind::Heading
-                                     ? m_style.headings[size_t(std::clamp(block.headingLevel, 1, 6) - 1)]
-                                     : m_style.paragraph;
-        laid.layout = makeLayout(block.content.text, fontFor(style), formatsFor(block.content, m_style));
+            ? m_style.headings[size_t(std::clamp(block.headingLevel, 1, 6) - 1)]
+            : m_style.paragraph;
+        if (!laid.layout)
+            laid.layout = makeLayout(block.content.text, fontFor(style), formatsFor(block.content, m_style));
         const qreal h = placeLines(*laid.layout, width, style.px * style.lineHeight, &natural);
         collectLinks(*laid.layout, block.content, QPointF(), laid.links);
         laid.natural = laid.x + natural;
         return h;
     }
     case MarkdownBlockKind::Code: {
-        QString text = block.content.text;
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QList<QTextLayout::FormatRange> formats;
-        for (const auto &r : CodeHighlighter::instance().highlight(block.language, block.content.text)) {
-            QTextCharFormat f;
-            f.setForeground(QColor::fromRgba(r.color));
-            formats.append({r.start, r.length, f});
+        if (!laid.layout) {
+            QString text = block.content.text;
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QList<QTextLayout::FormatRange> formats;
+            for (const auto &r : CodeHighlighter::instance().highlight(block.language, block.content.text)) {
+                QTextCharFormat f;
+                f.setForeground(QColor::fromRgba(r.color));
+                formats.append({ r.start, r.length, f });
+            }
+            laid.layout = makeLayout(text, monoFont(m_style.code.px, m_style.code.weight), formats);
+            laid.codeHeight = placeLines(
+                *laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &laid.codeWidth, false);
         }
-        laid.layout = makeLayout(text, monoFont(m_style.code.px, m_style.code.weight), formats);
-        const qreal h = placeLines(*laid.layout, kUnbounded, m_style.code.px * m_style.code.lineHeight, &natural, false);
+        const qreal h = laid.codeHeight;
         laid.natural = laid.x + width;
         return h + 2 * (m_style.codePadding + m_style.codeMargin);
     }
@@ -335,32 +352,37 @@ qreal MarkdownDocument::layoutBlock(const MarkdownBlock &block, LaidBlock &laid,
         const QFont body = fontFor(m_style.paragraph);
         const QFont header = fontFor(m_style.paragraph.withWeight(600));
         // Natural column widths, then shrunk in proportion to fit.
-        QList<qreal> natural(columns, 0);
-        laid.cells.clear();
-        for (qsizetype r = 0; r < block.rows.size(); ++r) {
-            for (int c = 0; c < columns; ++c) {
-                const MarkdownInline &cell = block.rows[r][c];
-                auto layout = makeLayout(cell.text, r == 0 ? header : body, formatsFor(cell, m_style));
-                qreal w = 0;
-                placeLines(*layout, kUnbounded, lh, &w, false);
-                natural[c] = std::max(natural[c], w + pad.left() + pad.right());
-                laid.cells.push_back(std::move(layout));
+        if (laid.cells.empty()) {
+            laid.cellNatural.assign(size_t(block.rows.size() * columns), 0);
+            for (qsizetype r = 0; r < block.rows.size(); ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    const MarkdownInline &cell = block.rows[r][c];
+                    auto layout = makeLayout(cell.text, r == 0 ? header : body, formatsFor(cell, m_style));
+                    placeLines(*layout, kUnbounded, lh, &laid.cellNatural[size_t(r * columns + c)], false);
+                    laid.cells.push_back(std::move(layout));
+                }
             }
+        }
+        QList<qreal> natural(columns, 0);
+        for (qsizetype r = 0; r < block.rows.size(); ++r) {
+            for (int c = 0; c < columns; ++c)
+                natural[c] = std::max(natural[c], laid.cellNatural[size_t(r * columns + c)] + pad.left() + pad.right());
         }
         qreal total = 0;
         for (qreal w : natural)
             total += w;
         const qreal scale = total > width ? width / total : 1.0;
-        laid.columnX = {0};
+        laid.columnX = { 0 };
         for (int c = 0; c < columns; ++c)
             laid.columnX.append(laid.columnX.last() + natural[c] * scale);
-        laid.rowY = {0};
+        laid.rowY = { 0 };
         laid.cellOrigins.clear();
         for (qsizetype r = 0; r < block.rows.size(); ++r) {
             qreal rowHeight = lh;
             for (int c = 0; c < columns; ++c) {
                 QTextLayout &layout = *laid.cells[size_t(r * columns + c)];
-                const qreal inner = std::max<qreal>(laid.columnX[c + 1] - laid.columnX[c] - pad.left() - pad.right(), 1);
+                const qreal inner
+                    = std::max<qreal>(laid.columnX[c + 1] - laid.columnX[c] - pad.left() - pad.right(), 1);
                 QTextOption option;
                 option.setAlignment(block.columnAlignment[c]);
                 layout.setTextOption(option);
@@ -408,8 +430,8 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
             }
             if (!block.marker.isEmpty()) {
                 painter.setFont(laid.markerFont);
-                painter.drawText(laid.markerRect.translated(origin.x(), pieceTop), Qt::AlignRight | Qt::AlignVCenter,
-                                 block.marker);
+                painter.drawText(
+                    laid.markerRect.translated(origin.x(), pieceTop), Qt::AlignRight | Qt::AlignVCenter, block.marker);
             }
             switch (block.kind) {
             case MarkdownBlockKind::Paragraph:
@@ -441,12 +463,13 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                 frame.addRoundedRect(box, 8, 8);
                 painter.save();
                 painter.setClipPath(frame, Qt::IntersectClip);
-                painter.fillRect(QRectF(box.left(), box.top(), box.width(), laid.rowY[1]),
-                                 AppTheme::withOpacity(secondary, 0.08));
+                painter.fillRect(
+                    QRectF(box.left(), box.top(), box.width(), laid.rowY[1]), AppTheme::withOpacity(secondary, 0.08));
                 // Stripes on the second, fourth, ... body rows.
                 for (qsizetype r = 2; r + 1 < laid.rowY.size(); r += 2)
-                    painter.fillRect(QRectF(box.left(), at.y() + laid.rowY[r], box.width(), laid.rowY[r + 1] - laid.rowY[r]),
-                                     AppTheme::withOpacity(secondary, 0.04));
+                    painter.fillRect(
+                        QRectF(box.left(), at.y() + laid.rowY[r], box.width(), laid.rowY[r + 1] - laid.rowY[r]),
+                        AppTheme::withOpacity(secondary, 0.04));
                 const QColor inner = AppTheme::withOpacity(secondary, 0.07);
                 for (qsizetype r = 1; r + 1 < laid.rowY.size(); ++r)
                     painter.fillRect(QRectF(box.left(), at.y() + laid.rowY[r] - 0.25, box.width(), 0.5), inner);
@@ -497,9 +520,9 @@ QList<MarkdownDocument::CodeBlock> MarkdownDocument::codeBlocks() const
             if (block.kind != MarkdownBlockKind::Code)
                 continue;
             const LaidBlock &laid = piece->laid[size_t(i)];
-            result.append({QRectF(laid.x, pieceTop + laid.top + m_style.codeMargin, laid.width,
-                                  laid.height - 2 * m_style.codeMargin),
-                           block.content.text});
+            result.append({ QRectF(laid.x, pieceTop + laid.top + m_style.codeMargin, laid.width,
+                                laid.height - 2 * m_style.codeMargin),
+                block.content.text });
         }
         pieceTop += piece->height;
     }

@@ -5,7 +5,6 @@
 
 #include <QRectF>
 #include <QString>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,7 +21,7 @@ class MarkdownDocument
 {
 public:
     explicit MarkdownDocument(MarkdownWidgetVariant variant = MarkdownWidgetVariant::Conversation,
-                              std::optional<QColor> textColor = std::nullopt);
+        std::optional<QColor> textColor = std::nullopt);
     ~MarkdownDocument();
     MarkdownDocument(const MarkdownDocument &) = delete;
     MarkdownDocument &operator=(const MarkdownDocument &) = delete;

@@ -16,7 +16,8 @@ void MarkdownLinkRouter::open(const QString &url)
         if (Navigator *navigator = Navigator::current())
             navigator->push(trimmed);
         else
-            qCWarning(lcMarkdownLink).noquote() << "[MarkdownLink] in-app push failed for" << trimmed << ": no navigator";
+            qCWarning(lcMarkdownLink).noquote()
+                << "[MarkdownLink] in-app push failed for" << trimmed << ": no navigator";
         return;
     }
     ExternalUrlOpener::open(QUrl(trimmed));

@@ -3,7 +3,6 @@
 #include "theme/app_theme.h"
 
 #include <QColor>
-
 #include <array>
 #include <optional>
 
@@ -26,7 +25,7 @@ struct MarkdownStyle
     qreal listItemGap = 12;
     qreal blockGap = 8; // above and below every top-level block
     qreal quoteIndent = 16;
-    QMarginsF cellPadding{12, 12, 12, 12};
+    QMarginsF cellPadding { 12, 12, 12, 12 };
     qreal codePadding = 16;
     qreal codeMargin = 8;
     bool dark = false; // the theme the colours were read from

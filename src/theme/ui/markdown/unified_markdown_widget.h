@@ -3,7 +3,6 @@
 #include "theme/ui/markdown/markdown_document.h"
 
 #include <QWidget>
-
 #include <memory>
 
 class KitTimer;
@@ -15,8 +14,8 @@ class UnifiedMarkdownWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit UnifiedMarkdownWidget(MarkdownWidgetVariant variant = MarkdownWidgetVariant::Conversation,
-                                   QWidget *parent = nullptr);
+    explicit UnifiedMarkdownWidget(
+        MarkdownWidgetVariant variant = MarkdownWidgetVariant::Conversation, QWidget *parent = nullptr);
     ~UnifiedMarkdownWidget() override;
 
     void setText(const QString &text);

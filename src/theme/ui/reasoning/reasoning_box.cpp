@@ -28,19 +28,27 @@ constexpr char32_t kChevronDown = 0xE06D;
 constexpr char32_t kCheck = 0xE06C;
 constexpr char32_t kCross = 0xE1B2;
 
-const TextStyle kCapsuleStyle{13, 500, -0.1, 1.35, {}};
-const TextStyle kRowTitleStyle{12, 400, 0, 1.4, {}};
-const TextStyle kLiveReasoningStyle{12.5, 400, 0, 1.45, {}};
-const TextStyle kDigestLabelStyle{10, 600, 0.4, 1.4, {}};
-const TextStyle kTookStyle{10.5, 400, 0, 1.4, {}};
+const TextStyle kCapsuleStyle { 13, 500, -0.1, 1.35, {} };
+const TextStyle kRowTitleStyle { 12, 400, 0, 1.4, {} };
+const TextStyle kLiveReasoningStyle { 12.5, 400, 0, 1.45, {} };
+const TextStyle kDigestLabelStyle { 10, 600, 0.4, 1.4, {} };
+const TextStyle kTookStyle { 10.5, 400, 0, 1.4, {} };
 
 char32_t iconFor(const QString &key)
 {
     static const QHash<QString, char32_t> icons = {
-        {QStringLiteral("thinking"), 0xE412}, {QStringLiteral("calendar"), 0xE063}, {QStringLiteral("search"), 0xE151},
-        {QStringLiteral("analytics"), 0xE2A3}, {QStringLiteral("social"), 0xE0EF}, {QStringLiteral("task"), 0xE4C3},
-        {QStringLiteral("profile"), 0xE461},  {QStringLiteral("contact"), 0xE116}, {QStringLiteral("team"), 0xE1A4},
-        {QStringLiteral("news"), 0xE348},      {QStringLiteral("post"), 0xE152},    {QStringLiteral("settings"), 0xE154},
+        { QStringLiteral("thinking"), 0xE412 },
+        { QStringLiteral("calendar"), 0xE063 },
+        { QStringLiteral("search"), 0xE151 },
+        { QStringLiteral("analytics"), 0xE2A3 },
+        { QStringLiteral("social"), 0xE0EF },
+        { QStringLiteral("task"), 0xE4C3 },
+        { QStringLiteral("profile"), 0xE461 },
+        { QStringLiteral("contact"), 0xE116 },
+        { QStringLiteral("team"), 0xE1A4 },
+        { QStringLiteral("news"), 0xE348 },
+        { QStringLiteral("post"), 0xE152 },
+        { QStringLiteral("settings"), 0xE154 },
     };
     return icons.value(key, 0xE154);
 }
@@ -82,12 +90,14 @@ QWidget *statusGlyph(const std::optional<QString> &status, QWidget *parent)
     if (!status || *status == QLatin1String("executing"))
         return new CircularLoader(parent, 10, 1.2, muted(0.5));
     if (*status == QLatin1String("error"))
-        return new Glyph(kCross, 11, [] { return muted(0.5); }, parent);
-    return new Glyph(kCheck, 11, [] { return muted(); }, parent);
+        return new Glyph(
+            kCross, 11, [] { return muted(0.5); }, parent);
+    return new Glyph(
+        kCheck, 11, [] { return muted(); }, parent);
 }
 
-ElegantLabel *label(const QString &text, const TextStyle &style, std::function<QColor()> color, int maxLines,
-                    QWidget *parent)
+ElegantLabel *label(
+    const QString &text, const TextStyle &style, std::function<QColor()> color, int maxLines, QWidget *parent)
 {
     auto *l = new ElegantLabel(text, parent);
     l->setStyle(style);
@@ -103,8 +113,7 @@ class Tappable : public QWidget
 public:
     explicit Tappable(QWidget *parent)
         : QWidget(parent)
-    {
-    }
+    { }
     std::function<void()> onTap;
 
 protected:
@@ -178,9 +187,10 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
     mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(11);
     auto digestLine = [&](const QString &title, const QString &text) {
-        col->addWidget(label(title, kDigestLabelStyle, [] { return muted(0.7); }, 1, panel));
+        col->addWidget(label(
+            title, kDigestLabelStyle, [] { return muted(0.7); }, 1, panel));
         auto *body = new ElegantLabel(text, panel);
-        body->setStyle(TextStyle{11, 400, 0, 1.4, {}});
+        body->setStyle(TextStyle { 11, 400, 0, 1.4, {} });
         body->setFont(mono);
         body->setColorFunction([] { return AppTheme::warmTextBodyClr(); });
         body->setMaximumHeight(90);
@@ -192,17 +202,17 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
     if (step.resultDigest && !step.resultDigest->isEmpty())
         digestLine(QStringLiteral("Result"), *step.resultDigest);
     if (step.durationMs)
-        col->addWidget(label(QStringLiteral("Took ") + formatDurationMs(*step.durationMs), kTookStyle,
-                             [] { return muted(0.6); }, 1, panel));
+        col->addWidget(label(
+            QStringLiteral("Took ") + formatDurationMs(*step.durationMs), kTookStyle, [] { return muted(0.6); }, 1,
+            panel));
     for (const QJsonObject &source : step.progressSources) {
         const QString state = source.value(QStringLiteral("state")).toString(QStringLiteral("fetching"));
         const bool failed = state == QLatin1String("failed");
-        static const QStringList busy = {QStringLiteral("fetching"), QStringLiteral("querying"),
-                                         QStringLiteral("planning"), QStringLiteral("sending"),
-                                         QStringLiteral("analyzing")};
-        const std::optional<QString> status = busy.contains(state) ? std::nullopt
-                                                                   : std::optional<QString>(failed ? QStringLiteral("error")
-                                                                                                   : QStringLiteral("ok"));
+        static const QStringList busy = { QStringLiteral("fetching"), QStringLiteral("querying"),
+            QStringLiteral("planning"), QStringLiteral("sending"), QStringLiteral("analyzing") };
+        const std::optional<QString> status = busy.contains(state)
+            ? std::nullopt
+            : std::optional<QString>(failed ? QStringLiteral("error") : QStringLiteral("ok"));
         auto *line = new QHBoxLayout;
         line->setSpacing(4);
         line->addWidget(statusGlyph(status, panel));
@@ -210,9 +220,10 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
         const QString title = source.value(QStringLiteral("title")).toString();
         if (!title.isEmpty())
             text += QLatin1Char(' ') + title;
-        line->addWidget(label(text, TextStyle{11, 400, 0, 1.4, {}},
-                              [failed] { return failed ? muted(0.6) : AppTheme::warmTextBodyClr(); }, 1, panel),
-                        1);
+        line->addWidget(label(
+                            text, TextStyle { 11, 400, 0, 1.4, {} },
+                            [failed] { return failed ? muted(0.6) : AppTheme::warmTextBodyClr(); }, 1, panel),
+            1);
         col->addLayout(line);
     }
     if (col->count() == 0) {
@@ -369,7 +380,8 @@ void ReasoningBox::rebuild()
             shimmer->setAttribute(Qt::WA_TransparentForMouseEvents);
             return shimmer;
         }
-        return label(text, kCapsuleStyle, [color] { return color; }, 1, parent);
+        return label(
+            text, kCapsuleStyle, [color] { return color; }, 1, parent);
     };
 
     if (m_look == Look::MinimalIndicator) {
@@ -386,8 +398,12 @@ void ReasoningBox::rebuild()
         inner->setSpacing(6);
         inner->addWidget(makeText(capsule, AppTheme::txtTertiary()), 1);
         if (rows) {
-            inner->addWidget(new Glyph(m_expanded ? kChevronUp : kChevronDown, 14, [] { return muted(); }, capsule));
-            capsule->onTap = [this] { QMetaObject::invokeMethod(this, [this] { setExpanded(!m_expanded); }, Qt::QueuedConnection); };
+            inner->addWidget(new Glyph(
+                m_expanded ? kChevronUp : kChevronDown, 14, [] { return muted(); }, capsule));
+            capsule->onTap = [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { setExpanded(!m_expanded); }, Qt::QueuedConnection);
+            };
         }
         column->addWidget(capsule);
         if (m_expanded && rows) {
@@ -450,16 +466,19 @@ void ReasoningBox::rebuildPanel()
             break;
         }
         }
-        titleRow->addWidget(label(titleText, kRowTitleStyle, [] { return muted(); }, 1, title), 1);
+        titleRow->addWidget(label(
+                                titleText, kRowTitleStyle, [] { return muted(); }, 1, title),
+            1);
         if (entry.kind == EntryKind::SoloStep)
             titleRow->addWidget(statusGlyph(entry.steps.first().status, title));
         if (toggles)
-            titleRow->addWidget(new Glyph(expanded ? kChevronUp : kChevronDown, 12, [] { return muted(0.6); }, title));
+            titleRow->addWidget(new Glyph(
+                expanded ? kChevronUp : kChevronDown, 12, [] { return muted(0.6); }, title));
         if (toggles) {
             const QString key = entry.key;
             title->onTap = [this, key] {
-                QMetaObject::invokeMethod(this, [this, key] { setRowExpanded(key, !m_rowExpanded.value(key)); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, key] { setRowExpanded(key, !m_rowExpanded.value(key)); }, Qt::QueuedConnection);
             };
         }
         shell->body()->addWidget(title);
@@ -469,7 +488,8 @@ void ReasoningBox::rebuildPanel()
             case EntryKind::Reasoning:
                 // Plain text while live; markdown once the box settles.
                 if (live) {
-                    shell->body()->addWidget(label(entry.reasoning, kLiveReasoningStyle, [] { return muted(); }, 0, shell));
+                    shell->body()->addWidget(label(
+                        entry.reasoning, kLiveReasoningStyle, [] { return muted(); }, 0, shell));
                 } else {
                     auto *md = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Reasoning, shell);
                     md->setTextColor(AppTheme::warmTextMutedClr());
@@ -488,11 +508,13 @@ void ReasoningBox::rebuildPanel()
                 keys = uniqueKeys(keys);
                 for (qsizetype c = 0; c < entry.steps.size(); ++c) {
                     const ThinkingStep &step = entry.steps[c];
-                    auto *child = new RowShell(iconFor(step.icon.value_or(QStringLiteral("settings"))),
-                                               c + 1 < entry.steps.size(), shell);
+                    auto *child = new RowShell(
+                        iconFor(step.icon.value_or(QStringLiteral("settings"))), c + 1 < entry.steps.size(), shell);
                     auto *line = new QHBoxLayout;
                     line->setSpacing(6);
-                    line->addWidget(label(step.message, kRowTitleStyle, [] { return muted(); }, 1, child), 1);
+                    line->addWidget(label(
+                                        step.message, kRowTitleStyle, [] { return muted(); }, 1, child),
+                        1);
                     line->addWidget(statusGlyph(step.status, child));
                     child->body()->addLayout(line);
                     child->setObjectName(keys[c]);
@@ -527,10 +549,11 @@ void ReasoningBox::paintEvent(QPaintEvent *)
     if (m_look == Look::Nothing)
         return;
     const bool live = m_params.isLive();
-    QColor tint = live ? (AppTheme::isDark() ? AppTheme::txtSecondary() : AppTheme::withOpacity(AppTheme::primary(), 0.7))
-                       : AppTheme::txtTertiary();
-    const QPixmap monogram = ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), kMonogram, tint,
-                                                devicePixelRatioF());
+    QColor tint = live
+        ? (AppTheme::isDark() ? AppTheme::txtSecondary() : AppTheme::withOpacity(AppTheme::primary(), 0.7))
+        : AppTheme::txtTertiary();
+    const QPixmap monogram
+        = ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), kMonogram, tint, devicePixelRatioF());
     QPainter p(this);
     p.setOpacity(live ? m_breath : 1.0);
     p.drawPixmap(QPoint(0, 0), monogram);

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
-
 #include <optional>
 
 class QVBoxLayout;

@@ -1,7 +1,6 @@
 #include "theme/ui/reasoning/reasoning_timeline.h"
 
 #include <QHash>
-
 #include <cmath>
 
 namespace ReasoningTimeline {
@@ -41,13 +40,13 @@ bool isInFlight(const ThinkingStep &step)
 bool hasDigest(const ThinkingStep &step)
 {
     return (step.argsDigest && !step.argsDigest->isEmpty()) || (step.resultDigest && !step.resultDigest->isEmpty())
-           || step.durationMs.has_value() || !step.progressSources.isEmpty();
+        || step.durationMs.has_value() || !step.progressSources.isEmpty();
 }
 
 bool batchIsSourceSearch(const QList<ThinkingStep> &steps)
 {
-    static const QLatin1String words[] = {QLatin1String("search"), QLatin1String("news"), QLatin1String("fetch"),
-                                          QLatin1String("read")};
+    static const QLatin1String words[]
+        = { QLatin1String("search"), QLatin1String("news"), QLatin1String("fetch"), QLatin1String("read") };
     for (const ThinkingStep &step : steps) {
         const QString name = step.toolName.value_or(step.message).toLower();
         for (const auto &w : words) {
@@ -120,8 +119,8 @@ QString liveCapsuleText(const QList<ThinkingRound> &rounds, const std::optional<
     return fallback;
 }
 
-QString composeSettledLine(const QList<ThinkingRound> &rounds, int sourceCount,
-                           const std::optional<QString> &durationLabel)
+QString composeSettledLine(
+    const QList<ThinkingRound> &rounds, int sourceCount, const std::optional<QString> &durationLabel)
 {
     QStringList parts;
     if (durationLabel)
@@ -170,15 +169,18 @@ QList<Entry> buildTimelineEntries(const QList<ThinkingRound> &rounds)
         const QString roundKey = prefix + QString::number(round.roundIndex);
         const QString reasoning = round.reasoning.value_or(QString()).trimmed();
         if (!reasoning.isEmpty())
-            entries.append({EntryKind::Reasoning, round.roundIndex, reasoning, {}, roundKey + QStringLiteral("_reasoning")});
+            entries.append(
+                { EntryKind::Reasoning, round.roundIndex, reasoning, {}, roundKey + QStringLiteral("_reasoning") });
         if (round.steps.isEmpty())
             continue;
         if (rounds.size() >= 2 && round.steps.size() >= 2) {
-            entries.append({EntryKind::Batch, round.roundIndex, {}, round.steps, roundKey + QStringLiteral("_batch")});
+            entries.append(
+                { EntryKind::Batch, round.roundIndex, {}, round.steps, roundKey + QStringLiteral("_batch") });
             continue;
         }
         for (const ThinkingStep &step : round.steps)
-            entries.append({EntryKind::SoloStep, round.roundIndex, {}, {step}, roundKey + QStringLiteral("_step_") + stepKey(step)});
+            entries.append({ EntryKind::SoloStep, round.roundIndex, {}, { step },
+                roundKey + QStringLiteral("_step_") + stepKey(step) });
     }
     QStringList keys;
     for (const Entry &e : entries)

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The reasoning box's wording and timeline, as pure functions of the
@@ -25,8 +24,8 @@ QString liveBatchLabel(const QList<ThinkingStep> &steps); // "Checking 4 sources
 QString settledBatchLabel(const QList<ThinkingStep> &steps); // "Searched 4 sources · 2.3s"
 
 QString liveCapsuleText(const QList<ThinkingRound> &rounds, const std::optional<QString> &statusMessage);
-QString composeSettledLine(const QList<ThinkingRound> &rounds, int sourceCount,
-                           const std::optional<QString> &durationLabel);
+QString composeSettledLine(
+    const QList<ThinkingRound> &rounds, int sourceCount, const std::optional<QString> &durationLabel);
 
 bool hasRows(const QList<ThinkingRound> &rounds);
 
