@@ -12,6 +12,7 @@
 
 #include <QBoxLayout>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace {
@@ -41,7 +42,15 @@ def total(items):
 
 ---
 
-Mail [the organiser](mailto:events@example.test) if anything changes.)";
+Mail [the organiser](mailto:events@example.test) if anything changes.
+**Why This Matters**: the venue decides the date.
+Everything else follows from it.
+**Relevance**: 8/10
+https://docs.example.test/events/2026/offsite/planning/venue-shortlist-final-v3.pdf
+
+[Book the venue](/tasks/42)
+
+That is all for now.)";
 
 ThinkingStep step(const QString &message, std::optional<QString> status, std::optional<QString> icon = {})
 {
@@ -50,6 +59,14 @@ ThinkingStep step(const QString &message, std::optional<QString> status, std::op
     s.status = status;
     s.icon = icon;
     return s;
+}
+
+// Stands in for the link cards the chat registers.
+QWidget *linkCard(const QString &, const QString &label, QWidget *parent)
+{
+    auto *card = new QLabel(QStringLiteral("Task card: ") + label, parent);
+    card->setStyleSheet(QStringLiteral("border: 1px dashed #D97548; padding: 10px; border-radius: 6px;"));
+    return card;
 }
 
 QWidget *buildGallery(QWidget *parent)
@@ -129,6 +146,7 @@ QWidget *buildGallery(QWidget *parent)
 TEST(KitMarkdownGallery, WritesLightDarkNarrowAndWide)
 {
     KitMotion::setAnimationsEnabled(false);
+    UnifiedMarkdownWidget::setLinkCardBuilder(linkCard);
     ThemeProvider provider;
     ThemeController controller(&provider);
     for (const bool dark : { false, true }) {
@@ -153,6 +171,7 @@ TEST(KitMarkdownGallery, WritesLightDarkNarrowAndWide)
         }
     }
     controller.apply(false);
+    UnifiedMarkdownWidget::setLinkCardBuilder({});
     KitMotion::setAnimationsEnabled(true);
 }
 

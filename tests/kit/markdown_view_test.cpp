@@ -1,30 +1,17 @@
 #include "kit_test_support.h"
 #include "recording_ui_seams.h"
+#include "recording_url_opener.h"
 #include "services/clipboard.h"
 #include "services/external_url_opener.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/markdown/code_highlighter.h"
+#include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_document.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 
 #include <QTest>
 
 namespace {
-
-class RecordingUrlOpener : public ExternalUrlOpener
-{
-public:
-    RecordingUrlOpener() { ExternalUrlOpener::install(this); }
-    ~RecordingUrlOpener() override { ExternalUrlOpener::install(nullptr); }
-    QList<QUrl> opened;
-
-protected:
-    bool openAllowed(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 class RecordingClipboard : public Clipboard
 {
@@ -79,7 +66,7 @@ QStringList markers(const QList<MarkdownBlock> &blocks)
 }
 
 // A point on the first link of the laid-out document.
-std::optional<QPoint> findLink(const UnifiedMarkdownWidget &w)
+std::optional<QPoint> findLink(const MarkdownBlockView &w)
 {
     for (int y = 0; y < w.height(); y += 2) {
         for (int x = 0; x < w.width(); x += 2) {
@@ -276,7 +263,7 @@ TEST_F(MarkdownWidget, LinksOpenOnlyThroughTheAllowedRoutes)
         SCOPED_TRACE(c.url.toStdString());
         RecordingUrlOpener opener;
         RecordingNavigator navigator;
-        UnifiedMarkdownWidget w;
+        MarkdownBlockView w;
         w.setText(QStringLiteral("See [the link](%1) here.").arg(c.url));
         w.resize(500, w.heightForWidth(500));
         w.show();
@@ -294,7 +281,7 @@ TEST_F(MarkdownWidget, CopyButtonCopiesTrimmedCodeAndRestartsItsReset)
 {
     KitTimer::setFactory([] { return std::make_unique<ManualTimer>(); });
     RecordingClipboard clipboard;
-    UnifiedMarkdownWidget w;
+    MarkdownBlockView w;
     w.setText(QStringLiteral("Intro\n\n```python\nprint(1)   \n\n\n```\n"));
     w.resize(500, w.heightForWidth(500));
     w.show();
@@ -314,7 +301,7 @@ TEST_F(MarkdownWidget, CopyButtonCopiesTrimmedCodeAndRestartsItsReset)
 
 TEST_F(MarkdownWidget, SecondBodyRowIsStriped)
 {
-    UnifiedMarkdownWidget w;
+    MarkdownBlockView w;
     w.setText(QStringLiteral("| Head | B |\n|---|---|\n| r1 | x |\n| r2 | y |\n| r3 | z |\n"));
     w.resize(400, w.heightForWidth(400));
     const QImage image = w.grab().toImage();

@@ -1,197 +1,177 @@
 #include "theme/ui/markdown/unified_markdown_widget.h"
 
-#include "services/clipboard.h"
-#include "theme/app_theme.h"
-#include "theme/icon.h"
-#include "theme/ui/kit_motion.h"
-#include "theme/ui/markdown/markdown_link_router.h"
+#include "theme/ui/markdown/markdown_block_view.h"
+#include "theme/ui/markdown/markdown_section_views.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
+#include <QBoxLayout>
 
 namespace {
-constexpr qreal kButtonSize = 15 + 2 * 6;
-constexpr qreal kButtonInset = 8;
-constexpr char32_t kCopyGlyph = 0xE09E;
-constexpr char32_t kDoneGlyph = 0xE06C;
-constexpr auto kCopiedFor = std::chrono::milliseconds(1500);
+
+UnifiedMarkdownWidget::LinkCardBuilder &linkCardBuilder()
+{
+    static UnifiedMarkdownWidget::LinkCardBuilder builder;
+    return builder;
+}
+
+constexpr char kPieceKind[] = "markdownPieceKind";
+
+// Space around each piece in the column.
+int marginFor(MarkdownPiece::Kind kind)
+{
+    return kind == MarkdownPiece::Kind::Markdown ? 4 : 8;
+}
+
 } // namespace
+
+void UnifiedMarkdownWidget::setLinkCardBuilder(LinkCardBuilder builder)
+{
+    linkCardBuilder() = std::move(builder);
+}
 
 UnifiedMarkdownWidget::UnifiedMarkdownWidget(MarkdownWidgetVariant variant, QWidget *parent)
     : QWidget(parent)
-    , m_document(variant)
+    , m_variant(variant)
+    , m_column(new QVBoxLayout(this))
 {
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setMouseTracking(true);
 }
-
-UnifiedMarkdownWidget::~UnifiedMarkdownWidget() = default;
 
 void UnifiedMarkdownWidget::setText(const QString &text)
 {
-    if (m_document.setText(text))
-        contentChanged();
+    if (text == m_text && !m_views.isEmpty())
+        return;
+    m_text = text;
+    rebuild();
 }
 
 void UnifiedMarkdownWidget::setVariant(MarkdownWidgetVariant variant)
 {
-    m_document.setVariant(variant);
-    contentChanged();
+    if (variant == m_variant)
+        return;
+    m_variant = variant;
+    // Every piece view takes the variant at creation.
+    qDeleteAll(m_views);
+    m_views.clear();
+    rebuild();
 }
 
 void UnifiedMarkdownWidget::setTextColor(std::optional<QColor> color)
 {
-    m_document.setTextColor(color);
-    contentChanged();
+    m_textColor = color;
+    for (qsizetype i = 0; i < m_views.size() && i < m_pieces.size(); ++i) {
+        if (m_pieces[i].kind == MarkdownPiece::Kind::Markdown)
+            static_cast<MarkdownBlockView *>(m_views[i])->setTextColor(color);
+    }
 }
 
-void UnifiedMarkdownWidget::contentChanged()
+void UnifiedMarkdownWidget::setArtifactUrls(const QSet<QString> &urls)
 {
-    updateGeometry();
-    update();
+    if (urls == m_artifactUrls)
+        return;
+    m_artifactUrls = urls;
+    rebuild();
 }
 
+QList<QWidget *> UnifiedMarkdownWidget::pieceViews() const
+{
+    return m_views;
+}
+
+// Blank text takes no space at all.
 QSize UnifiedMarkdownWidget::sizeHint() const
 {
-    const int w = width() > 0 ? width() : 640;
-    m_document.layout(w);
-    return QSize(int(std::ceil(m_document.naturalWidth())), int(std::ceil(m_document.height())));
-}
-
-QSize UnifiedMarkdownWidget::minimumSizeHint() const
-{
-    return QSize(0, 0);
+    return m_pieces.isEmpty() ? QSize(0, 0) : QWidget::sizeHint();
 }
 
 int UnifiedMarkdownWidget::heightForWidth(int width) const
 {
-    if (m_document.text().trimmed().isEmpty())
-        return 0;
-    return int(std::ceil(m_document.layout(width)));
+    return m_pieces.isEmpty() ? 0 : m_column->totalHeightForWidth(width);
 }
 
-QRectF UnifiedMarkdownWidget::copyButtonRect(int codeBlock) const
+QWidget *UnifiedMarkdownWidget::viewFor(const MarkdownPiece &piece)
 {
-    m_document.layout(width());
-    const auto blocks = m_document.codeBlocks();
-    if (codeBlock < 0 || codeBlock >= blocks.size())
-        return {};
-    const QRectF box = blocks[codeBlock].rect;
-    return QRectF(box.right() - kButtonInset - kButtonSize, box.top() + kButtonInset, kButtonSize, kButtonSize);
-}
-
-int UnifiedMarkdownWidget::copyButtonAt(const QPointF &pos) const
-{
-    const int n = int(m_document.codeBlocks().size());
-    for (int i = 0; i < n; ++i) {
-        if (copyButtonRect(i).contains(pos))
-            return i;
+    QWidget *view = nullptr;
+    switch (piece.kind) {
+    case MarkdownPiece::Kind::Markdown: {
+        auto *block = new MarkdownBlockView(m_variant, this);
+        block->setTextColor(m_textColor);
+        view = block;
+        break;
     }
-    return -1;
+    case MarkdownPiece::Kind::WhyThisMatters:
+        view = new MarkdownSectionBox(MarkdownSectionBox::Tone::WhyThisMatters, m_variant, this);
+        break;
+    case MarkdownPiece::Kind::Relevance:
+        view = new MarkdownSectionBox(MarkdownSectionBox::Tone::Relevance, m_variant, this);
+        break;
+    case MarkdownPiece::Kind::UrlBox:
+        view = new MarkdownUrlBox(this);
+        break;
+    case MarkdownPiece::Kind::LinkCard:
+        view = linkCardBuilder() ? linkCardBuilder()(piece.url, piece.label, this) : nullptr;
+        if (!view) {
+            auto *block = new MarkdownBlockView(m_variant, this);
+            block->setTextColor(m_textColor);
+            view = block;
+        }
+        break;
+    }
+    view->setProperty(kPieceKind, int(piece.kind));
+    return view;
 }
 
-void UnifiedMarkdownWidget::copyCode(int codeBlock)
+void UnifiedMarkdownWidget::updateView(QWidget *view, const MarkdownPiece &piece)
 {
-    const auto blocks = m_document.codeBlocks();
-    if (codeBlock < 0 || codeBlock >= blocks.size())
-        return;
-    QString code = blocks[codeBlock].code;
-    while (!code.isEmpty() && code.back().isSpace())
-        code.chop(1);
-    if (Clipboard *clipboard = Clipboard::current())
-        clipboard->setText(code);
-    // A second tap restarts the full "Copied" time.
-    m_copied = codeBlock;
-    if (!m_copyReset)
-        m_copyReset = KitTimer::create();
-    m_copyReset->stop();
-    m_copyReset->start(kCopiedFor, [guard = QPointer<UnifiedMarkdownWidget>(this)] {
-        if (!guard)
-            return;
-        guard->m_copied = -1;
-        guard->update();
-    });
-    update();
+    if (auto *block = qobject_cast<MarkdownBlockView *>(view))
+        block->setText(piece.text);
+    else if (auto *box = qobject_cast<MarkdownSectionBox *>(view))
+        box->setText(piece.text);
+    else if (auto *url = qobject_cast<MarkdownUrlBox *>(view))
+        url->setLine(piece.text);
 }
 
-void UnifiedMarkdownWidget::paintEvent(QPaintEvent *event)
+void UnifiedMarkdownWidget::rebuild()
 {
-    QPainter p(this);
-    m_document.layout(width());
-    m_document.draw(p, QPointF(0, 0), QRectF(event->rect()));
-    const int n = int(m_document.codeBlocks().size());
-    for (int i = 0; i < n; ++i) {
-        const QRectF button = copyButtonRect(i);
-        if (!button.intersects(QRectF(event->rect())))
-            continue;
-        QPainterPath path;
-        path.addRoundedRect(button, 6, 6);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(path, AppTheme::withOpacity(AppTheme::bgCard(), 0.6));
-        if (i == m_pressedButton)
-            p.fillPath(path, AppTheme::subtleOverlay(0.08));
-        else if (i == m_hoveredButton)
-            p.fillPath(path, AppTheme::subtleOverlay(0.06));
-        const QRectF glyph = button.adjusted(6, 6, -6, -6);
-        if (i == m_copied)
-            Icon::paintGlyph(p, kDoneGlyph, AppTheme::accentAdapted(AppTheme::primary()), glyph, 15);
+    if (m_text.trimmed().isEmpty()) {
+        m_pieces.clear();
+    } else {
+        ProcessedMarkdown processed = processSpecialSections(m_text, m_artifactUrls, bool(linkCardBuilder()));
+        // Without special lines the whole text is one block, unchanged.
+        if (processed.hasSpecialSections)
+            m_pieces = std::move(processed.pieces);
         else
-            Icon::paintGlyph(p, kCopyGlyph, AppTheme::txtSecondary(), glyph, 15);
+            m_pieces = { MarkdownPiece { MarkdownPiece::Kind::Markdown, m_text, {}, {} } };
     }
-}
-
-void UnifiedMarkdownWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPointF pos = event->position();
-    const int button = copyButtonAt(pos);
-    if (button != m_hoveredButton) {
-        m_hoveredButton = button;
-        update();
+    // Views are kept by position while their kind stays, so a streaming
+    // message keeps its laid-out pieces and only the tail changes.
+    qsizetype keep = 0;
+    while (keep < m_views.size() && keep < m_pieces.size()
+        && m_views[keep]->property(kPieceKind).toInt() == int(m_pieces[keep].kind)
+        && m_pieces[keep].kind != MarkdownPiece::Kind::LinkCard)
+        ++keep;
+    while (m_views.size() > keep) {
+        QWidget *view = m_views.takeLast();
+        view->hide();
+        view->deleteLater();
     }
-    const bool overLink = button < 0 && !m_document.linkAt(pos).isEmpty();
-    setCursor(button >= 0 || overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(button >= 0 ? (button == m_copied ? tr("Copied") : tr("Copy")) : QString());
-}
-
-void UnifiedMarkdownWidget::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressedButton = copyButtonAt(event->position());
-    m_pressedLink = m_pressedButton < 0 ? m_document.linkAt(event->position()) : QString();
-    update();
-}
-
-void UnifiedMarkdownWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mouseReleaseEvent(event);
-    const int button = std::exchange(m_pressedButton, -1);
-    const QString link = std::exchange(m_pressedLink, QString());
-    if (button >= 0 && copyButtonAt(event->position()) == button) {
-        copyCode(button);
-        return;
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;
+    for (qsizetype i = 0; i < m_pieces.size(); ++i) {
+        if (i >= m_views.size())
+            m_views.append(viewFor(m_pieces[i]));
+        updateView(m_views[i], m_pieces[i]);
+        // A lone block needs no margins: it renders exactly as plain markdown.
+        const int margin = m_pieces.size() == 1 && m_pieces[i].kind == MarkdownPiece::Kind::Markdown
+            ? 0
+            : marginFor(m_pieces[i].kind);
+        m_column->addSpacing(margin);
+        m_column->addWidget(m_views[i]);
+        m_column->addSpacing(margin);
+        m_views[i]->show();
     }
-    // A link opens when the press and the release are on the same one.
-    if (!link.isEmpty() && m_document.linkAt(event->position()) == link)
-        MarkdownLinkRouter::open(link);
-    update();
-}
-
-void UnifiedMarkdownWidget::leaveEvent(QEvent *event)
-{
-    m_hoveredButton = -1;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void UnifiedMarkdownWidget::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        contentChanged();
-    QWidget::changeEvent(event);
+    updateGeometry();
 }

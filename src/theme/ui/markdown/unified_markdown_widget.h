@@ -1,57 +1,58 @@
 #pragma once
 
-#include "theme/ui/markdown/markdown_document.h"
+#include "theme/ui/markdown/markdown_style.h"
+#include "utils/markdown_special_sections.h"
 
+#include <QSet>
 #include <QWidget>
-#include <memory>
+#include <functional>
+#include <optional>
 
-class KitTimer;
+class MarkdownBlockView;
+class QVBoxLayout;
 
-// The client's one markdown renderer as a widget: it paints a
-// MarkdownDocument, shrink-wraps to it (no scrolling of its own), routes
-// link taps and lays a copy button over every code block.
+// The client's one markdown renderer. The assistant's special lines become
+// boxes and cards in a column; a text without them is one painted block.
+// It shrink-wraps to its content and scrolls nothing itself.
 class UnifiedMarkdownWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Builds the card of a standalone link to one of the system's own
+    // entities or files; installed by whoever knows those kinds. Without
+    // one, such a line stays ordinary markdown.
+    using LinkCardBuilder = std::function<QWidget *(const QString &url, const QString &label, QWidget *parent)>;
+    static void setLinkCardBuilder(LinkCardBuilder builder);
+
     explicit UnifiedMarkdownWidget(
         MarkdownWidgetVariant variant = MarkdownWidgetVariant::Conversation, QWidget *parent = nullptr);
-    ~UnifiedMarkdownWidget() override;
 
     void setText(const QString &text);
-    QString text() const { return m_document.text(); }
+    QString text() const { return m_text; }
     void setVariant(MarkdownWidgetVariant variant);
     void setTextColor(std::optional<QColor> color);
+    // Download URLs the message already shows as document cards: a
+    // standalone link to one stays an inline link.
+    void setArtifactUrls(const QSet<QString> &urls);
 
-    const MarkdownDocument &document() const { return m_document; }
-
-    // The copy button of a code block, in widget coordinates.
-    QRectF copyButtonRect(int codeBlock) const;
-    // The block whose button shows "Copied", or -1.
-    int copiedBlock() const { return m_copied; }
+    const QList<MarkdownPiece> &pieces() const { return m_pieces; }
+    // The widget shown for each piece, in order.
+    QList<QWidget *> pieceViews() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
-    void contentChanged();
-    int copyButtonAt(const QPointF &pos) const;
-    void copyCode(int codeBlock);
+    void rebuild();
+    QWidget *viewFor(const MarkdownPiece &piece);
+    void updateView(QWidget *view, const MarkdownPiece &piece);
 
-    mutable MarkdownDocument m_document;
-    QString m_pressedLink;
-    int m_pressedButton = -1;
-    int m_hoveredButton = -1;
-    int m_copied = -1;
-    std::unique_ptr<KitTimer> m_copyReset;
+    MarkdownWidgetVariant m_variant;
+    std::optional<QColor> m_textColor;
+    QSet<QString> m_artifactUrls;
+    QString m_text;
+    QList<MarkdownPiece> m_pieces;
+    QList<QWidget *> m_views;
+    QVBoxLayout *m_column;
 };
