@@ -178,7 +178,7 @@ void MarkdownBlockView::mouseReleaseEvent(QMouseEvent *event)
     }
     // A link opens when the press and the release are on the same one.
     if (!link.isEmpty() && m_document.linkAt(event->position()) == link)
-        MarkdownLinkRouter::open(link);
+        MarkdownLinkRouter::open(link, this);
     update();
 }
 

@@ -158,7 +158,7 @@ void MarkdownUrlBox::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     update();
     if (tapped)
-        MarkdownLinkRouter::open(m_url);
+        MarkdownLinkRouter::open(m_url, this);
 }
 
 void MarkdownUrlBox::enterEvent(QEnterEvent *event)
