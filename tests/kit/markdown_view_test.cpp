@@ -317,3 +317,43 @@ TEST_F(MarkdownWidget, SecondBodyRowIsStriped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarkdownWidget, LongCodeLinesScrollSidewaysWithinTheirBox)
+{
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("```\n") + QString(300, QLatin1Char('x')) + QStringLiteral("\n```\n\nAfter"));
+    w.resize(400, w.heightForWidth(400));
+    w.show();
+    const auto before = w.document().codeBlocks();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_GT(before[0].contentWidth, before[0].viewportWidth);
+    const QPointF over = before[0].rect.center();
+    struct Step
+    {
+        QPoint delta;
+        Qt::KeyboardModifiers modifiers;
+        bool scrolls;
+    };
+    // Right, then Shift with the wheel, then past the left end, then a plain
+    // vertical wheel that belongs to the page.
+    const QList<Step> steps = { { QPoint(-240, 0), Qt::NoModifier, true }, { QPoint(0, -240), Qt::ShiftModifier, true },
+        { QPoint(100000, 0), Qt::NoModifier, true }, { QPoint(120, 0), Qt::NoModifier, false },
+        { QPoint(0, -120), Qt::NoModifier, false } };
+    qreal last = 0;
+    for (const Step &step : steps) {
+        QWheelEvent wheel(
+            over, w.mapToGlobal(over), QPoint(), step.delta, Qt::NoButton, step.modifiers, Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QCoreApplication::sendEvent(&w, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), step.scrolls);
+        const qreal now = w.document().codeBlocks()[0].scroll;
+        EXPECT_EQ(now != last, step.scrolls);
+        EXPECT_GE(now, 0);
+        EXPECT_LE(now, before[0].contentWidth - before[0].viewportWidth);
+        last = now;
+    }
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QWheelEvent>
 
 namespace {
 constexpr qreal kButtonSize = 15 + 2 * 6;
@@ -180,6 +181,26 @@ void MarkdownBlockView::mouseReleaseEvent(QMouseEvent *event)
     if (!link.isEmpty() && m_document.linkAt(event->position()) == link)
         MarkdownLinkRouter::open(link, this);
     update();
+}
+
+// A sideways wheel (or Shift with the wheel) over a code block scrolls its
+// long lines; everything else goes on to the page's scroll area.
+void MarkdownBlockView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    const int sideways = delta.x() != 0 ? delta.x() : ((event->modifiers() & Qt::ShiftModifier) ? delta.y() : 0);
+    if (sideways != 0) {
+        m_document.layout(width());
+        const auto blocks = m_document.codeBlocks();
+        for (int i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].rect.contains(event->position()) && m_document.scrollCode(i, -sideways / 2.0)) {
+                update();
+                event->accept();
+                return;
+            }
+        }
+    }
+    event->ignore();
 }
 
 void MarkdownBlockView::leaveEvent(QEvent *event)

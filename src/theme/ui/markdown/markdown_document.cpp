@@ -144,6 +144,7 @@ struct MarkdownDocument::LaidBlock
     qreal natural = 0; // the right edge of its widest line
     qreal codeWidth = 0; // code blocks never wrap: laid out once
     qreal codeHeight = 0;
+    qreal codeScroll = 0;
     std::unique_ptr<QTextLayout> layout;
     QRectF markerRect;
     QFont markerFont;
@@ -451,8 +452,20 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                 painter.save();
                 painter.setClipRect(box.adjusted(m_style.codePadding, 0, -m_style.codePadding, 0), Qt::IntersectClip);
                 painter.setPen(text);
-                laid.layout->draw(&painter, box.topLeft() + QPointF(m_style.codePadding, m_style.codePadding));
+                const qreal viewport = laid.width - 2 * m_style.codePadding;
+                const qreal scroll
+                    = std::clamp<qreal>(laid.codeScroll, 0, std::max<qreal>(0, laid.codeWidth - viewport));
+                laid.layout->draw(&painter, box.topLeft() + QPointF(m_style.codePadding - scroll, m_style.codePadding));
                 painter.restore();
+                // Where the view is within a long line.
+                if (laid.codeWidth > viewport && viewport > 0) {
+                    const qreal thumb = std::max<qreal>(24, viewport * viewport / laid.codeWidth);
+                    const qreal x
+                        = box.left() + m_style.codePadding + (viewport - thumb) * scroll / (laid.codeWidth - viewport);
+                    QPainterPath bar;
+                    bar.addRoundedRect(QRectF(x, box.bottom() - 7, thumb, 3), 1.5, 1.5);
+                    painter.fillPath(bar, AppTheme::withOpacity(secondary, 0.3));
+                }
                 break;
             }
             case MarkdownBlockKind::Table: {
@@ -520,13 +533,42 @@ QList<MarkdownDocument::CodeBlock> MarkdownDocument::codeBlocks() const
             if (block.kind != MarkdownBlockKind::Code)
                 continue;
             const LaidBlock &laid = piece->laid[size_t(i)];
-            result.append({ QRectF(laid.x, pieceTop + laid.top + m_style.codeMargin, laid.width,
-                                laid.height - 2 * m_style.codeMargin),
-                block.content.text });
+            const qreal viewport = std::max<qreal>(0, laid.width - 2 * m_style.codePadding);
+            CodeBlock code;
+            code.rect = QRectF(
+                laid.x, pieceTop + laid.top + m_style.codeMargin, laid.width, laid.height - 2 * m_style.codeMargin);
+            code.code = block.content.text;
+            code.contentWidth = laid.codeWidth;
+            code.viewportWidth = viewport;
+            code.scroll = std::clamp<qreal>(laid.codeScroll, 0, std::max<qreal>(0, laid.codeWidth - viewport));
+            result.append(code);
         }
         pieceTop += piece->height;
     }
     return result;
+}
+
+MarkdownDocument::LaidBlock *MarkdownDocument::codeLaid(int codeBlock)
+{
+    int n = 0;
+    for (auto &piece : m_pieces) {
+        for (qsizetype i = 0; i < piece->blocks.size() && size_t(i) < piece->laid.size(); ++i) {
+            if (piece->blocks[i].kind == MarkdownBlockKind::Code && n++ == codeBlock)
+                return &piece->laid[size_t(i)];
+        }
+    }
+    return nullptr;
+}
+
+bool MarkdownDocument::scrollCode(int codeBlock, qreal dx)
+{
+    LaidBlock *laid = codeLaid(codeBlock);
+    if (!laid)
+        return false;
+    const qreal max = std::max<qreal>(0, laid->codeWidth - (laid->width - 2 * m_style.codePadding));
+    const qreal before = std::clamp<qreal>(laid->codeScroll, 0, max);
+    laid->codeScroll = std::clamp<qreal>(before + dx, 0, max);
+    return laid->codeScroll != before;
 }
 
 QList<MarkdownBlock> MarkdownDocument::blocks() const

@@ -50,8 +50,14 @@ public:
     {
         QRectF rect; // the filled area, document coordinates
         QString code;
+        qreal contentWidth = 0; // of the longest line
+        qreal viewportWidth = 0; // what the box shows of it
+        qreal scroll = 0; // how far it is scrolled sideways
     };
     QList<CodeBlock> codeBlocks() const;
+    // Long code lines scroll sideways inside their box; false when the block
+    // was already at that end (or fits).
+    bool scrollCode(int codeBlock, qreal dx);
 
     QList<MarkdownBlock> blocks() const;
     int blockCount() const;
@@ -73,6 +79,7 @@ private:
     void invalidateLayout();
     void layoutPiece(Piece &piece, qreal width);
     qreal layoutBlock(const MarkdownBlock &block, LaidBlock &laid, qreal width);
+    LaidBlock *codeLaid(int codeBlock);
 
     MarkdownWidgetVariant m_variant;
     std::optional<QColor> m_textColor;
