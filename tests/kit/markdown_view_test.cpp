@@ -357,3 +357,39 @@ TEST_F(MarkdownWidget, LongCodeLinesScrollSidewaysWithinTheirBox)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MarkdownWidget, DragSelectsTextAcrossBlocksAndCopiesIt)
+{
+    RecordingUrlOpener opener;
+    RecordingClipboard clipboard;
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("First paragraph here\n\n- [linked item](https://a.test)\n\nLast words"));
+    w.resize(500, w.heightForWidth(500));
+    w.show();
+    // From the start of the first paragraph to the end of the last line.
+    const QPoint from(1, 20);
+    const QPoint to(w.width() - 2, w.height() - 12);
+    QTest::mousePress(&w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&w, QPoint(60, 30));
+    QTest::mouseMove(&w, to);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+    EXPECT_EQ(w.selectedText(), QStringLiteral("First paragraph here\nlinked item\nLast words"));
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.texts, QStringList { w.selectedText() });
+
+    // A drag that starts on a link selects; it does not open the link.
+    const auto link = findLink(w);
+    ASSERT_TRUE(link.has_value());
+    QTest::mousePress(&w, Qt::LeftButton, {}, *link);
+    QTest::mouseMove(&w, *link + QPoint(40, 0));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, *link + QPoint(40, 0));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_FALSE(w.selectedText().isEmpty());
+    // A plain click clears the selection.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(w.selectedText().isEmpty());
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +30,7 @@ MarkdownBlockView::MarkdownBlockView(MarkdownWidgetVariant variant, QWidget *par
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 MarkdownBlockView::~MarkdownBlockView() = default;
@@ -148,13 +151,25 @@ void MarkdownBlockView::paintEvent(QPaintEvent *event)
 void MarkdownBlockView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();
+    if (m_selectAnchor && (event->buttons() & Qt::LeftButton)) {
+        // Past the drag distance a press becomes a selection, not a tap.
+        if (!m_selecting && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_selecting = true;
+        if (m_selecting) {
+            if (const auto focus = m_document.positionAt(pos)) {
+                m_document.setSelection(*m_selectAnchor, *focus);
+                update();
+            }
+            return;
+        }
+    }
     const int button = copyButtonAt(pos);
     if (button != m_hoveredButton) {
         m_hoveredButton = button;
         update();
     }
     const bool overLink = button < 0 && !m_document.linkAt(pos).isEmpty();
-    setCursor(button >= 0 || overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setCursor(button >= 0 || overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     setToolTip(button >= 0 ? (button == m_copied ? tr("Copied") : tr("Copy")) : QString());
 }
 
@@ -162,8 +177,14 @@ void MarkdownBlockView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
+    m_pressPos = event->position();
+    m_selecting = false;
     m_pressedButton = copyButtonAt(event->position());
     m_pressedLink = m_pressedButton < 0 ? m_document.linkAt(event->position()) : QString();
+    m_selectAnchor = m_pressedButton < 0 ? m_document.positionAt(event->position()) : std::nullopt;
+    if (m_document.hasSelection()) {
+        m_document.clearSelection();
+    }
     update();
 }
 
@@ -173,6 +194,9 @@ void MarkdownBlockView::mouseReleaseEvent(QMouseEvent *event)
         return QWidget::mouseReleaseEvent(event);
     const int button = std::exchange(m_pressedButton, -1);
     const QString link = std::exchange(m_pressedLink, QString());
+    m_selectAnchor.reset();
+    if (std::exchange(m_selecting, false))
+        return;
     if (button >= 0 && copyButtonAt(event->position()) == button) {
         copyCode(button);
         return;
@@ -181,6 +205,31 @@ void MarkdownBlockView::mouseReleaseEvent(QMouseEvent *event)
     if (!link.isEmpty() && m_document.linkAt(event->position()) == link)
         MarkdownLinkRouter::open(link, this);
     update();
+}
+
+void MarkdownBlockView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) && m_document.hasSelection()) {
+        if (Clipboard *clipboard = Clipboard::current())
+            clipboard->setText(m_document.selectedText());
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        const int last = m_document.blockCount() - 1;
+        if (last >= 0) {
+            m_document.setSelection({ 0, 0 }, { last, std::numeric_limits<int>::max() / 2 });
+            update();
+        }
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString MarkdownBlockView::selectedText() const
+{
+    return m_document.selectedText();
 }
 
 // A sideways wheel (or Shift with the wheel) over a code block scrolls its

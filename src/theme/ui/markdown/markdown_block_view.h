@@ -24,6 +24,8 @@ public:
     void setTextColor(std::optional<QColor> color);
 
     const MarkdownDocument &document() const { return m_document; }
+    // What a drag selected; Ctrl+C puts it on the clipboard.
+    QString selectedText() const;
 
     // The copy button of a code block, in widget coordinates.
     QRectF copyButtonRect(int codeBlock) const;
@@ -42,6 +44,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -51,6 +54,9 @@ private:
 
     mutable MarkdownDocument m_document;
     QString m_pressedLink;
+    QPointF m_pressPos;
+    std::optional<MarkdownDocument::TextPosition> m_selectAnchor;
+    bool m_selecting = false;
     int m_pressedButton = -1;
     int m_hoveredButton = -1;
     int m_copied = -1;

@@ -413,12 +413,28 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
     const QColor text = m_style.textColor;
     const QColor secondary = AppTheme::txtSecondary();
     qreal pieceTop = origin.y();
+    int firstBlock = 0;
+    const QColor highlight = AppTheme::withOpacity(AppTheme::accentAdapted(AppTheme::primary()), 0.25);
+    auto selectionFor = [&](int number, int length) -> QList<QTextLayout::FormatRange> {
+        if (!hasSelection() || number < m_selectionStart.block || number > m_selectionEnd.block)
+            return {};
+        const int from = number == m_selectionStart.block ? m_selectionStart.offset : 0;
+        const int to = number == m_selectionEnd.block ? m_selectionEnd.offset : length;
+        if (to <= from)
+            return {};
+        QTextCharFormat f;
+        f.setBackground(highlight);
+        return { { from, to - from, f } };
+    };
     for (const auto &piece : m_pieces) {
+        const int pieceFirst = firstBlock;
+        firstBlock += int(piece->blocks.size());
         if (exposed.isValid() && (pieceTop > exposed.bottom() || pieceTop + piece->height < exposed.top())) {
             pieceTop += piece->height;
             continue;
         }
         for (qsizetype i = 0; i < piece->blocks.size() && size_t(i) < piece->laid.size(); ++i) {
+            const int blockNumber = pieceFirst + int(i);
             const MarkdownBlock &block = piece->blocks[i];
             const LaidBlock &laid = piece->laid[size_t(i)];
             const QPointF at(origin.x() + laid.x, pieceTop + laid.top);
@@ -437,7 +453,7 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
             switch (block.kind) {
             case MarkdownBlockKind::Paragraph:
             case MarkdownBlockKind::Heading:
-                laid.layout->draw(&painter, at);
+                laid.layout->draw(&painter, at, selectionFor(blockNumber, int(block.content.text.size())));
                 break;
             case MarkdownBlockKind::Rule:
                 painter.fillRect(QRectF(at.x(), at.y(), laid.width, 0.5), AppTheme::bdrLight());
@@ -455,7 +471,8 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                 const qreal viewport = laid.width - 2 * m_style.codePadding;
                 const qreal scroll
                     = std::clamp<qreal>(laid.codeScroll, 0, std::max<qreal>(0, laid.codeWidth - viewport));
-                laid.layout->draw(&painter, box.topLeft() + QPointF(m_style.codePadding - scroll, m_style.codePadding));
+                laid.layout->draw(&painter, box.topLeft() + QPointF(m_style.codePadding - scroll, m_style.codePadding),
+                    selectionFor(blockNumber, int(block.content.text.size())));
                 painter.restore();
                 // Where the view is within a long line.
                 if (laid.codeWidth > viewport && viewport > 0) {
@@ -502,6 +519,81 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
         pieceTop += piece->height;
     }
     painter.restore();
+}
+
+std::optional<MarkdownDocument::TextPosition> MarkdownDocument::positionAt(const QPointF &pos) const
+{
+    // The nearest selectable block at or above the point, so a drag past the
+    // end of a paragraph or into a gap still lands somewhere sensible.
+    std::optional<TextPosition> best;
+    qreal pieceTop = 0;
+    int number = 0;
+    for (const auto &piece : m_pieces) {
+        for (qsizetype i = 0; i < piece->blocks.size() && size_t(i) < piece->laid.size(); ++i, ++number) {
+            const MarkdownBlock &block = piece->blocks[i];
+            const LaidBlock &laid = piece->laid[size_t(i)];
+            if (!laid.layout || block.kind == MarkdownBlockKind::Table)
+                continue;
+            const bool code = block.kind == MarkdownBlockKind::Code;
+            const QPointF origin(laid.x + (code ? m_style.codePadding - laid.codeScroll : 0),
+                pieceTop + laid.top + (code ? m_style.codeMargin + m_style.codePadding : 0));
+            if (pos.y() < pieceTop + laid.top) {
+                if (!best)
+                    return TextPosition { number, 0 };
+                return best;
+            }
+            const QTextLayout &layout = *laid.layout;
+            const int lines = layout.lineCount();
+            if (lines == 0)
+                continue;
+            QTextLine line = layout.lineAt(lines - 1);
+            for (int l = 0; l < lines; ++l) {
+                if (pos.y() - origin.y() < layout.lineAt(l).rect().bottom()) {
+                    line = layout.lineAt(l);
+                    break;
+                }
+            }
+            best = TextPosition { number, line.xToCursor(pos.x() - origin.x()) };
+            if (pos.y() < pieceTop + laid.top + laid.height)
+                return best;
+        }
+        pieceTop += piece->height;
+    }
+    return best;
+}
+
+void MarkdownDocument::setSelection(TextPosition anchor, TextPosition focus)
+{
+    m_selectionStart = std::min(anchor, focus);
+    m_selectionEnd = std::max(anchor, focus);
+}
+
+void MarkdownDocument::clearSelection()
+{
+    m_selectionStart = m_selectionEnd = {};
+}
+
+QString MarkdownDocument::selectedText() const
+{
+    if (!hasSelection())
+        return {};
+    QStringList parts;
+    int number = 0;
+    for (const auto &piece : m_pieces) {
+        for (const MarkdownBlock &block : piece->blocks) {
+            if (number >= m_selectionStart.block && number <= m_selectionEnd.block
+                && block.kind != MarkdownBlockKind::Table && block.kind != MarkdownBlockKind::Rule) {
+                const int length = int(block.content.text.size());
+                const int from = number == m_selectionStart.block ? std::min(m_selectionStart.offset, length) : 0;
+                const int to = number == m_selectionEnd.block ? std::min(m_selectionEnd.offset, length) : length;
+                QString part = block.content.text.mid(from, std::max(0, to - from));
+                part.replace(QChar::LineSeparator, QLatin1Char('\n'));
+                parts.append(part);
+            }
+            ++number;
+        }
+    }
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString MarkdownDocument::linkAt(const QPointF &pos) const

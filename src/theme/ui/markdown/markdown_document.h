@@ -46,6 +46,22 @@ public:
     // The link under a point in document coordinates, or an empty text.
     QString linkAt(const QPointF &pos) const;
 
+    // A place in the text: a block (counted over the whole document) and a
+    // character offset in it. Paragraphs, headings, list items and code
+    // are selectable; tables and rules are not.
+    struct TextPosition
+    {
+        int block = 0;
+        int offset = 0;
+        auto operator<=>(const TextPosition &) const = default;
+    };
+    std::optional<TextPosition> positionAt(const QPointF &pos) const;
+    // Anchor and focus in either order; equal ones clear the selection.
+    void setSelection(TextPosition anchor, TextPosition focus);
+    void clearSelection();
+    bool hasSelection() const { return m_selectionStart < m_selectionEnd; }
+    QString selectedText() const;
+
     struct CodeBlock
     {
         QRectF rect; // the filled area, document coordinates
@@ -90,4 +106,6 @@ private:
     qreal m_height = 0;
     qreal m_naturalWidth = 0;
     WorkStats m_stats;
+    TextPosition m_selectionStart;
+    TextPosition m_selectionEnd;
 };
