@@ -133,6 +133,10 @@ TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
         QStringLiteral("```\ncode\n\nnot a cut\n```\n\nafter the fence\n"),
         QStringLiteral("> quote\n\n> another\n\n| h |\n|---|\n| c |\n\n---\n\n1. x\n\n   indented\n2. y\n"),
         QStringLiteral("    indented code\n\n    still code\n\nText"),
+        QStringLiteral("1. one\n\n1. two\n\n1. three\n"), // numbered on, though every item says 1.
+        QStringLiteral("```\n~~~\n\nstill code\n```\n\nafter\n"), // only a like fence closes
+        QStringLiteral("````\n```\n\ncode\n````\n\nafter\n"),
+        QStringLiteral("See [the docs][d].\n\nMore text.\n\n[d]: https://d.test\n"), // a definition reaches back
     };
     for (const QString &source : sources) {
         SCOPED_TRACE(source.toStdString());
@@ -140,7 +144,9 @@ TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
         MarkdownDocument doc;
         doc.setText(source);
         QList<MarkdownBlock> pieces = doc.blocks();
-        ASSERT_EQ(pieces.size(), whole.size());
+        EXPECT_EQ(pieces.size(), whole.size());
+        if (pieces.size() != whole.size())
+            continue;
         for (qsizetype i = 0; i < whole.size(); ++i) {
             EXPECT_EQ(pieces[i].kind, whole[i].kind) << i;
             EXPECT_EQ(pieces[i].content, whole[i].content) << i;

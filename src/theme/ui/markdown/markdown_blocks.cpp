@@ -383,17 +383,65 @@ bool isBlank(QStringView line)
     return true;
 }
 
-bool isFenceLine(QStringView line)
+struct Fence
+{
+    QChar marker;
+    int length = 0;
+    int indent = 0;
+};
+
+// A fence line: up to three spaces, then three or more backticks or tildes;
+// a backtick fence's info string holds no backtick.
+std::optional<Fence> fenceOf(QStringView line)
 {
     int i = 0;
     while (i < line.size() && i < 4 && line[i] == u' ')
         ++i;
-    if (i > 3 || i + 3 > line.size())
+    if (i > 3 || i >= line.size() || (line[i] != u'`' && line[i] != u'~'))
+        return std::nullopt;
+    const QChar marker = line[i];
+    int n = 0;
+    while (i + n < line.size() && line[i + n] == marker)
+        ++n;
+    if (n < 3)
+        return std::nullopt;
+    if (marker == u'`' && line.mid(i + n).contains(u'`'))
+        return std::nullopt;
+    return Fence { marker, n, i };
+}
+
+// Closes `open`: the same marker, at least as long, nothing after it.
+bool closesFence(QStringView line, const Fence &open)
+{
+    const std::optional<Fence> f = fenceOf(line);
+    return f && f->marker == open.marker && f->length >= open.length && isBlank(line.mid(f->indent + f->length));
+}
+
+// A list item may continue its list across a blank line ("1." after "1."
+// numbers on), so no cut goes before one.
+bool startsListItem(QStringView line)
+{
+    if (line.isEmpty())
         return false;
-    const QChar fence = line[i];
-    if (fence != u'`' && fence != u'~')
+    if (line[0] == u'-' || line[0] == u'+' || line[0] == u'*')
+        return line.size() == 1 || line[1].isSpace();
+    int i = 0;
+    while (i < line.size() && i < 9 && line[i].isDigit())
+        ++i;
+    return i > 0 && i < line.size() && (line[i] == u'.' || line[i] == u')')
+        && (i + 1 == line.size() || line[i + 1].isSpace());
+}
+
+// "[label]: destination" defines a link for the whole text.
+bool definesLinkReference(QStringView line)
+{
+    int i = 0;
+    while (i < line.size() && i < 4 && line[i] == u' ')
+        ++i;
+    if (i > 3 || i >= line.size() || line[i] != u'[')
         return false;
-    return line[i + 1] == fence && line[i + 2] == fence;
+    const qsizetype close = line.indexOf(u"]:", i);
+    return close > i + 1;
 }
 
 } // namespace
@@ -419,7 +467,7 @@ QList<MarkdownBlock> parseMarkdownBlocks(QStringView source)
 QList<int> markdownCutPoints(QStringView source)
 {
     QList<int> cuts { 0 };
-    bool inFence = false;
+    std::optional<Fence> fence;
     bool previousBlank = false;
     int pos = 0;
     while (pos < source.size()) {
@@ -427,12 +475,19 @@ QList<int> markdownCutPoints(QStringView source)
         if (end < 0)
             end = int(source.size());
         const QStringView line = source.mid(pos, end - pos);
+        if (definesLinkReference(line))
+            return { 0 }; // a definition reaches every piece: keep one
         const bool blank = isBlank(line);
-        if (!inFence && previousBlank && !blank && pos > 0 && !line.front().isSpace())
-            cuts.append(pos);
-        if (isFenceLine(line))
-            inFence = !inFence;
-        previousBlank = blank && !inFence;
+        if (fence) {
+            if (closesFence(line, *fence))
+                fence.reset();
+            previousBlank = false;
+        } else {
+            if (previousBlank && !blank && !line.front().isSpace() && !startsListItem(line))
+                cuts.append(pos);
+            fence = fenceOf(line);
+            previousBlank = blank;
+        }
         pos = end + 1;
     }
     return cuts;
