@@ -1,5 +1,6 @@
 #include "theme/ui/markdown/markdown_blocks.h"
 
+#include <QHash>
 #include <md4c.h>
 #include <optional>
 #include <vector>
@@ -126,6 +127,8 @@ public:
                 if (type == MD_BLOCK_TH)
                     m_leaf->columnAlignment.append(alignmentOf(static_cast<MD_BLOCK_TD_DETAIL *>(detail)->align));
                 m_cell = &m_leaf->rows.last().last();
+                m_flags.clear();
+                m_links.clear();
             }
             break;
         case MD_BLOCK_HTML:
@@ -333,6 +336,9 @@ private:
         blocks.append(block);
         m_leaf = &blocks.last();
         m_implicit = implicit;
+        // Spans never cross blocks; the parser can leave one unclosed.
+        m_flags.clear();
+        m_links.clear();
     }
 
     void endLeaf()
@@ -374,10 +380,12 @@ private:
     bool m_topLevelOpen = false;
 };
 
+// Blank as the parser sees it: spaces and tabs only (a form feed or a
+// vertical tab makes a line of text).
 bool isBlank(QStringView line)
 {
     for (QChar c : line) {
-        if (!c.isSpace())
+        if (c != u' ' && c != u'\t')
             return false;
     }
     return true;
@@ -471,9 +479,11 @@ QList<int> markdownCutPoints(QStringView source)
     bool previousBlank = false;
     int pos = 0;
     while (pos < source.size()) {
-        int end = int(source.indexOf(u'\n', pos));
-        if (end < 0)
-            end = int(source.size());
+        // A line ends at "\n", "\r\n" or a lone "\r", as for the parser.
+        int end = pos;
+        while (end < source.size() && source[end] != u'\n' && source[end] != u'\r')
+            ++end;
+        const int next = end + ((end + 1 < source.size() && source[end] == u'\r' && source[end + 1] == u'\n') ? 2 : 1);
         const QStringView line = source.mid(pos, end - pos);
         if (definesLinkReference(line))
             return { 0 }; // a definition reaches every piece: keep one
@@ -488,7 +498,7 @@ QList<int> markdownCutPoints(QStringView source)
             fence = fenceOf(line);
             previousBlank = blank;
         }
-        pos = end + 1;
+        pos = next;
     }
     return cuts;
 }
