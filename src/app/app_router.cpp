@@ -4,9 +4,9 @@
 #include "services/notice_sink.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
-#include "theme/ui/shell/leave_guard.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/shell_frame.h"
+#include "theme/ui/chrome/leave_guard.h"
+#include "theme/ui/chrome/page_host.h"
+#include "shell/shell_frame.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A square icon button of the shell chrome: a glyph of the icon font or a
+// tinted SVG, a rounded hover fill, the click cursor.
+class ChromeIconButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit ChromeIconButton(QWidget *parent = nullptr);
+
+    void setGlyph(char16_t glyph);
+    void setSvg(const QString &asset);
+    void setBoxSize(int size);
+    void setIconSize(int size);
+    // The icon colour; follows the theme's secondary text colour when unset.
+    void setIconColor(std::optional<QColor> color);
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    void setActiveColor(QColor color) { m_activeColor = color; update(); }
+    bool isHovered() const { return m_hovered; }
+    QColor currentIconColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    char16_t m_glyph = 0;
+    QString m_svg;
+    int m_box = 32;
+    int m_iconSize = 18;
+    std::optional<QColor> m_color;
+    QColor m_activeColor;
+    bool m_active = false;
+    bool m_hovered = false;
+};
