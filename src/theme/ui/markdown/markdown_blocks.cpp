@@ -336,13 +336,13 @@ private:
         blocks.append(block);
         m_leaf = &blocks.last();
         m_implicit = implicit;
-        // Spans never cross blocks; the parser can leave one unclosed.
-        m_flags.clear();
-        m_links.clear();
     }
 
     void endLeaf()
     {
+        // Spans never cross blocks; the parser can leave one unclosed.
+        m_flags.clear();
+        m_links.clear();
         if (m_leaf && m_containerDepth == 0) {
             m_leaf->endsTopLevel = true;
             m_topLevelOpen = false;

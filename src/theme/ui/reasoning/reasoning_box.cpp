@@ -3,12 +3,12 @@
 #include "config/brand_config.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 #include "theme/ui/reasoning/reasoning_timeline.h"
-#include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shimmer_text.h"
 
 #include <QBoxLayout>
