@@ -51,7 +51,7 @@ RedirectContext AppRouter::redirectContext()
 {
     RedirectContext context;
     context.authenticated = AuthState::instance().isAuthenticated();
-    context.loginInProgress = AuthState::instance().loginInProgress;
+    context.loginInProgress = AuthState::instance().loginInProgress();
     context.homeLocation = [this] { return m_setup.access ? m_setup.access->homeLocation() : QStringLiteral("/login"); };
     context.checkFamily = [this](const QString &family) { return checkFamily(family); };
     context.logLine = m_setup.logLine;

@@ -7,12 +7,14 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "shell/app_sidebar_views.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 
 #include <QAction>
 #include <QDebug>
@@ -20,7 +22,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -595,20 +596,14 @@ void AppSidebar::_showConversationContextMenu(const Conversation &conversation, 
 {
     if (!ConversationService::isUsableId(conversation.id))
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("conversationMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor red = QColor::fromRgba(kDestructive);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; }").arg(red.name()));
-    QAction *remove = menu->addAction(QIcon(Icon::pixmap(QStringLiteral("trash-2"), red, 16, 2)), QStringLiteral("Delete"));
-    remove->setData(QStringLiteral("delete"));
-    remove->setObjectName(QStringLiteral("conversationMenuDelete"));
-    QPointer<AppSidebar> self(this);
-    connect(remove, &QAction::triggered, this, [self, conversation] {
-        if (self)
-            QCoro::connect(self->_confirmDeleteConversation(conversation), self.data(), [] {});
-    });
-    menu->popup(globalPos);
+    const QList<CustomPopupItem<QString>> items{
+        {QStringLiteral("delete"), QStringLiteral("Delete"), char32_t(0xE18E), red, red}};
+    detachTask(CustomPopupMenu::show(this, items, globalPos), this, "conversation menu",
+               [this, conversation](std::optional<QString> choice) {
+                   if (choice == QStringLiteral("delete"))
+                       detachTask(_confirmDeleteConversation(conversation), this, "delete conversation");
+               });
 }
 
 QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversation)

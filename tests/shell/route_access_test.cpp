@@ -114,7 +114,9 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
         SCOPED_TRACE(c.location.toStdString());
         AuthState::instance().resetForTesting();
         AuthState::instance().setAuthenticated(c.signedIn);
-        AuthState::instance().loginInProgress = c.loginInProgress;
+        std::optional<LoginInProgressGuard> inProgress;
+        if (c.loginInProgress)
+            inProgress.emplace();
         RecordingNoticeSink notices;
         TeamContextViewModel teamContext;
         if (c.team != Team::Own)
