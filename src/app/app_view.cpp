@@ -27,6 +27,7 @@
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
+#include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 #include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
@@ -82,7 +83,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // the question is open changes nothing.
     event->ignore();
     if (!m_askingToClose)
-        QCoro::connect(closeAfterAsking(), this, [](bool) {});
+        detachTask(closeAfterAsking(), this, "asking the pages before closing");
 }
 
 QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
@@ -243,14 +244,14 @@ void AppView::startSessionRestore()
     // After the frame: the team and scope restores run side by side, and the
     // scope follows every later change of the leader acted for.
     QTimer::singleShot(0, this, [this] {
-        teamContext().restoreFromStorage();
-        scopeContext().restoreFromStorage();
+        detachTask(teamContext().restoreFromStorage(), this, "restoring the team");
+        detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         m_lastLeaderSeen = teamContext().leaderId();
         connect(&teamContext(), &TeamContextViewModel::changed, this, [this] {
             if (teamContext().leaderId() == m_lastLeaderSeen)
                 return;
             m_lastLeaderSeen = teamContext().leaderId();
-            scopeContext().restoreFromStorage();
+            detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         });
     });
 }
@@ -288,8 +289,8 @@ void AppView::onApplicationState(Qt::ApplicationState state)
 {
     FileLogger::log(lifecycleLine(state));
     if (state == Qt::ApplicationActive) {
-        probeKeychainOnResume();
-        UpdateService::instance().checkForUpdate();
+        detachTask(probeKeychainOnResume(), this, "probing the keychain");
+        detachTask(UpdateService::instance().checkForUpdate(), this, "checking for an update");
     }
 }
 
@@ -321,5 +322,5 @@ void AppView::runDeferredSteps()
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
     }
-    runAppModules();
+    detachTask(runAppModules(), this, "registering the app modules");
 }

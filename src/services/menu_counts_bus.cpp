@@ -2,6 +2,7 @@
 
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QDebug>
@@ -21,7 +22,7 @@ void MenuCountsBus::ensureLoaded()
 {
     if (m_loaded || m_loading)
         return;
-    refresh();
+    detachTask(refresh(), this, "loading the menu counts");
 }
 
 QCoro::Task<void> MenuCountsBus::refresh()
@@ -67,7 +68,7 @@ void MenuCountsBus::onEntitiesChanged()
     if (m_loading)
         m_followUp = true;
     else
-        refresh();
+        detachTask(refresh(), this, "refreshing the menu counts");
 }
 
 void MenuCountsBus::resetForTesting()

@@ -5,6 +5,7 @@
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QBoxLayout>
@@ -132,11 +133,13 @@ void ForgotPasswordScreen::refresh()
     AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
     AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_send->setLoading(m_isLoading);
-    m_send->setOnPressed(canSendCode() ? std::function<void()>([this] { QCoro::connect(handlePasswordReset(), this, [] {}); })
+    m_send->setOnPressed(canSendCode() ? std::function<void()>(
+                             [this] { detachTask(handlePasswordReset(), this, "requesting the password reset"); })
                                        : std::function<void()>());
     m_reset->setLoading(m_isLoading);
-    m_reset->setOnPressed(canReset() ? std::function<void()>([this] { QCoro::connect(handleResetPassword(), this, [] {}); })
-                                     : std::function<void()>());
+    m_reset->setOnPressed(canReset()
+            ? std::function<void()>([this] { detachTask(handleResetPassword(), this, "resetting the password"); })
+            : std::function<void()>());
 }
 
 QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
@@ -273,7 +276,8 @@ void ResetPasswordScreen::refresh()
     m_form->setVisible(!m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
     AuthForm::showBanner(m_error, m_errorMessage);
-    AuthForm::setBusy(m_reset, m_isLoading, [this] { QCoro::connect(handleResetPassword(), this, [] {}); });
+    AuthForm::setBusy(
+        m_reset, m_isLoading, [this] { detachTask(handleResetPassword(), this, "resetting the password"); });
 }
 
 QCoro::Task<void> ResetPasswordScreen::handleResetPassword()

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shell/page_chrome.h"
 #include "theme/ui/team_cards.h"
+#include "utils/detached_task.h"
 #include "utils/display_initials.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
@@ -137,7 +138,7 @@ QWidget *TeamSelectorPage::buildEmptyState()
 
 void TeamSelectorPage::selectTeam(const SessionTeamMembership &team)
 {
-    QCoro::connect(selectThenGoHome(QPointer<TeamSelectorPage>(this), m_teamContext, team), this, [] {});
+    detachTask(selectThenGoHome(QPointer<TeamSelectorPage>(this), m_teamContext, team), this, "selecting the team");
 }
 
 void TeamSelectorPage::paintEvent(QPaintEvent *)
@@ -191,7 +192,8 @@ TeamSelectorGatePage::TeamSelectorGatePage(TeamContextViewModel *teamContext, Fe
     layout->addWidget(loader, 0, Qt::AlignCenter);
     if (!fetch)
         fetch = [] { return AuthService::instance().fetchSessionContext(); };
-    QCoro::connect(runTeamSelectorGate(QPointer<TeamSelectorGatePage>(this), std::move(fetch)), this, [] {});
+    detachTask(
+        runTeamSelectorGate(QPointer<TeamSelectorGatePage>(this), std::move(fetch)), this, "opening the team selector");
 }
 
 void TeamSelectorGatePage::paintEvent(QPaintEvent *)
