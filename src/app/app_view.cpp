@@ -28,6 +28,7 @@
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
 #include "utils/detached_task.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
@@ -134,6 +135,7 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
     AuthLayout::setThemeControl(m_themeControl.get());
     zoomProvider();
+    dashboardConfig();
 
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>([this] { return m_teamContext.get(); },
@@ -187,6 +189,9 @@ AppView::~AppView()
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
     m_router.reset();
+    if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
+        DashboardConfigViewModel::install(nullptr);
+    m_dashboardConfig.reset();
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();
@@ -261,6 +266,15 @@ ScopeContextViewModel &AppView::scopeContext()
     if (!m_scopeContext)
         m_scopeContext = std::make_unique<ScopeContextViewModel>();
     return *m_scopeContext;
+}
+
+DashboardConfigViewModel &AppView::dashboardConfig()
+{
+    if (!m_dashboardConfig) {
+        m_dashboardConfig = std::make_unique<DashboardConfigViewModel>();
+        DashboardConfigViewModel::install(m_dashboardConfig.get());
+    }
+    return *m_dashboardConfig;
 }
 
 DesktopShell *AppView::shell() const
