@@ -1,16 +1,13 @@
-#include "theme/ui/kit_notice_sink.h"
-#include "theme/ui/modal_host.h"
-#include "theme/ui/toast.h"
 #include "app/app_view.h"
 
-#include "platform/ui/app_lifecycle.h"
-
 #include "app/app_router.h"
-#include "app/routes/home_routes.h"
 #include "app/route_table.h"
+#include "app/routes/home_routes.h"
 #include "app/theme_provider_control.h"
+#include "app/window_geometry.h"
 #include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
+#include "platform/ui/app_lifecycle.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
@@ -21,16 +18,19 @@
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "theme/zoom_provider.h"
+#include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/shell/desktop_shell.h"
 #include "theme/ui/shell/leave_guard.h"
 #include "theme/ui/shell/page_host.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/window_caption_overlay.h"
+#include "theme/ui/toast.h"
+#include "theme/zoom_provider.h"
+#include "utils/app_route_context.h"
 #include "utils/detached_task.h"
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
-#include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/update/force_update_gate.h"
 
@@ -39,6 +39,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,8 +56,12 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     m_gate = new ForceUpdateGate(m_root, nullptr, this);
     layout->addWidget(m_gate);
     m_caption = new WindowCaptionOverlay(this);
-    resize(1280, 800);
-    setMinimumSize(480, 360);
+    // Fitted to the primary screen's free area: a fixed size would open
+    // under the task bar, or cut the pages, on a small laptop screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    setMinimumSize(WindowGeometry::minimum(available));
+    setGeometry(WindowGeometry::initial(available));
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

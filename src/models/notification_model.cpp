@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 
 #include <QHash>
+#include <nlohmann/json.hpp>
 
 namespace {
 struct TypeWords

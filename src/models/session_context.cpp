@@ -5,6 +5,7 @@
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
+#include <nlohmann/json.hpp>
 
 namespace {
 // The items of a list must all be objects.

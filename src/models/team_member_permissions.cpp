@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace {
 struct PermissionField

@@ -3,6 +3,7 @@
 #include "utils/ordered_json_writer.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 QString requiredText(const QJsonObject &json, const QString &key)

@@ -22,6 +22,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 // Only lines worth keeping reach the log file; the rest are dropped

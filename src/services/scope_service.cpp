@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 const QString kOperatesPath = QStringLiteral("/user/operates-subjects");

@@ -1,6 +1,7 @@
 #include "utils/ordered_json_writer.h"
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace ordered_json {
 OrderedJson text(const QString &value)

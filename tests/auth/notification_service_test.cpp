@@ -8,6 +8,7 @@
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/notification_service.h"
 #include "services/service_locator.h"
+#include <nlohmann/json.hpp>
 
 using fake::Host;
 using fake::Request;

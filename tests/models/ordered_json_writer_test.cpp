@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 TEST(OrderedJsonWriter, KeepsInsertionOrderAndNumberForm)
 {

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 QJsonObject obj(const char *text)

@@ -4,6 +4,7 @@
 #include "async_wait.h"
 
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 HomeWidget card(const QString &id)

@@ -1,5 +1,6 @@
 #include "json_text.h"
 #include "models/team_member.h"
+#include <nlohmann/json.hpp>
 
 TEST(TeamMember, RoundTripsAFullMemberWithAllSeventeenKeys)
 {

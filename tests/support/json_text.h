@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 
 #include <utility>
+#include <nlohmann/json.hpp>
 
 ChatResumeEvent::ChatResumeEvent(ChatResumeEventKind kind, QString proposalId)
     : m_kind(kind)

@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/presentation_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
 

@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_rules.h"
+#include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
 

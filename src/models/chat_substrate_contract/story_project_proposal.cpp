@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/story_project_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr const char *kKinds[] = {"comic", "book", "story", "course"};

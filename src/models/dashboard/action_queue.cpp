@@ -3,6 +3,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 const QString kChannel = QStringLiteral("channel");

@@ -1,6 +1,7 @@
 #include "models/dashboard/home_widget.h"
 
 #include "utils/iso8601.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 OrderedJson textOrNull(const std::optional<QString> &value)

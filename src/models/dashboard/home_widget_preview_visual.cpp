@@ -4,6 +4,7 @@
 #include "utils/json_rules.h"
 
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace {
 const QString kLabel = QStringLiteral("label");

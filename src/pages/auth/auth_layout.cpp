@@ -5,23 +5,24 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/focus_order.h"
 #include "theme/ui/shell/debug_console_mount.h"
-#include "widgets/debug_console.h"
+#include "theme/ui/shell/page_top_bar.h"
 #include "theme/ui/shell/shell_look.h"
 #include "theme/ui/shell/theme_control.h"
 #include "theme/ui/shell/top_bar_actions.h"
+#include "widgets/debug_console.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtMath>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -213,6 +214,8 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a Tab stop of its own: it scrolls to whichever field has the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     page->addWidget(m_scroll, 1);
@@ -284,6 +287,8 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     m_console = new DebugConsoleMount(this);
     m_console->raise();
     updateTopSpace();
+    // The top bar is built after the page's form; Tab still starts at the top.
+    FocusOrder::apply(this);
 }
 
 void AuthLayout::setThemeControl(ThemeControl *theme)
@@ -331,8 +336,14 @@ void AuthLayout::updateTopSpace()
 {
     const QWidget *win = window();
     const int windowHeight = win && win != this ? win->height() : height();
-    const int space = int(std::round(windowHeight * kTopSpaceFraction));
-    if (m_topSpacer->sizeHint().height() == space)
+    const int wanted = int(std::round(windowHeight * kTopSpaceFraction));
+    // On a short window the gap gives way before the page scrolls.
+    const int current = m_topSpacer->sizeHint().height();
+    const int rest = m_column->sizeHint().height() - current;
+    const int below = height() - (m_topBar->isVisibleTo(this) ? m_topBar->height() : 0);
+    const int room = below - rest;
+    const int space = std::clamp(room, 0, wanted);
+    if (current == space)
         return;
     m_topSpacer->changeSize(0, space, QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_columnLayout->invalidate();

@@ -4,6 +4,7 @@
 #include "pages/auth/auth_layout.h"
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
@@ -94,6 +95,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     column->addWidget(m_codeStep);
 
     m_doneBanner = doneBanner(column, content);
+    FormKeys::chain({ m_email }, m_send);
+    FormKeys::chain({ m_otp, m_newPassword, m_confirmPassword }, m_reset);
 
     for (ElegantTextField *field : {m_email, m_otp, m_newPassword, m_confirmPassword})
         connect(field, &ElegantTextField::textChanged, this, [this] { refresh(); });
@@ -242,6 +245,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::func
     m_reset->setObjectName(QStringLiteral("resetPasswordButton"));
     formColumn->addWidget(m_reset);
     column->addWidget(m_form);
+    FormKeys::chain({ m_newPassword, m_confirmPassword }, m_reset);
 
     m_doneBanner = doneBanner(column, content);
 

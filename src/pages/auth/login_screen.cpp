@@ -14,6 +14,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shell/shell_look.h"
@@ -24,7 +25,6 @@
 #include "widgets/oauth/x_link_hijack_guard.h"
 
 #include <QBoxLayout>
-#include <algorithm>
 #include <QCoroTimer>
 #include <QDebug>
 #include <QJsonDocument>
@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QUrl>
+#include <algorithm>
 
 // One square sign-in tile of the provider row: inert without an action, and
 // then drawn without the card shadow.
@@ -50,6 +51,9 @@ public:
     bool hasShadow() const { return isActionable(); }
 
 protected:
+    QRectF focusRingRect() const override { return QRectF(m_room, m_room, 56, 56); }
+    qreal focusRingRadius() const override { return 12; }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -241,6 +245,7 @@ QWidget *LoginScreen::buildForm()
     m_signIn = AuthForm::mainButton(QStringLiteral("Sign in with Email"), CleanButtonVariant::Outline, form);
     m_signIn->setObjectName(QStringLiteral("emailSignInButton"));
     column->addWidget(m_signIn);
+    FormKeys::chain({ m_email, m_password }, m_signIn);
     return form;
 }
 

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/focus_order.h"
 #include "theme/ui/shell/page_chrome.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
@@ -113,6 +114,7 @@ TeamSelectorPage::TeamSelectorPage(SessionContext sessionContext, TeamContextVie
     row->addWidget(column, 100);
     row->addStretch(1);
     outer->addLayout(row, 1);
+    FocusOrder::apply(this);
 }
 
 TeamSelectorPage::~TeamSelectorPage() = default;

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <coroutine>
+#include <nlohmann/json.hpp>
 
 namespace {
 

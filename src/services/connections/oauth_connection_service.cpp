@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr std::chrono::seconds kSignInTimeout{300};

@@ -111,10 +111,68 @@ void KitButtonBase::leaveEvent(QEvent *event)
 void KitButtonBase::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The keyboard is in use: show where the focus is. Set before the
+        // action, which may delete this button.
+        m_focusRing = true;
+        update();
         trigger();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void KitButtonBase::focusInEvent(QFocusEvent *event)
+{
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        m_focusRing = false;
+        break;
+    // The window came back: the ring is as it was when it left.
+    case Qt::ActiveWindowFocusReason:
+        break;
+    default:
+        m_focusRing = true;
+        break;
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void KitButtonBase::focusOutEvent(QFocusEvent *event)
+{
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        m_focusRing = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+QRectF KitButtonBase::focusRingRect() const
+{
+    return QRectF(rect());
+}
+
+bool KitButtonBase::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Drawn over what the button itself painted, so every kit button gets
+    // the same ring without repeating it in each paintEvent.
+    if (event->type() == QEvent::Paint && showsFocusRing())
+        paintFocusRing();
+    return handled;
+}
+
+void KitButtonBase::paintFocusRing()
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal width = 2;
+    p.setPen(QPen(AppTheme::accent(), width));
+    p.setBrush(Qt::NoBrush);
+    const QRectF ring = focusRingRect().adjusted(width / 2, width / 2, -width / 2, -width / 2);
+    const qreal radius = focusRingRadius();
+    p.drawRoundedRect(ring, radius, radius);
 }
 
 // --- PrimaryButton ---
@@ -246,6 +304,11 @@ QSize PrimaryButton::minimumSizeHint() const
     return sizeHint();
 }
 
+qreal PrimaryButton::focusRingRadius() const
+{
+    return Theme::px(m_radius, this);
+}
+
 void PrimaryButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -345,6 +408,11 @@ QSize TextActionButton::sizeHint() const
     const QFontMetricsF m(font());
     return QSize(int(std::ceil(m.horizontalAdvance(m_text) + (m_padding.left() + m_padding.right()) * z)),
                  int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
+}
+
+qreal TextActionButton::focusRingRadius() const
+{
+    return Theme::px(m_radius, this);
 }
 
 void TextActionButton::paintEvent(QPaintEvent *)
@@ -475,15 +543,26 @@ void CleanButton::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+QRectF CleanButton::boxRect() const
+{
+    // The filled variants keep room under the box for their soft shadow.
+    const QMargins shadowRoom = BoxPainter::shadowMargins(softShadow());
+    const bool filled = m_variant == CleanButtonVariant::Primary || m_variant == CleanButtonVariant::Secondary;
+    return filled ? QRectF(rect()).marginsRemoved(QMarginsF(0, 0, 0, std::min(3, shadowRoom.bottom())))
+                  : QRectF(rect());
+}
+
+qreal CleanButton::focusRingRadius() const
+{
+    return Theme::px(m_radius, this);
+}
+
 void CleanButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_opacity);
-    const QMargins shadowRoom = BoxPainter::shadowMargins(softShadow());
-    const bool filled = m_variant == CleanButtonVariant::Primary || m_variant == CleanButtonVariant::Secondary;
-    const QRectF r = filled ? QRectF(rect()).marginsRemoved(QMarginsF(0, 0, 0, std::min(3, shadowRoom.bottom())))
-                            : QRectF(rect());
+    const QRectF r = boxRect();
     BoxDecoration box = roundedBox(Theme::px(m_radius, this));
     switch (m_variant) {
     case CleanButtonVariant::Primary:

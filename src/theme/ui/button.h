@@ -25,6 +25,11 @@ public:
     bool isInert() const { return !isActionable(); }
     bool isHovered() const { return m_hovered; }
     bool isPressed() const { return m_pressed; }
+    // Runs the action as a click would; nothing while inert.
+    void press() { trigger(); }
+    // Drawn while the focus came from the keyboard (Tab, Space, Enter), not
+    // after a click, so pointer users see no ring.
+    bool showsFocusRing() const { return m_focusRing && hasFocus(); }
 
 signals:
     // Emitted after the action ran.
@@ -37,7 +42,13 @@ protected:
     virtual bool tracksWhileInert() const { return false; }
     void refreshCursor();
     void trigger();
+    // Where the focus ring goes: the button's painted box and its radius.
+    virtual QRectF focusRingRect() const;
+    virtual qreal focusRingRadius() const { return 6; }
 
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -47,6 +58,11 @@ protected:
     std::function<void()> m_onPressed;
     bool m_hovered = false;
     bool m_pressed = false;
+
+private:
+    void paintFocusRing();
+
+    bool m_focusRing = false;
 };
 
 // The main call to action: the kit gradient, white 14 px semibold text, a
@@ -84,6 +100,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void stateChanged() override;
     bool tracksWhileInert() const override { return true; }
+    qreal focusRingRadius() const override;
 
 private:
     QString m_text;
@@ -117,6 +134,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    qreal focusRingRadius() const override;
 
 private:
     QFont font() const;
@@ -165,9 +183,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    QRectF focusRingRect() const override { return boxRect(); }
+    qreal focusRingRadius() const override;
 
 private:
     void refreshOpacity();
+    QRectF boxRect() const;
 
     QString m_text;
     CleanButtonVariant m_variant;

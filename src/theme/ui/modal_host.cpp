@@ -2,6 +2,7 @@
 
 #include "state/modal_presence.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/focus_order.h"
 #include "theme/ui/toast.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ ModalOverlay::ModalOverlay(QWidget *window, QWidget *panel, ModalOptions options
     raise();
     panel->show();
     setFocus(Qt::OtherFocusReason);
-    if (QWidget *first = panel->nextInFocusChain(); first && panel->isAncestorOf(first))
+    if (QWidget *first = FocusOrder::first(panel))
         first->setFocus(Qt::TabFocusReason);
 }
 
@@ -175,18 +176,9 @@ void ModalOverlay::keyPressEvent(QKeyEvent *event)
 
 bool ModalOverlay::focusNextPrevChild(bool next)
 {
-    // Tab cycles inside the panel only.
-    QWidget *current = QApplication::focusWidget();
-    QWidget *w = current ? current : m_panel;
-    for (int guard = 0; guard < 500; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == current)
-            break;
-        if (m_panel->isAncestorOf(w) && w->isVisibleTo(m_panel) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    // Tab cycles inside the panel only, in reading order: content rebuilt
+    // after opening (a filtered list) would otherwise sit at the chain's end.
+    FocusOrder::move(m_panel, next);
     return true;
 }
 

@@ -41,6 +41,7 @@ PageSearchField::PageSearchField(const QString &hint, QWidget *parent) : QWidget
     m_clear->setIconSize(QSize(16, 16));
     row->addWidget(m_clear);
 
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(text()); });
     connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
         syncClear();
         emit textChanged(text);

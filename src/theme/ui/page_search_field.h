@@ -32,6 +32,8 @@ public:
 
 signals:
     void textChanged(const QString &text);
+    // Return pressed in the box: the page picks its top result.
+    void submitted(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -45,6 +45,8 @@ public:
     }
 
 protected:
+    qreal focusRingRadius() const override { return 12; }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);

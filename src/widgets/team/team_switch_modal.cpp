@@ -97,6 +97,7 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     outer->addWidget(m_scroll, 1);
 
     connect(m_search, &PageSearchField::textChanged, this, &TeamSwitchModal::rebuild);
+    connect(m_search, &PageSearchField::submitted, this, &TeamSwitchModal::selectTopMatch);
     if (m_teamContext)
         connect(m_teamContext, &TeamContextViewModel::changed, this, &TeamSwitchModal::rebuild);
     rebuild();
@@ -152,6 +153,15 @@ void TeamSwitchModal::rebuild()
     personal->setOnTap([this] { switchToMyAccount(); });
     m_list->addWidget(personal);
     m_list->addStretch(1);
+}
+
+void TeamSwitchModal::selectTopMatch()
+{
+    const QList<SessionTeamMembership> teams = filteredTeams();
+    const std::optional<QString> currentId = m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
+    // The current team is listed but not a choice, so its Return does nothing.
+    if (!teams.isEmpty() && !(currentId && *currentId == teams.first().leaderId))
+        selectTeam(teams.first());
 }
 
 void TeamSwitchModal::selectTeam(const SessionTeamMembership &team)

@@ -29,6 +29,8 @@ public:
 
 private:
     void rebuild();
+    // Return in the search: the first team listed, as a tap on it would.
+    void selectTopMatch();
     void selectTeam(const SessionTeamMembership &team);
     void switchToMyAccount();
 

@@ -3,13 +3,15 @@
 #include "theme/ui/shell/shell_look.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 ChromeIconButton::ChromeIconButton(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reachable by Tab, but a click leaves the focus where the user typed.
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(m_box, m_box);
 }
 
@@ -86,6 +88,22 @@ void ChromeIconButton::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, QString(QChar(m_glyph)));
     }
+    // Only the keyboard brings the focus here, so the ring always shows it.
+    if (hasFocus()) {
+        painter.setPen(QPen(ShellLook::accent(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    }
+}
+
+void ChromeIconButton::keyPressEvent(QKeyEvent *event)
+{
+    // Space is the button's own; Enter runs it too, as on every kit button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ChromeIconButton::enterEvent(QEnterEvent *event)

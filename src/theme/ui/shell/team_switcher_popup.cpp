@@ -75,6 +75,7 @@ TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, T
     outer->addLayout(m_personalSlot);
 
     connect(m_search, &PageSearchField::textChanged, this, &TeamSwitcherPopup::rebuild);
+    connect(m_search, &PageSearchField::submitted, this, &TeamSwitcherPopup::chooseTopMatch);
     if (m_teamContext)
         connect(m_teamContext, &TeamContextViewModel::changed, this, &TeamSwitcherPopup::rebuild);
     rebuild();
@@ -155,6 +156,15 @@ void TeamSwitcherPopup::rebuild()
     updateGeometry();
     if (ModalOverlay *overlay = ModalOverlay::of(this))
         overlay->relayout();
+}
+
+void TeamSwitcherPopup::chooseTopMatch()
+{
+    const QList<SessionTeamMembership> teams = filteredTeams();
+    const std::optional<QString> currentId = m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
+    // The current team is listed but not a choice, so its Return does nothing.
+    if (!teams.isEmpty() && !(currentId && *currentId == teams.first().leaderId))
+        choose(teams.first());
 }
 
 void TeamSwitcherPopup::choose(std::optional<SessionTeamMembership> team)

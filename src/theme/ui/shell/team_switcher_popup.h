@@ -39,6 +39,8 @@ protected:
 
 private:
     void rebuild();
+    // Return in the search: the first team listed, as a tap on it would.
+    void chooseTopMatch();
     void choose(std::optional<SessionTeamMembership> team);
 
     QList<SessionTeamMembership> m_memberships;

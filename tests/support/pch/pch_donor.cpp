@@ -1,0 +1,1 @@
+// Builds the test areas' shared precompiled header; nothing else lives here.
