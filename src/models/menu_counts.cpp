@@ -4,6 +4,8 @@
 #include "utils/json_rules.h"
 #include "utils/ordered_json_writer.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 struct CountField
 {

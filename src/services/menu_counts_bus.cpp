@@ -8,6 +8,8 @@
 
 #include <QDebug>
 
+#include <nlohmann/json.hpp>
+
 MenuCountsBus &MenuCountsBus::instance()
 {
     static MenuCountsBus bus;
