@@ -8,23 +8,24 @@
 #include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
 #include "platform/ui/app_lifecycle.h"
+#include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
+#include "shell/desktop_shell.h"
+#include "shell/window_caption_overlay.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "theme/ui/kit_notice_sink.h"
-#include "theme/ui/modal_host.h"
-#include "shell/desktop_shell.h"
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
-#include "shell/window_caption_overlay.h"
+#include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
 #include "utils/app_route_context.h"
@@ -43,7 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -123,7 +125,7 @@ QCoro::Task<void> probeKeychainOnResume()
         const auto refresh = co_await SecureStore::instance().read(QStringLiteral("refresh_token"));
         line = QStringLiteral("[LIFECYCLE_PROBE] resume: access_token=%1 refresh_token=%2")
                    .arg(access ? QStringLiteral("present") : QStringLiteral("NULL"),
-                        refresh ? QStringLiteral("present") : QStringLiteral("NULL"));
+                       refresh ? QStringLiteral("present") : QStringLiteral("NULL"));
     } catch (const std::exception &e) {
         line = QStringLiteral("[LIFECYCLE_PROBE] resume KEYCHAIN_ERROR: ") + QString::fromUtf8(e.what());
     }
@@ -131,7 +133,9 @@ QCoro::Task<void> probeKeychainOnResume()
 }
 } // namespace
 
-AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_window(window)
+AppView::AppView(MainWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
 {
     teamContext();
     // The theme is applied before anything is drawn, so the first frame
@@ -143,8 +147,8 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     dashboardConfig();
 
     const QPointer<QWidget> win(window);
-    m_access = std::make_unique<DefaultRouteAccess>([this] { return m_teamContext.get(); },
-                                                    [win] { return win ? win->width() : 0; });
+    m_access = std::make_unique<DefaultRouteAccess>(
+        [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
     AppRouter::Setup setup;
     setup.routes = buildRouteTable();
     setup.rootHost = window->rootHost();
@@ -155,12 +159,12 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     };
     setup.shellFactory = [this]() -> ShellFrame * {
         auto *frame = new DesktopShell(m_themeControl.get());
-        frame->setMiddleColumnHolders({&teamContext(), &scopeContext(), {}});
+        frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         startSessionRestore();
         return frame;
     };
-    setHomeRouteHolders({&teamContext(), &composerSession(),
-                         [this] { return m_window ? m_window->width() : 0; }, {}});
+    setHomeRouteHolders(
+        { &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; }, {} });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.
@@ -168,6 +172,8 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     ModalHost::instance().setWindow(window);
     m_noticeSink = std::make_unique<KitNoticeSink>();
     NoticeSink::install(m_noticeSink.get());
+    static SystemUrlOpener systemUrlOpener;
+    ExternalUrlOpener::install(&systemUrlOpener);
     connect(m_router.get(), &AppRouter::navigatingTo, this, [this] { composerSession().resetCapabilities(); });
     connect(m_router.get(), &AppRouter::locationChanged, this, [this](const QString &location) {
         if (DesktopShell *frame = shell())
@@ -184,7 +190,7 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppView::onApplicationState);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
-            [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
+        [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
 }
 
 AppView::~AppView()
@@ -296,10 +302,18 @@ QString AppView::lifecycleLine(Qt::ApplicationState state)
 {
     QString value;
     switch (state) {
-    case Qt::ApplicationActive: value = QStringLiteral("resumed"); break;
-    case Qt::ApplicationInactive: value = QStringLiteral("inactive"); break;
-    case Qt::ApplicationHidden: value = QStringLiteral("hidden"); break;
-    case Qt::ApplicationSuspended: value = QStringLiteral("paused"); break;
+    case Qt::ApplicationActive:
+        value = QStringLiteral("resumed");
+        break;
+    case Qt::ApplicationInactive:
+        value = QStringLiteral("inactive");
+        break;
+    case Qt::ApplicationHidden:
+        value = QStringLiteral("hidden");
+        break;
+    case Qt::ApplicationSuspended:
+        value = QStringLiteral("paused");
+        break;
     }
     return QStringLiteral("[LIFECYCLE] state=AppLifecycleState.") + value;
 }
