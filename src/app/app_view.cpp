@@ -29,6 +29,8 @@
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
 #include "utils/app_route_context.h"
+#include "utils/detached_task.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/update/force_update_gate.h"
@@ -89,7 +91,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // the question is open changes nothing.
     event->ignore();
     if (!m_askingToClose)
-        QCoro::connect(closeAfterAsking(), this, [](bool) {});
+        detachTask(closeAfterAsking(), this, "asking the pages before closing");
 }
 
 QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
@@ -142,6 +144,7 @@ AppView::AppView(MainWindow *window, QObject *parent)
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
     AuthLayout::setThemeControl(m_themeControl.get());
     zoomProvider();
+    dashboardConfig();
 
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>(
@@ -197,6 +200,9 @@ AppView::~AppView()
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
     m_router.reset();
+    if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
+        DashboardConfigViewModel::install(nullptr);
+    m_dashboardConfig.reset();
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();
@@ -254,14 +260,14 @@ void AppView::startSessionRestore()
     // After the frame: the team and scope restores run side by side, and the
     // scope follows every later change of the leader acted for.
     QTimer::singleShot(0, this, [this] {
-        teamContext().restoreFromStorage();
-        scopeContext().restoreFromStorage();
+        detachTask(teamContext().restoreFromStorage(), this, "restoring the team");
+        detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         m_lastLeaderSeen = teamContext().leaderId();
         connect(&teamContext(), &TeamContextViewModel::changed, this, [this] {
             if (teamContext().leaderId() == m_lastLeaderSeen)
                 return;
             m_lastLeaderSeen = teamContext().leaderId();
-            scopeContext().restoreFromStorage();
+            detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         });
     });
 }
@@ -271,6 +277,15 @@ ScopeContextViewModel &AppView::scopeContext()
     if (!m_scopeContext)
         m_scopeContext = std::make_unique<ScopeContextViewModel>();
     return *m_scopeContext;
+}
+
+DashboardConfigViewModel &AppView::dashboardConfig()
+{
+    if (!m_dashboardConfig) {
+        m_dashboardConfig = std::make_unique<DashboardConfigViewModel>();
+        DashboardConfigViewModel::install(m_dashboardConfig.get());
+    }
+    return *m_dashboardConfig;
 }
 
 DesktopShell *AppView::shell() const
@@ -307,8 +322,8 @@ void AppView::onApplicationState(Qt::ApplicationState state)
 {
     FileLogger::log(lifecycleLine(state));
     if (state == Qt::ApplicationActive) {
-        probeKeychainOnResume();
-        UpdateService::instance().checkForUpdate();
+        detachTask(probeKeychainOnResume(), this, "probing the keychain");
+        detachTask(UpdateService::instance().checkForUpdate(), this, "checking for an update");
     }
 }
 
@@ -340,5 +355,5 @@ void AppView::runDeferredSteps()
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
     }
-    runAppModules();
+    detachTask(runAppModules(), this, "registering the app modules");
 }
