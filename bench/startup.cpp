@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -31,7 +30,7 @@
 namespace {
 constexpr char kProbeVariable[] = "VELMORIN_STARTUP_PROBE";
 constexpr int kIdleMs = 2000;
-constexpr double kColdStartGoal = 3.0;   // × the bare window
+constexpr double kColdStartGoal = 3.0; // × the bare window
 constexpr double kLoginPssGoalMb = 40.0; // MB at the login screen
 
 qint64 monotonicNs()
@@ -53,15 +52,15 @@ std::optional<Memory> memoryOf(qint64 pid)
         return std::nullopt;
     const QString text = QString::fromLatin1(rollup.readAll());
     const auto field = [&text](const char *name) -> std::optional<qint64> {
-        const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+)\\s+kB").arg(QLatin1String(name)),
-                                      QRegularExpression::MultilineOption);
+        const QRegularExpression line(
+            QStringLiteral("^%1:\\s+(\\d+)\\s+kB").arg(QLatin1String(name)), QRegularExpression::MultilineOption);
         const QRegularExpressionMatch match = line.match(text);
         return match.hasMatch() ? std::optional<qint64>(match.captured(1).toLongLong()) : std::nullopt;
     };
     const std::optional<qint64> pss = field("Pss");
     if (!pss)
         return std::nullopt;
-    return Memory{*pss, field("Pss_Anon").value_or(0), field("Pss_File").value_or(0)};
+    return Memory { *pss, field("Pss_Anon").value_or(0), field("Pss_File").value_or(0) };
 }
 
 std::optional<QString> probeValue(const QByteArray &output, const char *key)
@@ -82,10 +81,10 @@ struct Kind
 
 struct Run
 {
-    double coldMs = 0;      // spawn → first frame
+    double coldMs = 0; // spawn → first frame
     double inProcessMs = 0; // process entry → first frame
     Memory memory;
-    QStringList steps;      // "name ms" of the client's start-up steps
+    QStringList steps; // "name ms" of the client's start-up steps
 };
 
 std::optional<Run> runOnce(const Kind &kind)
@@ -130,19 +129,19 @@ std::optional<Run> runOnce(const Kind &kind)
     const std::optional<QString> start = probeValue(output, "process_start_ns");
     if (!frame || !start || !memory) {
         std::fprintf(stderr, "%s: no first frame reported (exit %d)\n%s\n", kind.name, process.exitCode(),
-                     process.readAllStandardError().right(2000).constData());
+            process.readAllStandardError().right(2000).constData());
         return std::nullopt;
     }
     if (kind.signedIn) {
         const std::optional<QString> signedIn = probeValue(output, "signed_in");
         if (signedIn != (*kind.signedIn ? QStringLiteral("true") : QStringLiteral("false"))) {
             std::fprintf(stderr, "%s: expected signed_in=%s, the client said %s\n", kind.name,
-                         *kind.signedIn ? "true" : "false", qPrintable(signedIn.value_or(QStringLiteral("nothing"))));
+                *kind.signedIn ? "true" : "false", qPrintable(signedIn.value_or(QStringLiteral("nothing"))));
             return std::nullopt;
         }
     }
-    Run run{double(frame->toLongLong() - spawned) / 1e6, double(frame->toLongLong() - start->toLongLong()) / 1e6,
-            *memory, {}};
+    Run run { double(frame->toLongLong() - spawned) / 1e6, double(frame->toLongLong() - start->toLongLong()) / 1e6,
+        *memory, {} };
     static const QRegularExpression step(QStringLiteral("\\[STARTUP_PROBE\\] step=(\\S+) ms=(\\S+)"));
     for (auto it = step.globalMatch(QString::fromUtf8(output)); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
@@ -182,7 +181,7 @@ Summary summarise(const std::vector<Run> &runs)
         anon.push_back(mb(double(r.memory.anonKb)));
         file.push_back(mb(double(r.memory.fileKb)));
     }
-    return {median(cold), median(inProcess), median(pss), median(anon), median(file)};
+    return { median(cold), median(inProcess), median(pss), median(anon), median(file) };
 }
 
 // The stand-in service on its fixed local ports; nullptr when another copy
@@ -199,7 +198,7 @@ std::unique_ptr<QProcess> startService(const QString &executable)
         said += service->readAll();
     if (!said.contains("listening")) {
         std::fprintf(stderr, "note: the stand-in service did not start (%s); using the one on the ports\n",
-                     said.trimmed().constData());
+            said.trimmed().constData());
         return nullptr;
     }
     return service;
@@ -213,12 +212,12 @@ int main(int argc, char *argv[])
     const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 7;
     const QDir here(app.applicationDirPath());
     const Kind kinds[] = {
-        {"bare", here.filePath(QStringLiteral("bench_bare_window")), std::nullopt},
-        {"login", here.filePath(QStringLiteral("../app/velmorin")), false},
-        {"shell", here.filePath(QStringLiteral("../app/bench_signed_in_client")), true},
+        { "bare", here.filePath(QStringLiteral("bench_bare_window")), std::nullopt },
+        { "login", here.filePath(QStringLiteral("../app/velmorin")), false },
+        { "shell", here.filePath(QStringLiteral("../app/bench_signed_in_client")), true },
     };
     const QString serviceExecutable = here.filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
-    for (const QString &path : {kinds[0].executable, kinds[1].executable, kinds[2].executable, serviceExecutable}) {
+    for (const QString &path : { kinds[0].executable, kinds[1].executable, kinds[2].executable, serviceExecutable }) {
         if (!QFileInfo(path).isExecutable()) {
             std::fprintf(stderr, "missing %s (build the bench_startup target)\n", qPrintable(path));
             return 2;
@@ -234,8 +233,8 @@ int main(int argc, char *argv[])
                 return 1;
             std::printf("run %d %-5s: spawn to first frame %6.1f ms (in process %6.1f ms), PSS %5.1f MB "
                         "(anon %5.1f, file %5.1f)\n",
-                        i + 1, kind.name, run->coldMs, run->inProcessMs, mb(double(run->memory.pssKb)),
-                        mb(double(run->memory.anonKb)), mb(double(run->memory.fileKb)));
+                i + 1, kind.name, run->coldMs, run->inProcessMs, mb(double(run->memory.pssKb)),
+                mb(double(run->memory.anonKb)), mb(double(run->memory.fileKb)));
             if (i == 0 && !run->steps.isEmpty())
                 std::printf("        steps: %s\n", qPrintable(run->steps.join(QStringLiteral(", "))));
             results[kind.name].push_back(*run);
@@ -247,18 +246,18 @@ int main(int argc, char *argv[])
     }
 
     const Summary bare = summarise(results["bare"]);
-    std::printf("\nmedians of %d interleaved runs (Release? see the build type):\n", runs);
+    std::printf("\nmedians of %d interleaved runs:\n", runs);
     std::printf("%-6s %10s %12s %9s %9s %9s %11s %9s\n", "", "cold ms", "in-proc ms", "PSS MB", "anon MB", "file MB",
-                "cold ratio", "PSS ratio");
+        "cold ratio", "PSS ratio");
     for (const Kind &kind : kinds) {
         const Summary s = summarise(results[kind.name]);
         std::printf("%-6s %10.1f %12.1f %9.1f %9.1f %9.1f %10.2fx %8.2fx\n", kind.name, s.coldMs, s.inProcessMs,
-                    s.pssMb, s.anonMb, s.fileMb, s.coldMs / bare.coldMs, s.pssMb / bare.pssMb);
+            s.pssMb, s.anonMb, s.fileMb, s.coldMs / bare.coldMs, s.pssMb / bare.pssMb);
     }
     const Summary login = summarise(results["login"]);
     std::printf("\ngoal: cold start at the login screen <= %.0fx the bare window: %.2fx, %s\n", kColdStartGoal,
-                login.coldMs / bare.coldMs, login.coldMs / bare.coldMs <= kColdStartGoal ? "met" : "NOT met");
+        login.coldMs / bare.coldMs, login.coldMs / bare.coldMs <= kColdStartGoal ? "met" : "NOT met");
     std::printf("goal: PSS at the login screen <= %.0f MB: %.1f MB, %s\n", kLoginPssGoalMb, login.pssMb,
-                login.pssMb <= kLoginPssGoalMb ? "met" : "NOT met");
+        login.pssMb <= kLoginPssGoalMb ? "met" : "NOT met");
     return 0;
 }

@@ -10,7 +10,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-
 #include <cstdio>
 
 namespace {

@@ -6,7 +6,6 @@
 #include "services/storage/memory_secure_store.h"
 
 #include <QDateTime>
-
 #include <memory>
 
 namespace {
@@ -24,7 +23,7 @@ int main(int argc, char *argv[])
     store->set(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("demo-access-owner"));
     store->set(QString::fromLatin1(SecureKeys::kRefreshToken), QStringLiteral("demo-refresh-owner"));
     store->set(QString::fromLatin1(SecureKeys::kTokenExpiresAt),
-               QString::number(QDateTime::currentMSecsSinceEpoch() + 3'600'000));
+        QString::number(QDateTime::currentMSecsSinceEpoch() + 3'600'000));
     SecureStore::setInstance(std::move(store));
     return runClient(argc, argv);
 }

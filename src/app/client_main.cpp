@@ -23,7 +23,6 @@
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
-
 #include <memory>
 
 namespace {
@@ -137,7 +136,8 @@ StartupHooks StartupHooks::production()
     return h;
 }
 
-ClientStartup::ClientStartup() : m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
+ClientStartup::ClientStartup()
+    : m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
     WebAuthFlow::install(m_webAuth.get());
     OAuthConnectionService::installAsReconnectHandler();

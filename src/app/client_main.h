@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include <QCoroTask>
 #include <QObject>
+#include <memory>
+#include <optional>
 
 class AppView;
 class MainWindow;

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QThread>
 #include <QTimer>
-
 #include <cstdio>
 
 namespace {
@@ -62,7 +61,9 @@ QString firstFrameLine(qint64 ns)
 
 QString stepLine(const char *step, qint64 durationNs)
 {
-    return QStringLiteral("[STARTUP_PROBE] step=%1 ms=%2").arg(QLatin1String(step)).arg(double(durationNs) / 1e6, 0, 'f', 2);
+    return QStringLiteral("[STARTUP_PROBE] step=%1 ms=%2")
+        .arg(QLatin1String(step))
+        .arg(double(durationNs) / 1e6, 0, 'f', 2);
 }
 
 void markProcessStart()
@@ -82,19 +83,23 @@ void markStep(const char *step, qint64 startedNs)
 void markSignedIn(bool signedIn)
 {
     if (enabled())
-        emitLine(QStringLiteral("[STARTUP_PROBE] signed_in=%1").arg(signedIn ? QStringLiteral("true") : QStringLiteral("false")));
+        emitLine(QStringLiteral("[STARTUP_PROBE] signed_in=%1")
+                     .arg(signedIn ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 void watchFirstFrame(MainWindow *window)
 {
     if (!enabled() || !window)
         return;
-    QObject::connect(window, &MainWindow::firstFrameShown, window, [window] {
-        emitLine(firstFrameLine(monotonicNs()));
-        // Stay up while the bench reads our memory; it closes stdin when done.
-        quitWhenStdinCloses();
-        QTimer::singleShot(30'000, window, [] { QCoreApplication::quit(); });
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        window, &MainWindow::firstFrameShown, window,
+        [window] {
+            emitLine(firstFrameLine(monotonicNs()));
+            // Stay up while the bench reads our memory; it closes stdin when done.
+            quitWhenStdinCloses();
+            QTimer::singleShot(30'000, window, [] { QCoreApplication::quit(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace StartupProbe

@@ -2,10 +2,9 @@
 // stand-in service) up to the login screen and through an e-mail sign-in into
 // the shell: none of it maps the web engine, which only the provider sign-in
 // and connect windows load from their plugin.
-#include "auth/session_fixture.h"
-
 #include "app/app_view.h"
 #include "app/client_main.h"
+#include "auth/session_fixture.h"
 #include "pages/auth/login_screen.h"
 #include "platform/core/web_auth_flow.h"
 #include "process_maps.h"
@@ -18,7 +17,6 @@
 #include "theme/ui/toast.h"
 
 #include <QTest>
-
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -48,8 +46,7 @@ protected:
         SessionTest::TearDown();
     }
 
-    template<typename T>
-    T *visible(const QString &name) const
+    template<typename T> T *visible(const QString &name) const
     {
         if (!startup->window())
             return nullptr;
@@ -86,9 +83,9 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailNeverLoadsTheWebEngine)
         bool mapped;
     };
     const Case cases[] = {
-        {"libQt6Widgets", true}, // the reader sees what is there
-        {"libQt6WebEngineCore", false},
-        {"libQt6WebEngineWidgets", false},
+        { "libQt6Widgets", true }, // the reader sees what is there
+        { "libQt6WebEngineCore", false },
+        { "libQt6WebEngineWidgets", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;

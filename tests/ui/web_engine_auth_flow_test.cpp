@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <stdexcept>
 
 using namespace testsupport;
@@ -39,8 +38,8 @@ protected:
         FakeServiceTest::SetUp();
         service->route(fake::Host::Auth, "GET", "/oauth/twitter", [](const fake::Request &r) {
             fake::Response redirect = fake::Response::empty(302);
-            redirect.headers.append(
-                {"Location", "velmorin-auth://callback?state=" + r.query.queryItemValue("state").toUtf8() + "&access_token=a1"});
+            redirect.headers.append({ "Location",
+                "velmorin-auth://callback?state=" + r.query.queryItemValue("state").toUtf8() + "&access_token=a1" });
             return redirect;
         });
         service->route(fake::Host::Auth, "GET", "/oauth/slow", [](const fake::Request &) {
@@ -48,7 +47,7 @@ protected:
         });
     }
 
-    OnDemandWebAuthFlow flow{{QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR)}};
+    OnDemandWebAuthFlow flow { { QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) } };
 };
 
 // Runs first in this binary: nothing has loaded the engine before.
@@ -66,13 +65,13 @@ TEST_F(WebEngineAuthFlowTest, MissingPluginFailsWithTheSignInPagesTextAndLoadsNo
         const char *name;
         QString folder;
     };
-    const Case cases[] = {{"no file", empty.path()}, {"not a library", broken.path()}};
+    const Case cases[] = { { "no file", empty.path() }, { "not a library", broken.path() } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        OnDemandWebAuthFlow missing({c.folder});
+        OnDemandWebAuthFlow missing({ c.folder });
         missing.resetSession(); // nothing to forget yet, and no crash
-        const WebAuthResult result = await(missing.authenticate(QUrl(service->baseUrl(fake::Host::Auth) + "/oauth/twitter"),
-                                                                "velmorin-auth", std::chrono::seconds(5)));
+        const WebAuthResult result = await(missing.authenticate(
+            QUrl(service->baseUrl(fake::Host::Auth) + "/oauth/twitter"), "velmorin-auth", std::chrono::seconds(5)));
         EXPECT_EQ(result.outcome, WebAuthResult::Outcome::Failed);
         EXPECT_FALSE(missing.isLoaded());
         EXPECT_FALSE(missing.loadError().isEmpty());
@@ -89,7 +88,8 @@ TEST_F(WebEngineAuthFlowTest, MissingPluginFailsWithTheSignInPagesTextAndLoadsNo
 TEST_F(WebEngineAuthFlowTest, RedirectToTheCallbackSchemeCompletesWithItsUrl)
 {
     const QUrl start(service->baseUrl(fake::Host::Auth) + "/oauth/twitter?state=s123");
-    const WebAuthResult result = await(flow.authenticate(start, "velmorin-auth", std::chrono::seconds(30)), std::chrono::seconds(40));
+    const WebAuthResult result
+        = await(flow.authenticate(start, "velmorin-auth", std::chrono::seconds(30)), std::chrono::seconds(40));
     ASSERT_EQ(result.outcome, WebAuthResult::Outcome::Callback) << result.error.toStdString();
     EXPECT_EQ(result.callbackUrl.scheme(), "velmorin-auth");
     EXPECT_EQ(QUrlQuery(result.callbackUrl).queryItemValue("state"), "s123");

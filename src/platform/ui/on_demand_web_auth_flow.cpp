@@ -10,9 +10,9 @@
 
 namespace {
 // The sign-in page shows the text after "Exception:" as it stands.
-const QString kMissingText = QStringLiteral(
-    "Exception: Sign-in with this provider is unavailable because a part of the app is missing. "
-    "Please reinstall the app, or sign in with your email.");
+const QString kMissingText
+    = QStringLiteral("Exception: Sign-in with this provider is unavailable because a part of the app is missing. "
+                     "Please reinstall the app, or sign in with your email.");
 
 // The plugin's file in folder ("lib" and the suffix as the platform names
 // libraries), or an empty string when it is not there.
@@ -20,8 +20,8 @@ QString pluginFileIn(const QString &folder)
 {
     const QDir dir(folder);
     const QString base = QString::fromLatin1(OnDemandWebAuthFlow::kPluginName);
-    const QStringList names = dir.entryList({QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*")},
-                                            QDir::Files);
+    const QStringList names = dir.entryList(
+        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
     for (const QString &name : names) {
         if (QLibrary::isLibrary(name))
             return dir.filePath(name);
@@ -30,9 +30,13 @@ QString pluginFileIn(const QString &folder)
 }
 } // namespace
 
-OnDemandWebAuthFlow::OnDemandWebAuthFlow() : OnDemandWebAuthFlow(QStringList{QCoreApplication::applicationDirPath()}) {}
+OnDemandWebAuthFlow::OnDemandWebAuthFlow()
+    : OnDemandWebAuthFlow(QStringList { QCoreApplication::applicationDirPath() })
+{ }
 
-OnDemandWebAuthFlow::OnDemandWebAuthFlow(QStringList pluginFolders) : m_folders(std::move(pluginFolders)) {}
+OnDemandWebAuthFlow::OnDemandWebAuthFlow(QStringList pluginFolders)
+    : m_folders(std::move(pluginFolders))
+{ }
 
 // The plugin stays mapped after the flow goes: the web engine cannot be
 // unloaded safely within one process.
@@ -49,7 +53,8 @@ bool OnDemandWebAuthFlow::load()
             break;
     }
     if (path.isEmpty()) {
-        m_loadError = QStringLiteral("no %1 in %2").arg(QLatin1String(kPluginName), m_folders.join(QStringLiteral(", ")));
+        m_loadError
+            = QStringLiteral("no %1 in %2").arg(QLatin1String(kPluginName), m_folders.join(QStringLiteral(", ")));
         return false;
     }
     m_loader = std::make_unique<QPluginLoader>(path);
@@ -67,12 +72,12 @@ bool OnDemandWebAuthFlow::load()
     return true;
 }
 
-QCoro::Task<WebAuthResult> OnDemandWebAuthFlow::authenticate(QUrl url, QString callbackScheme,
-                                                             std::chrono::milliseconds timeout)
+QCoro::Task<WebAuthResult> OnDemandWebAuthFlow::authenticate(
+    QUrl url, QString callbackScheme, std::chrono::milliseconds timeout)
 {
     if (!load()) {
         qWarning().noquote() << "[WebAuth] The web sign-in could not load:" << m_loadError;
-        co_return WebAuthResult{WebAuthResult::Outcome::Failed, {}, kMissingText};
+        co_return WebAuthResult { WebAuthResult::Outcome::Failed, {}, kMissingText };
     }
     const WebAuthResult result = co_await m_flow->authenticate(std::move(url), std::move(callbackScheme), timeout);
     co_return result;

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class QPluginLoader;
@@ -26,8 +25,8 @@ public:
     explicit OnDemandWebAuthFlow(QStringList pluginFolders);
     ~OnDemandWebAuthFlow() override;
 
-    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString callbackScheme,
-                                            std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
+    QCoro::Task<WebAuthResult> authenticate(
+        QUrl url, QString callbackScheme, std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
     // Before the first sign-in there is no browser session to forget.
     void resetSession() override;
 

@@ -3,7 +3,6 @@
 #include "platform/core/web_auth_flow.h"
 
 #include <QtPlugin>
-
 #include <memory>
 
 // What the web engine plugin offers: the embedded-browser sign-in. The plugin

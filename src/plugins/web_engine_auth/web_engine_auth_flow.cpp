@@ -39,8 +39,7 @@ public:
     CallbackWatchingPage(QWebEngineProfile *profile, QString scheme, QObject *parent)
         : QWebEnginePage(profile, parent)
         , m_scheme(std::move(scheme))
-    {
-    }
+    { }
 Q_SIGNALS:
     void callback(const QUrl &url);
 
@@ -78,7 +77,9 @@ protected:
 
 } // namespace
 
-WebEngineAuthFlow::WebEngineAuthFlow(QObject *parent) : QObject(parent) {}
+WebEngineAuthFlow::WebEngineAuthFlow(QObject *parent)
+    : QObject(parent)
+{ }
 
 WebEngineAuthFlow::~WebEngineAuthFlow()
 {
@@ -113,11 +114,11 @@ void WebEngineAuthFlow::resetSession()
     }
 }
 
-QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(QUrl url, QString callbackScheme,
-                                                           std::chrono::milliseconds timeout)
+QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(
+    QUrl url, QString callbackScheme, std::chrono::milliseconds timeout)
 {
     if (m_running)
-        co_return WebAuthResult{WebAuthResult::Outcome::Failed, {}, QStringLiteral("A sign-in is already open")};
+        co_return WebAuthResult { WebAuthResult::Outcome::Failed, {}, QStringLiteral("A sign-in is already open") };
     m_running = true;
 
     QWebEngineProfile *const browser = profile(callbackScheme);
@@ -139,12 +140,16 @@ QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(QUrl url, QString cal
 
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this] { finish({WebAuthResult::Outcome::TimedOut, {}, {}}); });
-    connect(handler, &CallbackSchemeHandler::callback, this,
-            [this](const QUrl &u) { finish({WebAuthResult::Outcome::Callback, u, {}}); });
-    connect(page, &CallbackWatchingPage::callback, this,
-            [this](const QUrl &u) { finish({WebAuthResult::Outcome::Callback, u, {}}); });
-    connect(window, &SignInWindow::closedByUser, this, [this] { finish({WebAuthResult::Outcome::ClosedByUser, {}, {}}); });
+    connect(&timer, &QTimer::timeout, this, [this] { finish({ WebAuthResult::Outcome::TimedOut, {}, {} }); });
+    connect(handler, &CallbackSchemeHandler::callback, this, [this](const QUrl &u) {
+        finish({ WebAuthResult::Outcome::Callback, u, {} });
+    });
+    connect(page, &CallbackWatchingPage::callback, this, [this](const QUrl &u) {
+        finish({ WebAuthResult::Outcome::Callback, u, {} });
+    });
+    connect(window, &SignInWindow::closedByUser, this, [this] {
+        finish({ WebAuthResult::Outcome::ClosedByUser, {}, {} });
+    });
 
     m_awaitingResult = true;
     view->load(url);

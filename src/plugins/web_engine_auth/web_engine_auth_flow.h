@@ -21,8 +21,8 @@ public:
     explicit WebEngineAuthFlow(QObject *parent = nullptr);
     ~WebEngineAuthFlow() override;
 
-    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString callbackScheme,
-                                            std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
+    QCoro::Task<WebAuthResult> authenticate(
+        QUrl url, QString callbackScheme, std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
     void resetSession() override;
 
     // The window of the running sign-in, for tests.
