@@ -3,7 +3,7 @@
 // results). Measures the stream reader alone over the recorded bytes in
 // network-sized and in tiny chunks, and a whole turn through the real path
 // (loopback HTTP, reader, event processing, transcript revisions), with the
-// number of change notifications the 80 ms throttle lets through.
+// number of change notifications the throttles let through.
 #include "config/env_config.h"
 #include "fake_service.h"
 #include "services/auth/auth_session.h"
@@ -20,6 +20,9 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +51,12 @@ struct RecordedTurn
 {
     QByteArray bytes;
     int events = 0;
+    QString reply; // the reply text the turn must end with
 };
+
+constexpr int kReplyTokens = 20000;
+const char *const kReply[] = {"Here", " is", " the", " plan", " for", " the", " week", ":", " first", ",",
+                              " the", " launch", " post", "; ", "then", " the", " café", " € ", "event", ".\n"};
 
 const RecordedTurn &recordedTurn()
 {
@@ -77,10 +85,10 @@ const RecordedTurn &recordedTurn()
                             {"metadata", QJsonObject{{"type", "tool_result"}, {"toolCallId", id}, {"durationMs", 840},
                                                      {"resultDigest", "5 sources"}}}});
         }
-        static const char *reply[] = {"Here", " is", " the", " plan", " for", " the", " week", ":", " first", ",",
-                                      " the", " launch", " post", "; ", "then", " the", " café", " € ", "event", ".\n"};
-        for (int i = 0; i < 20000; ++i)
-            add(progress(QString::fromUtf8(reply[i % 20]), "llm_token", true));
+        for (int i = 0; i < kReplyTokens; ++i) {
+            add(progress(QString::fromUtf8(kReply[i % 20]), "llm_token", true));
+            t.reply += QString::fromUtf8(kReply[i % 20]);
+        }
         add(QJsonObject{{"type", "complete"}});
         t.bytes += "data: [DONE]\n\n";
         return t;
@@ -113,15 +121,55 @@ public:
     void refreshSessionContextInBackground() override {}
 };
 
-QCoro::Task<void> runTurn(ChatService *chat, bool *done)
+// Times every event the application delivers, so the work of one network
+// delivery (a batch of stream events applied to the transcript) can be told
+// from the waiting around it.
+class TimedApplication : public QCoreApplication
 {
-    const QString question = QStringLiteral("What should I do this week?");
-    co_await chat->sendMessage(question);
-    *done = true;
+public:
+    using QCoreApplication::QCoreApplication;
+    std::function<void(qint64 nanoseconds)> onDelivered;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!onDelivered)
+            return QCoreApplication::notify(receiver, event);
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        const qint64 spent = timer.nsecsElapsed();
+        if (onDelivered)
+            onDelivered(spent);
+        return handled;
+    }
+};
+
+TimedApplication *g_app = nullptr;
+
+QCoro::Task<void> runTurn(ChatService *chat, bool *sent)
+{
+    co_await chat->sendMessage(QStringLiteral("What should I do this week?"));
+    *sent = true;
 }
 
-// The whole turn on loopback: network, reader, event processing, the
-// reasoning timeline and the transcript revisions.
+// The reply's length after each token, to tell which token a delivery reached.
+QList<qsizetype> replyLengths()
+{
+    QList<qsizetype> lengths;
+    qsizetype length = 0;
+    for (int i = 0; i < kReplyTokens; ++i) {
+        length += QString::fromUtf8(kReply[i % 20]).size();
+        lengths.append(length);
+    }
+    return lengths;
+}
+
+// The whole turn on loopback, from the send until the stream has ended:
+// network, reader, event processing, the reasoning timeline and the
+// transcript. The reply must come out exactly as recorded. Reports the time
+// per event where the reply reaches token 1,000 and token 20,000 (the same
+// when the work per event does not grow with the reply) and the change
+// notices against one per 16 ms frame.
 void BM_TurnThroughChatService(benchmark::State &state)
 {
     const RecordedTurn &turn = recordedTurn();
@@ -130,31 +178,80 @@ void BM_TurnThroughChatService(benchmark::State &state)
         chunks.append({turn.bytes.mid(at, 16384), 0});
     g_service->route(fake::Host::Ai, "POST", "/conversation/respond",
                      [chunks](const fake::Request &) { return fake::Response::sse(chunks); });
-    double notifications = 0;
+    const QList<qsizetype> lengths = replyLengths();
+    // Token windows around token 1,000 and the last ones before 20,000.
+    const auto window = [&](qsizetype tokens) { return std::upper_bound(lengths.begin(), lengths.end(), tokens) - lengths.begin(); };
+    double notices = 0;
     double elapsedMs = 0;
+    double lastNoticeSum = 0;
+    double earlyNs = 0, earlyTokens = 0, lateNs = 0, lateTokens = 0;
     for (auto _ : state) {
         ChatService chat;
         int changes = 0;
-        QObject::connect(&chat, &ChatService::changed, [&changes] { ++changes; });
         QElapsedTimer clock;
+        qint64 lastNoticeMs = 0;
+        QObject::connect(&chat, &ChatService::changed, [&] {
+            ++changes;
+            lastNoticeMs = clock.elapsed();
+        });
+        qsizetype lastLength = 0;
+        g_app->onDelivered = [&](qint64 spent) {
+            const QList<Message> messages = chat.messages();
+            if (messages.size() < 2 || messages.last().direction != MessageDirection::INBOUND)
+                return;
+            const qsizetype length = messages.last().content.size();
+            if (length <= lastLength)
+                return;
+            const qsizetype from = window(lastLength);
+            const qsizetype to = window(length);
+            lastLength = length;
+            if (from >= 500 && to <= 1500) {
+                earlyNs += double(spent);
+                earlyTokens += double(to - from);
+            } else if (from >= kReplyTokens - 1500 && to < kReplyTokens) {
+                lateNs += double(spent);
+                lateTokens += double(to - from);
+            }
+        };
         clock.start();
-        bool done = false;
-        auto task = runTurn(&chat, &done);
-        while (!done)
+        bool sent = false;
+        auto task = runTurn(&chat, &sent);
+        while (!sent || chat.isStreaming() || chat.isSending())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        elapsedMs += double(clock.elapsed());
-        notifications += changes;
-        if (chat.messages().isEmpty() || !chat.error().value_or(QString()).isEmpty())
-            state.SkipWithError("the turn did not complete");
+        const qint64 elapsed = clock.elapsed();
+        g_app->onDelivered = nullptr;
+        // The last notice may wait out its frame after the stream ended.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 40)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        elapsedMs += double(elapsed);
+        notices += changes;
+        const QList<Message> messages = chat.messages();
+        if (!chat.error().value_or(QString()).isEmpty() || messages.isEmpty()
+            || messages.last().content != turn.reply) {
+            state.SkipWithError("the reply differs from the recording");
+            break;
+        }
+        lastNoticeSum += double(lastNoticeMs);
+        if (double(changes) > double(lastNoticeMs) / 16.0 + 1) {
+            static std::string why;
+            why = "more change notices than one per 16 ms frame: " + std::to_string(changes) + " in "
+                + std::to_string(lastNoticeMs) + " ms";
+            state.SkipWithError(why.c_str());
+            break;
+        }
     }
-    state.counters["events/s"] = benchmark::Counter(double(turn.events) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
-    state.counters["notifications"] = notifications / double(state.iterations());
-    // What the 80 ms throttle allows over the turn's length, plus the
-    // unthrottled ones (meta, tool steps, the end).
-    state.counters["throttle bound"] = elapsedMs / double(state.iterations()) / 80.0 + 1;
+    const double iterations = double(state.iterations());
+    state.counters["events/s"] = benchmark::Counter(double(turn.events) * iterations, benchmark::Counter::kIsRate);
+    state.counters["turn ms"] = elapsedMs / iterations;
+    state.counters["notices"] = notices / iterations;
+    // Notices are spaced a frame apart from the first (at the send) to the last.
+    state.counters["notice bound"] = lastNoticeSum / iterations / 16.0 + 1;
+    state.counters["ns/event@1k"] = earlyTokens > 0 ? earlyNs / earlyTokens : 0;
+    state.counters["ns/event@20k"] = lateTokens > 0 ? lateNs / lateTokens : 0;
 }
-BENCHMARK(BM_TurnThroughChatService)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TurnThroughChatService)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
@@ -162,7 +259,8 @@ int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
     qputenv("HOME", scratch.path().toUtf8());
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    g_app = &app;
     qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}")); // keep the debug lines out of the numbers
     fake::FakeService service;
     if (!service.startEphemeral())

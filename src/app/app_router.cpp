@@ -4,9 +4,9 @@
 #include "services/notice_sink.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
-#include "theme/ui/shell/leave_guard.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/shell_frame.h"
+#include "theme/ui/chrome/leave_guard.h"
+#include "theme/ui/chrome/page_host.h"
+#include "shell/shell_frame.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -51,7 +51,7 @@ RedirectContext AppRouter::redirectContext()
 {
     RedirectContext context;
     context.authenticated = AuthState::instance().isAuthenticated();
-    context.loginInProgress = AuthState::instance().loginInProgress;
+    context.loginInProgress = AuthState::instance().loginInProgress();
     context.homeLocation = [this] { return m_setup.access ? m_setup.access->homeLocation() : QStringLiteral("/login"); };
     context.checkFamily = [this](const QString &family) { return checkFamily(family); };
     context.logLine = m_setup.logLine;

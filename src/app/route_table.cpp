@@ -4,7 +4,7 @@
 #include "app/routes/home_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 namespace {
 RouteDef redirectTo(QString pattern, QString target, NavigatorId navigator = NavigatorId::Shell,

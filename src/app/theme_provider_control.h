@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ui/shell/theme_control.h"
+#include "theme/ui/chrome/theme_control.h"
 
 #include <QPointer>
 

@@ -1,17 +1,13 @@
 #include "models/api_enums.h"
 
+#include "utils/wire_words.h"
+
 #include <array>
 
 namespace {
 
-template <typename E>
-struct Word
-{
-    E value;
-    const char *wire;
-};
-
-#define CLIENT_WORD(E, v) Word<E>{E::v, #v}
+// The enumerator's own name is its word on the wire.
+#define CLIENT_WORD(E, v) WireWord<E>{E::v, #v}
 
 constexpr std::array kStatus{
     CLIENT_WORD(Status, ACTIVE), CLIENT_WORD(Status, PENDING), CLIENT_WORD(Status, DELETED),
@@ -59,62 +55,38 @@ constexpr std::array kContentProcessingStatus{
 
 #undef CLIENT_WORD
 
-template <typename Table, typename E>
-QString wireOf(const Table &table, E value)
-{
-    for (const auto &word : table) {
-        if (word.value == value)
-            return QString::fromLatin1(word.wire);
-    }
-    return {};
-}
-
-// The first value in declaration order whose word equals the text exactly.
-template <typename Table>
-auto valueOf(const Table &table, const std::optional<QString> &text)
-    -> std::optional<decltype(table.front().value)>
-{
-    if (!text)
-        return std::nullopt;
-    for (const auto &word : table) {
-        if (*text == QLatin1String(word.wire))
-            return word.value;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-QString toWire(Status value) { return wireOf(kStatus, value); }
-QString toWire(ConversationSource value) { return wireOf(kConversationSource, value); }
-QString toWire(MessageDirection value) { return wireOf(kMessageDirection, value); }
-QString toWire(MessageType value) { return wireOf(kMessageType, value); }
-QString toWire(ContentType value) { return wireOf(kContentType, value); }
-QString toWire(ContentProcessingStatus value) { return wireOf(kContentProcessingStatus, value); }
+QString toWire(Status value) { return wire::wordOf(kStatus, value); }
+QString toWire(ConversationSource value) { return wire::wordOf(kConversationSource, value); }
+QString toWire(MessageDirection value) { return wire::wordOf(kMessageDirection, value); }
+QString toWire(MessageType value) { return wire::wordOf(kMessageType, value); }
+QString toWire(ContentType value) { return wire::wordOf(kContentType, value); }
+QString toWire(ContentProcessingStatus value) { return wire::wordOf(kContentProcessingStatus, value); }
 
-std::optional<Status> statusFromWire(const std::optional<QString> &text) { return valueOf(kStatus, text); }
+std::optional<Status> statusFromWire(const std::optional<QString> &text) { return wire::valueOf(kStatus, text); }
 
 std::optional<ConversationSource> conversationSourceFromWire(const std::optional<QString> &text)
 {
-    return valueOf(kConversationSource, text);
+    return wire::valueOf(kConversationSource, text);
 }
 
 std::optional<MessageDirection> messageDirectionFromWire(const std::optional<QString> &text)
 {
-    return valueOf(kMessageDirection, text);
+    return wire::valueOf(kMessageDirection, text);
 }
 
 std::optional<MessageType> messageTypeFromWire(const std::optional<QString> &text)
 {
-    return valueOf(kMessageType, text);
+    return wire::valueOf(kMessageType, text);
 }
 
 std::optional<ContentType> contentTypeFromWire(const std::optional<QString> &text)
 {
-    return valueOf(kContentType, text);
+    return wire::valueOf(kContentType, text);
 }
 
 std::optional<ContentProcessingStatus> contentProcessingStatusFromWire(const std::optional<QString> &text)
 {
-    return valueOf(kContentProcessingStatus, text);
+    return wire::valueOf(kContentProcessingStatus, text);
 }

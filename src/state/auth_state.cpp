@@ -17,5 +17,5 @@ void AuthState::setAuthenticated(bool value)
 void AuthState::resetForTesting()
 {
     m_authenticated = false;
-    loginInProgress = false;
+    m_loginsInProgress = 0;
 }

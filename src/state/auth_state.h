@@ -15,10 +15,11 @@ public:
     // Notifies only when the value changes.
     void setAuthenticated(bool value);
 
-    // Set by the sign-in pages just before setAuthenticated(true), without
-    // notifying: while it is set the router leaves "/login" alone so the page
-    // finishing a sign-in routes the user itself.
-    bool loginInProgress = false;
+    // True while a sign-in page finishes a sign-in (set just before
+    // setAuthenticated(true), without notifying): the router then leaves
+    // "/login" alone so the page routes the user itself. Only
+    // LoginInProgressGuard changes it.
+    bool loginInProgress() const { return m_loginsInProgress > 0; }
 
     void resetForTesting();
 
@@ -26,6 +27,24 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend class LoginInProgressGuard;
     AuthState() = default;
     bool m_authenticated = false;
+    int m_loginsInProgress = 0;
+};
+
+// Marks a sign-in in progress for as long as it lives, so the mark ends on
+// every way out of the sign-in: its end, its failure, an exception.
+class LoginInProgressGuard
+{
+public:
+    LoginInProgressGuard() { ++AuthState::instance().m_loginsInProgress; }
+    ~LoginInProgressGuard()
+    {
+        int &count = AuthState::instance().m_loginsInProgress;
+        if (count > 0)
+            --count;
+    }
+    LoginInProgressGuard(const LoginInProgressGuard &) = delete;
+    LoginInProgressGuard &operator=(const LoginInProgressGuard &) = delete;
 };

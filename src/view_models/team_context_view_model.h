@@ -2,6 +2,7 @@
 
 #include "models/session_context.h"
 #include "models/team_member_permissions.h"
+#include "services/storage/preference_keys.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -21,7 +22,7 @@ class TeamContextViewModel : public QObject
 public:
     explicit TeamContextViewModel(QObject *parent = nullptr);
 
-    static constexpr const char *kLastLeaderIdKey = "lastLeaderId";
+    static constexpr const char *kLastLeaderIdKey = PreferenceKeys::kLastLeaderId;
 
     const std::optional<QString> &leaderId() const { return m_leaderId; }
     const std::optional<SessionTeamMembership> &currentTeam() const { return m_currentTeam; }

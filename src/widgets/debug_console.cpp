@@ -1,6 +1,6 @@
 #include "widgets/debug_console.h"
 
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

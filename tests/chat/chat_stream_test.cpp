@@ -1,5 +1,5 @@
 #include "chat_fixture.h"
-
+#include "message_capture.h"
 #include "state/entity_refresh_bus.h"
 
 using namespace std::chrono_literals;
@@ -41,33 +41,38 @@ TEST_P(RecordedStreams, GiveTheExpectedTranscript)
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(transcript().toStdString(), std::string(c.expectedTranscript));
     if (*c.expectedError)
-        EXPECT_TRUE(chat->error().value_or(QString()).startsWith(QLatin1String(c.expectedError))) << chat->error().value_or("none").toStdString();
+        EXPECT_TRUE(chat->error().value_or(QString()).startsWith(QLatin1String(c.expectedError)))
+            << chat->error().value_or("none").toStdString();
     else
         EXPECT_EQ(chat->error(), std::nullopt);
     EXPECT_EQ(chat->workflowStatus(), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RecordedStreams,
+INSTANTIATE_TEST_SUITE_P(Fixtures, RecordedStreams,
     ::testing::Values(
         // "[DONE]" inside reply text does not end the reply; the end marker line does.
-        StreamCase{"plain", "plain_reply.sse", {10, -1, -2}, false,
-                   "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Hello – [DONE] soon", ""},
-        StreamCase{"reasoning", "reasoning_tools.sse", {7, 100, 333}, false, "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Answer", ""},
-        StreamCase{"documents", "documents.sse", {}, false, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Here is the plan", ""},
-        StreamCase{"interrupt", "interrupt.sse", {50}, false,
-                   "u-1|user|ACTIVE|hi\ninterrupt-*|assistant|ACTIVE|Approve this goal?", ""},
-        StreamCase{"entity", "entity_changed.sse", {}, false, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Done.", ""},
-        StreamCase{"error", "error.sse", {}, false, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|The tool failed.", ""},
-        StreamCase{"stopped", "stopped.sse", {}, false, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|", ""},
-        StreamCase{"drop", "drop.sse", {}, true, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Half an ans",
-                   "Error receiving response: "}),
+        StreamCase { "plain", "plain_reply.sse", { 10, -1, -2 }, false,
+            "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Hello – [DONE] soon", "" },
+        StreamCase { "reasoning", "reasoning_tools.sse", { 7, 100, 333 }, false,
+            "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Answer", "" },
+        StreamCase { "documents", "documents.sse", {}, false,
+            "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Here is the plan", "" },
+        StreamCase { "interrupt", "interrupt.sse", { 50 }, false,
+            "u-1|user|ACTIVE|hi\ninterrupt-*|assistant|ACTIVE|Approve this goal?", "" },
+        StreamCase { "entity", "entity_changed.sse", {}, false,
+            "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Done.", "" },
+        StreamCase { "error", "error.sse", {}, false,
+            "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|The tool failed.", "" },
+        StreamCase {
+            "stopped", "stopped.sse", {}, false, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|", "" },
+        StreamCase { "drop", "drop.sse", {}, true, "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|Half an ans",
+            "Error receiving response: " }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
 {
     PreferenceStore::instance().setString(QStringLiteral("lastLeaderId"), QStringLiteral("boss"));
-    serveTurn(fake::Response::sse({{"data: [DONE]\n"}}));
+    serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));
     ScreenSnapshot snapshot;
     snapshot.source = QStringLiteral("goals");
     Attachment uploaded;
@@ -76,8 +81,12 @@ TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
     uploaded.uploadStatus = UploadStatus::success;
     Attachment pending;
     pending.fileName = "b.png";
-    EXPECT_TRUE(send(QString(), {.attachments = QList<Attachment>{uploaded, pending}, .screenSnapshot = snapshot,
-                                 .activeArtifactId = QStringLiteral("art"), .activeArtifactFingerprint = QStringLiteral("fp")}));
+    testsupport::MessageCapture log;
+    EXPECT_TRUE(send(QString(),
+        { .attachments = QList<Attachment> { uploaded, pending },
+            .screenSnapshot = snapshot,
+            .activeArtifactId = QStringLiteral("art"),
+            .activeArtifactFingerprint = QStringLiteral("fp") }));
     ASSERT_TRUE(waitIdle());
     const fake::Request request = service->requests(fake::Host::Ai, "/conversation/respond").last();
     EXPECT_EQ(request.header("authorization"), "Bearer tok");
@@ -87,8 +96,8 @@ TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
     EXPECT_FALSE(request.hasHeader("x-conversation-id"));
     const QByteArray body = request.body;
     // Key order is part of the contract.
-    const QList<QByteArray> keys{"\"history\"", "\"command\"", "\"conversationId\"", "\"screenSnapshot\"", "\"attachments\"",
-                                 "\"activeArtifactId\"", "\"fingerprint\""};
+    const QList<QByteArray> keys { "\"history\"", "\"command\"", "\"conversationId\"", "\"screenSnapshot\"",
+        "\"attachments\"", "\"activeArtifactId\"", "\"fingerprint\"" };
     qsizetype last = -1;
     for (const QByteArray &key : keys) {
         const qsizetype at = body.indexOf(key);
@@ -99,16 +108,26 @@ TEST_F(ChatTest, TurnRequestCarriesOrderedBodyHeadersAndNoWholeBodyInTheLog)
     EXPECT_EQ(json["command"].toString(), "");
     EXPECT_TRUE(json["conversationId"].isNull());
     EXPECT_EQ(json["attachments"].toArray().size(), 1);
+    EXPECT_EQ(json["attachments"].toArray()[0].toObject()["url"].toString(), *uploaded.url);
+
+    // The log names the attachments by file and gives the body's size only.
+    const QStringList lines = log.lines();
+    EXPECT_FALSE(lines.filter("a.png").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_FALSE(lines.filter("b.png").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("sig=").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("https://files").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter("\"history\"").isEmpty()) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("[ChatService] 1 uploaded attachment(s) will be sent")));
 
     // Refused: only a not-yet-uploaded attachment.
-    EXPECT_FALSE(send(QString(), {.attachments = QList<Attachment>{pending}}));
+    EXPECT_FALSE(send(QString(), { .attachments = QList<Attachment> { pending } }));
 }
 
 TEST_F(ChatTest, NoStoredTokenSendsNoBearer)
 {
     store->clear();
     store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
-    serveTurn(fake::Response::sse({{"data: [DONE]\n"}}));
+    serveTurn(fake::Response::sse({ { "data: [DONE]\n" } }));
     EXPECT_TRUE(send("hi"));
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(service->requests(fake::Host::Ai, "/conversation/respond").last().hasHeader("authorization"));
@@ -117,14 +136,14 @@ TEST_F(ChatTest, NoStoredTokenSendsNoBearer)
 TEST_F(ChatTest, RefusedTurnRemovesUserMessageKeepsFailedSendAndRetryRepeatsIt)
 {
     service->route(fake::Host::Ai, "POST", "/conversation/respond",
-                   [](const fake::Request &) { return fake::Response::text("boom", 500); });
+        [](const fake::Request &) { return fake::Response::text("boom", 500); });
     EXPECT_FALSE(send("hello"));
     EXPECT_TRUE(chat->messages().isEmpty());
     EXPECT_EQ(chat->error(), "Failed to send message: Failed to stream response: 500, body: boom");
     EXPECT_FALSE(chat->isStreaming());
 
-    serveTurn(fake::Response::sse({{"data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"},
-                                   {"{\"text\":\"ok\",\"type\":\"x\"}\n"}}));
+    serveTurn(fake::Response::sse(
+        { { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n" }, { "{\"text\":\"ok\",\"type\":\"x\"}\n" } }));
     testsupport::await(chat->retry());
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/respond"), 2);
@@ -136,7 +155,7 @@ TEST_F(ChatTest, RefusedTurnRemovesUserMessageKeepsFailedSendAndRetryRepeatsIt)
 
 TEST_F(ChatTest, SecondSendWhileStreamingIsRefused)
 {
-    fake::Response open = fake::Response::sse({{"data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"}});
+    fake::Response open = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n" } });
     open.neverEnd = true;
     serveTurn(open);
     EXPECT_TRUE(send("one"));
@@ -147,8 +166,8 @@ TEST_F(ChatTest, SecondSendWhileStreamingIsRefused)
 
 TEST_F(ChatTest, LaterMetaForAnotherConversationDoesNotSwitch)
 {
-    serveTurn(fake::Response::sse({{"data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"
-                                    "data: {\"type\":\"meta\",\"conversationId\":\"evil\"}\n"}}));
+    serveTurn(fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"
+                                      "data: {\"type\":\"meta\",\"conversationId\":\"evil\"}\n" } }));
     EXPECT_TRUE(send("hi"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(chat->conversationId(), "c-1");
@@ -156,7 +175,7 @@ TEST_F(ChatTest, LaterMetaForAnotherConversationDoesNotSwitch)
 
 TEST_F(ChatTest, StalledStreamEndsWithAnErrorSoLaterTurnsAreAccepted)
 {
-    fake::Response stalled = fake::Response::sse({{"data: {\"type\":\"x\",\"text\":\"par\"}\n"}});
+    fake::Response stalled = fake::Response::sse({ { "data: {\"type\":\"x\",\"text\":\"par\"}\n" } });
     stalled.neverEnd = true;
     serveTurn(stalled);
     EXPECT_TRUE(send("hi"));
@@ -167,7 +186,7 @@ TEST_F(ChatTest, StalledStreamEndsWithAnErrorSoLaterTurnsAreAccepted)
 
 TEST_F(ChatTest, DocumentsAreStoredOnceAndAnnouncedOncePerTurn)
 {
-    serveTurn(fake::Response::sse({{fixture("documents.sse")}}));
+    serveTurn(fake::Response::sse({ { fixture("documents.sse") } }));
     QSignalSpy arrived(chat.get(), &ChatService::artifactsArrivedChanged);
     QSignalSpy preOpen(chat.get(), &ChatService::artifactPreOpenChanged);
     EXPECT_TRUE(send("make a plan"));
@@ -186,7 +205,7 @@ TEST_F(ChatTest, DocumentsAreStoredOnceAndAnnouncedOncePerTurn)
 
 TEST_F(ChatTest, InterruptCardCarriesTimelineAndLaterDocumentsAreStillAnnounced)
 {
-    serveTurn(fake::Response::sse({{fixture("interrupt.sse")}}));
+    serveTurn(fake::Response::sse({ { fixture("interrupt.sse") } }));
     QSignalSpy arrived(chat.get(), &ChatService::artifactsArrivedChanged);
     EXPECT_TRUE(send("hi"));
     ASSERT_TRUE(waitIdle());
@@ -203,7 +222,7 @@ TEST_F(ChatTest, InterruptCardCarriesTimelineAndLaterDocumentsAreStillAnnounced)
 TEST_F(ChatTest, EntityChangedBumpsTheBusOnlyForListedKinds)
 {
     const int goals = EntityRefreshBus::instance().goals();
-    serveTurn(fake::Response::sse({{fixture("entity_changed.sse")}}));
+    serveTurn(fake::Response::sse({ { fixture("entity_changed.sse") } }));
     EXPECT_TRUE(send("hi"));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(EntityRefreshBus::instance().goals(), goals + 1);
@@ -211,7 +230,7 @@ TEST_F(ChatTest, EntityChangedBumpsTheBusOnlyForListedKinds)
 
 TEST_F(ChatTest, ReasoningTimelineRoundsJoinsSourcesAndResults)
 {
-    serveTurn(fake::Response::sse({{fixture("reasoning_tools.sse")}}));
+    serveTurn(fake::Response::sse({ { fixture("reasoning_tools.sse") } }));
     EXPECT_TRUE(send("hi"));
     ASSERT_TRUE(waitIdle());
     const Message reply = chat->messages().last();
@@ -235,33 +254,68 @@ TEST_F(ChatTest, ReasoningTimelineRoundsJoinsSourcesAndResults)
 
 TEST(ReasoningJoin, Rules)
 {
-    struct Case { const char *existing, *chunk; bool direct, force; const char *joined; };
+    struct Case
+    {
+        const char *existing, *chunk;
+        bool direct, force;
+        const char *joined;
+    };
     const Case cases[] = {
-        {"Hel", "lo", true, false, "Hello"},
-        {"Hello", "world", false, false, "Hello world"},
-        {"Hello ", "world", false, false, "Hello world"},
-        {"one  ", "  two", false, true, "one\n\ntwo"},
-        {"", "x", false, true, "x"},
+        { "Hel", "lo", true, false, "Hello" },
+        { "Hello", "world", false, false, "Hello world" },
+        { "Hello ", "world", false, false, "Hello world" },
+        { "one  ", "  two", false, true, "one\n\ntwo" },
+        { "", "x", false, true, "x" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ChatService::joinReasoningChunk(c.existing, c.chunk, c.direct, c.force), QString::fromUtf8(c.joined)) << c.joined;
+        EXPECT_EQ(ChatService::joinReasoningChunk(c.existing, c.chunk, c.direct, c.force), QString::fromUtf8(c.joined))
+            << c.joined;
 }
 
-TEST_F(ChatTest, ReasoningNotificationsAreThrottled)
+// Streamed text, reasoning or reply, notifies at once and then at most once
+// per throttle window; the per-token debug line stays off by default.
+TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
 {
-    QByteArray tokens;
-    for (int i = 0; i < 30; ++i)
-        tokens += "data: {\"type\":\"p\",\"text\":\"t\",\"metadata\":{\"type\":\"reasoning_token\"}}\n";
-    fake::Response open = fake::Response::sse({{tokens, 150}});
-    open.neverEnd = true;
-    serveTurn(open);
-    EXPECT_TRUE(send("hi"));
-    QSignalSpy changes(chat.get(), &ChatService::changed);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().reasoning.value_or("").size() == 30; }));
-    // Thirty tokens in one window: one notification at once, one trailing.
-    EXPECT_EQ(changes.size(), 1);
-    ASSERT_TRUE(changes.wait(1000));
-    EXPECT_FALSE(changes.wait(200));
-    EXPECT_EQ(changes.size(), 2);
-    testsupport::await(chat->stopGeneration());
+    struct Case
+    {
+        const char *name;
+        const char *event;
+        bool reasoning;
+    };
+    const Case cases[] = {
+        { "reasoning", R"({"type":"p","text":"t","metadata":{"type":"reasoning_token"}})", true },
+        { "llm reasoning", R"({"type":"p","text":"t","metadata":{"type":"llm_token"}})", true },
+        { "reply", R"({"type":"p","text":"t","metadata":{"type":"llm_token","isSynthesis":true}})", false },
+        { "bare text", R"({"type":"x","text":"t"})", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat = std::make_unique<ChatService>();
+        QByteArray tokens;
+        for (int i = 0; i < 30; ++i)
+            tokens += "data: " + QByteArray(c.event) + "\n";
+        fake::Response open = fake::Response::sse({ { tokens, 150 } });
+        open.neverEnd = true;
+        serveTurn(open);
+        testsupport::MessageCapture log;
+        const auto streamed = [&] {
+            const Message last = chat->messages().last();
+            return (c.reasoning ? last.reasoning.value_or("") : last.content).count(QLatin1Char('t'));
+        };
+        // How much text each notice showed.
+        QList<qsizetype> shown;
+        QObject::connect(chat.get(), &ChatService::changed, chat.get(), [&] {
+            if (chat->messages().size() == 2 && streamed() > 0)
+                shown << streamed();
+        });
+        EXPECT_TRUE(send("hi"));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return streamed() == 30; }));
+        // Thirty tokens in one chunk: the first shown at once, the rest
+        // together once the window is up, then nothing more.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 1s));
+        testsupport::spinFor(200ms);
+        EXPECT_EQ(shown, (QList<qsizetype> { 1, 30 }));
+        EXPECT_TRUE(log.lines().filter("llm_token").isEmpty());
+        testsupport::await(chat->stopGeneration());
+    }
 }

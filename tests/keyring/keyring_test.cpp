@@ -3,12 +3,14 @@
 // VELMORIN_KEYRING_SESSION=1; there an unusable keyring is a failure, since
 // tokens would have nowhere safe to go. Elsewhere the test is skipped.
 #include "async_wait.h"
-
 #include "platform/core/keychain_secure_store.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QUuid>
-
+#include <functional>
 #include <gtest/gtest.h>
+#include <qt6keychain/keychain.h>
 
 using namespace testsupport;
 
@@ -31,4 +33,62 @@ TEST(KeyringTest, WritesReadsAndDeletesAnEntry)
     } catch (const std::exception &error) {
         FAIL() << "keyring unusable inside the provided session: " << error.what();
     }
+}
+
+namespace {
+// A keyring that takes every job and never answers, like one waiting on an
+// unlock prompt nobody sees; `answer` lets a job finish late.
+class SilentKeyring : public KeychainSecureStore
+{
+public:
+    SilentKeyring()
+        : KeychainSecureStore(QStringLiteral("velmorin-silent-test"), std::chrono::milliseconds(50))
+    { }
+
+    void answer(int index) { Q_EMIT started.at(index)->finished(started.at(index)); }
+
+    QList<QPointer<QKeychain::Job>> started;
+
+protected:
+    void startJob(QKeychain::Job *job) override { started.append(job); }
+};
+} // namespace
+
+TEST(KeyringTest, SilentKeyringFailsEachCallAfterItsTimeOut)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<void>(SecureStore &)> call;
+    };
+    const Case cases[] = {
+        { "read", [](SecureStore &s) -> QCoro::Task<void> { co_await s.read(QStringLiteral("access_token")); } },
+        { "write",
+            [](SecureStore &s) -> QCoro::Task<void> {
+                co_await s.write(QStringLiteral("access_token"), QStringLiteral("t"));
+            } },
+        { "remove", [](SecureStore &s) -> QCoro::Task<void> { co_await s.remove(QStringLiteral("access_token")); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SilentKeyring store;
+        // A hanging job must end as a keyring failure, well before the wait gives up.
+        EXPECT_THROW(await(c.call(store), 5s), SecureStoreError);
+        ASSERT_EQ(store.started.size(), 1);
+        EXPECT_TRUE(store.started[0]) << "a timed-out job stays alive until it answers";
+    }
+}
+
+TEST(KeyringTest, CallsBehindAHungJobFailAtOnceUntilItAnswers)
+{
+    SilentKeyring store;
+    EXPECT_THROW(await(store.read(QStringLiteral("access_token")), 5s), SecureStoreError);
+    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token")), 5s), SecureStoreError);
+    EXPECT_EQ(store.started.size(), 1) << "no job queued behind the hung one";
+
+    store.answer(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(store.started[0].isNull()) << "a late answer frees its job";
+    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token")), 5s), SecureStoreError);
+    EXPECT_EQ(store.started.size(), 2) << "the keyring is asked again once it answered";
 }

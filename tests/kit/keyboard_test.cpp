@@ -104,8 +104,9 @@ TEST_F(KitKeyboard, EscapeClosesTheTopmostModalAsItsOwnCloseWould)
         ASSERT_TRUE(focus == overlay || overlay->isAncestorOf(focus)) << c.name << ": the modal takes the focus";
         press(Qt::Key_Escape);
         EXPECT_EQ(!overlay || !overlay->isOpen(), c.closes) << c.name;
-        if (c.closes)
+        if (c.closes) {
             EXPECT_EQ(overlay ? overlay->result() : std::nullopt, std::nullopt) << c.name;
+        }
         EXPECT_EQ(ModalHost::instance().openModals().size(), c.openAfter) << c.name;
         busy.reset();
         ModalHost::instance().resetForTesting();

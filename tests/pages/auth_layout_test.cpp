@@ -4,8 +4,8 @@
 #include "config/brand_config.h"
 #include "pages/auth/auth_layout.h"
 #include "theme/ui/brand_footer.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/page_top_bar.h"
 
 #include <QPlainTextEdit>
 

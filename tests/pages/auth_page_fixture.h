@@ -12,7 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/toast.h"
 
 #include <QLineEdit>

@@ -73,7 +73,7 @@ TEST_F(CollectEmailTest, CodeFinishesTheSignInAndLands)
     // The demo's new account still has to be onboarded.
     EXPECT_EQ(navigator.locations, QStringList{"/onboarding"});
     EXPECT_TRUE(AuthState::instance().isAuthenticated());
-    EXPECT_FALSE(AuthState::instance().loginInProgress);
+    EXPECT_FALSE(AuthState::instance().loginInProgress());
     const QJsonObject verify = service->requests(fake::Host::Auth, "/oauth/verify-otp").first().json().toObject();
     EXPECT_EQ(verify.value("otp"), "123456");
     EXPECT_EQ(verify.value("verificationKey"), "verify-demo");

@@ -117,7 +117,7 @@ TEST_F(LoginScreenTest, EmailSignInLandsOnHomeAndLeavesTheFlagsClean)
     signInWith("  owner@example.com ", "demo-password");
     EXPECT_EQ(navigator.locations, QStringList{"/dashboard"});
     EXPECT_TRUE(AuthState::instance().isAuthenticated());
-    EXPECT_FALSE(AuthState::instance().loginInProgress);
+    EXPECT_FALSE(AuthState::instance().loginInProgress());
     EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/login").first().json().toObject().value("email"),
               "owner@example.com");
     EXPECT_EQ(find<AuthBanner>("authErrorBanner"), nullptr);
@@ -146,7 +146,7 @@ TEST_F(LoginScreenTest, RefusedSignInsShowOneBannerAndStayOnTheForm)
         EXPECT_EQ(banner(), c.banner);
         EXPECT_TRUE(navigator.locations.isEmpty());
         EXPECT_FALSE(AuthState::instance().isAuthenticated());
-        EXPECT_FALSE(AuthState::instance().loginInProgress);
+        EXPECT_FALSE(AuthState::instance().loginInProgress());
         EXPECT_FALSE(inert("emailSignInButton")) << "the form stays usable";
     }
 }
@@ -194,7 +194,7 @@ TEST_F(LoginScreenTest, SessionFetchIsTriedThreeTimesThenTheRoleHomeDecides)
     EXPECT_TRUE(consoleHas("[LoginScreen] Session context null on attempt 3")
                 || consoleHas("[LoginScreen] Error fetching session context (attempt 3)"));
     EXPECT_EQ(navigator.locations.size(), 1);
-    EXPECT_FALSE(AuthState::instance().loginInProgress);
+    EXPECT_FALSE(AuthState::instance().loginInProgress());
 }
 
 TEST_F(LoginScreenTest, TemporaryXAccountGoesToCollectEmailWithTheKeyEncoded)
@@ -258,7 +258,7 @@ TEST_F(LoginScreenTest, UnprovisionedAccountShowsTheDialogWithoutABanner)
     }
     EXPECT_TRUE(bodyShown);
     EXPECT_FALSE(screen->errorText().has_value());
-    EXPECT_FALSE(AuthState::instance().loginInProgress);
+    EXPECT_FALSE(AuthState::instance().loginInProgress());
 }
 
 TEST_F(LoginScreenTest, ForgotPasswordFaceComesAndGoesKeepingTheForm)

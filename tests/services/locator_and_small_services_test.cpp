@@ -167,7 +167,7 @@ TEST(AuthStateTest, NotifiesOnlyWhenTheFlagChanges)
     state.setAuthenticated(false);
     state.setAuthenticated(true);
     state.setAuthenticated(true);
-    state.loginInProgress = true;
+    const LoginInProgressGuard inProgress;
     state.setAuthenticated(false);
     EXPECT_EQ(spy.count(), 2);
     state.resetForTesting();

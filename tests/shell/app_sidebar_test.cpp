@@ -13,14 +13,15 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/app_sidebar.h"
-#include "theme/ui/shell/app_sidebar_views.h"
-#include "theme/ui/shell/desktop_shell.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/page_transitions.h"
-#include "theme/ui/shell/theme_control.h"
+#include "shell/app_sidebar.h"
+#include "shell/app_sidebar_views.h"
+#include "shell/desktop_shell.h"
+#include "theme/ui/chrome/page_host.h"
+#include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/toast.h"
 #include "state/modal_presence.h"
 
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -545,10 +545,9 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         ASSERT_NE(target, nullptr);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(target, &menuEvent);
-        auto *menu = sidebar->findChild<QMenu *>("conversationMenu");
+        auto *menu = visible<CustomPopupPanel>("customPopupMenu");
         ASSERT_NE(menu, nullptr);
-        menu->findChild<QAction *>("conversationMenuDelete")->trigger();
-        menu->close();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
         ASSERT_TRUE(testsupport::waitUntil([&] { return visible<QWidget>("dialogBody") != nullptr; }));
         click(visible<QWidget>(c.confirm ? "dialogConfirm" : "dialogCancel"));
         testsupport::spinFor(100ms);
@@ -580,7 +579,7 @@ TEST_F(AppSidebarTest, RowsOpenByEncodedIdAndEmptyIdsDoNothing)
     EXPECT_TRUE(navigator.locations.isEmpty());
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     QCoreApplication::sendEvent(rowFor(""), &menuEvent);
-    EXPECT_EQ(sidebar->findChild<QMenu *>("conversationMenu"), nullptr);
+    EXPECT_EQ(visible<CustomPopupPanel>("customPopupMenu"), nullptr);
 }
 
 TEST(AppSidebarLocation, CurrentConversationFromQueryOrPath)

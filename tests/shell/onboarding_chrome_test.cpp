@@ -4,10 +4,10 @@
 #include "recording_ui_seams.h"
 
 #include "theme/app_theme.h"
-#include "theme/ui/shell/chrome_icon_button.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 #include "widgets/debug_console.h" // debug_console_mount.h needs the full type
-#include "theme/ui/shell/debug_console_mount.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "widgets/debug_console_mount.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 
 #include <gtest/gtest.h>

@@ -16,8 +16,8 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/toast.h"
 
 #include "async_wait.h"

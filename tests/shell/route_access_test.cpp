@@ -5,8 +5,8 @@
 #include "config/routing/route_access.h"
 #include "models/team_member_permissions.h"
 #include "state/auth_state.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/shell_frame.h"
+#include "theme/ui/chrome/page_host.h"
+#include "shell/shell_frame.h"
 #include "view_models/team_context_view_model.h"
 
 #include "async_wait.h"
@@ -114,7 +114,9 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
         SCOPED_TRACE(c.location.toStdString());
         AuthState::instance().resetForTesting();
         AuthState::instance().setAuthenticated(c.signedIn);
-        AuthState::instance().loginInProgress = c.loginInProgress;
+        std::optional<LoginInProgressGuard> inProgress;
+        if (c.loginInProgress)
+            inProgress.emplace();
         RecordingNoticeSink notices;
         TeamContextViewModel teamContext;
         if (c.team != Team::Own)

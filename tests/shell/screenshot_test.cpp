@@ -8,7 +8,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/chrome/page_transitions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "app/route_table.h"
 #include "pages/fallback/not_found_page.h"
 #include "services/navigator.h"
-#include "theme/ui/shell/desktop_shell.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/theme_control.h"
+#include "shell/desktop_shell.h"
+#include "theme/ui/chrome/page_host.h"
+#include "theme/ui/chrome/theme_control.h"
 
 #include "async_wait.h"
 #include "screenshots.h"

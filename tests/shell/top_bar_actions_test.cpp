@@ -1,9 +1,9 @@
 // The small top-bar actions of full-window pages and the console mount.
 #include "state/shell_chrome_state.h"
-#include "theme/ui/shell/debug_console_mount.h"
-#include "theme/ui/shell/shell_look.h"
-#include "theme/ui/shell/theme_control.h"
-#include "theme/ui/shell/top_bar_actions.h"
+#include "widgets/debug_console_mount.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/chrome/top_bar_actions.h"
 #include "repositories/onboarding_repository.h"
 #include "services/http/dio_client.h"
 #include "widgets/debug_console.h"

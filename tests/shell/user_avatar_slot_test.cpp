@@ -3,7 +3,7 @@
 #include "widgets/team_ui_fixture.h"
 
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/user_avatar_slot.h"
+#include "shell/user_avatar_slot.h"
 
 #include <QTest>
 

@@ -7,8 +7,8 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/elegant_dialogs.h"
-#include "theme/ui/shell/page_host.h"
-#include "theme/ui/shell/page_transitions.h"
+#include "theme/ui/chrome/page_host.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/toast.h"
 #include "widgets/studio/studio_scaffold.h"
 

@@ -4,8 +4,8 @@
 
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/page_search_field.h"
-#include "theme/ui/shell/team_pill.h"
-#include "theme/ui/shell/team_switcher_popup.h"
+#include "shell/team_pill.h"
+#include "shell/team_switcher_popup.h"
 #include "theme/ui/team_cards.h"
 #include "widgets/team/team_switch_modal.h"
 

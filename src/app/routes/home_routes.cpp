@@ -3,7 +3,7 @@
 #include "pages/fallback/placeholder_page.h"
 #include "pages/home/home_pages.h"
 #include "state/floating_composer_session.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QApplication>

@@ -3,6 +3,9 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include <nlohmann/json.hpp>
+#include "utils/wire_words.h"
+
+#include <array>
 
 namespace {
 const QString kShapeId = QStringLiteral("shapeId");
@@ -16,26 +19,25 @@ QString requiredText(const QJsonObject &json, const QString &key)
 }
 } // namespace
 
+// The enumerators' names are their words.
+constexpr std::array kWidgetSizeWords{WireWord{WidgetSizeOption::small, "small"},
+                                      WireWord{WidgetSizeOption::medium, "medium"},
+                                      WireWord{WidgetSizeOption::large, "large"}};
+constexpr std::array kCatalogGroupWords{WireWord{CatalogGroup::operating, "operating"},
+                                        WireWord{CatalogGroup::watching, "watching"},
+                                        WireWord{CatalogGroup::general, "general"}};
+constexpr std::array kViewModeWords{WireWord{DashboardViewMode::briefing, "briefing"},
+                                    WireWord{DashboardViewMode::grid, "grid"},
+                                    WireWord{DashboardViewMode::list, "list"}};
+
 WidgetSizeOption widgetSizeOptionFromWire(const std::optional<QString> &word)
 {
-    if (word == QLatin1String("small"))
-        return WidgetSizeOption::small;
-    if (word == QLatin1String("large"))
-        return WidgetSizeOption::large;
-    return WidgetSizeOption::medium;
+    return wire::valueOr(kWidgetSizeWords, word, WidgetSizeOption::medium);
 }
 
 QString toWire(WidgetSizeOption size)
 {
-    switch (size) {
-    case WidgetSizeOption::small:
-        return QStringLiteral("small");
-    case WidgetSizeOption::medium:
-        return QStringLiteral("medium");
-    case WidgetSizeOption::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("medium");
+    return wire::wordOf(kWidgetSizeWords, size, "medium");
 }
 
 QString debugName(WidgetSizeOption size)
@@ -45,24 +47,12 @@ QString debugName(WidgetSizeOption size)
 
 CatalogGroup catalogGroupFromWire(const std::optional<QString> &word)
 {
-    if (word == QLatin1String("operating"))
-        return CatalogGroup::operating;
-    if (word == QLatin1String("watching"))
-        return CatalogGroup::watching;
-    return CatalogGroup::general;
+    return wire::valueOr(kCatalogGroupWords, word, CatalogGroup::general);
 }
 
 QString toWire(CatalogGroup group)
 {
-    switch (group) {
-    case CatalogGroup::operating:
-        return QStringLiteral("operating");
-    case CatalogGroup::watching:
-        return QStringLiteral("watching");
-    case CatalogGroup::general:
-        return QStringLiteral("general");
-    }
-    return QStringLiteral("general");
+    return wire::wordOf(kCatalogGroupWords, group, "general");
 }
 
 QString debugName(CatalogGroup group)
@@ -72,24 +62,12 @@ QString debugName(CatalogGroup group)
 
 DashboardViewMode dashboardViewModeFromStored(const std::optional<QString> &word)
 {
-    if (word == QLatin1String("grid"))
-        return DashboardViewMode::grid;
-    if (word == QLatin1String("list"))
-        return DashboardViewMode::list;
-    return DashboardViewMode::briefing;
+    return wire::valueOr(kViewModeWords, word, DashboardViewMode::briefing);
 }
 
 QString toWire(DashboardViewMode mode)
 {
-    switch (mode) {
-    case DashboardViewMode::briefing:
-        return QStringLiteral("briefing");
-    case DashboardViewMode::grid:
-        return QStringLiteral("grid");
-    case DashboardViewMode::list:
-        return QStringLiteral("list");
-    }
-    return QStringLiteral("briefing");
+    return wire::wordOf(kViewModeWords, mode, "briefing");
 }
 
 QString debugName(DashboardViewMode mode)

@@ -5,7 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/chrome/page_chrome.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -6,11 +6,11 @@
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/focus_order.h"
-#include "theme/ui/shell/debug_console_mount.h"
-#include "theme/ui/shell/page_top_bar.h"
-#include "theme/ui/shell/shell_look.h"
-#include "theme/ui/shell/theme_control.h"
-#include "theme/ui/shell/top_bar_actions.h"
+#include "widgets/debug_console_mount.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/chrome/top_bar_actions.h"
 #include "widgets/debug_console.h"
 
 #include <QApplication>

@@ -206,7 +206,7 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
             AuthState &authState = AuthState::instance();
             try {
                 const std::optional<SessionContext> session = co_await auth.fetchSessionContextWithRetry();
-                authState.loginInProgress = true;
+                const LoginInProgressGuard inProgress;
                 authState.setAuthenticated(true);
                 if (session && self) {
                     const RouteContext context = AuthForm::routeContext(self);
@@ -216,10 +216,8 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
                     debugLine(QStringLiteral("[CollectEmailPage] Session context unavailable, redirecting to login"));
                     ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
                 }
-                authState.loginInProgress = false;
             } catch (...) {
                 debugLine(QStringLiteral("Error fetching session context: ") + exceptionText(std::current_exception()));
-                authState.loginInProgress = false;
                 authState.setAuthenticated(true);
                 if (self)
                     ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));

@@ -17,7 +17,7 @@
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/post_auth_navigation.h"
 #include "utils/role_based_navigation.h"
@@ -386,7 +386,7 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
     QPointer<LoginScreen> self(this);
     // Keeps the router from moving the user off "/login" on its own while
     // this page decides where they land.
-    AuthState::instance().loginInProgress = true;
+    const LoginInProgressGuard inProgress;
     AuthState::instance().setAuthenticated(true);
     const RouteContext context = AuthForm::routeContext(this);
     if (session) {
@@ -403,7 +403,6 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
         if (self && navigator)
             navigator->go(target);
     }
-    AuthState::instance().loginInProgress = false;
 }
 
 QCoro::Task<void> LoginScreen::handleEmailSignIn()
@@ -427,7 +426,6 @@ QCoro::Task<void> LoginScreen::handleEmailSignIn()
         failure = std::current_exception();
     }
     if (failure) {
-        AuthState::instance().loginInProgress = false;
         if (self)
             setError(loginFailureText(failure));
     }
@@ -492,8 +490,6 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
     } catch (...) {
         outcome = Outcome::Failed;
     }
-    if (outcome != Outcome::Done && outcome != Outcome::Cancelled)
-        AuthState::instance().loginInProgress = false;
     if (self)
         setLoading(false);
     if (!self)

@@ -1,8 +1,8 @@
 #include "pages/fallback/not_found_page.h"
 
 #include "services/navigator.h"
-#include "theme/ui/shell/page_top_bar.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QFontDatabase>
 #include <QEvent>

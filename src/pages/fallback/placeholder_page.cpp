@@ -1,7 +1,7 @@
 #include "pages/fallback/placeholder_page.h"
 
-#include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QEvent>
 #include <QLabel>

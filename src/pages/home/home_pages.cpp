@@ -5,8 +5,8 @@
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "utils/error_translation.h"
 #include "view_models/team_context_view_model.h"
 

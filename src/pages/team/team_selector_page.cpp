@@ -6,7 +6,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/focus_order.h"
-#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/team_cards.h"
 #include "utils/display_initials.h"
 #include "utils/role_based_navigation.h"

@@ -6,62 +6,108 @@
 #include <qt6keychain/keychain.h>
 
 namespace {
-template<typename Job>
-Job *prepare(Job *job, const QString &key)
+template<typename Job> std::unique_ptr<Job> prepare(Job *job, const QString &key)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     job->setKey(key);
-    return job;
+    return std::unique_ptr<Job>(job);
 }
 
-// Some backends report a failure from inside start(); only wait on the
-// signal when the job has not finished already.
-QCoro::Task<void> run(QKeychain::Job *job)
+[[noreturn]] void fail(const char *what, const QString &key, const QString &reason)
 {
-    bool done = false;
-    QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
-    job->start();
-    if (!done)
-        co_await qCoro(job, &QKeychain::Job::finished);
-}
-
-[[noreturn]] void fail(const char *what, const QString &key, const QKeychain::Job &job)
-{
-    throw SecureStoreError(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), key, job.errorString()).toStdString());
+    throw SecureStoreError(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), key, reason).toStdString());
 }
 } // namespace
 
-KeychainSecureStore::KeychainSecureStore(QString serviceName)
+KeychainSecureStore::KeychainSecureStore(QString serviceName, std::chrono::milliseconds timeout)
     : m_service(serviceName.isEmpty() ? BrandConfig::brand() + QStringLiteral("-client") : std::move(serviceName))
+    , m_timeout(timeout)
+{ }
+
+void KeychainSecureStore::startJob(QKeychain::Job *job)
 {
+    job->start();
+}
+
+void KeychainSecureStore::checkAnswering(const char *what, const QString &key) const
+{
+    // The keyring runs one job at a time: behind one that hangs, this one
+    // would only wait out its own time-out.
+    if (*m_hung > 0)
+        fail(what, key, QStringLiteral("the keyring has not answered an earlier request"));
+}
+
+QCoro::Task<bool> KeychainSecureStore::finish(QKeychain::Job *job)
+{
+    // Some backends report a failure from inside start(); only wait on the
+    // signal when the job has not finished already.
+    bool done = false;
+    const QMetaObject::Connection early
+        = QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
+    startJob(job);
+    QObject::disconnect(early);
+    if (done)
+        co_return true;
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, m_timeout);
+    if (finished)
+        co_return true;
+
+    // The job may still answer; it cleans up after itself then.
+    ++*m_hung;
+    std::shared_ptr<int> hung = m_hung;
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, hung] {
+        --*hung;
+        job->deleteLater();
+    });
+    co_return false;
+}
+
+void KeychainSecureStore::timedOut(const char *what, const QString &key) const
+{
+    fail(what, key, QStringLiteral("the keyring did not answer within %1 ms").arg(m_timeout.count()));
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
-    std::unique_ptr<QKeychain::ReadPasswordJob> job(prepare(new QKeychain::ReadPasswordJob(m_service), key));
-    co_await run(job.get());
+    checkAnswering("keyring read", key);
+    auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
+    const bool answered = co_await finish(job.get());
+    if (!answered) {
+        job.release();
+        timedOut("keyring read", key);
+    }
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        fail("keyring read", key, *job);
+        fail("keyring read", key, job->errorString());
     co_return job->textData();
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
 {
-    std::unique_ptr<QKeychain::WritePasswordJob> job(prepare(new QKeychain::WritePasswordJob(m_service), key));
+    checkAnswering("keyring write", key);
+    auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
     job->setTextData(value);
-    co_await run(job.get());
+    const bool answered = co_await finish(job.get());
+    if (!answered) {
+        job.release();
+        timedOut("keyring write", key);
+    }
     if (job->error() != QKeychain::NoError)
-        fail("keyring write", key, *job);
+        fail("keyring write", key, job->errorString());
 }
 
 QCoro::Task<void> KeychainSecureStore::remove(QString key)
 {
-    std::unique_ptr<QKeychain::DeletePasswordJob> job(prepare(new QKeychain::DeletePasswordJob(m_service), key));
-    co_await run(job.get());
+    checkAnswering("keyring delete", key);
+    auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
+    const bool answered = co_await finish(job.get());
+    if (!answered) {
+        job.release();
+        timedOut("keyring delete", key);
+    }
     // Deleting what is not there is not a failure.
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        fail("keyring delete", key, *job);
+        fail("keyring delete", key, job->errorString());
 }

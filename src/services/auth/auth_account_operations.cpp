@@ -1,24 +1,22 @@
-// The authentication host's account operations of AuthService: sign-in by
-// e-mail or through a provider's web page, the sign-up of a temporary
-// provider account, password reset and change, and account deletion.
-#include "services/auth/auth_service.h"
+#include "services/auth/auth_account_operations.h"
 
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "models/auth_exceptions.h"
 #include "platform/core/web_auth_flow.h"
+#include "services/auth/auth_service.h"
+#include "services/auth/auth_token_store.h"
 #include "services/http/dio_client.h"
+#include "services/storage/preference_keys.h"
 #include "services/storage/preference_store.h"
-#include "services/storage/secure_store.h"
-#include "utils/json_reader.h"
 #include "utils/exception_text.h"
+#include "utils/json_reader.h"
 #include "utils/same_secret.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <stdexcept>
 
 namespace {
@@ -44,10 +42,11 @@ RequestOptions jsonOptions()
 
 // Builds the request outside the caller's co_await expression: literals in
 // the same full-expression as a co_await trip the compiler.
-QCoro::Task<HttpResponse> postAuth(const QString &path, const std::optional<QJsonObject> &body,
-                                   RequestOptions options = jsonOptions())
+QCoro::Task<HttpResponse> postAuth(
+    const QString &path, const std::optional<QJsonObject> &body, RequestOptions options = jsonOptions())
 {
-    return DioClient::instance().post(authUrl(path), body ? RequestBody::json(*body) : RequestBody(), std::move(options));
+    return DioClient::instance().post(
+        authUrl(path), body ? RequestBody::json(*body) : RequestBody(), std::move(options));
 }
 
 // The token part of a sign-in reply, checked before anything is stored.
@@ -94,7 +93,7 @@ bool isSignInProvider(const QString &provider)
 }
 } // namespace
 
-QString AuthService::generateStateWord()
+QString AuthAccountOperations::generateStateWord()
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString word;
@@ -106,11 +105,12 @@ QString AuthService::generateStateWord()
     return word;
 }
 
-QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
+QCoro::Task<User> AuthAccountOperations::signInWithEmail(QString email, QString password)
 {
     try {
         const QString path = QStringLiteral("/auth/login");
-        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}, {QStringLiteral("origin"), QStringLiteral("mobile")}};
+        const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("password"), password },
+            { QStringLiteral("origin"), QStringLiteral("mobile") } };
         const HttpResponse response = co_await postAuth(path, body);
         const QJsonObject reply = response.jsonObject();
         const QJsonValue userValue = reply.value(QStringLiteral("user"));
@@ -123,21 +123,21 @@ QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
         std::exception_ptr failure;
         try {
             if (tokens.refreshToken)
-                co_await storeTokenPair(tokens.accessToken, tokens.lifetime, *tokens.refreshToken);
+                co_await m_tokens.storeTokenPair(tokens.accessToken, tokens.lifetime, *tokens.refreshToken);
             else
-                co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kAccessToken), tokens.accessToken);
-            co_await saveToStorage(user);
+                co_await m_tokens.storeAccessToken(tokens.accessToken);
+            co_await m_auth.saveToStorage(user);
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
             // Half of the account written is worse than none.
             PreferenceStore::instance().remove(QStringLiteral("user_data"));
-            co_await clearTokens();
+            co_await m_tokens.clearTokens();
             std::rethrow_exception(failure);
         }
-        m_user = user;
-        PreferenceStore::instance().remove(QStringLiteral("lastLeaderId"));
+        m_auth.m_user = user;
+        PreferenceStore::instance().remove(QString::fromLatin1(PreferenceKeys::kLastLeaderId));
         co_return user;
     } catch (...) {
         console(QStringLiteral("Email sign in error: ") + exceptionText(std::current_exception()));
@@ -145,7 +145,7 @@ QCoro::Task<User> AuthService::signInWithEmail(QString email, QString password)
     }
 }
 
-QCoro::Task<bool> AuthService::signInWithProvider(QString provider)
+QCoro::Task<bool> AuthAccountOperations::signInWithProvider(QString provider)
 {
     try {
         if (!isSignInProvider(provider))
@@ -157,10 +157,11 @@ QCoro::Task<bool> AuthService::signInWithProvider(QString provider)
         const QString state = generateStateWord();
         const QString scheme = BrandConfig::callbackUrlScheme();
         const QString back = QString::fromLatin1(QUrl::toPercentEncoding(scheme + QStringLiteral("://")));
-        const QString address = authUrl(QStringLiteral("/oauth/") + QString::fromLatin1(QUrl::toPercentEncoding(provider)))
-                                + QStringLiteral("?origin=mobile&state=") + state + QStringLiteral("&brand=")
-                                + QString::fromLatin1(QUrl::toPercentEncoding(BrandConfig::brand()))
-                                + QStringLiteral("&successPath=") + back + QStringLiteral("&failPath=") + back;
+        const QString address
+            = authUrl(QStringLiteral("/oauth/") + QString::fromLatin1(QUrl::toPercentEncoding(provider)))
+            + QStringLiteral("?origin=mobile&state=") + state + QStringLiteral("&brand=")
+            + QString::fromLatin1(QUrl::toPercentEncoding(BrandConfig::brand())) + QStringLiteral("&successPath=")
+            + back + QStringLiteral("&failPath=") + back;
 
         const QUrl page = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
         const WebAuthResult result = co_await flow->authenticate(page, scheme, kProviderTimeout);
@@ -201,7 +202,7 @@ QCoro::Task<bool> AuthService::signInWithProvider(QString provider)
             co_return false;
         }
         if (item("isTemporary") == QStringLiteral("true")) {
-            m_signUpState = *returnedState;
+            m_auth.m_signUpState = *returnedState;
             co_return true;
         }
         const std::optional<QString> access = item("access_token");
@@ -209,63 +210,68 @@ QCoro::Task<bool> AuthService::signInWithProvider(QString provider)
             co_return false;
         const std::optional<QString> refresh = item("refresh_token");
         if (refresh && !refresh->isEmpty())
-            co_await storeTokenPair(*access, kDefaultLifetime, *refresh);
+            co_await m_tokens.storeTokenPair(*access, kDefaultLifetime, *refresh);
         else
-            co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kAccessToken), *access);
-        co_return co_await tryAutoLogin();
+            co_await m_tokens.storeAccessToken(*access);
+        co_return co_await m_auth.tryAutoLogin();
     } catch (const AccountNotProvisionedException &) {
         throw;
     } catch (const UserCanceledSignInException &) {
         throw;
     } catch (...) {
         console(QStringLiteral("[AuthService] ") + provider + QStringLiteral(" sign in error: ")
-                + exceptionText(std::current_exception()));
+            + exceptionText(std::current_exception()));
         co_return false;
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> AuthService::initiateEmailVerification(QString email, QString stateKey)
+QCoro::Task<std::optional<QJsonObject>> AuthAccountOperations::initiateEmailVerification(
+    QString email, QString stateKey)
 {
     try {
         const QString path = QStringLiteral("/oauth/verify-email");
-        const QJsonObject body{{QStringLiteral("stateKey"), stateKey}, {QStringLiteral("email"), email}, {QStringLiteral("origin"), QStringLiteral("mobile")}};
+        const QJsonObject body { { QStringLiteral("stateKey"), stateKey }, { QStringLiteral("email"), email },
+            { QStringLiteral("origin"), QStringLiteral("mobile") } };
         const HttpResponse response = co_await postAuth(path, body);
         if (response.statusCode != 200 || response.body.isEmpty())
             co_return std::nullopt;
         const QJsonObject reply = response.jsonObject();
-        co_return QJsonObject{{QStringLiteral("success"), true},
-                              {QStringLiteral("verificationKey"), reply.value(QStringLiteral("verificationKey"))},
-                              {QStringLiteral("message"), reply.value(QStringLiteral("message"))}};
+        co_return QJsonObject { { QStringLiteral("success"), true },
+            { QStringLiteral("verificationKey"), reply.value(QStringLiteral("verificationKey")) },
+            { QStringLiteral("message"), reply.value(QStringLiteral("message")) } };
     } catch (...) {
         console(QStringLiteral("[AuthService] Email verification error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
 
-QCoro::Task<bool> AuthService::verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey)
+QCoro::Task<bool> AuthAccountOperations::verifyOTPAndCreateAccount(
+    QString code, QString stateKey, QString verificationKey)
 {
     try {
         const QString path = QStringLiteral("/oauth/verify-otp");
-        const QJsonObject body{ {QStringLiteral("otp"), code}, {QStringLiteral("verificationKey"), verificationKey}, {QStringLiteral("stateKey"), stateKey}, {QStringLiteral("origin"), QStringLiteral("mobile")}};
+        const QJsonObject body { { QStringLiteral("otp"), code },
+            { QStringLiteral("verificationKey"), verificationKey }, { QStringLiteral("stateKey"), stateKey },
+            { QStringLiteral("origin"), QStringLiteral("mobile") } };
         const HttpResponse response = co_await postAuth(path, body);
         const QJsonObject reply = response.jsonObject();
         if (response.statusCode != 200 || !reply.contains(QStringLiteral("access_token")))
             co_return false;
         const TokenReply tokens = readTokens(reply);
-        m_signUpState.reset();
+        m_auth.m_signUpState.reset();
         if (tokens.refreshToken)
-            co_await storeTokenPair(tokens.accessToken, tokens.lifetime, *tokens.refreshToken);
+            co_await m_tokens.storeTokenPair(tokens.accessToken, tokens.lifetime, *tokens.refreshToken);
         else
-            co_await SecureStore::instance().write(QString::fromLatin1(SecureKeys::kAccessToken), tokens.accessToken);
+            co_await m_tokens.storeAccessToken(tokens.accessToken);
         const QJsonValue userValue = reply.value(QStringLiteral("user"));
         if (userValue.isObject() && userValue.toObject().contains(QStringLiteral("email"))) {
             try {
                 const User user = User::fromJson(userValue.toObject());
-                m_user = user;
-                co_await saveToStorage(user);
+                m_auth.m_user = user;
+                co_await m_auth.saveToStorage(user);
             } catch (...) {
                 console(QStringLiteral("[AuthService] minimal user payload; hydrating via session: ")
-                        + exceptionText(std::current_exception()));
+                    + exceptionText(std::current_exception()));
             }
         }
         co_return true;
@@ -275,11 +281,11 @@ QCoro::Task<bool> AuthService::verifyOTPAndCreateAccount(QString code, QString s
     }
 }
 
-QCoro::Task<bool> AuthService::requestPasswordReset(QString email)
+QCoro::Task<bool> AuthAccountOperations::requestPasswordReset(QString email)
 {
     try {
         const QString path = QStringLiteral("/auth/reset-password/request");
-        const QJsonObject body{{QStringLiteral("email"), email}};
+        const QJsonObject body { { QStringLiteral("email"), email } };
         const HttpResponse response = co_await postAuth(path, body);
         co_return response.statusCode == 200;
     } catch (...) {
@@ -288,11 +294,12 @@ QCoro::Task<bool> AuthService::requestPasswordReset(QString email)
     }
 }
 
-QCoro::Task<bool> AuthService::resetPassword(QString email, QString newPassword, QString code)
+QCoro::Task<bool> AuthAccountOperations::resetPassword(QString email, QString newPassword, QString code)
 {
     try {
         const QString path = QStringLiteral("/auth/reset-password/verify");
-        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("token"), code}, {QStringLiteral("newPassword"), newPassword}};
+        const QJsonObject body { { QStringLiteral("email"), email }, { QStringLiteral("token"), code },
+            { QStringLiteral("newPassword"), newPassword } };
         const HttpResponse response = co_await postAuth(path, body);
         co_return response.statusCode == 200;
     } catch (...) {
@@ -301,17 +308,14 @@ QCoro::Task<bool> AuthService::resetPassword(QString email, QString newPassword,
     }
 }
 
-QCoro::Task<bool> AuthService::changePassword(QString currentPassword, QString newPassword)
+QCoro::Task<bool> AuthAccountOperations::changePassword(QString currentPassword, QString newPassword)
 {
     try {
-        const std::optional<QString> token =
-            co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-        RequestOptions options = jsonOptions();
-        options.headers.append(
-            qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + token.value_or(QString()).toUtf8()));
+        // The shared client adds the bearer token like for any request.
         const QString path = QStringLiteral("/auth/update-password");
-        const QJsonObject body{{QStringLiteral("currentPassword"), currentPassword}, {QStringLiteral("newPassword"), newPassword}};
-        co_await postAuth(path, body, options);
+        const QJsonObject body { { QStringLiteral("currentPassword"), currentPassword },
+            { QStringLiteral("newPassword"), newPassword } };
+        co_await postAuth(path, body);
         co_return true;
     } catch (...) {
         console(QStringLiteral("[AuthService] Failed to change password: ") + exceptionText(std::current_exception()));
@@ -319,35 +323,38 @@ QCoro::Task<bool> AuthService::changePassword(QString currentPassword, QString n
     }
 }
 
-QCoro::Task<void> AuthService::requestAccountDeletion()
+QCoro::Task<void> AuthAccountOperations::requestAccountDeletion()
 {
     try {
         const QString path = QStringLiteral("/auth/delete-account/request");
         co_await postAuth(path, std::nullopt, RequestOptions());
     } catch (...) {
-        console(QStringLiteral("[AuthService] Request account deletion error: ") + exceptionText(std::current_exception()));
+        console(
+            QStringLiteral("[AuthService] Request account deletion error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
 
-QCoro::Task<void> AuthService::confirmAccountDeletion(QString code)
+QCoro::Task<void> AuthAccountOperations::confirmAccountDeletion(QString code)
 {
     try {
         const QString path = QStringLiteral("/auth/delete-account/confirm");
-        const QJsonObject body{{QStringLiteral("token"), code}};
+        const QJsonObject body { { QStringLiteral("token"), code } };
         co_await postAuth(path, body);
     } catch (...) {
-        console(QStringLiteral("[AuthService] Confirm account deletion error: ") + exceptionText(std::current_exception()));
+        console(
+            QStringLiteral("[AuthService] Confirm account deletion error: ") + exceptionText(std::current_exception()));
         throw;
     }
 }
 
-QCoro::Task<void> AuthService::revokeAppleToken()
+QCoro::Task<void> AuthAccountOperations::revokeAppleToken()
 {
     try {
         const QString path = QStringLiteral("/oauth/apple/revoke");
         co_await postAuth(path, std::nullopt, RequestOptions());
     } catch (...) {
-        console(QStringLiteral("[AuthService] Apple token revocation (non-fatal): ") + exceptionText(std::current_exception()));
+        console(QStringLiteral("[AuthService] Apple token revocation (non-fatal): ")
+            + exceptionText(std::current_exception()));
     }
 }

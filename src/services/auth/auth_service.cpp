@@ -7,26 +7,26 @@
 #include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
 #include "services/logging/file_logger.h"
+#include "services/storage/preference_keys.h"
 #include "services/storage/preference_store.h"
 #include "services/storage/secure_store.h"
 #include "state/auth_state.h"
-#include "utils/json_reader.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/json_reader.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
-#include <QTimer>
 #include <QDebug>
 #include <QJsonDocument>
-
+#include <QTimer>
 #include <exception>
 
 namespace {
 constexpr auto kUserData = "user_data";
-constexpr auto kLastLeaderId = "lastLeaderId";
+constexpr auto kLastLeaderId = PreferenceKeys::kLastLeaderId;
 constexpr auto kRetryStep = std::chrono::milliseconds(300);
 constexpr auto kLogoutTimeout = std::chrono::seconds(10);
-constexpr qint64 kExpiryMarginMs = 10000;
 
 QString pref(const char *key)
 {
@@ -65,7 +65,7 @@ bool refusesToken(const HttpError &error)
     if (error.statusCode() == 401)
         return true;
     const QJsonObject body = error.jsonBody().toObject();
-    for (const char *key : {"error", "code"}) {
+    for (const char *key : { "error", "code" }) {
         const QString value = body.value(QLatin1String(key)).toString().toLower();
         if (value.contains(QLatin1String("invalid_token")) || value.contains(QLatin1String("invalid_refresh_token")))
             return true;
@@ -91,8 +91,7 @@ AuthService &AuthService::instance()
 
 AuthService::AuthService()
     : m_wait(sleepWait)
-{
-}
+{ }
 
 std::optional<QString> AuthService::sessionUserId() const
 {
@@ -110,8 +109,8 @@ QCoro::Task<void> AuthService::initialize()
     console(QStringLiteral("[AuthService] Initializing..."));
     FileLogger::log(QStringLiteral("[AUTH_INIT] Starting initialization"));
 
-    co_await wipeSecureStorageOnce();
-    co_await finishPendingPurge();
+    co_await m_tokens.wipeSecureStorageOnce();
+    co_await m_tokens.finishPendingPurge();
 
     PreferenceStore &prefs = PreferenceStore::instance();
     const std::optional<QString> stored = prefs.getString(pref(kUserData));
@@ -145,10 +144,10 @@ QCoro::Task<void> AuthService::initialize()
 
             const std::optional<SessionContext> context = co_await fetchSessionContextWithRetry(3);
             if (!context) {
-                const bool tokenValid = co_await hasValidToken();
+                const bool tokenValid = co_await m_tokens.hasValidToken();
                 if (tokenValid)
-                    FileLogger::log(
-                        QStringLiteral("[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
+                    FileLogger::log(QStringLiteral(
+                        "[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
             } else {
                 validateOrClearDelegationContext();
             }
@@ -164,30 +163,6 @@ QCoro::Task<void> AuthService::initialize()
     const QString authenticated = word(m_user.has_value());
     console(QStringLiteral("[AuthService] Initialized - authenticated: ") + authenticated);
     FileLogger::log(QStringLiteral("[AUTH_INIT] Complete — authenticated=") + authenticated);
-}
-
-QCoro::Task<void> AuthService::wipeSecureStorageOnce()
-{
-    PreferenceStore &prefs = PreferenceStore::instance();
-    if (prefs.contains(pref(kWipeFlagKey)))
-        co_return;
-    console(QStringLiteral("[AuthService] One-time keychain migration: clearing secure storage"));
-    FileLogger::log(QStringLiteral("[AUTH_INIT] One-time keychain migration: clearing secure storage"));
-    try {
-        // The keyring cannot list what it holds: delete every key we write.
-        SecureStore &store = SecureStore::instance();
-        for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt,
-                                SecureKeys::kUserId})
-            co_await store.remove(QString::fromLatin1(key));
-        prefs.setBool(pref(kWipeFlagKey), true);
-        console(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
-        FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
-    } catch (...) {
-        const QString error = exceptionText(std::current_exception());
-        console(QStringLiteral("[AuthService] Keychain migration failed: ") + error);
-        FileLogger::log(QStringLiteral("[AUTH_INIT] Keychain migration FAILED: ") + error);
-        prefs.setBool(pref(kWipeFlagKey), true);
-    }
 }
 
 void AuthService::validateOrClearDelegationContext()
@@ -208,101 +183,11 @@ void AuthService::validateOrClearDelegationContext()
     } catch (...) {
         try {
             prefs.remove(pref(kLastLeaderId));
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 
 // ---- Token pair -------------------------------------------------------------
-
-QCoro::Task<void> AuthService::storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)
-{
-    const qint64 expiresAt = QDateTime::currentMSecsSinceEpoch() + lifetimeSeconds * 1000;
-    try {
-        SecureStore &store = SecureStore::instance();
-        // Started together, awaited together.
-        auto access = store.write(QString::fromLatin1(SecureKeys::kAccessToken), accessToken);
-        auto refresh = store.write(QString::fromLatin1(SecureKeys::kRefreshToken), refreshToken);
-        auto expiry = store.write(QString::fromLatin1(SecureKeys::kTokenExpiresAt), QString::number(expiresAt));
-        co_await std::move(access);
-        co_await std::move(refresh);
-        co_await std::move(expiry);
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair: success expiresIn=%1s").arg(lifetimeSeconds));
-        // The new pair replaced whatever an earlier sign-out left behind.
-        PreferenceStore::instance().remove(pref(kTokenPurgePendingKey));
-    } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] storeTokenPair KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
-        throw;
-    }
-}
-
-QCoro::Task<std::optional<QString>> AuthService::readTokenLogged(QString key, QString operation)
-{
-    try {
-        const std::optional<QString> value = co_await SecureStore::instance().read(key);
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(": present=") +
-                        word(value && !value->isEmpty()));
-        co_return value;
-    } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] ") + operation + QStringLiteral(" KEYCHAIN_ERROR: ") +
-                        exceptionText(std::current_exception()));
-        co_return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<QString>> AuthService::getAccessToken()
-{
-    return readTokenLogged(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("getAccessToken"));
-}
-
-QCoro::Task<std::optional<QString>> AuthService::getRefreshToken()
-{
-    return readTokenLogged(QString::fromLatin1(SecureKeys::kRefreshToken), QStringLiteral("getRefreshToken"));
-}
-
-QCoro::Task<void> AuthService::clearTokens()
-{
-    try {
-        SecureStore &store = SecureStore::instance();
-        auto access = store.remove(QString::fromLatin1(SecureKeys::kAccessToken));
-        auto refresh = store.remove(QString::fromLatin1(SecureKeys::kRefreshToken));
-        auto expiry = store.remove(QString::fromLatin1(SecureKeys::kTokenExpiresAt));
-        co_await std::move(access);
-        co_await std::move(refresh);
-        co_await std::move(expiry);
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens: success"));
-    } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
-    }
-}
-
-QCoro::Task<bool> AuthService::isAccessTokenExpired()
-{
-    try {
-        const std::optional<QString> text =
-            co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kTokenExpiresAt));
-        if (!text) {
-            FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired: expiresAtStr=NULL, assuming expired"));
-            co_return true;
-        }
-        bool ok = false;
-        const qint64 expiresAt = text->trimmed().toLongLong(&ok);
-        if (!ok)
-            throw std::runtime_error("token_expires_at is not a number");
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const bool expired = now > expiresAt - kExpiryMarginMs;
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired: %1 (expiresAt=%2, now=%3)")
-                            .arg(word(expired))
-                            .arg(expiresAt)
-                            .arg(now));
-        co_return expired;
-    } catch (...) {
-        const QString error = exceptionText(std::current_exception());
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] isAccessTokenExpired KEYCHAIN_ERROR: ") + error);
-        console(QStringLiteral("[AuthService] Error parsing token expiration: ") + error);
-        co_return true;
-    }
-}
 
 QCoro::Task<bool> AuthService::refreshTokens()
 {
@@ -310,20 +195,6 @@ QCoro::Task<bool> AuthService::refreshTokens()
     // its single-flight refresh.
     const bool refreshed = co_await DioClient::instance().ensureValidToken();
     co_return refreshed;
-}
-
-QCoro::Task<bool> AuthService::hasValidToken()
-{
-    try {
-        const std::optional<QString> token =
-            co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-        const bool valid = token && !token->isEmpty();
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken: ") + word(valid));
-        co_return valid;
-    } catch (...) {
-        FileLogger::log(QStringLiteral("[AUTH_DIAG] _hasValidToken KEYCHAIN_ERROR: ") + exceptionText(std::current_exception()));
-        co_return false;
-    }
 }
 
 // ---- Stored user ------------------------------------------------------------
@@ -343,7 +214,8 @@ void AuthService::clearStorage()
 
 QCoro::Task<std::optional<User>> AuthService::fetchUserProfile()
 {
-    const HttpResponse response = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
+    const HttpResponse response
+        = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
     if (response.statusCode != 200 || response.body.isEmpty())
         co_return std::nullopt;
     const std::optional<QJsonObject> body = json::parseObject(response.body);
@@ -403,13 +275,13 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
             RequestOptions options;
             options.sendTimeout = m_sessionFetchTimeout;
             options.receiveTimeout = m_sessionFetchTimeout;
-            const HttpResponse response =
-                co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
-            const std::optional<QJsonObject> body =
-                response.statusCode == 200 ? json::parseObject(response.body) : std::nullopt;
+            const HttpResponse response
+                = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/auth/me"), {}, options);
+            const std::optional<QJsonObject> body
+                = response.statusCode == 200 ? json::parseObject(response.body) : std::nullopt;
             const QJsonValue data = body ? body->value(QStringLiteral("data")) : QJsonValue();
-            if (body && body->value(QStringLiteral("status")) == QLatin1String("success") && !data.isUndefined() &&
-                !data.isNull()) {
+            if (body && body->value(QStringLiteral("status")) == QLatin1String("success") && !data.isUndefined()
+                && !data.isNull()) {
                 if (!data.isObject())
                     throw JsonShapeError(QStringLiteral("\"data\" is not an object"));
                 SessionContext context = SessionContext::fromJson(data.toObject());
@@ -426,14 +298,16 @@ QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithR
         } catch (const HttpError &error) {
             const std::optional<int> status = error.statusCode();
             if (!isTransportFailure(error.kind()) && status && (*status == 401 || *status == 403)) {
-                console(QStringLiteral("[AuthService] Session context refused (%1): forgetting the stored user").arg(*status));
+                console(QStringLiteral("[AuthService] Session context refused (%1): forgetting the stored user")
+                            .arg(*status));
                 clearStorage();
                 co_return std::nullopt;
             }
-            console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) + error.message());
+            console(
+                QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) + error.message());
         } catch (...) {
-            console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1) +
-                    exceptionText(std::current_exception()));
+            console(QStringLiteral("[AuthService] Session context attempt %1 failed: ").arg(attempt + 1)
+                + exceptionText(std::current_exception()));
         }
         if (attempt + 1 < maxRetries)
             co_await m_wait(kRetryStep * (attempt + 1));
@@ -456,7 +330,7 @@ void AuthService::refreshSessionContextInBackground()
     // Started from the event loop rather than inside the caller, which is
     // the shared client in the middle of its own refresh; not awaited on
     // purpose, and the fetch catches its own failures.
-    QTimer::singleShot(0, this, [this] { fetchSessionContext(); });
+    QTimer::singleShot(0, this, [this] { detachTask(fetchSessionContext(), this, "background session refresh"); });
 }
 
 // ---- Sign-out ---------------------------------------------------------------
@@ -481,18 +355,16 @@ QCoro::Task<void> AuthService::signOut(QString reason)
     // do can leave this machine signed in.
     try {
         clearStorage();
-    } catch (...) {
-    }
-    const bool purged = co_await purgeTokens();
+    } catch (...) { }
+    const bool purged = co_await m_tokens.purgeTokens();
     try {
         AuthState::instance().setAuthenticated(false);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!purged)
         console(QStringLiteral("[AuthService] Sign-out incomplete: stored tokens could not be deleted"));
 
     try {
-        QJsonObject body{{QStringLiteral("logout_all"), false}};
+        QJsonObject body { { QStringLiteral("logout_all"), false } };
         if (refreshToken)
             body.insert(QStringLiteral("refresh_token"), *refreshToken);
         RequestOptions options;
@@ -500,10 +372,9 @@ QCoro::Task<void> AuthService::signOut(QString reason)
         options.sendTimeout = kLogoutTimeout;
         options.receiveTimeout = kLogoutTimeout;
         options.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-        if (accessToken)
-            options.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + accessToken->toUtf8()));
-        co_await DioClient::instance().post(EnvConfig::authBaseUrl() + QStringLiteral("/auth/logout"),
-                                            RequestBody::json(body), options);
+        options.bearerToken = accessToken;
+        co_await DioClient::instance().post(
+            EnvConfig::authBaseUrl() + QStringLiteral("/auth/logout"), RequestBody::json(body), options);
     } catch (...) {
         // The service is told when it can be reached; the local state is gone regardless.
     }
@@ -511,60 +382,12 @@ QCoro::Task<void> AuthService::signOut(QString reason)
     co_await emptyAccountData();
 }
 
-QCoro::Task<bool> AuthService::purgeTokens()
-{
-    const QStringList keys{QString::fromLatin1(SecureKeys::kAccessToken), QString::fromLatin1(SecureKeys::kRefreshToken),
-                           QString::fromLatin1(SecureKeys::kTokenExpiresAt)};
-    constexpr int kAttempts = 3;
-    QString lastError;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        try {
-            SecureStore &store = SecureStore::instance();
-            for (const QString &key : keys)
-                co_await store.remove(key);
-            FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens: success"));
-            PreferenceStore::instance().remove(pref(kTokenPurgePendingKey));
-            co_return true;
-        } catch (...) {
-            lastError = exceptionText(std::current_exception());
-            FileLogger::log(QStringLiteral("[AUTH_DIAG] clearTokens KEYCHAIN_ERROR (attempt %1 of %2): ")
-                                .arg(attempt)
-                                .arg(kAttempts) +
-                            lastError);
-        }
-    }
-    // Nothing may read them again, in this run or the next.
-    SecureStore::withhold(keys);
-    try {
-        PreferenceStore::instance().setBool(pref(kTokenPurgePendingKey), true);
-    } catch (...) {
-    }
-    FileLogger::log(QStringLiteral("[SIGNOUT] Token delete FAILED, withheld and retried at next start: ") + lastError);
-    co_return false;
-}
-
-bool AuthService::tokenPurgePending() const
-{
-    return PreferenceStore::instance().getBool(pref(kTokenPurgePendingKey)).value_or(false);
-}
-
-QCoro::Task<void> AuthService::finishPendingPurge()
-{
-    if (!tokenPurgePending())
-        co_return;
-    FileLogger::log(QStringLiteral("[AUTH_INIT] Deleting tokens left by an earlier sign-out"));
-    const bool purged = co_await purgeTokens();
-    if (purged)
-        FileLogger::log(QStringLiteral("[AUTH_INIT] Tokens of the earlier sign-out deleted"));
-}
-
 QCoro::Task<void> AuthService::emptyAccountData()
 {
     // Each step on its own: one that fails must not leave the rest behind.
     try {
         DataCache::clearAll();
-    } catch (...) {
-    }
+    } catch (...) { }
     SessionContextCache::clear();
     co_await AccountDataClearers::runAll();
     // Last, so the ring shown on the sign-in page keeps nothing of the

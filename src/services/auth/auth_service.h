@@ -2,20 +2,23 @@
 
 #include "models/session_context.h"
 #include "models/user.h"
+#include "services/auth/auth_account_operations.h"
 #include "services/auth/auth_session.h"
+#include "services/auth/auth_token_store.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
-
 #include <chrono>
 #include <functional>
 #include <optional>
 
 // The client's one holder of the signed-in identity: the user and the
-// session context in memory, the token pair in secure storage, the user
-// record in the preference store. Restores them at start-up and ends them
-// at sign-out. Installs itself as the shared client's AuthSession.
+// session context in memory, the user record in the preference store, the
+// token pair through AuthTokenStore. Restores them at start-up, fetches the
+// session, and ends them at sign-out; the sign-in and account operations
+// live in AuthAccountOperations. Installs itself as the shared client's
+// AuthSession.
 class AuthService : public QObject, public AuthSession
 {
     Q_OBJECT
@@ -32,14 +35,15 @@ public:
     // Start-up restore; runs once per process.
     QCoro::Task<void> initialize();
 
-    // Writes the three token keys together; the only operation that passes a
-    // storage failure on.
-    QCoro::Task<void> storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken);
-    QCoro::Task<std::optional<QString>> getAccessToken();
-    QCoro::Task<std::optional<QString>> getRefreshToken();
-    QCoro::Task<void> clearTokens();
-    // Expired from 10 s before the stored expiry; missing or unreadable is expired.
-    QCoro::Task<bool> isAccessTokenExpired();
+    // The token pair (AuthTokenStore).
+    QCoro::Task<void> storeTokenPair(QString accessToken, qint64 lifetimeSeconds, QString refreshToken)
+    {
+        return m_tokens.storeTokenPair(std::move(accessToken), lifetimeSeconds, std::move(refreshToken));
+    }
+    QCoro::Task<std::optional<QString>> getAccessToken() { return m_tokens.getAccessToken(); }
+    QCoro::Task<std::optional<QString>> getRefreshToken() { return m_tokens.getRefreshToken(); }
+    QCoro::Task<void> clearTokens() { return m_tokens.clearTokens(); }
+    QCoro::Task<bool> isAccessTokenExpired() { return m_tokens.isAccessTokenExpired(); }
     QCoro::Task<bool> refreshTokens();
     // Signs in from a stored access token through the profile endpoint.
     QCoro::Task<bool> tryAutoLogin();
@@ -49,21 +53,45 @@ public:
     QCoro::Task<std::optional<SessionContext>> fetchSessionContext();
     void clearSessionContext();
 
-    // Sign-in, sign-up and account operations (auth_account_operations.cpp).
-    QCoro::Task<User> signInWithEmail(QString email, QString password);
+    // Sign-in, sign-up and account operations (AuthAccountOperations).
+    QCoro::Task<User> signInWithEmail(QString email, QString password)
+    {
+        return m_operations.signInWithEmail(std::move(email), std::move(password));
+    }
     // Throws AccountNotProvisionedException or UserCanceledSignInException;
     // every other failure gives false.
-    QCoro::Task<bool> signInWithProvider(QString provider);
-    QCoro::Task<std::optional<QJsonObject>> initiateEmailVerification(QString email, QString stateKey);
-    QCoro::Task<bool> verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey);
-    QCoro::Task<bool> requestPasswordReset(QString email);
-    QCoro::Task<bool> resetPassword(QString email, QString newPassword, QString code);
-    QCoro::Task<bool> changePassword(QString currentPassword, QString newPassword);
-    QCoro::Task<void> requestAccountDeletion();
-    QCoro::Task<void> confirmAccountDeletion(QString code);
-    QCoro::Task<void> revokeAppleToken();
+    QCoro::Task<bool> signInWithProvider(QString provider)
+    {
+        return m_operations.signInWithProvider(std::move(provider));
+    }
+    QCoro::Task<std::optional<QJsonObject>> initiateEmailVerification(QString email, QString stateKey)
+    {
+        return m_operations.initiateEmailVerification(std::move(email), std::move(stateKey));
+    }
+    QCoro::Task<bool> verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey)
+    {
+        return m_operations.verifyOTPAndCreateAccount(std::move(code), std::move(stateKey), std::move(verificationKey));
+    }
+    QCoro::Task<bool> requestPasswordReset(QString email)
+    {
+        return m_operations.requestPasswordReset(std::move(email));
+    }
+    QCoro::Task<bool> resetPassword(QString email, QString newPassword, QString code)
+    {
+        return m_operations.resetPassword(std::move(email), std::move(newPassword), std::move(code));
+    }
+    QCoro::Task<bool> changePassword(QString currentPassword, QString newPassword)
+    {
+        return m_operations.changePassword(std::move(currentPassword), std::move(newPassword));
+    }
+    QCoro::Task<void> requestAccountDeletion() { return m_operations.requestAccountDeletion(); }
+    QCoro::Task<void> confirmAccountDeletion(QString code)
+    {
+        return m_operations.confirmAccountDeletion(std::move(code));
+    }
+    QCoro::Task<void> revokeAppleToken() { return m_operations.revokeAppleToken(); }
     // 32 characters of [a-zA-Z0-9] from the system's secure generator.
-    static QString generateStateWord();
+    static QString generateStateWord() { return AuthAccountOperations::generateStateWord(); }
 
     // AuthSession
     std::optional<QString> sessionUserId() const override;
@@ -72,13 +100,13 @@ public:
     void refreshSessionContextInBackground() override;
 
     // The preference that records the one-time secure-storage wipe.
-    static constexpr const char *kWipeFlagKey = "secure_storage_wiped_v1";
+    static constexpr const char *kWipeFlagKey = AuthTokenStore::kWipeFlagKey;
     // Set while a signed-out account's tokens could not be deleted; the next
     // start deletes them before anything can read them.
-    static constexpr const char *kTokenPurgePendingKey = "token_purge_pending";
+    static constexpr const char *kTokenPurgePendingKey = AuthTokenStore::kTokenPurgePendingKey;
     // True after a sign-out whose token deletion failed every retry: the
     // tokens are withheld from every reader but still in the keyring.
-    bool tokenPurgePending() const;
+    bool tokenPurgePending() const { return m_tokens.tokenPurgePending(); }
 
     using Wait = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
     // Tests record the waits between session fetch attempts instead of
@@ -88,20 +116,19 @@ public:
     void resetForTesting();
 
 private:
+    // The operations sign in: they hand over the user, the sign-up state and
+    // the stored user record through the members below.
+    friend class AuthAccountOperations;
+
     AuthService();
 
     QCoro::Task<void> saveToStorage(User user);
     void clearStorage();
-    QCoro::Task<bool> hasValidToken();
     void validateOrClearDelegationContext();
-    QCoro::Task<void> wipeSecureStorageOnce();
-    QCoro::Task<std::optional<QString>> readTokenLogged(QString key, QString operation);
     QCoro::Task<void> emptyAccountData();
-    // Deletes the three token keys, retrying; false when they could not all
-    // be deleted (they are then withheld and the purge stays pending).
-    QCoro::Task<bool> purgeTokens();
-    QCoro::Task<void> finishPendingPurge();
 
+    AuthTokenStore m_tokens;
+    AuthAccountOperations m_operations { *this, m_tokens };
     std::optional<User> m_user;
     std::optional<SessionContext> m_sessionContext;
     std::optional<QString> m_signUpState;
@@ -110,5 +137,5 @@ private:
     // previous account's context back.
     quint64 m_sessionEpoch = 0;
     Wait m_wait;
-    std::chrono::milliseconds m_sessionFetchTimeout{10000};
+    std::chrono::milliseconds m_sessionFetchTimeout { 10000 };
 };

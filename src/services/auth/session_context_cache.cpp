@@ -1,6 +1,7 @@
 #include "services/auth/session_context_cache.h"
 
 #include "services/auth/auth_service.h"
+#include "services/storage/preference_keys.h"
 #include "services/storage/preference_store.h"
 
 #include <QDebug>
@@ -26,7 +27,8 @@ QDateTime now()
 QString ownerKey(const AuthService *authService)
 {
     const QString userId = authService->user() ? authService->user()->id : QString();
-    const QString leaderId = PreferenceStore::instance().getString(QStringLiteral("lastLeaderId")).value_or(QString());
+    const QString leaderId
+        = PreferenceStore::instance().getString(QString::fromLatin1(PreferenceKeys::kLastLeaderId)).value_or(QString());
     return userId + QLatin1Char('\n') + leaderId;
 }
 } // namespace
@@ -52,7 +54,7 @@ QCoro::Task<std::optional<SessionContext>> SessionContextCache::getSessionContex
     }
     // A clear while the fetch ran (sign-out, team switch) wins over its reply.
     if (started == g_generation) {
-        g_entry = Entry{*context, now(), owner};
+        g_entry = Entry { *context, now(), owner };
         qDebug().noquote() << "[SessionCache] Context cached successfully";
     }
     co_return context;

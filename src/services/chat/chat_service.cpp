@@ -2,27 +2,27 @@
 
 #include "config/env_config.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
-#include "services/auth/auth_session.h"
+#include "services/chat/chat_event_reducer.h"
+#include "services/chat/chat_transport.h"
+#include "services/chat/notice_throttle.h"
+#include "services/chat/result_poller.h"
+#include "services/chat/run_status_watcher.h"
 #include "services/conversation_service.h"
-#include "services/http/dio_client.h"
-#include "services/http/network_exchange.h"
-#include "services/storage/preference_store.h"
-#include "services/storage/secure_store.h"
+#include "state/entity_refresh_bus.h"
+#include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/ordered_json_writer.h"
+#include "utils/scope_exit.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 #include <QDebug>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QRegularExpression>
-#include <QTimer>
-#include <QUrl>
-
-#include <coroutine>
+#include <QJsonDocument>
+#include <QLoggingCategory>
 #include <nlohmann/json.hpp>
+
+// One line per streamed token: off unless asked for ("chat.tokens.debug=true").
+Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
 
 namespace {
 
@@ -33,58 +33,57 @@ void log(const QString &line)
 
 constexpr int kPageSize = 50;
 
-// Resumes the awaiting coroutine once the reply has its status line or has
-// finished (a refused connection never gets a status).
-// Plain members only: GCC 12 mishandles the destructor of a co_await
-// temporary, so the awaiter must be trivially destructible.
-struct ReplyAwaiter
-{
-    QNetworkReply *reply = nullptr;
-    bool untilFinished = false;
-
-    bool ready() const
-    {
-        if (!reply || reply->isFinished())
-            return true;
-        return !untilFinished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    }
-    bool await_ready() const { return ready(); }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto fired = std::make_shared<bool>(false);
-        auto resume = [handle, fired] {
-            if (*fired)
-                return;
-            *fired = true;
-            handle.resume();
-        };
-        QNetworkReply *target = reply;
-        if (!untilFinished)
-            QObject::connect(target, &QNetworkReply::metaDataChanged, target, resume);
-        QObject::connect(target, &QNetworkReply::finished, target, resume);
-        QObject::connect(target, &QObject::destroyed, resume);
-    }
-    void await_resume() const {}
-};
-
 QString jsonText(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-} // namespace
-
-void NewConversationNotifier::setValue(const QString &id)
+QString textOr(const QJsonValue &value, const QString &fallback = {})
 {
-    if (m_value == id)
-        return;
-    m_value = id;
-    emit changed(id);
+    return value.isString() && !value.toString().isEmpty() ? value.toString() : fallback;
 }
 
-ChatService::ChatService(QObject *parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
+QString uploadStatusName(UploadStatus status)
 {
-    m_nam->setAutoDeleteReplies(false);
+    switch (status) {
+    case UploadStatus::pending:
+        return QStringLiteral("pending");
+    case UploadStatus::uploading:
+        return QStringLiteral("uploading");
+    case UploadStatus::success:
+        return QStringLiteral("success");
+    case UploadStatus::error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+bool isUploaded(const Attachment &attachment)
+{
+    return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
+}
+
+} // namespace
+
+ChatService::ChatService(QObject *parent)
+    : QObject(parent)
+    , m_transport(new ChatTransport(this))
+    , m_throttle(new NoticeThrottle([this] { deliverNotice(); }, this))
+    , m_transcript(new Transcript(this))
+{
+    m_runStatus = new RunStatusWatcher(
+        m_transport, [this] { return m_conversationId; }, this);
+    m_poller = new ResultPoller([this] { return now(); }, this);
+    setTimingForTesting(m_timing);
+    connect(m_transport, &ChatTransport::eventsArrived, this, &ChatService::onEvents);
+    connect(m_transport, &ChatTransport::streamEnded, this, &ChatService::onStreamEnded);
+    connect(m_runStatus, &RunStatusWatcher::runEnded, this, &ChatService::onRunEnded);
+    connect(m_poller, &ResultPoller::statusChanged, this, &ChatService::notify);
+    connect(m_poller, &ResultPoller::progressFetched, this, &ChatService::applyPolledProgress);
+    connect(m_poller, &ResultPoller::settled, this, [this] {
+        if (!m_isStreaming && m_conversationId)
+            detachTask(loadMessages(false, true), this, "reload after the result poll");
+    });
 }
 
 ChatService::~ChatService()
@@ -101,6 +100,25 @@ NewConversationNotifier &ChatService::newConversationNotifier()
 void ChatService::setTimingForTesting(Timing timing)
 {
     m_timing = std::move(timing);
+    m_runStatus->setTiming(m_timing.runStatusPollMs, m_timing.runStatusTimeoutMs);
+    m_poller->setDefaults(m_timing.resultPollIntervalMs, m_timing.resultPollMaxMs);
+}
+
+QList<Message> ChatService::messages() const
+{
+    writeTimeline();
+    return m_transcript->messages();
+}
+
+const Transcript &ChatService::transcript() const
+{
+    writeTimeline();
+    return *m_transcript;
+}
+
+std::optional<QString> ChatService::pollingStatus() const
+{
+    return m_poller->status();
 }
 
 qint64 ChatService::now() const
@@ -118,17 +136,71 @@ QString ChatService::tempId(const char *prefix) const
     return QString::fromLatin1(prefix) + QString::number(now());
 }
 
+// ---- notices ----
+
 void ChatService::notify()
 {
-    if (!m_disposed)
-        emit changed();
+    if (m_disposed)
+        return;
+    // While a turn runs, notices come at most once a frame: a view cannot
+    // show more, and a reply of many events would flood it.
+    if (m_applyingStream || m_isSending || m_isStreaming) {
+        m_throttle->request(m_timing.frameMs);
+        return;
+    }
+    m_throttle->satisfied();
+    deliverNotice();
 }
 
-void ChatService::setLoading(bool value) { m_isLoading = value; notify(); }
-void ChatService::setSending(bool value) { m_isSending = value; notify(); }
-void ChatService::setStreaming(bool value) { m_isStreaming = value; notify(); }
-void ChatService::setError(const QString &text) { m_error = text; notify(); }
-void ChatService::clearError() { m_error.reset(); notify(); }
+void ChatService::notifyStreamedText()
+{
+    if (!m_disposed)
+        m_throttle->request(m_timing.reasoningThrottleMs);
+}
+
+void ChatService::deliverNotice()
+{
+    if (m_disposed)
+        return;
+    writeTimeline();
+    m_transcript->flushRevisions();
+    emit changed();
+}
+
+void ChatService::writeTimeline() const
+{
+    QSet<QString> pending = m_timeline.pendingWrites();
+    for (int row = m_transcript->size() - 1; row >= 0 && !pending.isEmpty(); --row) {
+        if (pending.remove(m_transcript->at(row).id))
+            m_timeline.writeInto(m_transcript->edit(row));
+    }
+}
+
+void ChatService::setLoading(bool value)
+{
+    m_isLoading = value;
+    notify();
+}
+void ChatService::setSending(bool value)
+{
+    m_isSending = value;
+    notify();
+}
+void ChatService::setStreaming(bool value)
+{
+    m_isStreaming = value;
+    notify();
+}
+void ChatService::setError(const QString &text)
+{
+    m_error = text;
+    notify();
+}
+void ChatService::clearError()
+{
+    m_error.reset();
+    notify();
+}
 void ChatService::setWorkflowStatus(const std::optional<QString> &text)
 {
     m_workflowStatus = (text && !text->isEmpty()) ? text : std::nullopt;
@@ -137,16 +209,7 @@ void ChatService::setWorkflowStatus(const std::optional<QString> &text)
 
 void ChatService::setNormalizedMessages(const QList<Message> &list)
 {
-    m_messages = applyBroadcastOrdering(processInterrupts(list));
-}
-
-int ChatService::indexOfMessage(const QString &id) const
-{
-    for (int i = 0; i < m_messages.size(); ++i) {
-        if (m_messages[i].id == id)
-            return i;
-    }
-    return -1;
+    m_transcript->assign(applyBroadcastOrdering(processInterrupts(list)));
 }
 
 Message ChatService::buildPlaceholder(const QString &prefix) const
@@ -156,10 +219,20 @@ Message ChatService::buildPlaceholder(const QString &prefix) const
     message.conversationId = m_conversationId.value_or(QString());
     message.direction = MessageDirection::INBOUND;
     message.status = Status::PENDING;
-    message.metadata = QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")}};
+    message.metadata = QJsonObject { { QStringLiteral("role"), QStringLiteral("assistant") } };
     message.createdAt = nowTime();
     message.updatedAt = message.createdAt;
     return message;
+}
+
+void ChatService::removeEmptyPendingAiPlaceholders()
+{
+    m_transcript->removeIf([](const Message &message) {
+        return message.status == Status::PENDING && message.content.isEmpty()
+            && message.reasoning.value_or(QString()).isEmpty()
+            && message.metadata.value_or(QJsonObject()).value(QStringLiteral("type")).toString()
+            != QStringLiteral("interrupt");
+    });
 }
 
 // ---- opening and paging ----
@@ -170,9 +243,9 @@ QCoro::Task<void> ChatService::initializeConversation(QString conversationId)
     m_conversationId = conversationId;
     m_lastFailedSend.reset();
     m_localInterruptResolutions.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
-    if (stopRunStatusPoll()) {
+    writeTimeline();
+    m_timeline.dropWorkingRounds();
+    if (m_runStatus->stop()) {
         m_isStreaming = false;
         m_workflowStatus.reset();
         removeEmptyPendingAiPlaceholders();
@@ -185,14 +258,13 @@ QCoro::Task<void> ChatService::initializeConversation(QString conversationId)
 
 void ChatService::initializeNewChat()
 {
-    if (stopRunStatusPoll()) {
+    if (m_runStatus->stop()) {
         m_isStreaming = false;
         m_workflowStatus.reset();
     }
     m_conversationId.reset();
-    m_messages.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    m_transcript->clear();
+    m_timeline.reset();
     m_screenSnapshot.reset();
     m_setupSessionContext.reset();
     m_openArtifacts.clear();
@@ -213,13 +285,13 @@ QCoro::Task<void> ChatService::loadMessages(bool includeArtifacts, bool skipIfSt
         co_return;
     QPointer<ChatService> self(this);
     const QString id = *m_conversationId;
-    const bool raisedLoading = m_messages.isEmpty();
+    const bool raisedLoading = m_transcript->isEmpty();
     if (raisedLoading)
         setLoading(true);
     clearError();
     try {
-        const std::optional<Conversation> conversation =
-            co_await ConversationService::getConversationById(id, 1, kPageSize, includeArtifacts, true);
+        const std::optional<Conversation> conversation
+            = co_await ConversationService::getConversationById(id, 1, kPageSize, includeArtifacts, true);
         if (!self || m_disposed)
             co_return;
         if (skipIfStreaming && m_isStreaming) {
@@ -235,9 +307,11 @@ QCoro::Task<void> ChatService::loadMessages(bool includeArtifacts, bool skipIfSt
             m_setupSessionContext = conversation->setupSessionContext();
             if (includeArtifacts)
                 m_openArtifacts = conversation->openArtifacts;
+            writeTimeline();
             setNormalizedMessages(*conversation->messages);
             notify();
-            resumeBroadcastPollingIfNeeded(m_messages);
+            if (m_conversationId)
+                m_poller->startIfPending(*m_conversationId, m_transcript->messages());
         }
     } catch (const ConversationNotFoundException &error) {
         if (!self || m_disposed)
@@ -262,13 +336,29 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
     m_isLoadingOlder = true;
     notify();
     try {
-        const std::optional<Conversation> conversation =
-            co_await ConversationService::getConversationById(*m_conversationId, m_currentPage + 1, kPageSize);
+        const std::optional<Conversation> conversation
+            = co_await ConversationService::getConversationById(*m_conversationId, m_currentPage + 1, kPageSize);
         if (!self || m_disposed)
             co_return false;
         if (conversation && conversation->messages && !conversation->messages->isEmpty()) {
             ++m_currentPage;
-            setNormalizedMessages(*conversation->messages + m_messages);
+            writeTimeline();
+            const QList<Message> whole
+                = applyBroadcastOrdering(processInterrupts(*conversation->messages + m_transcript->messages()));
+            // An older page only goes on top; the rows below keep their keys
+            // unless ordering moved one across the seam.
+            const qsizetype added = conversation->messages->size();
+            bool tailKept = true;
+            for (qsizetype i = 0; tailKept && i < m_transcript->size(); ++i)
+                tailKept = whole[added + i].id == m_transcript->at(int(i)).id;
+            if (tailKept) {
+                m_transcript->prepend(whole.mid(0, added));
+                for (int i = 0; i < m_transcript->size() - int(added); ++i)
+                    if (!(whole[added + i] == m_transcript->at(int(added) + i)))
+                        m_transcript->revise(int(added) + i, whole[added + i]);
+            } else {
+                m_transcript->assign(whole);
+            }
             m_hasMoreMessages = qint64(m_currentPage) * kPageSize < m_totalMessages;
             notify();
             m_isLoadingOlder = false;
@@ -287,86 +377,7 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
     co_return false;
 }
 
-// ---- requests ----
-
-QUrl ChatService::aiUrl(const QString &path) const
-{
-    return QUrl(EnvConfig::aiBaseUrl() + path);
-}
-
-QCoro::Task<QList<QPair<QByteArray, QByteArray>>> ChatService::authHeaders()
-{
-    co_await DioClient::instance().ensureValidToken();
-    const std::optional<QString> token = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-    QList<QPair<QByteArray, QByteArray>> headers;
-    // Without a stored token no bearer is sent at all; the server refuses the
-    // request rather than reading "Bearer null".
-    if (token && !token->isEmpty())
-        headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + token->toUtf8()));
-    try {
-        AuthSession *session = AuthSession::current();
-        const std::optional<QString> userId = session ? session->sessionUserId() : std::nullopt;
-        const std::optional<QString> leader = PreferenceStore::instance().getString(QStringLiteral("lastLeaderId"));
-        if (userId && leader && !leader->isEmpty() && *leader != *userId) {
-            headers.append(qMakePair(QByteArray("X-Velmorin-Effected-Id"), leader->toUtf8()));
-            headers.append(qMakePair(QByteArray("X-Velmorin-Effector-Id"), userId->toUtf8()));
-        }
-    } catch (const std::exception &error) {
-        log(QStringLiteral("[ChatService] ⚠️ Failed to add delegation headers: ") + QString::fromUtf8(error.what()));
-    }
-    co_return headers;
-}
-
-QCoro::Task<ChatService::PlainReply> ChatService::plainPost(QUrl url, QList<QPair<QByteArray, QByteArray>> headers,
-                                                            QByteArray body, int timeoutMs, QByteArray method)
-{
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    auto cancel = std::make_shared<CancelToken>();
-    m_inFlight.removeIf([](const std::weak_ptr<CancelToken> &weak) { return weak.expired(); });
-    m_inFlight.append(cancel);
-    const std::chrono::milliseconds limit(timeoutMs);
-    RequestBody requestBody = body.isNull() ? RequestBody() : RequestBody::raw(body, "application/json");
-    const ExchangeResult result =
-        co_await runExchange(m_nam, request, method, requestBody, PhaseTimeouts{limit, limit, limit}, cancel, {});
-    PlainReply reply;
-    reply.status = result.status;
-    reply.body = result.body;
-    if (result.abort == ExchangeResult::Abort::Cancel)
-        reply.error = QStringLiteral("cancelled");
-    else if (result.abort != ExchangeResult::Abort::None)
-        reply.error = QStringLiteral("timed out after %1 ms").arg(timeoutMs);
-    else if (result.status == 0)
-        reply.error = result.errorString.isEmpty() ? QStringLiteral("no reply") : result.errorString;
-    co_return reply;
-}
-
-QCoro::Task<std::optional<bool>> ChatService::fetchRunStatus(QString id)
-{
-    QPointer<ChatService> self(this);
-    const QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
-    if (!self || m_disposed)
-        co_return std::nullopt;
-    const PlainReply reply =
-        co_await plainPost(aiUrl(QStringLiteral("/conversation/") + ConversationService::segment(id) + QStringLiteral("/run-status")),
-                           headers, QByteArray(), m_timing.runStatusTimeoutMs, "GET");
-    if (!self || m_disposed)
-        co_return std::nullopt;
-    if (!reply.error.isEmpty()) {
-        log(QStringLiteral("[ChatService] run-status check failed: ") + reply.error);
-        co_return std::nullopt;
-    }
-    if (reply.status != 200) {
-        log(QStringLiteral("[ChatService] run-status returned ") + QString::number(reply.status));
-        co_return std::nullopt;
-    }
-    const QJsonValue data = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("data"));
-    const QJsonValue active = data.toObject().value(QStringLiteral("active"));
-    if (!data.isObject() || !active.isBool())
-        co_return std::nullopt;
-    co_return active.toBool();
-}
+// ---- a run still active on the server ----
 
 QCoro::Task<void> ChatService::checkRunStatusAndRehydrate()
 {
@@ -374,62 +385,24 @@ QCoro::Task<void> ChatService::checkRunStatusAndRehydrate()
         co_return;
     QPointer<ChatService> self(this);
     const QString id = *m_conversationId;
-    const std::optional<bool> active = co_await fetchRunStatus(id);
+    const std::optional<bool> active = co_await m_transport->fetchRunStatus(id, m_timing.runStatusTimeoutMs);
     if (!self || m_disposed || active != true || m_conversationId != id)
         co_return;
     setStreaming(true);
     setWorkflowStatus(QStringLiteral("Thinking..."));
-    m_messages.append(buildPlaceholder(QStringLiteral("temp-rehydrate-")));
+    m_transcript->append(buildPlaceholder(QStringLiteral("temp-rehydrate-")));
     notify();
-    startRunStatusPoll(id);
+    m_runStatus->start(id);
 }
 
-void ChatService::startRunStatusPoll(const QString &id)
+void ChatService::onRunEnded()
 {
-    stopRunStatusPoll();
-    m_runStatusTimer = new QTimer(this);
-    m_runStatusTimer->setInterval(m_timing.runStatusPollMs);
-    connect(m_runStatusTimer, &QTimer::timeout, this, [this, id] { runStatusTick(id); });
-    m_runStatusTimer->start();
-}
-
-bool ChatService::stopRunStatusPoll()
-{
-    if (!m_runStatusTimer)
-        return false;
-    m_runStatusTimer->stop();
-    m_runStatusTimer->deleteLater();
-    m_runStatusTimer = nullptr;
-    return true;
-}
-
-QCoro::Task<void> ChatService::runStatusTick(QString id)
-{
-    // One check at a time: a reply slower than the interval must not pile up
-    // requests.
-    if (m_disposed || m_runStatusInFlight)
-        co_return;
-    QPointer<ChatService> self(this);
-    QTimer *timer = m_runStatusTimer;
-    m_runStatusInFlight = true;
-    const std::optional<bool> active = co_await fetchRunStatus(id);
-    if (!self)
-        co_return;
-    m_runStatusInFlight = false;
-    if (m_disposed || timer != m_runStatusTimer || !m_runStatusTimer) {
-        co_return;
-    }
-    if (m_conversationId != id) {
-        stopRunStatusPoll();
-        co_return;
-    }
-    if (active == false) {
-        stopRunStatusPoll();
-        removeEmptyPendingAiPlaceholders();
-        clearWorkflowStatus();
-        setStreaming(false);
-        co_await loadMessages();
-    }
+    if (m_disposed)
+        return;
+    removeEmptyPendingAiPlaceholders();
+    clearWorkflowStatus();
+    setStreaming(false);
+    detachTask(loadMessages(), this, "reload after the run ended");
 }
 
 // ---- turns ----
@@ -439,32 +412,11 @@ QCoro::Task<bool> ChatService::sendMessage(QString text, SendOptions options)
     co_return co_await sendMessageStreamed(std::move(text), std::move(options));
 }
 
-namespace {
-QString uploadStatusName(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending: return QStringLiteral("pending");
-    case UploadStatus::uploading: return QStringLiteral("uploading");
-    case UploadStatus::success: return QStringLiteral("success");
-    case UploadStatus::error: return QStringLiteral("error");
-    }
-    return {};
-}
-
-bool isUploaded(const Attachment &attachment)
-{
-    return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
-}
-} // namespace
-
 void ChatService::resetTurnState()
 {
-    m_announcedArtifactIds.clear();
-    m_preOpenedFileNames.clear();
-    m_stepSinceLastReasoningChunk.clear();
-    m_roundIndexByMessage.clear();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    m_artifacts.reset();
+    writeTimeline();
+    m_timeline.reset();
 }
 
 QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions options)
@@ -478,9 +430,15 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
         co_return false;
     QPointer<ChatService> self(this);
 
-    stopPolling();
+    m_poller->stop();
     setSending(true);
     setStreaming(true);
+    // Every exit leaves the composer usable: sending ends here, streaming
+    // only goes on with a stream that is actually open.
+    ScopeExit settle([self] {
+        if (self)
+            self->settleAfterAttempt();
+    });
     clearError();
     m_stopRequested = false;
     setWorkflowStatus(QStringLiteral("Thinking..."));
@@ -489,15 +447,15 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     // A new turn supersedes the cards still waiting for an answer; cards
     // already answered keep their outcome.
     const QString resolvedAt = formatIso8601Local(nowTime());
-    for (int i = 0; i < m_messages.size(); ++i) {
-        const Message &message = m_messages[i];
+    for (int i = 0; i < m_transcript->size(); ++i) {
+        const Message &message = m_transcript->at(i);
         if (message.messageType != QStringLiteral("interrupt") || !message.isPendingInterrupt())
             continue;
         QJsonObject metadata = message.metadata.value_or(QJsonObject());
         metadata.insert(QStringLiteral("interruptStatus"), QStringLiteral("EXPIRED"));
         metadata.insert(QStringLiteral("resolution"), QStringLiteral("superseded_by_new_message"));
         metadata.insert(QStringLiteral("resolvedAt"), resolvedAt);
-        m_messages[i] = message.copyWith({.metadata = metadata});
+        m_transcript->revise(i, message.copyWith({ .metadata = metadata }));
     }
 
     Message user;
@@ -506,18 +464,19 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     user.content = trimmed;
     user.direction = MessageDirection::OUTBOUND;
     user.status = Status::PENDING;
-    user.metadata = QJsonObject{{QStringLiteral("role"), QStringLiteral("user")}};
+    user.metadata = QJsonObject { { QStringLiteral("role"), QStringLiteral("user") } };
     user.createdAt = nowTime();
     user.updatedAt = user.createdAt;
     user.attachments = options.attachments;
     const Message placeholder = buildPlaceholder(QStringLiteral("temp-ai-"));
 
     OrderedJson history = OrderedJson::array();
-    for (const Message &message : m_messages)
-        history.push_back(OrderedJson{{"role", message.role().toStdString()}, {"content", message.content.toStdString()}});
-    history.push_back(OrderedJson{{"role", "user"}, {"content", trimmed.toStdString()}});
+    for (const Message &message : m_transcript->messages())
+        history.push_back(
+            OrderedJson { { "role", message.role().toStdString() }, { "content", message.content.toStdString() } });
+    history.push_back(OrderedJson { { "role", "user" }, { "content", trimmed.toStdString() } });
 
-    m_messages.append(user);
+    m_transcript->append(user);
     notify();
 
     OrderedJson body = OrderedJson::object();
@@ -538,11 +497,12 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     }
     if (options.attachments) {
         log(QStringLiteral("[ChatService] Received %1 attachment(s):").arg(options.attachments->size()));
+        // Attachment links are signed: the console ring names the file only.
         for (const Attachment &attachment : *options.attachments)
             log(QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
                     .arg(attachment.fileName, uploadStatusName(attachment.uploadStatus),
-                         attachment.url.value_or(QStringLiteral("null")),
-                         isUploaded(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
+                        attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
+                        isUploaded(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
     }
     log(QStringLiteral("[ChatService] %1 uploaded attachment(s) will be sent").arg(uploaded.size()));
     if (!uploaded.isEmpty()) {
@@ -560,166 +520,84 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     // The body holds the chat history and signed attachment links: the
     // console ring keeps only its size.
     log(QStringLiteral("[ChatService] Sending request to %1 with body: <%2 bytes, %3 history entries>")
-            .arg(aiUrl(QStringLiteral("/conversation/respond")).toString())
+            .arg(ChatTransport::aiUrl(QStringLiteral("/conversation/respond")).toString())
             .arg(bytes.size())
             .arg(history.size()));
 
-    bool opened = false;
     QString failure;
-    m_streamPlaceholderId = placeholder.id;
-    m_pendingPlaceholder = placeholder;
-    co_await openStream(bytes, placeholder.id, StreamKind::Turn, &opened, &failure);
+    const bool opened = co_await openTurnStream(bytes, placeholder.id, StreamKind::Turn, &failure);
     if (!self || m_disposed)
         co_return false;
     if (!opened) {
-        const int userIndex = indexOfMessage(user.id);
+        const int userIndex = m_transcript->indexOf(user.id);
         if (userIndex >= 0)
-            m_messages.removeAt(userIndex);
-        const int placeholderIndex = indexOfMessage(placeholder.id);
-        if (placeholderIndex >= 0)
-            m_messages.removeAt(placeholderIndex);
-        m_lastFailedSend = FailedSend{text, options};
+            m_transcript->removeAt(userIndex);
+        m_lastFailedSend = FailedSend { text, options };
         setError(QStringLiteral("Failed to send message: ") + failure);
         log(QStringLiteral("[ChatService] Error sending streamed message: ") + failure);
         finishStreaming();
         setSending(false);
         co_return false;
     }
+    m_transcript->append(placeholder);
+    notify();
+    m_transport->startReading();
     setSending(false);
     co_return true;
 }
 
-QCoro::Task<void> ChatService::openStream(QByteArray body, QString placeholderId, StreamKind kind, bool *opened,
-                                          QString *failure)
+QCoro::Task<bool> ChatService::openTurnStream(QByteArray body, QString placeholderId, StreamKind kind, QString *failure)
 {
     QPointer<ChatService> self(this);
-    const QList<QPair<QByteArray, QByteArray>> auth = co_await authHeaders();
-    if (!self || m_disposed)
-        co_return;
-    QNetworkRequest request(aiUrl(QStringLiteral("/conversation/respond")));
-    for (const auto &[name, value] : auth)
-        request.setRawHeader(name, value);
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Accept", "text/event-stream");
-    if (m_conversationId)
-        request.setRawHeader("x-conversation-id", m_conversationId->toUtf8());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    cancelStream();
-    QNetworkReply *reply = m_nam->post(request, body);
-    m_streamReply = reply;
     m_streamKind = kind;
     m_streamPlaceholderId = placeholderId;
-    m_reader.reset();
-
-    co_await ReplyAwaiter{reply, false};
-    if (!self || m_disposed || m_streamReply != reply)
-        co_return;
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const char *refusal = kind == StreamKind::Turn ? "Failed to stream response: " : "Failed to stream interrupt response: ";
-    if (status == 0) {
-        *failure = reply->errorString();
-        cancelStream();
-        co_return;
-    }
-    if (status != 200) {
-        co_await ReplyAwaiter{reply, true};
-        if (!self || m_disposed || m_streamReply != reply)
-            co_return;
-        *failure = QString::fromLatin1(refusal) + QString::number(status) + QStringLiteral(", body: ")
-            + QString::fromUtf8(reply->readAll());
-        cancelStream();
-        co_return;
-    }
-    *opened = true;
-    if (m_pendingResolution) {
-        const std::function<void()> resolve = std::move(m_pendingResolution);
-        m_pendingResolution = nullptr;
-        resolve();
-    }
-    if (kind == StreamKind::Turn) {
-        m_messages.append(m_pendingPlaceholder);
-        notify();
-    }
-    if (!m_inactivityTimer) {
-        m_inactivityTimer = new QTimer(this);
-        m_inactivityTimer->setSingleShot(true);
-        connect(m_inactivityTimer, &QTimer::timeout, this, [this] {
-            if (m_streamReply)
-                onStreamError(QStringLiteral("no data for %1 s").arg(m_timing.streamInactivityMs / 1000.0));
-        });
-    }
-    m_inactivityTimer->start(m_timing.streamInactivityMs);
-    connect(reply, &QNetworkReply::readyRead, this, &ChatService::onStreamData);
-    connect(reply, &QNetworkReply::finished, this, &ChatService::onStreamFinished);
-    // Data (or the whole reply) may already be waiting.
-    if (reply->bytesAvailable() > 0)
-        onStreamData();
-    if (m_streamReply == reply && reply->isFinished())
-        onStreamFinished();
+    const QString refusal = kind == StreamKind::Turn ? QStringLiteral("Failed to stream response: ")
+                                                     : QStringLiteral("Failed to stream interrupt response: ");
+    const ChatTransport::StreamOpening opening
+        = co_await m_transport->openStream(std::move(body), m_conversationId, refusal, m_timing.streamInactivityMs);
+    if (!self || m_disposed)
+        co_return false;
+    *failure = opening.failure;
+    co_return opening.opened;
 }
 
-void ChatService::onStreamData()
+void ChatService::onEvents(const SseLineReader::Batch &batch)
 {
-    QNetworkReply *reply = m_streamReply.data();
-    if (!reply || (sender() != nullptr && sender() != reply))
-        return;
-    if (m_inactivityTimer)
-        m_inactivityTimer->start(m_timing.streamInactivityMs);
-    processStreamChunk(reply->readAll());
-}
-
-void ChatService::processStreamChunk(const QByteArray &bytes)
-{
-    const SseLineReader::Batch batch = m_reader.feed(bytes);
-    if (m_reader.hasDecodingError()) {
-        onStreamError(QStringLiteral("malformed UTF-8 in the stream"));
-        return;
-    }
+    QPointer<ChatService> self(this);
+    m_applyingStream = true;
+    ScopeExit applied([self] {
+        if (self)
+            self->m_applyingStream = false;
+    });
     for (const QString &line : batch.badLines)
         log(QStringLiteral("[ChatService] Error parsing JSON: not a JSON object, line: ") + line);
     const QString placeholderId = m_streamPlaceholderId;
-    QNetworkReply *reply = m_streamReply.data();
     for (const QJsonObject &event : batch.events) {
-        // Once an event has ended the turn, the rest of the chunk may still
+        // Once an event has ended the turn, the rest of the batch may still
         // announce documents but no longer writes into the settled reply.
-        if (m_streamReply.data() != reply || !reply) {
-            const QJsonObject metadata = event.value(QStringLiteral("metadata")).toObject();
-            if (metadata.value(QStringLiteral("type")).toString() != QStringLiteral("artifacts"))
-                continue;
-        }
+        if (!m_transport->hasStream()
+            && event.value(QStringLiteral("metadata")).toObject().value(QStringLiteral("type")).toString()
+                != QStringLiteral("artifacts"))
+            continue;
         try {
-            processEvent(event, placeholderId);
+            applyEvent(event, placeholderId);
         } catch (const std::exception &error) {
             log(QStringLiteral("[ChatService] Error parsing JSON: ") + QString::fromUtf8(error.what())
                 + QStringLiteral(", line: ") + jsonText(event));
         }
-        if (m_disposed)
+        if (!self || m_disposed)
             return;
     }
-    if (batch.done)
+    if (batch.done && m_transport->hasStream())
         finishStreaming();
 }
 
-void ChatService::onStreamFinished()
+void ChatService::onStreamEnded(const QString &error)
 {
-    QNetworkReply *reply = m_streamReply.data();
-    if (!reply)
-        return;
-    if (reply->bytesAvailable() > 0)
-        processStreamChunk(reply->readAll());
-    if (m_streamReply != reply)
-        return;
-    if (reply->error() != QNetworkReply::NoError) {
-        onStreamError(reply->errorString());
+    if (error.isEmpty()) {
+        finishStreaming();
         return;
     }
-    finishStreaming();
-}
-
-void ChatService::onStreamError(const QString &error)
-{
-    cancelStream();
     if (m_stopRequested) {
         m_stopRequested = false;
         return;
@@ -734,64 +612,237 @@ void ChatService::onStreamError(const QString &error)
     finishStreaming();
 }
 
-void ChatService::cancelStream()
-{
-    if (m_inactivityTimer)
-        m_inactivityTimer->stop();
-    QNetworkReply *reply = m_streamReply.data();
-    m_streamReply = nullptr;
-    if (!reply)
-        return;
-    disconnect(reply, nullptr, this, nullptr);
-    if (!reply->isFinished())
-        reply->abort();
-    reply->deleteLater();
-}
-
 void ChatService::finishStreaming()
 {
-    cancelStream();
+    m_transport->cancelStream();
     m_isStreaming = false;
     notify();
     m_isSending = false;
     notify();
-    m_reader.reset();
     clearWorkflowStatus();
-    m_thinkingSegmentsCache.clear();
-    cancelReasoningNotifyThrottle();
+    writeTimeline();
+    m_timeline.dropWorkingRounds();
     removeEmptyPendingAiPlaceholders();
-    for (int i = 0; i < m_messages.size(); ++i) {
-        const Message &message = m_messages[i];
+    QList<Message> settled = m_transcript->messages();
+    for (Message &message : settled) {
         if (message.status != Status::PENDING)
             continue;
         if (message.direction == MessageDirection::INBOUND && message.content.isEmpty()
             && !message.reasoning.value_or(QString()).isEmpty())
-            log(QStringLiteral("[ChatService] ⚠️ AI message has reasoning but no content after streaming. id: %1, reasoning.length: %2")
+            log(QStringLiteral("[ChatService] ⚠️ AI message has reasoning but no content after streaming. id: %1, "
+                               "reasoning.length: %2")
                     .arg(message.id)
                     .arg(message.reasoning->size()));
-        m_messages[i] = message.copyWith({.status = Status::ACTIVE});
+        message.status = Status::ACTIVE;
     }
-    setNormalizedMessages(m_messages);
+    setNormalizedMessages(settled);
+    // The end of a turn is spaced like the notices before it.
+    m_throttle->request(m_timing.frameMs);
+}
+
+void ChatService::settleAfterAttempt()
+{
+    const bool streamingWithoutStream = m_isStreaming && !m_transport->hasStream() && !m_runStatus->isRunning();
+    if (!m_isSending && !streamingWithoutStream)
+        return;
+    m_isSending = false;
+    if (streamingWithoutStream)
+        finishStreaming();
+    else
+        notify();
+}
+
+// ---- events ----
+
+void ChatService::applyEvent(const QJsonObject &event, const QString &placeholderId)
+{
+    if (ChatEventReducer::readsTimeline(event))
+        writeTimeline();
+    const ChatEventOutcome outcome = ChatEventReducer::reduce(
+        event, ChatEventInput { m_transcript->messages(), placeholderId, m_conversationId, nowTime() });
+    if (outcome.adoptConversationId) {
+        m_conversationId = outcome.adoptConversationId;
+        newConversationNotifier().setValue(*m_conversationId);
+    }
+    for (const auto &[row, message] : outcome.revisions) {
+        if (row < m_transcript->size() && m_transcript->at(row).id != message.id)
+            m_timeline.forget(m_transcript->at(row).id);
+        m_transcript->revise(row, message);
+    }
+    for (const Message &message : outcome.appended)
+        m_transcript->append(message);
+    if (!outcome.replyText.isEmpty())
+        appendReplyText(placeholderId, outcome.replyText);
+    applyTimeline(outcome, event, placeholderId);
+    if (outcome.changedEntityKind) {
+        const QString &kind = *outcome.changedEntityKind;
+        if (kind == QStringLiteral("goal"))
+            EntityRefreshBus::instance().notifyGoalsChanged();
+        else if (kind == QStringLiteral("source-adapter"))
+            EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        else if (kind == QStringLiteral("subject"))
+            EntityRefreshBus::instance().notifySubjectsChanged();
+        else
+            log(QStringLiteral("[ChatService] entity_changed kind \"") + kind
+                + QStringLiteral("\" has no list-page subscriber yet — ignoring."));
+    }
+    if (outcome.capturesArtifacts)
+        captureArtifacts(event, placeholderId);
+    if (outcome.mayPreOpenArtifact) {
+        const QJsonObject metadata = event.value(QStringLiteral("metadata")).toObject();
+        if (const auto signal = m_artifacts.preOpen(metadata.value(QStringLiteral("data")).toObject(), metadata)) {
+            m_artifactPreOpen = signal;
+            if (!m_disposed)
+                emit artifactPreOpenChanged(*signal);
+        }
+    }
+    if (outcome.workflowStatus)
+        setWorkflowStatus(*outcome.workflowStatus);
+    if (outcome.resultPoll) {
+        m_poller->forgetExhausted();
+        m_poller->start(*outcome.resultPoll, m_transcript->messages());
+    }
+    if (outcome.reloadTranscript)
+        detachTask(loadMessages(false, true), this, "reload after interrupt_created");
+    if (outcome.error)
+        setError(*outcome.error);
+    if (outcome.endsTurn)
+        finishStreaming();
+    else if (outcome.streamedText)
+        notifyStreamedText();
+    else if (outcome.changed)
+        notify();
+}
+
+void ChatService::appendReplyText(const QString &placeholderId, const QString &text)
+{
+    const int row = m_transcript->indexOf(placeholderId);
+    if (row < 0)
+        return;
+    // In place: a copy per token would make a long reply quadratic.
+    Message &message = m_transcript->edit(row);
+    message.content += text;
+    if (message.conversationId != m_conversationId.value_or(QString()))
+        message.conversationId = m_conversationId.value_or(QString());
+    qCDebug(lcChatTokens).noquote() << QStringLiteral("[ChatService] reply token, text.length: %1").arg(text.size());
+}
+
+void ChatService::applyTimeline(const ChatEventOutcome &outcome, const QJsonObject &event, const QString &placeholderId)
+{
+    if (outcome.timeline == ChatEventOutcome::Timeline::None)
+        return;
+    const int row = m_transcript->indexOf(placeholderId);
+    if (row < 0)
+        return;
+    Message &message = m_transcript->edit(row);
+    switch (outcome.timeline) {
+    case ChatEventOutcome::Timeline::None:
+        break;
+    case ChatEventOutcome::Timeline::Step:
+        m_timeline.addStep(message, event, outcome.step);
+        break;
+    case ChatEventOutcome::Timeline::ReasoningChunk:
+        message.conversationId = m_conversationId.value_or(QString());
+        m_timeline.appendChunk(message, event, outcome.chunk, outcome.directConcat, outcome.segmentBoundary);
+        qCDebug(lcChatTokens).noquote()
+            << QStringLiteral("[ChatService] reasoning token, text.length: %1").arg(outcome.chunk.size());
+        break;
+    case ChatEventOutcome::Timeline::ToolProgress:
+        if (m_timeline.addToolProgress(message, outcome.toolMetadata))
+            notify();
+        break;
+    case ChatEventOutcome::Timeline::ToolResult:
+        if (m_timeline.mergeToolResult(
+                message, outcome.durationMs, outcome.resultDigest, outcome.toolStatus, outcome.toolCallId))
+            notify();
+        break;
+    }
+}
+
+void ChatService::captureArtifacts(const QJsonObject &event, const QString &placeholderId)
+{
+    const QList<BoundArtifact> parsed = ArtifactTracker::parse(event);
+    if (parsed.isEmpty())
+        return;
+    const int row = m_transcript->indexOf(placeholderId);
+    if (row >= 0) {
+        ArtifactTracker::storeOn(m_transcript->edit(row), parsed);
+        notify();
+    }
+    const QList<BoundArtifact> fresh = m_artifacts.takeFresh(parsed);
+    if (fresh.isEmpty())
+        return;
+    m_artifactsArrived = fresh;
+    if (!m_disposed)
+        emit artifactsArrivedChanged(fresh);
+}
+
+void ChatService::applyPolledProgress(const QList<Message> &fetched)
+{
+    if (m_isStreaming)
+        return;
+    for (const Message &message : fetched) {
+        const int row = m_transcript->indexOf(message.id);
+        if (row < 0) {
+            setNormalizedMessages(m_transcript->messages() + QList<Message> { message });
+        } else {
+            const Message &local = m_transcript->at(row);
+            m_transcript->revise(row,
+                local.copyWith({ .content = message.content,
+                    .metadata = message.metadata ? message.metadata : local.metadata,
+                    .updatedAt = message.updatedAt }));
+        }
+    }
     notify();
 }
 
-void ChatService::removeEmptyPendingAiPlaceholders()
+QList<Message> ChatService::processInterrupts(const QList<Message> &list)
 {
-    m_messages.removeIf([](const Message &message) {
-        return message.status == Status::PENDING && message.content.isEmpty()
-            && message.reasoning.value_or(QString()).isEmpty()
-            && message.metadata.value_or(QJsonObject()).value(QStringLiteral("type")).toString() != QStringLiteral("interrupt");
-    });
+    QList<Message> result;
+    result.reserve(list.size());
+    for (const Message &message : list) {
+        const QJsonObject metadata = message.metadata.value_or(QJsonObject());
+        if (metadata.value(QStringLiteral("type")).toString() != QStringLiteral("interrupt")) {
+            result.append(message);
+            continue;
+        }
+        const QString key = textOr(metadata.value(QStringLiteral("interruptId")), message.id);
+        const QJsonValue statusValue = metadata.value(QStringLiteral("interruptStatus"));
+        const bool hasStatus = !statusValue.isUndefined() && !statusValue.isNull();
+        const QString status = statusValue.toString();
+        if (!hasStatus || status == QStringLiteral("PENDING")) {
+            if (m_localInterruptResolutions.contains(key)) {
+                QJsonObject merged = metadata;
+                const QJsonObject resolution = m_localInterruptResolutions.value(key);
+                for (auto it = resolution.begin(); it != resolution.end(); ++it)
+                    merged.insert(it.key(), it.value());
+                result.append(message.copyWith({ .metadata = merged }));
+                continue;
+            }
+        } else {
+            m_localInterruptResolutions.remove(key);
+            result.append(message);
+            continue;
+        }
+        if (status == QStringLiteral("PENDING")) {
+            if (now() - message.createdAt.toMSecsSinceEpoch() > 3600000)
+                result.append(message.copyWith(
+                    { .content = QStringLiteral("⏰ This action has expired (no response within 1 hour)") }));
+            else
+                result.append(message.copyWith({ .interruptId = key, .messageType = QStringLiteral("interrupt") }));
+            continue;
+        }
+        result.append(message);
+    }
+    return result;
 }
 
-// ---- interrupt answers ----
-
-QCoro::Task<bool> ChatService::sendInterruptResponse(QString interruptId, QString action,
-                                                     std::shared_ptr<const ChatResumeEvent> resumeEvent)
+QCoro::Task<bool> ChatService::sendInterruptResponse(
+    QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent)
 {
     if (m_isSending || m_isStreaming)
         co_return false;
-    stopPolling();
+    m_poller->stop();
     log(QStringLiteral("[ChatService] Sending interrupt response: ") + action + QStringLiteral(" for ") + interruptId);
     QString command = action;
     if (action == QStringLiteral("APPROVE"))
@@ -802,32 +853,32 @@ QCoro::Task<bool> ChatService::sendInterruptResponse(QString interruptId, QStrin
     co_return co_await sendInterruptResponseToApi(command, interruptId, action, resumeEvent);
 }
 
-QCoro::Task<bool> ChatService::sendQuestionResponse(QString interruptId, QStringList selectedValues,
-                                                    std::optional<QString> freeText, std::optional<bool> confirmed)
+QCoro::Task<bool> ChatService::sendQuestionResponse(
+    QString interruptId, QStringList selectedValues, std::optional<QString> freeText, std::optional<bool> confirmed)
 {
     if (m_isSending || m_isStreaming)
         co_return false;
-    stopPolling();
+    m_poller->stop();
     log(QStringLiteral("[ChatService] Sending question-card response for ") + interruptId);
     notify();
     auto event = std::make_shared<AnswerQuestionEventV1>(interruptId, selectedValues, freeText, confirmed);
-    co_return co_await sendInterruptResponseToApi(QStringLiteral("HITL_ACTION::APPROVE"), interruptId,
-                                                  QStringLiteral("APPROVE"), event);
+    co_return co_await sendInterruptResponseToApi(
+        QStringLiteral("HITL_ACTION::APPROVE"), interruptId, QStringLiteral("APPROVE"), event);
 }
 
 QCoro::Task<bool> ChatService::refineStrategyDraft(QString interruptId, QString instructions)
 {
     if (m_isSending || m_isStreaming)
         co_return false;
-    stopPolling();
+    m_poller->stop();
     log(QStringLiteral("[ChatService] Refining strategy draft for ") + interruptId);
     auto event = std::make_shared<RefineProposalEventV1>(interruptId, instructions);
-    co_return co_await sendInterruptResponseToApi(QStringLiteral("HITL_ACTION::REJECT"), interruptId,
-                                                  QStringLiteral("REJECT"), event);
+    co_return co_await sendInterruptResponseToApi(
+        QStringLiteral("HITL_ACTION::REJECT"), interruptId, QStringLiteral("REJECT"), event);
 }
 
-QCoro::Task<bool> ChatService::finalizeStrategyDraft(QString interruptId, std::optional<QString> name,
-                                                     std::optional<QString> narrative)
+QCoro::Task<bool> ChatService::finalizeStrategyDraft(
+    QString interruptId, std::optional<QString> name, std::optional<QString> narrative)
 {
     if (m_isSending || m_isStreaming)
         co_return false;
@@ -836,7 +887,7 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(QString interruptId, std::o
         co_return false;
     }
     QPointer<ChatService> self(this);
-    stopPolling();
+    m_poller->stop();
     log(QStringLiteral("[ChatService] Finalizing strategy draft for ") + interruptId);
     const QString conversationId = *m_conversationId;
     const auto event = std::make_shared<ConfirmProposalEventV1>(interruptId);
@@ -845,19 +896,19 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(QString interruptId, std::o
     if (!m_committedStrategyDrafts.contains(interruptId)) {
         // Busy before the commit goes out, so a second click cannot commit twice.
         setSending(true);
-        QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
-        if (!self || m_disposed)
-            co_return false;
-        headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+        ScopeExit settle([self] {
+            if (self)
+                self->settleAfterAttempt();
+        });
         QJsonObject body;
         if (const QString n = name.value_or(QString()).trimmed(); !n.isEmpty())
             body.insert(QStringLiteral("name"), n);
         if (const QString n = narrative.value_or(QString()).trimmed(); !n.isEmpty())
             body.insert(QStringLiteral("narrative"), n);
-        const PlainReply reply = co_await plainPost(
-            QUrl(EnvConfig::apiBaseUrl() + QStringLiteral("/setup/sessions/") + ConversationService::segment(conversationId)
-                 + QStringLiteral("/commit")),
-            headers, QJsonDocument(body).toJson(QJsonDocument::Compact), 30000);
+        const ChatTransport::PlainReply reply = co_await m_transport->request("POST",
+            QUrl(EnvConfig::apiBaseUrl() + QStringLiteral("/setup/sessions/")
+                + ConversationService::segment(conversationId) + QStringLiteral("/commit")),
+            QJsonDocument(body).toJson(QJsonDocument::Compact), 30000);
         if (!self || m_disposed)
             co_return false;
         setSending(false);
@@ -874,22 +925,26 @@ QCoro::Task<bool> ChatService::finalizeStrategyDraft(QString interruptId, std::o
         }
         m_committedStrategyDrafts.insert(interruptId);
     }
-    co_return co_await sendInterruptResponseToApi(QStringLiteral("HITL_ACTION::APPROVE"), interruptId,
-                                                  QStringLiteral("APPROVE"), event);
+    co_return co_await sendInterruptResponseToApi(
+        QStringLiteral("HITL_ACTION::APPROVE"), interruptId, QStringLiteral("APPROVE"), event);
 }
 
-QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QString interruptId, QString action,
-                                                          std::shared_ptr<const ChatResumeEvent> resumeEvent)
+QCoro::Task<bool> ChatService::sendInterruptResponseToApi(
+    QString command, QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent)
 {
     QPointer<ChatService> self(this);
     setSending(true);
     setStreaming(true);
+    ScopeExit settle([self] {
+        if (self)
+            self->settleAfterAttempt();
+    });
     clearError();
     m_stopRequested = false;
     setWorkflowStatus(QStringLiteral("Processing..."));
     resetTurnState();
     const Message placeholder = buildPlaceholder(QStringLiteral("temp-ai-"));
-    m_messages.append(placeholder);
+    m_transcript->append(placeholder);
     notify();
 
     OrderedJson body = OrderedJson::object();
@@ -900,60 +955,64 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(QString command, QStri
     body["interruptId"] = ordered_json::text(interruptId);
     if (resumeEvent)
         body["resumeEvent"] = resumeEvent->toJson();
-    log(QStringLiteral("[ChatService] Sending interrupt response to ") + aiUrl(QStringLiteral("/conversation/respond")).toString()
+    log(QStringLiteral("[ChatService] Sending interrupt response to ")
+        + ChatTransport::aiUrl(QStringLiteral("/conversation/respond")).toString()
         + QStringLiteral(" with empty history"));
 
-    bool opened = false;
     QString failure;
-    m_pendingResolution = [this, interruptId, action, resumeEvent] {
-        // Recorded only once the server has accepted the answer.
-        QJsonObject resolution{{QStringLiteral("type"), QStringLiteral("interrupt")},
-                               {QStringLiteral("interruptStatus"), QStringLiteral("RESOLVED")},
-                               {QStringLiteral("resolution"),
-                                action == QStringLiteral("APPROVE") ? QStringLiteral("approved") : QStringLiteral("rejected")},
-                               {QStringLiteral("resolvedAt"), formatIso8601Local(nowTime())}};
-        int index = -1;
-        for (int i = 0; i < m_messages.size(); ++i)
-            if (m_messages[i].interruptId == interruptId) {
-                index = i;
-                break;
-            }
-        if (index >= 0) {
-            const Message &message = m_messages[index];
-            QJsonObject metadata = message.metadata.value_or(QJsonObject());
-            const ChatResumeAction resumeAction =
-                action == QStringLiteral("APPROVE") ? ChatResumeAction::approve : ChatResumeAction::reject;
-            const ChatInterruptResolution derived = resolutionAtOnce(
-                resumeAction, resumeEvent.get(),
-                chatPayloadKindFromWire(metadata.value(QStringLiteral("payloadKind")).isString()
-                                            ? std::optional<QString>(metadata.value(QStringLiteral("payloadKind")).toString())
-                                            : std::nullopt));
-            resolution.insert(QStringLiteral("resolutionKind"), toWire(derived.kind));
-            if (derived.payload)
-                resolution.insert(QStringLiteral("resolutionPayload"), *derived.payload);
-            for (auto it = resolution.begin(); it != resolution.end(); ++it)
-                metadata.insert(it.key(), it.value());
-            m_messages[index] = message.copyWith({.metadata = metadata});
-        }
-        m_localInterruptResolutions.insert(interruptId, resolution);
-        notify();
-    };
-    co_await openStream(ordered_json::writeOrderedJson(body), placeholder.id, StreamKind::Resume, &opened, &failure);
+    const bool opened
+        = co_await openTurnStream(ordered_json::writeOrderedJson(body), placeholder.id, StreamKind::Resume, &failure);
     if (!self || m_disposed)
         co_return false;
-    m_pendingResolution = nullptr;
     if (!opened) {
-        const int index = indexOfMessage(placeholder.id);
+        const int index = m_transcript->indexOf(placeholder.id);
         if (index >= 0)
-            m_messages.removeAt(index);
+            m_transcript->removeAt(index);
         setError(QStringLiteral("Failed to send interrupt response: ") + failure);
         log(QStringLiteral("[ChatService] Error sending interrupt response: ") + failure);
         finishStreaming();
         setSending(false);
         co_return false;
     }
+    // Recorded only once the server has accepted the answer.
+    recordLocalResolution(interruptId, action, resumeEvent);
+    m_transport->startReading();
     setSending(false);
     co_return true;
+}
+
+void ChatService::recordLocalResolution(
+    const QString &interruptId, const QString &action, const std::shared_ptr<const ChatResumeEvent> &resumeEvent)
+{
+    QJsonObject resolution { { QStringLiteral("type"), QStringLiteral("interrupt") },
+        { QStringLiteral("interruptStatus"), QStringLiteral("RESOLVED") },
+        { QStringLiteral("resolution"),
+            action == QStringLiteral("APPROVE") ? QStringLiteral("approved") : QStringLiteral("rejected") },
+        { QStringLiteral("resolvedAt"), formatIso8601Local(nowTime()) } };
+    int index = -1;
+    for (int i = 0; i < m_transcript->size(); ++i)
+        if (m_transcript->at(i).interruptId == interruptId) {
+            index = i;
+            break;
+        }
+    if (index >= 0) {
+        const Message &message = m_transcript->at(index);
+        QJsonObject metadata = message.metadata.value_or(QJsonObject());
+        const ChatResumeAction resumeAction
+            = action == QStringLiteral("APPROVE") ? ChatResumeAction::approve : ChatResumeAction::reject;
+        const ChatInterruptResolution derived = resolutionAtOnce(resumeAction, resumeEvent.get(),
+            chatPayloadKindFromWire(metadata.value(QStringLiteral("payloadKind")).isString()
+                    ? std::optional<QString>(metadata.value(QStringLiteral("payloadKind")).toString())
+                    : std::nullopt));
+        resolution.insert(QStringLiteral("resolutionKind"), toWire(derived.kind));
+        if (derived.payload)
+            resolution.insert(QStringLiteral("resolutionPayload"), *derived.payload);
+        for (auto it = resolution.begin(); it != resolution.end(); ++it)
+            metadata.insert(it.key(), it.value());
+        m_transcript->revise(index, message.copyWith({ .metadata = metadata }));
+    }
+    m_localInterruptResolutions.insert(interruptId, resolution);
+    notify();
 }
 
 // ---- stop, retry, edit ----
@@ -964,45 +1023,26 @@ QCoro::Task<void> ChatService::stopGeneration()
         co_return;
     m_stopRequested = true;
     if (m_conversationId) {
-        postStopRun(*m_conversationId);
-        stopRunStatusPoll();
+        detachTask(m_transport->postStop(*m_conversationId, m_timing.stopTimeoutMs), this, "stop request");
+        m_runStatus->stop();
     }
-    cancelStream();
-    for (int i = m_messages.size() - 1; i >= 0; --i) {
-        const Message &message = m_messages[i];
+    m_transport->cancelStream();
+    for (int i = m_transcript->size() - 1; i >= 0; --i) {
+        const Message &message = m_transcript->at(i);
         if (message.direction != MessageDirection::INBOUND || message.status != Status::PENDING)
             continue;
         if (message.content.isEmpty()) {
-            m_messages.removeAt(i);
+            m_transcript->removeAt(i);
         } else {
             QJsonObject metadata = message.metadata.value_or(QJsonObject());
             metadata.insert(QStringLiteral("stoppedByUser"), true);
-            m_messages[i] = message.copyWith({.metadata = metadata, .status = Status::ACTIVE});
+            m_transcript->revise(i, message.copyWith({ .metadata = metadata, .status = Status::ACTIVE }));
         }
         break;
     }
     clearWorkflowStatus();
     finishStreaming();
     co_return;
-}
-
-QCoro::Task<void> ChatService::postStopRun(QString conversationId)
-{
-    QPointer<ChatService> self(this);
-    QList<QPair<QByteArray, QByteArray>> headers = co_await authHeaders();
-    if (!self || m_disposed)
-        co_return;
-    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    const QJsonObject body{{QStringLiteral("conversationId"), conversationId}};
-    const PlainReply reply = co_await plainPost(aiUrl(QStringLiteral("/conversation/stop")), headers,
-                                                QJsonDocument(body).toJson(QJsonDocument::Compact), m_timing.stopTimeoutMs);
-    if (!self || m_disposed)
-        co_return;
-    if (!reply.error.isEmpty())
-        log(QStringLiteral("[ChatService] /conversation/stop failed (non-fatal — the server run may keep going until it completes on its own): ")
-            + reply.error);
-    else if (reply.status != 200)
-        log(QStringLiteral("[ChatService] /conversation/stop returned %1: %2").arg(reply.status).arg(QString::fromUtf8(reply.body)));
 }
 
 QCoro::Task<void> ChatService::retry()
@@ -1031,11 +1071,12 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
         const TruncateResult result = co_await ConversationService::truncateMessages(*m_conversationId, messageId);
         if (!self || m_disposed)
             co_return false;
-        const int index = indexOfMessage(messageId);
+        const int index = m_transcript->indexOf(messageId);
         if (index >= 0)
-            m_messages.erase(m_messages.begin() + index, m_messages.end());
+            m_transcript->removeRows(index, m_transcript->size() - index);
         else
-            m_messages.removeIf([&](const Message &message) { return message.createdAt >= result.boundaryCreatedAt; });
+            m_transcript->removeIf(
+                [&](const Message &message) { return message.createdAt >= result.boundaryCreatedAt; });
         notify();
     } catch (const TruncateFailedException &error) {
         if (!self || m_disposed)
@@ -1062,15 +1103,56 @@ void ChatService::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    cancelStream();
-    stopPolling();
-    stopRunStatusPoll();
-    cancelReasoningNotifyThrottle();
-    m_thinkingSegmentsCache.clear();
     // Requests still out resume now, find the service disposed and return.
-    const QList<std::weak_ptr<CancelToken>> inFlight = m_inFlight;
-    m_inFlight.clear();
-    for (const std::weak_ptr<CancelToken> &weak : inFlight)
-        if (auto token = weak.lock())
-            token->cancel();
+    m_transport->cancelAll();
+    m_poller->stop();
+    m_runStatus->stop();
+    m_throttle->cancel();
+    m_timeline.reset();
+}
+
+// ---- broadcast progress ----
+
+bool ChatService::isBroadcastProgress(const Message &message)
+{
+    return ResultPoller::isBroadcastProgress(message);
+}
+
+bool ChatService::isSynthesisAck(const Message &message)
+{
+    return message.metadata.value_or(QJsonObject()).value(QStringLiteral("type")).toString()
+        != QStringLiteral("interrupt")
+        && message.role() == QStringLiteral("assistant") && !isBroadcastProgress(message)
+        && message.messageType != QStringLiteral("interrupt");
+}
+
+QList<Message> ChatService::applyBroadcastOrdering(QList<Message> messages)
+{
+    if (messages.size() < 2)
+        return messages;
+    // Flags computed once: the passes only swap, so they move with their message.
+    QList<char> progress(messages.size()), ack(messages.size());
+    for (int i = 0; i < messages.size(); ++i) {
+        progress[i] = isBroadcastProgress(messages[i]);
+        ack[i] = isSynthesisAck(messages[i]);
+    }
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (int i = 0; i + 1 < messages.size(); ++i) {
+            if (progress[i] && ack[i + 1]) {
+                messages.swapItemsAt(i, i + 1);
+                std::swap(progress[i], progress[i + 1]);
+                std::swap(ack[i], ack[i + 1]);
+                swapped = true;
+            }
+        }
+    }
+    return messages;
+}
+
+QString ChatService::joinReasoningChunk(
+    const QString &existing, const QString &chunk, bool directConcat, bool forceParagraphBreak)
+{
+    return ReasoningTimeline::joinChunk(existing, chunk, directConcat, forceParagraphBreak);
 }

@@ -3,8 +3,11 @@
 #include "models/bound_artifact.h"
 #include "models/conversation.h"
 #include "models/message.h"
+#include "services/chat/artifact_tracker.h"
+#include "services/chat/new_conversation_notifier.h"
+#include "services/chat/reasoning_timeline.h"
 #include "services/chat/sse_line_reader.h"
-#include "utils/ordered_json_writer.h"
+#include "services/chat/transcript.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -14,52 +17,27 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
-class CancelToken;
 class ChatResumeEvent;
+class ChatTransport;
+class NoticeThrottle;
+class ResultPoller;
+class RunStatusWatcher;
+struct ChatEventOutcome;
 
-// A document a tool is about to create; the panel shows a loading state for it.
-struct ArtifactPreOpenSignal
-{
-    QString fileName;
-    QString kind;
-    std::optional<QString> summary;
-
-    bool operator==(const ArtifactPreOpenSignal &) const = default;
-};
-
-// The id of the newest conversation any chat learned from the assistant; the
-// conversation list reloads when it changes.
-class NewConversationNotifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    std::optional<QString> value() const { return m_value; }
-    void setValue(const QString &id);
-    void resetForTesting() { m_value.reset(); }
-
-signals:
-    void changed(const QString &id);
-
-private:
-    std::optional<QString> m_value;
-};
-
-// One conversation with the assistant: the transcript, the streamed turn and
-// its reasoning timeline, interrupt answers, stop/retry/edit and result
-// polling. Views re-read its fields on every changed().
+// One conversation with the assistant: the transcript, the streamed turn,
+// interrupt answers, stop/retry/edit. It composes the transport (requests and
+// the stream), the event reducer (what an event means), the reasoning
+// timeline, the run-status watcher, the result poller and the artifact
+// tracker.
 //
-// Messages are immutable revisions: every change replaces a message at its
-// index by a copy. After dispose (or destruction) nothing is notified, and
-// every request and timer still running is cancelled or finds the service gone.
+// Views re-read the small fields on changed(); the transcript says itself
+// which rows changed (transcript()). After dispose (or destruction) nothing
+// is notified, and every request and timer still running is cancelled or
+// finds the service gone.
 class ChatService : public QObject
 {
     Q_OBJECT
@@ -71,7 +49,10 @@ public:
         int runStatusPollMs = 2500;
         int runStatusTimeoutMs = 5000;
         int stopTimeoutMs = 3000;
+        // Streamed text (reasoning and reply) notifies at most once per this
+        // window; every other change of a turn at most once per frame.
         int reasoningThrottleMs = 80;
+        int frameMs = 16;
         int resultPollIntervalMs = 5000;
         qint64 resultPollMaxMs = 300000;
         // A stream that sends nothing for this long is ended with an error;
@@ -88,7 +69,9 @@ public:
     void setTimingForTesting(Timing timing);
 
     // State read by views.
-    QList<Message> messages() const { return m_messages; }
+    QList<Message> messages() const;
+    // The same rows with their keys and change notices.
+    const Transcript &transcript() const;
     bool isLoading() const { return m_isLoading; }
     bool isSending() const { return m_isSending; }
     bool isStreaming() const { return m_isStreaming; }
@@ -101,7 +84,7 @@ public:
     std::optional<QString> workflowStatus() const { return m_workflowStatus; }
     bool hasMoreMessages() const { return m_hasMoreMessages; }
     bool isLoadingOlder() const { return m_isLoadingOlder; }
-    std::optional<QString> pollingStatus() const { return m_pollingStatus; }
+    std::optional<QString> pollingStatus() const;
     QList<BoundArtifact> artifactsArrived() const { return m_artifactsArrived; }
     std::optional<ArtifactPreOpenSignal> artifactPreOpen() const { return m_artifactPreOpen; }
     bool isDisposed() const { return m_disposed; }
@@ -125,12 +108,12 @@ public:
     QCoro::Task<bool> sendMessageStreamed(QString text, SendOptions options = {});
 
     // Interrupt answers.
-    QCoro::Task<bool> sendInterruptResponse(QString interruptId, QString action,
-                                            std::shared_ptr<const ChatResumeEvent> resumeEvent = nullptr);
+    QCoro::Task<bool> sendInterruptResponse(
+        QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent = nullptr);
     QCoro::Task<bool> sendQuestionResponse(QString interruptId, QStringList selectedValues,
-                                           std::optional<QString> freeText, std::optional<bool> confirmed);
+        std::optional<QString> freeText, std::optional<bool> confirmed);
     QCoro::Task<bool> finalizeStrategyDraft(QString interruptId, std::optional<QString> name = std::nullopt,
-                                            std::optional<QString> narrative = std::nullopt);
+        std::optional<QString> narrative = std::nullopt);
     QCoro::Task<bool> refineStrategyDraft(QString interruptId, QString instructions);
 
     // Stop, retry, edit.
@@ -146,8 +129,8 @@ public:
     static bool isSynthesisAck(const Message &message);
 
     // Joins a reasoning chunk onto the text so far.
-    static QString joinReasoningChunk(const QString &existing, const QString &chunk, bool directConcat,
-                                      bool forceParagraphBreak = false);
+    static QString joinReasoningChunk(
+        const QString &existing, const QString &chunk, bool directConcat, bool forceParagraphBreak = false);
 
 signals:
     void changed();
@@ -160,18 +143,16 @@ private:
         QString text;
         SendOptions options;
     };
-    struct PlainReply
-    {
-        int status = 0;
-        QByteArray body;
-        QString error; // set when no HTTP status arrived (time-out, refused, cancelled)
-    };
     enum class StreamKind { Turn, Resume };
 
     qint64 now() const;
     QDateTime nowTime() const;
     QString tempId(const char *prefix) const;
+
+    // Notices.
     void notify();
+    void notifyStreamedText();
+    void deliverNotice();
 
     void setLoading(bool value);
     void setSending(bool value);
@@ -181,73 +162,48 @@ private:
     void setWorkflowStatus(const std::optional<QString> &text);
     void clearWorkflowStatus() { setWorkflowStatus(std::nullopt); }
     void setNormalizedMessages(const QList<Message> &list);
-
-    int indexOfMessage(const QString &id) const;
-    Message buildPlaceholder(const QString &prefix) const;
-
-    // Requests.
-    QUrl aiUrl(const QString &path) const;
-    QCoro::Task<QList<QPair<QByteArray, QByteArray>>> authHeaders();
-    QCoro::Task<PlainReply> plainPost(QUrl url, QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
-                                      int timeoutMs, QByteArray method = "POST");
-    QCoro::Task<std::optional<bool>> fetchRunStatus(QString id);
-    void startRunStatusPoll(const QString &id);
-    bool stopRunStatusPoll();
-    QCoro::Task<void> runStatusTick(QString id);
-    QCoro::Task<void> checkRunStatusAndRehydrate();
-    QCoro::Task<void> postStopRun(QString conversationId);
-
-    // Streams.
-    QCoro::Task<void> openStream(QByteArray body, QString placeholderId, StreamKind kind, bool *opened,
-                                 QString *failure);
-    void onStreamData();
-    void onStreamFinished();
-    void onStreamError(const QString &error);
-    void cancelStream();
-    void finishStreaming();
-    void removeEmptyPendingAiPlaceholders();
-    void processStreamChunk(const QByteArray &bytes);
-
-    // Events.
-    void processEvent(const QJsonObject &event, const QString &placeholderId);
     QList<Message> processInterrupts(const QList<Message> &list);
-    Message buildInterruptMessage(const QJsonObject &event, const QString &placeholderId) const;
-    void replaceMessage(int index, const Message &message);
-    void appendToContent(const QString &placeholderId, const QString &text);
 
-    // Reasoning timeline.
-    int resolveRoundIndex(const QString &messageId, const QJsonObject &event, bool isTextChunk, bool stepSinceLast);
-    void appendReasoningChunk(const QString &messageId, const QString &chunk, int roundIndex, bool stepSinceLast,
-                              bool directConcat, bool segmentBoundary);
-    void appendReasoningStep(const QString &messageId, const QString &message, const QString &icon);
-    void appendThinkingSegmentStep(const QString &messageId, int roundIndex, const QJsonObject &step);
-    void addStep(const QString &messageId, const QJsonObject &event, const QJsonObject &step);
-    QJsonArray &thinkingSegments(const QString &messageId, const QJsonObject &metadata);
-    void handleToolProgress(const QString &messageId, const QJsonObject &metadata);
-    void mergeToolResult(const QString &messageId, std::optional<qint64> durationMs,
-                         std::optional<QString> resultDigest, const QString &status, const QString &toolCallId);
-    void notifyReasoningThrottled();
-    void cancelReasoningNotifyThrottle();
+    Message buildPlaceholder(const QString &prefix) const;
+    void removeEmptyPendingAiPlaceholders();
+    // Writes the timeline's working rounds into the messages they belong to.
+    void writeTimeline() const;
+
+    // Runs and streams.
+    QCoro::Task<void> checkRunStatusAndRehydrate();
+    void onRunEnded();
+    QCoro::Task<bool> openTurnStream(QByteArray body, QString placeholderId, StreamKind kind, QString *failure);
+    void onEvents(const SseLineReader::Batch &batch);
+    void onStreamEnded(const QString &error);
+    void finishStreaming();
+    // Clears the busy flags an attempt left behind, whichever way it ended.
+    void settleAfterAttempt();
     void resetTurnState();
 
-    // Documents.
+    // Events.
+    void applyEvent(const QJsonObject &event, const QString &placeholderId);
+    void applyTimeline(const ChatEventOutcome &outcome, const QJsonObject &event, const QString &placeholderId);
+    void appendReplyText(const QString &placeholderId, const QString &text);
     void captureArtifacts(const QJsonObject &event, const QString &placeholderId);
-    void maybeEmitArtifactPreOpen(const QJsonObject &data, const QJsonObject &metadata);
+    void applyPolledProgress(const QList<Message> &fetched);
 
     // Interrupt answers.
-    QCoro::Task<bool> sendInterruptResponseToApi(QString command, QString interruptId, QString action,
-                                                 std::shared_ptr<const ChatResumeEvent> resumeEvent);
+    QCoro::Task<bool> sendInterruptResponseToApi(
+        QString command, QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent);
+    void recordLocalResolution(
+        const QString &interruptId, const QString &action, const std::shared_ptr<const ChatResumeEvent> &resumeEvent);
 
-    // Result poll.
-    void startAsyncPolling(const QJsonObject &descriptor);
-    void stopPolling();
-    QCoro::Task<void> pollTick();
-    void resumeBroadcastPollingIfNeeded(const QList<Message> &messages);
-
-    QNetworkAccessManager *m_nam = nullptr;
     Timing m_timing;
+    ChatTransport *m_transport = nullptr;
+    RunStatusWatcher *m_runStatus = nullptr;
+    ResultPoller *m_poller = nullptr;
+    NoticeThrottle *m_throttle = nullptr;
+    // Mutable: reading the transcript first writes the timeline's working
+    // rounds into it.
+    mutable Transcript *m_transcript = nullptr;
+    mutable ReasoningTimeline m_timeline;
+    ArtifactTracker m_artifacts;
 
-    QList<Message> m_messages;
     bool m_isLoading = false;
     bool m_isSending = false;
     bool m_isStreaming = false;
@@ -260,7 +216,6 @@ private:
     std::optional<QString> m_workflowStatus;
     bool m_hasMoreMessages = false;
     bool m_isLoadingOlder = false;
-    std::optional<QString> m_pollingStatus;
     QList<BoundArtifact> m_artifactsArrived;
     std::optional<ArtifactPreOpenSignal> m_artifactPreOpen;
 
@@ -268,45 +223,14 @@ private:
     qint64 m_totalMessages = 0;
 
     // The stream being read.
-    QPointer<QNetworkReply> m_streamReply;
-    SseLineReader m_reader;
     QString m_streamPlaceholderId;
     StreamKind m_streamKind = StreamKind::Turn;
-    Message m_pendingPlaceholder; // shown once a turn's stream is accepted
-    std::function<void()> m_pendingResolution; // a resume's local answer, once accepted
-    QTimer *m_inactivityTimer = nullptr;
     bool m_stopRequested = false;
+    // Set while stream events are applied.
+    bool m_applyingStream = false;
 
     std::optional<FailedSend> m_lastFailedSend;
     QSet<QString> m_committedStrategyDrafts; // commits already accepted, so a retry only resumes
-
-    // Result poll.
-    QTimer *m_pollTimer = nullptr;
-    qint64 m_pollStartedAt = 0;
-    bool m_pollInFlight = false;
-    QString m_pollConversationId;
-    // The conversation whose result poll ran out of time: reloads must not
-    // start it again with a fresh allowance; a new "complete" event may.
-    QString m_pollExhaustedConversationId;
-    qint64 m_pollMaxMs = 0;
-    QHash<QString, QString> m_pollSeen;
-    bool m_pollFirstTick = true;
-
-    QTimer *m_runStatusTimer = nullptr;
-    bool m_runStatusInFlight = false;
-
     QHash<QString, QJsonObject> m_localInterruptResolutions;
-
-    QTimer *m_reasoningNotifyTimer = nullptr;
-    bool m_reasoningNotifyPending = false;
-
-    QSet<QString> m_announcedArtifactIds;
-    QSet<QString> m_preOpenedFileNames;
-    QSet<QString> m_stepSinceLastReasoningChunk;
-    QHash<QString, int> m_roundIndexByMessage;
-    QHash<QString, QJsonArray> m_thinkingSegmentsCache;
-
-    // Cancels for plain requests in flight, fired on dispose.
-    QList<std::weak_ptr<CancelToken>> m_inFlight;
     bool m_disposed = false;
 };

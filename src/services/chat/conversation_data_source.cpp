@@ -3,14 +3,26 @@
 #include "services/chat/chat_service.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 
 ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService *service, QObject *parent)
-    : ConversationDataSource(parent), m_service(service)
+    : ConversationDataSource(parent)
+    , m_service(service)
 {
-    if (service)
-        connect(service, &ChatService::changed, this, &ConversationDataSource::changed);
+    if (!service)
+        return;
+    connect(service, &ChatService::changed, this, &ConversationDataSource::changed);
+    const Transcript *transcript = &service->transcript();
+    connect(transcript, &Transcript::rowsInserted, this, &ConversationDataSource::rowsInserted);
+    connect(transcript, &Transcript::rowsRemoved, this, &ConversationDataSource::rowsRemoved);
+    connect(transcript, &Transcript::reset, this, &ConversationDataSource::rowsReset);
+    connect(transcript, &Transcript::rowRevised, this, [this, transcript](Transcript::Key key) {
+        const int row = transcript->rowOf(key);
+        if (row >= 0)
+            emit rowRevised(row);
+    });
 }
 
 QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
@@ -19,8 +31,8 @@ QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
     if (!m_service)
         return rows;
     for (const Message &message : m_service->messages())
-        rows.append(ConversationMessage{message.createdAt, message.content,
-                                        message.metadata.value_or(QJsonObject()).toVariantMap(), message});
+        rows.append(ConversationMessage { message.createdAt, message.content,
+            RowMetadata::fromJson(message.metadata.value_or(QJsonObject())), message });
     return rows;
 }
 
@@ -36,16 +48,22 @@ std::optional<QString> ChatServiceConversationDataSource::errorMessage() const
 
 void ChatServiceConversationDataSource::dispose()
 {
-    if (m_service)
+    if (m_service) {
         disconnect(m_service, nullptr, this, nullptr);
+        disconnect(&m_service->transcript(), nullptr, this, nullptr);
+    }
 }
 
-MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(
-    QString conversationId, std::optional<QString> igAccountId, QString pageId,
-    PendingActionsForThreadService *pendingActions, QString platform, MessagingThreadServices services, QObject *parent)
-    : ConversationDataSource(parent), m_conversationId(std::move(conversationId)),
-      m_igAccountId(std::move(igAccountId)), m_pageId(std::move(pageId)), m_pendingActions(pendingActions),
-      m_platform(std::move(platform)), m_services(services)
+MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QString conversationId,
+    std::optional<QString> igAccountId, QString pageId, PendingActionsForThreadService *pendingActions,
+    QString platform, MessagingThreadServices services, QObject *parent)
+    : ConversationDataSource(parent)
+    , m_conversationId(std::move(conversationId))
+    , m_igAccountId(std::move(igAccountId))
+    , m_pageId(std::move(pageId))
+    , m_pendingActions(pendingActions)
+    , m_platform(std::move(platform))
+    , m_services(services)
 {
     if (!m_services.social)
         m_services.social = &SocialMessagingService::instance();
@@ -55,8 +73,8 @@ MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(
         connect(pendingActions, &PendingActionsForThreadService::changed, this, &ConversationDataSource::changed);
 }
 
-bool MessagingThreadConversationDataSource::isOutgoing(const SocialDMMessage &message, const QString &pageId,
-                                                       const std::optional<QString> &igAccountId)
+bool MessagingThreadConversationDataSource::isOutgoing(
+    const SocialDMMessage &message, const QString &pageId, const std::optional<QString> &igAccountId)
 {
     if (!message.from || message.from->id.isEmpty())
         return false;
@@ -81,7 +99,7 @@ QList<ConversationMessage> MessagingThreadConversationDataSource::messages() con
         QString text;
         if (!message.unsupported)
             text = message.message && !message.message->isEmpty() ? *message.message : QStringLiteral("[Attachment]");
-        rows.append(ConversationMessage{message.createdAt(), text, metadata, std::nullopt});
+        rows.append(ConversationMessage { message.createdAt(), text, metadata, std::nullopt });
     }
     return rows;
 }
@@ -92,10 +110,10 @@ QList<HitlInterruptCell> MessagingThreadConversationDataSource::hitlCells() cons
     if (!m_pendingActions)
         return cells;
     for (const PendingActionSnapshot &draft : m_pendingActions->items()) {
-        QVariantMap data{{QStringLiteral("snapshot"), QVariant::fromValue(draft)}};
+        QVariantMap data { { QStringLiteral("snapshot"), QVariant::fromValue(draft) } };
         if (m_userTakeover && draft.status == QLatin1String("PENDING"))
             data.insert(QStringLiteral("dimmed"), true);
-        cells.append(HitlInterruptCell{draft.id, draft.createdAt, data});
+        cells.append(HitlInterruptCell { draft.id, draft.createdAt, data });
     }
     return cells;
 }
@@ -110,7 +128,7 @@ std::optional<QString> MessagingThreadConversationDataSource::errorMessage() con
 QCoro::Task<void> MessagingThreadConversationDataSource::initialLoad()
 {
     if (m_pendingActions)
-        QCoro::connect(m_pendingActions->refresh(), m_pendingActions.data(), [] {});
+        detachTask(m_pendingActions->refresh(), m_pendingActions.data(), "pending actions refresh");
     if (m_loaded || m_loading)
         co_return;
     co_await fetch();
@@ -135,8 +153,8 @@ QCoro::Task<void> MessagingThreadConversationDataSource::fetch()
             SocialMessagesResponse reply = co_await m_services.whatsApp->getMessages(m_conversationId);
             page = std::move(reply);
         } else {
-            SocialMessagesResponse reply =
-                co_await m_services.social->getMessages(m_conversationId, m_igAccountId, m_pageId, m_platform);
+            SocialMessagesResponse reply
+                = co_await m_services.social->getMessages(m_conversationId, m_igAccountId, m_pageId, m_platform);
             page = std::move(reply);
         }
     } catch (const std::exception &error) {
@@ -181,7 +199,7 @@ void MessagingThreadConversationDataSource::appendOptimisticOutgoing(const QStri
     message.id = QStringLiteral("local_") + QString::number(QDateTime::currentMSecsSinceEpoch());
     message.message = text;
     message.createdTime = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-    message.from = SocialParticipant{m_pageId, QStringLiteral("You")};
+    message.from = SocialParticipant { m_pageId, QStringLiteral("You") };
     m_messages.append(message);
     emit changed();
 }

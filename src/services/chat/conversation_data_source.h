@@ -6,12 +6,12 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-
 #include <optional>
 
 class ChatService;
@@ -19,12 +19,40 @@ class PendingActionsForThreadService;
 class SocialMessagingService;
 class WhatsAppMessagingService;
 
+// A row's metadata as a view reads it. Rows made from chat messages keep the
+// message's JSON and convert only the key that is read, so building the rows
+// of a long transcript converts nothing.
+class RowMetadata
+{
+public:
+    RowMetadata() = default;
+    RowMetadata(QVariantMap map)
+        : m_map(std::move(map))
+    { }
+    static RowMetadata fromJson(QJsonObject json)
+    {
+        RowMetadata metadata;
+        metadata.m_json = std::move(json);
+        metadata.m_fromJson = true;
+        return metadata;
+    }
+
+    QVariant value(const QString &key) const { return m_fromJson ? m_json.value(key).toVariant() : m_map.value(key); }
+    bool contains(const QString &key) const { return m_fromJson ? m_json.contains(key) : m_map.contains(key); }
+    QVariantMap toMap() const { return m_fromJson ? m_json.toVariantMap() : m_map; }
+
+private:
+    QVariantMap m_map;
+    QJsonObject m_json;
+    bool m_fromJson = false;
+};
+
 // One transcript row, whatever the conversation behind it.
 struct ConversationMessage
 {
     QDateTime createdAt;
     QString text;
-    QVariantMap metadata;
+    RowMetadata metadata;
     std::optional<Message> message; // the chat message the row was made from
 };
 
@@ -39,7 +67,9 @@ struct HitlInterruptCell
 enum class HitlAction { approve, reject };
 
 // What a transcript view shows and asks of a conversation; emits changed()
-// whenever any of it may differ.
+// whenever any of it may differ. A source that knows which rows changed also
+// says so (rows inserted or removed by range, a row revised by its row
+// index, the whole list reset), so a view need not re-read every row.
 class ConversationDataSource : public QObject
 {
     Q_OBJECT
@@ -58,6 +88,10 @@ public:
 
 signals:
     void changed();
+    void rowsInserted(int first, int count);
+    void rowsRemoved(int first, int count);
+    void rowRevised(int row);
+    void rowsReset();
 };
 
 // A chat with the assistant: rows are the chat's messages; its interrupts are
@@ -95,7 +129,7 @@ private:
 // not overwrite a newer one.
 struct MessagingThreadServices
 {
-    SocialMessagingService *social = nullptr;     // the shared one when null
+    SocialMessagingService *social = nullptr; // the shared one when null
     WhatsAppMessagingService *whatsApp = nullptr; // the shared one when null
 };
 
@@ -105,8 +139,8 @@ class MessagingThreadConversationDataSource final : public ConversationDataSourc
 
 public:
     MessagingThreadConversationDataSource(QString conversationId, std::optional<QString> igAccountId, QString pageId,
-                                          PendingActionsForThreadService *pendingActions, QString platform,
-                                          MessagingThreadServices services = {}, QObject *parent = nullptr);
+        PendingActionsForThreadService *pendingActions, QString platform, MessagingThreadServices services = {},
+        QObject *parent = nullptr);
 
     QList<ConversationMessage> messages() const override;
     QList<HitlInterruptCell> hitlCells() const override;
@@ -123,8 +157,8 @@ public:
     void appendOptimisticOutgoing(const QString &text);
 
     // Whether a message was written by the business side of the thread.
-    static bool isOutgoing(const SocialDMMessage &message, const QString &pageId,
-                           const std::optional<QString> &igAccountId);
+    static bool isOutgoing(
+        const SocialDMMessage &message, const QString &pageId, const std::optional<QString> &igAccountId);
 
 private:
     QCoro::Task<void> fetch();

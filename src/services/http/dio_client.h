@@ -2,12 +2,12 @@
 
 #include "config/env_config.h"
 #include "services/http/http_types.h"
+#include "services/http/request_decorator.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QUrlQuery>
-
 #include <functional>
 #include <memory>
 
@@ -37,8 +37,8 @@ public:
     QCoro::Task<HttpResponse> put(QString url, RequestBody body = {}, RequestOptions options = {});
     QCoro::Task<HttpResponse> patch(QString url, RequestBody body = {}, RequestOptions options = {});
     QCoro::Task<HttpResponse> del(QString url, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> request(QByteArray method, QString url, RequestBody body = {}, RequestOptions options = {},
-                                      QUrlQuery query = {});
+    QCoro::Task<HttpResponse> request(
+        QByteArray method, QString url, RequestBody body = {}, RequestOptions options = {}, QUrlQuery query = {});
 
     // Refreshes first when the access token expires within 10 s; false when
     // that refresh failed. Streams and sockets that build their own headers
@@ -46,6 +46,10 @@ public:
     QCoro::Task<bool> ensureValidToken();
 
     QNetworkAccessManager *networkAccessManager() const;
+
+    // The headers and redirect policy every request to the service gets;
+    // clients with their own network manager (streams) decorate through it.
+    RequestDecorator &decorator();
 
     // The "Reconnect" action of the connector-expired toast: connects the
     // provider again and answers whether that succeeded. The connection

@@ -7,7 +7,6 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
-
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -20,7 +19,10 @@ class QHttpMultiPart;
 struct RequestOptions
 {
     bool skipAuthInterceptor = false; // no refresh, no bearer token, no delegation headers
-    bool suppressErrorToast = false;  // no network toast (other notices still show)
+    bool suppressErrorToast = false; // no network toast (other notices still show)
+    // The bearer this request carries instead of the stored one, also with
+    // skipAuthInterceptor (the sign-out sends the token it is deleting).
+    std::optional<QString> bearerToken;
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
@@ -55,8 +57,8 @@ struct FormField
     bool isFile = false;
 
     static FormField text(QString name, QString value);
-    static FormField file(QString name, QString fileName, QByteArray bytes,
-                          QByteArray contentType = "application/octet-stream");
+    static FormField file(
+        QString name, QString fileName, QByteArray bytes, QByteArray contentType = "application/octet-stream");
 };
 
 // A request body. Multipart bodies are described by a factory, because one
@@ -109,10 +111,19 @@ struct HttpResponse
 class HttpError : public std::exception
 {
 public:
-    enum class Kind { ConnectionTimeout, SendTimeout, ReceiveTimeout, BadResponse, Cancel, ConnectionError, BadCertificate, Unknown };
+    enum class Kind {
+        ConnectionTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        BadResponse,
+        Cancel,
+        ConnectionError,
+        BadCertificate,
+        Unknown
+    };
 
     HttpError(Kind kind, QString message, std::optional<int> statusCode = std::nullopt, QByteArray body = {},
-              QString method = {}, QString uri = {});
+        QString method = {}, QString uri = {});
 
     Kind kind() const { return m_kind; }
     std::optional<int> statusCode() const { return m_statusCode; }

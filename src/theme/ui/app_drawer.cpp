@@ -8,7 +8,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"

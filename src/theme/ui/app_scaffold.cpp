@@ -5,8 +5,8 @@
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "theme/app_theme.h"
-#include "theme/ui/shell/page_chrome.h"
+#include "theme/ui/chrome/page_chrome.h"
 
 #include <QAction>
 #include <QList>

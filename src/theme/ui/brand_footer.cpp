@@ -4,7 +4,7 @@
 #include "services/app_version.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QBoxLayout>
 #include <QPainter>

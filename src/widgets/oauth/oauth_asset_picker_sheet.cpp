@@ -8,7 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/shimmer_loader.h"
 
 #include <QCoroTask>

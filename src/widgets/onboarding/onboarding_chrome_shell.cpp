@@ -3,9 +3,9 @@
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
 #include "widgets/debug_console.h" // debug_console_mount.h needs the full type
-#include "theme/ui/shell/debug_console_mount.h"
-#include "theme/ui/shell/page_top_bar.h"
-#include "theme/ui/shell/top_bar_actions.h"
+#include "widgets/debug_console_mount.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/top_bar_actions.h"
 
 #include <QEvent>
 #include <QLinearGradient>

@@ -3,7 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/chrome/page_top_bar.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

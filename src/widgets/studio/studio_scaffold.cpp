@@ -8,7 +8,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/page_top_bar.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 

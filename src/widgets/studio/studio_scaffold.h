@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ui/shell/leave_guard.h"
+#include "theme/ui/chrome/leave_guard.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "widgets/update/update_progress_card.h"
 
 #include <QHBoxLayout>

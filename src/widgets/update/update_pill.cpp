@@ -1,8 +1,8 @@
 #include "widgets/update/update_pill.h"
 
 #include "services/update/update_service.h"
-#include "theme/ui/shell/right_tooltip.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/right_tooltip.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

@@ -5,8 +5,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/shell/chrome_icon_button.h"
-#include "theme/ui/shell/shell_look.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 
 #include <QHBoxLayout>

@@ -2,9 +2,13 @@
 
 #include "theme/icon.h"
 #include "theme/zoom_scope.h"
+#include "utils/grapheme_limit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +37,108 @@ QString cssColor(const QColor &c)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
 }
+
+// The single-line limit in graphemes: QLineEdit's own counts UTF-16 units
+// and cuts a paste inside an emoji. An edit that keeps nothing of what it
+// typed is refused outright, which leaves the undo history intact.
+class GraphemeLimitValidator : public QValidator
+{
+public:
+    GraphemeLimitValidator(int max, std::function<QString()> before, QObject *parent)
+        : QValidator(parent)
+        , m_max(max)
+        , m_before(std::move(before))
+    {
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString before = m_before();
+        const auto edit = limitEdit(before, input, m_max);
+        if (!edit)
+            return Acceptable;
+        if (edit->text == before)
+            return Invalid;
+        input = edit->text;
+        pos = edit->cursor;
+        return Acceptable;
+    }
+
+private:
+    int m_max;
+    std::function<QString()> m_before;
+};
+
+// The multi-line editor with the same limit: typing that does not fit is
+// refused, and a paste, a drop or an input-method commit keeps the whole
+// characters that fit. Refused before it lands, so the cursor stays where it
+// was and the undo history keeps only what the user really typed.
+class LimitedPlainTextEdit : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    void setMaxGraphemes(int max) { m_max = max; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_max >= 0 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const QString typed = typedText(event);
+            if (!typed.isEmpty() && fitting(typed).size() < typed.size()) {
+                event->accept();
+                return;
+            }
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (m_max < 0 || !source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        const QString kept = fitting(source->text());
+        if (!kept.isEmpty())
+            textCursor().insertText(kept);
+        ensureCursorVisible();
+    }
+
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        if (m_max >= 0 && !event->commitString().isEmpty()) {
+            const QString kept = fitting(event->commitString());
+            if (kept.size() < event->commitString().size()) {
+                QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+                trimmed.setCommitString(kept, event->replacementStart(), event->replacementLength());
+                QPlainTextEdit::inputMethodEvent(&trimmed);
+                return;
+            }
+        }
+        QPlainTextEdit::inputMethodEvent(event);
+    }
+
+private:
+    static QString typedText(const QKeyEvent *event)
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            return QStringLiteral("\n");
+        const QString text = event->text();
+        for (const QChar c : text)
+            if (c.category() == QChar::Other_Control)
+                return {};
+        return text;
+    }
+
+    QString fitting(const QString &insert) const
+    {
+        const QTextCursor cursor = textCursor();
+        return fitInsertion(toPlainText(), cursor.selectionStart(), cursor.selectionEnd(), insert, m_max);
+    }
+
+    int m_max = -1;
+};
 } // namespace
 
 ElegantTextFieldLook ElegantTextFieldLook::kit()
@@ -55,7 +162,10 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::IBeamCursor);
     if (m_options.maxLines > 1) {
-        m_multi = new QPlainTextEdit(this);
+        auto *limited = new LimitedPlainTextEdit(this);
+        if (m_options.maxLength)
+            limited->setMaxGraphemes(*m_options.maxLength);
+        m_multi = limited;
         m_multi->setFrameShape(QFrame::NoFrame);
         m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -70,7 +180,7 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
         m_line->setInputMethodHints(m_options.inputHints);
         m_line->setAlignment(m_look.textAlignment | Qt::AlignVCenter);
         if (m_options.maxLength)
-            m_line->setMaxLength(*m_options.maxLength);
+            m_line->setValidator(new GraphemeLimitValidator(*m_options.maxLength, [this] { return m_lastText; }, m_line));
         if (m_options.obscureText) {
             m_line->setEchoMode(QLineEdit::Password);
             m_line->setInputMethodHints(m_options.inputHints | Qt::ImhHiddenText | Qt::ImhNoPredictiveText
@@ -235,17 +345,9 @@ QSize ElegantTextField::minimumSizeHint() const
 
 void ElegantTextField::edited()
 {
-    if (m_applying)
+    if (text() == m_lastText)
         return;
-    if (m_multi && m_options.maxLength && m_multi->toPlainText().size() > *m_options.maxLength) {
-        // The multi-line editor has no length limit of its own.
-        m_applying = true;
-        QTextCursor cursor = m_multi->textCursor();
-        m_multi->setPlainText(m_multi->toPlainText().left(*m_options.maxLength));
-        cursor.movePosition(QTextCursor::End);
-        m_multi->setTextCursor(cursor);
-        m_applying = false;
-    }
+    m_lastText = text();
     if (m_multi) {
         updateGeometry();
         relayout();

@@ -52,6 +52,7 @@ struct ElegantTextFieldOptions
     std::optional<QString> helperText;
     int maxLines = 1;
     std::optional<int> minLines;
+    // Counted in graphemes; input past it is refused where it is typed.
     std::optional<int> maxLength;
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     bool enabled = true;
@@ -136,5 +137,6 @@ private:
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     std::optional<QString> m_error;
-    bool m_applying = false;
+    // The text as last accepted, against which a new edit is measured.
+    QString m_lastText;
 };

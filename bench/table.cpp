@@ -1,0 +1,325 @@
+// Jumps to random rows of a million-row table: the kit's table (painting
+// delegate, stripes, hover, sort arrow, tone chips, formatted cells) against
+// a bare QTableView over the same rows in the same run. Each jump sets the
+// scroll position and repaints the viewport at once, offscreen.
+//
+//   bench_table              prints p50, p95 and max of both, the ratio,
+//                            and fails when the kit's p95 is above 1.2x the
+//                            bare one or its delegate painted nothing.
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_table.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kJumps = 500;
+
+enum class Status { Active, Paused, Draft, Ended };
+
+struct Campaign
+{
+    int id;
+    Status status;
+    double spend;
+    QDate start;
+    qint64 impressions;
+};
+
+const QLocale &locale()
+{
+    static const QLocale cached(QLocale::English, QLocale::UnitedStates);
+    return cached;
+}
+
+QString statusText(Status s)
+{
+    switch (s) {
+    case Status::Active:
+        return QStringLiteral("Active");
+    case Status::Paused:
+        return QStringLiteral("Paused");
+    case Status::Draft:
+        return QStringLiteral("Draft");
+    case Status::Ended:
+        return QStringLiteral("Ended");
+    }
+    return {};
+}
+
+// The six columns' texts, shared by both views.
+QString cellText(const Campaign &c, int column)
+{
+    switch (column) {
+    case 0:
+        return QStringLiteral("Campaign #") + QString::number(c.id);
+    case 1:
+        return statusText(c.status);
+    case 2:
+        return locale().toCurrencyString(c.spend, QStringLiteral("$"));
+    case 3:
+        return locale().toString(c.start, QStringLiteral("dd MMM yyyy"));
+    case 4:
+        return locale().toString(c.impressions);
+    case 5:
+        return locale().toString(c.spend / std::max<qint64>(c.impressions, 1) * 1000, 'f', 2);
+    }
+    return {};
+}
+
+const QList<Campaign> &rows()
+{
+    static const QList<Campaign> all = [] {
+        QList<Campaign> out;
+        out.reserve(kRows);
+        std::mt19937 random(7);
+        const QDate first(2024, 1, 1);
+        for (int i = 0; i < kRows; ++i)
+            out.append({ i + 1, Status(random() % 4), double(random() % 1'000'000) / 100.0,
+                first.addDays(int(random() % 700)), qint64(random() % 50'000'000) });
+        return out;
+    }();
+    return all;
+}
+
+class BareModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows().size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cellText(rows().at(index.row()), index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *labels[] = { "Name", "Status", "Spend", "Start", "Impressions", "CPM" };
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return QString::fromLatin1(labels[section]);
+        return {};
+    }
+};
+
+QColor toneFor(Status s)
+{
+    switch (s) {
+    case Status::Active:
+        return AppTheme::successClr();
+    case Status::Paused:
+        return AppTheme::warningClr();
+    case Status::Draft:
+        return AppTheme::infoClr();
+    case Status::Ended:
+        return AppTheme::txtTertiary();
+    }
+    return {};
+}
+
+void paintChip(QPainter &p, const QRect &box, const Campaign &c, const ElegantCellState &)
+{
+    static const QFont font = TextStyle { 12, 600, 0.2, 1.2, {} }.font();
+    static const QFontMetrics metrics(font);
+    const QString text = statusText(c.status);
+    const QColor tone = toneFor(c.status);
+    const QRect chip(box.left(), box.center().y() - 11, metrics.horizontalAdvance(text) + 16, 22);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppTheme::withOpacity(tone, 0.12));
+    p.drawRoundedRect(chip, 4, 4);
+    p.setFont(font);
+    p.setPen(tone);
+    p.drawText(chip, Qt::AlignCenter, text);
+}
+
+QList<ElegantTableColumn<Campaign>> kitColumns()
+{
+    QList<ElegantTableColumn<Campaign>> columns;
+    const char *labels[] = { "Name", "Status", "Spend", "Start", "Impressions", "CPM" };
+    for (int c = 0; c < 6; ++c) {
+        ElegantTableColumn<Campaign> column;
+        column.label = QString::fromLatin1(labels[c]);
+        column.text = [c](const Campaign &row) { return cellText(row, c); };
+        if (c == 2)
+            column.sortKey = [](const Campaign &row) { return QVariant(row.spend); };
+        column.size = c == 0 ? ElegantColumnSize(ElegantColumnSizeFlex { 2 })
+            : c == 1         ? ElegantColumnSize(ElegantColumnSizeFixed { 110 })
+                             : ElegantColumnSize(ElegantColumnSizeContent {});
+        column.textAlign = c >= 2 ? Qt::AlignRight : Qt::AlignLeft;
+        if (c == 1)
+            column.paint = paintChip;
+        columns.append(std::move(column));
+    }
+    return columns;
+}
+
+std::vector<int> jumpTargets()
+{
+    std::vector<int> targets;
+    std::mt19937 random(11);
+    for (int i = 0; i < kJumps + 16; ++i)
+        targets.push_back(int(random() % kRows));
+    return targets;
+}
+
+struct Samples
+{
+    std::vector<double> ms;
+    double resetToPaintMs = 0;
+
+    double percentile(double q) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size() - 1) + 0.5))];
+    }
+};
+
+Samples g_bare;
+Samples g_kit;
+qint64 g_kitPainted = 0;
+
+// Shown and exposed: an unexposed window paints nothing, which would time
+// an empty repaint.
+void showExposed(QWidget *widget)
+{
+    widget->show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 100 && !widget->windowHandle()->isExposed(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void jumpAround(benchmark::State &state, QAbstractItemView *view, int rowHeight, Samples &samples)
+{
+    const std::vector<int> targets = jumpTargets();
+    size_t next = 0;
+    samples.ms.clear();
+    for (auto _ : state) {
+        const int row = targets[next++ % targets.size()];
+        QElapsedTimer clock;
+        clock.start();
+        view->verticalScrollBar()->setValue(row * rowHeight);
+        view->viewport()->repaint();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+        samples.ms.push_back(ms);
+    }
+}
+
+// The kit's column widths at the benchmark's size, so both views draw the
+// same cells and the same lengths of text.
+QList<int> kitColumnWidths()
+{
+    ElegantTable<Campaign> table;
+    table.resize(1200, 800);
+    table.setRows(rows(), kitColumns());
+    showExposed(&table);
+    QList<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths.append(table.tableView()->columnWidth(c));
+    return widths;
+}
+
+void BM_JumpBareTableView(benchmark::State &state)
+{
+    const QList<int> widths = kitColumnWidths();
+    BareModel model;
+    QTableView view;
+    view.resize(1200, 800);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(ElegantTableView::kRowHeight);
+    view.verticalHeader()->hide();
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QElapsedTimer clock;
+    clock.start();
+    view.setModel(&model);
+    for (int c = 0; c < widths.size(); ++c)
+        view.setColumnWidth(c, widths.at(c));
+    showExposed(&view);
+    view.viewport()->repaint();
+    g_bare.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
+    jumpAround(state, &view, ElegantTableView::kRowHeight, g_bare);
+}
+
+void BM_JumpElegantTable(benchmark::State &state)
+{
+    ElegantTable<Campaign> table;
+    table.resize(1200, 800);
+    table.setSort(ElegantTableSort { 2, ElegantSortDirection::descending });
+    QElapsedTimer clock;
+    clock.start();
+    table.setRows(rows(), kitColumns(), [](const Campaign &c) { return cellText(c, 0); });
+    showExposed(&table);
+    table.tableView()->viewport()->repaint();
+    g_kit.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
+    jumpAround(state, table.tableView(), ElegantTableView::kRowHeight, g_kit);
+    g_kitPainted = table.paintedCells();
+}
+
+void BM_OwnerSortsAMillionRows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QList<Campaign> sorted = rows();
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [](const Campaign &a, const Campaign &b) { return a.spend > b.spend; });
+        benchmark::DoNotOptimize(sorted.constData());
+    }
+}
+
+BENCHMARK(BM_JumpBareTableView)->Iterations(kJumps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JumpElegantTable)->Iterations(kJumps)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnerSortsAMillionRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    rows(); // built once, outside every measurement
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (g_bare.ms.empty() || g_kit.ms.empty())
+        return 0; // a filter left one of them out: nothing to compare
+    const double bare = g_bare.percentile(0.95);
+    const double kit = g_kit.percentile(0.95);
+    const double ratio = bare > 0 ? kit / bare : 0;
+    std::printf("\nrandom jump, %d rows, %d jumps\n", kRows, kJumps);
+    std::printf("  bare QTableView   p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  reset to first paint %7.2f ms\n",
+        g_bare.percentile(0.5), bare, g_bare.percentile(1.0), g_bare.resetToPaintMs);
+    std::printf("  ElegantTable      p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  reset to first paint %7.2f ms\n",
+        g_kit.percentile(0.5), kit, g_kit.percentile(1.0), g_kit.resetToPaintMs);
+    std::printf("  p95 ratio %.2f (goal <= 1.20), cells painted by the delegate %lld\n", ratio,
+        static_cast<long long>(g_kitPainted));
+    if (g_kitPainted <= 0) {
+        std::printf("FAIL: the table's delegate painted no cells\n");
+        return 1;
+    }
+    if (ratio > 1.2) {
+        std::printf("FAIL: p95 ratio above 1.2\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include "shell/desktop_shell.h"
+
+#include "config/routing/location.h"
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "utils/permission_utils.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
+#include "state/composer_policy.h"
+#include "state/modal_presence.h"
+#include "state/shell_chrome_state.h"
+#include "shell/app_sidebar.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/left_rail.h"
+#include "shell/menu_columns.h"
+#include "theme/ui/chrome/page_host.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
+#include "widgets/debug_console.h"
+#include "widgets/update/update_progress_card.h"
+#include "widgets/update/update_toast.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+MainPane::MainPane(PageHost *host, QWidget *parent) : QWidget(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("mainPane"));
+    host->setParent(this);
+    connect(&ModalPresence::instance(), &ModalPresence::countChanged, this, &MainPane::relayout);
+}
+
+void MainPane::setPath(const QString &path)
+{
+    m_path = path;
+    relayout();
+}
+
+int MainPane::reserve() const
+{
+    if (policyForRoute(m_path) == FloatingComposerPolicy::Never || ModalPresence::instance().count() > 0)
+        return 0;
+    return kComposerReserve;
+}
+
+bool MainPane::widthCapped() const
+{
+    return modeForPath(m_path) != ShellMode::Dashboard;
+}
+
+QRect MainPane::pageRect(const QSize &size) const
+{
+    const int width = widthCapped() ? qMin(size.width(), kMaxContentWidth) : size.width();
+    return {(size.width() - width) / 2, 0, width, qMax(0, size.height() - reserve())};
+}
+
+void MainPane::relayout()
+{
+    m_host->setGeometry(pageRect(size()));
+}
+
+void MainPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void MainPane::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), ShellLook::bg());
+}
+
+DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("desktopShell"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_host = new PageHost;
+    m_host->setObjectName(QStringLiteral("shellHost"));
+
+    auto *columns = new QVBoxLayout(this);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    m_topBar = new DesktopMainPaneTopBar(this);
+    columns->addWidget(m_topBar);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    m_rail = new LeftRail(theme, this);
+    row->addWidget(m_rail);
+    auto *working = new QVBoxLayout;
+    working->setSpacing(0);
+    auto *content = new QHBoxLayout;
+    content->setSpacing(0);
+    m_middleArea = new QWidget(this);
+    m_middleArea->setObjectName(QStringLiteral("middleColumnArea"));
+    auto *middleLayout = new QVBoxLayout(m_middleArea);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    m_middleArea->hide();
+    content->addWidget(m_middleArea);
+    m_pane = new MainPane(m_host, this);
+    content->addWidget(m_pane, 1);
+    working->addLayout(content, 1);
+    m_consoleArea = new QWidget(this);
+    auto *consoleLayout = new QVBoxLayout(m_consoleArea);
+    consoleLayout->setContentsMargins(0, 0, 0, 0);
+    working->addWidget(m_consoleArea);
+    row->addLayout(working, 1);
+    columns->addLayout(row, 1);
+
+    // Shortcuts live on the frame: they work wherever focus is inside it and
+    // stop while a modal overlay (a sibling of the frame) holds the focus.
+    auto shortcut = [this](const QKeySequence &keys, auto action) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, action);
+        return s;
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft), [] { ShellChromeState::instance().toggleConsole(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), [] {
+        if (Navigator *navigator = Navigator::current())
+            navigator->go(QStringLiteral("/settings/accounts"));
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] {
+        if (m_theme)
+            m_theme->cycle();
+    });
+
+    connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
+            &DesktopShell::syncMiddleColumn);
+    // Above the columns: the update offer and the download's progress.
+    new UpdateToastObserver(this);
+    new UpdateProgressCard(nullptr, this);
+
+    connect(&ShellChromeState::instance(), &ShellChromeState::consoleVisibleChanged, this, &DesktopShell::syncConsole);
+    connect(&ShellChromeState::instance(), &ShellChromeState::consoleHeightChanged, this, &DesktopShell::syncConsole);
+    syncConsole();
+}
+
+DesktopShell::Frame DesktopShell::frameFor(const QString &path, int windowWidth)
+{
+    if (windowWidth < kWideBreakpoint)
+        return Frame::PageOnly;
+    if (path == QLatin1String("/switching") || path.startsWith(QLatin1String("/onboarding")))
+        return Frame::Bare;
+    return Frame::Full;
+}
+
+void DesktopShell::setLocation(const QString &location)
+{
+    m_location = location;
+    m_path = Location::parse(location).path;
+    syncMiddleColumn();
+    m_rail->setCurrentPath(m_path);
+    m_pane->setPath(m_path);
+    m_topBar->scheduleRebuild();
+    applyFrame();
+}
+
+void DesktopShell::applyFrame()
+{
+    const QWidget *win = window();
+    m_frame = frameFor(m_path, win ? win->width() : width());
+    const bool full = m_frame == Frame::Full;
+    m_topBar->setVisible(full);
+    m_rail->setVisible(full);
+    applyMiddleVisibility();
+    m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
+}
+
+void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)
+{
+    m_holders = std::move(holders);
+    m_columnBuilt = false;
+    syncMiddleColumn();
+}
+
+QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders)
+{
+    if (!mode)
+        return nullptr;
+    const QPointer<TeamContextViewModel> team = holders.teamContext;
+    MenuListColumn::PermissionCheck allowed = [team](const QString &permission) {
+        return PermissionUtils::hasPermission(RouteContext{team.data(), 0, {}}, permission);
+    };
+    switch (*mode) {
+    case ShellMode::Setup:
+        return new SetupMenuColumn(allowed);
+    case ShellMode::CommandCenter:
+        return new MenuListColumn([] { return MenuData::commandCenterSections(); }, allowed);
+    case ShellMode::Settings: {
+        // Read on every build, so the list follows the signed-in user's role.
+        auto upload = holders.uploadLogs;
+        return new MenuListColumn(
+            [upload] {
+                const std::optional<User> &user = AuthService::instance().user();
+                return MenuData::settingsMenuSections(user ? user->role : std::optional<QString>(), upload);
+            },
+            allowed);
+    }
+    case ShellMode::Scope:
+        return new ScopeMenuColumn(holders.scopeContext.data());
+    case ShellMode::Conversation:
+        // Made on entering the mode and deleted on leaving it, so its
+        // refresh timer runs only while the list can be seen.
+        return new AppSidebar;
+    case ShellMode::Dashboard:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void DesktopShell::syncMiddleColumn()
+{
+    const std::optional<ShellMode> mode = modeForPath(m_path);
+    // A column keeps its state while the mode stays; a new mode replaces it.
+    if (!m_columnBuilt || mode != m_columnMode) {
+        if (m_middleColumn) {
+            m_middleColumn->hide();
+            m_middleColumn->deleteLater();
+            m_middleColumn = nullptr;
+        }
+        m_columnMode = mode;
+        m_columnBuilt = true;
+        m_middleColumn = middleColumnForMode(mode, m_holders);
+        if (m_middleColumn)
+            m_middleArea->layout()->addWidget(m_middleColumn);
+    } else if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn); menu && mode == ShellMode::Settings) {
+        menu->rebuild();
+    }
+    if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn))
+        menu->setLocation(m_location);
+    else if (auto *sidebar = qobject_cast<AppSidebar *>(m_middleColumn))
+        sidebar->setLocation(m_location);
+    applyMiddleVisibility();
+}
+
+void DesktopShell::applyMiddleVisibility()
+{
+    const bool shown = m_middleColumn && !ShellChromeState::instance().middleColumnCollapsed() && m_frame == Frame::Full;
+    m_middleArea->setFixedWidth(shown ? 280 : 0);
+    m_middleArea->setVisible(shown);
+}
+
+void DesktopShell::syncConsole()
+{
+    const ShellChromeState &chrome = ShellChromeState::instance();
+    if (chrome.consoleVisible() && !m_console) {
+        m_console = new DebugConsole([] { ShellChromeState::instance().toggleConsole(); },
+                                     [](double h) { ShellChromeState::instance().setConsoleHeight(h); }, m_consoleArea);
+        m_consoleArea->layout()->addWidget(m_console);
+    } else if (!chrome.consoleVisible() && m_console) {
+        m_console->deleteLater();
+        m_console = nullptr;
+    }
+    if (m_console)
+        m_console->setFixedHeight(int(chrome.consoleHeight()));
+    m_consoleArea->setVisible(chrome.consoleVisible() && m_frame == Frame::Full);
+}
+
+void DesktopShell::resizeEvent(QResizeEvent *event)
+{
+    ShellFrame::resizeEvent(event);
+    applyFrame();
+}
+
+void DesktopShell::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), ShellLook::bg());
+}
+
+void DesktopShell::showEvent(QShowEvent *event)
+{
+    ShellFrame::showEvent(event);
+    if (!m_focusedOnce) {
+        m_focusedOnce = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+AppSidebar *DesktopShell::sidebar() const
+{
+    return qobject_cast<AppSidebar *>(m_middleColumn);
+}

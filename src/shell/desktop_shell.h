@@ -1,0 +1,123 @@
+#pragma once
+
+#include "state/shell_mode.h"
+#include "shell/shell_frame.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class AppSidebar;
+class DebugConsole;
+class DesktopMainPaneTopBar;
+class LeftRail;
+class PageHost;
+class ScopeContextViewModel;
+class TeamContextViewModel;
+class ThemeControl;
+
+// What the middle columns read: the app-wide team and scope contexts and
+// the log upload of the settings menu. Null holders are treated as absent
+// (the own workspace, no subjects).
+struct MiddleColumnHolders
+{
+    QPointer<TeamContextViewModel> teamContext;
+    QPointer<ScopeContextViewModel> scopeContext;
+    std::function<void(QWidget *)> uploadLogs;
+};
+
+// The main pane: the routed page, centred at 1280 except in dashboard mode,
+// with 144 px kept free at its bottom for the floating composer unless the
+// location has no composer or a modal is open.
+class MainPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxContentWidth = 1280;
+    static constexpr int kComposerReserve = 144;
+
+    explicit MainPane(PageHost *host, QWidget *parent = nullptr);
+
+    void setPath(const QString &path);
+    int reserve() const;
+    bool widthCapped() const;
+    // The page's geometry inside the pane for a pane of `size`.
+    QRect pageRect(const QSize &size) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void relayout();
+
+    PageHost *m_host;
+    QString m_path;
+};
+
+// The frame around every signed-in page: the main pane top bar across the
+// top, the left rail, the main pane and the debug console below it. It is
+// built once and follows the router's location; below 840 px, on
+// "/switching" and on onboarding paths it shrinks to the bare page.
+class DesktopShell : public ShellFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWideBreakpoint = 840;
+
+    explicit DesktopShell(ThemeControl *theme, QWidget *parent = nullptr);
+
+    PageHost *shellHost() override { return m_host; }
+    void setLocation(const QString &location);
+
+    // What the frame shows for a path at a window width.
+    enum class Frame { PageOnly, Bare, Full };
+    static Frame frameFor(const QString &path, int windowWidth);
+    Frame frame() const { return m_frame; }
+
+    DesktopMainPaneTopBar *topBar() const { return m_topBar; }
+    LeftRail *rail() const { return m_rail; }
+    MainPane *mainPane() const { return m_pane; }
+    DebugConsole *console() const { return m_console; }
+    // The conversation list column, present while the location is in the
+    // conversation mode.
+    AppSidebar *sidebar() const;
+
+    void setMiddleColumnHolders(MiddleColumnHolders holders);
+    // The 280-wide column of the current mode (a menu, the scope list or the
+    // conversation list), null in modes without one.
+    QWidget *middleColumn() const { return m_middleColumn; }
+    // The column a mode shows, built fresh; null for modes without one.
+    static QWidget *middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyFrame();
+    void syncConsole();
+    void syncMiddleColumn();
+    void applyMiddleVisibility();
+
+    QPointer<ThemeControl> m_theme;
+    PageHost *m_host = nullptr;
+    DesktopMainPaneTopBar *m_topBar = nullptr;
+    LeftRail *m_rail = nullptr;
+    MainPane *m_pane = nullptr;
+    QWidget *m_consoleArea = nullptr;
+    QWidget *m_middleArea = nullptr;
+    QWidget *m_middleColumn = nullptr;
+    std::optional<ShellMode> m_columnMode;
+    bool m_columnBuilt = false;
+    MiddleColumnHolders m_holders;
+    QString m_location;
+    DebugConsole *m_console = nullptr;
+    QString m_path;
+    Frame m_frame = Frame::Full;
+    bool m_focusedOnce = false;
+};

@@ -1,0 +1,59 @@
+#include "theme/ui/chrome/page_chrome.h"
+
+PageChromeRegistry &PageChromeRegistry::instance()
+{
+    static PageChromeRegistry registry;
+    return registry;
+}
+
+void PageChromeRegistry::publish(PageChrome chrome)
+{
+    m_current = std::move(chrome);
+    emit currentChanged();
+}
+
+PageChromeRegistry::Handle PageChromeRegistry::push(PageChrome chrome)
+{
+    auto entry = std::make_shared<Entry>(Entry{chrome});
+    m_stack.append(entry);
+    publish(std::move(chrome));
+    return entry;
+}
+
+void PageChromeRegistry::replace(const Handle &entry, PageChrome chrome)
+{
+    if (!entry)
+        return;
+    entry->chrome = chrome;
+    if (!m_stack.isEmpty() && m_stack.last() == entry)
+        publish(std::move(chrome));
+}
+
+void PageChromeRegistry::pop(const Handle &entry)
+{
+    m_stack.removeAll(entry);
+    publish(m_stack.isEmpty() ? PageChrome{} : m_stack.last()->chrome);
+}
+
+void PageChromeRegistry::resetForTesting()
+{
+    m_stack.clear();
+    publish(PageChrome{});
+}
+
+PageScaffold::PageScaffold(PageChrome chrome) : m_handle(PageChromeRegistry::instance().push(std::move(chrome))) {}
+
+PageScaffold::~PageScaffold()
+{
+    PageChromeRegistry::instance().pop(m_handle);
+}
+
+void PageScaffold::update(PageChrome chrome)
+{
+    const PageChrome &old = m_handle->chrome;
+    const bool same = old.title == chrome.title && old.actions == chrome.actions && old.showBack == chrome.showBack
+                      && !old.onBack && !chrome.onBack && old.hideShellToggles == chrome.hideShellToggles;
+    if (same)
+        return;
+    PageChromeRegistry::instance().replace(m_handle, std::move(chrome));
+}

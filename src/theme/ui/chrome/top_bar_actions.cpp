@@ -1,0 +1,212 @@
+#include "theme/ui/chrome/top_bar_actions.h"
+
+#include "repositories/onboarding_repository.h"
+#include "services/auth/auth_service.h"
+#include "services/navigator.h"
+#include "state/shell_chrome_state.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
+#include "utils/app_route_context.h"
+#include "utils/context_utils.h"
+#include "utils/role_based_navigation.h"
+#include "view_models/team_context_view_model.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+// Glyphs of the onboarding options menu and its button.
+constexpr char16_t kOptionsGlyph = 0xE0B6;
+constexpr char16_t kSkipGlyph = 0xE160;
+constexpr char16_t kDontShowGlyph = 0xE0BB;
+constexpr char16_t kFinishedGlyph = 0xE07C;
+
+const QString kSkipNow = QStringLiteral("skip_now");
+const QString kDontShow = QStringLiteral("dont_show");
+const QString kFinished = QStringLiteral("finished");
+
+QIcon glyphIcon(char16_t glyph, const QColor &color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(ShellLook::iconFont(24));
+    painter.setPen(color);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar(glyph)));
+    painter.end();
+    return QIcon(pixmap);
+}
+} // namespace
+
+ThemeToggleAction::ThemeToggleAction(ThemeControl *theme, QWidget *parent) : ChromeIconButton(parent), m_theme(theme)
+{
+    setObjectName(QStringLiteral("themeToggleAction"));
+    setIconSize(18);
+    connect(this, &ChromeIconButton::clicked, this, [this] {
+        if (m_theme)
+            m_theme->cycle();
+    });
+    if (theme)
+        connect(theme, &ThemeControl::modeChanged, this, &ThemeToggleAction::sync);
+    sync();
+}
+
+void ThemeToggleAction::sync()
+{
+    const ThemeControl::Mode mode = m_theme ? m_theme->mode() : ThemeControl::Mode::System;
+    setGlyph(ThemeControl::glyph(mode));
+    setToolTip(ThemeControl::label(mode));
+}
+
+TerminalToggleAction::TerminalToggleAction(QWidget *parent) : ChromeIconButton(parent)
+{
+    setObjectName(QStringLiteral("terminalToggleAction"));
+    setSvg(QStringLiteral("assets/icons/terminal.svg"));
+    setIconSize(18);
+    setActiveColor(ShellLook::secondaryPurple());
+    connect(this, &ChromeIconButton::clicked, this, [] { ShellChromeState::instance().toggleConsole(); });
+    connect(&ShellChromeState::instance(), &ShellChromeState::consoleVisibleChanged, this, &TerminalToggleAction::sync);
+    sync();
+}
+
+void TerminalToggleAction::sync()
+{
+    const bool open = ShellChromeState::instance().consoleVisible();
+    setActive(open);
+    setToolTip(open ? QStringLiteral("Hide console") : QStringLiteral("Show console"));
+}
+
+HelpAction::HelpAction(std::function<void()> onPressed, QWidget *parent)
+    : ChromeIconButton(parent), m_onPressed(std::move(onPressed))
+{
+    setObjectName(QStringLiteral("helpContactAction"));
+    setGlyph(ShellLook::Glyph::ContactUs);
+    setIconSize(22);
+    setToolTip(QStringLiteral("Contact us"));
+    connect(this, &ChromeIconButton::clicked, this, &HelpAction::activate);
+}
+
+QString HelpAction::contactLocation(bool signedIn)
+{
+    return signedIn ? QStringLiteral("/settings/contact") : QStringLiteral("/contact");
+}
+
+void HelpAction::activate()
+{
+    if (m_onPressed) {
+        m_onPressed();
+        return;
+    }
+    const bool signedIn = m_signedIn ? m_signedIn() : AuthService::instance().user().has_value();
+    if (Navigator *navigator = Navigator::current())
+        navigator->push(contactLocation(signedIn));
+}
+
+OnboardingSkipAction::OnboardingSkipAction(QWidget *parent)
+    : OnboardingSkipAction(
+          [](QString reason) -> QCoro::Task<void> {
+              OnboardingRepository repository;
+              const OnboardingStatus status = co_await repository.completeOnboarding(std::move(reason));
+              Q_UNUSED(status);
+          },
+          parent)
+{
+}
+
+OnboardingSkipAction::OnboardingSkipAction(Completer completer, QWidget *parent)
+    : ChromeIconButton(parent), m_completer(std::move(completer))
+{
+    setObjectName(QStringLiteral("onboardingSkipAction"));
+    setGlyph(kOptionsGlyph);
+    setIconSize(18);
+    setToolTip(QStringLiteral("Onboarding options"));
+    connect(this, &ChromeIconButton::clicked, this, &OnboardingSkipAction::openMenu);
+}
+
+void OnboardingSkipAction::setTeamContext(TeamContextViewModel *teamContext)
+{
+    m_teamContext = teamContext;
+}
+
+QStringList OnboardingSkipAction::menuValues()
+{
+    return {kSkipNow, kDontShow, kFinished};
+}
+
+void OnboardingSkipAction::openMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(ShellLook::textFont(13));
+    const QColor tint = ShellLook::txtSecondary();
+    const struct
+    {
+        QString value;
+        QString label;
+        char16_t glyph;
+    } items[] = {
+        {kSkipNow, QStringLiteral("Skip for now"), kSkipGlyph},
+        {kDontShow, QStringLiteral("Don't show again"), kDontShowGlyph},
+        {kFinished, QStringLiteral("I finished this already"), kFinishedGlyph},
+    };
+    for (const auto &item : items) {
+        QAction *action = menu->addAction(glyphIcon(item.glyph, tint), item.label);
+        const QString value = item.value;
+        connect(action, &QAction::triggered, this, [this, value] { choose(value); });
+    }
+    menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height() + 4)));
+}
+
+void OnboardingSkipAction::choose(const QString &value)
+{
+    if (value == kSkipNow)
+        skipForNow();
+    else if (value == kDontShow)
+        completeAndLeave(QStringLiteral("user_skipped"));
+    else if (value == kFinished)
+        completeAndLeave(QStringLiteral("user_already_done"));
+}
+
+void OnboardingSkipAction::goHome()
+{
+    if (OnboardingClientOverride::isSet())
+        OnboardingClientOverride::clear();
+    RouteContext context = AppRouteContext::make(this, window() ? window()->width() : width());
+    if (m_teamContext)
+        context.teamContext = m_teamContext.data();
+    ContextUtils::safeNavigate(this, RoleBasedNavigation::homeForBreakpoint(context));
+}
+
+void OnboardingSkipAction::skipForNow()
+{
+    goHome();
+    emit settled();
+}
+
+QCoro::Task<void> OnboardingSkipAction::completeAndLeave(QString reason)
+{
+    if (m_busy || !m_completer)
+        co_return;
+    m_busy = true;
+    setEnabled(false);
+    const QPointer<OnboardingSkipAction> self(this);
+    bool failed = false;
+    try {
+        co_await m_completer(std::move(reason));
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        m_busy = false;
+        setEnabled(true);
+        ContextUtils::safeShowSnackBar(self.data(), QStringLiteral("Could not update onboarding. Please try again."));
+    } else {
+        // The page is replaced by home; the button stays disabled until then.
+        goHome();
+    }
+    emit settled();
+}

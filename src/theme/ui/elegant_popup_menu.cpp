@@ -1,0 +1,391 @@
+#include "theme/ui/elegant_popup_menu.h"
+
+#include "theme/icon.h"
+#include "theme/ui/box_painter.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/popup_layer.h"
+#include "theme/ui/tinted_svg.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+constexpr qreal kMargin = 8;
+constexpr int kPadding = 6;
+constexpr int kRowHeight = 36;
+constexpr int kRowInset = 4;
+constexpr int kRowPadding = 12;
+constexpr int kIconBox = 16;
+constexpr int kIconGap = 10;
+constexpr char32_t kCheckGlyph = 0xE06C;
+
+QColor accent()
+{
+    return QColor::fromRgba(AppTheme::isDark() ? AppTheme::accentRgb : AppTheme::primaryRgb);
+}
+
+BoxDecoration boxDecoration()
+{
+    BoxDecoration box;
+    box.color = AppTheme::bgCard();
+    box.borderColor = AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.15);
+    box.borderWidth = 0.5;
+    box.radiusTopLeft = box.radiusTopRight = box.radiusBottomLeft = box.radiusBottomRight = 10;
+    if (!AppTheme::isDark())
+        box.shadows = { { QColor(0, 0, 0, int(0.12 * 255)), QPointF(0, 4), 12, 0 } };
+    return box;
+}
+
+struct RowColors
+{
+    QColor label;
+    QColor icon;
+};
+
+RowColors colorsFor(const ElegantPopupRow &row, bool selected)
+{
+    if (!row.enabled)
+        return { AppTheme::txtTertiary(), AppTheme::txtTertiary() };
+    if (selected)
+        return { accent(), accent() };
+    if (row.destructive)
+        return { AppTheme::warningClr(), AppTheme::warningClr() };
+    return { AppTheme::txtPrimary(), AppTheme::txtSecondary() };
+}
+
+} // namespace
+
+// --- handle ---
+
+ElegantPopupHandle::ElegantPopupHandle()
+    : m_state(std::make_shared<State>())
+{
+    m_state->dismissed = true;
+}
+
+ElegantPopupHandle::ElegantPopupHandle(PopupLayer *layer)
+    : m_state(std::make_shared<State>())
+{
+    m_state->layer = layer;
+    // An outside press, a hidden anchor or a gone page closes the layer
+    // itself; the handle then reads as dismissed too.
+    std::weak_ptr<State> weak = m_state;
+    QObject::connect(layer, &PopupLayer::closed, layer, [weak] {
+        if (auto state = weak.lock())
+            state->dismissed = true;
+    });
+}
+
+PopupLayer *ElegantPopupHandle::layer() const
+{
+    return m_state->layer;
+}
+
+void ElegantPopupHandle::dismiss()
+{
+    if (m_state->dismissed)
+        return;
+    m_state->dismissed = true;
+    if (m_state->layer)
+        m_state->layer->dismiss();
+}
+
+// --- placement ---
+
+qreal ElegantPopupPlacement::left(const QRectF &anchor, qreal overlayWidth, qreal menuWidth, PopupAlign align)
+{
+    const auto leftFor
+        = [&](PopupAlign a) { return a == PopupAlign::start ? anchor.left() : anchor.right() - menuWidth; };
+    const auto fits = [&](qreal l) { return l >= kMargin && l + menuWidth <= overlayWidth - kMargin; };
+    const qreal preferred = leftFor(align);
+    if (fits(preferred))
+        return preferred;
+    const qreal other = leftFor(align == PopupAlign::start ? PopupAlign::end : PopupAlign::start);
+    if (fits(other))
+        return other;
+    // Too narrow for both margins: pin to the left margin rather than clamp
+    // into an empty range.
+    return std::max(kMargin, std::min(preferred, overlayWidth - kMargin - menuWidth));
+}
+
+qreal ElegantPopupPlacement::estimatedHeight(int rowCount)
+{
+    return 48.0 * std::max(rowCount, 0) + 16;
+}
+
+qreal ElegantPopupPlacement::top(const QRectF &anchor, qreal overlayHeight, int rowCount)
+{
+    const qreal h = estimatedHeight(rowCount);
+    const qreal below = overlayHeight - anchor.bottom();
+    const qreal above = anchor.top();
+    if (below >= h + 8 || below >= above)
+        return anchor.bottom() + 4;
+    return std::max(anchor.top() - h - 4, kMargin);
+}
+
+// --- menu ---
+
+ElegantPopupMenu::ElegantPopupMenu(QList<ElegantPopupRow> rows, const ElegantPopupOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , m_rows(std::move(rows))
+    , m_options(options)
+{
+    setObjectName(QStringLiteral("elegantPopupMenu"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    for (const ElegantPopupRow &row : m_rows)
+        if (row.selected)
+            m_selectedGroups.insert(row.group);
+    if (m_options.header) {
+        m_options.header->setParent(this);
+        const int h = m_options.header->hasHeightForWidth() ? m_options.header->heightForWidth(m_options.menuWidth)
+                                                            : m_options.header->sizeHint().height();
+        m_options.header->setGeometry(QRect(boxOffset() + QPoint(0, kPadding), QSize(m_options.menuWidth, h)));
+    }
+    resize(sizeHint());
+}
+
+QPoint ElegantPopupMenu::boxOffset() const
+{
+    const QMargins m = BoxPainter::shadowMargins(boxDecoration().shadows);
+    return { m.left(), m.top() };
+}
+
+int ElegantPopupMenu::rowsTop() const
+{
+    int y = boxOffset().y() + kPadding;
+    if (m_options.header) {
+        y += m_options.header->height();
+        if (!m_rows.isEmpty())
+            y += 1;
+    }
+    return y;
+}
+
+int ElegantPopupMenu::naturalBoxHeight() const
+{
+    return rowsTop() - boxOffset().y() + kRowHeight * int(m_rows.size()) + kPadding;
+}
+
+QRect ElegantPopupMenu::boxRect() const
+{
+    // Capped, but never below the header and one row.
+    const int floor = std::min(naturalBoxHeight(), rowsTop() - boxOffset().y() + kRowHeight + kPadding);
+    const int h = std::min(naturalBoxHeight(), std::max(m_maxBoxHeight, floor));
+    return QRect(boxOffset(), QSize(m_options.menuWidth, h));
+}
+
+int ElegantPopupMenu::overflow() const
+{
+    return naturalBoxHeight() - boxRect().height();
+}
+
+QRect ElegantPopupMenu::rowsViewport() const
+{
+    const QRect box = boxRect();
+    return QRect(box.left(), rowsTop(), box.width(), box.bottom() + 1 - kPadding - rowsTop());
+}
+
+void ElegantPopupMenu::setMaxBoxHeight(int height)
+{
+    m_maxBoxHeight = height;
+    m_scroll = std::clamp(m_scroll, 0, std::max(overflow(), 0));
+    resize(sizeHint());
+    update();
+}
+
+void ElegantPopupMenu::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    const int steps = event->angleDelta().y() / 120;
+    const int scroll = std::clamp(m_scroll - steps * kRowHeight, 0, std::max(overflow(), 0));
+    if (scroll == m_scroll)
+        return;
+    m_scroll = scroll;
+    setHovered(rowAt(event->position().toPoint()));
+    update();
+}
+
+QSize ElegantPopupMenu::sizeHint() const
+{
+    const QMargins m = BoxPainter::shadowMargins(boxDecoration().shadows);
+    return boxRect().size().grownBy(m);
+}
+
+QRect ElegantPopupMenu::rowRect(int index) const
+{
+    return QRect(boxOffset().x() + kRowInset, rowsTop() + index * kRowHeight - m_scroll,
+        m_options.menuWidth - 2 * kRowInset, kRowHeight);
+}
+
+bool ElegantPopupMenu::isRowSelected(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return false;
+    return m_options.multiSelect ? m_selectedGroups.contains(m_rows.at(index).group) : m_rows.at(index).selected;
+}
+
+void ElegantPopupMenu::setEntryProgress(qreal progress)
+{
+    m_entry = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
+int ElegantPopupMenu::rowAt(QPoint pos) const
+{
+    if (!rowsViewport().contains(pos))
+        return -1;
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (rowRect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+void ElegantPopupMenu::setHovered(int index)
+{
+    if (index >= 0 && !m_rows.at(index).enabled)
+        index = -1;
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void ElegantPopupMenu::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(rowAt(event->position().toPoint()));
+}
+
+void ElegantPopupMenu::leaveEvent(QEvent *)
+{
+    setHovered(-1);
+}
+
+void ElegantPopupMenu::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_pressed = rowAt(event->position().toPoint());
+}
+
+void ElegantPopupMenu::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const int index = rowAt(event->position().toPoint());
+    const bool tapped = index >= 0 && index == m_pressed && m_rows.at(index).enabled;
+    m_pressed = -1;
+    if (!tapped)
+        return;
+    if (m_options.multiSelect) {
+        const int group = m_rows.at(index).group;
+        if (!m_selectedGroups.remove(group))
+            m_selectedGroups.insert(group);
+        update();
+    }
+    emit rowTapped(index);
+}
+
+void ElegantPopupMenu::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    if (m_entry < 1) {
+        // Grows out of the anchor-side top corner.
+        const QPointF origin = m_options.align == PopupAlign::start ? box.topLeft() : box.topRight();
+        const qreal scale = 0.95 + 0.05 * m_entry;
+        p.setOpacity(m_entry);
+        p.translate(origin);
+        p.scale(scale, scale);
+        p.translate(-origin);
+    }
+    BoxPainter::paint(p, box, boxDecoration());
+
+    if (m_options.header && !m_rows.isEmpty()) {
+        const qreal y = rowsTop() - 0.5;
+        p.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.2), 0.5));
+        p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+    }
+
+    p.setClipRect(rowsViewport());
+    const TextStyle normal { 14, 500, 0.25, 1.4, {} };
+    const QFont normalFont = normal.font();
+    const QFont selectedFont = normal.withWeight(600).font();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const ElegantPopupRow &row = m_rows.at(i);
+        const bool selected = isRowSelected(i);
+        const RowColors colors = colorsFor(row, selected);
+        const QRectF r = rowRect(i);
+        if (i == m_hovered) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppTheme::subtleOverlay(0.06));
+            p.drawRoundedRect(r, 6, 6);
+        }
+        const QRectF iconBox(r.left() + kRowPadding, r.center().y() - kIconBox / 2.0, kIconBox, kIconBox);
+        if (!row.svgAsset.isEmpty())
+            p.drawImage(iconBox.topLeft(), tintedSvg(row.svgAsset, iconBox.size(), colors.icon, devicePixelRatioF()));
+        else if (row.icon)
+            Icon::paintGlyph(p, row.icon, colors.icon, iconBox, 14);
+        qreal labelRight = r.right() - kRowPadding;
+        if (selected) {
+            const QRectF check(labelRight - 14, r.center().y() - 7, 14, 14);
+            Icon::paintGlyph(p, kCheckGlyph, accent(), check, 14);
+            labelRight = check.left() - 8;
+        }
+        const QRectF labelRect(
+            iconBox.right() + kIconGap, r.top(), labelRight - iconBox.right() - kIconGap, r.height());
+        p.setFont(selected ? selectedFont : normalFont);
+        p.setPen(colors.label);
+        const QString text = p.fontMetrics().elidedText(row.label, Qt::ElideRight, int(labelRect.width()));
+        p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+}
+
+// --- opening ---
+
+ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> rows,
+    std::function<void(int index)> onSelected, ElegantPopupOptions options)
+{
+    if (!anchor || !anchor->isVisible() || anchor->width() <= 0 || anchor->height() <= 0) {
+        delete options.header;
+        return ElegantPopupHandle();
+    }
+    QWidget *window = anchor->window();
+    const QRectF anchorRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size());
+    const int rowCount = int(rows.size());
+    const bool multiSelect = options.multiSelect;
+    const bool dismissOnSelect = options.dismissOnSelect;
+    const PopupAlign align = options.align;
+    auto *menu = new ElegantPopupMenu(std::move(rows), options);
+    const QPointF boxTopLeft(ElegantPopupPlacement::left(anchorRect, window->width(), options.menuWidth, align),
+        ElegantPopupPlacement::top(anchorRect, window->height(), rowCount));
+    menu->setMaxBoxHeight(int(window->height() - 8 - boxTopLeft.y()));
+    PopupLayer *layer = PopupLayer::open(anchor, menu, (boxTopLeft - menu->boxOffset()).toPoint());
+    if (!layer)
+        return ElegantPopupHandle();
+    layer->closeWith(anchor);
+    ElegantPopupHandle handle(layer);
+    QObject::connect(menu, &ElegantPopupMenu::rowTapped, layer,
+        [handle, onSelected, multiSelect, dismissOnSelect](int index) mutable {
+            if (!multiSelect && dismissOnSelect)
+                handle.dismiss();
+            if (onSelected)
+                onSelected(index);
+        });
+    if (const int ms = KitMotion::duration(120); ms > 0) {
+        auto *entry = new QVariantAnimation(menu);
+        entry->setDuration(ms);
+        entry->setEasingCurve(KitMotion::easeOut());
+        entry->setStartValue(0.0);
+        entry->setEndValue(1.0);
+        QObject::connect(entry, &QVariantAnimation::valueChanged, menu,
+            [menu](const QVariant &v) { menu->setEntryProgress(v.toReal()); });
+        menu->setEntryProgress(0);
+        entry->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return handle;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+class PopupLayer;
+
+template<typename T> struct ElegantPopupItem
+{
+    T value;
+    QString label;
+    std::optional<char32_t> icon;
+    // Drawn instead of the glyph when set (a file under assets/icons).
+    std::optional<QString> svgAsset;
+    bool enabled = true;
+    bool destructive = false;
+    bool selected = false;
+};
+
+// The menu's left edge on the anchor's left edge (start) or its right edge
+// on the anchor's right edge (end); physical edges, whatever the language.
+enum class PopupAlign { start, end };
+
+// One row as the menu draws it; `group` is the index of the first row with
+// an equal value, so rows of the same value toggle together.
+struct ElegantPopupRow
+{
+    QString label;
+    char32_t icon = 0;
+    QString svgAsset;
+    bool enabled = true;
+    bool destructive = false;
+    bool selected = false;
+    int group = 0;
+};
+
+struct ElegantPopupOptions
+{
+    PopupAlign align = PopupAlign::start;
+    // Single-select only: close after a pick.
+    bool dismissOnSelect = true;
+    // Shown above the rows; the menu takes ownership.
+    QWidget *header = nullptr;
+    int menuWidth = 240;
+    // Rows toggle their check marks and the menu stays open.
+    bool multiSelect = false;
+};
+
+// What showElegantPopup answers with at once. Copies share one state, so a
+// toggle button can keep one and ask whether its menu is still open.
+class ElegantPopupHandle
+{
+public:
+    // Already dismissed: nothing was shown.
+    ElegantPopupHandle();
+    explicit ElegantPopupHandle(PopupLayer *layer);
+
+    bool isDismissed() const { return m_state->dismissed; }
+    // Removes the menu the first time; later calls do nothing.
+    void dismiss();
+    PopupLayer *layer() const;
+
+private:
+    struct State
+    {
+        bool dismissed = false;
+        QPointer<PopupLayer> layer;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+// Where the menu goes, fixed once when it opens. Coordinates are the
+// overlay's; the margin to its edges is 8.
+namespace ElegantPopupPlacement {
+qreal left(const QRectF &anchor, qreal overlayWidth, qreal menuWidth, PopupAlign align);
+// Rows are estimated at 48 px plus 16 of padding; the header is not counted.
+qreal estimatedHeight(int rowCount);
+qreal top(const QRectF &anchor, qreal overlayHeight, int rowCount);
+} // namespace ElegantPopupPlacement
+
+// The menu box: header, divider, rows. It reports the index of the row
+// tapped; what a tap means (toggle, close) is decided here, what it does is
+// the caller's.
+class ElegantPopupMenu : public QWidget
+{
+    Q_OBJECT
+public:
+    ElegantPopupMenu(QList<ElegantPopupRow> rows, const ElegantPopupOptions &options, QWidget *parent = nullptr);
+
+    // Where row i lies, in the menu's coordinates.
+    QRect rowRect(int index) const;
+    int hoveredRow() const { return m_hovered; }
+    bool isRowSelected(int index) const;
+    // The box without the room left for its shadow.
+    QRect boxRect() const;
+    // Where the box's top-left corner sits inside the widget.
+    QPoint boxOffset() const;
+    // 0 → 1 over the entry; tests and screenshots see the end state.
+    void setEntryProgress(qreal progress);
+    // The most the box may take; past it the rows scroll with the wheel, so
+    // a long list never runs out of reach below the window.
+    void setMaxBoxHeight(int height);
+    // Where the visible rows lie, in the menu's coordinates.
+    QRect rowsViewport() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void rowTapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    int rowAt(QPoint pos) const;
+    int rowsTop() const;
+    int naturalBoxHeight() const;
+    int overflow() const;
+    void setHovered(int index);
+
+    QList<ElegantPopupRow> m_rows;
+    ElegantPopupOptions m_options;
+    QSet<int> m_selectedGroups;
+    int m_hovered = -1;
+    int m_pressed = -1;
+    qreal m_entry = 1;
+    int m_maxBoxHeight = std::numeric_limits<int>::max();
+    int m_scroll = 0;
+};
+
+// Opens the menu under (or above) the anchor. Each tapped row's index goes
+// to onSelected. An anchor that is hidden or has no size shows nothing and
+// answers with an already dismissed handle. The menu closes when the anchor
+// is hidden or destroyed, so leaving the page closes it too.
+ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> rows,
+    std::function<void(int index)> onSelected, ElegantPopupOptions options = {});
+
+template<typename T>
+ElegantPopupHandle showElegantPopup(QWidget *anchor, const QList<ElegantPopupItem<T>> &items,
+    std::function<void(const T &)> onSelected, ElegantPopupOptions options = {})
+{
+    auto values = std::make_shared<QList<T>>();
+    QList<ElegantPopupRow> rows;
+    for (const ElegantPopupItem<T> &item : items) {
+        int group = int(values->size());
+        for (int j = 0; j < values->size(); ++j) {
+            if (values->at(j) == item.value) {
+                group = j;
+                break;
+            }
+        }
+        values->append(item.value);
+        rows.append({ item.label, item.icon.value_or(0), item.svgAsset.value_or(QString()), item.enabled,
+            item.destructive, item.selected, group });
+    }
+    return showElegantPopupRows(
+        anchor, std::move(rows),
+        [values, onSelected = std::move(onSelected)](int index) {
+            if (onSelected)
+                onSelected(values->at(index));
+        },
+        std::move(options));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// The in-window layer anchored menus open in. Unlike a modal it never takes
+// keyboard focus (the page keeps its caret and typing) and leaves the modal
+// presence alone. A press outside the panel is consumed and closes it; so
+// do Escape and hiding or destroying a widget it was told to follow (the
+// anchor, the page). It stays above the pages and below the toasts.
+class PopupLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    // Opens the panel at a position in the coordinates of the context's
+    // window (the registered one without a context); nullptr, and the panel
+    // deleted, when there is none.
+    static PopupLayer *open(QWidget *context, QWidget *panel, QPoint topLeft);
+
+    QWidget *panel() const { return m_panel; }
+    bool isOpen() const { return !m_closed; }
+    // Takes the layer away; later calls do nothing.
+    void dismiss();
+    void closeWith(QWidget *watched);
+
+signals:
+    void closed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    PopupLayer(QWidget *window, QWidget *panel, QPoint topLeft);
+
+    QPointer<QWidget> m_panel;
+    bool m_closed = false;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+// A bundled SVG ("assets/icons/x.svg", a brand's "assets/velmorin/...")
+// rendered at a size and recoloured by source-in, so only its shape is kept.
+// Compiled-in resources are tried first, then the asset folders next to the
+// executable or above it (tests run from the build tree). A null image when
+// the file cannot be read.
+QImage tintedSvg(const QString &relativeAsset, QSizeF size, const QColor &tint, qreal devicePixelRatio = 1.0);

@@ -1,0 +1,103 @@
+#include "utils/grapheme_limit.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+namespace {
+
+// Positions of every grapheme boundary in the text, 0 and size() included.
+QList<int> boundaries(const QString &text)
+{
+    QList<int> out { 0 };
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() != -1)
+        out.append(int(finder.position()));
+    if (out.last() != text.size())
+        out.append(int(text.size()));
+    return out;
+}
+
+bool isBoundary(const QString &text, int position)
+{
+    if (position <= 0 || position >= text.size())
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+} // namespace
+
+int graphemeCount(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    return int(boundaries(text).size()) - 1;
+}
+
+QString leftGraphemes(const QString &text, int max)
+{
+    if (max <= 0)
+        return {};
+    const QList<int> marks = boundaries(text);
+    if (marks.size() - 1 <= max)
+        return text;
+    return text.left(marks.at(max));
+}
+
+std::optional<LimitedEdit> limitEdit(const QString &before, const QString &after, int max)
+{
+    max = std::max(max, 0);
+    if (graphemeCount(after) <= max)
+        return std::nullopt;
+
+    // The inserted run lies between the longest common prefix and suffix,
+    // both widened to grapheme boundaries so a cut never lands inside one.
+    const int shorter = int(std::min(before.size(), after.size()));
+    int prefix = 0;
+    while (prefix < shorter && before.at(prefix) == after.at(prefix))
+        ++prefix;
+    while (prefix > 0 && !isBoundary(after, prefix))
+        --prefix;
+    int suffix = 0;
+    while (suffix < shorter - prefix && before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    while (suffix > 0 && !isBoundary(after, int(after.size()) - suffix))
+        --suffix;
+
+    const int insertEnd = int(after.size()) - suffix;
+    const QString inserted = after.mid(prefix, insertEnd - prefix);
+    const QString rest = after.left(prefix) + after.mid(insertEnd);
+    const int budget = std::max(max - graphemeCount(rest), 0);
+    const QString kept = leftGraphemes(inserted, budget);
+
+    LimitedEdit edit;
+    edit.text = after.left(prefix) + kept + after.mid(insertEnd);
+    edit.cursor = prefix + int(kept.size());
+    edit.cutFrom = edit.cursor;
+    edit.cutTo = insertEnd;
+    return edit;
+}
+
+QString fitInsertion(const QString &before, int from, int to, const QString &insert, int max)
+{
+    from = std::clamp(from, 0, int(before.size()));
+    to = std::clamp(to, from, int(before.size()));
+    const QString head = before.left(from);
+    const QString tail = before.mid(to);
+    const auto fits = [&](const QString &run) { return graphemeCount(head + run + tail) <= max; };
+    if (fits(insert))
+        return insert;
+    // Whole graphemes only; the count grows with the run, so search it.
+    const QList<int> marks = boundaries(insert);
+    int low = 0;
+    int high = int(marks.size()) - 1;
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (fits(insert.left(marks.at(mid))))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return insert.left(marks.at(low));
+}

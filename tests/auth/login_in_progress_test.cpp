@@ -1,0 +1,69 @@
+// The sign-in mark the router reads: it ends on every way out of a sign-in.
+#include "async_wait.h"
+#include "state/auth_state.h"
+
+#include <QCoroTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace testsupport;
+
+namespace {
+enum class Ending { Returns, ThrowsBeforeAwait, ThrowsAfterAwait };
+
+// Stands in for a page's sign-in coroutine: marks the sign-in, routes
+// (an await), and may fail on the way.
+QCoro::Task<void> signIn(Ending ending, bool *markedWhileRouting)
+{
+    const LoginInProgressGuard inProgress;
+    AuthState::instance().setAuthenticated(true);
+    if (ending == Ending::ThrowsBeforeAwait)
+        throw std::runtime_error("session fetch failed");
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    *markedWhileRouting = AuthState::instance().loginInProgress();
+    if (ending == Ending::ThrowsAfterAwait)
+        throw std::runtime_error("post-auth navigation failed");
+}
+} // namespace
+
+TEST(LoginInProgressTest, MarkEndsHoweverTheSignInEnds)
+{
+    struct Case
+    {
+        const char *name;
+        Ending ending;
+        bool throws;
+    };
+    const Case cases[] = {
+        { "routes and returns", Ending::Returns, false },
+        { "throws before routing", Ending::ThrowsBeforeAwait, true },
+        { "throws while routing", Ending::ThrowsAfterAwait, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthState::instance().resetForTesting();
+        bool marked = false;
+        if (c.throws)
+            EXPECT_THROW(await(signIn(c.ending, &marked)), std::runtime_error);
+        else
+            EXPECT_NO_THROW(await(signIn(c.ending, &marked)));
+        EXPECT_EQ(marked, c.ending != Ending::ThrowsBeforeAwait);
+        EXPECT_FALSE(AuthState::instance().loginInProgress());
+        EXPECT_TRUE(AuthState::instance().isAuthenticated());
+    }
+    AuthState::instance().resetForTesting();
+}
+
+TEST(LoginInProgressTest, OverlappingSignInsKeepTheMarkUntilTheLastEnds)
+{
+    AuthState::instance().resetForTesting();
+    std::optional<LoginInProgressGuard> first;
+    first.emplace();
+    {
+        const LoginInProgressGuard second;
+        EXPECT_TRUE(AuthState::instance().loginInProgress());
+    }
+    EXPECT_TRUE(AuthState::instance().loginInProgress());
+    first.reset();
+    EXPECT_FALSE(AuthState::instance().loginInProgress());
+}

@@ -1,0 +1,160 @@
+#include "chat_fixture.h"
+#include "message_capture.h"
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs an operation that needs the token; what escapes it is a fault too.
+template<typename T> std::optional<T> attempt(QCoro::Task<T> task, bool *escaped)
+{
+    try {
+        return testsupport::await(std::move(task));
+    } catch (const std::exception &) {
+        *escaped = true;
+        return std::nullopt;
+    }
+}
+
+void attempt(QCoro::Task<void> task, bool *escaped)
+{
+    try {
+        testsupport::await(std::move(task));
+    } catch (const std::exception &) {
+        *escaped = true;
+    }
+}
+
+class KeyringFailure : public ChatTest
+{
+protected:
+    void openConversationWithPendingCard()
+    {
+        QJsonObject card
+            = messageJson("m1", "INBOUND", "Approve?", { { "type", "interrupt" }, { "interruptId", "i-1" } });
+        card.insert("interruptId", "i-1");
+        card.insert("type", "interrupt");
+        serveConversation(conversationJson("c-1", QJsonArray { card }));
+        serveRunStatus(false, 500);
+        testsupport::await(chat->initializeConversation("c-1"));
+    }
+
+    void serveRunStatus(bool active, int status = 200)
+    {
+        service->route(fake::Host::Ai, "GET", "/conversation/:id/run-status", [active, status](const fake::Request &) {
+            return status == 200
+                ? fake::Response::json(QJsonObject { { "data", QJsonObject { { "active", active } } } })
+                : fake::Response::empty(status);
+        });
+    }
+
+    void streamPartialReply()
+    {
+        fake::Response open
+            = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\",\"userMessageId\":\"u-1\"}\n"
+                                      "data: {\"type\":\"x\",\"text\":\"partial\"}\n" } });
+        open.neverEnd = true;
+        serveTurn(open);
+        ASSERT_TRUE(send("hi"));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().content == "partial"; }));
+    }
+};
+
+struct Case
+{
+    const char *name;
+    std::function<void()> arrange; // reads still work
+    std::function<bool(bool *)> act; // reads fail; false when the operation failed
+    const char *transcript;
+    const char *error; // "" for none
+    const char *logLine; // a line the failure must leave, "" for none
+    bool reloads = false;
+};
+
+} // namespace
+
+// A keyring that cannot be read turns into the operation's error, leaves no
+// busy flag set and no message pending, and the next turn goes through.
+TEST_F(KeyringFailure, EveryOperationStaysUsable)
+{
+    const Case cases[] = {
+        { "send", [] {}, [this](bool *escaped) { return attempt(chat->sendMessage("hello"), escaped).value_or(false); },
+            "", "Failed to send message: secure storage read failed: access_token", "" },
+        { "resume", [this] { openConversationWithPendingCard(); },
+            [this](bool *escaped) {
+                return attempt(chat->sendInterruptResponse("i-1", "APPROVE"), escaped).value_or(false);
+            },
+            "m1|assistant|ACTIVE|Approve?",
+            "Failed to send interrupt response: secure storage read failed: access_token", "" },
+        { "stop", [this] { streamPartialReply(); },
+            [this](bool *escaped) {
+                attempt(chat->stopGeneration(), escaped);
+                testsupport::spinFor(50ms);
+                return false;
+            },
+            "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|partial", "",
+            "[ChatService] /conversation/stop failed (non-fatal — the server run may keep going until it completes on "
+            "its own): "
+            "secure storage read failed: access_token" },
+        { "tick",
+            [this] {
+                serveConversation(conversationJson("c-1", {}));
+                serveRunStatus(true);
+                testsupport::await(chat->initializeConversation("c-1"));
+                ASSERT_TRUE(chat->isStreaming());
+            },
+            [this](bool *) {
+                testsupport::spinFor(100ms); // several ticks find the keyring locked
+                serveRunStatus(false);
+                return false;
+            },
+            "", "", "[ChatService] run-status check failed: secure storage read failed: access_token", true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat = std::make_unique<ChatService>();
+        ChatService::Timing timing;
+        timing.nowMs = [this] { return clock; };
+        timing.runStatusPollMs = 20;
+        chat->setTimingForTesting(timing);
+        store->setFailReads(false);
+        c.arrange();
+        testsupport::MessageCapture log;
+        service->clearRequests();
+        store->setFailReads(true);
+        bool escaped = false;
+        EXPECT_FALSE(c.act(&escaped));
+        EXPECT_FALSE(escaped);
+        store->setFailReads(false);
+
+        EXPECT_TRUE(waitIdle());
+        if (c.reloads) { // the reload after the run ended lands before the next turn
+            EXPECT_TRUE(testsupport::waitUntil([this] {
+                return !service->requests(fake::Host::Api, "/conversations/c-1").isEmpty() && !chat->isLoading();
+            }));
+        }
+        EXPECT_EQ(chat->workflowStatus(), std::nullopt);
+        EXPECT_EQ(transcript().toStdString(), c.transcript);
+        EXPECT_EQ(chat->error().value_or(QString()).toStdString(), c.error);
+        if (*c.logLine) {
+            EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join('\n').toStdString();
+        }
+        EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), 0);
+
+        // The next turn goes through; a failed send is repeated word for word.
+        clock += 1000; // fresh temporary ids
+        serveTurn(fake::Response::sse({ { "data: {\"type\":\"x\",\"text\":\"ok\"}\n" } }));
+        if (std::string(c.name) == "send")
+            testsupport::await(chat->retry());
+        else
+            EXPECT_TRUE(send("next"));
+        EXPECT_TRUE(waitIdle());
+        EXPECT_EQ(lastRequestBody("/conversation/respond")["command"].toString(),
+            c.name == std::string("send") ? "hello" : "next");
+        EXPECT_EQ(chat->messages().value(chat->messages().size() - 1).content.toStdString(), "ok")
+            << transcript().toStdString();
+        EXPECT_EQ(chat->error().value_or(QString()).toStdString(), "");
+    }
+}
