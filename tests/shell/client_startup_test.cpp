@@ -9,11 +9,11 @@
 #include "platform/core/web_auth_flow.h"
 #include "process_maps.h"
 #include "routes/auth_routes.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/shell/page_chrome.h"
-#include "theme/ui/shell/page_transitions.h"
 #include "theme/ui/toast.h"
 
 #include <QTest>
