@@ -7,6 +7,7 @@
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
 #include "shell/shell_frame.h"
+#include "utils/detached_task.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
@@ -175,7 +176,7 @@ void AppRouter::askThen(QList<QPointer<QWidget>> guards, std::function<void()> p
         qInfo().noquote() << "[AppRouter] Navigation ignored while unsaved changes are being asked about";
         return;
     }
-    QCoro::connect(confirmThen(std::move(guards), std::move(proceed)), this, [] {});
+    detachTask(confirmThen(std::move(guards), std::move(proceed)), this, "asking the pages before leaving");
 }
 
 QCoro::Task<void> AppRouter::confirmThen(QList<QPointer<QWidget>> guards, std::function<void()> proceed)

@@ -8,26 +8,29 @@
 #include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
 #include "platform/ui/app_lifecycle.h"
+#include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
+#include "shell/desktop_shell.h"
+#include "shell/window_caption_overlay.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "theme/ui/kit_notice_sink.h"
-#include "theme/ui/modal_host.h"
-#include "shell/desktop_shell.h"
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
-#include "shell/window_caption_overlay.h"
+#include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
 #include "utils/app_route_context.h"
+#include "utils/detached_task.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/update/force_update_gate.h"
@@ -41,7 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -87,7 +91,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // the question is open changes nothing.
     event->ignore();
     if (!m_askingToClose)
-        QCoro::connect(closeAfterAsking(), this, [](bool) {});
+        detachTask(closeAfterAsking(), this, "asking the pages before closing");
 }
 
 QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
@@ -121,7 +125,7 @@ QCoro::Task<void> probeKeychainOnResume()
         const auto refresh = co_await SecureStore::instance().read(QStringLiteral("refresh_token"));
         line = QStringLiteral("[LIFECYCLE_PROBE] resume: access_token=%1 refresh_token=%2")
                    .arg(access ? QStringLiteral("present") : QStringLiteral("NULL"),
-                        refresh ? QStringLiteral("present") : QStringLiteral("NULL"));
+                       refresh ? QStringLiteral("present") : QStringLiteral("NULL"));
     } catch (const std::exception &e) {
         line = QStringLiteral("[LIFECYCLE_PROBE] resume KEYCHAIN_ERROR: ") + QString::fromUtf8(e.what());
     }
@@ -129,7 +133,9 @@ QCoro::Task<void> probeKeychainOnResume()
 }
 } // namespace
 
-AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_window(window)
+AppView::AppView(MainWindow *window, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
 {
     teamContext();
     // The theme is applied before anything is drawn, so the first frame
@@ -138,10 +144,11 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
     AuthLayout::setThemeControl(m_themeControl.get());
     zoomProvider();
+    dashboardConfig();
 
     const QPointer<QWidget> win(window);
-    m_access = std::make_unique<DefaultRouteAccess>([this] { return m_teamContext.get(); },
-                                                    [win] { return win ? win->width() : 0; });
+    m_access = std::make_unique<DefaultRouteAccess>(
+        [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
     AppRouter::Setup setup;
     setup.routes = buildRouteTable();
     setup.rootHost = window->rootHost();
@@ -152,12 +159,12 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     };
     setup.shellFactory = [this]() -> ShellFrame * {
         auto *frame = new DesktopShell(m_themeControl.get());
-        frame->setMiddleColumnHolders({&teamContext(), &scopeContext(), {}});
+        frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         startSessionRestore();
         return frame;
     };
-    setHomeRouteHolders({&teamContext(), &composerSession(),
-                         [this] { return m_window ? m_window->width() : 0; }, {}});
+    setHomeRouteHolders(
+        { &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; }, {} });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.
@@ -165,6 +172,8 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     ModalHost::instance().setWindow(window);
     m_noticeSink = std::make_unique<KitNoticeSink>();
     NoticeSink::install(m_noticeSink.get());
+    static SystemUrlOpener systemUrlOpener;
+    ExternalUrlOpener::install(&systemUrlOpener);
     connect(m_router.get(), &AppRouter::navigatingTo, this, [this] { composerSession().resetCapabilities(); });
     connect(m_router.get(), &AppRouter::locationChanged, this, [this](const QString &location) {
         if (DesktopShell *frame = shell())
@@ -181,7 +190,7 @@ AppView::AppView(MainWindow *window, QObject *parent) : QObject(parent), m_windo
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &AppView::onApplicationState);
     connect(qApp, &QCoreApplication::aboutToQuit, this,
-            [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
+        [] { FileLogger::log(QStringLiteral("[LIFECYCLE] state=AppLifecycleState.detached")); });
 }
 
 AppView::~AppView()
@@ -191,6 +200,9 @@ AppView::~AppView()
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
     m_router.reset();
+    if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
+        DashboardConfigViewModel::install(nullptr);
+    m_dashboardConfig.reset();
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();
@@ -248,14 +260,14 @@ void AppView::startSessionRestore()
     // After the frame: the team and scope restores run side by side, and the
     // scope follows every later change of the leader acted for.
     QTimer::singleShot(0, this, [this] {
-        teamContext().restoreFromStorage();
-        scopeContext().restoreFromStorage();
+        detachTask(teamContext().restoreFromStorage(), this, "restoring the team");
+        detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         m_lastLeaderSeen = teamContext().leaderId();
         connect(&teamContext(), &TeamContextViewModel::changed, this, [this] {
             if (teamContext().leaderId() == m_lastLeaderSeen)
                 return;
             m_lastLeaderSeen = teamContext().leaderId();
-            scopeContext().restoreFromStorage();
+            detachTask(scopeContext().restoreFromStorage(), this, "restoring the scope");
         });
     });
 }
@@ -265,6 +277,15 @@ ScopeContextViewModel &AppView::scopeContext()
     if (!m_scopeContext)
         m_scopeContext = std::make_unique<ScopeContextViewModel>();
     return *m_scopeContext;
+}
+
+DashboardConfigViewModel &AppView::dashboardConfig()
+{
+    if (!m_dashboardConfig) {
+        m_dashboardConfig = std::make_unique<DashboardConfigViewModel>();
+        DashboardConfigViewModel::install(m_dashboardConfig.get());
+    }
+    return *m_dashboardConfig;
 }
 
 DesktopShell *AppView::shell() const
@@ -281,10 +302,18 @@ QString AppView::lifecycleLine(Qt::ApplicationState state)
 {
     QString value;
     switch (state) {
-    case Qt::ApplicationActive: value = QStringLiteral("resumed"); break;
-    case Qt::ApplicationInactive: value = QStringLiteral("inactive"); break;
-    case Qt::ApplicationHidden: value = QStringLiteral("hidden"); break;
-    case Qt::ApplicationSuspended: value = QStringLiteral("paused"); break;
+    case Qt::ApplicationActive:
+        value = QStringLiteral("resumed");
+        break;
+    case Qt::ApplicationInactive:
+        value = QStringLiteral("inactive");
+        break;
+    case Qt::ApplicationHidden:
+        value = QStringLiteral("hidden");
+        break;
+    case Qt::ApplicationSuspended:
+        value = QStringLiteral("paused");
+        break;
     }
     return QStringLiteral("[LIFECYCLE] state=AppLifecycleState.") + value;
 }
@@ -293,8 +322,8 @@ void AppView::onApplicationState(Qt::ApplicationState state)
 {
     FileLogger::log(lifecycleLine(state));
     if (state == Qt::ApplicationActive) {
-        probeKeychainOnResume();
-        UpdateService::instance().checkForUpdate();
+        detachTask(probeKeychainOnResume(), this, "probing the keychain");
+        detachTask(UpdateService::instance().checkForUpdate(), this, "checking for an update");
     }
 }
 
@@ -326,5 +355,5 @@ void AppView::runDeferredSteps()
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
     }
-    runAppModules();
+    detachTask(runAppModules(), this, "registering the app modules");
 }

@@ -17,6 +17,7 @@ class FloatingComposerSession;
 class ForceUpdateGate;
 class MainWindow;
 class PageHost;
+class DashboardConfigViewModel;
 class ScopeContextViewModel;
 class TeamContextViewModel;
 class ThemeController;
@@ -80,6 +81,7 @@ public:
     FloatingComposerSession &composerSession();
     ActiveScreenContext &activeScreenContext();
     ScopeContextViewModel &scopeContext();
+    DashboardConfigViewModel &dashboardConfig();
 
     AppRouter *router() const { return m_router.get(); }
     DesktopShell *shell() const;
@@ -104,6 +106,7 @@ private:
     std::unique_ptr<FloatingComposerSession> m_composer;
     std::unique_ptr<ActiveScreenContext> m_screenContext;
     std::unique_ptr<ScopeContextViewModel> m_scopeContext;
+    std::unique_ptr<DashboardConfigViewModel> m_dashboardConfig;
     bool m_sessionRestoreStarted = false;
     std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;

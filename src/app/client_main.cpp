@@ -19,6 +19,7 @@
 #include "services/storage/secure_store.h"
 #include "services/update/update_service.h"
 #include "state/auth_state.h"
+#include "utils/detached_task.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -112,7 +113,9 @@ StartupHooks StartupHooks::production()
     h.installErrorHandler = [] { ClientApplication::installErrorHandler(); };
     h.appVersionInit = [] { return AppVersion::initialize(); };
     // Never awaited: the check runs beside the rest of the start-up.
-    h.startUpdateChecks = [] { UpdateService::instance().checkForUpdate(); };
+    h.startUpdateChecks = [] {
+        detachTask(UpdateService::instance().checkForUpdate(), &UpdateService::instance(), "checking for an update");
+    };
     h.readSecure = [](QString key) { return SecureStore::instance().read(std::move(key)); };
     h.dioInit = [] { return DioClient::instance().init(); };
     h.notificationInitCritical = [] {

@@ -2,6 +2,9 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/ordered_json_writer.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 struct CountField
@@ -32,8 +35,10 @@ constexpr CountField kCounts[] = {
 };
 } // namespace
 
-MenuCounts MenuCounts::fromJson(const QJsonObject &json)
+MenuCounts MenuCounts::fromJson(const OrderedJson &ordered)
 {
+    // The counts do not depend on key order; the Qt form has the readers.
+    const QJsonObject json = ordered_json::toQtObject(ordered);
     MenuCounts out;
     for (const CountField &count : kCounts)
         out.*count.field = jsonrules::truncated(json, QLatin1String(count.key));
@@ -41,12 +46,15 @@ MenuCounts MenuCounts::fromJson(const QJsonObject &json)
     const std::optional<int> decisions = jsonrules::optTruncated(json, QStringLiteral("decisions"));
     out.decisions = decisions ? *decisions : jsonrules::truncated(json, QStringLiteral("mandates"));
 
-    const QJsonValue streams = json.value(QStringLiteral("inputStreamsByProvider"));
-    if (streams.isObject()) {
-        const QJsonObject providers = streams.toObject();
-        for (auto it = providers.constBegin(); it != providers.constEnd(); ++it) {
-            if (it.value().isDouble())
-                out.inputStreamsByProvider.append({it.key(), jsonrules::truncateToInt(it.value().toDouble())});
+    // The menus list the providers in the order the service sent them.
+    if (ordered.is_object()) {
+        const auto streams = ordered.find("inputStreamsByProvider");
+        if (streams != ordered.end() && streams->is_object()) {
+            for (const auto &entry : streams->items()) {
+                if (entry.value().is_number())
+                    out.inputStreamsByProvider.append(
+                        { QString::fromStdString(entry.key()), jsonrules::truncateToInt(entry.value().get<double>()) });
+            }
         }
     }
     return out;

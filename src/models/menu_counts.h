@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <nlohmann/json_fwd.hpp>
 
 // The counters of the shell's menu chips, from the menu-counts endpoint.
 // Default-constructed it is the all-zero value the menus use before the first
@@ -31,9 +32,10 @@ struct MenuCounts
     int supporters = 0;
     int leaders = 0;
 
-    // Throws JsonShapeError when a count holds anything but a number or null;
-    // the fetch then keeps the counts it had.
-    static MenuCounts fromJson(const QJsonObject &json);
+    // Read from an order-keeping parse of the reply (QJsonObject would sort
+    // the providers). Throws JsonShapeError when a count holds anything but a
+    // number or null; the fetch then keeps the counts it had.
+    static MenuCounts fromJson(const nlohmann::ordered_json &json);
 
     // The count a menu entry names; exact field names, "mandates" for
     // decisions, 0 for anything else.

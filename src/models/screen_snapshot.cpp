@@ -2,21 +2,23 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
 
+namespace {
+constexpr std::array kIntentWords{WireWord{ScreenIntent::addGoal, "add_goal"},
+                                  WireWord{ScreenIntent::editGoalRestructure, "edit_goal_restructure"}};
+} // namespace
+
 QString toWire(ScreenIntent intent)
 {
-    return intent == ScreenIntent::addGoal ? QStringLiteral("add_goal") : QStringLiteral("edit_goal_restructure");
+    return wire::wordOf(kIntentWords, intent, "edit_goal_restructure");
 }
 
 std::optional<ScreenIntent> screenIntentFromWire(const QString &text)
 {
-    if (text == QLatin1String("add_goal"))
-        return ScreenIntent::addGoal;
-    if (text == QLatin1String("edit_goal_restructure"))
-        return ScreenIntent::editGoalRestructure;
-    return std::nullopt;
+    return wire::valueOf(kIntentWords, text);
 }
 
 ScreenSnapshotModule ScreenSnapshotModule::fromJson(const QJsonObject &json)

@@ -137,12 +137,6 @@ QList<Conversation> readRows(const QJsonArray &rows)
     return items;
 }
 
-bool isSuccessStatus(const QJsonValue &status)
-{
-    return status.isUndefined() || status.isNull() || status.toString() == QLatin1String("success")
-        || status.toString() == QLatin1String("ok");
-}
-
 } // namespace
 
 QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(PaginationParams params,
@@ -170,10 +164,16 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
             result.pagination = PaginationMeta{1, params.limit, result.items.size(), 1, false, false};
             co_return result;
         }
-        const QJsonObject envelope = body.toObject();
-        const QJsonValue data = envelope.value(QStringLiteral("data"));
-        if (!body.isObject() || !isSuccessStatus(envelope.value(QStringLiteral("status"))) || !data.isObject())
-            throw std::runtime_error("the reply is not a page of conversations");
+        const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+        if (!body.isObject() || data.isUndefined() || data.isNull()) {
+            // Nothing to list is an empty page, not a failure: the lists show
+            // their empty state.
+            log(QStringLiteral("No valid conversation data found"));
+            result.pagination = PaginationMeta { params.page, params.limit, 0, 0, false, false };
+            co_return result;
+        }
+        if (!data.isObject())
+            throw std::runtime_error("the page of conversations is not an object");
         const QJsonObject page = data.toObject();
         const QJsonValue items = page.value(QStringLiteral("items"));
         if (!items.isArray())

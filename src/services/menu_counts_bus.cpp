@@ -2,9 +2,13 @@
 
 #include "services/http/dio_client.h"
 #include "state/entity_refresh_bus.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QDebug>
+
+#include <nlohmann/json.hpp>
 
 MenuCountsBus &MenuCountsBus::instance()
 {
@@ -21,7 +25,7 @@ void MenuCountsBus::ensureLoaded()
 {
     if (m_loaded || m_loading)
         return;
-    refresh();
+    detachTask(refresh(), this, "loading the menu counts");
 }
 
 QCoro::Task<void> MenuCountsBus::refresh()
@@ -35,11 +39,12 @@ QCoro::Task<void> MenuCountsBus::refresh()
         try {
             const QString url = DioClient::url(QStringLiteral("/dashboard/menu-counts"));
             const HttpResponse response = co_await DioClient::instance().get(url);
-            const QJsonValue body = response.json();
-            const QJsonObject object = body.toObject();
-            const QJsonValue data = object.value(QStringLiteral("data"));
-            if (body.isObject() && object.value(QStringLiteral("status")) == QStringLiteral("ok") && data.isObject()) {
-                m_counts = MenuCounts::fromJson(data.toObject());
+            // Parsed keeping key order: the providers' order is the menu's.
+            const OrderedJson body = OrderedJson::parse(response.body.cbegin(), response.body.cend(), nullptr, false);
+            const bool counts = body.is_object() && body.contains("status") && body.at("status") == "ok"
+                && body.contains("data") && body.at("data").is_object();
+            if (counts) {
+                m_counts = MenuCounts::fromJson(body.at("data"));
                 m_loaded = true;
                 Q_EMIT changed();
             }
@@ -67,7 +72,7 @@ void MenuCountsBus::onEntitiesChanged()
     if (m_loading)
         m_followUp = true;
     else
-        refresh();
+        detachTask(refresh(), this, "refreshing the menu counts");
 }
 
 void MenuCountsBus::resetForTesting()

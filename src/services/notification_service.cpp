@@ -8,6 +8,7 @@
 #include "services/navigator.h"
 #include "services/service_locator.h"
 #include "services/storage/preference_store.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 
@@ -310,7 +311,7 @@ void NotificationService::refreshDigestWidgetData()
     if (!signedIn())
         return;
     // Not awaited: the navigation goes on at once.
-    QCoro::connect(refreshDigest(), &ServiceLocator::instance(), [] {});
+    detachTask(refreshDigest(), &ServiceLocator::instance(), "refreshing the digest");
 }
 
 QCoro::Task<void> NotificationService::markNotificationAsRead(QString notificationId)

@@ -259,7 +259,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_refreshButton->setIconSize(14);
     m_refreshButton->setToolTip(QStringLiteral("Refresh"));
     connect(m_refreshButton, &QAbstractButton::clicked, this,
-            [this] { QCoro::connect(_manualRefresh(), this, [] {}); });
+        [this] { detachTask(_manualRefresh(), this, "refreshing the conversations"); });
     header->addWidget(m_refreshButton, 0, Qt::AlignVCenter);
     m_refreshSpinner = new CircularLoader(this, 14, 1.5);
     m_refreshSpinner->setObjectName(QStringLiteral("sidebarRefreshSpinner"));
@@ -327,7 +327,7 @@ std::optional<QString> AppSidebar::searchQuery() const
 
 void AppSidebar::startLoad(bool force)
 {
-    QCoro::connect(_loadConversations(force), this, [] {});
+    detachTask(_loadConversations(force), this, "loading the conversations");
 }
 
 QCoro::Task<void> AppSidebar::_loadConversations(bool force)
@@ -396,7 +396,7 @@ void AppSidebar::_onScroll(int value)
     if (!m_moreAvailable || m_loadingMore || bar->maximum() <= 0)
         return;
     if (value >= 0.8 * bar->maximum())
-        QCoro::connect(_loadMoreConversations(), this, [] {});
+        detachTask(_loadMoreConversations(), this, "loading more conversations");
 }
 
 void AppSidebar::_startAutoRefreshTimer()

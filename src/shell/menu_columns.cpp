@@ -6,6 +6,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 
 #include <QEvent>
@@ -439,7 +440,7 @@ void ScopeMenuColumn::rebuild()
     m_rows.append(allText);
     addWithInset(layout, scopeRow(allText, !current, true, [scope] {
                      if (scope)
-                         scope->setCurrent(std::nullopt);
+                         detachTask(scope->setCurrent(std::nullopt), scope, "choosing the scope");
                  }),
                  QMargins(12, 2, 12, 2));
     layout->addSpacing(12);
@@ -456,7 +457,7 @@ void ScopeMenuColumn::rebuild()
             const QString id = subject.id;
             addWithInset(layout, scopeRow(subject.name, current && *current == id, false, [scope, id] {
                              if (scope)
-                                 scope->setCurrent(id);
+                                 detachTask(scope->setCurrent(id), scope, "choosing the scope");
                          }),
                          QMargins(12, 2, 12, 2));
         }

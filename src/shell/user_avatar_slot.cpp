@@ -10,6 +10,7 @@
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/team_cards.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 #include "utils/display_initials.h"
 
 #include <QCoroTask>
@@ -201,7 +202,7 @@ void UserAvatarSlot::handleSignOut()
 {
     if (ModalOverlay *top = ModalHost::instance().topModal(); top && qobject_cast<UserAvatarPopover *>(top->panel()))
         top->finish();
-    QCoro::connect(signOutThenLeave(QPointer<UserAvatarSlot>(this)), this, [] {});
+    detachTask(signOutThenLeave(QPointer<UserAvatarSlot>(this)), this, "signing out");
 }
 
 UserAvatarPopover::UserAvatarPopover(const QString &name, const QString &email, std::function<void()> onSignOut,

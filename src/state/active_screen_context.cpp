@@ -6,8 +6,6 @@ void ActiveScreenContext::setBuilder(const QObject *owner, Builder builder, std:
         clearBuilder(owner);
         return;
     }
-    if (m_builder && owner == m_owner && route == m_route)
-        return;
     m_owner = owner;
     m_builder = std::move(builder);
     m_route = std::move(route);

@@ -9,11 +9,11 @@
 #include <functional>
 #include <optional>
 
-// The snapshot builder of the page that is open now. A std::function has no
-// identity, so a builder is set together with its owner: the same owner and
-// route again is "the same builder", and only the current owner may clear it.
-// That matters because an old page's deleteLater can run after the new page
-// set its builder; keyed clearing keeps the new one.
+// The snapshot builder of the page that is open now. Every builder given
+// replaces the one held: a page rebuilt with new items sets a new builder
+// that captures them. A builder is set together with its owner, and only the
+// current owner may clear it: an old page's deleteLater can run after the new
+// page set its builder, and keyed clearing keeps the new one.
 class ActiveScreenContext : public QObject
 {
     Q_OBJECT

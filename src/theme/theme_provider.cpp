@@ -1,24 +1,21 @@
 #include "theme/theme_provider.h"
 
 #include "services/storage/preference_store.h"
+#include "utils/wire_words.h"
+
+namespace {
+constexpr std::array kModeWords{WireWord{ThemeMode::System, "system"}, WireWord{ThemeMode::Light, "light"},
+                                WireWord{ThemeMode::Dark, "dark"}};
+} // namespace
 
 QString toWire(ThemeMode mode)
 {
-    switch (mode) {
-    case ThemeMode::Light: return QStringLiteral("light");
-    case ThemeMode::Dark: return QStringLiteral("dark");
-    case ThemeMode::System: break;
-    }
-    return QStringLiteral("system");
+    return wire::wordOf(kModeWords, mode, "system");
 }
 
 ThemeMode themeModeFromWire(const QString &word)
 {
-    if (word == QLatin1String("light"))
-        return ThemeMode::Light;
-    if (word == QLatin1String("dark"))
-        return ThemeMode::Dark;
-    return ThemeMode::System;
+    return wire::valueOr(kModeWords, word, ThemeMode::System);
 }
 
 ThemeProvider::ThemeProvider(QObject *parent)

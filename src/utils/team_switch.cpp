@@ -5,6 +5,7 @@
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/navigator.h"
 #include "services/service_locator.h"
+#include "utils/detached_task.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 
@@ -114,7 +115,7 @@ void TeamSwitchRun::retry()
     m_error.reset();
     m_running = true;
     Q_EMIT stateChanged();
-    attempt(++m_attempt);
+    detachTask(attempt(++m_attempt), this, "switching the team");
 }
 
 QString TeamSwitchRun::stayLabel() const
@@ -128,7 +129,8 @@ QCoro::Task<void> TeamSwitchRun::attempt(quint64 number)
     QPointer<TeamSwitchRun> self(this);
     QTimer::singleShot(m_limit, this, [this, number] {
         if (current(number) && m_running)
-            fail(number, true, QStringLiteral("time limit of the switch passed"));
+            detachTask(fail(number, true, QStringLiteral("time limit of the switch passed")), this,
+                "giving up the team switch");
     });
     std::optional<QString> failure;
     try {

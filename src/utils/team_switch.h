@@ -61,8 +61,8 @@ public:
     // "Stay on <leader>" or "Stay on your account".
     QString stayLabel() const;
 
-    // The dashboard configuration holder is reset after the caches; the
-    // shell installs it.
+    // The dashboard configuration is reset after the caches; the switching
+    // page installs the reset of the app-wide one.
     void setDashboardConfigReset(std::function<void()> reset) { m_resetDashboardConfig = std::move(reset); }
     void setTimeLimitForTesting(std::chrono::milliseconds limit) { m_limit = limit; }
 

@@ -47,6 +47,16 @@ std::optional<E> valueOf(const std::array<WireWord<E>, N> &table, const std::opt
     return std::nullopt;
 }
 
+// For words that arrive in any case: the text is lower-cased before it is
+// compared with the table's lower-case words.
+template<typename E, std::size_t N>
+std::optional<E> valueOfLowered(const std::array<WireWord<E>, N> &table, const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return valueOf(table, std::optional<QString>(text->toLower()));
+}
+
 // The same, with the documented fallback for an absent or unknown word.
 template<typename E, std::size_t N>
 E valueOr(const std::array<WireWord<E>, N> &table, const std::optional<QString> &text, E fallback)

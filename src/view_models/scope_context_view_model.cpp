@@ -3,6 +3,7 @@
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
 #include "services/storage/preference_store.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QDebug>
@@ -27,7 +28,7 @@ void handToDashboard(const std::optional<QString> &subjectId)
     } catch (...) {
         return;
     }
-    applyScope(orchestrator, subjectId);
+    detachTask(applyScope(orchestrator, subjectId), nullptr, "handing the scope to the dashboard");
 }
 } // namespace
 

@@ -2,9 +2,15 @@
 // that puts the previous team back, and the 500 ms guard on requests.
 #include "team_fixture.h"
 
+#include "message_capture.h"
+
+#include "services/dashboard/widget_orchestrator.h"
+#include "services/service_locator.h"
 #include "utils/team_switch.h"
 
 #include <QSignalSpy>
+
+#include <stdexcept>
 
 using testsupport::await;
 
@@ -22,7 +28,70 @@ struct SwitchTest : TeamTest
         TeamTest::TearDown();
     }
 };
+// Notes what the cache flush had done by the time it reached the dashboard.
+class ObservingOrchestrator : public WidgetOrchestrator
+{
+public:
+    explicit ObservingOrchestrator(std::function<QString()> seen, bool fails)
+        : m_seen(std::move(seen))
+        , m_fails(fails)
+    { }
+    QCoro::Task<void> setScope(std::optional<QString>) override { co_return; }
+    QCoro::Task<void> refreshModule(QString) override { co_return; }
+    QCoro::Task<void> resetForTeamSwitch() override
+    {
+        steps.append(QStringLiteral("orchestrator after ") + m_seen());
+        if (m_fails)
+            throw std::runtime_error("dashboard reset failed");
+        co_return;
+    }
+    QStringList steps;
+
+private:
+    std::function<QString()> m_seen;
+    bool m_fails;
+};
 } // namespace
+
+TEST_F(SwitchTest, CacheFlushEmptiesTheCacheThenResetsTheDashboardThenTheLocator)
+{
+    const QString locatorLine = QStringLiteral("[ServiceLocator] Reset for team switch");
+    struct Case
+    {
+        const char *name;
+        bool registered;
+        bool orchestratorFails;
+    };
+    const Case cases[] = {
+        { "orchestrator registered", true, false },
+        { "orchestrator reset fails", true, true },
+        { "no orchestrator yet", false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        await(DataCache::getOrFetch(
+            "team_members_raw", []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
+        ASSERT_TRUE(prefs().contains("team_members_raw_data"));
+        testsupport::MessageCapture log;
+        ObservingOrchestrator orchestrator(
+            [&] {
+                return QStringLiteral("cache %1, locator %2")
+                    .arg(prefs().contains("team_members_raw_data") ? "kept" : "emptied",
+                        log.contains(locatorLine) ? "reset" : "not reset");
+            },
+            c.orchestratorFails);
+        ServiceLocator::instance().resetForTesting();
+        if (c.registered)
+            ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
+
+        EXPECT_NO_THROW(await(TeamSwitch::flushTeamCaches()));
+        EXPECT_EQ(orchestrator.steps,
+            c.registered ? QStringList { "orchestrator after cache emptied, locator not reset" } : QStringList {});
+        EXPECT_TRUE(log.contains(locatorLine)) << "the locator is reset whatever the dashboard did";
+        EXPECT_FALSE(prefs().contains("team_members_raw_data"));
+        ServiceLocator::instance().resetForTesting();
+    }
+}
 
 TEST_F(SwitchTest, SwitchSelectsTheTeamRefetchesAndGoesHome)
 {

@@ -54,6 +54,8 @@ protected:
 TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
 {
     const QJsonArray two{row("a", "A"), row("b", "B")};
+    // Nothing to list: no items, the request's page and limit, no pages.
+    const PaginationMeta emptyPage { 2, 25, 0, 0, false, false };
     struct Case
     {
         const char *name;
@@ -62,31 +64,46 @@ TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
         QStringList ids;
         bool hasNext;
         qint64 total;
+        std::optional<PaginationMeta> meta = std::nullopt;
     } cases[] = {
-        {"hasMore wins", json(envelope(two, QJsonObject{{"page", 1}, {"total", 40}, {"hasMore", true}, {"hasNext", false}})), false, {"a", "b"}, true, 40},
-        {"hasNext alone", json(envelope(two, QJsonObject{{"page", 1}, {"total", 40}, {"hasNext", true}})), false, {"a", "b"}, true, 40},
-        {"no pagination block stops paging", json(envelope(two, QJsonValue())), false, {"a", "b"}, false, 2},
-        {"bare list is one page", json(two), false, {"a", "b"}, false, 2},
-        {"a malformed row is skipped",
-         json(envelope(QJsonArray{row("a", "A"), "oops", QJsonObject{{"id", "c"}, {"messages", "not a list"}}, row("b", "B")},
-                       QJsonObject{{"hasMore", false}})),
-         false, {"a", "b"}, false, 0},
-        {"error envelope", json(QJsonObject{{"status", "error"}, {"message", "down"}}), true, {}, false, 0},
-        {"status not success with data", json(QJsonObject{{"status", "error"}, {"data", QJsonObject{{"items", two}}}}), true, {}, false, 0},
-        {"data without items", json(QJsonObject{{"status", "success"}, {"data", QJsonObject{}}}), true, {}, false, 0},
-        {"body not a map", QByteArray("\"nope\""), true, {}, false, 0},
+        { "hasMore wins",
+            json(envelope(
+                two, QJsonObject { { "page", 1 }, { "total", 40 }, { "hasMore", true }, { "hasNext", false } })),
+            false, { "a", "b" }, true, 40 },
+        { "hasNext alone", json(envelope(two, QJsonObject { { "page", 1 }, { "total", 40 }, { "hasNext", true } })),
+            false, { "a", "b" }, true, 40 },
+        { "no pagination block stops paging", json(envelope(two, QJsonValue())), false, { "a", "b" }, false, 2 },
+        { "bare list is one page", json(two), false, { "a", "b" }, false, 2 },
+        { "a malformed row is skipped",
+            json(envelope(QJsonArray { row("a", "A"), "oops",
+                              QJsonObject { { "id", "c" }, { "messages", "not a list" } }, row("b", "B") },
+                QJsonObject { { "hasMore", false } })),
+            false, { "a", "b" }, false, 0 },
+        { "object without data", json(QJsonObject { { "status", "success" } }), false, {}, false, 0, emptyPage },
+        { "error envelope without data", json(QJsonObject { { "status", "error" }, { "message", "down" } }), false, {},
+            false, 0, emptyPage },
+        { "data null", json(QJsonObject { { "status", "success" }, { "data", QJsonValue::Null } }), false, {}, false, 0,
+            emptyPage },
+        { "body not a map", QByteArray("\"nope\""), false, {}, false, 0, emptyPage },
+        { "data not a map", json(QJsonObject { { "status", "success" }, { "data", "x" } }), true, {}, false, 0 },
+        { "data without items", json(QJsonObject { { "status", "success" }, { "data", QJsonObject {} } }), true, {},
+            false, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         serveBody(c.body);
         if (c.fails) {
-            EXPECT_ANY_THROW(testsupport::await(ConversationService::getConversations({1, 25})));
+            EXPECT_ANY_THROW(testsupport::await(ConversationService::getConversations({ 2, 25 })));
             continue;
         }
-        const PaginatedResponse<Conversation> page = testsupport::await(ConversationService::getConversations({1, 25}));
+        const PaginatedResponse<Conversation> page
+            = testsupport::await(ConversationService::getConversations({ 2, 25 }));
         EXPECT_EQ(ids(page.items), c.ids);
         EXPECT_EQ(page.pagination.hasNext, c.hasNext);
         EXPECT_EQ(page.pagination.total, c.total);
+        if (c.meta) {
+            EXPECT_EQ(page.pagination, *c.meta);
+        }
     }
 }
 

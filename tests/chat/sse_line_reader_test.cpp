@@ -1,8 +1,7 @@
 #include "services/chat/sse_line_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <QRandomGenerator>
+#include <gtest/gtest.h>
 
 namespace {
 struct Collected
@@ -40,15 +39,32 @@ TEST(SseLineReaderTest, LineFormsAndEndMarker)
         bool done;
     };
     const Case cases[] = {
-        {"data lines", "data: {\"text\":\"a\"}\n\ndata:{\"text\":\"b\"}\n", {"a", "b"}, false},
-        {"bare and message-prefixed json", "{\"text\":\"a\"}\nmessage{\"text\":\"b\"}\nmessage\n", {"a", "b"}, false},
-        {"event line is skipped", "event: token\ndata: {\"text\":\"a\"}\r\n", {"a"}, false},
-        {"data end marker stops the chunk", "data: {\"text\":\"a\"}\ndata: [DONE]\ndata: {\"text\":\"late\"}\n", {"a"}, true},
-        {"bare end marker", "[DONE]\n{\"text\":\"late\"}\n", {}, true},
+        { "data lines", "data: {\"text\":\"a\"}\n\ndata:{\"text\":\"b\"}\n", { "a", "b" }, false },
+        { "bare and message-prefixed json", "{\"text\":\"a\"}\nmessage{\"text\":\"b\"}\nmessage\n", { "a", "b" },
+            false },
+        { "event line is skipped", "event: token\ndata: {\"text\":\"a\"}\r\n", { "a" }, false },
+        { "data end marker stops the chunk", "data: {\"text\":\"a\"}\ndata: [DONE]\ndata: {\"text\":\"late\"}\n",
+            { "a" }, true },
+        { "bare end marker", "[DONE]\n{\"text\":\"late\"}\n", {}, true },
         // Reply text that contains the marker is content, not the end.
-        {"marker inside reply text", "data: {\"text\":\"print('[DONE]')\"}\ndata: {\"text\":\"b\"}\n", {"print('[DONE]')", "b"}, false},
-        {"non-json lines skipped", "data: hello\n: comment\n{\"text\":\"a\"}\n", {"a"}, false},
-        {"unterminated last line waits", "data: {\"text\":\"a\"}\ndata: {\"text\":\"b\"}", {"a"}, false},
+        { "marker inside reply text", "data: {\"text\":\"print('[DONE]')\"}\ndata: {\"text\":\"b\"}\n",
+            { "print('[DONE]')", "b" }, false },
+        { "non-json lines skipped", "data: hello\n: comment\n{\"text\":\"a\"}\n", { "a" }, false },
+        { "unterminated last line waits", "data: {\"text\":\"a\"}\ndata: {\"text\":\"b\"}", { "a" }, false },
+        // Trimming treats the Unicode separators as the decoded text would.
+        { "unicode spaces around lines",
+            "\xC2\xA0"
+            "data:\xE3\x80\x80{\"text\":\"a\"}\xE2\x80\xA8\n\xE1\x9A\x80{\"text\":\"b\"}\xC2\x85\n",
+            { "a", "b" }, false },
+        { "byte order mark before a line",
+            "\xEF\xBB\xBF"
+            "data: {\"text\":\"a\"}\n\xEF\xBB\xBF[DONE]\n",
+            { "a" }, true },
+        // A character that is not a space stays and the line is no data line.
+        { "no-break lookalike is kept",
+            "\xE2\x80\x8B"
+            "data: {\"text\":\"a\"}\n",
+            {}, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,7 +81,7 @@ TEST(SseLineReaderTest, BrokenJsonIsReportedAndTheStreamGoesOn)
 {
     const Collected out = feedInPieces("data: {\"text\":\n{\"text\":\"ok\"}\n", {});
     ASSERT_EQ(out.events.size(), 1);
-    EXPECT_EQ(out.badLines, QStringList{"{\"text\":"});
+    EXPECT_EQ(out.badLines, QStringList { "{\"text\":" });
 }
 
 TEST(SseLineReaderTest, AnySplitGivesTheSameEventsIncludingInsideUtf8)
@@ -79,7 +95,7 @@ TEST(SseLineReaderTest, AnySplitGivesTheSameEventsIncludingInsideUtf8)
     ASSERT_TRUE(whole.done);
 
     for (int cut = 1; cut < stream.size(); ++cut) {
-        const Collected split = feedInPieces(stream, {cut});
+        const Collected split = feedInPieces(stream, { cut });
         ASSERT_EQ(split.events, whole.events) << "cut at byte " << cut;
         ASSERT_TRUE(split.done);
     }
@@ -96,9 +112,44 @@ TEST(SseLineReaderTest, AnySplitGivesTheSameEventsIncludingInsideUtf8)
 
 TEST(SseLineReaderTest, MalformedUtf8IsAnError)
 {
-    SseLineReader reader;
-    reader.feed("data: {\"text\":\"\xFF\xFE\"}\n");
-    EXPECT_TRUE(reader.hasDecodingError());
+    struct Case
+    {
+        const char *name;
+        QByteArray stream;
+        bool error;
+    };
+    const Case cases[] = {
+        { "stray bytes", "data: {\"text\":\"\xFF\xFE\"}\n", true },
+        { "overlong form", "data: {\"text\":\"\xC0\xAF\"}\n", true },
+        { "encoded surrogate", "data: {\"text\":\"\xED\xA0\x80\"}\n", true },
+        // A newline never sits inside a sequence: one cut off by it is broken.
+        { "sequence cut off by the line end", "data: {\"text\":\"a\"}\xE2\x82\n", true },
+        { "multi-byte text", "data: {\"text\":\"\xE2\x82\xAC \xF0\x9F\x98\x80\"}\n", false },
+        // The unterminated tail is not judged until its line is complete.
+        { "tail still incomplete", "data: {\"text\":\"a\"}\n\xE2\x82", false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SseLineReader reader;
+        reader.feed(c.stream);
+        EXPECT_EQ(reader.hasDecodingError(), c.error);
+    }
+}
+
+TEST(SseLineReaderTest, PayloadsAreHandedOverAsTheirBytesWhereverTheCutsFall)
+{
+    const QByteArray stream = "event: token\ndata: {\"text\":\"caf\xC3\xA9\"} \r\n\n: note\n"
+                              "message{\"n\":2}\ndata: [DONE]\ndata: {\"late\":1}\n";
+    const QList<QByteArray> expected { "{\"text\":\"caf\xC3\xA9\"}", "{\"n\":2}" };
+    for (int cut = 0; cut <= stream.size(); ++cut) {
+        SseLineReader reader;
+        QList<QByteArray> payloads;
+        const auto collect = [&payloads](QByteArrayView payload) { payloads.append(payload.toByteArray()); };
+        reader.feedPayloads(QByteArrayView(stream).first(cut), collect);
+        const bool done = reader.feedPayloads(QByteArrayView(stream).sliced(cut), collect);
+        ASSERT_EQ(payloads, expected) << "cut at byte " << cut;
+        ASSERT_TRUE(done);
+    }
 }
 
 TEST(SseLineReaderTest, MalformedUtf8DecodesTheSameWhereverTheCutsFall)
@@ -109,9 +160,25 @@ TEST(SseLineReaderTest, MalformedUtf8DecodesTheSameWhereverTheCutsFall)
     const Collected whole = feedInPieces(stream, {});
     ASSERT_EQ(whole.events.size(), 1);
     for (int cut = 1; cut < stream.size(); ++cut)
-        ASSERT_EQ(feedInPieces(stream, {cut}).events, whole.events) << "cut at byte " << cut;
+        ASSERT_EQ(feedInPieces(stream, { cut }).events, whole.events) << "cut at byte " << cut;
     QList<int> everyByte;
     for (int at = 1; at < stream.size(); ++at)
         everyByte.append(at);
     EXPECT_EQ(feedInPieces(stream, everyByte).events, whole.events);
+}
+
+TEST(SseLineReaderTest, AnEarlierBatchKeepsItsEventsWhileTheReaderGoesOn)
+{
+    // The reader reuses its event list between feeds; a batch still held
+    // must not see the next feed's events.
+    SseLineReader reader;
+    const SseLineReader::Batch first = reader.feed("data: {\"text\":\"a\"}\ndata: {\"text\":\"b\"}\n");
+    const SseLineReader::Batch second = reader.feed("data: {\"text\":\"c\"}\n");
+    const SseLineReader::Batch third = reader.feed("data: [DONE]\n");
+    ASSERT_EQ(first.events.size(), 2);
+    EXPECT_EQ(first.events.at(1).value("text").toString(), "b");
+    ASSERT_EQ(second.events.size(), 1);
+    EXPECT_EQ(second.events.at(0).value("text").toString(), "c");
+    EXPECT_TRUE(third.events.isEmpty());
+    EXPECT_TRUE(third.done);
 }

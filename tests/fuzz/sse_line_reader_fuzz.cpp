@@ -76,6 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (pieces.hasDecodingError() != whole.hasDecodingError())
         fault("decoding errors differ");
 
+    // Handed over undecoded, the same lines come out: one payload for every
+    // event or bad line, whatever the cuts.
+    SseLineReader payloadReader;
+    qsizetype payloads = 0;
+    for (qsizetype cut = 0; cut < stream.size(); cut += 3)
+        payloadReader.feedPayloads(QByteArrayView(stream).sliced(cut, qMin<qsizetype>(3, stream.size() - cut)),
+            [&payloads](QByteArrayView) { ++payloads; });
+    if (payloads != expected.events.size() + expected.badLines.size())
+        fault("payloads differ from the decoded events");
+    if (payloadReader.isDone() != expected.done || payloadReader.hasDecodingError() != whole.hasDecodingError())
+        fault("the payload reader's end or errors differ");
+
     // After the end nothing more is read.
     if (expected.done) {
         const SseLineReader::Batch after = whole.feed("data: {\"type\":\"message\"}\n");

@@ -66,6 +66,19 @@ TEST_F(CountsTest, ReplyShapes)
     }
 }
 
+TEST_F(CountsTest, ProvidersKeepTheOrderOfTheReplyBytes)
+{
+    // Sent as text: a Qt JSON object would sort the keys before they left.
+    const QByteArray reply
+        = R"({"status":"ok","data":{"inputStreamsByProvider":{"x":1,"rss":"two","gmail":3},"tasks":2}})";
+    service->route(fake::Host::Api, "GET", "/dashboard/menu-counts",
+        [reply](const fake::Request &) { return fake::Response::text(reply, 200, "application/json"); });
+    await(bus().refresh());
+    ASSERT_TRUE(bus().loaded());
+    EXPECT_EQ(bus().counts().inputStreamsByProvider, (QList<QPair<QString, int>> { { "x", 1 }, { "gmail", 3 } }));
+    EXPECT_EQ(bus().counts().tasks, 2);
+}
+
 TEST_F(CountsTest, TwoScreensAtStartSendOneRequest)
 {
     serve(QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"tasks", 3}}}}, 50);

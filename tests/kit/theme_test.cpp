@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "wire_word_checks.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -195,3 +196,12 @@ TEST_F(ThemeControllerTest, SwitchReachesExistingAndLaterWidgets)
 }
 
 } // namespace
+
+TEST(ThemeModeWords, EveryWordBothWaysAndSystemOtherwise)
+{
+    expectWireWords<ThemeMode>(
+        {{ThemeMode::System, "system"}, {ThemeMode::Light, "light"}, {ThemeMode::Dark, "dark"}},
+        [](ThemeMode mode) { return toWire(mode); },
+        [](const std::optional<QString> &word) { return themeModeFromWire(word.value_or(QString())); },
+        {"Dark", "night", ""}, ThemeMode::System);
+}

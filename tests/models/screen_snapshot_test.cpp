@@ -1,5 +1,6 @@
 #include "models/screen_snapshot.h"
 #include "record_test_support.h"
+#include "wire_word_checks.h"
 
 #include "utils/json_reader.h"
 
@@ -62,4 +63,13 @@ TEST(ScreenSnapshot, RefusesWrongTypes)
                              R"({"modules":[{"itemCount":"3"}]})", R"({"modules":[{"summary":[]}]})",
                              R"({"modules":[{"itemCount":1e300}]})"})
         EXPECT_THROW(ScreenSnapshot::fromJson(jsonObject(text)), JsonShapeError) << text;
+}
+
+TEST(ScreenSnapshot, IntentWordsBothWays)
+{
+    expectWireWords<ScreenIntent>(
+        {{ScreenIntent::addGoal, "add_goal"}, {ScreenIntent::editGoalRestructure, "edit_goal_restructure"}},
+        [](ScreenIntent intent) { return toWire(intent); },
+        [](const std::optional<QString> &word) { return screenIntentFromWire(word.value_or(QString())); },
+        {"Add_Goal", "addGoal", "edit_goal"}, std::nullopt);
 }

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/dashboard/action_queue.h"
 #include "models/dashboard/home_widget_preview.h"
+#include "wire_word_checks.h"
 
 namespace {
 const char *kFullItem = R"({
@@ -161,4 +162,18 @@ TEST(ActionQueue, RenderableContentAndTheView)
     EXPECT_FALSE(HomeWidgetPreview::actionQueue(widget));
     widget.metadata = object(R"({"actionQueue": []})");
     EXPECT_FALSE(HomeWidgetPreview::actionQueue(widget));
+}
+
+TEST(ActionQueueWords, EveryWordBothWaysAndTheFallbacks)
+{
+    const auto write = [](auto value) { return toWire(value); };
+    expectWireWords<ActionItemContextStatus>({{ActionItemContextStatus::sufficient, "sufficient"},
+                                              {ActionItemContextStatus::insufficient, "insufficient"},
+                                              {ActionItemContextStatus::coldStart, "coldStart"}},
+                                             write, actionItemContextStatusFromWire, {"Insufficient", "cold_start"},
+                                             ActionItemContextStatus::sufficient);
+    EXPECT_EQ(actionItemContextStatusFromWire(QStringLiteral("cold-start")), ActionItemContextStatus::coldStart);
+    expectWireWords<BulkOperatorScope>(
+        {{BulkOperatorScope::all, "all"}, {BulkOperatorScope::sufficientContext, "sufficient-context"}}, write,
+        bulkOperatorScopeFromWire, {"ALL", "every"}, BulkOperatorScope::sufficientContext);
 }

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/dashboard/dashboard_config.h"
 #include "models/dashboard/widget_spec.h"
+#include "wire_word_checks.h"
 
 TEST(DashboardConfig, ParsesTheSeedAndCustomizationsAndWritesThemBack)
 {
@@ -125,4 +126,14 @@ TEST(WidgetSpec, CopyWithCannotClearASize)
     EXPECT_EQ(edited.synthesisFocus, "f");
     EXPECT_EQ(edited.actionPolicy, "quiet");
     EXPECT_EQ(spec.copyWith({.size = WidgetSize::large}).size, WidgetSize::large);
+}
+
+TEST(WidgetSpecWords, EveryWordBothWaysInAnyCase)
+{
+    expectWireWords<WidgetSize>(
+        {{WidgetSize::small, "small"}, {WidgetSize::medium, "medium"}, {WidgetSize::large, "large"}},
+        [](WidgetSize size) { return toWire(size); }, widgetSizeFromWire, {"huge", ""}, std::nullopt);
+    EXPECT_EQ(widgetSizeFromWire(QStringLiteral("LaRgE")), WidgetSize::large);
+    EXPECT_EQ(debugName(WidgetProposalDisposition::update), "WidgetProposalDisposition.update");
+    EXPECT_EQ(debugName(WidgetProposalDisposition::create), "WidgetProposalDisposition.create");
 }

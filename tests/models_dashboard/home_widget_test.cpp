@@ -1,5 +1,6 @@
 #include "json_text.h"
 #include "models/dashboard/widget_provider.h"
+#include "wire_word_checks.h"
 
 #include "async_wait.h"
 
@@ -183,4 +184,16 @@ TEST(WidgetProviderRegistry, RoutesTapsToTheFirstProviderWhoseModuleIsAPrefix)
 
     EXPECT_FALSE(testsupport::await(registry.routeTap(QStringLiteral("tasks_due"))));
     EXPECT_EQ(registry.providerFor(QStringLiteral("cal")), nullptr);
+}
+
+// Both enumerations are only written; no reader exists to fall back.
+TEST(HomeWidgetWords, TypeAndPriorityWords)
+{
+    const auto write = [](auto value) { return toWire(value); };
+    for (const auto &[type, word] : {std::pair{WidgetType::info, "info"}, std::pair{WidgetType::alert, "alert"}})
+        EXPECT_EQ(write(type), QString::fromLatin1(word));
+    for (const auto &[priority, word] : {std::pair{WidgetPriority::high, "high"},
+                                         std::pair{WidgetPriority::medium, "medium"}, std::pair{WidgetPriority::low, "low"}})
+        EXPECT_EQ(write(priority), QString::fromLatin1(word));
+    EXPECT_EQ(debugName(WidgetPriority::low), "WidgetPriority.low");
 }

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/dashboard/home_widget_preview.h"
 #include "models/dashboard/widget_metadata.h"
+#include "wire_word_checks.h"
 
 namespace {
 HomeWidget withMetadata(const char *metadata)
@@ -280,4 +281,17 @@ TEST(HomeWidgetPreviewVisual, ABadElementMakesTheVisualAbsent)
     ASSERT_TRUE(visual);
     EXPECT_EQ(visual->kind, WidgetVisualKind::multiLine);
     ASSERT_EQ(visual->multiSeries.size(), 1);
+}
+
+TEST(PreviewToneWords, EveryWordBothWaysAndTheFallbacks)
+{
+    const auto write = [](auto value) { return toWire(value); };
+    expectWireWords<PreviewTone>({{PreviewTone::neutral, "neutral"}, {PreviewTone::warning, "warning"},
+                                  {PreviewTone::critical, "critical"}, {PreviewTone::success, "success"},
+                                  {PreviewTone::info, "info"}},
+                                 write, previewToneFromName, {"Info", "danger"}, PreviewTone::neutral);
+    expectWireWords<WidgetTileSize>(
+        {{WidgetTileSize::small, "small"}, {WidgetTileSize::medium, "medium"}, {WidgetTileSize::large, "large"}},
+        write, [](const std::optional<QString> &name) { return widgetTileSizeFromName(name.value_or(QString())); },
+        {"Medium", "huge"}, WidgetTileSize::small);
 }

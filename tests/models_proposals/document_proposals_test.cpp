@@ -2,6 +2,7 @@
 #include "models/chat_substrate_contract/manuscript_edit_proposal.h"
 #include "models/chat_substrate_contract/presentation_proposal.h"
 #include "models/chat_substrate_contract/story_project_proposal.h"
+#include "wire_word_checks.h"
 
 namespace {
 const char *kDeck = R"({"title": "Q3 review", "theme": "DARK", "watermark": false, "aspectRatio": "4:5",
@@ -159,4 +160,40 @@ TEST(StoryProjectProposal, DefaultsAndWrittenForm)
     EXPECT_FALSE(StoryProjectProposalPayloadV1::fromJson(object(R"({"title": "t"})")));
     EXPECT_THROW(StoryProjectProposalPayloadV1::fromJson(object(R"({"proposalId": "s", "title": "t", "premise": 1})")),
                  JsonShapeError);
+}
+
+TEST(DocumentProposalWords, EveryWordBothWaysAndTheFallbacks)
+{
+    const auto write = [](auto value) { return toWire(value); };
+    expectWireWords<PresentationTheme>({{PresentationTheme::light, "light"}, {PresentationTheme::dark, "dark"}}, write,
+                                       presentationThemeFromWire, {"midnight", ""}, PresentationTheme::light);
+    // The theme alone is read in any case.
+    EXPECT_EQ(presentationThemeFromWire(QStringLiteral("DaRk")), PresentationTheme::dark);
+
+    expectWireWords<PresentationAspectRatio>(
+        {{PresentationAspectRatio::widescreen, "16:9"}, {PresentationAspectRatio::standard, "4:3"},
+         {PresentationAspectRatio::wide, "16:10"}, {PresentationAspectRatio::vertical, "9:16"},
+         {PresentationAspectRatio::portrait, "3:4"}, {PresentationAspectRatio::square, "1:1"},
+         {PresentationAspectRatio::portraitSocial, "4:5"}, {PresentationAspectRatio::printA4, "A4"},
+         {PresentationAspectRatio::printLetter, "Letter"}, {PresentationAspectRatio::poster, "2:3"}},
+        write, presentationAspectRatioFromWire, {"letter", "21:9", "Print (A4)", "printA4"},
+        PresentationAspectRatio::widescreen);
+    EXPECT_EQ(label(PresentationAspectRatio::widescreen), "16:9");
+    EXPECT_EQ(label(PresentationAspectRatio::vertical), "Vertical (9:16)");
+    EXPECT_EQ(debugName(PresentationAspectRatio::printA4), "PresentationAspectRatio.printA4");
+
+    expectWireWords<PresentationEditOperation>(
+        {{PresentationEditOperation::add, "add"}, {PresentationEditOperation::replace, "replace"},
+         {PresentationEditOperation::remove, "remove"}, {PresentationEditOperation::reorder, "reorder"}},
+        write, presentationEditOperationFromWire, {"Add", "retitle"}, std::nullopt);
+
+    expectWireWords<ManuscriptChangeOperation>(
+        {{ManuscriptChangeOperation::add, "add"}, {ManuscriptChangeOperation::replace, "replace"},
+         {ManuscriptChangeOperation::retitle, "retitle"}, {ManuscriptChangeOperation::remove, "remove"},
+         {ManuscriptChangeOperation::reorder, "reorder"}},
+        write, manuscriptChangeOperationFromWire, {"Retitle", "split"}, std::nullopt);
+
+    expectWireWords<StoryWorkKind>({{StoryWorkKind::comic, "comic"}, {StoryWorkKind::book, "book"},
+                                    {StoryWorkKind::story, "story"}, {StoryWorkKind::course, "course"}},
+                                   write, storyWorkKindFromWire, {"Comic", "novel"}, StoryWorkKind::story);
 }

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/chat_substrate_contract/broadcast_batch_approval.h"
 #include "models/chat_substrate_contract/question_card.h"
+#include "wire_word_checks.h"
 
 TEST(QuestionCard, ParsesKindsOptionsAndBounds)
 {
@@ -24,6 +25,17 @@ TEST(QuestionCard, ParsesKindsOptionsAndBounds)
                           {"multiSelect", std::nullopt}, {"multi-select", std::nullopt}, {"Radio", std::nullopt}};
     for (const Case &c : kinds)
         EXPECT_EQ(questionCardKindFromWire(QString::fromLatin1(c.kind)), c.expected) << c.kind;
+}
+
+TEST(QuestionCard, KindWordsBothWaysAndDebugNames)
+{
+    expectWireWords<QuestionCardKind>(
+        {{QuestionCardKind::multiSelect, "multi_select"}, {QuestionCardKind::radio, "radio"},
+         {QuestionCardKind::prose, "prose"}, {QuestionCardKind::confirmation, "confirmation"}},
+        [](QuestionCardKind kind) { return toWire(kind); }, questionCardKindFromWire, {"multiSelect", "Prose"},
+        std::nullopt);
+    EXPECT_EQ(debugName(QuestionCardKind::multiSelect), "QuestionCardKind.multiSelect");
+    EXPECT_EQ(debugName(QuestionCardKind::confirmation), "QuestionCardKind.confirmation");
 }
 
 TEST(QuestionCard, FreeTextNeedsALiteralTrueAndBadShapes)

@@ -1,5 +1,6 @@
 #include "json_text.h"
 #include "models/chat_substrate_contract/strategy_draft.h"
+#include "wire_word_checks.h"
 
 namespace {
 const char *kDecision = R"({"proposalId": "d1", "name": "Watch press", "templateKey": "mention-watch"})";
@@ -118,6 +119,15 @@ TEST(StrategyDraftV1, SmallRecordDefaults)
     EXPECT_EQ(SufficiencyHistogram::fromJson(object(R"({"sufficient": 2.5})")).sufficient, 2);
     EXPECT_EQ(StrategyDraftResolutionPayload::fromJson(object("{}")).refinementNote, std::nullopt);
     EXPECT_EQ(StrategyDraftResolutionPayload::fromJson(object(R"({"refinementNote": "shorter"})")).refinementNote, "shorter");
+}
+
+TEST(StrategyDraftV1, RatingWordsBothWays)
+{
+    expectWireWords<SufficiencyRating>(
+        {{SufficiencyRating::sufficient, "sufficient"}, {SufficiencyRating::marginal, "marginal"},
+         {SufficiencyRating::insufficient, "insufficient"}, {SufficiencyRating::unknown, "unknown"}},
+        [](SufficiencyRating rating) { return toWire(rating); }, sufficiencyRatingFromWire, {"Marginal", "poor"},
+        SufficiencyRating::unknown);
 }
 
 TEST(StrategyDraftV2, CommittedReferences)

@@ -3,12 +3,15 @@
 #include "widgets/team_ui_fixture.h"
 
 #include "pages/team/team_selector_page.h"
+#include "app/routes/team_routes.h"
 #include "pages/team/team_switching_page.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/team_cards.h"
+#include "view_models/dashboard_config_view_model.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -122,7 +125,9 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
     // The service fails the session fetch: the page reverts and offers a retry.
     service->route(fake::Host::Api, "GET", "/auth/me",
                    [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
-    auto *page = new TeamSwitchingPage("Rossi & Sons", ampersand, &teamContext, &window);
+    DashboardConfigViewModel dashboardConfig;
+    QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
+    auto *page = new TeamSwitchingPage("Rossi & Sons", ampersand, &teamContext, &dashboardConfig, &window);
     page->resize(window.size());
     page->show();
     EXPECT_EQ(page->loaderText(), "Switching to Rossi & Sons...");
@@ -133,6 +138,7 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
     auto *stay = page->findChild<TextActionButton *>("switchingStay");
     ASSERT_TRUE(stay);
     EXPECT_EQ(stay->text(), "Stay on your account");
+    EXPECT_EQ(dashboardResets.count(), 0) << "a failed switch keeps the dashboard configuration";
 
     // It works on the second try.
     serveSession(sessionJson(false, std::nullopt, teams));
@@ -142,7 +148,30 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
     EXPECT_EQ(navigatorWithExtra.calls.last().location, "/dashboard") << "the wide window's home";
     EXPECT_EQ(teamContext.leaderId(), QString("L2"));
     EXPECT_EQ(teamContext.availableTeams().value_or(QList<SessionTeamMembership>()).size(), 3);
+    EXPECT_EQ(dashboardResets.count(), 1) << "the previous team's dashboard layout is dropped";
     delete page;
+}
+
+TEST_F(TeamUiTest, SwitchingRouteResetsTheAppWideDashboardConfiguration)
+{
+    storeTokens();
+    const QList<SessionTeamMembership> teams = threeTeams();
+    serveSession(sessionJson(false, std::nullopt, teams));
+    DashboardConfigViewModel dashboardConfig;
+    DashboardConfigViewModel::install(&dashboardConfig);
+    QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
+    RouteTree tree;
+    addTeamRoutes(tree);
+    const auto switching = std::find_if(tree.routes().cbegin(), tree.routes().cend(),
+        [](const RouteDef &route) { return route.pattern == "/switching"; });
+    ASSERT_NE(switching, tree.routes().cend());
+    RouteState state;
+    state.extra = QVariant::fromValue(teams[1]);
+    std::unique_ptr<QWidget> page(switching->page(state));
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(waitUntil([&] { return !navigatorWithExtra.calls.isEmpty(); }));
+    EXPECT_EQ(dashboardResets.count(), 1);
+    DashboardConfigViewModel::install(nullptr);
 }
 
 TEST_F(TeamUiTest, StayOnTheTeamOfTheOpening)
@@ -152,7 +181,7 @@ TEST_F(TeamUiTest, StayOnTheTeamOfTheOpening)
     await(teamContext.setCurrentTeam("L1", teams[0]));
     service->route(fake::Host::Api, "GET", "/auth/me",
                    [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
-    TeamSwitchingPage page("Marco Rossi", teams[1], &teamContext);
+    TeamSwitchingPage page("Marco Rossi", teams[1], &teamContext, nullptr);
     page.resize(900, 700);
     page.show();
     ASSERT_TRUE(waitUntil([&] { return page.showsError(); }));

@@ -130,6 +130,34 @@ TEST(ScreenContext, BuilderAnswersForItsRouteAndOnlyItsOwnerClearsIt)
     EXPECT_FALSE(ctx.snapshotForRoute("/anything"));
 }
 
+TEST(ScreenContext, RebuiltBuilderOfTheSameOwnerAndRouteReplacesTheOld)
+{
+    // A list view sets a new builder each time it is rebuilt with new items;
+    // the snapshot must show the items of the last one.
+    auto listing = [](const QString &source) {
+        return [source] {
+            ScreenSnapshot snapshot;
+            snapshot.source = source;
+            return std::optional<ScreenSnapshot>(snapshot);
+        };
+    };
+    const std::optional<QString> routes[] = { std::nullopt, QStringLiteral("/tasks") };
+    for (const std::optional<QString> &route : routes) {
+        SCOPED_TRACE(route.value_or("no route").toStdString());
+        ActiveScreenContext ctx;
+        QObject page;
+        ctx.setBuilder(&page, listing("first items"), route);
+        QSignalSpy changes(&ctx, &ActiveScreenContext::changed);
+        ctx.setBuilder(&page, listing("rebuilt items"), route);
+        EXPECT_EQ(changes.count(), 1);
+        const std::optional<ScreenSnapshot> snapshot = ctx.snapshotForRoute("/tasks");
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->source, "rebuilt items");
+        ctx.clearBuilder(&page);
+        EXPECT_FALSE(ctx.hasBuilder()) << "the owner still clears the builder it replaced";
+    }
+}
+
 TEST(ModalPresence, NeverBelowZeroAndGuardsPair)
 {
     ModalPresence &m = ModalPresence::instance();

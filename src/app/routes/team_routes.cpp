@@ -2,6 +2,7 @@
 
 #include "pages/team/team_selector_page.h"
 #include "pages/team/team_switching_page.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
 void addTeamRoutes(RouteTree &tree)
@@ -23,7 +24,7 @@ void addTeamRoutes(RouteTree &tree)
         if (state.extra.metaType() == QMetaType::fromType<SessionTeamMembership>())
             team = state.extra.value<SessionTeamMembership>();
         return new TeamSwitchingPage(state.query(QStringLiteral("target"), QStringLiteral("account")), std::move(team),
-                                     TeamContextViewModel::installed());
+            TeamContextViewModel::installed(), DashboardConfigViewModel::installed());
     };
     tree.add(std::move(switching));
 }

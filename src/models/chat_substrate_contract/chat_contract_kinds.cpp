@@ -1,121 +1,106 @@
 #include "models/chat_substrate_contract/chat_contract_kinds.h"
 
+#include "utils/wire_words.h"
+
 #include <array>
-#include <utility>
 
 namespace {
 
-template <typename E>
-struct Entry
-{
-    E value;
-    const char *name; // the C++ value name, for debugName
-    const char *wire;
+// Each kind's wire word beside its own name: one row per value feeds both
+// the wire table and the debug-name table.
+#define CHAT_PAYLOAD_KINDS(X)                                                                                          \
+    X(goalProposalV1, "goal-proposal-v1")                                                                              \
+    X(mandateProposalV1, "mandate-proposal-v1")                                                                        \
+    X(inputStreamProposalV1, "input-stream-proposal-v1")                                                               \
+    X(widgetProposalV1, "widget-proposal-v1")                                                                          \
+    X(subjectProposalV1, "subject-proposal-v1")                                                                        \
+    X(playbookProposalV1, "playbook-proposal-v1")                                                                      \
+    X(subjectCreatePrerequisiteV1, "subject-create-prerequisite-v1")                                                   \
+    X(sourceAdapterPrerequisiteV1, "source-adapter-prerequisite-v1")                                                   \
+    X(connectionPrerequisiteV1, "connection-prerequisite-v1")                                                          \
+    X(questionCardV1, "question-card-v1")                                                                              \
+    X(strategyDraftV1, "strategy-draft-v1")                                                                            \
+    X(routineProposalV1, "routine-proposal-v1")                                                                        \
+    X(sequenceProposalV1, "sequence-proposal-v1")                                                                      \
+    X(strategyDraftV2, "strategy-draft-v2")                                                                            \
+    X(projectProposalV1, "project-proposal-v1")                                                                        \
+    X(presentationProposalV1, "presentation-proposal-v1")                                                              \
+    X(presentationEditProposalV1, "presentation-edit-proposal-v1")                                                     \
+    X(broadcastBatchApprovalV1, "broadcast-batch-approval-v1")                                                         \
+    X(storyProjectProposalV1, "story-project-proposal-v1")                                                             \
+    X(manuscriptEditProposalV1, "manuscript-edit-proposal-v1")
+
+#define CHAT_RESUME_EVENT_KINDS(X)                                                                                     \
+    X(confirmProposalV1, "confirm-proposal-v1")                                                                        \
+    X(cancelProposalV1, "cancel-proposal-v1")                                                                          \
+    X(refineProposalV1, "refine-proposal-v1")                                                                          \
+    X(confirmPrerequisiteV1, "confirm-prerequisite-v1")                                                                \
+    X(cancelPrerequisiteV1, "cancel-prerequisite-v1")                                                                  \
+    X(answerQuestionV1, "answer-question-v1")                                                                          \
+    X(releaseBroadcastV1, "release-broadcast-v1")                                                                      \
+    X(cancelBroadcastV1, "cancel-broadcast-v1")
+
+#define PAYLOAD_WORD(v, w) WireWord{ChatPayloadKind::v, w},
+#define PAYLOAD_NAME(v, w) WireWord{ChatPayloadKind::v, #v},
+#define RESUME_WORD(v, w) WireWord{ChatResumeEventKind::v, w},
+#define RESUME_NAME(v, w) WireWord{ChatResumeEventKind::v, #v},
+constexpr std::array kPayloadKindWords{CHAT_PAYLOAD_KINDS(PAYLOAD_WORD)};
+constexpr std::array kPayloadKindNames{CHAT_PAYLOAD_KINDS(PAYLOAD_NAME)};
+constexpr std::array kResumeEventKindWords{CHAT_RESUME_EVENT_KINDS(RESUME_WORD)};
+constexpr std::array kResumeEventKindNames{CHAT_RESUME_EVENT_KINDS(RESUME_NAME)};
+#undef PAYLOAD_WORD
+#undef PAYLOAD_NAME
+#undef RESUME_WORD
+#undef RESUME_NAME
+#undef CHAT_PAYLOAD_KINDS
+#undef CHAT_RESUME_EVENT_KINDS
+
+constexpr std::array kResolutionKindWords{
+    WireWord{ChatInterruptResolutionKind::answered, "answered"},
+    WireWord{ChatInterruptResolutionKind::skipped, "skipped"},
+    WireWord{ChatInterruptResolutionKind::approved, "approved"},
+    WireWord{ChatInterruptResolutionKind::declined, "declined"},
+    WireWord{ChatInterruptResolutionKind::refined, "refined"},
+    WireWord{ChatInterruptResolutionKind::finalized, "finalized"},
+    WireWord{ChatInterruptResolutionKind::refining, "refining"},
+    WireWord{ChatInterruptResolutionKind::expired, "expired"},
+    WireWord{ChatInterruptResolutionKind::superseded, "superseded"},
+    WireWord{ChatInterruptResolutionKind::blocked, "blocked"},
 };
 
-constexpr std::array<Entry<ChatPayloadKind>, 20> kPayloadKinds{{
-    {ChatPayloadKind::goalProposalV1, "goalProposalV1", "goal-proposal-v1"},
-    {ChatPayloadKind::mandateProposalV1, "mandateProposalV1", "mandate-proposal-v1"},
-    {ChatPayloadKind::inputStreamProposalV1, "inputStreamProposalV1", "input-stream-proposal-v1"},
-    {ChatPayloadKind::widgetProposalV1, "widgetProposalV1", "widget-proposal-v1"},
-    {ChatPayloadKind::subjectProposalV1, "subjectProposalV1", "subject-proposal-v1"},
-    {ChatPayloadKind::playbookProposalV1, "playbookProposalV1", "playbook-proposal-v1"},
-    {ChatPayloadKind::subjectCreatePrerequisiteV1, "subjectCreatePrerequisiteV1", "subject-create-prerequisite-v1"},
-    {ChatPayloadKind::sourceAdapterPrerequisiteV1, "sourceAdapterPrerequisiteV1", "source-adapter-prerequisite-v1"},
-    {ChatPayloadKind::connectionPrerequisiteV1, "connectionPrerequisiteV1", "connection-prerequisite-v1"},
-    {ChatPayloadKind::questionCardV1, "questionCardV1", "question-card-v1"},
-    {ChatPayloadKind::strategyDraftV1, "strategyDraftV1", "strategy-draft-v1"},
-    {ChatPayloadKind::routineProposalV1, "routineProposalV1", "routine-proposal-v1"},
-    {ChatPayloadKind::sequenceProposalV1, "sequenceProposalV1", "sequence-proposal-v1"},
-    {ChatPayloadKind::strategyDraftV2, "strategyDraftV2", "strategy-draft-v2"},
-    {ChatPayloadKind::projectProposalV1, "projectProposalV1", "project-proposal-v1"},
-    {ChatPayloadKind::presentationProposalV1, "presentationProposalV1", "presentation-proposal-v1"},
-    {ChatPayloadKind::presentationEditProposalV1, "presentationEditProposalV1", "presentation-edit-proposal-v1"},
-    {ChatPayloadKind::broadcastBatchApprovalV1, "broadcastBatchApprovalV1", "broadcast-batch-approval-v1"},
-    {ChatPayloadKind::storyProjectProposalV1, "storyProjectProposalV1", "story-project-proposal-v1"},
-    {ChatPayloadKind::manuscriptEditProposalV1, "manuscriptEditProposalV1", "manuscript-edit-proposal-v1"},
-}};
-
-constexpr std::array<Entry<ChatInterruptResolutionKind>, 10> kResolutionKinds{{
-    {ChatInterruptResolutionKind::answered, "answered", "answered"},
-    {ChatInterruptResolutionKind::skipped, "skipped", "skipped"},
-    {ChatInterruptResolutionKind::approved, "approved", "approved"},
-    {ChatInterruptResolutionKind::declined, "declined", "declined"},
-    {ChatInterruptResolutionKind::refined, "refined", "refined"},
-    {ChatInterruptResolutionKind::finalized, "finalized", "finalized"},
-    {ChatInterruptResolutionKind::refining, "refining", "refining"},
-    {ChatInterruptResolutionKind::expired, "expired", "expired"},
-    {ChatInterruptResolutionKind::superseded, "superseded", "superseded"},
-    {ChatInterruptResolutionKind::blocked, "blocked", "blocked"},
-}};
-
-constexpr std::array<Entry<ChatResumeEventKind>, 8> kResumeEventKinds{{
-    {ChatResumeEventKind::confirmProposalV1, "confirmProposalV1", "confirm-proposal-v1"},
-    {ChatResumeEventKind::cancelProposalV1, "cancelProposalV1", "cancel-proposal-v1"},
-    {ChatResumeEventKind::refineProposalV1, "refineProposalV1", "refine-proposal-v1"},
-    {ChatResumeEventKind::confirmPrerequisiteV1, "confirmPrerequisiteV1", "confirm-prerequisite-v1"},
-    {ChatResumeEventKind::cancelPrerequisiteV1, "cancelPrerequisiteV1", "cancel-prerequisite-v1"},
-    {ChatResumeEventKind::answerQuestionV1, "answerQuestionV1", "answer-question-v1"},
-    {ChatResumeEventKind::releaseBroadcastV1, "releaseBroadcastV1", "release-broadcast-v1"},
-    {ChatResumeEventKind::cancelBroadcastV1, "cancelBroadcastV1", "cancel-broadcast-v1"},
-}};
-
-template <typename E, std::size_t N>
-const Entry<E> &entryOf(const std::array<Entry<E>, N> &table, E value)
-{
-    for (const Entry<E> &entry : table) {
-        if (entry.value == value)
-            return entry;
-    }
-    return table.front(); // unreachable for a valid enumerator
-}
-
-template <typename E, std::size_t N>
-std::optional<E> fromWire(const std::array<Entry<E>, N> &table, const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    for (const Entry<E> &entry : table) {
-        if (*text == QLatin1String(entry.wire))
-            return entry.value;
-    }
-    return std::nullopt;
-}
+constexpr std::array kResumeActionWords{WireWord{ChatResumeAction::approve, "APPROVE"},
+                                        WireWord{ChatResumeAction::reject, "REJECT"}};
 
 } // namespace
 
-QString toWire(ChatPayloadKind kind) { return QString::fromLatin1(entryOf(kPayloadKinds, kind).wire); }
-QString toWire(ChatInterruptResolutionKind kind) { return QString::fromLatin1(entryOf(kResolutionKinds, kind).wire); }
-QString toWire(ChatResumeEventKind kind) { return QString::fromLatin1(entryOf(kResumeEventKinds, kind).wire); }
-
-QString toWire(ChatResumeAction action)
-{
-    return action == ChatResumeAction::approve ? QStringLiteral("APPROVE") : QStringLiteral("REJECT");
-}
+QString toWire(ChatPayloadKind kind) { return wire::wordOf(kPayloadKindWords, kind); }
+QString toWire(ChatInterruptResolutionKind kind) { return wire::wordOf(kResolutionKindWords, kind); }
+QString toWire(ChatResumeEventKind kind) { return wire::wordOf(kResumeEventKindWords, kind); }
+QString toWire(ChatResumeAction action) { return wire::wordOf(kResumeActionWords, action, "REJECT"); }
 
 std::optional<ChatPayloadKind> chatPayloadKindFromWire(const std::optional<QString> &text)
 {
-    return fromWire(kPayloadKinds, text);
+    return wire::valueOf(kPayloadKindWords, text);
 }
 
 std::optional<ChatInterruptResolutionKind> chatInterruptResolutionKindFromWire(const std::optional<QString> &text)
 {
-    return fromWire(kResolutionKinds, text);
+    return wire::valueOf(kResolutionKindWords, text);
 }
 
 QString debugName(ChatPayloadKind kind)
 {
-    return QStringLiteral("ChatPayloadKind.") + QLatin1String(entryOf(kPayloadKinds, kind).name);
+    return QStringLiteral("ChatPayloadKind.") + wire::wordOf(kPayloadKindNames, kind);
 }
 
 QString debugName(ChatInterruptResolutionKind kind)
 {
-    return QStringLiteral("ChatInterruptResolutionKind.") + QLatin1String(entryOf(kResolutionKinds, kind).name);
+    return QStringLiteral("ChatInterruptResolutionKind.") + toWire(kind);
 }
 
 QString debugName(ChatResumeEventKind kind)
 {
-    return QStringLiteral("ChatResumeEventKind.") + QLatin1String(entryOf(kResumeEventKinds, kind).name);
+    return QStringLiteral("ChatResumeEventKind.") + wire::wordOf(kResumeEventKindNames, kind);
 }
 
 bool isStrategyDraft(ChatPayloadKind kind)

@@ -1,10 +1,11 @@
 #include "models/chat_substrate_contract/manuscript_edit_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr const char *kOperations[] = {"add", "replace", "retitle", "remove", "reorder"};
+constexpr std::array kOperationWords{WireWord{ManuscriptChangeOperation::add, "add"}, WireWord{ManuscriptChangeOperation::replace, "replace"}, WireWord{ManuscriptChangeOperation::retitle, "retitle"}, WireWord{ManuscriptChangeOperation::remove, "remove"}, WireWord{ManuscriptChangeOperation::reorder, "reorder"}};
 
 void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
 {
@@ -15,18 +16,12 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 
 std::optional<ManuscriptChangeOperation> manuscriptChangeOperationFromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return std::nullopt;
-    for (int i = 0; i < 5; ++i) {
-        if (*word == QLatin1String(kOperations[i]))
-            return static_cast<ManuscriptChangeOperation>(i);
-    }
-    return std::nullopt;
+    return wire::valueOf(kOperationWords, word);
 }
 
 QString toWire(ManuscriptChangeOperation operation)
 {
-    return QLatin1String(kOperations[static_cast<int>(operation)]);
+    return wire::wordOf(kOperationWords, operation);
 }
 
 QString debugName(ManuscriptChangeOperation operation)

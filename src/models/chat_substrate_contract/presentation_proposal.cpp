@@ -1,42 +1,41 @@
 #include "models/chat_substrate_contract/presentation_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
 
 namespace {
-struct RatioWords
-{
-    PresentationAspectRatio ratio;
-    const char *wire;
-    const char *label;
-    const char *name;
-};
+// Each ratio's wire word and its label for the picker, beside its own name.
+#define PRESENTATION_RATIOS(X)                                                                                         \
+    X(widescreen, "16:9", "16:9")                                                                                      \
+    X(standard, "4:3", "4:3")                                                                                          \
+    X(wide, "16:10", "16:10")                                                                                          \
+    X(vertical, "9:16", "Vertical (9:16)")                                                                             \
+    X(portrait, "3:4", "Portrait (3:4)")                                                                               \
+    X(square, "1:1", "Square (1:1)")                                                                                   \
+    X(portraitSocial, "4:5", "Portrait (4:5)")                                                                         \
+    X(printA4, "A4", "Print (A4)")                                                                                     \
+    X(printLetter, "Letter", "Print (US Letter)")                                                                      \
+    X(poster, "2:3", "Portrait (2:3)")
 
-constexpr RatioWords kRatios[] = {
-    {PresentationAspectRatio::widescreen, "16:9", "16:9", "widescreen"},
-    {PresentationAspectRatio::standard, "4:3", "4:3", "standard"},
-    {PresentationAspectRatio::wide, "16:10", "16:10", "wide"},
-    {PresentationAspectRatio::vertical, "9:16", "Vertical (9:16)", "vertical"},
-    {PresentationAspectRatio::portrait, "3:4", "Portrait (3:4)", "portrait"},
-    {PresentationAspectRatio::square, "1:1", "Square (1:1)", "square"},
-    {PresentationAspectRatio::portraitSocial, "4:5", "Portrait (4:5)", "portraitSocial"},
-    {PresentationAspectRatio::printA4, "A4", "Print (A4)", "printA4"},
-    {PresentationAspectRatio::printLetter, "Letter", "Print (US Letter)", "printLetter"},
-    {PresentationAspectRatio::poster, "2:3", "Portrait (2:3)", "poster"},
-};
+#define RATIO_WORD(v, w, l) WireWord{PresentationAspectRatio::v, w},
+#define RATIO_LABEL(v, w, l) WireWord{PresentationAspectRatio::v, l},
+#define RATIO_NAME(v, w, l) WireWord{PresentationAspectRatio::v, #v},
+constexpr std::array kRatioWords{PRESENTATION_RATIOS(RATIO_WORD)};
+constexpr std::array kRatioLabels{PRESENTATION_RATIOS(RATIO_LABEL)};
+constexpr std::array kRatioNames{PRESENTATION_RATIOS(RATIO_NAME)};
+#undef RATIO_WORD
+#undef RATIO_LABEL
+#undef RATIO_NAME
+#undef PRESENTATION_RATIOS
 
-const RatioWords &wordsOf(PresentationAspectRatio ratio)
-{
-    for (const RatioWords &words : kRatios) {
-        if (words.ratio == ratio)
-            return words;
-    }
-    return kRatios[0];
-}
+constexpr std::array kThemeWords{WireWord{PresentationTheme::light, "light"}, WireWord{PresentationTheme::dark, "dark"}};
 
-constexpr const char *kOperations[] = {"add", "replace", "remove", "reorder"};
+constexpr std::array kOperationWords{
+    WireWord{PresentationEditOperation::add, "add"}, WireWord{PresentationEditOperation::replace, "replace"},
+    WireWord{PresentationEditOperation::remove, "remove"}, WireWord{PresentationEditOperation::reorder, "reorder"}};
 
 OrderedJson integerOrNull(const std::optional<qint64> &value)
 {
@@ -46,12 +45,12 @@ OrderedJson integerOrNull(const std::optional<qint64> &value)
 
 PresentationTheme presentationThemeFromWire(const std::optional<QString> &word)
 {
-    return word && word->toLower() == QLatin1String("dark") ? PresentationTheme::dark : PresentationTheme::light;
+    return wire::valueOfLowered(kThemeWords, word).value_or(PresentationTheme::light);
 }
 
 QString toWire(PresentationTheme theme)
 {
-    return theme == PresentationTheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    return wire::wordOf(kThemeWords, theme, "light");
 }
 
 QString debugName(PresentationTheme theme)
@@ -61,36 +60,30 @@ QString debugName(PresentationTheme theme)
 
 PresentationAspectRatio presentationAspectRatioFromWire(const std::optional<QString> &word)
 {
-    if (word) {
-        for (const RatioWords &words : kRatios) {
-            if (*word == QLatin1String(words.wire))
-                return words.ratio;
-        }
-    }
-    return PresentationAspectRatio::widescreen;
+    return wire::valueOr(kRatioWords, word, PresentationAspectRatio::widescreen);
 }
 
 QString toWire(PresentationAspectRatio ratio)
 {
-    return QLatin1String(wordsOf(ratio).wire);
+    return wire::wordOf(kRatioWords, ratio, "16:9");
 }
 
 QString label(PresentationAspectRatio ratio)
 {
-    return QLatin1String(wordsOf(ratio).label);
+    return wire::wordOf(kRatioLabels, ratio, "16:9");
 }
 
 QString debugName(PresentationAspectRatio ratio)
 {
-    return QStringLiteral("PresentationAspectRatio.") + QLatin1String(wordsOf(ratio).name);
+    return QStringLiteral("PresentationAspectRatio.") + wire::wordOf(kRatioNames, ratio, "widescreen");
 }
 
 const QList<PresentationAspectRatio> &allPresentationAspectRatios()
 {
     static const QList<PresentationAspectRatio> all = [] {
         QList<PresentationAspectRatio> ratios;
-        for (const RatioWords &words : kRatios)
-            ratios.append(words.ratio);
+        for (const WireWord<PresentationAspectRatio> &word : kRatioWords)
+            ratios.append(word.value);
         return ratios;
     }();
     return all;
@@ -98,18 +91,12 @@ const QList<PresentationAspectRatio> &allPresentationAspectRatios()
 
 std::optional<PresentationEditOperation> presentationEditOperationFromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        if (*word == QLatin1String(kOperations[i]))
-            return static_cast<PresentationEditOperation>(i);
-    }
-    return std::nullopt;
+    return wire::valueOf(kOperationWords, word);
 }
 
 QString toWire(PresentationEditOperation operation)
 {
-    return QLatin1String(kOperations[static_cast<int>(operation)]);
+    return wire::wordOf(kOperationWords, operation);
 }
 
 QString debugName(PresentationEditOperation operation)

@@ -1,31 +1,27 @@
 #include "models/chat_substrate_contract/question_card.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 
 namespace {
-constexpr const char *kKinds[] = {"multi_select", "radio", "prose", "confirmation"};
-constexpr const char *kNames[] = {"multiSelect", "radio", "prose", "confirmation"};
+constexpr std::array kKindWords{WireWord{QuestionCardKind::multiSelect, "multi_select"}, WireWord{QuestionCardKind::radio, "radio"}, WireWord{QuestionCardKind::prose, "prose"}, WireWord{QuestionCardKind::confirmation, "confirmation"}};
+// The values' own names, for the debug form.
+constexpr std::array kKindNames{WireWord{QuestionCardKind::multiSelect, "multiSelect"}, WireWord{QuestionCardKind::radio, "radio"}, WireWord{QuestionCardKind::prose, "prose"}, WireWord{QuestionCardKind::confirmation, "confirmation"}};
 } // namespace
 
 std::optional<QuestionCardKind> questionCardKindFromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        if (*word == QLatin1String(kKinds[i]))
-            return static_cast<QuestionCardKind>(i);
-    }
-    return std::nullopt;
+    return wire::valueOf(kKindWords, word);
 }
 
 QString toWire(QuestionCardKind kind)
 {
-    return QLatin1String(kKinds[static_cast<int>(kind)]);
+    return wire::wordOf(kKindWords, kind);
 }
 
 QString debugName(QuestionCardKind kind)
 {
-    return QStringLiteral("QuestionCardKind.") + QLatin1String(kNames[static_cast<int>(kind)]);
+    return QStringLiteral("QuestionCardKind.") + wire::wordOf(kKindNames, kind);
 }
 
 QuestionCardOption::QuestionCardOption(QString value_, QString label_)

@@ -1,26 +1,21 @@
 #include "models/chat_substrate_contract/story_project_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr const char *kKinds[] = {"comic", "book", "story", "course"};
+constexpr std::array kKindWords{WireWord{StoryWorkKind::comic, "comic"}, WireWord{StoryWorkKind::book, "book"}, WireWord{StoryWorkKind::story, "story"}, WireWord{StoryWorkKind::course, "course"}};
 } // namespace
 
 StoryWorkKind storyWorkKindFromWire(const std::optional<QString> &word)
 {
-    if (word) {
-        for (int i = 0; i < 4; ++i) {
-            if (*word == QLatin1String(kKinds[i]))
-                return static_cast<StoryWorkKind>(i);
-        }
-    }
-    return StoryWorkKind::story;
+    return wire::valueOr(kKindWords, word, StoryWorkKind::story);
 }
 
 QString toWire(StoryWorkKind kind)
 {
-    return QLatin1String(kKinds[static_cast<int>(kind)]);
+    return wire::wordOf(kKindWords, kind);
 }
 
 QString debugName(StoryWorkKind kind)

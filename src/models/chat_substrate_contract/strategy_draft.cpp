@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/strategy_draft.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@
 using chat_payload::Kind;
 
 namespace {
-constexpr const char *kRatings[] = {"sufficient", "marginal", "insufficient", "unknown"};
+constexpr std::array kRatingWords{WireWord{SufficiencyRating::sufficient, "sufficient"}, WireWord{SufficiencyRating::marginal, "marginal"}, WireWord{SufficiencyRating::insufficient, "insufficient"}, WireWord{SufficiencyRating::unknown, "unknown"}};
 
 template<typename T>
 QList<T> manifests(const QJsonObject &json, const char *key)
@@ -55,18 +56,12 @@ struct CommittedEntityRef
 
 SufficiencyRating sufficiencyRatingFromWire(const std::optional<QString> &word)
 {
-    if (word) {
-        for (int i = 0; i < 4; ++i) {
-            if (*word == QLatin1String(kRatings[i]))
-                return static_cast<SufficiencyRating>(i);
-        }
-    }
-    return SufficiencyRating::unknown;
+    return wire::valueOr(kRatingWords, word, SufficiencyRating::unknown);
 }
 
 QString toWire(SufficiencyRating rating)
 {
-    return QLatin1String(kRatings[static_cast<int>(rating)]);
+    return wire::wordOf(kRatingWords, rating);
 }
 
 QString debugName(SufficiencyRating rating)

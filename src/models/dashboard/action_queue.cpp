@@ -3,6 +3,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -33,28 +34,24 @@ QList<T> parseSkippingBad(const QJsonValue &value)
     }
     return out;
 }
+
+// "coldStart" is the word written; the older "cold-start" still reads.
+constexpr std::array kContextStatusWords{WireWord{ActionItemContextStatus::sufficient, "sufficient"},
+                                         WireWord{ActionItemContextStatus::insufficient, "insufficient"},
+                                         WireWord{ActionItemContextStatus::coldStart, "coldStart"},
+                                         WireWord{ActionItemContextStatus::coldStart, "cold-start"}};
+constexpr std::array kScopeWords{WireWord{BulkOperatorScope::all, "all"},
+                                 WireWord{BulkOperatorScope::sufficientContext, "sufficient-context"}};
 } // namespace
 
 ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word)
 {
-    if (word == QLatin1String("insufficient"))
-        return ActionItemContextStatus::insufficient;
-    if (word == QLatin1String("cold-start") || word == QLatin1String("coldStart"))
-        return ActionItemContextStatus::coldStart;
-    return ActionItemContextStatus::sufficient;
+    return wire::valueOr(kContextStatusWords, word, ActionItemContextStatus::sufficient);
 }
 
 QString toWire(ActionItemContextStatus status)
 {
-    switch (status) {
-    case ActionItemContextStatus::sufficient:
-        return QStringLiteral("sufficient");
-    case ActionItemContextStatus::insufficient:
-        return QStringLiteral("insufficient");
-    case ActionItemContextStatus::coldStart:
-        return QStringLiteral("coldStart");
-    }
-    return QStringLiteral("sufficient");
+    return wire::wordOf(kContextStatusWords, status, "sufficient");
 }
 
 QString debugName(ActionItemContextStatus status)
@@ -64,12 +61,12 @@ QString debugName(ActionItemContextStatus status)
 
 BulkOperatorScope bulkOperatorScopeFromWire(const std::optional<QString> &word)
 {
-    return word == QLatin1String("all") ? BulkOperatorScope::all : BulkOperatorScope::sufficientContext;
+    return wire::valueOr(kScopeWords, word, BulkOperatorScope::sufficientContext);
 }
 
 QString toWire(BulkOperatorScope scope)
 {
-    return scope == BulkOperatorScope::all ? QStringLiteral("all") : QStringLiteral("sufficient-context");
+    return wire::wordOf(kScopeWords, scope, "sufficient-context");
 }
 
 QString debugName(BulkOperatorScope scope)

@@ -1,6 +1,7 @@
 #include "models/dashboard/home_widget.h"
 
 #include "utils/iso8601.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -8,24 +9,20 @@ OrderedJson textOrNull(const std::optional<QString> &value)
 {
     return value ? ordered_json::text(*value) : OrderedJson(nullptr);
 }
+
+constexpr std::array kTypeWords{WireWord{WidgetType::info, "info"}, WireWord{WidgetType::alert, "alert"}};
+constexpr std::array kPriorityWords{WireWord{WidgetPriority::high, "high"}, WireWord{WidgetPriority::medium, "medium"},
+                                    WireWord{WidgetPriority::low, "low"}};
 } // namespace
 
 QString toWire(WidgetType type)
 {
-    return type == WidgetType::alert ? QStringLiteral("alert") : QStringLiteral("info");
+    return wire::wordOf(kTypeWords, type, "info");
 }
 
 QString toWire(WidgetPriority priority)
 {
-    switch (priority) {
-    case WidgetPriority::high:
-        return QStringLiteral("high");
-    case WidgetPriority::medium:
-        return QStringLiteral("medium");
-    case WidgetPriority::low:
-        return QStringLiteral("low");
-    }
-    return QStringLiteral("medium");
+    return wire::wordOf(kPriorityWords, priority, "medium");
 }
 
 QString debugName(WidgetType type)

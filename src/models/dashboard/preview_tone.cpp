@@ -1,32 +1,23 @@
 #include "models/dashboard/preview_tone.h"
 
+#include "utils/wire_words.h"
+
+namespace {
+constexpr std::array kToneWords{WireWord{PreviewTone::neutral, "neutral"}, WireWord{PreviewTone::warning, "warning"},
+                                WireWord{PreviewTone::critical, "critical"}, WireWord{PreviewTone::success, "success"},
+                                WireWord{PreviewTone::info, "info"}};
+constexpr std::array kTileSizeWords{WireWord{WidgetTileSize::small, "small"}, WireWord{WidgetTileSize::medium, "medium"},
+                                    WireWord{WidgetTileSize::large, "large"}};
+} // namespace
+
 PreviewTone previewToneFromName(const std::optional<QString> &name)
 {
-    if (!name)
-        return PreviewTone::neutral;
-    for (PreviewTone tone : {PreviewTone::neutral, PreviewTone::warning, PreviewTone::critical,
-                             PreviewTone::success, PreviewTone::info}) {
-        if (*name == toWire(tone))
-            return tone;
-    }
-    return PreviewTone::neutral;
+    return wire::valueOr(kToneWords, name, PreviewTone::neutral);
 }
 
 QString toWire(PreviewTone tone)
 {
-    switch (tone) {
-    case PreviewTone::neutral:
-        return QStringLiteral("neutral");
-    case PreviewTone::warning:
-        return QStringLiteral("warning");
-    case PreviewTone::critical:
-        return QStringLiteral("critical");
-    case PreviewTone::success:
-        return QStringLiteral("success");
-    case PreviewTone::info:
-        return QStringLiteral("info");
-    }
-    return QStringLiteral("neutral");
+    return wire::wordOf(kToneWords, tone, "neutral");
 }
 
 QString debugName(PreviewTone tone)
@@ -36,24 +27,12 @@ QString debugName(PreviewTone tone)
 
 WidgetTileSize widgetTileSizeFromName(const QString &name)
 {
-    if (name == QLatin1String("medium"))
-        return WidgetTileSize::medium;
-    if (name == QLatin1String("large"))
-        return WidgetTileSize::large;
-    return WidgetTileSize::small;
+    return wire::valueOr(kTileSizeWords, name, WidgetTileSize::small);
 }
 
 QString toWire(WidgetTileSize size)
 {
-    switch (size) {
-    case WidgetTileSize::small:
-        return QStringLiteral("small");
-    case WidgetTileSize::medium:
-        return QStringLiteral("medium");
-    case WidgetTileSize::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("small");
+    return wire::wordOf(kTileSizeWords, size, "small");
 }
 
 QString debugName(WidgetTileSize size)

@@ -2,33 +2,24 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/wire_words.h"
 #include <nlohmann/json.hpp>
+
+namespace {
+constexpr std::array kSizeWords{WireWord{WidgetSize::small, "small"}, WireWord{WidgetSize::medium, "medium"},
+                                WireWord{WidgetSize::large, "large"}};
+constexpr std::array kDispositionWords{WireWord{WidgetProposalDisposition::create, "create"},
+                                       WireWord{WidgetProposalDisposition::update, "update"}};
+} // namespace
 
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString> &word)
 {
-    if (!word)
-        return std::nullopt;
-    const QString lower = word->toLower();
-    if (lower == QLatin1String("small"))
-        return WidgetSize::small;
-    if (lower == QLatin1String("medium"))
-        return WidgetSize::medium;
-    if (lower == QLatin1String("large"))
-        return WidgetSize::large;
-    return std::nullopt;
+    return wire::valueOfLowered(kSizeWords, word);
 }
 
 QString toWire(WidgetSize size)
 {
-    switch (size) {
-    case WidgetSize::small:
-        return QStringLiteral("small");
-    case WidgetSize::medium:
-        return QStringLiteral("medium");
-    case WidgetSize::large:
-        return QStringLiteral("large");
-    }
-    return QStringLiteral("medium");
+    return wire::wordOf(kSizeWords, size, "medium");
 }
 
 QString debugName(WidgetSize size)
@@ -38,14 +29,12 @@ QString debugName(WidgetSize size)
 
 WidgetProposalDisposition widgetProposalDispositionFromWire(const std::optional<QString> &word)
 {
-    return word && word->toLower() == QLatin1String("update") ? WidgetProposalDisposition::update
-                                                              : WidgetProposalDisposition::create;
+    return wire::valueOfLowered(kDispositionWords, word).value_or(WidgetProposalDisposition::create);
 }
 
 QString debugName(WidgetProposalDisposition disposition)
 {
-    return disposition == WidgetProposalDisposition::update ? QStringLiteral("WidgetProposalDisposition.update")
-                                                            : QStringLiteral("WidgetProposalDisposition.create");
+    return QStringLiteral("WidgetProposalDisposition.") + wire::wordOf(kDispositionWords, disposition, "create");
 }
 
 WidgetSpec WidgetSpec::fromJson(const QJsonObject &json)

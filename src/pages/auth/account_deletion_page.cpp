@@ -6,6 +6,7 @@
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "utils/detached_task.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -199,7 +200,7 @@ QWidget *AccountDeletionPage::buildCodeStep()
 
     m_code = AuthForm::codeField(step, [this](const QString &) {
         if (!m_isLoading)
-            QCoro::connect(confirmDeletion(), this, [] {});
+            detachTask(confirmDeletion(), this, "confirming the account deletion");
     }, kPurple);
     m_code->setObjectName(QStringLiteral("deletionCodeField"));
     column->addWidget(m_code);
@@ -238,8 +239,10 @@ void AccountDeletionPage::refresh()
     AuthForm::showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
     AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_code->setEnabledField(!m_isLoading);
-    AuthForm::setBusy(m_delete, m_isLoading, [this] { QCoro::connect(requestDeletion(), this, [] {}); });
-    AuthForm::setBusy(m_confirm, m_isLoading, [this] { QCoro::connect(confirmDeletion(), this, [] {}); });
+    AuthForm::setBusy(
+        m_delete, m_isLoading, [this] { detachTask(requestDeletion(), this, "requesting the account deletion"); });
+    AuthForm::setBusy(
+        m_confirm, m_isLoading, [this] { detachTask(confirmDeletion(), this, "confirming the account deletion"); });
     m_goBack->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { goBack(); }));
 }
 

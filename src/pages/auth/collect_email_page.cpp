@@ -7,6 +7,7 @@
 #include "services/navigator.h"
 #include "state/auth_state.h"
 #include "utils/context_utils.h"
+#include "utils/detached_task.h"
 #include "utils/post_auth_navigation.h"
 #include "utils/exception_text.h"
 
@@ -51,7 +52,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     m_email->setValidator(&CollectEmailPage::checkEmail);
     m_email->setOnSubmitted([this](const QString &) {
         if (!m_isLoading)
-            QCoro::connect(sendOTP(), this, [] {});
+            detachTask(sendOTP(), this, "sending the code");
     });
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
@@ -65,7 +66,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     QVBoxLayout *codeColumn = AuthForm::column(m_codeStep);
     m_otp = AuthForm::codeField(m_codeStep, [this](const QString &) {
         if (!m_isLoading)
-            QCoro::connect(verifyOTP(), this, [] {});
+            detachTask(verifyOTP(), this, "verifying the code");
     });
     m_otp->setObjectName(QStringLiteral("collectCodeField"));
     codeColumn->addWidget(m_otp);
@@ -118,8 +119,8 @@ void CollectEmailPage::refresh()
     AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_email->setEnabledField(!m_isLoading);
     m_otp->setEnabledField(!m_isLoading);
-    AuthForm::setBusy(m_send, m_isLoading, [this] { QCoro::connect(sendOTP(), this, [] {}); });
-    AuthForm::setBusy(m_verify, m_isLoading, [this] { QCoro::connect(verifyOTP(), this, [] {}); });
+    AuthForm::setBusy(m_send, m_isLoading, [this] { detachTask(sendOTP(), this, "sending the code"); });
+    AuthForm::setBusy(m_verify, m_isLoading, [this] { detachTask(verifyOTP(), this, "verifying the code"); });
     m_change->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { changeEmail(); }));
     m_back->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { backToLogin(); }));
 }

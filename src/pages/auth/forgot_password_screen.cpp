@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QBoxLayout>
@@ -135,11 +136,13 @@ void ForgotPasswordScreen::refresh()
     AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
     AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_send->setLoading(m_isLoading);
-    m_send->setOnPressed(canSendCode() ? std::function<void()>([this] { QCoro::connect(handlePasswordReset(), this, [] {}); })
+    m_send->setOnPressed(canSendCode() ? std::function<void()>(
+                             [this] { detachTask(handlePasswordReset(), this, "requesting the password reset"); })
                                        : std::function<void()>());
     m_reset->setLoading(m_isLoading);
-    m_reset->setOnPressed(canReset() ? std::function<void()>([this] { QCoro::connect(handleResetPassword(), this, [] {}); })
-                                     : std::function<void()>());
+    m_reset->setOnPressed(canReset()
+            ? std::function<void()>([this] { detachTask(handleResetPassword(), this, "resetting the password"); })
+            : std::function<void()>());
 }
 
 QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
@@ -277,7 +280,8 @@ void ResetPasswordScreen::refresh()
     m_form->setVisible(!m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
     AuthForm::showBanner(m_error, m_errorMessage);
-    AuthForm::setBusy(m_reset, m_isLoading, [this] { QCoro::connect(handleResetPassword(), this, [] {}); });
+    AuthForm::setBusy(
+        m_reset, m_isLoading, [this] { detachTask(handleResetPassword(), this, "resetting the password"); });
 }
 
 QCoro::Task<void> ResetPasswordScreen::handleResetPassword()

@@ -19,6 +19,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 #include "utils/post_auth_navigation.h"
 #include "utils/role_based_navigation.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
@@ -305,16 +306,16 @@ bool LoginScreen::canSubmitEmail() const
 void LoginScreen::refreshControls()
 {
     m_signIn->setLoading(m_isLoading);
-    m_signIn->setOnPressed(canSubmitEmail() ? std::function<void()>([this] {
-        QCoro::connect(handleEmailSignIn(), this, [] {});
-    })
-                                            : std::function<void()>());
+    m_signIn->setOnPressed(canSubmitEmail()
+            ? std::function<void()>([this] { detachTask(handleEmailSignIn(), this, "signing in by e-mail"); })
+            : std::function<void()>());
     if (m_isLoading) {
         m_xTile->setOnPressed({});
         m_microsoftTile->setOnPressed({});
     } else {
-        m_xTile->setOnPressed([this] { QCoro::connect(handleXSignIn(), this, [] {}); });
-        m_microsoftTile->setOnPressed([this] { QCoro::connect(handleMicrosoftSignIn(), this, [] {}); });
+        m_xTile->setOnPressed([this] { detachTask(handleXSignIn(), this, "signing in with X"); });
+        m_microsoftTile->setOnPressed(
+            [this] { detachTask(handleMicrosoftSignIn(), this, "signing in with Microsoft"); });
     }
     m_xTile->update();
     m_microsoftTile->update();

@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "view_models/team_context_view_model.h"
 
@@ -193,7 +194,7 @@ UnifiedHomePage::UnifiedHomePage(std::optional<QString> conversationId, std::opt
     setObjectName(QStringLiteral("unifiedHomePage"));
     m_stack = new QStackedLayout(this);
     showState(State::Loading);
-    loadContext();
+    detachTask(loadContext(), this, "loading the home context");
 }
 
 UnifiedHomePage::~UnifiedHomePage() = default;
@@ -207,7 +208,7 @@ void UnifiedHomePage::retry()
 {
     m_error.reset();
     showState(State::Loading);
-    loadContext();
+    detachTask(loadContext(), this, "loading the home context");
 }
 
 QCoro::Task<void> UnifiedHomePage::loadContext()

@@ -8,6 +8,7 @@
 #include "theme/ui/focus_order.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/team_cards.h"
+#include "utils/detached_task.h"
 #include "utils/display_initials.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
@@ -139,7 +140,7 @@ QWidget *TeamSelectorPage::buildEmptyState()
 
 void TeamSelectorPage::selectTeam(const SessionTeamMembership &team)
 {
-    QCoro::connect(selectThenGoHome(QPointer<TeamSelectorPage>(this), m_teamContext, team), this, [] {});
+    detachTask(selectThenGoHome(QPointer<TeamSelectorPage>(this), m_teamContext, team), this, "selecting the team");
 }
 
 void TeamSelectorPage::paintEvent(QPaintEvent *)
@@ -193,7 +194,8 @@ TeamSelectorGatePage::TeamSelectorGatePage(TeamContextViewModel *teamContext, Fe
     layout->addWidget(loader, 0, Qt::AlignCenter);
     if (!fetch)
         fetch = [] { return AuthService::instance().fetchSessionContext(); };
-    QCoro::connect(runTeamSelectorGate(QPointer<TeamSelectorGatePage>(this), std::move(fetch)), this, [] {});
+    detachTask(
+        runTeamSelectorGate(QPointer<TeamSelectorGatePage>(this), std::move(fetch)), this, "opening the team selector");
 }
 
 void TeamSelectorGatePage::paintEvent(QPaintEvent *)

@@ -9,6 +9,7 @@
 #include "theme/ui/team_cards.h"
 #include "utils/role_based_navigation.h"
 #include "utils/team_switch.h"
+#include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QPainter>
@@ -28,7 +29,7 @@ ElegantLabel *centred(const QString &text, TextRole role, QWidget *parent)
 } // namespace
 
 TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMembership> team,
-                                     TeamContextViewModel *teamContext, QWidget *parent)
+    TeamContextViewModel *teamContext, DashboardConfigViewModel *dashboardConfig, QWidget *parent)
     : QWidget(parent)
     , m_target(std::move(target))
     , m_teamContext(teamContext)
@@ -85,6 +86,11 @@ TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMe
     context.windowWidth = windowWidth();
     context.isMounted = [alive = QPointer<TeamSwitchingPage>(this)] { return !alive.isNull(); };
     m_run = new TeamSwitchRun(m_teamContext, std::move(team), context, this);
+    // The previous team's dashboard layout goes once the caches are empty.
+    m_run->setDashboardConfigReset([config = QPointer<DashboardConfigViewModel>(dashboardConfig)] {
+        if (config)
+            config->reset();
+    });
     connect(m_run, &TeamSwitchRun::stateChanged, this, &TeamSwitchingPage::sync);
     m_run->start();
     sync();

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class DashboardConfigViewModel;
 class ElegantLabel;
 class TeamContextViewModel;
 class TextActionButton;
@@ -21,8 +22,9 @@ class TeamSwitchingPage : public QWidget
     Q_OBJECT
 
 public:
+    // dashboardConfig is the app-wide configuration that a switch resets.
     TeamSwitchingPage(QString target, std::optional<SessionTeamMembership> team, TeamContextViewModel *teamContext,
-                      QWidget *parent = nullptr);
+        DashboardConfigViewModel *dashboardConfig, QWidget *parent = nullptr);
     ~TeamSwitchingPage() override;
 
     TeamSwitchRun *run() const { return m_run; }

@@ -1,6 +1,7 @@
 #include "services/cache/data_cache.h"
 
 #include "services/storage/preference_store.h"
+#include "utils/detached_task.h"
 #include "utils/exception_text.h"
 
 #include <QDateTime>
@@ -143,7 +144,7 @@ QCoro::Task<QJsonValue> DataCache::getOrFetch(QString key, Fetch fetch, qint64 t
 
     const QJsonValue cached = decode(*text);
     // Started now, finished whenever: the caller gets the cached value at once.
-    refreshInBackground(key, std::move(fetch), cached);
+    detachTask(refreshInBackground(key, std::move(fetch), cached), nullptr, "refreshing a cached reply");
     co_return cached;
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <type_traits>
 
 // Frames the chat stream into events. Bytes arrive in arbitrary chunks: a
 // UTF-8 sequence or a line may be split anywhere, so bytes wait until their
-// line is complete and each line is decoded whole.
+// line is complete and each line is validated whole.
 //
 // Accepted lines: "data: {json}", a bare "{json}" and "message{json}"; empty
 // lines, "message" and "event:" lines are skipped. The stream ends on a line
 // that is exactly the end marker ("[DONE]", bare or after "data:"), never on
 // reply text that merely contains it.
+//
+// Lines are handled as bytes: fields are recognised and trimmed on the bytes
+// and the JSON parser reads them in place. A line is copied only when a chunk
+// boundary splits it, and converted only when it holds malformed UTF-8.
 class SseLineReader
 {
 public:
@@ -20,11 +26,24 @@ public:
     {
         QList<QJsonObject> events;
         QStringList badLines; // lines that looked like JSON but did not decode to an object
-        bool done = false;    // the end marker was read; later bytes are ignored
+        bool done = false; // the end marker was read; later bytes are ignored
     };
 
     // Feeds one chunk of the response body.
     Batch feed(const QByteArray &chunk);
+
+    // Feeds one chunk and hands each event's text (the line from its "{" on,
+    // valid UTF-8, not yet decoded as JSON) to onPayload(QByteArrayView); the
+    // view lives for that call only. For callers that decode events
+    // themselves. Returns isDone().
+    template<typename OnPayload> bool feedPayloads(QByteArrayView chunk, OnPayload &&onPayload)
+    {
+        using Callable = std::remove_reference_t<OnPayload>;
+        scan(
+            chunk, [](void *callable, QByteArrayView payload) { (*static_cast<Callable *>(callable))(payload); },
+            const_cast<void *>(static_cast<const void *>(&onPayload)));
+        return m_done;
+    }
 
     // True once a malformed UTF-8 sequence was met.
     bool hasDecodingError() const { return m_decodingError; }
@@ -34,10 +53,14 @@ public:
     void reset();
 
 private:
-    QString decodeLine(const QByteArray &bytes);
-    void handleLine(QString line, Batch &batch);
+    using PayloadSink = void (*)(void *context, QByteArrayView payload);
 
-    QByteArray m_buffer;
+    void scan(QByteArrayView chunk, PayloadSink sink, void *context);
+    void handleLine(QByteArrayView line, PayloadSink sink, void *context);
+    void handleValidLine(QByteArrayView line, PayloadSink sink, void *context);
+
+    QByteArray m_buffer; // the unterminated line so far; keeps its capacity between lines
+    QList<QJsonObject> m_events;
     bool m_decodingError = false;
     bool m_done = false;
 };

@@ -104,7 +104,11 @@ QCoro::Task<bool> TokenRefresher::isAccessTokenExpired()
 QCoro::Task<bool> TokenRefresher::attemptTokenRefresh()
 {
     if (m_flight) {
-        const bool shared = co_await FlightAwaiter<Flight> { m_flight };
+        // A named awaiter: GCC 12 destroys a temporary one in a co_await
+        // twice, which frees the flight under the waiters (the sanitizer
+        // build of the HTTP tests shows it).
+        FlightAwaiter<Flight> awaiter { m_flight };
+        const bool shared = co_await awaiter;
         co_return shared;
     }
     auto mine = std::make_shared<Flight>();

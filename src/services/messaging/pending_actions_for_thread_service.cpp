@@ -13,6 +13,25 @@ void log(const QString &line)
 {
     qDebug().noquote() << QStringLiteral("[PendingActionsForThreadService] ") + line;
 }
+
+// Wakes the callers that wait for the running refresh. It is not the service
+// itself: a signal awaited on the service is dropped when the service is
+// destroyed, and its waiters would never resume.
+class RefreshGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    void open() { Q_EMIT opened(); }
+
+Q_SIGNALS:
+    void opened();
+};
+
+std::shared_ptr<RefreshGate> gateOf(const std::shared_ptr<QObject> &gate)
+{
+    return std::static_pointer_cast<RefreshGate>(gate);
+}
 } // namespace
 
 PendingActionsForThreadService::PendingActionsForThreadService(QString platform, QString threadId, QObject *parent)
@@ -20,16 +39,28 @@ PendingActionsForThreadService::PendingActionsForThreadService(QString platform,
 {
 }
 
+PendingActionsForThreadService::~PendingActionsForThreadService()
+{
+    // The refresh in flight stops without a word once it sees we are gone;
+    // whoever waits for it is let go now.
+    if (m_refreshGate)
+        gateOf(m_refreshGate)->open();
+}
+
 QCoro::Task<void> PendingActionsForThreadService::refresh()
 {
     if (m_disposed)
         co_return;
     QPointer<PendingActionsForThreadService> self(this);
-    if (m_refreshing) {
-        co_await qCoro(this, &PendingActionsForThreadService::refreshFinished);
+    if (m_refreshGate) {
+        // Held here, the gate outlives the service if that goes first.
+        const std::shared_ptr<RefreshGate> gate = gateOf(m_refreshGate);
+        co_await qCoro(gate.get(), &RefreshGate::opened, kRefreshWait);
         co_return;
     }
-    m_refreshing = true;
+    // Deleted later: the last holder may be a waiter resumed by the gate's
+    // own signal.
+    m_refreshGate = std::shared_ptr<QObject>(new RefreshGate, [](QObject *gate) { gate->deleteLater(); });
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("actionType"), QStringLiteral("DM_REPLY"));
     query.addQueryItem(QStringLiteral("threadId"), m_threadId);
@@ -54,10 +85,10 @@ QCoro::Task<void> PendingActionsForThreadService::refresh()
     }
     if (!self)
         co_return;
-    m_refreshing = false;
+    const std::shared_ptr<QObject> gate = std::exchange(m_refreshGate, nullptr);
     if (!m_disposed)
         emit changed();
-    emit refreshFinished();
+    gateOf(gate)->open();
 }
 
 void PendingActionsForThreadService::replace(const PendingActionSnapshot &snapshot)
@@ -141,3 +172,5 @@ void PendingActionsForThreadService::dispose()
     m_disposed = true;
     m_inFlight.clear();
 }
+
+#include "pending_actions_for_thread_service.moc"

@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
+#include <memory>
+
 #include <optional>
 
 // The assistant's reply drafts of one direct-message thread, with optimistic
@@ -18,7 +21,12 @@ class PendingActionsForThreadService : public QObject
     Q_OBJECT
 
 public:
+    // A refresh ends by the shared client's own time-outs; a caller that waits
+    // for someone else's refresh gives up after this at the latest.
+    static constexpr auto kRefreshWait = std::chrono::seconds(60);
+
     PendingActionsForThreadService(QString platform, QString threadId, QObject *parent = nullptr);
+    ~PendingActionsForThreadService() override;
 
     QList<PendingActionSnapshot> items() const { return m_items; }
     bool isLoaded() const { return m_loaded; }
@@ -33,7 +41,6 @@ public:
 
 signals:
     void changed();
-    void refreshFinished();
 
 private:
     QCoro::Task<void> answer(QString id, QString status, QString route, std::optional<QJsonObject> body,
@@ -46,5 +53,7 @@ private:
     QSet<QString> m_inFlight;
     bool m_loaded = false;
     bool m_disposed = false;
-    bool m_refreshing = false;
+    // Set while a refresh runs; the callers that wait for it hold it too, so
+    // it outlives the service (see the source).
+    std::shared_ptr<QObject> m_refreshGate;
 };

@@ -5,6 +5,7 @@
 #include "services/app_version.h"
 #include "services/http/network_exchange.h"
 #include "services/update/sha256_digest.h"
+#include "utils/detached_task.h"
 #include "utils/json_reader.h"
 
 #include <QCoreApplication>
@@ -188,7 +189,8 @@ void UpdateService::startPeriodicChecksIfNeeded()
         return;
     m_periodicTimer = new QTimer(this);
     m_periodicTimer->setInterval(m_setup.checkInterval);
-    connect(m_periodicTimer, &QTimer::timeout, this, [this] { checkManifest(); });
+    connect(m_periodicTimer, &QTimer::timeout, this,
+        [this] { detachTask(checkManifest(), this, "checking the update manifest"); });
     m_periodicTimer->start();
 }
 

@@ -11,6 +11,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
+#include "utils/detached_task.h"
 #include "utils/role_based_navigation.h"
 
 #include <QDebug>
@@ -275,8 +276,9 @@ void AppDrawer::build()
                                         [this, path] { tapExternal(path); }, m_content));
     }
     m_list->addWidget(new Divider(m_content));
-    m_list->addWidget(new DrawerRow(QStringLiteral("Logout"), QString(), ShellLook::Glyph::Logout,
-                                    AppTheme::error(), false, [this] { logout(); }, m_content));
+    m_list->addWidget(new DrawerRow(
+        QStringLiteral("Logout"), QString(), ShellLook::Glyph::Logout, AppTheme::error(), false,
+        [this] { detachTask(logout(), this, "signing out"); }, m_content));
     m_list->addSpacing(96);
     m_list->addStretch(1);
 }

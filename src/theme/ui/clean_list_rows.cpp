@@ -7,6 +7,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/tinted_svg.h"
 
+#include <vector>
 #include <QBoxLayout>
 #include <QHash>
 #include <QMouseEvent>
@@ -192,7 +193,7 @@ QString cleanListRelativeTime(const QDateTime &timestamp, const QDateTime &now)
 char32_t notificationGlyphFor(const std::optional<QString> &type)
 {
     static const QHash<QString, char32_t> table = [] {
-        const std::pair<std::initializer_list<const char *>, char32_t> rows[] = {
+        const std::pair<std::vector<const char *>, char32_t> rows[] = {
             { { "NEW_CONVERSATION", "CONVERSATION" }, 0xE116 },
             { { "CONTENT_READY", "DIGEST_READY", "ARTICLE" }, 0xE0CC },
             { { "PENDING_APPROVAL", "PENDING-APPROVAL", "APPROVAL" }, 0xE07C },

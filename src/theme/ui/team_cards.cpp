@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
 #include "utils/permission_utils.h"
 #include "utils/team_switch.h"
 #include "view_models/team_context_view_model.h"
@@ -144,7 +145,7 @@ void TeamLook::startSwitch(std::optional<SessionTeamMembership> team)
 {
     // Held by the application, not by the popup or sheet that asked: those
     // are already closing.
-    QCoro::connect(runSwitch(std::move(team)), QCoreApplication::instance(), [] {});
+    detachTask(runSwitch(std::move(team)), QCoreApplication::instance(), "switching the team");
 }
 
 QHBoxLayout *TeamLook::addRoleBadges(QWidget *row, const SessionTeamMembership &team, const QString &unit)

@@ -9,6 +9,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QApplication>
@@ -138,7 +139,7 @@ void CopyOptionsSheet::copyAuthToken()
     closeModal(this);
     // The sheet goes away now; the read of the token finishes on its own and
     // toasts only while the page lives.
-    QCoro::connect(DiagnosticsActions::copyAuthToken(m_page.data(), m_dependencies), qApp, [] {});
+    detachTask(DiagnosticsActions::copyAuthToken(m_page.data(), m_dependencies), qApp, "copying the token");
 }
 
 void CopyOptionsSheet::copyVersion()

@@ -10,6 +10,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/shimmer_loader.h"
+#include "utils/detached_task.h"
 
 #include <QCoroTask>
 #include <QFontMetricsF>
@@ -344,7 +345,7 @@ void OAuthAssetPickerBody::load()
     m_loading = true;
     m_loadError.reset();
     rebuild();
-    QCoro::connect(runLoad(), this, [] {});
+    detachTask(runLoad(), this, "loading the assets");
 }
 
 QCoro::Task<void> OAuthAssetPickerBody::runLoad()
@@ -403,7 +404,7 @@ void OAuthAssetPickerBody::attach()
     m_attaching = true;
     m_attachError.reset();
     refreshFooter();
-    QCoro::connect(runAttach(m_selected), this, [] {});
+    detachTask(runAttach(m_selected), this, "attaching the assets");
 }
 
 QCoro::Task<void> OAuthAssetPickerBody::runAttach(QStringList ids)

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 #include "utils/error_translation.h"
 
 #include <QDebug>
@@ -51,7 +52,7 @@ StudioScaffold::StudioScaffold(StudioScaffoldParams params, QWidget *parent)
     m_bar->setTitle(m_title);
     m_bar->setShowBack(true);
     m_bar->setFallbackRoute(kFallbackRoute);
-    m_bar->setOnBack([this] { QCoro::connect(handleBackPress(), this, [] {}); });
+    m_bar->setOnBack([this] { detachTask(handleBackPress(), this, "leaving the studio"); });
 
     m_save = PrimaryButton::topBar(QStringLiteral("Save"), {}, this);
     m_save->setObjectName(QStringLiteral("studioSave"));
@@ -143,7 +144,7 @@ void StudioScaffold::refreshSaveButton()
     m_savingRow->setGeometry(m_save->rect());
     m_savingRow->setVisible(m_saving);
     if (m_dirty && !m_saving)
-        m_save->setOnPressed([this] { QCoro::connect(saveFromButton(), this, [] {}); });
+        m_save->setOnPressed([this] { detachTask(saveFromButton(), this, "saving"); });
     else
         m_save->setOnPressed({});
 }

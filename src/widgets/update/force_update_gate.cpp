@@ -5,6 +5,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/detached_task.h"
 #include "widgets/update/update_progress_card.h"
 
 #include <QHBoxLayout>
@@ -116,7 +117,7 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     QPointer<UpdateService> updates = m_service;
     m_check->setOnPressed([updates] {
         if (updates)
-            updates->triggerDesktopUpdate();
+            detachTask(updates->triggerDesktopUpdate(), updates, "updating");
     });
     items->addWidget(m_check, 0, Qt::AlignHCenter);
     items->addSpacing(12);
@@ -132,11 +133,13 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     progressLayout->setContentsMargins(16, 14, 16, 16);
     m_progress = new UpdateProgressBody({[updates] {
                                              if (updates)
-                                                 updates->restartToUpdate();
+                                                 detachTask(
+                                                     updates->restartToUpdate(), updates, "restarting to update");
                                          },
                                          [updates] {
                                              if (updates)
-                                                 updates->startDownloadAndPrepare();
+                                                 detachTask(updates->startDownloadAndPrepare(), updates,
+                                                     "downloading the update");
                                          },
                                          {}},
                                         m_progressBox);

@@ -3,6 +3,7 @@
 #include "services/update/update_service.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/detached_task.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -72,6 +73,6 @@ void UpdatePill::leaveEvent(QEvent *event)
 void UpdatePill::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_service)
-        m_service->triggerDesktopUpdate();
+        detachTask(m_service->triggerDesktopUpdate(), m_service, "updating");
     QWidget::mouseReleaseEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/detached_task.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -194,11 +195,11 @@ UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
     m_body = new UpdateProgressBody(
         {[updates] {
              if (updates)
-                 updates->restartToUpdate();
+                 detachTask(updates->restartToUpdate(), updates, "restarting to update");
          },
          [updates] {
              if (updates)
-                 updates->startDownloadAndPrepare();
+                 detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
          },
          [updates] {
              if (updates)

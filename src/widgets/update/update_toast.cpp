@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -152,7 +153,7 @@ void UpdateToastObserver::offer()
             title, message,
             [updates, close] {
                 if (updates)
-                    updates->startDownloadAndPrepare();
+                    detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
                 close();
             },
             close);

@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/theme_control.h"
 #include "utils/app_route_context.h"
 #include "utils/context_utils.h"
+#include "utils/detached_task.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 
@@ -164,9 +165,9 @@ void OnboardingSkipAction::choose(const QString &value)
     if (value == kSkipNow)
         skipForNow();
     else if (value == kDontShow)
-        completeAndLeave(QStringLiteral("user_skipped"));
+        detachTask(completeAndLeave(QStringLiteral("user_skipped")), this, "finishing the onboarding");
     else if (value == kFinished)
-        completeAndLeave(QStringLiteral("user_already_done"));
+        detachTask(completeAndLeave(QStringLiteral("user_already_done")), this, "finishing the onboarding");
 }
 
 void OnboardingSkipAction::goHome()

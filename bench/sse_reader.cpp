@@ -1,0 +1,310 @@
+// The stream reader against a browser-style reader on the same bytes: about
+// 15 MB of a long assistant turn in the stand-in service's wire shape, read
+// in 16 KiB, 64 B and 7 B chunks, with and without JSON decoding of each
+// event. The same bytes go to a file that bench/peer/parse.mjs reads through
+// TextDecoder and eventsource-parser; one run prints both throughputs and
+// the ratio. Both sides must report the recording's event count and last
+// event text, or the run fails.
+//
+// Run it through bench/peer/run, which installs the peer and builds this in
+// Release.
+#include "services/chat/sse_line_reader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr qsizetype kRecordingBytes = 15'000'000;
+constexpr qsizetype kChunkSizes[] = { 16384, 64, 7 };
+
+QJsonObject token(const QString &text, const char *kind, bool synthesis = false)
+{
+    QJsonObject metadata { { "type", QString::fromLatin1(kind) } };
+    if (synthesis)
+        metadata.insert("isSynthesis", true);
+    return QJsonObject { { "type", "progress" }, { "text", text }, { "metadata", metadata } };
+}
+
+struct Recording
+{
+    QByteArray bytes;
+    qsizetype events = 0;
+    QString lastText; // "text" of the last event
+    QByteArray lastPayload; // the last event's JSON as sent
+};
+
+// Rounds of reasoning and tool steps, then reply tokens, as the stand-in
+// sends a turn, until the recording is about kRecordingBytes long.
+const Recording &recording()
+{
+    static const Recording r = [] {
+        Recording out;
+        auto add = [&out](const QJsonObject &object) {
+            out.lastPayload = QJsonDocument(object).toJson(QJsonDocument::Compact);
+            out.lastText = object.value("text").toString();
+            out.bytes += "data: " + out.lastPayload + "\n\n";
+            ++out.events;
+        };
+        add(QJsonObject { { "type", "meta" }, { "conversationId", "conv-bench-1" }, { "userMessageId", "msg-1" } });
+        static const char *reasoning[] = { "Reading ", "your ", "goals ", "and ", "the ", "calendar ", "first. " };
+        for (int round = 0; round < 8; ++round) {
+            for (int i = 0; i < 150; ++i)
+                add(token(QString::fromLatin1(reasoning[i % 7]), "reasoning_token"));
+            add(QJsonObject { { "type", "progress" },
+                { "metadata", QJsonObject { { "type", "thinking" }, { "message", "Checking the calendar" } } } });
+            const QString id = QStringLiteral("tool-%1").arg(round);
+            add(QJsonObject { { "type", "progress" },
+                { "metadata",
+                    QJsonObject { { "type", "tool_execution" }, { "toolCallId", id },
+                        { "data", QJsonObject { { "toolName", "web_search" } } } } } });
+            add(QJsonObject { { "type", "progress" },
+                { "metadata",
+                    QJsonObject { { "type", "tool_result" }, { "toolCallId", id }, { "durationMs", 840 },
+                        { "resultDigest", "5 sources" } } } });
+        }
+        static const char *reply[] = { "Here ", "is ", "a ", "plan ", "for ", "the ", "launch", ": ", "the ", "café ",
+            "first, ", "then ", "the ", "post ", "(€ 40) ", "and ", "a ", "short ", "review", ".\n" };
+        for (int i = 0; out.bytes.size() < kRecordingBytes; ++i)
+            add(token(QString::fromUtf8(reply[i % 20]), "llm_token", true));
+        add(token(QString::fromUtf8("That is the whole plan — good luck \xF0\x9F\x9A\x80"), "llm_token", true));
+        out.bytes += "data: [DONE]\n\n";
+        return out;
+    }();
+    return r;
+}
+
+struct Outcome
+{
+    qsizetype events = 0;
+    QString lastText;
+};
+
+QByteArrayView chunkAt(const QByteArray &bytes, qsizetype at, qsizetype size)
+{
+    return QByteArrayView(bytes.constData() + at, qMin(size, bytes.size() - at));
+}
+
+Outcome readDecoded(const QByteArray &bytes, qsizetype chunk)
+{
+    SseLineReader reader;
+    Outcome outcome;
+    QJsonObject last;
+    for (qsizetype at = 0; at < bytes.size() && !reader.isDone(); at += chunk) {
+        // Network chunks come as byte arrays; a raw view copies nothing.
+        const QByteArrayView piece = chunkAt(bytes, at, chunk);
+        const SseLineReader::Batch batch = reader.feed(QByteArray::fromRawData(piece.data(), piece.size()));
+        outcome.events += batch.events.size();
+        if (!batch.events.isEmpty())
+            last = batch.events.constLast();
+    }
+    outcome.lastText = last.value(QLatin1String("text")).toString();
+    return outcome;
+}
+
+Outcome readFramed(const QByteArray &bytes, qsizetype chunk)
+{
+    SseLineReader reader;
+    Outcome outcome;
+    std::string last; // reused: assign keeps the capacity
+    for (qsizetype at = 0; at < bytes.size() && !reader.isDone(); at += chunk) {
+        reader.feedPayloads(chunkAt(bytes, at, chunk), [&](QByteArrayView payload) {
+            ++outcome.events;
+            last.assign(payload.data(), size_t(payload.size()));
+        });
+    }
+    outcome.lastText = QString::fromStdString(last);
+    return outcome;
+}
+
+void BM_SseReader(benchmark::State &state)
+{
+    const Recording &r = recording();
+    const qsizetype chunk = state.range(0);
+    const bool decodeJson = state.range(1) != 0;
+    Outcome outcome;
+    // The fastest pass is what both sides report: on a busy machine it is
+    // the one least disturbed by other work.
+    double best = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        outcome = decodeJson ? readDecoded(r.bytes, chunk) : readFramed(r.bytes, chunk);
+        benchmark::DoNotOptimize(outcome.events);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    const QString expected = decodeJson ? r.lastText : QString::fromUtf8(r.lastPayload);
+    if (outcome.events != r.events || outcome.lastText != expected)
+        state.SkipWithError("the reader did not return the recorded events");
+    state.SetBytesProcessed(qint64(state.iterations()) * r.bytes.size());
+    state.counters["best_bytes_per_second"] = double(r.bytes.size()) / best;
+    state.SetLabel(decodeJson ? "json" : "framing");
+}
+BENCHMARK(BM_SseReader)
+    ->ArgsProduct({ { kChunkSizes[0], kChunkSizes[1], kChunkSizes[2] }, { 0, 1 } })
+    ->ArgNames({ "chunk", "json" })
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Qt's JSON decoding alone over the same event texts, already cut out: the
+// most the decoding cases can reach, since every event becomes a QJsonObject.
+void BM_QtJsonAlone(benchmark::State &state)
+{
+    const Recording &r = recording();
+    QList<QByteArray> payloads;
+    SseLineReader reader;
+    reader.feedPayloads(r.bytes, [&payloads](QByteArrayView payload) { payloads.append(payload.toByteArray()); });
+    double best = std::numeric_limits<double>::max();
+    qsizetype objects = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        objects = 0;
+        for (const QByteArray &payload : std::as_const(payloads)) {
+            const QJsonObject object = QJsonDocument::fromJson(payload).object();
+            objects += object.isEmpty() ? 0 : 1;
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (objects != r.events)
+        state.SkipWithError("not every event decoded");
+    state.counters["best_bytes_per_second"] = double(r.bytes.size()) / best;
+}
+BENCHMARK(BM_QtJsonAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+using Case = std::pair<qsizetype, bool>; // chunk size, JSON decoded
+
+// Keeps each case's throughput while printing as usual.
+class CollectingReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<Case, double> bytesPerSecond;
+    double jsonAloneBytesPerSecond = 0;
+    bool failed = false;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred) {
+                failed = true;
+                continue;
+            }
+            const auto rate = run.counters.find("best_bytes_per_second");
+            if (rate != run.counters.end() && run.run_name.function_name == "BM_QtJsonAlone")
+                jsonAloneBytesPerSecond = rate->second.value;
+            const QStringList args = QString::fromStdString(run.run_name.args).split('/');
+            if (rate == run.counters.end() || args.size() != 2 || run.run_type != Run::RT_Iteration)
+                continue;
+            const Case key { args[0].section(':', 1).toLongLong(), args[1].section(':', 1).toInt() != 0 };
+            bytesPerSecond[key] = rate->second.value;
+        }
+    }
+};
+
+struct PeerResult
+{
+    double bytesPerSecond = 0;
+    qsizetype events = 0;
+    QString lastText;
+};
+
+// Runs the peer script over the file; empty when it could not run.
+std::map<Case, PeerResult> runPeer(const QString &file, const std::map<Case, double> &cases, QString *problem)
+{
+    std::map<Case, PeerResult> results;
+    const QString script = qEnvironmentVariable("SSE_PEER_SCRIPT", QStringLiteral("bench/peer/parse.mjs"));
+    if (!QFile::exists(script)) {
+        *problem = QStringLiteral("no peer script at %1 (run bench/peer/run)").arg(script);
+        return results;
+    }
+    QStringList args { script, file };
+    QList<qsizetype> chunks;
+    for (const auto &[key, rate] : cases) {
+        if (!chunks.contains(key.first))
+            chunks.append(key.first);
+    }
+    for (qsizetype chunk : chunks)
+        args.append(QString::number(chunk));
+    QProcess node;
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStringLiteral("node"), args);
+    if (!node.waitForFinished(10 * 60 * 1000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
+        *problem = QStringLiteral("the peer script failed: %1").arg(node.errorString());
+        return results;
+    }
+    for (const QByteArray &line : node.readAllStandardOutput().split('\n')) {
+        const QJsonObject row = QJsonDocument::fromJson(line).object();
+        if (row.isEmpty())
+            continue;
+        const Case key { qsizetype(row.value("chunk").toInteger()), row.value("json").toBool() };
+        results[key] = { row.value("bytesPerSecond").toDouble(), qsizetype(row.value("events").toInteger()),
+            row.value("lastText").toString() };
+    }
+    return results;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const Recording &r = recording();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("turn.sse"));
+    QFile out(file);
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(r.bytes) != r.bytes.size()) {
+        std::fprintf(stderr, "could not write the recording to %s\n", qPrintable(file));
+        return 1;
+    }
+    out.close();
+
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.failed || reporter.bytesPerSecond.empty()) {
+        std::fprintf(stderr, "the reader's runs failed or none ran\n");
+        return 1;
+    }
+
+    QString problem;
+    const std::map<Case, PeerResult> peer = runPeer(file, reporter.bytesPerSecond, &problem);
+    if (peer.empty()) {
+        std::fprintf(
+            stderr, "%s\n", qPrintable(problem.isEmpty() ? QStringLiteral("the peer printed nothing") : problem));
+        return 1;
+    }
+
+    std::printf("\n%zu bytes, %lld events\n", size_t(r.bytes.size()), qlonglong(r.events));
+    std::printf("%-8s %-8s %12s %12s %8s\n", "chunk", "decode", "ours GB/s", "peer GB/s", "ratio");
+    bool mismatch = false;
+    for (const auto &[key, ours] : reporter.bytesPerSecond) {
+        const auto found = peer.find(key);
+        const QString expected = key.second ? r.lastText : QString::fromUtf8(r.lastPayload);
+        if (found == peer.end() || found->second.events != r.events || found->second.lastText != expected) {
+            std::printf("%-8lld %-8s the peer did not return the recorded events\n", qlonglong(key.first),
+                key.second ? "json" : "framing");
+            mismatch = true;
+            continue;
+        }
+        std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
+            ours / 1e9, found->second.bytesPerSecond / 1e9, ours / found->second.bytesPerSecond);
+    }
+    if (reporter.jsonAloneBytesPerSecond > 0)
+        std::printf(
+            "Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", reporter.jsonAloneBytesPerSecond / 1e9);
+    return mismatch ? 1 : 0;
+}

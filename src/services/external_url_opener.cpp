@@ -1,0 +1,46 @@
+#include "services/external_url_opener.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcUrlOpener, "client.url")
+
+namespace {
+ExternalUrlOpener *g_opener = nullptr;
+} // namespace
+
+bool ExternalUrlOpener::isAllowed(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool ExternalUrlOpener::open(const QUrl &url)
+{
+    if (!isAllowed(url)) {
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString();
+        return false;
+    }
+    if (!g_opener) {
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString() << "(no opener)";
+        return false;
+    }
+    if (!g_opener->openAllowed(url)) {
+        qCWarning(lcUrlOpener).noquote() << "Could not launch URL:" << url.toString();
+        return false;
+    }
+    return true;
+}
+
+ExternalUrlOpener *ExternalUrlOpener::current()
+{
+    return g_opener;
+}
+
+void ExternalUrlOpener::install(ExternalUrlOpener *opener)
+{
+    g_opener = opener;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "models/thinking_round.h"
+
+#include <QHash>
+#include <QJsonValue>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+class QVariantAnimation;
+
+struct ReasoningBoxParams
+{
+    QList<ThinkingRound> rounds;
+    QList<QJsonValue> sources; // only the maps count
+    std::optional<QString> statusMessage;
+    std::optional<QString> durationLabel;
+    bool isStreaming = false;
+    bool hasContent = false;
+
+    bool isLive() const { return isStreaming && !hasContent && !durationLabel; }
+    int sourceCount() const;
+};
+
+// What the assistant thought and ran for one message: a live capsule with a
+// breathing monogram while the turn streams, a quiet settled line after, and
+// on a tap a timeline of reasoning and tool rows. It only reads the values
+// it is given.
+class ReasoningBox : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Look { Nothing, MinimalIndicator, Capsule };
+
+    explicit ReasoningBox(QWidget *parent = nullptr);
+
+    // Compares with the last values: leaving the live state folds the box
+    // and stops the breathing at full opacity.
+    void setParams(const ReasoningBoxParams &params);
+    const ReasoningBoxParams &params() const { return m_params; }
+
+    Look look() const { return m_look; }
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    QString capsuleText() const;
+    qreal monogramOpacity() const { return m_breath; }
+    bool isBreathing() const;
+    // Stops the breathing at a value, for screenshots.
+    void setBreathForTesting(qreal opacity);
+
+    // The keys of the rows built now, in order; each row's unfolded flag.
+    QStringList rowKeys() const;
+    bool isRowExpanded(const QString &key) const { return m_rowExpanded.value(key); }
+    void setRowExpanded(const QString &key, bool expanded);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    void rebuildPanel();
+    void updateBreathing();
+
+    ReasoningBoxParams m_params;
+    Look m_look = Look::Nothing;
+    bool m_expanded = false;
+    qreal m_breath = 1.0;
+    QVariantAnimation *m_breathing = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_panel = nullptr;
+    QVBoxLayout *m_panelLayout = nullptr;
+    QStringList m_rowKeys;
+    QHash<QString, bool> m_rowExpanded;
+};

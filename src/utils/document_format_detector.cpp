@@ -1,0 +1,68 @@
+#include "utils/document_format_detector.h"
+
+#include "utils/link_classifier.h"
+
+#include <QHash>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace DocumentFormatDetector {
+
+std::optional<DocumentFormat> fromName(const QString &name)
+{
+    static const QHash<QString, DocumentFormat> formats = {
+        { QStringLiteral("md"), DocumentFormat::Markdown },
+        { QStringLiteral("markdown"), DocumentFormat::Markdown },
+        { QStringLiteral("csv"), DocumentFormat::Csv },
+        { QStringLiteral("xlsx"), DocumentFormat::Xlsx },
+        { QStringLiteral("xls"), DocumentFormat::Xlsx },
+        { QStringLiteral("png"), DocumentFormat::Image },
+        { QStringLiteral("jpg"), DocumentFormat::Image },
+        { QStringLiteral("jpeg"), DocumentFormat::Image },
+        { QStringLiteral("gif"), DocumentFormat::Image },
+        { QStringLiteral("webp"), DocumentFormat::Image },
+        { QStringLiteral("image"), DocumentFormat::Image },
+        { QStringLiteral("mp4"), DocumentFormat::Video },
+        { QStringLiteral("mov"), DocumentFormat::Video },
+        { QStringLiteral("webm"), DocumentFormat::Video },
+        { QStringLiteral("video"), DocumentFormat::Video },
+        { QStringLiteral("mp3"), DocumentFormat::Audio },
+        { QStringLiteral("wav"), DocumentFormat::Audio },
+        { QStringLiteral("m4a"), DocumentFormat::Audio },
+        { QStringLiteral("audio"), DocumentFormat::Audio },
+        { QStringLiteral("pdf"), DocumentFormat::Pdf },
+        { QStringLiteral("docx"), DocumentFormat::Docx },
+        { QStringLiteral("pptx"), DocumentFormat::Pptx },
+        { QStringLiteral("deck"), DocumentFormat::Deck },
+    };
+    const auto it = formats.constFind(name.trimmed().toLower());
+    if (it == formats.cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<DocumentFormat> fromUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || url.trimmed().isEmpty())
+        return std::nullopt;
+    const QString path = parsed.path();
+    const QString last = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0) {
+        if (auto format = fromName(last.mid(dot + 1)))
+            return format;
+    }
+    const QUrlQuery query(parsed);
+    for (const QString &key : { QStringLiteral("format"), QStringLiteral("ext") }) {
+        if (query.hasQueryItem(key)) {
+            if (auto format = fromName(query.queryItemValue(key, QUrl::FullyDecoded)))
+                return format;
+        }
+    }
+    if (isSignedExpiringUrl(url) && last.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return DocumentFormat::Pdf;
+    return std::nullopt;
+}
+
+} // namespace DocumentFormatDetector

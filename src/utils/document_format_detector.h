@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+enum class DocumentFormat { Markdown, Csv, Xlsx, Image, Video, Audio, Pdf, Docx, Pptx, Deck };
+
+namespace DocumentFormatDetector {
+// The format a URL names: by its path's extension, else its "format" or
+// "ext" query parameter, else "pdf" for a signed expiring storage URL whose
+// last path segment is "pdf". None when the URL does not parse.
+std::optional<DocumentFormat> fromUrl(const QString &url);
+// The format a file extension or format name stands for ("md", "pdf").
+std::optional<DocumentFormat> fromName(const QString &name);
+} // namespace DocumentFormatDetector

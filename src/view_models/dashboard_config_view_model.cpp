@@ -1,0 +1,28 @@
+#include "view_models/dashboard_config_view_model.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<DashboardConfigViewModel> &installedSlot()
+{
+    static QPointer<DashboardConfigViewModel> slot;
+    return slot;
+}
+} // namespace
+
+void DashboardConfigViewModel::reset()
+{
+    m_loaded = false;
+    m_customizations.clear();
+    Q_EMIT changed();
+}
+
+DashboardConfigViewModel *DashboardConfigViewModel::installed()
+{
+    return installedSlot().data();
+}
+
+void DashboardConfigViewModel::install(DashboardConfigViewModel *config)
+{
+    installedSlot() = config;
+}

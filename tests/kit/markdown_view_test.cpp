@@ -1,0 +1,401 @@
+#include "kit_test_support.h"
+#include "recording_ui_seams.h"
+#include "recording_url_opener.h"
+#include "services/clipboard.h"
+#include "services/external_url_opener.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/markdown/code_highlighter.h"
+#include "theme/ui/markdown/markdown_block_view.h"
+#include "theme/ui/markdown/markdown_document.h"
+#include "theme/ui/markdown/unified_markdown_widget.h"
+
+#include <QTest>
+
+namespace {
+
+class RecordingClipboard : public Clipboard
+{
+public:
+    RecordingClipboard() { Clipboard::install(this); }
+    ~RecordingClipboard() override { Clipboard::install(nullptr); }
+    void setText(const QString &text) override { texts.append(text); }
+    QStringList texts;
+};
+
+struct ManualTimer : KitTimer
+{
+    static inline ManualTimer *last = nullptr;
+    ManualTimer() { last = this; }
+    ~ManualTimer() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void start(std::chrono::milliseconds interval, std::function<void()> fn) override
+    {
+        ++starts;
+        remaining = interval;
+        onTimeout = std::move(fn);
+        running = true;
+    }
+    void stop() override { running = false; }
+    void advance(std::chrono::milliseconds by)
+    {
+        if (!running)
+            return;
+        remaining -= by;
+        if (remaining.count() <= 0) {
+            running = false;
+            onTimeout();
+        }
+    }
+    std::chrono::milliseconds remaining { 0 };
+    std::function<void()> onTimeout;
+    bool running = false;
+    int starts = 0;
+};
+
+QStringList markers(const QList<MarkdownBlock> &blocks)
+{
+    QStringList out;
+    for (const auto &b : blocks) {
+        if (!b.marker.isEmpty())
+            out.append(b.marker);
+    }
+    return out;
+}
+
+// A point on the first link of the laid-out document.
+std::optional<QPoint> findLink(const MarkdownBlockView &w)
+{
+    for (int y = 0; y < w.height(); y += 2) {
+        for (int x = 0; x < w.width(); x += 2) {
+            if (!w.document().linkAt(QPointF(x, y)).isEmpty())
+                return QPoint(x + 1, y + 1);
+        }
+    }
+    return std::nullopt;
+}
+
+using MarkdownParse = KitTest;
+
+TEST_F(MarkdownParse, BlocksKeepWhatTheSourceSays)
+{
+    struct Case
+    {
+        const char *name;
+        QString source;
+        QString plain; // the document's plain text
+        QStringList markers;
+    };
+    const QList<Case> cases = {
+        { "raw html shows as text", QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n\n<div>block</div>"),
+            QStringLiteral("Hi <b>there</b> <script>alert(1)</script>\n<div>block</div>"), {} },
+        { "ordered list keeps its start", QStringLiteral("5. five\n6. six\n"), QStringLiteral("5. five\n6. six"),
+            { QStringLiteral("5."), QStringLiteral("6.") } },
+        { "split list continues its numbers", QStringLiteral("1. a\n\n2. b\n\n3. c\n"),
+            QStringLiteral("1. a\n2. b\n3. c"), { QStringLiteral("1."), QStringLiteral("2."), QStringLiteral("3.") } },
+        { "nested bullets", QStringLiteral("- a\n  - b\n- c\n"), QStringLiteral("\u2022 a\n\u25E6 b\n\u2022 c"),
+            { QStringLiteral("\u2022"), QStringLiteral("\u25E6"), QStringLiteral("\u2022") } },
+        { "entities decode", QStringLiteral("A &amp; B &#x1F600;"), QStringLiteral("A & B \U0001F600"), {} },
+        { "ragged table rows get the header's cells", QStringLiteral("| a | b |\n|---|---|\n| 1 |\n| 2 | 3 | 4 |\n"),
+            QStringLiteral("a\tb\n1\t\n2\t3"), {} },
+        { "image is its alt text", QStringLiteral("![chart](https://x.test/c.png)"), QStringLiteral("chart"), {} },
+        { "hard break", QStringLiteral("one  \ntwo"), QStringLiteral("one\ntwo"), {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkdownDocument doc;
+        doc.setText(c.source);
+        EXPECT_EQ(doc.plainText(), c.plain);
+        EXPECT_EQ(markers(doc.blocks()), c.markers);
+    }
+}
+
+TEST_F(MarkdownParse, ImagesBecomeLinksAndCodeKeepsItsLanguage)
+{
+    const auto blocks = parseMarkdownBlocks(u"![alt](https://x.test/i.png)\n\n```Python extra\nprint(1)\n```\n");
+    ASSERT_EQ(blocks.size(), 2);
+    ASSERT_EQ(blocks[0].content.spans.size(), 1);
+    EXPECT_EQ(blocks[0].content.spans[0].url, QStringLiteral("https://x.test/i.png"));
+    EXPECT_TRUE(blocks[0].content.spans[0].flags & SpanLink);
+    EXPECT_EQ(blocks[1].kind, MarkdownBlockKind::Code);
+    EXPECT_EQ(blocks[1].language, QStringLiteral("python"));
+    EXPECT_EQ(blocks[1].content.text, QStringLiteral("print(1)"));
+}
+
+// Cutting the source at blank lines must give the blocks of one whole parse,
+// or a streaming message would change its look as it grows.
+TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
+{
+    const QStringList sources = {
+        QStringLiteral("# Title\n\nPara one\nstill one\n\n- a\n- b\n\n  more of b\n\nAfter\n"),
+        QStringLiteral("```\ncode\n\nnot a cut\n```\n\nafter the fence\n"),
+        QStringLiteral("> quote\n\n> another\n\n| h |\n|---|\n| c |\n\n---\n\n1. x\n\n   indented\n2. y\n"),
+        QStringLiteral("    indented code\n\n    still code\n\nText"),
+        QStringLiteral("1. one\n\n1. two\n\n1. three\n"), // numbered on, though every item says 1.
+        QStringLiteral("```\n~~~\n\nstill code\n```\n\nafter\n"), // only a like fence closes
+        QStringLiteral("````\n```\n\ncode\n````\n\nafter\n"),
+        QStringLiteral("See [the docs][d].\n\nMore text.\n\n[d]: https://d.test\n"), // a definition reaches back
+    };
+    for (const QString &source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        QList<MarkdownBlock> whole = parseMarkdownBlocks(source);
+        MarkdownDocument doc;
+        doc.setText(source);
+        QList<MarkdownBlock> pieces = doc.blocks();
+        EXPECT_EQ(pieces.size(), whole.size());
+        if (pieces.size() != whole.size())
+            continue;
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].kind, whole[i].kind) << i;
+            EXPECT_EQ(pieces[i].content, whole[i].content) << i;
+            EXPECT_EQ(pieces[i].marker, whole[i].marker) << i;
+            EXPECT_EQ(pieces[i].listDepth, whole[i].listDepth) << i;
+            EXPECT_EQ(pieces[i].rows, whole[i].rows) << i;
+        }
+    }
+}
+
+TEST_F(MarkdownParse, StreamingRedoesOnlyTheOpenTail)
+{
+    const QString head = QStringLiteral("# Plan\n\nFirst paragraph with a [link](https://a.test).\n\n- one\n- two\n\n");
+    MarkdownDocument doc;
+    doc.setText(head + QStringLiteral("Tail is gro"));
+    doc.layout(600);
+    const int pieces = doc.lastWork().parsedPieces;
+    ASSERT_GE(pieces, 3);
+
+    struct Step
+    {
+        QString tail;
+        int parsed;
+    };
+    const QList<Step> steps = {
+        { QStringLiteral("Tail is growing"), 1 },
+        { QStringLiteral("Tail is growing\n\n```cpp\nint x"), 2 }, // a new piece opens
+        { QStringLiteral("Tail is growing\n\n```cpp\nint x = 1;\n\nint y"), 1 }, // blank line inside a fence
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.tail.toStdString());
+        EXPECT_TRUE(doc.setText(head + step.tail));
+        EXPECT_EQ(doc.lastWork().parsedPieces, step.parsed);
+        doc.layout(600);
+        const int laidOut = doc.lastWork().laidOutBlocks;
+        MarkdownDocument fresh;
+        fresh.setText(head + step.tail);
+        fresh.layout(600);
+        EXPECT_LT(laidOut, fresh.lastWork().laidOutBlocks);
+        EXPECT_EQ(doc.plainText(), fresh.plainText());
+        EXPECT_DOUBLE_EQ(doc.height(), fresh.height());
+    }
+    EXPECT_FALSE(doc.setText(doc.text())); // the same text is no work
+}
+
+// A resize keeps the shaped text and breaks the lines again: the result
+// must be what a fresh document gets at that width.
+TEST_F(MarkdownParse, RelayoutAtAnotherWidthMatchesAFreshLayout)
+{
+    const QString text = QStringLiteral(
+        "A paragraph long enough to wrap differently at each of the widths used here, with a [link](https://a.test) "
+        "near its end.\n\n| Name | Notes |\n|---|---|\n| One | a cell that wraps when the table is narrow |\n\n"
+        "```\nshort code\n```\n");
+    MarkdownDocument doc;
+    doc.setText(text);
+    for (const qreal width : { 720.0, 260.0, 480.0, 720.0 }) {
+        SCOPED_TRACE(width);
+        doc.layout(width);
+        MarkdownDocument fresh;
+        fresh.setText(text);
+        EXPECT_DOUBLE_EQ(doc.layout(width), fresh.layout(width));
+        EXPECT_DOUBLE_EQ(doc.naturalWidth(), fresh.naturalWidth());
+    }
+    EXPECT_GT(doc.layout(260), doc.layout(720) + 20);
+}
+
+TEST_F(MarkdownParse, EmptyTextTakesNoSpace)
+{
+    for (const QString &text : { QString(), QStringLiteral("   \n\n  ") }) {
+        UnifiedMarkdownWidget w;
+        w.setText(text);
+        EXPECT_EQ(w.heightForWidth(400), 0);
+    }
+}
+
+TEST_F(MarkdownParse, CodeIsHighlightedWithTheFixedColours)
+{
+    const QString code = QStringLiteral("int main() { return 0; } // done\nconst char *s = \"hi\";");
+    const auto ranges = CodeHighlighter::instance().highlight(QStringLiteral("cpp"), code);
+    auto colorAt = [&](const QString &word) -> QRgb {
+        const int at = int(code.indexOf(word));
+        for (const auto &r : ranges) {
+            if (at >= r.start && at < r.start + r.length)
+                return r.color;
+        }
+        return 0;
+    };
+    EXPECT_EQ(colorAt(QStringLiteral("int")), 0xFFAA5D00u); // a type
+    EXPECT_EQ(colorAt(QStringLiteral("return")), 0xFF7928A1u);
+    EXPECT_EQ(colorAt(QStringLiteral("// done")), 0xFF696969u);
+    EXPECT_EQ(colorAt(QStringLiteral("\"hi\"")), 0xFF008000u);
+    EXPECT_EQ(colorAt(QStringLiteral("main")), 0xFF007FAAu);
+    // An unknown language falls back to the default one instead of nothing.
+    EXPECT_FALSE(
+        CodeHighlighter::instance().highlight(QStringLiteral("no-such-lang"), QStringLiteral("# note")).isEmpty());
+    EXPECT_EQ(CodeHighlighter::instance().highlight(QStringLiteral("cpp"), code), ranges);
+}
+
+using MarkdownWidget = KitTest;
+
+TEST_F(MarkdownWidget, LinksOpenOnlyThroughTheAllowedRoutes)
+{
+    struct Case
+    {
+        QString url;
+        bool opened;
+        QString pushed;
+    };
+    const QList<Case> cases = {
+        { QStringLiteral("https://example.test/a?b=1"), true, {} },
+        { QStringLiteral("http://example.test"), true, {} },
+        { QStringLiteral("mailto:someone@example.test"), true, {} },
+        { QStringLiteral("javascript:alert(1)"), false, {} },
+        { QStringLiteral("file:///etc/passwd"), false, {} },
+        { QStringLiteral("myhandler://run?x=1"), false, {} },
+        { QStringLiteral("//evil.test/x"), false, {} },
+        { QStringLiteral("/tasks/42"), false, QStringLiteral("/tasks/42") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        RecordingUrlOpener opener;
+        RecordingNavigator navigator;
+        MarkdownBlockView w;
+        w.setText(QStringLiteral("See [the link](%1) here.").arg(c.url));
+        w.resize(500, w.heightForWidth(500));
+        w.show();
+        const auto at = findLink(w);
+        ASSERT_TRUE(at.has_value());
+        QTest::mouseClick(&w, Qt::LeftButton, {}, *at);
+        EXPECT_EQ(opener.opened.size(), c.opened ? 1 : 0);
+        if (c.opened && !opener.opened.isEmpty())
+            EXPECT_EQ(opener.opened.first(), QUrl(c.url));
+        EXPECT_EQ(navigator.pushed, c.pushed.isEmpty() ? QStringList() : QStringList { c.pushed });
+    }
+}
+
+TEST_F(MarkdownWidget, CopyButtonCopiesTrimmedCodeAndRestartsItsReset)
+{
+    KitTimer::setFactory([] { return std::make_unique<ManualTimer>(); });
+    RecordingClipboard clipboard;
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("Intro\n\n```python\nprint(1)   \n\n\n```\n"));
+    w.resize(500, w.heightForWidth(500));
+    w.show();
+    const QPoint button = w.copyButtonRect(0).center().toPoint();
+    QTest::mouseClick(&w, Qt::LeftButton, {}, button);
+    EXPECT_EQ(clipboard.texts, QStringList { QStringLiteral("print(1)") });
+    EXPECT_EQ(w.copiedBlock(), 0);
+    ASSERT_NE(ManualTimer::last, nullptr);
+    ManualTimer::last->advance(std::chrono::milliseconds(1000));
+    QTest::mouseClick(&w, Qt::LeftButton, {}, button); // a second tap
+    ManualTimer::last->advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(w.copiedBlock(), 0) << "the second tap gets its own full 1.5 s";
+    ManualTimer::last->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(w.copiedBlock(), -1);
+    KitTimer::setFactory({});
+}
+
+TEST_F(MarkdownWidget, SecondBodyRowIsStriped)
+{
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("| Head | B |\n|---|---|\n| r1 | x |\n| r2 | y |\n| r3 | z |\n"));
+    w.resize(400, w.heightForWidth(400));
+    const QImage image = w.grab().toImage();
+    // Sample the left edge of each body row, away from the text.
+    const auto blocks = w.document().blocks();
+    ASSERT_EQ(blocks.size(), 1);
+    QList<QRgb> fills;
+    const int rowHeight = (w.height() - 16) / 4;
+    for (int r = 1; r <= 3; ++r)
+        fills.append(image.pixel(4, 8 + r * rowHeight + rowHeight / 2));
+    EXPECT_EQ(fills[0], fills[2]);
+    EXPECT_NE(fills[1], fills[0]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkdownWidget, LongCodeLinesScrollSidewaysWithinTheirBox)
+{
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("```\n") + QString(300, QLatin1Char('x')) + QStringLiteral("\n```\n\nAfter"));
+    w.resize(400, w.heightForWidth(400));
+    w.show();
+    const auto before = w.document().codeBlocks();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_GT(before[0].contentWidth, before[0].viewportWidth);
+    const QPointF over = before[0].rect.center();
+    struct Step
+    {
+        QPoint delta;
+        Qt::KeyboardModifiers modifiers;
+        bool scrolls;
+    };
+    // Right, then Shift with the wheel, then past the left end, then a plain
+    // vertical wheel that belongs to the page.
+    const QList<Step> steps = { { QPoint(-240, 0), Qt::NoModifier, true }, { QPoint(0, -240), Qt::ShiftModifier, true },
+        { QPoint(100000, 0), Qt::NoModifier, true }, { QPoint(120, 0), Qt::NoModifier, false },
+        { QPoint(0, -120), Qt::NoModifier, false } };
+    qreal last = 0;
+    for (const Step &step : steps) {
+        QWheelEvent wheel(
+            over, w.mapToGlobal(over), QPoint(), step.delta, Qt::NoButton, step.modifiers, Qt::NoScrollPhase, false);
+        wheel.setAccepted(false);
+        QCoreApplication::sendEvent(&w, &wheel);
+        EXPECT_EQ(wheel.isAccepted(), step.scrolls);
+        const qreal now = w.document().codeBlocks()[0].scroll;
+        EXPECT_EQ(now != last, step.scrolls);
+        EXPECT_GE(now, 0);
+        EXPECT_LE(now, before[0].contentWidth - before[0].viewportWidth);
+        last = now;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MarkdownWidget, DragSelectsTextAcrossBlocksAndCopiesIt)
+{
+    RecordingUrlOpener opener;
+    RecordingClipboard clipboard;
+    MarkdownBlockView w;
+    w.setText(QStringLiteral("First paragraph here\n\n- [linked item](https://a.test)\n\nLast words"));
+    w.resize(500, w.heightForWidth(500));
+    w.show();
+    // From the start of the first paragraph to the end of the last line.
+    const QPoint from(1, 20);
+    const QPoint to(w.width() - 2, w.height() - 12);
+    QTest::mousePress(&w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&w, QPoint(60, 30));
+    QTest::mouseMove(&w, to);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
+    EXPECT_EQ(w.selectedText(), QStringLiteral("First paragraph here\nlinked item\nLast words"));
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.texts, QStringList { w.selectedText() });
+
+    // A drag that starts on a link selects; it does not open the link.
+    const auto link = findLink(w);
+    ASSERT_TRUE(link.has_value());
+    QTest::mousePress(&w, Qt::LeftButton, {}, *link);
+    QTest::mouseMove(&w, *link + QPoint(40, 0));
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, *link + QPoint(40, 0));
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_FALSE(w.selectedText().isEmpty());
+    // A plain click clears the selection.
+    QTest::mouseClick(&w, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(w.selectedText().isEmpty());
+}
+
+} // namespace
