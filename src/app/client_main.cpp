@@ -6,7 +6,7 @@
 #include "app/startup_probe.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
-#include "platform/ui/web_engine_auth_flow.h"
+#include "platform/ui/on_demand_web_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
 #include "services/cache/widget_cache_service.h"
@@ -24,10 +24,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QTimer>
-
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 std::unique_ptr<MainWindow> g_window;
@@ -36,6 +33,48 @@ std::unique_ptr<AppView> g_view;
 QCoro::Task<void> ready()
 {
     co_return;
+}
+
+// Times a start-up step for the probe; an asynchronous one until it completes.
+QCoro::Task<void> timedTask(const char *step, std::function<QCoro::Task<void>()> run)
+{
+    const qint64 started = StartupProbe::monotonicNs();
+    co_await run();
+    StartupProbe::markStep(step, started);
+}
+
+std::function<QCoro::Task<void>()> timed(const char *step, std::function<QCoro::Task<void>()> run)
+{
+    return [step, run = std::move(run)] { return timedTask(step, run); };
+}
+
+std::function<void()> timed(const char *step, std::function<void()> run)
+{
+    return [step, run = std::move(run)] {
+        const qint64 started = StartupProbe::monotonicNs();
+        run();
+        StartupProbe::markStep(step, started);
+    };
+}
+
+// Every step that does work before the first frame timed, and whether the
+// start-up found a signed-in user, for the probe.
+StartupHooks withProbe(StartupHooks h)
+{
+    h.setAuthenticated = [set = std::move(h.setAuthenticated)](bool value) {
+        set(value);
+        StartupProbe::markSignedIn(value);
+    };
+    h.envInit = timed("env", std::move(h.envInit));
+    h.initWindow = timed("window", std::move(h.initWindow));
+    h.consoleInit = timed("console", std::move(h.consoleInit));
+    h.appVersionInit = timed("app_version", std::move(h.appVersionInit));
+    h.startUpdateChecks = timed("update_checks", std::move(h.startUpdateChecks));
+    h.dioInit = timed("http_client", std::move(h.dioInit));
+    h.notificationInitCritical = timed("notifications", std::move(h.notificationInitCritical));
+    h.authInitialize = timed("auth", std::move(h.authInitialize));
+    h.runApp = timed("app_view", std::move(h.runApp));
+    return h;
 }
 
 void createWindow()
@@ -100,27 +139,43 @@ StartupHooks StartupHooks::production()
     return h;
 }
 
+ClientStartup::ClientStartup()
+    : m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
+{
+    WebAuthFlow::install(m_webAuth.get());
+    OAuthConnectionService::installAsReconnectHandler();
+    // A constructor cannot await: the steps start once the loop is up.
+    QTimer::singleShot(0, &m_context, [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production()))); });
+}
+
+ClientStartup::~ClientStartup()
+{
+    g_view.reset();
+    g_window.reset();
+    if (WebAuthFlow::current() == m_webAuth.get())
+        WebAuthFlow::install(nullptr);
+}
+
+MainWindow *ClientStartup::window() const
+{
+    return g_window.get();
+}
+
+AppView *ClientStartup::view() const
+{
+    return g_view.get();
+}
+
 int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
-    // The embedded browser of the web sign-in needs its callback scheme and
-    // shared GL contexts before the application exists; its own sandbox
-    // cannot start as root.
-    WebEngineAuthFlow::registerCallbackScheme(BrandConfig::callbackUrlScheme());
+    // The web engine, loaded later from its plugin, draws through contexts
+    // shared with the window's; only this flag must be set this early.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const qint64 beforeApplication = StartupProbe::monotonicNs();
     ClientApplication app(argc, argv);
-    WebEngineAuthFlow webAuthFlow;
-    WebAuthFlow::install(&webAuthFlow);
-    OAuthConnectionService::installAsReconnectHandler();
+    StartupProbe::markStep("application", beforeApplication);
     QApplication::setApplicationName(BrandConfig::appName());
-    // main() cannot await: the start-up runs as a task once the loop is up.
-    std::optional<QCoro::Task<void>> startup;
-    QTimer::singleShot(0, &app, [&startup] { startup.emplace(runStartup(StartupHooks::production())); });
-    const int code = app.exec();
-    g_view.reset();
-    g_window.reset();
-    WebAuthFlow::install(nullptr);
-    return code;
+    ClientStartup startup;
+    return app.exec();
 }

@@ -1,5 +1,35 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class AppView;
+class MainWindow;
+class OnDemandWebAuthFlow;
+
+// What the client sets up once its application object exists: the web
+// sign-in (loaded on first use), the reconnect handler and the start-up
+// steps, which run as a task once the event loop turns. Dropping it tears
+// down the window and the view before the application object goes.
+class ClientStartup
+{
+public:
+    ClientStartup();
+    ~ClientStartup();
+    ClientStartup(const ClientStartup &) = delete;
+    ClientStartup &operator=(const ClientStartup &) = delete;
+
+    MainWindow *window() const;
+    AppView *view() const;
+
+private:
+    std::unique_ptr<OnDemandWebAuthFlow> m_webAuth;
+    std::optional<QCoro::Task<void>> m_steps;
+    QObject m_context; // ends the pending start of the steps with this object
+};
+
 // The common start-up of both editions: builds the application, runs the
 // start-up steps in order and enters the event loop.
 int runClient(int argc, char *argv[]);

@@ -3,12 +3,12 @@
 #include "app/app_view.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
-
 #include <cstdio>
-#include <ctime>
-#include <unistd.h>
 
 namespace {
 qint64 g_start = 0;
@@ -18,6 +18,20 @@ void emitLine(const QString &line)
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+// Quits the application at the first byte on stdin or at its end. The read
+// blocks, so it runs on a thread of its own that is never joined: the
+// process ends around it.
+void quitWhenStdinCloses()
+{
+    QThread *reader = QThread::create([] {
+        QFile input;
+        if (input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered))
+            input.read(1);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    reader->start();
 }
 } // namespace
 
@@ -30,9 +44,9 @@ bool enabled()
 
 qint64 monotonicNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    // The same clock as QElapsedTimer: CLOCK_MONOTONIC here, the
+    // performance counter on Windows.
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
 }
 
 QString startLine(qint64 ns)
@@ -45,6 +59,13 @@ QString firstFrameLine(qint64 ns)
     return QStringLiteral("[STARTUP_PROBE] first_frame_ns=%1").arg(ns);
 }
 
+QString stepLine(const char *step, qint64 durationNs)
+{
+    return QStringLiteral("[STARTUP_PROBE] step=%1 ms=%2")
+        .arg(QLatin1String(step))
+        .arg(double(durationNs) / 1e6, 0, 'f', 2);
+}
+
 void markProcessStart()
 {
     if (!enabled() || g_start)
@@ -53,23 +74,32 @@ void markProcessStart()
     emitLine(startLine(g_start));
 }
 
+void markStep(const char *step, qint64 startedNs)
+{
+    if (enabled())
+        emitLine(stepLine(step, monotonicNs() - startedNs));
+}
+
+void markSignedIn(bool signedIn)
+{
+    if (enabled())
+        emitLine(QStringLiteral("[STARTUP_PROBE] signed_in=%1")
+                     .arg(signedIn ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
 void watchFirstFrame(MainWindow *window)
 {
     if (!enabled() || !window)
         return;
-    QObject::connect(window, &MainWindow::firstFrameShown, window, [window] {
-        emitLine(firstFrameLine(monotonicNs()));
-        // Stay up while the bench reads our memory; it closes stdin when done.
-        auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, window);
-        QObject::connect(input, &QSocketNotifier::activated, window, [input] {
-            // Any input or the end of it ends the run.
-            char buffer[256];
-            [[maybe_unused]] const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            input->setEnabled(false);
-            QCoreApplication::quit();
-        });
-        QTimer::singleShot(10'000, window, [] { QCoreApplication::quit(); });
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        window, &MainWindow::firstFrameShown, window,
+        [window] {
+            emitLine(firstFrameLine(monotonicNs()));
+            // Stay up while the bench reads our memory; it closes stdin when done.
+            quitWhenStdinCloses();
+            QTimer::singleShot(30'000, window, [] { QCoreApplication::quit(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace StartupProbe

@@ -1,5 +1,3 @@
-#include "platform/ui/web_engine_auth_flow.h"
-
 #include <QCoreApplication>
 #include <QtGlobal>
 
@@ -9,5 +7,4 @@ extern "C" void testsBeforeApplication()
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking --disable-component-update");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    WebEngineAuthFlow::registerCallbackScheme(QStringLiteral("velmorin-auth"));
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/web_engine_auth_flow.h"
+#include "web_engine_auth_flow.h"
 
 #include <QCloseEvent>
 #include <QCoroSignal>
@@ -39,8 +39,7 @@ public:
     CallbackWatchingPage(QWebEngineProfile *profile, QString scheme, QObject *parent)
         : QWebEnginePage(profile, parent)
         , m_scheme(std::move(scheme))
-    {
-    }
+    { }
 Q_SIGNALS:
     void callback(const QUrl &url);
 
@@ -80,9 +79,7 @@ protected:
 
 WebEngineAuthFlow::WebEngineAuthFlow(QObject *parent)
     : QObject(parent)
-{
-    resetSession();
-}
+{ }
 
 WebEngineAuthFlow::~WebEngineAuthFlow()
 {
@@ -92,37 +89,42 @@ WebEngineAuthFlow::~WebEngineAuthFlow()
     }
 }
 
-void WebEngineAuthFlow::registerCallbackScheme(const QString &scheme)
+QWebEngineProfile *WebEngineAuthFlow::profile(const QString &callbackScheme)
 {
-    if (QWebEngineUrlScheme::schemeByName(scheme.toLatin1()).name() == scheme.toLatin1())
-        return;
-    QWebEngineUrlScheme definition(scheme.toLatin1());
-    definition.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    definition.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
-    QWebEngineUrlScheme::registerScheme(definition);
+    if (m_profile)
+        return m_profile;
+    const QByteArray name = callbackScheme.toLatin1();
+    if (QWebEngineUrlScheme::schemeByName(name).name() != name) {
+        QWebEngineUrlScheme definition(name);
+        definition.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        definition.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+        QWebEngineUrlScheme::registerScheme(definition);
+    }
+    m_profile = new QWebEngineProfile(this);
+    return m_profile;
 }
 
 void WebEngineAuthFlow::resetSession()
 {
-    // A fresh off-the-record profile drops every provider cookie at once.
+    // The next sign-in makes a fresh off-the-record profile, which drops
+    // every provider cookie at once.
     if (m_profile && !m_running) {
         m_profile->deleteLater();
         m_profile = nullptr;
     }
-    if (!m_profile)
-        m_profile = new QWebEngineProfile(this);
 }
 
-QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(QUrl url, QString callbackScheme,
-                                                           std::chrono::milliseconds timeout)
+QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(
+    QUrl url, QString callbackScheme, std::chrono::milliseconds timeout)
 {
     if (m_running)
-        co_return WebAuthResult{WebAuthResult::Outcome::Failed, {}, QStringLiteral("A sign-in is already open")};
+        co_return WebAuthResult { WebAuthResult::Outcome::Failed, {}, QStringLiteral("A sign-in is already open") };
     m_running = true;
 
-    auto *handler = new CallbackSchemeHandler(m_profile);
-    m_profile->removeUrlScheme(callbackScheme.toLatin1());
-    m_profile->installUrlSchemeHandler(callbackScheme.toLatin1(), handler);
+    QWebEngineProfile *const browser = profile(callbackScheme);
+    auto *handler = new CallbackSchemeHandler(browser);
+    browser->removeUrlScheme(callbackScheme.toLatin1());
+    browser->installUrlSchemeHandler(callbackScheme.toLatin1(), handler);
 
     auto *window = new SignInWindow;
     window->setObjectName(QStringLiteral("webSignInWindow"));
@@ -131,19 +133,23 @@ QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(QUrl url, QString cal
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *view = new QWebEngineView(window);
-    auto *page = new CallbackWatchingPage(m_profile, callbackScheme, view);
+    auto *page = new CallbackWatchingPage(browser, callbackScheme, view);
     view->setPage(page);
     layout->addWidget(view);
     m_window = window;
 
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, [this] { finish({WebAuthResult::Outcome::TimedOut, {}, {}}); });
-    connect(handler, &CallbackSchemeHandler::callback, this,
-            [this](const QUrl &u) { finish({WebAuthResult::Outcome::Callback, u, {}}); });
-    connect(page, &CallbackWatchingPage::callback, this,
-            [this](const QUrl &u) { finish({WebAuthResult::Outcome::Callback, u, {}}); });
-    connect(window, &SignInWindow::closedByUser, this, [this] { finish({WebAuthResult::Outcome::ClosedByUser, {}, {}}); });
+    connect(&timer, &QTimer::timeout, this, [this] { finish({ WebAuthResult::Outcome::TimedOut, {}, {} }); });
+    connect(handler, &CallbackSchemeHandler::callback, this, [this](const QUrl &u) {
+        finish({ WebAuthResult::Outcome::Callback, u, {} });
+    });
+    connect(page, &CallbackWatchingPage::callback, this, [this](const QUrl &u) {
+        finish({ WebAuthResult::Outcome::Callback, u, {} });
+    });
+    connect(window, &SignInWindow::closedByUser, this, [this] {
+        finish({ WebAuthResult::Outcome::ClosedByUser, {}, {} });
+    });
 
     m_awaitingResult = true;
     view->load(url);
@@ -153,7 +159,7 @@ QCoro::Task<WebAuthResult> WebEngineAuthFlow::authenticate(QUrl url, QString cal
     const WebAuthResult result = co_await qCoro(this, &WebEngineAuthFlow::finished);
 
     timer.stop();
-    m_profile->removeUrlSchemeHandler(handler);
+    browser->removeUrlSchemeHandler(handler);
     handler->deleteLater();
     if (m_window) {
         auto *w = static_cast<SignInWindow *>(m_window.data());

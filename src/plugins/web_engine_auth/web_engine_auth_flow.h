@@ -4,14 +4,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QWebEngineProfile;
-#include <QWidget>
 
 // The web sign-in in an embedded browser window. The callback scheme is
 // caught inside the browser (a scheme handler and the navigation check), so
 // no other program on the machine can hand the client a forged callback.
-// The browser profile is off the record: nothing of a sign-in outlives it.
+// The browser profile is off the record: nothing of a sign-in outlives it,
+// and it is made only when the first sign-in opens.
 class WebEngineAuthFlow : public QObject, public WebAuthFlow
 {
     Q_OBJECT
@@ -20,11 +21,8 @@ public:
     explicit WebEngineAuthFlow(QObject *parent = nullptr);
     ~WebEngineAuthFlow() override;
 
-    // Must run before the QApplication exists: schemes are registered once.
-    static void registerCallbackScheme(const QString &scheme);
-
-    QCoro::Task<WebAuthResult> authenticate(QUrl url, QString callbackScheme,
-                                            std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
+    QCoro::Task<WebAuthResult> authenticate(
+        QUrl url, QString callbackScheme, std::chrono::milliseconds timeout = std::chrono::seconds(300)) override;
     void resetSession() override;
 
     // The window of the running sign-in, for tests.
@@ -34,6 +32,9 @@ Q_SIGNALS:
     void finished(const WebAuthResult &result);
 
 private:
+    // The profile, made on first use after the callback scheme is registered:
+    // the engine takes new schemes only before its first profile.
+    QWebEngineProfile *profile(const QString &callbackScheme);
     void finish(const WebAuthResult &result);
 
     QWebEngineProfile *m_profile = nullptr;

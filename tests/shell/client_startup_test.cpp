@@ -1,0 +1,92 @@
+// The client's own start-up (the real window, view and services, against the
+// stand-in service) up to the login screen and through an e-mail sign-in into
+// the shell: none of it maps the web engine, which only the provider sign-in
+// and connect windows load from their plugin.
+#include "app/app_view.h"
+#include "app/client_main.h"
+#include "auth/session_fixture.h"
+#include "pages/auth/login_screen.h"
+#include "platform/core/web_auth_flow.h"
+#include "process_maps.h"
+#include "routes/auth_routes.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/toast.h"
+
+#include <QTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+using testsupport::libraryMapped;
+using testsupport::waitUntil;
+
+namespace {
+class ClientStartupTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        KitMotion::setAnimationsEnabled(false);
+        PageTransitions::setAnimationsEnabled(false);
+        fake::installAuthRoutes(*service);
+    }
+
+    void TearDown() override
+    {
+        startup.reset();
+        ToastQueue::instance().resetForTesting();
+        ModalHost::instance().resetForTesting();
+        PageChromeRegistry::instance().resetForTesting();
+        PageTransitions::setAnimationsEnabled(true);
+        KitMotion::setAnimationsEnabled(true);
+        SessionTest::TearDown();
+    }
+
+    template<typename T> T *visible(const QString &name) const
+    {
+        if (!startup->window())
+            return nullptr;
+        for (T *w : startup->window()->findChildren<T *>(name)) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<ClientStartup> startup;
+};
+} // namespace
+
+TEST_F(ClientStartupTest, StartingAndSigningInWithEmailNeverLoadsTheWebEngine)
+{
+    startup = std::make_unique<ClientStartup>();
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
+    // The provider sign-in is offered from the start, just not loaded.
+    ASSERT_NE(WebAuthFlow::current(), nullptr);
+
+    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
+    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+    ASSERT_NE(signIn, nullptr);
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    ASSERT_TRUE(waitUntil([this] { return AuthState::instance().isAuthenticated() && startup->view()->shell(); }, 15s));
+    // The steps deferred past the first frame have run too.
+    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("Deferred initialization complete")); }, 15s));
+
+    struct Case
+    {
+        const char *library;
+        bool mapped;
+    };
+    const Case cases[] = {
+        { "libQt6Widgets", true }, // the reader sees what is there
+        { "libQt6WebEngineCore", false },
+        { "libQt6WebEngineWidgets", false },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;
+}
