@@ -20,11 +20,9 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-
 #include <algorithm>
-#include <functional>
-
 #include <benchmark/benchmark.h>
+#include <functional>
 
 namespace {
 
@@ -37,10 +35,10 @@ QByteArray line(const QJsonObject &event)
 
 QJsonObject progress(const QString &text, const char *type, bool synthesis = false)
 {
-    QJsonObject metadata{{"type", QString::fromLatin1(type)}};
+    QJsonObject metadata { { "type", QString::fromLatin1(type) } };
     if (synthesis)
         metadata.insert("isSynthesis", true);
-    QJsonObject event{{"type", "progress"}, {"metadata", metadata}};
+    QJsonObject event { { "type", "progress" }, { "metadata", metadata } };
     if (!text.isNull())
         event.insert("text", text);
     return event;
@@ -55,8 +53,8 @@ struct RecordedTurn
 };
 
 constexpr int kReplyTokens = 20000;
-const char *const kReply[] = {"Here", " is", " the", " plan", " for", " the", " week", ":", " first", ",",
-                              " the", " launch", " post", "; ", "then", " the", " café", " € ", "event", ".\n"};
+const char *const kReply[] = { "Here", " is", " the", " plan", " for", " the", " week", ":", " first", ",", " the",
+    " launch", " post", "; ", "then", " the", " café", " € ", "event", ".\n" };
 
 const RecordedTurn &recordedTurn()
 {
@@ -66,30 +64,35 @@ const RecordedTurn &recordedTurn()
             t.bytes += line(event);
             ++t.events;
         };
-        add(QJsonObject{{"type", "meta"}, {"conversationId", "bench-c1"}, {"userMessageId", "u1"}});
-        static const char *words[] = {"Looking", " at", " the", " week", "'s", " tasks", " and", " the", " calendar", ". "};
+        add(QJsonObject { { "type", "meta" }, { "conversationId", "bench-c1" }, { "userMessageId", "u1" } });
+        static const char *words[]
+            = { "Looking", " at", " the", " week", "'s", " tasks", " and", " the", " calendar", ". " };
         for (int round = 0; round < 4; ++round) {
             for (int i = 0; i < 150; ++i)
                 add(progress(QString::fromLatin1(words[i % 10]), "reasoning_token"));
             const QString id = QStringLiteral("tool-%1").arg(round);
-            add(QJsonObject{{"type", "progress"},
-                            {"metadata", QJsonObject{{"type", "tool_execution"}, {"toolCallId", id},
-                                                     {"data", QJsonObject{{"toolName", "web_search"}}}}}});
+            add(QJsonObject { { "type", "progress" },
+                { "metadata",
+                    QJsonObject { { "type", "tool_execution" }, { "toolCallId", id },
+                        { "data", QJsonObject { { "toolName", "web_search" } } } } } });
             for (int s = 0; s < 5; ++s)
-                add(QJsonObject{{"type", "progress"},
-                                {"metadata", QJsonObject{{"type", "tool_progress"},
-                                                         {"data", QJsonObject{{"stage", s < 4 ? "reading" : "done"},
-                                                                              {"url", QStringLiteral("https://example.org/%1/%2").arg(round).arg(s)},
-                                                                              {"toolCallId", id}}}}}});
-            add(QJsonObject{{"type", "progress"},
-                            {"metadata", QJsonObject{{"type", "tool_result"}, {"toolCallId", id}, {"durationMs", 840},
-                                                     {"resultDigest", "5 sources"}}}});
+                add(QJsonObject { { "type", "progress" },
+                    { "metadata",
+                        QJsonObject { { "type", "tool_progress" },
+                            { "data",
+                                QJsonObject { { "stage", s < 4 ? "reading" : "done" },
+                                    { "url", QStringLiteral("https://example.org/%1/%2").arg(round).arg(s) },
+                                    { "toolCallId", id } } } } } });
+            add(QJsonObject { { "type", "progress" },
+                { "metadata",
+                    QJsonObject { { "type", "tool_result" }, { "toolCallId", id }, { "durationMs", 840 },
+                        { "resultDigest", "5 sources" } } } });
         }
         for (int i = 0; i < kReplyTokens; ++i) {
             add(progress(QString::fromUtf8(kReply[i % 20]), "llm_token", true));
             t.reply += QString::fromUtf8(kReply[i % 20]);
         }
-        add(QJsonObject{{"type", "complete"}});
+        add(QJsonObject { { "type", "complete" } });
         t.bytes += "data: [DONE]\n\n";
         return t;
     }();
@@ -107,8 +110,8 @@ void BM_StreamReader(benchmark::State &state)
             events += reader.feed(turn.bytes.mid(at, chunk)).events.size();
         benchmark::DoNotOptimize(events);
     }
-    state.counters["events/s"] = benchmark::Counter(double(turn.events) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["events/s"]
+        = benchmark::Counter(double(turn.events) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(qint64(state.iterations()) * turn.bytes.size());
 }
 BENCHMARK(BM_StreamReader)->Arg(16384)->Arg(7)->Unit(benchmark::kMillisecond);
@@ -118,7 +121,7 @@ class BenchSession : public AuthSession
 public:
     std::optional<QString> sessionUserId() const override { return QStringLiteral("bench-user"); }
     QCoro::Task<void> signOut(QString) override { co_return; }
-    void refreshSessionContextInBackground() override {}
+    void refreshSessionContextInBackground() override { }
 };
 
 // Times every event the application delivers, so the work of one network
@@ -175,12 +178,13 @@ void BM_TurnThroughChatService(benchmark::State &state)
     const RecordedTurn &turn = recordedTurn();
     QList<fake::Chunk> chunks;
     for (qsizetype at = 0; at < turn.bytes.size(); at += 16384)
-        chunks.append({turn.bytes.mid(at, 16384), 0});
+        chunks.append({ turn.bytes.mid(at, 16384), 0 });
     g_service->route(fake::Host::Ai, "POST", "/conversation/respond",
-                     [chunks](const fake::Request &) { return fake::Response::sse(chunks); });
+        [chunks](const fake::Request &) { return fake::Response::sse(chunks); });
     const QList<qsizetype> lengths = replyLengths();
     // Token windows around token 1,000 and the last ones before 20,000.
-    const auto window = [&](qsizetype tokens) { return std::upper_bound(lengths.begin(), lengths.end(), tokens) - lengths.begin(); };
+    const auto window
+        = [&](qsizetype tokens) { return std::upper_bound(lengths.begin(), lengths.end(), tokens) - lengths.begin(); };
     double notices = 0;
     double elapsedMs = 0;
     double lastNoticeSum = 0;
@@ -266,8 +270,8 @@ int main(int argc, char **argv)
     if (!service.startEphemeral())
         return 1;
     g_service = &service;
-    EnvConfig::overrideHostsForTesting({service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-                                        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm)});
+    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
+        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
     auto store = std::make_unique<MemorySecureStore>();
     store->set(SecureKeys::kAccessToken, "bench-token");
     store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));

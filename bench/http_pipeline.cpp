@@ -16,9 +16,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <iostream>
 #include <map>
 
@@ -69,19 +67,19 @@ BENCHMARK(BM_BareRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 QJsonObject typicalBody()
 {
-    return QJsonObject{{"email", "ada@example.com"}, {"password", "hunter2"}, {"origin", "mobile"},
-                       {"profile", QJsonObject{{"name", "Ada"}, {"tags", QJsonArray{"a", "b", "c"}}}}};
+    return QJsonObject { { "email", "ada@example.com" }, { "password", "hunter2" }, { "origin", "mobile" },
+        { "profile", QJsonObject { { "name", "Ada" }, { "tags", QJsonArray { "a", "b", "c" } } } } };
 }
 
 QJsonObject largeBody()
 {
     QJsonArray rows;
-    while (QJsonDocument(QJsonObject{{"rows", rows}}).toJson(QJsonDocument::Compact).size() < 100 * 1024) {
+    while (QJsonDocument(QJsonObject { { "rows", rows } }).toJson(QJsonDocument::Compact).size() < 100 * 1024) {
         for (int i = 0; i < 100; ++i)
-            rows.append(QJsonObject{{"id", rows.size()}, {"title", "A task title of ordinary length"}, {"token", "t"},
-                                    {"done", false}});
+            rows.append(QJsonObject { { "id", rows.size() }, { "title", "A task title of ordinary length" },
+                { "token", "t" }, { "done", false } });
     }
-    return QJsonObject{{"rows", rows}};
+    return QJsonObject { { "rows", rows } };
 }
 
 void BM_MaskTypicalBody(benchmark::State &state)
@@ -136,11 +134,11 @@ int main(int argc, char **argv)
     if (!service.startEphemeral())
         return 1;
     service.route(fake::Host::Api, "GET", "/ping", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"ok", true}});
+        return fake::Response::json(QJsonObject { { "ok", true } });
     });
     g_service = &service;
-    EnvConfig::overrideHostsForTesting({service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-                                        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm)});
+    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
+        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
     auto store = std::make_unique<MemorySecureStore>();
     store->set(SecureKeys::kAccessToken, "bench-token");
     store->set(SecureKeys::kRefreshToken, "bench-refresh");

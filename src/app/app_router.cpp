@@ -1,19 +1,18 @@
 #include "app/app_router.h"
-#include "app/push_result.h"
 
+#include "app/push_result.h"
 #include "services/notice_sink.h"
+#include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
-#include "shell/shell_frame.h"
 #include "utils/detached_task.h"
 
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QDebug>
 #include <QTimer>
-
 #include <algorithm>
 
 struct AppRouter::Entry
@@ -28,7 +27,9 @@ struct AppRouter::Entry
     QPointer<PushResult> result;
 };
 
-AppRouter::AppRouter(Setup setup, QObject *parent) : QObject(parent), m_setup(std::move(setup))
+AppRouter::AppRouter(Setup setup, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
 {
     connect(&AuthState::instance(), &AuthState::changed, this, &AppRouter::refresh);
 }
@@ -53,7 +54,8 @@ RedirectContext AppRouter::redirectContext()
     RedirectContext context;
     context.authenticated = AuthState::instance().isAuthenticated();
     context.loginInProgress = AuthState::instance().loginInProgress();
-    context.homeLocation = [this] { return m_setup.access ? m_setup.access->homeLocation() : QStringLiteral("/login"); };
+    context.homeLocation
+        = [this] { return m_setup.access ? m_setup.access->homeLocation() : QStringLiteral("/login"); };
     context.checkFamily = [this](const QString &family) { return checkFamily(family); };
     context.logLine = m_setup.logLine;
     return context;
@@ -69,14 +71,14 @@ std::optional<QString> AppRouter::checkFamily(const QString &family)
         return std::nullopt;
     if (!m_denialScheduled) {
         m_denialScheduled = true;
-        const QString message = QStringLiteral("You don't have permission to access ")
-                                + permissionDisplayName(*permission).toLower();
+        const QString message
+            = QStringLiteral("You don't have permission to access ") + permissionDisplayName(*permission).toLower();
         // After the frame that is being built, and only while the router lives.
         QTimer::singleShot(0, this, [this, message] {
             m_denialScheduled = false;
             if (NoticeSink *sink = NoticeSink::current())
-                sink->showToast(Toast{QStringLiteral("Access denied"), message, ToastVariant::Warning,
-                                      std::chrono::milliseconds(3000), {}});
+                sink->showToast(Toast { QStringLiteral("Access denied"), message, ToastVariant::Warning,
+                    std::chrono::milliseconds(3000), {} });
         });
     }
     return access->homeLocation();
@@ -116,8 +118,8 @@ void AppRouter::discard(std::vector<std::unique_ptr<Entry>> entries)
         if (entry->result)
             entry->result->finish({});
         if (entry->page) {
-            PageHost *host = entry->navigator == NavigatorId::Shell && m_shellFrame ? m_shellFrame->shellHost()
-                                                                                   : m_setup.rootHost;
+            PageHost *host
+                = entry->navigator == NavigatorId::Shell && m_shellFrame ? m_shellFrame->shellHost() : m_setup.rootHost;
             if (host)
                 host->removePage(entry->page);
             else
@@ -391,9 +393,9 @@ void AppRouter::refresh()
     if (m_stack.empty())
         return;
     const Entry &top = *m_stack.back();
-    const Resolution resolution = RedirectEngine::resolve(m_setup.routes, top.location, top.state.extra, redirectContext());
+    const Resolution resolution
+        = RedirectEngine::resolve(m_setup.routes, top.location, top.state.extra, redirectContext());
     const bool unchanged = resolution.found && !top.notFound && resolution.state.location.text() == top.location;
     if (!unchanged)
         navigate(top.location, top.state.extra);
 }
-

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>

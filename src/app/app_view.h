@@ -4,9 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
-
 #include <memory>
 #include <optional>
 

@@ -15,6 +15,6 @@ public:
 
     static void installErrorHandler();
     // The four console lines and the one log entry of a reported error.
-    static void reportFrameworkError(const QString &exception, const QString &library, const QString &context,
-                                     const QStringList &stack);
+    static void reportFrameworkError(
+        const QString &exception, const QString &library, const QString &context, const QStringList &stack);
 };

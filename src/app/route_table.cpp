@@ -8,7 +8,7 @@
 
 namespace {
 RouteDef redirectTo(QString pattern, QString target, NavigatorId navigator = NavigatorId::Shell,
-                    std::optional<QString> family = std::nullopt)
+    std::optional<QString> family = std::nullopt)
 {
     RouteDef route;
     route.pattern = std::move(pattern);
@@ -40,12 +40,12 @@ RouteTree buildRouteTable()
         };
         tree.add(std::move(automation));
     }
-    tree.add(redirectTo(QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell,
-                        QStringLiteral("/goals")));
+    tree.add(redirectTo(
+        QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
-                        QStringLiteral("/reports")));
+        QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
-                        QStringLiteral("/reports")));
+        QStringLiteral("/reports")));
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.

@@ -11,8 +11,7 @@ QString keychainProbeLine(bool access, bool refresh, const std::optional<QString
         .arg(word(access), word(refresh), expiry.value_or(QStringLiteral("null")));
 }
 
-namespace {
-} // namespace
+namespace { } // namespace
 
 QCoro::Task<void> runStartup(StartupHooks h)
 {
@@ -33,8 +32,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
         try {
             if (!h.windowVisible())
                 h.showAndFocus();
-        } catch (...) {
-        }
+        } catch (...) { }
     });
 
     h.consoleInit();
@@ -88,7 +86,7 @@ QCoro::Task<void> runStartup(StartupHooks h)
     const bool signedIn = !authError && h.authHasUser();
     h.setAuthenticated(signedIn);
     h.console(QStringLiteral("[MAIN] ✅ AuthService initialized, authenticated: ")
-              + (signedIn ? QStringLiteral("true") : QStringLiteral("false")));
+        + (signedIn ? QStringLiteral("true") : QStringLiteral("false")));
 
     h.console(QStringLiteral("[MAIN] AppModules and FileLogger will initialize after first frame"));
     h.log(QStringLiteral("[APP_START] Application started - logging system initialized"));

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -12,7 +11,7 @@
 struct StartupHooks
 {
     std::function<void(const QString &)> console; // the debug print (the ring keeps it once installed)
-    std::function<void(const QString &)> log;     // the log file
+    std::function<void(const QString &)> log; // the log file
     std::function<void()> initUiBinding;
     std::function<QCoro::Task<void>()> envInit;
     // Creates the frameless window; may throw.
@@ -37,7 +36,7 @@ struct StartupHooks
     static StartupHooks production();
 };
 
-inline constexpr std::chrono::milliseconds kShowFallback{5000};
+inline constexpr std::chrono::milliseconds kShowFallback { 5000 };
 
 QCoro::Task<void> runStartup(StartupHooks hooks);
 // The cold-start probe line: presence only, never a token value.

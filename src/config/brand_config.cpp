@@ -80,5 +80,5 @@ QString BrandConfig::supportWhatsAppNumber()
 
 void BrandConfig::resetForTesting()
 {
-    state() = BrandState{};
+    state() = BrandState {};
 }

@@ -13,7 +13,7 @@ enum class MicroserviceHost { Api, Auth, Ai, Sm };
 class EnvConfig
 {
 public:
-    static void init() {}
+    static void init() { }
 
     static Environment environment();
     static QString environmentName();

@@ -5,12 +5,12 @@
 #include <array>
 
 namespace {
-constexpr std::array<std::pair<AttachmentFileType, const char *>, 4> kFileTypes{{
-    {AttachmentFileType::IMAGE, "IMAGE"},
-    {AttachmentFileType::VIDEO, "VIDEO"},
-    {AttachmentFileType::DOCUMENT, "DOCUMENT"},
-    {AttachmentFileType::AUDIO, "AUDIO"},
-}};
+constexpr std::array<std::pair<AttachmentFileType, const char *>, 4> kFileTypes { {
+    { AttachmentFileType::IMAGE, "IMAGE" },
+    { AttachmentFileType::VIDEO, "VIDEO" },
+    { AttachmentFileType::DOCUMENT, "DOCUMENT" },
+    { AttachmentFileType::AUDIO, "AUDIO" },
+} };
 
 // The first key that is present and not null, read as text (a wrong type in
 // the key actually used throws); none when both are absent.
@@ -71,13 +71,13 @@ Attachment Attachment::fromJson(const QJsonObject &json)
 
 QJsonObject Attachment::toJson() const
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("url"), url ? QJsonValue(*url) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("fileName"), fileName},
-        {QStringLiteral("fileType"), toWire(fileType)},
-        {QStringLiteral("mimeType"), mimeType},
-        {QStringLiteral("size"), size},
+    return QJsonObject {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("url"), url ? QJsonValue(*url) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("fileName"), fileName },
+        { QStringLiteral("fileType"), toWire(fileType) },
+        { QStringLiteral("mimeType"), mimeType },
+        { QStringLiteral("size"), size },
     };
 }
 

@@ -4,8 +4,7 @@ BrandMismatchException::BrandMismatchException(std::optional<QString> message, s
     : m_message(message.value_or(QStringLiteral("Your account is registered on a different app.")))
     , m_registrationBrand(registrationBrand.value_or(QStringLiteral("unknown")))
     , m_what(toString().toUtf8())
-{
-}
+{ }
 
 QString BrandMismatchException::toString() const
 {
@@ -13,12 +12,11 @@ QString BrandMismatchException::toString() const
 }
 
 AccountNotProvisionedException::AccountNotProvisionedException(std::optional<QString> errorDescription)
-    : m_errorDescription(errorDescription.value_or(
-          QStringLiteral("Your account has not been provisioned yet. Please contact your "
-                         "organization administrator to obtain access.")))
+    : m_errorDescription(
+        errorDescription.value_or(QStringLiteral("Your account has not been provisioned yet. Please contact your "
+                                                 "organization administrator to obtain access.")))
     , m_what(toString().toUtf8())
-{
-}
+{ }
 
 QString AccountNotProvisionedException::toString() const
 {

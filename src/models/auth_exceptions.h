@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <optional>
 
@@ -11,8 +10,8 @@ class BrandMismatchException : public std::exception
 {
 public:
     // Absent fields take the texts the wrong-app dialog shows by default.
-    explicit BrandMismatchException(std::optional<QString> message = std::nullopt,
-                                    std::optional<QString> registrationBrand = std::nullopt);
+    explicit BrandMismatchException(
+        std::optional<QString> message = std::nullopt, std::optional<QString> registrationBrand = std::nullopt);
 
     QString message() const { return m_message; }
     QString registrationBrand() const { return m_registrationBrand; }

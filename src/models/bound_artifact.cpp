@@ -42,11 +42,11 @@ BoundArtifact BoundArtifact::fromJson(const QJsonObject &json)
 
 QJsonObject BoundArtifact::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("artifactId"), artifactId},
-        {QStringLiteral("kind"), kind},
-        {QStringLiteral("fileName"), fileName},
-        {QStringLiteral("role"), toWire(role)},
+    QJsonObject json {
+        { QStringLiteral("artifactId"), artifactId },
+        { QStringLiteral("kind"), kind },
+        { QStringLiteral("fileName"), fileName },
+        { QStringLiteral("role"), toWire(role) },
     };
     if (summary)
         json.insert(QStringLiteral("summary"), *summary);

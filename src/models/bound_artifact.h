@@ -4,13 +4,12 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // How a document came into a conversation.
 enum class BoundArtifactRole {
-    created,    // "CREATED"
-    derived,    // "DERIVED"
+    created, // "CREATED"
+    derived, // "DERIVED"
     referenced, // "REFERENCED"
 };
 
@@ -21,7 +20,7 @@ QString toWire(BoundArtifactRole role);
 struct BoundArtifact
 {
     QString artifactId;
-    QString kind;     // "markdown", "csv", "xlsx", "image", ...
+    QString kind; // "markdown", "csv", "xlsx", "image", ...
     QString fileName;
     std::optional<QString> summary;
     BoundArtifactRole role = BoundArtifactRole::referenced;

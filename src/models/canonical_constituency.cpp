@@ -24,10 +24,8 @@ CanonicalConstituency CanonicalConstituency::fromJson(const QJsonObject &json)
 
 QJsonObject CanonicalConstituency::toJson() const
 {
-    QJsonObject json{{QStringLiteral("id"), id},
-                     {QStringLiteral("name"), name},
-                     {QStringLiteral("state"), state},
-                     {QStringLiteral("level"), level}};
+    QJsonObject json { { QStringLiteral("id"), id }, { QStringLiteral("name"), name },
+        { QStringLiteral("state"), state }, { QStringLiteral("level"), level } };
     if (district)
         json.insert(QStringLiteral("district"), *district);
     return json;

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // One entry of the constituency catalogue. Scalars are taken in their text

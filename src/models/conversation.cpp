@@ -101,17 +101,17 @@ QJsonObject Conversation::toJson() const
             list.append(message.toJson());
         messageList = list;
     }
-    QJsonObject json{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("userId"), userId},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("source"), toWire(source)},
-        {QStringLiteral("sourceUrl"), orNull(sourceUrl)},
-        {QStringLiteral("sourceId"), orNull(sourceId)},
-        {QStringLiteral("status"), toWire(status)},
-        {QStringLiteral("createdAt"), formatRecordDate(createdAt)},
-        {QStringLiteral("updatedAt"), formatRecordDate(updatedAt)},
-        {QStringLiteral("messages"), messageList},
+    QJsonObject json {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("userId"), userId },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("source"), toWire(source) },
+        { QStringLiteral("sourceUrl"), orNull(sourceUrl) },
+        { QStringLiteral("sourceId"), orNull(sourceId) },
+        { QStringLiteral("status"), toWire(status) },
+        { QStringLiteral("createdAt"), formatRecordDate(createdAt) },
+        { QStringLiteral("updatedAt"), formatRecordDate(updatedAt) },
+        { QStringLiteral("messages"), messageList },
     };
     if (totalMessages)
         json.insert(QStringLiteral("totalMessages"), *totalMessages);
@@ -153,7 +153,7 @@ std::optional<ScreenSnapshot> Conversation::screenSnapshot() const
 std::optional<SetupSessionContext> Conversation::setupSessionContext() const
 {
     const bool setupSession = source == ConversationSource::SETUP_SESSION
-                              || (draftEntityType == QLatin1String("strategy") && draftEntityId);
+        || (draftEntityType == QLatin1String("strategy") && draftEntityId);
     if (!setupSession || !metadata || !nonEmptyText(metadata->value(QStringLiteral("kind"))))
         return std::nullopt;
     return SetupSessionContext::fromMetadata(*metadata);

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
 
 // The counters of the shell's menu chips, from the menu-counts endpoint.

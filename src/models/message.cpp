@@ -110,18 +110,18 @@ Message Message::fromJson(const QJsonObject &json)
 
 QJsonObject Message::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("conversationId"), conversationId},
-        {QStringLiteral("content"), content},
-        {QStringLiteral("type"), toWire(type)},
-        {QStringLiteral("direction"), toWire(direction)},
-        {QStringLiteral("metadata"), metadata ? QJsonValue(*metadata) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("status"), toWire(status)},
-        {QStringLiteral("createdAt"), formatRecordDate(createdAt)},
-        {QStringLiteral("updatedAt"), formatRecordDate(updatedAt)},
-        {QStringLiteral("messageType"), orNull(messageType)},
-        {QStringLiteral("interruptId"), orNull(interruptId)},
+    QJsonObject json {
+        { QStringLiteral("id"), id },
+        { QStringLiteral("conversationId"), conversationId },
+        { QStringLiteral("content"), content },
+        { QStringLiteral("type"), toWire(type) },
+        { QStringLiteral("direction"), toWire(direction) },
+        { QStringLiteral("metadata"), metadata ? QJsonValue(*metadata) : QJsonValue(QJsonValue::Null) },
+        { QStringLiteral("status"), toWire(status) },
+        { QStringLiteral("createdAt"), formatRecordDate(createdAt) },
+        { QStringLiteral("updatedAt"), formatRecordDate(updatedAt) },
+        { QStringLiteral("messageType"), orNull(messageType) },
+        { QStringLiteral("interruptId"), orNull(interruptId) },
     };
     if (reasoning)
         json.insert(QStringLiteral("reasoning"), *reasoning);

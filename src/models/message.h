@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // One chat message. Immutable: the chat engine replaces a streamed message
@@ -37,7 +36,7 @@ struct Message
     std::optional<QString> interruptId;
     std::optional<QString> reasoning;
     std::optional<QList<Attachment>> attachments; // none and empty differ
-    std::optional<QString> sentBy;                // team conversations
+    std::optional<QString> sentBy; // team conversations
     std::optional<QString> senderName;
 
     // Throws JsonShapeError when a present key holds the wrong JSON type

@@ -4,11 +4,9 @@
 // (empty, none or false) instead of throwing, because the bubbles call them
 // while painting.
 #include "models/message.h"
-
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-
 #include <algorithm>
 #include <cmath>
 
@@ -98,9 +96,9 @@ QList<QJsonObject> Message::reasoningSteps() const
 
     for (const QJsonObject &call : objectItems(meta(*this, "toolCalls"))) {
         const QString tool = textOf(call.value(QStringLiteral("tool"))).value_or(QString());
-        steps.append(QJsonObject{
-            {QStringLiteral("message"), _humanizeToolName(tool)},
-            {QStringLiteral("icon"), _iconForTool(tool)},
+        steps.append(QJsonObject {
+            { QStringLiteral("message"), _humanizeToolName(tool) },
+            { QStringLiteral("icon"), _iconForTool(tool) },
         });
     }
     return steps;
@@ -124,7 +122,7 @@ QList<ThinkingRound> Message::thinkingRounds() const
     if (!rounds.isEmpty()) {
         // Stable, so rounds that share an index keep the order they came in.
         std::stable_sort(rounds.begin(), rounds.end(),
-                         [](const ThinkingRound &a, const ThinkingRound &b) { return a.roundIndex < b.roundIndex; });
+            [](const ThinkingRound &a, const ThinkingRound &b) { return a.roundIndex < b.roundIndex; });
         return rounds;
     }
 
@@ -141,7 +139,7 @@ QList<ThinkingRound> Message::thinkingRounds() const
         round.reasoning = reasoning;
     if (!round.reasoning && round.steps.isEmpty())
         return {};
-    return {round};
+    return { round };
 }
 
 std::optional<qint64> Message::thinkingDuration() const
@@ -249,14 +247,14 @@ QString Message::_iconForTool(const QString &name)
         const char *icon;
     };
     static const Rule rules[] = {
-        {{"search", nullptr}, "search"},
-        {{"news", nullptr}, "news"},
-        {{"social", "twitter"}, "social"},
-        {{"calendar", "event"}, "calendar"},
-        {{"contact", nullptr}, "contact"},
-        {{"task", nullptr}, "task"},
-        {{"post", "broadcast"}, "post"},
-        {{"analytic", "stat"}, "analytics"},
+        { { "search", nullptr }, "search" },
+        { { "news", nullptr }, "news" },
+        { { "social", "twitter" }, "social" },
+        { { "calendar", "event" }, "calendar" },
+        { { "contact", nullptr }, "contact" },
+        { { "task", nullptr }, "task" },
+        { { "post", "broadcast" }, "post" },
+        { { "analytic", "stat" }, "analytics" },
     };
     const QString lower = name.toLower();
     for (const Rule &rule : rules) {

@@ -15,29 +15,25 @@ struct TypeWords
 };
 
 const TypeWords kTypes[] = {
-    {NotificationType::NEW_TWEET, "NEW_TWEET", {"TWEET"}},
-    {NotificationType::NEW_NEWS, "NEW_NEWS", {"NEWS"}},
-    {NotificationType::CONTENT_READY, "CONTENT_READY", {"DIGEST_READY"}},
-    {NotificationType::RESPONSE_SUGGESTION, "RESPONSE_SUGGESTION", {}},
-    {NotificationType::ONBOARDING, "ONBOARDING", {}},
-    {NotificationType::ACCOUNT, "ACCOUNT", {}},
-    {NotificationType::NEW_CONVERSATION, "NEW_CONVERSATION", {"CONVERSATION"}},
-    {NotificationType::NEW_REEL, "NEW_REEL", {"REEL"}},
-    {NotificationType::NEW_YOUTUBE_VIDEO, "NEW_YOUTUBE_VIDEO", {"YOUTUBE"}},
-    {NotificationType::NEW_FACEBOOK_POST, "NEW_FACEBOOK_POST", {"FACEBOOK"}},
-    {NotificationType::NEW_INSTAGRAM_POST, "NEW_INSTAGRAM_POST", {"INSTAGRAM"}},
-    {NotificationType::NEW_REDDIT_POST, "NEW_REDDIT_POST", {"REDDIT"}},
-    {NotificationType::NEW_LINKEDIN_POST, "NEW_LINKEDIN_POST", {"LINKEDIN"}},
-    {NotificationType::PENDING_APPROVAL,
-     "PENDING_APPROVAL",
-     {"PENDING-APPROVAL", "PENDING_APPROVAL_NOTIFICATION"}},
-    {NotificationType::CONTENT_PROPOSAL_READY, "CONTENT_PROPOSAL_READY", {"CONTENT_PROPOSAL"}},
-    {NotificationType::CONTACT_SPECIAL_DAY,
-     "CONTACT_SPECIAL_DAY",
-     {"CONTACT_SPECIAL_DAY_REMINDER", "SPECIAL_DAY"}},
-    {NotificationType::BROADCAST_COMPLETE, "BROADCAST_COMPLETE", {"BROADCAST_COMPLETION"}},
-    {NotificationType::ENGAGEMENT_ALERT, "ENGAGEMENT_ALERT", {"ENGAGEMENT"}},
-    {NotificationType::INCOMING_DM, "INCOMING_DM", {"DM", "DIRECT_MESSAGE"}},
+    { NotificationType::NEW_TWEET, "NEW_TWEET", { "TWEET" } },
+    { NotificationType::NEW_NEWS, "NEW_NEWS", { "NEWS" } },
+    { NotificationType::CONTENT_READY, "CONTENT_READY", { "DIGEST_READY" } },
+    { NotificationType::RESPONSE_SUGGESTION, "RESPONSE_SUGGESTION", {} },
+    { NotificationType::ONBOARDING, "ONBOARDING", {} },
+    { NotificationType::ACCOUNT, "ACCOUNT", {} },
+    { NotificationType::NEW_CONVERSATION, "NEW_CONVERSATION", { "CONVERSATION" } },
+    { NotificationType::NEW_REEL, "NEW_REEL", { "REEL" } },
+    { NotificationType::NEW_YOUTUBE_VIDEO, "NEW_YOUTUBE_VIDEO", { "YOUTUBE" } },
+    { NotificationType::NEW_FACEBOOK_POST, "NEW_FACEBOOK_POST", { "FACEBOOK" } },
+    { NotificationType::NEW_INSTAGRAM_POST, "NEW_INSTAGRAM_POST", { "INSTAGRAM" } },
+    { NotificationType::NEW_REDDIT_POST, "NEW_REDDIT_POST", { "REDDIT" } },
+    { NotificationType::NEW_LINKEDIN_POST, "NEW_LINKEDIN_POST", { "LINKEDIN" } },
+    { NotificationType::PENDING_APPROVAL, "PENDING_APPROVAL", { "PENDING-APPROVAL", "PENDING_APPROVAL_NOTIFICATION" } },
+    { NotificationType::CONTENT_PROPOSAL_READY, "CONTENT_PROPOSAL_READY", { "CONTENT_PROPOSAL" } },
+    { NotificationType::CONTACT_SPECIAL_DAY, "CONTACT_SPECIAL_DAY", { "CONTACT_SPECIAL_DAY_REMINDER", "SPECIAL_DAY" } },
+    { NotificationType::BROADCAST_COMPLETE, "BROADCAST_COMPLETE", { "BROADCAST_COMPLETION" } },
+    { NotificationType::ENGAGEMENT_ALERT, "ENGAGEMENT_ALERT", { "ENGAGEMENT" } },
+    { NotificationType::INCOMING_DM, "INCOMING_DM", { "DM", "DIRECT_MESSAGE" } },
 };
 
 const QHash<QString, NotificationType> &wordTable()
@@ -113,8 +109,8 @@ OrderedJson NotificationModel::toJson() const
     out["id"] = ordered_json::text(id);
     out["title"] = ordered_json::text(title);
     out["body"] = ordered_json::text(body);
-    out["timestamp"] = ordered_json::text(timestamp.timeSpec() == Qt::UTC ? formatIso8601Utc(timestamp)
-                                                                        : formatIso8601Local(timestamp));
+    out["timestamp"] = ordered_json::text(
+        timestamp.timeSpec() == Qt::UTC ? formatIso8601Utc(timestamp) : formatIso8601Local(timestamp));
     out["read"] = isRead;
     return out;
 }

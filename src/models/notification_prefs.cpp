@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -11,8 +12,7 @@ QJsonObject objectOrEmpty(const QJsonObject &json, const QString &key)
     return json::optObject(json, key).value_or(QJsonObject());
 }
 
-template<typename T>
-void keep(T &field, const std::optional<T> &change)
+template<typename T> void keep(T &field, const std::optional<T> &change)
 {
     if (change)
         field = *change;

@@ -6,7 +6,6 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The user's notification preferences and the catalogue of categories they
@@ -43,7 +42,7 @@ struct QuietHours
     bool enabled = false;
     int startMinutes = 1380; // 23:00
     int endMinutes = 420; // 07:00
-    QStringList suppressedChannels{QStringLiteral("push")};
+    QStringList suppressedChannels { QStringLiteral("push") };
 
     static QuietHours fromJson(const QJsonObject &json);
     OrderedJson toJson() const;

@@ -3,7 +3,6 @@
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-
 #include <cmath>
 
 OAuthAvailableAsset OAuthAvailableAsset::fromJson(const QJsonObject &json)
@@ -12,7 +11,8 @@ OAuthAvailableAsset OAuthAvailableAsset::fromJson(const QJsonObject &json)
     if (!json::isAbsent(json, QStringLiteral("id")))
         a.id = json::textForm(json.value(QStringLiteral("id")));
     const QJsonValue name = json.value(QStringLiteral("name"));
-    a.name = name.isString() && !name.toString().trimmed().isEmpty() ? name.toString() : QStringLiteral("Untitled page");
+    a.name
+        = name.isString() && !name.toString().trimmed().isEmpty() ? name.toString() : QStringLiteral("Untitled page");
     const QJsonValue attached = json.value(QStringLiteral("attached"));
     a.attached = attached.isBool() && attached.toBool();
     return a;
@@ -36,7 +36,8 @@ OAuthAttachAssetsResult OAuthAttachAssetsResult::fromJson(const QJsonObject &jso
 {
     OAuthAttachAssetsResult r;
     r.attached = static_cast<qint64>(std::trunc(json::number(json, QStringLiteral("attached"))));
-    r.attachedWithoutToken = static_cast<qint64>(std::trunc(json::number(json, QStringLiteral("attachedWithoutToken"))));
+    r.attachedWithoutToken
+        = static_cast<qint64>(std::trunc(json::number(json, QStringLiteral("attachedWithoutToken"))));
     json::optString(json, QStringLiteral("provider"));
     json::optString(json, QStringLiteral("message"));
     json::optNumber(json, QStringLiteral("total"));

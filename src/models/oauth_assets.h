@@ -8,7 +8,7 @@
 struct OAuthAvailableAsset
 {
     QString id;
-    QString name;          // "Untitled page" when missing or blank
+    QString name; // "Untitled page" when missing or blank
     bool attached = false; // already added to the account
 
     static OAuthAvailableAsset fromJson(const QJsonObject &json);

@@ -43,8 +43,8 @@ ProductConnection ProductConnection::fromJson(const QJsonObject &json)
     p.product = json::string(json, QStringLiteral("product"));
     p.connected = exactlyTrue(json, "connected");
     p.accountCount = json::integer(json, QStringLiteral("accountCount"));
-    p.status = json::string(json, QStringLiteral("status"),
-                            p.connected ? QStringLiteral("connected") : QStringLiteral("disconnected"));
+    p.status = json::string(
+        json, QStringLiteral("status"), p.connected ? QStringLiteral("connected") : QStringLiteral("disconnected"));
     if (const QJsonValue list = json.value(QStringLiteral("connections")); list.isArray()) {
         for (const QJsonValue &item : list.toArray()) {
             if (item.isObject())

@@ -36,10 +36,9 @@ PendingActionSnapshot PendingActionSnapshot::fromJson(const QJsonObject &json)
 
 QJsonObject PendingActionSnapshot::toJson() const
 {
-    QJsonObject json{{QStringLiteral("id"), id},
-                     {QStringLiteral("status"), status},
-                     {QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODateWithMs)},
-                     {QStringLiteral("payload"), payload}};
+    QJsonObject json { { QStringLiteral("id"), id }, { QStringLiteral("status"), status },
+        { QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODateWithMs) },
+        { QStringLiteral("payload"), payload } };
     if (rejectionReason)
         json.insert(QStringLiteral("rejectionReason"), *rejectionReason);
     return json;
@@ -54,6 +53,8 @@ PendingActionSnapshot PendingActionSnapshot::copyWith(const QString &newStatus) 
 }
 
 PendingActionApiError::PendingActionApiError(QString message, std::optional<QString> outcome, std::optional<int> status)
-    : m_message(std::move(message)), m_outcome(std::move(outcome)), m_status(status), m_what(m_message.toUtf8())
-{
-}
+    : m_message(std::move(message))
+    , m_outcome(std::move(outcome))
+    , m_status(status)
+    , m_what(m_message.toUtf8())
+{ }

@@ -7,8 +7,8 @@
 #include <QJsonArray>
 
 namespace {
-constexpr std::array kIntentWords{WireWord{ScreenIntent::addGoal, "add_goal"},
-                                  WireWord{ScreenIntent::editGoalRestructure, "edit_goal_restructure"}};
+constexpr std::array kIntentWords { WireWord { ScreenIntent::addGoal, "add_goal" },
+    WireWord { ScreenIntent::editGoalRestructure, "edit_goal_restructure" } };
 } // namespace
 
 QString toWire(ScreenIntent intent)
@@ -36,11 +36,11 @@ ScreenSnapshotModule ScreenSnapshotModule::fromJson(const QJsonObject &json)
 
 QJsonObject ScreenSnapshotModule::toJson() const
 {
-    QJsonObject json{
-        {QStringLiteral("moduleId"), moduleId},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("itemCount"), itemCount},
-        {QStringLiteral("envelope"), envelope},
+    QJsonObject json {
+        { QStringLiteral("moduleId"), moduleId },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("itemCount"), itemCount },
+        { QStringLiteral("envelope"), envelope },
     };
     if (summary)
         json.insert(QStringLiteral("summary"), *summary);
@@ -70,10 +70,10 @@ QJsonObject ScreenSnapshot::toJson() const
     QJsonArray moduleList;
     for (const ScreenSnapshotModule &m : modules)
         moduleList.append(m.toJson());
-    QJsonObject json{
-        {QStringLiteral("source"), source},
-        {QStringLiteral("capturedAt"), capturedAt},
-        {QStringLiteral("modules"), moduleList},
+    QJsonObject json {
+        { QStringLiteral("source"), source },
+        { QStringLiteral("capturedAt"), capturedAt },
+        { QStringLiteral("modules"), moduleList },
     };
     if (intent)
         json.insert(QStringLiteral("intent"), toWire(*intent));

@@ -3,12 +3,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // Why the assistant was summoned from a screen.
 enum class ScreenIntent {
-    addGoal,             // "add_goal"
+    addGoal, // "add_goal"
     editGoalRestructure, // "edit_goal_restructure"
 };
 
@@ -38,7 +37,7 @@ struct ScreenSnapshotModule
 struct ScreenSnapshot
 {
     QString source = QStringLiteral("dashboard"); // the screen's own name
-    QString capturedAt;                           // ISO-8601 UTC text set by the screen
+    QString capturedAt; // ISO-8601 UTC text set by the screen
     QList<ScreenSnapshotModule> modules;
     std::optional<ScreenIntent> intent;
     std::optional<QString> targetEntityId;

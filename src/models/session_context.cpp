@@ -1,16 +1,15 @@
 #include "models/session_context.h"
 
-#include "utils/ordered_json_writer.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
 #include <nlohmann/json.hpp>
 
 namespace {
 // The items of a list must all be objects.
-template<typename T>
-QList<T> objectList(const QJsonArray &array, const char *key)
+template<typename T> QList<T> objectList(const QJsonArray &array, const char *key)
 {
     QList<T> result;
     result.reserve(array.size());
@@ -46,7 +45,7 @@ QJsonObject OwnWorkspace::toJson() const
 
 SupporterOf SupporterOf::fromJson(const QJsonObject &json)
 {
-    return SupporterOf{json::string(json, QStringLiteral("operatorId"))};
+    return SupporterOf { json::string(json, QStringLiteral("operatorId")) };
 }
 
 nlohmann::ordered_json SupporterOf::toOrderedJson() const

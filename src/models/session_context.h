@@ -6,9 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 // The user's own workspace.

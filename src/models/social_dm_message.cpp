@@ -17,12 +17,12 @@ QString textOf(const QJsonValue &value)
 
 SocialParticipant SocialParticipant::fromJson(const QJsonObject &json)
 {
-    return {textOf(json.value(QStringLiteral("id"))), textOf(json.value(QStringLiteral("name")))};
+    return { textOf(json.value(QStringLiteral("id"))), textOf(json.value(QStringLiteral("name"))) };
 }
 
 QJsonObject SocialParticipant::toJson() const
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
+    return { { QStringLiteral("id"), id }, { QStringLiteral("name"), name } };
 }
 
 QDateTime SocialDMMessage::createdAt() const
@@ -46,7 +46,7 @@ SocialDMMessage SocialDMMessage::fromJson(const QJsonObject &json)
 
 QJsonObject SocialDMMessage::toJson() const
 {
-    QJsonObject json{{QStringLiteral("id"), id}, {QStringLiteral("created_time"), createdTime}};
+    QJsonObject json { { QStringLiteral("id"), id }, { QStringLiteral("created_time"), createdTime } };
     if (message)
         json.insert(QStringLiteral("message"), *message);
     if (from)

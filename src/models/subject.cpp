@@ -31,7 +31,8 @@ Subject Subject::fromJson(const QJsonObject &json)
 
 QJsonObject Subject::toJson() const
 {
-    QJsonObject out{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {QStringLiteral("category"), category}};
+    QJsonObject out { { QStringLiteral("id"), id }, { QStringLiteral("name"), name },
+        { QStringLiteral("category"), category } };
     out.insert(QStringLiteral("canonicalId"), canonicalId ? QJsonValue(*canonicalId) : QJsonValue());
     out.insert(QStringLiteral("metadata"), metadata ? QJsonValue(*metadata) : QJsonValue());
     out.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(aliases));

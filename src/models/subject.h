@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // A subject the user runs or tracks (a constituency, branch, site, farm ...).

@@ -2,6 +2,7 @@
 
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {

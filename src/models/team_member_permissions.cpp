@@ -1,10 +1,9 @@
 #include "models/team_member_permissions.h"
 
-#include "utils/ordered_json_writer.h"
 #include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QJsonValue>
-
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -17,7 +16,7 @@ struct PermissionField
 };
 
 constexpr std::array kFields = {
-#define X(field, key, alias) PermissionField{key, alias, &TeamMemberPermissions::field},
+#define X(field, key, alias) PermissionField { key, alias, &TeamMemberPermissions::field },
     TEAM_MEMBER_PERMISSION_FIELDS(X)
 #undef X
 };

@@ -1,8 +1,9 @@
 #include "models/user.h"
 
-#include "utils/ordered_json_writer.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {

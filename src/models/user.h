@@ -4,9 +4,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 // The signed-in account, as the authentication host and the profile endpoint

@@ -6,7 +6,6 @@
 #include "services/service_locator.h"
 
 #include <QDebug>
-
 #include <stdexcept>
 
 namespace {
@@ -29,11 +28,11 @@ void console(const QString &line)
     qDebug().noquote() << line;
 }
 
-std::shared_ptr<WidgetProvider> generic(const char *moduleId, const char *title, int priority, char32_t icon,
-                                        const char *noun)
+std::shared_ptr<WidgetProvider> generic(
+    const char *moduleId, const char *title, int priority, char32_t icon, const char *noun)
 {
-    return std::make_shared<GenericListWidgetProvider>(QString::fromUtf8(moduleId), QString::fromUtf8(title),
-                                                       priority, icon, QString::fromUtf8(noun));
+    return std::make_shared<GenericListWidgetProvider>(
+        QString::fromUtf8(moduleId), QString::fromUtf8(title), priority, icon, QString::fromUtf8(noun));
 }
 
 // Registration order is part of the contract: equal priorities keep it.
@@ -140,8 +139,7 @@ QCoro::Task<void> initialize()
         WidgetOrchestrator *stored = nullptr;
         try {
             stored = &locator.widgetOrchestrator();
-        } catch (const std::logic_error &) {
-        }
+        } catch (const std::logic_error &) { }
         if (stored != s.orchestrator.get()) {
             locator.registerWidgetOrchestrator(s.orchestrator.get());
             console(QStringLiteral("[AppModules] ✅ WidgetOrchestrator created and registered"));

@@ -34,13 +34,12 @@ void OnboardingClientOverride::clear()
 OnboardingStatus OnboardingStatus::fromJson(const QJsonObject &json)
 {
     // Some replies wrap the status in "data".
-    const QJsonObject body = json.value(QStringLiteral("data")).isObject()
-                                 ? json.value(QStringLiteral("data")).toObject()
-                                 : json;
+    const QJsonObject body
+        = json.value(QStringLiteral("data")).isObject() ? json.value(QStringLiteral("data")).toObject() : json;
     OnboardingStatus status;
     status.raw = body;
-    status.completed = body.value(QStringLiteral("completed")).toBool(
-        body.value(QStringLiteral("onboardingCompleted")).toBool());
+    status.completed
+        = body.value(QStringLiteral("completed")).toBool(body.value(QStringLiteral("onboardingCompleted")).toBool());
     status.reason = body.value(QStringLiteral("reason")).toString();
     return status;
 }
@@ -58,7 +57,7 @@ QCoro::Task<OnboardingStatus> OnboardingRepository::completeOnboarding(QString r
         response = co_await client->put(url, RequestBody::json(payload));
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[OnboardingRepository] Error completing onboarding: ")
-                                  + QString::fromUtf8(error.what());
+                + QString::fromUtf8(error.what());
         throw;
     }
     if (AuthSession *session = AuthSession::current())

@@ -14,31 +14,31 @@ public:
         if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
             m_info = QNetworkInformation::instance();
             connect(m_info, &QNetworkInformation::reachabilityChanged, this,
-                    [this] { Q_EMIT connectionKindsChanged(connectionKinds()); });
+                [this] { Q_EMIT connectionKindsChanged(connectionKinds()); });
             connect(m_info, &QNetworkInformation::transportMediumChanged, this,
-                    [this] { Q_EMIT connectionKindsChanged(connectionKinds()); });
+                [this] { Q_EMIT connectionKindsChanged(connectionKinds()); });
         }
     }
 
     QStringList connectionKinds() const override
     {
         if (!m_info || m_info->reachability() == QNetworkInformation::Reachability::Unknown)
-            return {QStringLiteral("unknown")};
+            return { QStringLiteral("unknown") };
         if (m_info->reachability() == QNetworkInformation::Reachability::Disconnected)
-            return {QStringLiteral("none")};
+            return { QStringLiteral("none") };
         switch (m_info->transportMedium()) {
         case QNetworkInformation::TransportMedium::WiFi:
-            return {QStringLiteral("wifi")};
+            return { QStringLiteral("wifi") };
         case QNetworkInformation::TransportMedium::Ethernet:
-            return {QStringLiteral("ethernet")};
+            return { QStringLiteral("ethernet") };
         case QNetworkInformation::TransportMedium::Cellular:
-            return {QStringLiteral("mobile")};
+            return { QStringLiteral("mobile") };
         case QNetworkInformation::TransportMedium::Bluetooth:
-            return {QStringLiteral("bluetooth")};
+            return { QStringLiteral("bluetooth") };
         case QNetworkInformation::TransportMedium::Unknown:
             break;
         }
-        return {QStringLiteral("other")};
+        return { QStringLiteral("other") };
     }
 
 private:
@@ -77,14 +77,14 @@ void ConnectivityService::init()
 {
     ConnectivityMonitor &source = monitor();
     m_disconnected = isDisconnected(source.connectionKinds());
-    qDebug().noquote() << "[ConnectivityService] Initial state: " +
-                              (m_disconnected ? QStringLiteral("disconnected") : QStringLiteral("connected"));
+    qDebug().noquote() << "[ConnectivityService] Initial state: "
+            + (m_disconnected ? QStringLiteral("disconnected") : QStringLiteral("connected"));
     if (!m_subscribed) {
         m_subscribed = true;
         connect(&source, &ConnectivityMonitor::connectionKindsChanged, this, [this](const QStringList &kinds) {
             m_disconnected = isDisconnected(kinds);
-            qDebug().noquote() << "[ConnectivityService] Connectivity changed: [" + kinds.join(QStringLiteral(", ")) +
-                                      "] (disconnected: " + word(m_disconnected) + ")";
+            qDebug().noquote() << "[ConnectivityService] Connectivity changed: [" + kinds.join(QStringLiteral(", "))
+                    + "] (disconnected: " + word(m_disconnected) + ")";
         });
     }
     qDebug().noquote() << "[ConnectivityService] Started monitoring connectivity";

@@ -17,13 +17,20 @@ void log(const QString &line)
 QString kindOf(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Object: return QStringLiteral("object");
-    case QJsonValue::Array: return QStringLiteral("array");
-    case QJsonValue::String: return QStringLiteral("string");
-    case QJsonValue::Double: return QStringLiteral("number");
-    case QJsonValue::Bool: return QStringLiteral("bool");
-    case QJsonValue::Null: return QStringLiteral("null");
-    default: return QStringLiteral("none");
+    case QJsonValue::Object:
+        return QStringLiteral("object");
+    case QJsonValue::Array:
+        return QStringLiteral("array");
+    case QJsonValue::String:
+        return QStringLiteral("string");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::Bool:
+        return QStringLiteral("bool");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    default:
+        return QStringLiteral("none");
     }
 }
 
@@ -37,9 +44,9 @@ const QString kTruncateFallback = QStringLiteral("Failed to edit this message. P
 } // namespace
 
 ConversationNotFoundException::ConversationNotFoundException(QString conversationId)
-    : m_conversationId(std::move(conversationId)), m_what(toString().toUtf8())
-{
-}
+    : m_conversationId(std::move(conversationId))
+    , m_what(toString().toUtf8())
+{ }
 
 QString ConversationNotFoundException::toString() const
 {
@@ -47,9 +54,9 @@ QString ConversationNotFoundException::toString() const
 }
 
 TruncateFailedException::TruncateFailedException(QString message)
-    : m_message(std::move(message)), m_what(toString().toUtf8())
-{
-}
+    : m_message(std::move(message))
+    , m_what(toString().toUtf8())
+{ }
 
 QString TruncateFailedException::toString() const
 {
@@ -68,10 +75,8 @@ bool ConversationService::isUsableId(const QString &id)
     return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
 }
 
-QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(QString id, std::optional<int> page,
-                                                                                  std::optional<int> limit,
-                                                                                  bool includeArtifacts,
-                                                                                  bool suppressErrorToast)
+QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(
+    QString id, std::optional<int> page, std::optional<int> limit, bool includeArtifacts, bool suppressErrorToast)
 {
     log(QStringLiteral("Getting conversation by ID: ") + id + QStringLiteral(" (page=") + optionalNumber(page)
         + QStringLiteral(", limit=") + optionalNumber(limit) + QLatin1Char(')'));
@@ -86,8 +91,8 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     options.suppressErrorToast = suppressErrorToast;
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations/") + segment(id)),
-                                                      query, options);
+        response = co_await DioClient::instance().get(
+            DioClient::url(QStringLiteral("/conversations/") + segment(id)), query, options);
     } catch (const HttpError &error) {
         if (error.statusCode() == 404)
             throw ConversationNotFoundException(id);
@@ -139,9 +144,8 @@ QList<Conversation> readRows(const QJsonArray &rows)
 
 } // namespace
 
-QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(PaginationParams params,
-                                                                                   std::optional<QString> source,
-                                                                                   std::optional<QString> search)
+QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversations(
+    PaginationParams params, std::optional<QString> source, std::optional<QString> search)
 {
     log(QStringLiteral("Getting conversations: page=%1, limit=%2, search=%3")
             .arg(params.page)
@@ -154,14 +158,14 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
         query.addQueryItem(QStringLiteral("search"), search->trimmed());
     PaginatedResponse<Conversation> result;
     try {
-        const HttpResponse response =
-            co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations")), query);
+        const HttpResponse response
+            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/conversations")), query);
         const QJsonValue body = response.json();
         log(QStringLiteral("Response type: ") + kindOf(body));
         if (body.isArray()) {
             log(QStringLiteral("Processing legacy list response"));
             result.items = readRows(body.toArray());
-            result.pagination = PaginationMeta{1, params.limit, result.items.size(), 1, false, false};
+            result.pagination = PaginationMeta { 1, params.limit, result.items.size(), 1, false, false };
             co_return result;
         }
         const QJsonValue data = body.toObject().value(QStringLiteral("data"));
@@ -181,9 +185,8 @@ QCoro::Task<PaginatedResponse<Conversation>> ConversationService::getConversatio
         log(QStringLiteral("Processing paginated response"));
         result.items = readRows(items.toArray());
         const QJsonValue meta = page.value(QStringLiteral("pagination"));
-        result.pagination = meta.isObject()
-            ? PaginationMeta::fromJson(meta.toObject())
-            : PaginationMeta{1, 20, result.items.size(), 1, false, false};
+        result.pagination = meta.isObject() ? PaginationMeta::fromJson(meta.toObject())
+                                            : PaginationMeta { 1, 20, result.items.size(), 1, false, false };
         result.metadata = json::optObject(page, QStringLiteral("metadata"));
     } catch (const std::exception &error) {
         log(QStringLiteral("Failed to fetch conversations: ") + QString::fromUtf8(error.what()));
@@ -196,9 +199,9 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
 {
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/conversations/")
-                                                                      + segment(conversationId) + QStringLiteral("/messages/")
-                                                                      + segment(messageId) + QStringLiteral("/truncate")));
+        response = co_await DioClient::instance().post(
+            DioClient::url(QStringLiteral("/conversations/") + segment(conversationId) + QStringLiteral("/messages/")
+                + segment(messageId) + QStringLiteral("/truncate")));
     } catch (const HttpError &error) {
         log(QStringLiteral("Failed to truncate messages: ") + QString::fromUtf8(error.what()));
         const QJsonObject reply = error.jsonBody().toObject();
@@ -224,7 +227,7 @@ QCoro::Task<TruncateResult> ConversationService::truncateMessages(QString conver
     std::optional<QDateTime> parsed = boundary.isString() ? parseIso8601(boundary.toString()) : std::nullopt;
     if (!count.isDouble() || !parsed)
         throw TruncateFailedException(QStringLiteral("Unexpected response shape from truncate endpoint"));
-    co_return TruncateResult{*parsed};
+    co_return TruncateResult { *parsed };
 }
 
 QCoro::Task<bool> ConversationService::deleteConversation(QString id)
@@ -234,8 +237,8 @@ QCoro::Task<bool> ConversationService::deleteConversation(QString id)
         co_return false;
     }
     try {
-        const HttpResponse response =
-            co_await DioClient::instance().del(DioClient::url(QStringLiteral("/conversations/") + segment(id)));
+        const HttpResponse response
+            = co_await DioClient::instance().del(DioClient::url(QStringLiteral("/conversations/") + segment(id)));
         co_return response.statusCode == 200;
     } catch (const std::exception &error) {
         log(QStringLiteral("Failed to delete conversation: ") + QString::fromUtf8(error.what()));

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
 #include <exception>
 #include <optional>
 
@@ -51,16 +50,14 @@ struct TruncateResult
 class ConversationService
 {
 public:
-    static QCoro::Task<std::optional<Conversation>> getConversationById(QString id, std::optional<int> page = std::nullopt,
-                                                                        std::optional<int> limit = std::nullopt,
-                                                                        bool includeArtifacts = false,
-                                                                        bool suppressErrorToast = false);
+    static QCoro::Task<std::optional<Conversation>> getConversationById(QString id,
+        std::optional<int> page = std::nullopt, std::optional<int> limit = std::nullopt, bool includeArtifacts = false,
+        bool suppressErrorToast = false);
     // One page of the list. A reply that is neither a success envelope with
     // a page in "data" nor a bare list throws, so a server error never reads
     // as an empty list; a row that does not parse is skipped and logged.
     static QCoro::Task<PaginatedResponse<Conversation>> getConversations(PaginationParams params,
-                                                                         std::optional<QString> source = std::nullopt,
-                                                                         std::optional<QString> search = std::nullopt);
+        std::optional<QString> source = std::nullopt, std::optional<QString> search = std::nullopt);
     static QCoro::Task<TruncateResult> truncateMessages(QString conversationId, QString messageId);
     // False without a request for an id that is not usable.
     static QCoro::Task<bool> deleteConversation(QString id);

@@ -5,7 +5,6 @@
 #include "utils/json_reader.h"
 
 #include <QDebug>
-
 #include <exception>
 
 namespace {

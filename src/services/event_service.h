@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QList>
-
 #include <optional>
 
 // The calendar page's active events.

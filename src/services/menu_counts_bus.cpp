@@ -7,7 +7,6 @@
 #include "utils/ordered_json_writer.h"
 
 #include <QDebug>
-
 #include <nlohmann/json.hpp>
 
 MenuCountsBus &MenuCountsBus::instance()

@@ -16,7 +16,7 @@ public:
     virtual QString currentLocation() const = 0;
     // Whether the current page sits on another one that back returns to.
     virtual bool canPop() const { return false; }
-    virtual void pop() {}
+    virtual void pop() { }
 
     // The installed navigator, or nullptr while no window is mounted.
     static Navigator *current();

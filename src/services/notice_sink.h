@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -20,7 +19,7 @@ struct Toast
     QString title;
     std::optional<QString> message;
     ToastVariant variant = ToastVariant::Success;
-    std::chrono::milliseconds duration{4000};
+    std::chrono::milliseconds duration { 4000 };
     QList<ToastAction> actions;
 };
 

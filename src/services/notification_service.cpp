@@ -19,20 +19,18 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
-
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
-#include <nlohmann/json.hpp>
 
 namespace {
 // Only lines worth keeping reach the log file; the rest are dropped
 // altogether (not even printed).
 void logNotification(const QString &message)
 {
-    static const QStringList markers{QStringLiteral("❌"),       QStringLiteral("Error"),
-                                     QStringLiteral("Failed"),   QStringLiteral("Cannot navigate"),
-                                     QStringLiteral("Navigating"), QStringLiteral("🧭"),
-                                     QStringLiteral("🏷️"),       QStringLiteral("🆔")};
+    static const QStringList markers { QStringLiteral("❌"), QStringLiteral("Error"), QStringLiteral("Failed"),
+        QStringLiteral("Cannot navigate"), QStringLiteral("Navigating"), QStringLiteral("🧭"), QStringLiteral("🏷️"),
+        QStringLiteral("🆔") };
     for (const QString &marker : markers) {
         if (message.contains(marker)) {
             qDebug().noquote() << message;
@@ -104,7 +102,8 @@ NotificationDestination feed(const std::optional<QString> &conversationId, const
 {
     if (conversationId) {
         const QString location = conversation(*conversationId);
-        return to(location, emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" conversation: ") + location);
+        return to(location,
+            emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" conversation: ") + location);
     }
     return notificationsPage(emoji + QStringLiteral(" Navigating to ") + source + QStringLiteral(" feed"));
 }
@@ -128,8 +127,8 @@ void NotificationService::init()
 
 NotificationDestination NotificationService::destinationFor(const QJsonObject &data)
 {
-    const std::optional<QString> typeWord = textOf(data, "notificationType") ? textOf(data, "notificationType")
-                                                                             : textOf(data, "type");
+    const std::optional<QString> typeWord
+        = textOf(data, "notificationType") ? textOf(data, "notificationType") : textOf(data, "type");
     const NotificationType type = notificationTypeFromString(typeWord);
     const std::optional<QString> conversationId = filled(data, "conversationId");
     const std::optional<QString> pendingActionId = filled(data, "pendingActionId");
@@ -166,7 +165,8 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
     }
     case NotificationType::RESPONSE_SUGGESTION:
         if (conversationId)
-            return to(conversation(*conversationId), QStringLiteral("💡 Navigating to conversation ") + *conversationId);
+            return to(
+                conversation(*conversationId), QStringLiteral("💡 Navigating to conversation ") + *conversationId);
         return to(QStringLiteral("/chat"), QStringLiteral("💡 Navigating to chat"));
     case NotificationType::ONBOARDING:
         return to(QStringLiteral("/onboarding"), QStringLiteral("🚀 Navigating to onboarding"));
@@ -174,8 +174,8 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
         if (conversationId) {
             const QString location = conversation(*conversationId);
             return to(location,
-                      QStringLiteral("👤 Unrecognized notification type with conversationId — routing to conversation: ")
-                          + location);
+                QStringLiteral("👤 Unrecognized notification type with conversationId — routing to conversation: ")
+                    + location);
         }
         return notificationsPage(QStringLiteral("👤 Account notification, navigating to notifications page"));
     case NotificationType::NEW_CONVERSATION:
@@ -211,8 +211,8 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
                 location += QStringLiteral("?conversationId=") + seg(*conversationId);
             return to(location, QStringLiteral("📢 Navigating to broadcast saga: ") + location);
         }
-        return to(QStringLiteral("/broadcast/activity"),
-                  QStringLiteral("📢 No sagaId - navigating to broadcast activity"));
+        return to(
+            QStringLiteral("/broadcast/activity"), QStringLiteral("📢 No sagaId - navigating to broadcast activity"));
     case NotificationType::ENGAGEMENT_ALERT: {
         if (pendingActionIds) {
             const QString filter = textOf(data, "filter").value_or(QStringLiteral("engagement"));
@@ -226,7 +226,8 @@ NotificationDestination NotificationService::destinationFor(const QJsonObject &d
         const std::optional<QString> platform = filled(data, "platform");
         const std::optional<QString> platformUserId = filled(data, "platformUserId");
         if (platform && platformUserId) {
-            QString location = QStringLiteral("/your-activity/") + seg(*platform) + QLatin1Char('/') + seg(*platformUserId);
+            QString location
+                = QStringLiteral("/your-activity/") + seg(*platform) + QLatin1Char('/') + seg(*platformUserId);
             if (const std::optional<QString> postId = filled(data, "postId"))
                 location += QStringLiteral("?post=") + seg(*postId);
             return to(location, QStringLiteral("💬 No pendingActionId - navigating to engagement: ") + location);
@@ -243,21 +244,21 @@ void NotificationService::navigateBasedOnNotification(const QJsonObject &data)
 {
     logNotification(tag(QStringLiteral("🧭 Starting navigation based on notification data...")));
     logNotification(tag(QStringLiteral("📋 Navigation data: "))
-                    + QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
+        + QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
     Navigator *router = Navigator::current();
     if (!router) {
         logNotification(tag(QStringLiteral("❌ Cannot navigate: the router instance is not set")));
         return;
     }
-    const std::optional<QString> typeWord = textOf(data, "notificationType") ? textOf(data, "notificationType")
-                                                                             : textOf(data, "type");
+    const std::optional<QString> typeWord
+        = textOf(data, "notificationType") ? textOf(data, "notificationType") : textOf(data, "type");
     logNotification(tag(QStringLiteral("🔍 Notification type string: ")) + quoted(typeWord));
-    logNotification(tag(QStringLiteral("🏷️ Parsed notification type: "))
-                    + debugName(notificationTypeFromString(typeWord)));
+    logNotification(
+        tag(QStringLiteral("🏷️ Parsed notification type: ")) + debugName(notificationTypeFromString(typeWord)));
     logNotification(tag(QStringLiteral("🆔 Extracted conversation ID: ")) + quoted(textOf(data, "conversationId")));
     logNotification(tag(QStringLiteral("🆔 Extracted pending action ID: ")) + quoted(textOf(data, "pendingActionId")));
-    logNotification(tag(QStringLiteral("🆔 Extracted pending action IDs (rollup): "))
-                    + quoted(textOf(data, "pendingActionIds")));
+    logNotification(
+        tag(QStringLiteral("🆔 Extracted pending action IDs (rollup): ")) + quoted(textOf(data, "pendingActionIds")));
     logNotification(tag(QStringLiteral("🆔 Extracted digest ID: ")) + quoted(textOf(data, "digestId")));
     logNotification(tag(QStringLiteral("🆔 Extracted saga ID: ")) + quoted(textOf(data, "sagaId")));
 
@@ -346,7 +347,7 @@ QCoro::Task<void> NotificationService::markAllAsRead()
         logNotification(tag(QStringLiteral("📋 Response data: ")) + QString::fromUtf8(response.body));
     } catch (...) {
         logNotification(tag(QStringLiteral("❌ Mark all notifications as read failed: "))
-                        + exceptionText(std::current_exception()));
+            + exceptionText(std::current_exception()));
     }
 }
 
@@ -355,10 +356,11 @@ QCoro::Task<void> NotificationService::markAllAsRead()
 QList<QJsonObject> NotificationService::getFailedNotifications()
 {
     try {
-        const std::optional<QString> stored = PreferenceStore::instance().getString(QLatin1String(kFailedNotificationsKey));
+        const std::optional<QString> stored
+            = PreferenceStore::instance().getString(QLatin1String(kFailedNotificationsKey));
         if (!stored)
             return {};
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument list = QJsonDocument::fromJson(stored->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !list.isArray())
             throw std::runtime_error("the history is not a list of texts");
@@ -373,7 +375,8 @@ QList<QJsonObject> NotificationService::getFailedNotifications()
         }
         return failures;
     } catch (const std::exception &e) {
-        logNotification(tag(QStringLiteral("⚠️ Failed to retrieve notification failures: ")) + QString::fromUtf8(e.what()));
+        logNotification(
+            tag(QStringLiteral("⚠️ Failed to retrieve notification failures: ")) + QString::fromUtf8(e.what()));
         return {};
     }
 }
@@ -399,7 +402,8 @@ SampleKind sampleKind(NotificationType type)
 {
     using E = QList<QPair<const char *, const char *>>;
     const auto relevance = [](const char *source) {
-        return SampleKind{"relevance_alert", E{{"conversationId", "test-conversation-123"}, {"source", source}}};
+        return SampleKind { "relevance_alert",
+            E { { "conversationId", "test-conversation-123" }, { "source", source } } };
     };
     switch (type) {
     case NotificationType::NEW_TWEET:
@@ -407,15 +411,15 @@ SampleKind sampleKind(NotificationType type)
     case NotificationType::NEW_NEWS:
         return relevance("NEWS");
     case NotificationType::CONTENT_READY:
-        return {"digest_ready", E{{"digestId", "test-digest-123"}, {"digestType", "EARLY_MORNING"}}};
+        return { "digest_ready", E { { "digestId", "test-digest-123" }, { "digestType", "EARLY_MORNING" } } };
     case NotificationType::RESPONSE_SUGGESTION:
-        return {"suggestion", {}};
+        return { "suggestion", {} };
     case NotificationType::ONBOARDING:
-        return {"onboarding", {}};
+        return { "onboarding", {} };
     case NotificationType::ACCOUNT:
-        return {"account", {}};
+        return { "account", {} };
     case NotificationType::NEW_CONVERSATION:
-        return {"conversation", E{{"conversationId", "test-conversation-123"}, {"source", "UNKNOWN"}}};
+        return { "conversation", E { { "conversationId", "test-conversation-123" }, { "source", "UNKNOWN" } } };
     case NotificationType::NEW_REEL:
         return relevance("INSTAGRAM_REEL");
     case NotificationType::NEW_YOUTUBE_VIDEO:
@@ -429,20 +433,21 @@ SampleKind sampleKind(NotificationType type)
     case NotificationType::NEW_LINKEDIN_POST:
         return relevance("LINKEDIN");
     case NotificationType::PENDING_APPROVAL:
-        return {"PENDING_APPROVAL", {}};
+        return { "PENDING_APPROVAL", {} };
     case NotificationType::CONTENT_PROPOSAL_READY:
-        return {"content_proposal",
-                E{{"conversationId", "test-conversation-123"}, {"platform", "LINKEDIN"}, {"proposalType", "FRESH"}}};
+        return { "content_proposal",
+            E { { "conversationId", "test-conversation-123" }, { "platform", "LINKEDIN" },
+                { "proposalType", "FRESH" } } };
     case NotificationType::CONTACT_SPECIAL_DAY:
-        return {"contact_special_day", {}};
+        return { "contact_special_day", {} };
     case NotificationType::BROADCAST_COMPLETE:
-        return {"broadcast_completion", {}};
+        return { "broadcast_completion", {} };
     case NotificationType::ENGAGEMENT_ALERT:
-        return {"engagement_alert", {}};
+        return { "engagement_alert", {} };
     case NotificationType::INCOMING_DM:
-        return {"incoming_dm", {}};
+        return { "incoming_dm", {} };
     }
-    return {"account", {}};
+    return { "account", {} };
 }
 
 QString localTimestamp()
@@ -462,17 +467,18 @@ OrderedJson NotificationPayloadTester::generatePayload(const QString &title, con
         data[key] = value;
 
     OrderedJson payload = OrderedJson::object();
-    payload["notification"] = OrderedJson{{"title", ordered_json::text(title)}, {"body", ordered_json::text(body)}};
+    payload["notification"]
+        = OrderedJson { { "title", ordered_json::text(title) }, { "body", ordered_json::text(body) } };
     payload["data"] = data;
     OrderedJson aps = OrderedJson::object();
-    aps["alert"] = OrderedJson{{"title", ordered_json::text(title)}, {"body", ordered_json::text(body)}};
+    aps["alert"] = OrderedJson { { "title", ordered_json::text(title) }, { "body", ordered_json::text(body) } };
     aps["badge"] = 1;
     aps["sound"] = "default";
     aps["content-available"] = 1;
     OrderedJson apnsPayload = OrderedJson::object();
     apnsPayload["aps"] = aps;
     apnsPayload["data"] = data;
-    payload["apns"] = OrderedJson{{"payload", apnsPayload}};
+    payload["apns"] = OrderedJson { { "payload", apnsPayload } };
     OrderedJson androidNotification = OrderedJson::object();
     androidNotification["channel_id"] = "high_importance_channel";
     androidNotification["priority"] = "high";
@@ -489,22 +495,22 @@ void NotificationPayloadTester::simulateNotification(const QString &title, const
 {
     const OrderedJson payload = generatePayload(title, body, type);
     qDebug().noquote() << QStringLiteral("Simulating notification with payload: ")
-                              + QString::fromUtf8(ordered_json::writeOrderedJson(payload));
+            + QString::fromUtf8(ordered_json::writeOrderedJson(payload));
     OrderedJson shown = OrderedJson::object();
     shown["notification"] = payload["notification"];
     shown["data"] = payload["data"];
     const int id = int(QRandomGenerator::global()->bounded(1, 1 << 30));
-    PushMessaging::current().showLocalNotification(id, title, body,
-                                                   QString::fromUtf8(ordered_json::writeOrderedJson(shown)));
+    PushMessaging::current().showLocalNotification(
+        id, title, body, QString::fromUtf8(ordered_json::writeOrderedJson(shown)));
 }
 
 QJsonObject FCMDiagnostics::getTokenDiagnostics()
 {
     PushMessaging &push = PushMessaging::current();
-    QJsonObject diagnostics{{QStringLiteral("timestamp"), localTimestamp()},
-                            {QStringLiteral("platform"), push.platformName()},
-                            {QStringLiteral("firebase"), push.isSupported() ? QStringLiteral("supported")
-                                                                            : QStringLiteral("not_supported")}};
+    QJsonObject diagnostics { { QStringLiteral("timestamp"), localTimestamp() },
+        { QStringLiteral("platform"), push.platformName() },
+        { QStringLiteral("firebase"),
+            push.isSupported() ? QStringLiteral("supported") : QStringLiteral("not_supported") } };
     if (const std::optional<QString> token = push.deviceToken())
         diagnostics.insert(QStringLiteral("fcmToken"), *token);
     if (const std::optional<QString> environment = push.apnsEnvironment())
@@ -519,13 +525,12 @@ QCoro::Task<QJsonObject> postDiagnostics(QString path, QJsonObject body, QJsonOb
         const QString url = DioClient::url(path);
         RequestBody json = RequestBody::json(body);
         const HttpResponse response = co_await DioClient::instance().post(url, std::move(json));
-        co_return QJsonObject{{QStringLiteral("success"), true},
-                              {QStringLiteral("serverResponse"), response.json()},
-                              {QStringLiteral("diagnostics"), diagnostics}};
+        co_return QJsonObject { { QStringLiteral("success"), true },
+            { QStringLiteral("serverResponse"), response.json() }, { QStringLiteral("diagnostics"), diagnostics } };
     } catch (...) {
-        co_return QJsonObject{{QStringLiteral("success"), false},
-                              {QStringLiteral("error"), exceptionText(std::current_exception())},
-                              {QStringLiteral("diagnostics"), FCMDiagnostics::getTokenDiagnostics()}};
+        co_return QJsonObject { { QStringLiteral("success"), false },
+            { QStringLiteral("error"), exceptionText(std::current_exception()) },
+            { QStringLiteral("diagnostics"), FCMDiagnostics::getTokenDiagnostics() } };
     }
 }
 } // namespace
@@ -534,14 +539,15 @@ QCoro::Task<QJsonObject> FCMDiagnostics::sendTestNotification()
 {
     const QJsonObject diagnostics = getTokenDiagnostics();
     // Absent keys are sent as null: this desktop has neither value.
-    const QJsonObject body{{QStringLiteral("deviceToken"), diagnostics.value(QStringLiteral("fcmToken")).isUndefined()
-                                                               ? QJsonValue(QJsonValue::Null)
-                                                               : diagnostics.value(QStringLiteral("fcmToken"))},
-                           {QStringLiteral("platform"), QStringLiteral("ANDROID")},
-                           {QStringLiteral("environment"),
-                            diagnostics.value(QStringLiteral("apnsEnvironment")).isUndefined()
-                                ? QJsonValue(QJsonValue::Null)
-                                : diagnostics.value(QStringLiteral("apnsEnvironment"))}};
+    const QJsonObject body { { QStringLiteral("deviceToken"),
+                                 diagnostics.value(QStringLiteral("fcmToken")).isUndefined()
+                                     ? QJsonValue(QJsonValue::Null)
+                                     : diagnostics.value(QStringLiteral("fcmToken")) },
+        { QStringLiteral("platform"), QStringLiteral("ANDROID") },
+        { QStringLiteral("environment"),
+            diagnostics.value(QStringLiteral("apnsEnvironment")).isUndefined()
+                ? QJsonValue(QJsonValue::Null)
+                : diagnostics.value(QStringLiteral("apnsEnvironment")) } };
     const QString path = QStringLiteral("/push-notification/send-test");
     QJsonObject result = co_await postDiagnostics(path, body, diagnostics);
     co_return result;

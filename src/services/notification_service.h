@@ -10,8 +10,8 @@
 // Where a tapped notification leads, decided from its data payload alone.
 struct NotificationDestination
 {
-    QString location;          // where the router goes
-    QString line;              // logged before going
+    QString location; // where the router goes
+    QString line; // logged before going
     bool notificationsPage = false;
     bool refreshDigest = false; // the digest module is refreshed first
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <optional>
 
 // Whether the X app would capture the X sign-in link, and opening X's link

@@ -8,9 +8,8 @@
 #include <QJsonArray>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
 const QString kOperatesPath = QStringLiteral("/user/operates-subjects");
@@ -24,8 +23,7 @@ QString subjectPath(const QString &id)
     return kOperatesPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-template<typename T>
-QList<T> objectsUnderData(const HttpResponse &response)
+template<typename T> QList<T> objectsUnderData(const HttpResponse &response)
 {
     QList<T> out;
     const QJsonValue body = response.json();
@@ -69,10 +67,8 @@ QCoro::Task<QList<Subject>> ScopeService::fetchOperatesSubjects()
     co_return subjects.value_or(QList<Subject>());
 }
 
-QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(QString country,
-                                                                             std::optional<QString> level,
-                                                                             std::optional<QString> q,
-                                                                             std::optional<QString> state)
+QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(
+    QString country, std::optional<QString> level, std::optional<QString> q, std::optional<QString> state)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("country"), country);
@@ -95,8 +91,8 @@ QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(QSt
     co_return QList<CanonicalConstituency>();
 }
 
-QCoro::Task<Subject> ScopeService::addOperates(std::optional<QString> canonicalId, std::optional<QString> category,
-                                               std::optional<QString> name)
+QCoro::Task<Subject> ScopeService::addOperates(
+    std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name)
 {
     // Key order as the service documents it: canonicalId, name, category.
     OrderedJson body = OrderedJson::object();
@@ -115,7 +111,7 @@ QCoro::Task<Subject> ScopeService::addOperates(std::optional<QString> canonicalI
 QCoro::Task<Subject> ScopeService::renameOperates(QString id, QString name)
 {
     const QString url = DioClient::url(subjectPath(id));
-    RequestBody request = RequestBody::json(QJsonObject{{QStringLiteral("name"), name}});
+    RequestBody request = RequestBody::json(QJsonObject { { QStringLiteral("name"), name } });
     const HttpResponse response = co_await DioClient::instance().patch(url, std::move(request));
     co_return subjectUnderData(response, "ScopeService.renameOperates: malformed response");
 }

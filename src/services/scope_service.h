@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The subjects the user runs (in the workspace the shared client's
@@ -21,13 +20,12 @@ public:
     QCoro::Task<std::optional<QList<Subject>>> tryFetchOperatesSubjects();
 
     QCoro::Task<QList<CanonicalConstituency>> searchConstituencies(QString country,
-                                                                   std::optional<QString> level = std::nullopt,
-                                                                   std::optional<QString> q = std::nullopt,
-                                                                   std::optional<QString> state = std::nullopt);
+        std::optional<QString> level = std::nullopt, std::optional<QString> q = std::nullopt,
+        std::optional<QString> state = std::nullopt);
 
     // These three throw on any failure.
-    QCoro::Task<Subject> addOperates(std::optional<QString> canonicalId, std::optional<QString> category,
-                                     std::optional<QString> name);
+    QCoro::Task<Subject> addOperates(
+        std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name);
     QCoro::Task<Subject> renameOperates(QString id, QString name);
     QCoro::Task<void> removeOperates(QString id);
 };

@@ -6,7 +6,6 @@
 
 #include <QCoroSignal>
 #include <QDebug>
-
 #include <stdexcept>
 
 ServiceLocator &ServiceLocator::instance()

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-
 #include <chrono>
 
 class AuthService;
@@ -28,7 +27,8 @@ public:
     // Completes as soon as an orchestrator is registered. A start-up that
     // never registers one fails the wait after the time-out instead of
     // leaving the caller waiting forever.
-    QCoro::Task<WidgetOrchestrator *> widgetOrchestratorAsync(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    QCoro::Task<WidgetOrchestrator *> widgetOrchestratorAsync(
+        std::chrono::milliseconds timeout = std::chrono::seconds(30));
     void registerWidgetOrchestrator(WidgetOrchestrator *orchestrator);
     // Start-up could not provide an orchestrator this time: the waiters fail
     // now instead of waiting out their time-out. A later registration still
@@ -40,8 +40,8 @@ public:
 
     void resetForTesting();
 
-    static constexpr const char *kNotInitialized =
-        "WidgetOrchestrator not initialized. Call AppModules.initialize() first.";
+    static constexpr const char *kNotInitialized
+        = "WidgetOrchestrator not initialized. Call AppModules.initialize() first.";
 
 Q_SIGNALS:
     void widgetOrchestratorRegistered();

@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QUrl>
-
 #include <stdexcept>
 
 namespace {
@@ -72,7 +71,7 @@ namespace TeamService {
 PaginatedResponse<TeamMember> emptyTeamResponse(const PaginationParams &params)
 {
     PaginatedResponse<TeamMember> page;
-    page.pagination = PaginationMeta{params.page, params.limit, 0, 0, false, false};
+    page.pagination = PaginationMeta { params.page, params.limit, 0, 0, false, false };
     return page;
 }
 
@@ -89,10 +88,11 @@ QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams param
         PaginatedResponse<TeamMember> page;
         for (const QJsonValue &entry : data.toArray())
             page.items.append(parseMember(entry));
-        page.pagination = PaginationMeta{params.page, params.limit, page.items.size(), 1, false, false};
+        page.pagination = PaginationMeta { params.page, params.limit, page.items.size(), 1, false, false };
         co_return page;
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to fetch team members: ") + exceptionText(std::current_exception()));
+        debugLine(
+            QStringLiteral("[TeamService] Failed to fetch team members: ") + exceptionText(std::current_exception()));
     }
     co_return emptyTeamResponse(params);
 }
@@ -120,7 +120,7 @@ QCoro::Task<std::optional<QList<User>>> getTeamMembersAsUsers()
         co_return users;
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to fetch team members as users: ")
-                  + exceptionText(std::current_exception()));
+            + exceptionText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -138,7 +138,7 @@ QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
         co_return data.toObject();
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to fetch team member details: ")
-                  + exceptionText(std::current_exception()));
+            + exceptionText(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -146,7 +146,7 @@ QCoro::Task<std::optional<QJsonObject>> getTeamMemberDetails(QString userId)
 QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> introduction, QString role)
 {
     try {
-        QJsonObject body{{QStringLiteral("role"), role}};
+        QJsonObject body { { QStringLiteral("role"), role } };
         if (introduction)
             body.insert(QStringLiteral("introduction"), *introduction);
         const QString url = DioClient::url(memberPath(userId));
@@ -154,7 +154,8 @@ QCoro::Task<bool> updateMemberProfile(QString userId, std::optional<QString> int
         const HttpResponse response = co_await DioClient::instance().patch(url, request);
         co_return succeeded(response);
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ") + exceptionText(std::current_exception()));
+        debugLine(QStringLiteral("[TeamService] Failed to update member profile: ")
+            + exceptionText(std::current_exception()));
     }
     co_return false;
 }
@@ -165,14 +166,14 @@ QCoro::Task<bool> updateMemberPermissions(QString userId, QMap<QString, bool> pe
         QJsonObject flags;
         for (auto it = permissions.cbegin(); it != permissions.cend(); ++it)
             flags.insert(it.key(), it.value());
-        const QJsonObject body{{QStringLiteral("permissions"), flags}};
+        const QJsonObject body { { QStringLiteral("permissions"), flags } };
         const QString url = DioClient::url(memberPath(userId) + QStringLiteral("/permissions"));
         const RequestBody request = RequestBody::json(body);
         const HttpResponse response = co_await DioClient::instance().patch(url, request);
         co_return succeeded(response);
     } catch (...) {
         debugLine(QStringLiteral("[TeamService] Failed to update member permissions: ")
-                  + exceptionText(std::current_exception()));
+            + exceptionText(std::current_exception()));
     }
     co_return false;
 }
@@ -184,7 +185,8 @@ QCoro::Task<bool> removeTeamMember(QString userId)
         const HttpResponse response = co_await DioClient::instance().del(url);
         co_return succeeded(response);
     } catch (...) {
-        debugLine(QStringLiteral("[TeamService] Failed to remove team member: ") + exceptionText(std::current_exception()));
+        debugLine(
+            QStringLiteral("[TeamService] Failed to remove team member: ") + exceptionText(std::current_exception()));
     }
     co_return false;
 }

@@ -9,7 +9,6 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
-
 #include <optional>
 
 // The members of the signed-in leader's own team. Stateless; no operation

@@ -1,7 +1,6 @@
 #include "services/navigator.h"
 #include "services/notice_sink.h"
 
-
 namespace {
 Navigator *g_navigator = nullptr;
 NoticeSink *g_noticeSink = nullptr;

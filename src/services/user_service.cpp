@@ -9,7 +9,8 @@
 namespace {
 QCoro::Task<QJsonValue> fetchProfile()
 {
-    const HttpResponse response = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
+    const HttpResponse response
+        = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/user/profile"));
     const QJsonValue body = response.json();
     if (!body.isObject())
         throw std::runtime_error("the profile reply is not a JSON object");
@@ -19,6 +20,7 @@ QCoro::Task<QJsonValue> fetchProfile()
 
 QCoro::Task<QJsonObject> UserService::fetchUserProfile()
 {
-    QJsonObject profile = co_await DataCache::getOrFetchObject(QStringLiteral("profile"), fetchProfile, kProfileTtlSeconds);
+    QJsonObject profile
+        = co_await DataCache::getOrFetchObject(QStringLiteral("profile"), fetchProfile, kProfileTtlSeconds);
     co_return profile;
 }

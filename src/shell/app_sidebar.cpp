@@ -4,15 +4,15 @@
 #include "services/chat/chat_service.h"
 #include "services/conversation_service.h"
 #include "services/navigator.h"
+#include "shell/app_sidebar_views.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "shell/app_sidebar_views.h"
-#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 
@@ -51,7 +51,8 @@ QString lucide(const QString &name)
 class FilterBadge : public QWidget
 {
 public:
-    explicit FilterBadge(QWidget *parent) : QWidget(parent)
+    explicit FilterBadge(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("filterBadge"));
         setFixedSize(14, 14);
@@ -90,7 +91,8 @@ class PopupBarrier : public QWidget
 {
 public:
     PopupBarrier(QWidget *window, std::function<void()> onOutside)
-        : QWidget(window), m_onOutside(std::move(onOutside))
+        : QWidget(window)
+        , m_onOutside(std::move(onOutside))
     {
         setObjectName(QStringLiteral("filterBarrier"));
         setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +121,8 @@ private:
 class PlaceholderRow : public QWidget
 {
 public:
-    explicit PlaceholderRow(QWidget *parent) : QWidget(parent)
+    explicit PlaceholderRow(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("placeholderRow"));
         setFixedHeight(56);
@@ -141,14 +144,14 @@ protected:
 const QList<AppSidebar::SourceEntry> &AppSidebar::filterSources()
 {
     static const QList<SourceEntry> entries = {
-        {ConversationSource::USER_INITIATED, QStringLiteral("user"), QStringLiteral("Started by you")},
-        {ConversationSource::NEW_NEWS, QStringLiteral("newspaper"), QStringLiteral("News Updates")},
-        {ConversationSource::NEW_TWEET, QStringLiteral("twitter"), QStringLiteral("Twitter")},
-        {ConversationSource::NEW_FACEBOOK_POST, QStringLiteral("facebook"), QStringLiteral("Facebook")},
-        {ConversationSource::NEW_YOUTUBE_VIDEO, QStringLiteral("youtube"), QStringLiteral("YouTube")},
-        {ConversationSource::NEW_INSTAGRAM_POST, QStringLiteral("instagram"), QStringLiteral("Instagram")},
-        {ConversationSource::NEW_REDDIT_POST, QStringLiteral("message-circle"), QStringLiteral("Reddit")},
-        {ConversationSource::NEW_EVENT, QStringLiteral("calendar"), QStringLiteral("Events")},
+        { ConversationSource::USER_INITIATED, QStringLiteral("user"), QStringLiteral("Started by you") },
+        { ConversationSource::NEW_NEWS, QStringLiteral("newspaper"), QStringLiteral("News Updates") },
+        { ConversationSource::NEW_TWEET, QStringLiteral("twitter"), QStringLiteral("Twitter") },
+        { ConversationSource::NEW_FACEBOOK_POST, QStringLiteral("facebook"), QStringLiteral("Facebook") },
+        { ConversationSource::NEW_YOUTUBE_VIDEO, QStringLiteral("youtube"), QStringLiteral("YouTube") },
+        { ConversationSource::NEW_INSTAGRAM_POST, QStringLiteral("instagram"), QStringLiteral("Instagram") },
+        { ConversationSource::NEW_REDDIT_POST, QStringLiteral("message-circle"), QStringLiteral("Reddit") },
+        { ConversationSource::NEW_EVENT, QStringLiteral("calendar"), QStringLiteral("Events") },
     };
     return entries;
 }
@@ -177,8 +180,9 @@ std::optional<QString> AppSidebar::conversationIdOf(const QString &location)
 }
 
 AppSidebar::AppSidebar(QWidget *parent, Options options)
-    : QWidget(parent), m_options(std::move(options)),
-      m_lifecycle(m_options.lifecycle ? m_options.lifecycle : &AppLifecycle::instance())
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_lifecycle(m_options.lifecycle ? m_options.lifecycle : &AppLifecycle::instance())
 {
     setObjectName(QStringLiteral("appSidebar"));
     setFixedWidth(kWidth);
@@ -195,10 +199,10 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_searchField->setObjectName(QStringLiteral("sidebarSearchField"));
     m_searchField->setPlaceholderText(QStringLiteral("Search by title — press Enter"));
     m_searchField->setFixedHeight(32);
-    m_searchField->addAction(QIcon(Icon::pixmap(QStringLiteral("search"), AppTheme::txtTertiary(), 14, 2)),
-                             QLineEdit::LeadingPosition);
-    QAction *clear = m_searchField->addAction(QIcon(Icon::pixmap(QStringLiteral("x"), AppTheme::txtTertiary(), 14, 2)),
-                                              QLineEdit::TrailingPosition);
+    m_searchField->addAction(
+        QIcon(Icon::pixmap(QStringLiteral("search"), AppTheme::txtTertiary(), 14, 2)), QLineEdit::LeadingPosition);
+    QAction *clear = m_searchField->addAction(
+        QIcon(Icon::pixmap(QStringLiteral("x"), AppTheme::txtTertiary(), 14, 2)), QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("sidebarSearchClear"));
     connect(clear, &QAction::triggered, this, &AppSidebar::_clearSearch);
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { _submitSearch(m_searchField->text()); });
@@ -292,7 +296,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_lastLifecycleMs = nowMs();
     connect(m_lifecycle, &AppLifecycle::stateChanged, this, &AppSidebar::_onLifecycle);
     connect(&ChatService::newConversationNotifier(), &NewConversationNotifier::changed, this,
-            &AppSidebar::_onNewConversation);
+        &AppSidebar::_onNewConversation);
     rebuildHeader();
     rebuildList();
     startLoad(false);
@@ -337,7 +341,7 @@ QCoro::Task<void> AppSidebar::_loadConversations(bool force)
     m_lastLoadMs = nowMs();
     const int generation = ++m_loadGeneration;
     QPointer<AppSidebar> self(this);
-    const PaginationParams params{1, kPageSize};
+    const PaginationParams params { 1, kPageSize };
     const std::optional<QString> source = sourceQuery(m_selectedSources);
     const std::optional<QString> search = searchQuery();
     try {
@@ -364,7 +368,7 @@ QCoro::Task<void> AppSidebar::_loadMoreConversations()
     rebuildList();
     const int generation = m_loadGeneration;
     QPointer<AppSidebar> self(this);
-    const PaginationParams params{m_page + 1, kPageSize};
+    const PaginationParams params { m_page + 1, kPageSize };
     const std::optional<QString> source = sourceQuery(m_selectedSources);
     const std::optional<QString> search = searchQuery();
     try {
@@ -516,7 +520,7 @@ void AppSidebar::_showFilterPopup()
     QWidget *win = window();
     QList<FilterDropdown::Entry> entries;
     for (const SourceEntry &entry : filterSources())
-        entries.append({entry.source, entry.icon, entry.label});
+        entries.append({ entry.source, entry.icon, entry.label });
     auto *barrier = new PopupBarrier(win, [this] {
         if (m_popup) {
             m_popup->parentWidget()->deleteLater();
@@ -597,13 +601,13 @@ void AppSidebar::_showConversationContextMenu(const Conversation &conversation, 
     if (!ConversationService::isUsableId(conversation.id))
         return;
     const QColor red = QColor::fromRgba(kDestructive);
-    const QList<CustomPopupItem<QString>> items{
-        {QStringLiteral("delete"), QStringLiteral("Delete"), char32_t(0xE18E), red, red}};
+    const QList<CustomPopupItem<QString>> items { { QStringLiteral("delete"), QStringLiteral("Delete"),
+        char32_t(0xE18E), red, red } };
     detachTask(CustomPopupMenu::show(this, items, globalPos), this, "conversation menu",
-               [this, conversation](std::optional<QString> choice) {
-                   if (choice == QStringLiteral("delete"))
-                       detachTask(_confirmDeleteConversation(conversation), this, "delete conversation");
-               });
+        [this, conversation](std::optional<QString> choice) {
+            if (choice == QStringLiteral("delete"))
+                detachTask(_confirmDeleteConversation(conversation), this, "delete conversation");
+        });
 }
 
 QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversation)
@@ -626,8 +630,8 @@ QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversati
     const bool wasCurrent = _getCurrentConversationId() == conversation.id;
     // The row goes at once: the spaced reload below may not run for 10 s.
     m_conversations.erase(std::remove_if(m_conversations.begin(), m_conversations.end(),
-                                         [&](const Conversation &c) { return c.id == conversation.id; }),
-                          m_conversations.end());
+                              [&](const Conversation &c) { return c.id == conversation.id; }),
+        m_conversations.end());
     rebuildList();
     startLoad(false);
     if (wasCurrent) {
@@ -646,10 +650,10 @@ void AppSidebar::setLoading(bool loading)
 
 void AppSidebar::rebuildHeader()
 {
-    m_searchField->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
-                                                " border-radius: 8px; padding: 0 4px; }")
-                                     .arg(AppTheme::bgCard().name(), AppTheme::txtPrimary().name(),
-                                          AppTheme::bdrLight().name()));
+    m_searchField->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 8px; padding: 0 4px; }")
+            .arg(AppTheme::bgCard().name(), AppTheme::txtPrimary().name(), AppTheme::bdrLight().name()));
     m_searchToggle->setActive(m_searchOpen);
     m_searchToggle->setIconColor(m_searchOpen ? std::optional<QColor>(AppTheme::txtPrimary()) : std::nullopt);
     const bool filtered = !m_selectedSources.isEmpty();
@@ -689,10 +693,11 @@ void AppSidebar::rebuildList()
     }
     const std::optional<QString> current = _getCurrentConversationId();
     for (const Conversation &conversation : std::as_const(m_conversations)) {
-        auto *row = new ConversationItem(conversation, current && *current == conversation.id, m_options.now, m_listHost);
+        auto *row
+            = new ConversationItem(conversation, current && *current == conversation.id, m_options.now, m_listHost);
         connect(row, &ConversationItem::tapped, this, [this, conversation] { _openConversation(conversation); });
         connect(row, &ConversationItem::contextMenuRequested, this,
-                [this, conversation](const QPoint &pos) { _showConversationContextMenu(conversation, pos); });
+            [this, conversation](const QPoint &pos) { _showConversationContextMenu(conversation, pos); });
         m_list->addWidget(row);
     }
     if (m_loadingMore) {

@@ -9,7 +9,6 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +26,7 @@ class QVBoxLayout;
 struct AppSidebarOptions
 {
     AppLifecycle *lifecycle = nullptr; // AppLifecycle::instance() when null
-    std::function<QDateTime()> now;    // the system clock when empty
+    std::function<QDateTime()> now; // the system clock when empty
 };
 
 // The conversation list column of the shell's conversation mode: "Recents",
@@ -132,7 +131,7 @@ private:
     int m_page = 1;
     bool m_loadingMore = false;
     bool m_moreAvailable = true;
-    qint64 m_lastLoadMs = 0;      // start of the last page-1 load
+    qint64 m_lastLoadMs = 0; // start of the last page-1 load
     qint64 m_lastLifecycleMs = 0; // last time the application left or came back
     int m_tickGeneration = 0;
     int m_loadGeneration = 0;

@@ -7,9 +7,9 @@
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,9 +23,12 @@ QFont styleFont(TextRole role, int weight)
 
 } // namespace
 
-ConversationItem::ConversationItem(Conversation conversation, bool current, std::function<QDateTime()> now,
-                                   QWidget *parent)
-    : QWidget(parent), m_conversation(std::move(conversation)), m_current(current), m_now(std::move(now))
+ConversationItem::ConversationItem(
+    Conversation conversation, bool current, std::function<QDateTime()> now, QWidget *parent)
+    : QWidget(parent)
+    , m_conversation(std::move(conversation))
+    , m_current(current)
+    , m_now(std::move(now))
 {
     setObjectName(QStringLiteral("conversationRow"));
     setCursor(Qt::PointingHandCursor);
@@ -61,7 +64,7 @@ QString ConversationItem::secondLine() const
 QSize ConversationItem::sizeHint() const
 {
     const bool twoLines = m_conversation.messages && !m_conversation.messages->isEmpty();
-    return {260, twoLines ? 56 : 38};
+    return { 260, twoLines ? 56 : 38 };
 }
 
 void ConversationItem::paintEvent(QPaintEvent *)
@@ -94,12 +97,12 @@ void ConversationItem::paintEvent(QPaintEvent *)
     p.setFont(titleFont);
     p.setPen(AppTheme::txtPrimary());
     p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-               titleMetrics.elidedText(m_conversation.title.simplified(), Qt::ElideRight, titleRect.width()));
+        titleMetrics.elidedText(m_conversation.title.simplified(), Qt::ElideRight, titleRect.width()));
 
     p.setFont(timeFont);
     p.setPen(AppTheme::txtTertiary());
     p.drawText(QRect(inner.right() - ageWidth, firstTop, ageWidth + 1, titleMetrics.height()),
-               Qt::AlignRight | Qt::AlignVCenter, age);
+        Qt::AlignRight | Qt::AlignVCenter, age);
 
     if (!second.isEmpty()) {
         const QFont bodyFont = styleFont(TextRole::BodySmall, 400);
@@ -108,7 +111,7 @@ void ConversationItem::paintEvent(QPaintEvent *)
         p.setFont(bodyFont);
         p.setPen(AppTheme::txtSecondary());
         p.drawText(bodyRect, Qt::AlignLeft | Qt::AlignVCenter,
-                   bodyMetrics.elidedText(second, Qt::ElideRight, bodyRect.width()));
+            bodyMetrics.elidedText(second, Qt::ElideRight, bodyRect.width()));
     }
 }
 
@@ -139,10 +142,14 @@ void ConversationItem::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-FilterItem::FilterItem(QString icon, QString label, bool selected, QColor accent, std::function<void()> onTap,
-                       QWidget *parent)
-    : QWidget(parent), m_icon(std::move(icon)), m_label(std::move(label)), m_selected(selected),
-      m_accent(std::move(accent)), m_onTap(std::move(onTap))
+FilterItem::FilterItem(
+    QString icon, QString label, bool selected, QColor accent, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(std::move(icon))
+    , m_label(std::move(label))
+    , m_selected(selected)
+    , m_accent(std::move(accent))
+    , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("filterItem"));
     setCursor(Qt::PointingHandCursor);
@@ -190,9 +197,11 @@ void FilterItem::leaveEvent(QEvent *event)
 }
 
 FilterDropdown::FilterDropdown(QList<Entry> entries, std::function<void(ConversationSource)> onToggle,
-                               std::function<void()> onClearAll, QWidget *parent)
-    : QWidget(parent), m_entries(std::move(entries)), m_onToggle(std::move(onToggle)),
-      m_onClearAll(std::move(onClearAll))
+    std::function<void()> onClearAll, QWidget *parent)
+    : QWidget(parent)
+    , m_entries(std::move(entries))
+    , m_onToggle(std::move(onToggle))
+    , m_onClearAll(std::move(onClearAll))
 {
     setObjectName(QStringLiteral("filterDropdown"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -261,12 +270,13 @@ void FilterDropdown::rebuild()
     }
     for (const Entry &entry : std::as_const(m_entries)) {
         const ConversationSource source = entry.source;
-        m_layout->addWidget(new FilterItem(entry.icon, entry.label, m_selected.contains(source), accent,
-                                           [this, source] {
-                                               if (m_onToggle)
-                                                   m_onToggle(source);
-                                           },
-                                           this));
+        m_layout->addWidget(new FilterItem(
+            entry.icon, entry.label, m_selected.contains(source), accent,
+            [this, source] {
+                if (m_onToggle)
+                    m_onToggle(source);
+            },
+            this));
     }
     // Rows made while the popup is open show at once, and the popup takes
     // their height now rather than after the next event loop turn.

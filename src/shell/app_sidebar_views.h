@@ -8,7 +8,6 @@
 #include <QList>
 #include <QMargins>
 #include <QWidget>
-
 #include <functional>
 
 class QVBoxLayout;
@@ -21,8 +20,8 @@ class ConversationItem : public QWidget
     Q_OBJECT
 
 public:
-    ConversationItem(Conversation conversation, bool current, std::function<QDateTime()> now,
-                     QWidget *parent = nullptr);
+    ConversationItem(
+        Conversation conversation, bool current, std::function<QDateTime()> now, QWidget *parent = nullptr);
 
     // The age label: "now" under a minute (or in the future), then whole
     // minutes "m", hours "h", days "d", and weeks "w" from 7 days on; there
@@ -61,13 +60,13 @@ class FilterItem : public QWidget
 
 public:
     FilterItem(QString icon, QString label, bool selected, QColor accent, std::function<void()> onTap,
-               QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
     QString label() const { return m_label; }
 
-    QSize sizeHint() const override { return {240, 40}; }
+    QSize sizeHint() const override { return { 240, 40 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -102,7 +101,7 @@ public:
     };
 
     FilterDropdown(QList<Entry> entries, std::function<void(ConversationSource)> onToggle,
-                   std::function<void()> onClearAll, QWidget *parent = nullptr);
+        std::function<void()> onClearAll, QWidget *parent = nullptr);
 
     void setSelected(const QList<ConversationSource> &selected);
     // Dark theme: the warm accent; light: the primary blue.

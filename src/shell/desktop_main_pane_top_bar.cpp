@@ -2,13 +2,13 @@
 
 #include "config/routing/location.h"
 #include "services/navigator.h"
+#include "shell/team_pill.h"
+#include "shell/team_switcher_popup.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
-#include "shell/team_pill.h"
-#include "shell/team_switcher_popup.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QTimer>
@@ -29,7 +29,8 @@ void ShellTopBarMounted::setValue(bool value)
     emit changed(value);
 }
 
-DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget *parent) : QWidget(parent)
+DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("mainPaneTopBar"));
     auto *layout = new QVBoxLayout(this);
@@ -39,9 +40,9 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_bar);
     setTeamContext(TeamContextViewModel::installed());
     connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
-            &DesktopMainPaneTopBar::scheduleRebuild);
+        &DesktopMainPaneTopBar::scheduleRebuild);
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
-            &DesktopMainPaneTopBar::scheduleRebuild);
+        &DesktopMainPaneTopBar::scheduleRebuild);
     rebuildNow();
     QTimer::singleShot(0, this, [] { ShellTopBarMounted::instance().setValue(true); });
 }
@@ -61,15 +62,13 @@ void DesktopMainPaneTopBar::setTeamContext(TeamContextViewModel *teamContext)
     TeamPill::Options options;
     options.compact = false;
     options.hoverable = true;
-    options.onTap = [teamContext](TeamPill *pill) {
-        showTeamSwitcherPopup(pill, pill->memberships(), teamContext);
-    };
+    options.onTap = [teamContext](TeamPill *pill) { showTeamSwitcherPopup(pill, pill->memberships(), teamContext); };
     m_teamPill = new TeamPill(teamContext, std::move(options));
     // The bar owns its centre and drops the previous one.
     m_bar->setCenter(m_teamPill);
     if (teamContext)
         connect(teamContext, &TeamContextViewModel::changed, this, &DesktopMainPaneTopBar::scheduleRebuild,
-                Qt::UniqueConnection);
+            Qt::UniqueConnection);
 }
 
 void DesktopMainPaneTopBar::scheduleRebuild()
@@ -115,7 +114,8 @@ void DesktopMainPaneTopBar::rebuildNow()
         toggle->setObjectName(QStringLiteral("middleColumnToggle"));
         const bool collapsed = ShellChromeState::instance().middleColumnCollapsed();
         toggle->setGlyph(collapsed ? ShellLook::Glyph::PanelLeftOpen : ShellLook::Glyph::PanelLeftClose);
-        toggle->setToolTip(collapsed ? QStringLiteral("Show conversation list") : QStringLiteral("Hide conversation list"));
+        toggle->setToolTip(
+            collapsed ? QStringLiteral("Show conversation list") : QStringLiteral("Hide conversation list"));
         connect(toggle, &ChromeIconButton::clicked, toggle, [] { ShellChromeState::instance().toggleMiddleColumn(); });
         actions.append(toggle);
     }

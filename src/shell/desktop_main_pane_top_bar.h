@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

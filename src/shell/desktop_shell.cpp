@@ -3,19 +3,19 @@
 #include "config/routing/location.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
-#include "utils/permission_utils.h"
-#include "view_models/scope_context_view_model.h"
-#include "view_models/team_context_view_model.h"
-#include "state/composer_policy.h"
-#include "state/modal_presence.h"
-#include "state/shell_chrome_state.h"
 #include "shell/app_sidebar.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
 #include "shell/menu_columns.h"
+#include "state/composer_policy.h"
+#include "state/modal_presence.h"
+#include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "utils/permission_utils.h"
+#include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/debug_console.h"
 #include "widgets/update/update_progress_card.h"
 #include "widgets/update/update_toast.h"
@@ -25,7 +25,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-MainPane::MainPane(PageHost *host, QWidget *parent) : QWidget(parent), m_host(host)
+MainPane::MainPane(PageHost *host, QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("mainPane"));
     host->setParent(this);
@@ -53,7 +55,7 @@ bool MainPane::widthCapped() const
 QRect MainPane::pageRect(const QSize &size) const
 {
     const int width = widthCapped() ? qMin(size.width(), kMaxContentWidth) : size.width();
-    return {(size.width() - width) / 2, 0, width, qMax(0, size.height() - reserve())};
+    return { (size.width() - width) / 2, 0, width, qMax(0, size.height() - reserve()) };
 }
 
 void MainPane::relayout()
@@ -72,7 +74,9 @@ void MainPane::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), ShellLook::bg());
 }
 
-DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(parent), m_theme(theme)
+DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent)
+    : ShellFrame(parent)
+    , m_theme(theme)
 {
     setObjectName(QStringLiteral("desktopShell"));
     setFocusPolicy(Qt::StrongFocus);
@@ -127,7 +131,7 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent) : ShellFrame(pa
     });
 
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
-            &DesktopShell::syncMiddleColumn);
+        &DesktopShell::syncMiddleColumn);
     // Above the columns: the update offer and the download's progress.
     new UpdateToastObserver(this);
     new UpdateProgressCard(nullptr, this);
@@ -181,7 +185,7 @@ QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const 
         return nullptr;
     const QPointer<TeamContextViewModel> team = holders.teamContext;
     MenuListColumn::PermissionCheck allowed = [team](const QString &permission) {
-        return PermissionUtils::hasPermission(RouteContext{team.data(), 0, {}}, permission);
+        return PermissionUtils::hasPermission(RouteContext { team.data(), 0, {} }, permission);
     };
     switch (*mode) {
     case ShellMode::Setup:
@@ -237,7 +241,8 @@ void DesktopShell::syncMiddleColumn()
 
 void DesktopShell::applyMiddleVisibility()
 {
-    const bool shown = m_middleColumn && !ShellChromeState::instance().middleColumnCollapsed() && m_frame == Frame::Full;
+    const bool shown
+        = m_middleColumn && !ShellChromeState::instance().middleColumnCollapsed() && m_frame == Frame::Full;
     m_middleArea->setFixedWidth(shown ? 280 : 0);
     m_middleArea->setVisible(shown);
 }
@@ -247,7 +252,7 @@ void DesktopShell::syncConsole()
     const ShellChromeState &chrome = ShellChromeState::instance();
     if (chrome.consoleVisible() && !m_console) {
         m_console = new DebugConsole([] { ShellChromeState::instance().toggleConsole(); },
-                                     [](double h) { ShellChromeState::instance().setConsoleHeight(h); }, m_consoleArea);
+            [](double h) { ShellChromeState::instance().setConsoleHeight(h); }, m_consoleArea);
         m_consoleArea->layout()->addWidget(m_console);
     } else if (!chrome.consoleVisible() && m_console) {
         m_console->deleteLater();

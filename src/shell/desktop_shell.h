@@ -1,10 +1,9 @@
 #pragma once
 
-#include "state/shell_mode.h"
 #include "shell/shell_frame.h"
+#include "state/shell_mode.h"
 
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 

@@ -1,10 +1,9 @@
 #include "shell/left_rail.h"
 
-#include "shell/user_avatar_slot.h"
-
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "services/navigator.h"
+#include "shell/user_avatar_slot.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/right_tooltip.h"
@@ -18,7 +17,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-RailIcon::RailIcon(ShellMode mode, QWidget *parent) : QAbstractButton(parent), m_mode(mode)
+RailIcon::RailIcon(ShellMode mode, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_mode(mode)
 {
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
@@ -97,7 +98,8 @@ namespace {
 class EnvBadge : public QLabel
 {
 public:
-    explicit EnvBadge(QWidget *parent) : QLabel(EnvConfig::environmentName(), parent)
+    explicit EnvBadge(QWidget *parent)
+        : QLabel(EnvConfig::environmentName(), parent)
     {
         setObjectName(QStringLiteral("envBadge"));
         setTextFormat(Qt::PlainText);
@@ -125,14 +127,15 @@ protected:
 class BrandFlag : public QWidget
 {
 public:
-    explicit BrandFlag(QWidget *parent) : QWidget(parent)
+    explicit BrandFlag(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("brandFlag"));
         setFixedSize(32, 32);
         const bool india = BrandConfig::brand() == QLatin1String("velmorin");
         m_asset = india ? QStringLiteral("assets/icons/flag-india.svg") : QStringLiteral("assets/icons/flag-usa.svg");
-        m_tip = new RightTooltip(this, india ? QStringLiteral("Designed and Built in India")
-                                            : QStringLiteral("Designed and Built in the USA"));
+        m_tip = new RightTooltip(this,
+            india ? QStringLiteral("Designed and Built in India") : QStringLiteral("Designed and Built in the USA"));
     }
     QString asset() const { return m_asset; }
 
@@ -149,7 +152,9 @@ private:
 };
 } // namespace
 
-LeftRail::LeftRail(ThemeControl *theme, QWidget *parent) : QWidget(parent), m_themeControl(theme)
+LeftRail::LeftRail(ThemeControl *theme, QWidget *parent)
+    : QWidget(parent)
+    , m_themeControl(theme)
 {
     setObjectName(QStringLiteral("leftRail"));
     setFixedWidth(kWidth);

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
-
 #include <optional>
 
 class ChromeIconButton;
@@ -33,7 +32,7 @@ public:
     QColor backgroundColor() const; // invalid when none
     RightTooltip *tooltip() const { return m_tooltip; }
 
-    QSize sizeHint() const override { return {32, 32}; }
+    QSize sizeHint() const override { return { 32, 32 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,9 +3,9 @@
 #include "models/subject.h"
 #include "services/menu_counts_bus.h"
 #include "services/navigator.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "utils/detached_task.h"
 #include "view_models/scope_context_view_model.h"
 
@@ -18,7 +18,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -88,7 +87,9 @@ void go(const QString &route)
 
 // ---- MenuCountChip
 
-MenuCountChip::MenuCountChip(int count, QWidget *parent) : QWidget(parent), m_count(count)
+MenuCountChip::MenuCountChip(int count, QWidget *parent)
+    : QWidget(parent)
+    , m_count(count)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -96,7 +97,7 @@ MenuCountChip::MenuCountChip(int count, QWidget *parent) : QWidget(parent), m_co
 QSize MenuCountChip::sizeHint() const
 {
     const QFontMetrics metrics(ShellLook::textFont(12, QFont::Medium));
-    return {metrics.horizontalAdvance(QString::number(m_count)) + 12 + 2, metrics.height() + 2 + 2};
+    return { metrics.horizontalAdvance(QString::number(m_count)) + 12 + 2, metrics.height() + 2 + 2 };
 }
 
 void MenuCountChip::paintEvent(QPaintEvent *)
@@ -115,7 +116,9 @@ void MenuCountChip::paintEvent(QPaintEvent *)
 // ---- MenuItemTile
 
 MenuItemTile::MenuItemTile(MenuItem item, bool selected, int count, QWidget *parent)
-    : QWidget(parent), m_item(std::move(item)), m_selected(selected)
+    : QWidget(parent)
+    , m_item(std::move(item))
+    , m_selected(selected)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -148,9 +151,8 @@ int MenuItemTile::chipCount() const
 
 void MenuItemTile::restyle()
 {
-    m_icon->setPixmap(ShellLook::svgIcon(m_item.iconAsset, 16,
-                                         m_selected ? ShellLook::accent() : ShellLook::txtSecondary(),
-                                         devicePixelRatioF()));
+    m_icon->setPixmap(ShellLook::svgIcon(
+        m_item.iconAsset, 16, m_selected ? ShellLook::accent() : ShellLook::txtSecondary(), devicePixelRatioF()));
     TextStyle style;
     style.px = 14;
     style.weight = m_selected ? 500 : 400;
@@ -216,7 +218,9 @@ void MenuItemTile::changeEvent(QEvent *event)
 // ---- MenuListColumn
 
 MenuListColumn::MenuListColumn(SectionSource sections, PermissionCheck hasPermission, QWidget *parent)
-    : QWidget(parent), m_sections(std::move(sections)), m_hasPermission(std::move(hasPermission))
+    : QWidget(parent)
+    , m_sections(std::move(sections))
+    , m_hasPermission(std::move(hasPermission))
 {
     setObjectName(QStringLiteral("menuColumn"));
     setFixedWidth(kColumnWidth);
@@ -293,13 +297,12 @@ void MenuListColumn::changeEvent(QEvent *event)
 
 SetupMenuColumn::SetupMenuColumn(PermissionCheck hasPermission, QWidget *parent)
     : MenuListColumn(
-          [] {
-              const MenuCountsBus &bus = MenuCountsBus::instance();
-              return MenuData::setupMenuSections(MenuData::dynamicItems(bus.loaded(), bus.counts()));
-          },
-          std::move(hasPermission), parent)
-{
-}
+        [] {
+            const MenuCountsBus &bus = MenuCountsBus::instance();
+            return MenuData::setupMenuSections(MenuData::dynamicItems(bus.loaded(), bus.counts()));
+        },
+        std::move(hasPermission), parent)
+{ }
 
 // ---- ScopeMenu
 
@@ -309,7 +312,7 @@ QList<Subject> alphabetical(const QList<Subject> &subjects)
 {
     QList<Subject> sorted = subjects;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Subject &a, const Subject &b) { return a.name.toLower() < b.name.toLower(); });
+        [](const Subject &a, const Subject &b) { return a.name.toLower() < b.name.toLower(); });
     return sorted;
 }
 
@@ -317,10 +320,10 @@ QList<QPair<QString, QList<Subject>>> groupByCategory(const QList<Subject> &sort
 {
     QList<QPair<QString, QList<Subject>>> groups;
     for (const Subject &subject : sortedSubjects) {
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&subject](const auto &group) { return group.first == subject.category; });
+        auto it = std::find_if(
+            groups.begin(), groups.end(), [&subject](const auto &group) { return group.first == subject.category; });
         if (it == groups.end())
-            groups.append({subject.category, {subject}});
+            groups.append({ subject.category, { subject } });
         else
             it->second.append(subject);
     }
@@ -379,8 +382,7 @@ ElegantCard *scopeRow(const QString &text, bool selected, bool allRow, std::func
     icon->setFixedSize(16, 16);
     if (allRow) {
         icon->setPixmap(ShellLook::svgIcon(QStringLiteral("assets/icons/target.svg"), 16,
-                                           selected ? ShellLook::accent() : ShellLook::txtSecondary(),
-                                           card->devicePixelRatioF()));
+            selected ? ShellLook::accent() : ShellLook::txtSecondary(), card->devicePixelRatioF()));
     } else {
         // Transparent when not selected, so every name starts at the same x.
         icon->setFont(ShellLook::iconFont(16));
@@ -408,7 +410,9 @@ void addWithInset(QVBoxLayout *layout, QWidget *widget, const QMargins &margins)
 }
 } // namespace
 
-ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel *scope, QWidget *parent) : QWidget(parent), m_scope(scope)
+ScopeMenuColumn::ScopeMenuColumn(ScopeContextViewModel *scope, QWidget *parent)
+    : QWidget(parent)
+    , m_scope(scope)
 {
     setObjectName(QStringLiteral("scopeColumn"));
     setFixedWidth(kColumnWidth);
@@ -438,11 +442,13 @@ void ScopeMenuColumn::rebuild()
     const QPointer<ScopeContextViewModel> scope = m_scope;
     const QString allText = QStringLiteral("Everything you run");
     m_rows.append(allText);
-    addWithInset(layout, scopeRow(allText, !current, true, [scope] {
-                     if (scope)
-                         detachTask(scope->setCurrent(std::nullopt), scope, "choosing the scope");
-                 }),
-                 QMargins(12, 2, 12, 2));
+    addWithInset(layout,
+        scopeRow(allText, !current, true,
+            [scope] {
+                if (scope)
+                    detachTask(scope->setCurrent(std::nullopt), scope, "choosing the scope");
+            }),
+        QMargins(12, 2, 12, 2));
     layout->addSpacing(12);
 
     for (const auto &[category, members] : groups) {
@@ -455,11 +461,13 @@ void ScopeMenuColumn::rebuild()
         for (const Subject &subject : members) {
             m_rows.append(subject.name);
             const QString id = subject.id;
-            addWithInset(layout, scopeRow(subject.name, current && *current == id, false, [scope, id] {
-                             if (scope)
-                                 detachTask(scope->setCurrent(id), scope, "choosing the scope");
-                         }),
-                         QMargins(12, 2, 12, 2));
+            addWithInset(layout,
+                scopeRow(subject.name, current && *current == id, false,
+                    [scope, id] {
+                        if (scope)
+                            detachTask(scope->setCurrent(id), scope, "choosing the scope");
+                    }),
+                QMargins(12, 2, 12, 2));
         }
         const QString addText = QStringLiteral("+ Add another ") + ScopeMenu::categorySingular(category);
         m_rows.append(addText);

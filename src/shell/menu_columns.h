@@ -5,7 +5,6 @@
 #include <QPair>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class ElegantLabel;

@@ -10,7 +10,7 @@ QString icon(const char *name)
 }
 
 MenuItem item(const char *label, const char *route, const char *iconName, const char *countKey = nullptr,
-              const char *permission = nullptr)
+    const char *permission = nullptr)
 {
     MenuItem m;
     m.label = QString::fromUtf8(label);
@@ -31,11 +31,19 @@ struct StreamProvider
 
 // The order in which the setup menu lists watched providers.
 constexpr StreamProvider kStreamProviders[] = {
-    {"twitter", "Twitter"},        {"youtube", "YouTube"},        {"facebook", "Facebook"},
-    {"instagram", "Instagram"},    {"linkedin", "LinkedIn"},      {"reddit", "Reddit"},
-    {"news", "News"},              {"meta_ads", "Meta Ads"},      {"email", "Email"},
-    {"rtsp_camera", "RTSP camera"}, {"connection", "Connected source"}, {"manual_csv", "CSV upload"},
-    {"webhook_generic", "Webhook"},
+    { "twitter", "Twitter" },
+    { "youtube", "YouTube" },
+    { "facebook", "Facebook" },
+    { "instagram", "Instagram" },
+    { "linkedin", "LinkedIn" },
+    { "reddit", "Reddit" },
+    { "news", "News" },
+    { "meta_ads", "Meta Ads" },
+    { "email", "Email" },
+    { "rtsp_camera", "RTSP camera" },
+    { "connection", "Connected source" },
+    { "manual_csv", "CSV upload" },
+    { "webhook_generic", "Webhook" },
 };
 } // namespace
 
@@ -43,44 +51,45 @@ namespace MenuData {
 
 const QList<MenuSection> &commandCenterSections()
 {
-    static const QList<MenuSection> sections{
-        {QStringLiteral("INBOX"),
-         {item("Notifications", "/notifications", "notification", "notificationsUnread"),
-          item("Broadcast Requests", "/broadcast/notifications", "post", "broadcastsPending")}},
-        {QStringLiteral("OFFICE"),
-         {item("Tasks", "/tasks", "tasks", "tasks", "task_view"),
-          item("Calendar", "/calendar", "calendar", nullptr, "calendar_view"),
-          item("Notes", "/notes", "notes", "notes", "notes_management"),
-          item("Documents", "/documents", "documents", "documents", "files_management")}},
-        {QStringLiteral("REPORTS ON"),
-         {item("Subjects I'm Tracking", "/reports/by-subject", "audit"),
-          item("Goals we are pursuing", "/reports/by-goal", "target"),
-          item("Your digital Mentions", "/reports/mentions", "mentions", nullptr, "analytics_access"),
-          item("Your Social Media", "/reports/social", "social-media", nullptr, "analytics_access")}},
-        {QStringLiteral("UPDATES"),
-         {item("Latest Updates", "/updates", "updates"), item("SM Activity", "/your-activity", "activity"),
-          item("Messaging", "/messaging", "messaging"), item("Reviews", "/reviews", "star", nullptr, "reviews_view"),
-          item("Ads", "/ads", "campaign", nullptr, "ads_view")}},
-        {QStringLiteral("ANALYTICS"),
-         {item("My Broadcasts", "/broadcast/activity", "post"),
-          item("Your SM Analytics", "/analytics", "analytics", nullptr, "analytics_access"),
-          item("Campaigns", "/analytics/campaigns", "policy", nullptr, "analytics_access")}},
-        {QStringLiteral("DIGESTS"),
-         {item("Latest Digest", "/digest/latest", "newspaper", nullptr, "digest_view"),
-          item("All Digests", "/digests", "newspaper", nullptr, "digest_view")}},
-        {QStringLiteral("PEOPLE"),
-         {item("Team", "/team", "team", "team", "team_view"),
-          item("Contacts", "/contacts", "contacts", "contacts", "contacts_view"),
-          item("Pipeline", "/pipeline", "target", nullptr, "contacts_view"),
-          item("Supporters", "/my-supporters", "supporter", "supporters", "supporters_view"),
-          item("Leaders", "/my-leaders", "crown", "leaders", "leader_support_view"),
-          item("My Card", "/dunmir-card", "qr_code", nullptr, "leader_support_view")}},
+    static const QList<MenuSection> sections {
+        { QStringLiteral("INBOX"),
+            { item("Notifications", "/notifications", "notification", "notificationsUnread"),
+                item("Broadcast Requests", "/broadcast/notifications", "post", "broadcastsPending") } },
+        { QStringLiteral("OFFICE"),
+            { item("Tasks", "/tasks", "tasks", "tasks", "task_view"),
+                item("Calendar", "/calendar", "calendar", nullptr, "calendar_view"),
+                item("Notes", "/notes", "notes", "notes", "notes_management"),
+                item("Documents", "/documents", "documents", "documents", "files_management") } },
+        { QStringLiteral("REPORTS ON"),
+            { item("Subjects I'm Tracking", "/reports/by-subject", "audit"),
+                item("Goals we are pursuing", "/reports/by-goal", "target"),
+                item("Your digital Mentions", "/reports/mentions", "mentions", nullptr, "analytics_access"),
+                item("Your Social Media", "/reports/social", "social-media", nullptr, "analytics_access") } },
+        { QStringLiteral("UPDATES"),
+            { item("Latest Updates", "/updates", "updates"), item("SM Activity", "/your-activity", "activity"),
+                item("Messaging", "/messaging", "messaging"),
+                item("Reviews", "/reviews", "star", nullptr, "reviews_view"),
+                item("Ads", "/ads", "campaign", nullptr, "ads_view") } },
+        { QStringLiteral("ANALYTICS"),
+            { item("My Broadcasts", "/broadcast/activity", "post"),
+                item("Your SM Analytics", "/analytics", "analytics", nullptr, "analytics_access"),
+                item("Campaigns", "/analytics/campaigns", "policy", nullptr, "analytics_access") } },
+        { QStringLiteral("DIGESTS"),
+            { item("Latest Digest", "/digest/latest", "newspaper", nullptr, "digest_view"),
+                item("All Digests", "/digests", "newspaper", nullptr, "digest_view") } },
+        { QStringLiteral("PEOPLE"),
+            { item("Team", "/team", "team", "team", "team_view"),
+                item("Contacts", "/contacts", "contacts", "contacts", "contacts_view"),
+                item("Pipeline", "/pipeline", "target", nullptr, "contacts_view"),
+                item("Supporters", "/my-supporters", "supporter", "supporters", "supporters_view"),
+                item("Leaders", "/my-leaders", "crown", "leaders", "leader_support_view"),
+                item("My Card", "/dunmir-card", "qr_code", nullptr, "leader_support_view") } },
     };
     return sections;
 }
 
-QList<MenuSection> settingsMenuSections(const std::optional<QString> &userRole,
-                                        std::function<void(QWidget *)> uploadLogs)
+QList<MenuSection> settingsMenuSections(
+    const std::optional<QString> &userRole, std::function<void(QWidget *)> uploadLogs)
 {
     const QString role = userRole.value_or(QString()).toUpper();
     QList<MenuItem> diagnostics;
@@ -91,52 +100,54 @@ QList<MenuSection> settingsMenuSections(const std::optional<QString> &userRole,
     }
     diagnostics.append(item("Copy IDs", "/settings/diagnostics/copy", "version"));
     return {
-        {QStringLiteral("ACCOUNT"),
-         {item("Update Password", "/settings/privacy", "password"),
-          item("Notifications", "/settings/notifications", "notification")}},
-        {QStringLiteral("DIAGNOSTICS"), diagnostics},
-        {QStringLiteral("SYSTEM"), {item("Theme", "/settings/theme", "settings")}},
-        {QStringLiteral("SUPPORT"), {item("Contact us", "/settings/contact", "help")}},
+        { QStringLiteral("ACCOUNT"),
+            { item("Update Password", "/settings/privacy", "password"),
+                item("Notifications", "/settings/notifications", "notification") } },
+        { QStringLiteral("DIAGNOSTICS"), diagnostics },
+        { QStringLiteral("SYSTEM"), { item("Theme", "/settings/theme", "settings") } },
+        { QStringLiteral("SUPPORT"), { item("Contact us", "/settings/contact", "help") } },
     };
 }
 
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems)
 {
-    QList<MenuItem> tracking{item("What you run", "/profile/operates-subjects", "target", "operatesSubjects"),
-                             item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view")};
+    QList<MenuItem> tracking { item("What you run", "/profile/operates-subjects", "target", "operatesSubjects"),
+        item("Competitors", "/profile/competitors", "people", "competitors", "social_media_view") };
     tracking.append(dynamicItems);
     return {
-        {QStringLiteral("WHAT I KNOW ABOUT YOU"),
-         {item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
-          item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
-          item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
-          item("Connected Accounts", "/settings/accounts", "account")}},
-        {QStringLiteral("WHAT I MAKE"), {item("What I can make", "/profile/what-i-make", "magic", nullptr, "skill_usage")}},
-        {QStringLiteral("WHAT MATTERS TO YOU"),
-         {item("Goals", "/goals", "target", "goals", "goals_view"),
-          item("Strategies", "/strategies", "automated", "strategies", "strategies_view"),
-          item("Decisions", "/decisions", "automated", "decisions", "mandates_view")}},
-        {QStringLiteral("WHAT I AM DOING FOR YOU"),
-         {item("Scheduled check-ins", "/routines", "calendar", "routines"),
-          item("Follow-up plans", "/sequences", "automated", "sequences"),
-          item("Projects", "/projects", "folder", "projects")}},
-        {QStringLiteral("WHAT I AM TRACKING"), tracking},
-        {QStringLiteral("YOUR CONFIGURATIONS"),
-         {item("Brand Kit", "/profile/brand-kit", "business", nullptr, "brand_kit_view"),
-          item("WhatsApp Templates", "/configurations/whatsapp-templates", "messaging", nullptr, "messaging_view"),
-          item("Email Templates", "/configurations/email-templates", "email", nullptr, "messaging_view"),
-          item("SMS Templates", "/configurations/sms-templates", "messaging", nullptr, "messaging_view"),
-          item("Voice Templates", "/configurations/voice-templates", "mic", nullptr, "messaging_view")}},
-        {QStringLiteral("A FEW TIPS FOR YOU"),
-         {item("Prompts", "/profile/help/prompts", "magic"), item("How-tos", "/profile/help/howtos", "faq")}},
-        {QStringLiteral("ARCHIVED"),
-         {item("Relevance", "/profile/instructions/relevancePrompt", "magic", nullptr, "prompts_view"),
-          item("Tweet", "/profile/instructions/tweetCreationPrompt", "x", nullptr, "content_management"),
-          item("LinkedIn", "/profile/instructions/linkedinPostCreationPrompt", "linkedin", nullptr,
-               "content_management"),
-          item("Poster", "/profile/instructions/posterCreationPrompt", "media", nullptr, "content_management"),
-          item("Video", "/profile/instructions/videoCreationPrompt", "play", nullptr, "content_management"),
-          item("Meme", "/profile/instructions/memeCreationPrompt", "special", nullptr, "content_management")}},
+        { QStringLiteral("WHAT I KNOW ABOUT YOU"),
+            { item("About You", "/profile/research-context", "personalized", nullptr, "research_view"),
+                item("Playbooks", "/profile/playbooks", "notes", "playbooks", "playbook_view"),
+                item("Memory", "/profile/memory", "notes", nullptr, "memory_view"),
+                item("Connected Accounts", "/settings/accounts", "account") } },
+        { QStringLiteral("WHAT I MAKE"),
+            { item("What I can make", "/profile/what-i-make", "magic", nullptr, "skill_usage") } },
+        { QStringLiteral("WHAT MATTERS TO YOU"),
+            { item("Goals", "/goals", "target", "goals", "goals_view"),
+                item("Strategies", "/strategies", "automated", "strategies", "strategies_view"),
+                item("Decisions", "/decisions", "automated", "decisions", "mandates_view") } },
+        { QStringLiteral("WHAT I AM DOING FOR YOU"),
+            { item("Scheduled check-ins", "/routines", "calendar", "routines"),
+                item("Follow-up plans", "/sequences", "automated", "sequences"),
+                item("Projects", "/projects", "folder", "projects") } },
+        { QStringLiteral("WHAT I AM TRACKING"), tracking },
+        { QStringLiteral("YOUR CONFIGURATIONS"),
+            { item("Brand Kit", "/profile/brand-kit", "business", nullptr, "brand_kit_view"),
+                item(
+                    "WhatsApp Templates", "/configurations/whatsapp-templates", "messaging", nullptr, "messaging_view"),
+                item("Email Templates", "/configurations/email-templates", "email", nullptr, "messaging_view"),
+                item("SMS Templates", "/configurations/sms-templates", "messaging", nullptr, "messaging_view"),
+                item("Voice Templates", "/configurations/voice-templates", "mic", nullptr, "messaging_view") } },
+        { QStringLiteral("A FEW TIPS FOR YOU"),
+            { item("Prompts", "/profile/help/prompts", "magic"), item("How-tos", "/profile/help/howtos", "faq") } },
+        { QStringLiteral("ARCHIVED"),
+            { item("Relevance", "/profile/instructions/relevancePrompt", "magic", nullptr, "prompts_view"),
+                item("Tweet", "/profile/instructions/tweetCreationPrompt", "x", nullptr, "content_management"),
+                item("LinkedIn", "/profile/instructions/linkedinPostCreationPrompt", "linkedin", nullptr,
+                    "content_management"),
+                item("Poster", "/profile/instructions/posterCreationPrompt", "media", nullptr, "content_management"),
+                item("Video", "/profile/instructions/videoCreationPrompt", "play", nullptr, "content_management"),
+                item("Meme", "/profile/instructions/memeCreationPrompt", "special", nullptr, "content_management") } },
     };
 }
 
@@ -179,12 +190,12 @@ bool isSelected(const QString &itemRoute, const QString &currentLocation)
     return true;
 }
 
-QList<MenuSection> filterByPermission(const QList<MenuSection> &sections,
-                                      const std::function<bool(const QString &)> &hasPermission)
+QList<MenuSection> filterByPermission(
+    const QList<MenuSection> &sections, const std::function<bool(const QString &)> &hasPermission)
 {
     QList<MenuSection> out;
     for (const MenuSection &section : sections) {
-        MenuSection kept{section.label, {}};
+        MenuSection kept { section.label, {} };
         for (const MenuItem &m : section.items) {
             if (!m.permission || hasPermission(*m.permission))
                 kept.items.append(m);

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -38,8 +37,8 @@ namespace MenuData {
 const QList<MenuSection> &commandCenterSections();
 // "Upload Logs" is listed only for a user whose role, upper-cased, is ADMIN
 // or DEBUG; its tap runs `uploadLogs` instead of navigating.
-QList<MenuSection> settingsMenuSections(const std::optional<QString> &userRole,
-                                        std::function<void(QWidget *)> uploadLogs = {});
+QList<MenuSection> settingsMenuSections(
+    const std::optional<QString> &userRole, std::function<void(QWidget *)> uploadLogs = {});
 QList<MenuSection> setupMenuSections(const QList<MenuItem> &dynamicItems);
 
 // The setup menu's provider entries: one per input-stream provider with at
@@ -54,7 +53,7 @@ bool isSelected(const QString &itemRoute, const QString &currentLocation);
 
 // The sections with the items a permission check refuses removed, and the
 // sections left empty dropped.
-QList<MenuSection> filterByPermission(const QList<MenuSection> &sections,
-                                      const std::function<bool(const QString &)> &hasPermission);
+QList<MenuSection> filterByPermission(
+    const QList<MenuSection> &sections, const std::function<bool(const QString &)> &hasPermission);
 
 } // namespace MenuData

@@ -9,10 +9,10 @@
 #include "view_models/team_context_view_model.h"
 
 #include <QLinearGradient>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 constexpr int kPadX = 12;
@@ -67,8 +67,8 @@ void TeamPill::setMembershipSource(MembershipSource source)
 
 void TeamPill::refresh()
 {
-    const std::optional<SessionTeamMembership> current =
-        m_teamContext ? m_teamContext->currentTeam() : std::optional<SessionTeamMembership>();
+    const std::optional<SessionTeamMembership> current
+        = m_teamContext ? m_teamContext->currentTeam() : std::optional<SessionTeamMembership>();
     std::optional<QList<SessionTeamMembership>> list = m_source ? m_source() : std::nullopt;
     if (!list && m_teamContext)
         list = m_teamContext->availableTeams();
@@ -91,7 +91,7 @@ int TeamPill::nameWidth() const
 QSize TeamPill::sizeHint() const
 {
     if (!m_visible)
-        return {0, 0};
+        return { 0, 0 };
     int width = kPadX + (m_hasTeam ? kLead : kIcon) + kGap;
     if (!m_options.compact)
         width += QFontMetrics(prefixFont()).horizontalAdvance(kPrefix) + 2;
@@ -99,7 +99,7 @@ QSize TeamPill::sizeHint() const
     if (m_chevron)
         width += kChevronGap + kIcon;
     width += kPadX;
-    return {width + 2 * kShadowRoom, kLead + 2 * kPadY + 2 * kShadowRoom};
+    return { width + 2 * kShadowRoom, kLead + 2 * kPadY + 2 * kShadowRoom };
 }
 
 void TeamPill::paintEvent(QPaintEvent *)
@@ -140,7 +140,7 @@ void TeamPill::paintEvent(QPaintEvent *)
         x += kLead;
     } else {
         Icon::paintGlyph(painter, TeamLook::kPersonGlyph, AppTheme::txtSecondary(),
-                         QRectF(x, midY - kIcon / 2.0, kIcon, kIcon), kIcon);
+            QRectF(x, midY - kIcon / 2.0, kIcon, kIcon), kIcon);
         x += kIcon;
     }
     x += kGap;
@@ -149,7 +149,7 @@ void TeamPill::paintEvent(QPaintEvent *)
         painter.setPen(AppTheme::txtSecondary());
         const int prefixWidth = QFontMetrics(prefixFont()).horizontalAdvance(kPrefix);
         painter.drawText(QRectF(x, pill.top(), prefixWidth + 4, pill.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, kPrefix);
+            Qt::AlignVCenter | Qt::AlignLeft | Qt::TextDontClip, kPrefix);
         x += prefixWidth + 2;
     }
     const int width = nameWidth();
@@ -160,7 +160,7 @@ void TeamPill::paintEvent(QPaintEvent *)
     x += width;
     if (m_chevron)
         Icon::paintGlyph(painter, TeamLook::kChevronDownGlyph, AppTheme::txtSecondary(),
-                         QRectF(x + kChevronGap, midY - kIcon / 2.0, kIcon, kIcon), kIcon);
+            QRectF(x + kChevronGap, midY - kIcon / 2.0, kIcon, kIcon), kIcon);
 }
 
 void TeamPill::enterEvent(QEnterEvent *event)

@@ -9,10 +9,10 @@
 #include "utils/display_initials.h"
 #include "view_models/team_context_view_model.h"
 
-#include <algorithm>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kShadowRoom = 14;
@@ -26,8 +26,8 @@ QWidget *badgeRow(const SessionTeamMembership &team, QWidget *parent)
 }
 } // namespace
 
-TeamSwitcherPopup::TeamSwitcherPopup(QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext,
-                                     QWidget *parent)
+TeamSwitcherPopup::TeamSwitcherPopup(
+    QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext, QWidget *parent)
     : QWidget(parent)
     , m_memberships(std::move(memberships))
     , m_teamContext(teamContext)
@@ -98,14 +98,13 @@ QSize TeamSwitcherPopup::sizeHint() const
     const qsizetype rows = filteredTeams().size();
     const int list = rows > 0 ? int(rows) * 89 + 8 : 52;
     const int height = 48 + 1 + 64 + list + 1 + 80;
-    return {kWidth + 2 * kShadowRoom, std::min(height, kMaxHeight) + 2 * kShadowRoom};
+    return { kWidth + 2 * kShadowRoom, std::min(height, kMaxHeight) + 2 * kShadowRoom };
 }
 
 void TeamSwitcherPopup::rebuild()
 {
     TeamLook::clearList(m_list);
-    const std::optional<QString> currentId =
-        m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
+    const std::optional<QString> currentId = m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
     const QList<SessionTeamMembership> teams = filteredTeams();
     m_count->setText(QString::number(teams.size()));
     if (teams.isEmpty()) {
@@ -141,9 +140,7 @@ void TeamSwitcherPopup::rebuild()
     TeamChoiceCard::Look look;
     look.tint = TeamLook::personalBlue();
     auto *card = new TeamChoiceCard(tile, QStringLiteral("My Personal Account"),
-                                    personal ? QStringLiteral("Currently active")
-                                             : QStringLiteral("Switch to your personal account"),
-                                    look, this);
+        personal ? QStringLiteral("Currently active") : QStringLiteral("Switch to your personal account"), look, this);
     card->setObjectName(QStringLiteral("personalAccountCard"));
     if (personal) {
         card->setTrailing(new GlyphView(TeamLook::kCheckGlyph, 18, TeamLook::currentGreen(), card));
@@ -184,8 +181,8 @@ void TeamSwitcherPopup::paintEvent(QPaintEvent *)
     BoxPainter::paint(painter, QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom), box);
 }
 
-ModalOverlay *showTeamSwitcherPopup(QWidget *anchor, QList<SessionTeamMembership> memberships,
-                                    TeamContextViewModel *teamContext)
+ModalOverlay *showTeamSwitcherPopup(
+    QWidget *anchor, QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext)
 {
     if (!anchor || !anchor->isVisible())
         return nullptr;

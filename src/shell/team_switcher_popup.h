@@ -23,8 +23,8 @@ public:
     static constexpr int kWidth = 360;
     static constexpr int kMaxHeight = 400;
 
-    TeamSwitcherPopup(QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext,
-                      QWidget *parent = nullptr);
+    TeamSwitcherPopup(
+        QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext, QWidget *parent = nullptr);
 
     PageSearchField *searchField() const { return m_search; }
     QList<SessionTeamMembership> filteredTeams() const;
@@ -55,5 +55,5 @@ private:
 
 // Opens the switcher hanging 4 px under the anchor (the team pill), centred
 // on it; does nothing when the anchor is not on screen.
-ModalOverlay *showTeamSwitcherPopup(QWidget *anchor, QList<SessionTeamMembership> memberships,
-                                    TeamContextViewModel *teamContext);
+ModalOverlay *showTeamSwitcherPopup(
+    QWidget *anchor, QList<SessionTeamMembership> memberships, TeamContextViewModel *teamContext);

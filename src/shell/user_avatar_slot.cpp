@@ -5,9 +5,9 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/team_cards.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -55,7 +55,7 @@ QCoro::Task<void> signOutThenLeave(QPointer<UserAvatarSlot> slot)
         // rather than pretend it is gone.
         qDebug().noquote() << QStringLiteral("[UserAvatarSlot] signOut incomplete: stored sign-in not yet deleted");
         showWarning(slot, QStringLiteral("I couldn't remove your sign-in from this computer"),
-                    QStringLiteral("I'll try again the next time the app starts."));
+            QStringLiteral("I'll try again the next time the app starts."));
     }
     if (Navigator *navigator = Navigator::current())
         navigator->go(QStringLiteral("/login"));
@@ -88,8 +88,8 @@ protected:
         font.setWeight(QFont::Medium);
         painter.setFont(font);
         painter.setPen(kSignOutRed);
-        painter.drawText(QRectF(44, 0, width() - 52, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         QStringLiteral("Sign out"));
+        painter.drawText(
+            QRectF(44, 0, width() - 52, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Sign out"));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -110,7 +110,8 @@ private:
 };
 } // namespace
 
-UserAvatarSlot::UserAvatarSlot(QWidget *parent) : QWidget(parent)
+UserAvatarSlot::UserAvatarSlot(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("userAvatarSlot"));
     setAttribute(Qt::WA_Hover);
@@ -192,8 +193,8 @@ ModalOverlay *UserAvatarSlot::showPopover()
         const QSize hint = card->sizeHint();
         // Beside the rail, level with the avatar: 80 from the left and 24
         // from the bottom, measured to the card inside its shadow room.
-        return QRect(80 - kShadowRoom, overlay.height() - 24 - hint.height() + kShadowRoom, hint.width(),
-                     hint.height());
+        return QRect(
+            80 - kShadowRoom, overlay.height() - 24 - hint.height() + kShadowRoom, hint.width(), hint.height());
     };
     return ModalHost::instance().open(this, card, std::move(options));
 }
@@ -205,8 +206,8 @@ void UserAvatarSlot::handleSignOut()
     detachTask(signOutThenLeave(QPointer<UserAvatarSlot>(this)), this, "signing out");
 }
 
-UserAvatarPopover::UserAvatarPopover(const QString &name, const QString &email, std::function<void()> onSignOut,
-                                     QWidget *parent)
+UserAvatarPopover::UserAvatarPopover(
+    const QString &name, const QString &email, std::function<void()> onSignOut, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("userAvatarPopover"));
@@ -243,7 +244,8 @@ UserAvatarPopover::UserAvatarPopover(const QString &name, const QString &email, 
 QSize UserAvatarPopover::sizeHint() const
 {
     const QSize content = layout()->sizeHint();
-    return {std::min(std::max(content.width(), 220 + 2 * kShadowRoom), kMaxWidth + 2 * kShadowRoom), content.height()};
+    return { std::min(std::max(content.width(), 220 + 2 * kShadowRoom), kMaxWidth + 2 * kShadowRoom),
+        content.height() };
 }
 
 void UserAvatarPopover::paintEvent(QPaintEvent *)
@@ -255,5 +257,5 @@ void UserAvatarPopover::paintEvent(QPaintEvent *)
     options.backgroundColor = AppTheme::bgCard();
     options.shadow = AppTheme::shadowThemedMd();
     BoxPainter::paint(painter, QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom),
-                      AppTheme::cleanCardDecorationThemed(options));
+        AppTheme::cleanCardDecorationThemed(options));
 }

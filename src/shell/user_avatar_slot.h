@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QPointer>
-#include <functional>
 #include <QWidget>
+#include <functional>
 
 class ModalOverlay;
 class RightTooltip;
@@ -26,7 +26,7 @@ public:
     // Signs out and goes to "/login" while the slot is still shown.
     void handleSignOut();
 
-    QSize sizeHint() const override { return {40, 40}; }
+    QSize sizeHint() const override { return { 40, 40 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,8 +45,8 @@ class UserAvatarPopover : public QWidget
     Q_OBJECT
 
 public:
-    UserAvatarPopover(const QString &name, const QString &email, std::function<void()> onSignOut,
-                      QWidget *parent = nullptr);
+    UserAvatarPopover(
+        const QString &name, const QString &email, std::function<void()> onSignOut, QWidget *parent = nullptr);
     QWidget *signOutRow() const { return m_signOut; }
     QSize sizeHint() const override;
 

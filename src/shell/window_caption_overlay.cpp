@@ -13,16 +13,18 @@ CaptionButton::Colors CaptionButton::colorsFor(bool closeButton, bool hovered, b
 {
     const QColor white = Qt::white;
     if (closeButton && (hovered || pressed))
-        return {QColor::fromRgba(0xFFC42B1C), white};
+        return { QColor::fromRgba(0xFFC42B1C), white };
     if (pressed)
-        return {QColor::fromRgba(dark ? 0x0BFFFFFF : 0x06000000), dark ? white : QColor::fromRgba(0xE4000000)};
+        return { QColor::fromRgba(dark ? 0x0BFFFFFF : 0x06000000), dark ? white : QColor::fromRgba(0xE4000000) };
     if (hovered)
-        return {QColor::fromRgba(dark ? 0x0FFFFFFF : 0x0A000000), dark ? white : QColor::fromRgba(0xE4000000)};
-    return {Qt::transparent, QColor::fromRgba(dark ? 0xE4FFFFFF : 0xE4000000)};
+        return { QColor::fromRgba(dark ? 0x0FFFFFFF : 0x0A000000), dark ? white : QColor::fromRgba(0xE4000000) };
+    return { Qt::transparent, QColor::fromRgba(dark ? 0xE4FFFFFF : 0xE4000000) };
 }
 
 CaptionButton::CaptionButton(char16_t glyph, bool closeButton, QWidget *parent)
-    : QAbstractButton(parent), m_glyph(glyph), m_close(closeButton)
+    : QAbstractButton(parent)
+    , m_glyph(glyph)
+    , m_close(closeButton)
 {
     setFixedSize(WindowCaptionOverlay::kButtonWidth, WindowCaptionOverlay::kStripHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -104,15 +106,17 @@ protected:
 class ResizeEdge : public QWidget
 {
 public:
-    ResizeEdge(Qt::Edges edges, QWidget *parent) : QWidget(parent), m_edges(edges)
+    ResizeEdge(Qt::Edges edges, QWidget *parent)
+        : QWidget(parent)
+        , m_edges(edges)
     {
         const bool horizontal = edges == Qt::TopEdge || edges == Qt::BottomEdge;
         const bool vertical = edges == Qt::LeftEdge || edges == Qt::RightEdge;
         setCursor(horizontal ? Qt::SizeVerCursor
-                  : vertical ? Qt::SizeHorCursor
-                  : (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
-                      ? Qt::SizeFDiagCursor
-                      : Qt::SizeBDiagCursor);
+                : vertical   ? Qt::SizeHorCursor
+                : (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+                ? Qt::SizeFDiagCursor
+                : Qt::SizeBDiagCursor);
     }
     Qt::Edges edges() const { return m_edges; }
 
@@ -128,7 +132,9 @@ private:
 };
 } // namespace
 
-WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window) : QObject(window), m_window(window)
+WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window)
+    : QObject(window)
+    , m_window(window)
 {
     m_dragStrip = new DragStrip(window);
     m_dragStrip->setObjectName(QStringLiteral("captionDragStrip"));
@@ -160,8 +166,8 @@ WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window) : QObject(window), m
     });
     connect(m_close, &QAbstractButton::clicked, this, [this] { WindowControls::close(m_window); });
 
-    for (Qt::Edges edges : {Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::BottomEdge),
-                            Qt::Edges(Qt::TopEdge), Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge})
+    for (Qt::Edges edges : { Qt::Edges(Qt::LeftEdge), Qt::Edges(Qt::RightEdge), Qt::Edges(Qt::BottomEdge),
+             Qt::Edges(Qt::TopEdge), Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge })
         m_edges.append(new ResizeEdge(edges, window));
 
     connect(&ShellTopBarMounted::instance(), &ShellTopBarMounted::changed, this, [this] { relayout(); });

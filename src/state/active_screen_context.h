@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -21,7 +20,9 @@ class ActiveScreenContext : public QObject
 public:
     using Builder = std::function<std::optional<ScreenSnapshot>()>;
 
-    explicit ActiveScreenContext(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ActiveScreenContext(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
 
     // route empty = the builder answers for every route.
     void setBuilder(const QObject *owner, Builder builder, std::optional<QString> route = std::nullopt);

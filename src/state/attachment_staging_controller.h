@@ -11,7 +11,9 @@ class AttachmentStagingController : public QObject
     Q_OBJECT
 
 public:
-    explicit AttachmentStagingController(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AttachmentStagingController(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
 
     void add(const Attachment &attachment);
     // An id that is not staged is ignored.

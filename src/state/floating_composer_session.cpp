@@ -1,7 +1,6 @@
 #include "state/floating_composer_session.h"
 
 #include <QTimer>
-
 #include <stdexcept>
 
 namespace {
@@ -24,39 +23,35 @@ bool ScopedBuildGuard::active()
 }
 
 LiteralSendBinding LiteralSendBinding::fbDm(QString conversationId, QString pageId, QString recipientId,
-                                            QString recipientName, std::function<void(const QString &)> onSent)
+    QString recipientName, std::function<void(const QString &)> onSent)
 {
-    return {QStringLiteral("fb_dm"), QStringLiteral("Messenger"), std::move(recipientName),
-            {{QStringLiteral("conversationId"), std::move(conversationId)},
-             {QStringLiteral("pageId"), std::move(pageId)},
-             {QStringLiteral("recipientId"), std::move(recipientId)}},
-            std::move(onSent)};
+    return { QStringLiteral("fb_dm"), QStringLiteral("Messenger"), std::move(recipientName),
+        { { QStringLiteral("conversationId"), std::move(conversationId) },
+            { QStringLiteral("pageId"), std::move(pageId) },
+            { QStringLiteral("recipientId"), std::move(recipientId) } },
+        std::move(onSent) };
 }
 
 LiteralSendBinding LiteralSendBinding::igDm(QString conversationId, QString pageId, QString igAccountId,
-                                            QString recipientId, QString recipientName,
-                                            std::function<void(const QString &)> onSent)
+    QString recipientId, QString recipientName, std::function<void(const QString &)> onSent)
 {
-    return {QStringLiteral("ig_dm"), QStringLiteral("Instagram DM"), std::move(recipientName),
-            {{QStringLiteral("conversationId"), std::move(conversationId)},
-             {QStringLiteral("pageId"), std::move(pageId)},
-             {QStringLiteral("igAccountId"), std::move(igAccountId)},
-             {QStringLiteral("recipientId"), std::move(recipientId)}},
-            std::move(onSent)};
+    return { QStringLiteral("ig_dm"), QStringLiteral("Instagram DM"), std::move(recipientName),
+        { { QStringLiteral("conversationId"), std::move(conversationId) },
+            { QStringLiteral("pageId"), std::move(pageId) }, { QStringLiteral("igAccountId"), std::move(igAccountId) },
+            { QStringLiteral("recipientId"), std::move(recipientId) } },
+        std::move(onSent) };
 }
 
-LiteralSendBinding LiteralSendBinding::whatsappDm(QString contactPhone, QString recipientName,
-                                                  std::function<void(const QString &)> onSent)
+LiteralSendBinding LiteralSendBinding::whatsappDm(
+    QString contactPhone, QString recipientName, std::function<void(const QString &)> onSent)
 {
-    return {QStringLiteral("whatsapp_dm"), QStringLiteral("WhatsApp"), std::move(recipientName),
-            {{QStringLiteral("contactPhone"), std::move(contactPhone)}}, std::move(onSent)};
+    return { QStringLiteral("whatsapp_dm"), QStringLiteral("WhatsApp"), std::move(recipientName),
+        { { QStringLiteral("contactPhone"), std::move(contactPhone) } }, std::move(onSent) };
 }
 
 std::shared_ptr<const ComposerCapabilities> ComposerCapabilities::make(std::optional<LiteralSendBinding> binding,
-                                                                       bool paPending,
-                                                                       std::optional<QString> youModeHint,
-                                                                       std::optional<QString> youDisclaimer,
-                                                                       std::optional<ComposerMode> defaultMode)
+    bool paPending, std::optional<QString> youModeHint, std::optional<QString> youDisclaimer,
+    std::optional<ComposerMode> defaultMode)
 {
     auto caps = std::make_shared<ComposerCapabilities>();
     const bool literal = binding.has_value() && !paPending;
@@ -75,9 +70,9 @@ const std::shared_ptr<const ComposerCapabilities> &ComposerCapabilities::aiOnly(
 }
 
 FloatingComposerSession::FloatingComposerSession(QObject *parent)
-    : QObject(parent), m_capabilities(ComposerCapabilities::aiOnly())
-{
-}
+    : QObject(parent)
+    , m_capabilities(ComposerCapabilities::aiOnly())
+{ }
 
 void FloatingComposerSession::notify()
 {
@@ -95,9 +90,10 @@ void FloatingComposerSession::notify()
 }
 
 void FloatingComposerSession::attach(ChatService *chat, std::optional<QString> conversationId,
-                                     std::function<void()> onPickFromLibrary, const void *pickToken)
+    std::function<void()> onPickFromLibrary, const void *pickToken)
 {
-    const bool samePick = pickToken == m_pickToken && static_cast<bool>(onPickFromLibrary) == static_cast<bool>(m_onPick);
+    const bool samePick
+        = pickToken == m_pickToken && static_cast<bool>(onPickFromLibrary) == static_cast<bool>(m_onPick);
     if (chat == m_chatService && conversationId == m_conversationId && samePick)
         return;
     m_chatService = chat;
@@ -117,8 +113,8 @@ void FloatingComposerSession::detach(const void *owner)
 
 void FloatingComposerSession::forceDetach()
 {
-    const bool detached = !m_chatService && !m_conversationId && !m_onPick
-                          && m_capabilities == ComposerCapabilities::aiOnly();
+    const bool detached
+        = !m_chatService && !m_conversationId && !m_onPick && m_capabilities == ComposerCapabilities::aiOnly();
     if (detached)
         return;
     m_chatService = nullptr;

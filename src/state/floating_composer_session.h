@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,11 +24,11 @@ struct LiteralSendBinding
     std::function<void(const QString &)> onSent;
 
     static LiteralSendBinding fbDm(QString conversationId, QString pageId, QString recipientId, QString recipientName,
-                                   std::function<void(const QString &)> onSent = {});
+        std::function<void(const QString &)> onSent = {});
     static LiteralSendBinding igDm(QString conversationId, QString pageId, QString igAccountId, QString recipientId,
-                                   QString recipientName, std::function<void(const QString &)> onSent = {});
-    static LiteralSendBinding whatsappDm(QString contactPhone, QString recipientName,
-                                         std::function<void(const QString &)> onSent = {});
+        QString recipientName, std::function<void(const QString &)> onSent = {});
+    static LiteralSendBinding whatsappDm(
+        QString contactPhone, QString recipientName, std::function<void(const QString &)> onSent = {});
 };
 
 // What the composer may do on the current surface. Compared by identity: a
@@ -44,10 +43,8 @@ struct ComposerCapabilities
 
     // defaultMode follows the binding unless given.
     static std::shared_ptr<const ComposerCapabilities> make(std::optional<LiteralSendBinding> binding = std::nullopt,
-                                                            bool paPending = false,
-                                                            std::optional<QString> youModeHint = std::nullopt,
-                                                            std::optional<QString> youDisclaimer = std::nullopt,
-                                                            std::optional<ComposerMode> defaultMode = std::nullopt);
+        bool paPending = false, std::optional<QString> youModeHint = std::nullopt,
+        std::optional<QString> youDisclaimer = std::nullopt, std::optional<ComposerMode> defaultMode = std::nullopt);
     static const std::shared_ptr<const ComposerCapabilities> &aiOnly();
 };
 
@@ -87,7 +84,7 @@ public:
     // pickToken identifies the library-pick callback (std::function has no
     // identity); the same chat, id and token again changes nothing.
     void attach(ChatService *chat, std::optional<QString> conversationId, std::function<void()> onPickFromLibrary = {},
-                const void *pickToken = nullptr);
+        const void *pickToken = nullptr);
     // owner: the attached chat service or the current capabilities object.
     void detach(const void *owner);
     void forceDetach();

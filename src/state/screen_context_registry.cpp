@@ -18,7 +18,7 @@ void ScreenContextRegistry::registerModule(const QString &key, const ScreenSnaps
             return;
         }
     }
-    m_modules.append({key, module});
+    m_modules.append({ key, module });
 }
 
 void ScreenContextRegistry::unregisterModule(const QString &key)

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <optional>
 
 // Collects, per dashboard tile, what the tile shows, so a message sent from the
@@ -17,7 +16,9 @@ class ScreenContextRegistry
 public:
     static ScreenContextRegistry &dashboard();
 
-    explicit ScreenContextRegistry(QString name) : m_name(std::move(name)) {}
+    explicit ScreenContextRegistry(QString name)
+        : m_name(std::move(name))
+    { }
 
     const QString &name() const { return m_name; }
     void registerModule(const QString &key, const ScreenSnapshotModule &module);

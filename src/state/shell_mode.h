@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The shell's modes, in matching order: the first mode with a prefix that

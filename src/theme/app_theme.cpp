@@ -4,7 +4,6 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStandardPaths>
-
 #include <algorithm>
 #include <cmath>
 
@@ -155,9 +154,9 @@ QColor AppTheme::avatarBg()
 QList<ThemeShadow> AppTheme::shadowThemedLight()
 {
     return {
-        {argb(0x03000000), {0, 1}, 4, 0},
-        {argb(0x04000000), {0, 4}, 16, -2},
-        {argb(0x02000000), {0, 10}, 32, -4},
+        { argb(0x03000000), { 0, 1 }, 4, 0 },
+        { argb(0x04000000), { 0, 4 }, 16, -2 },
+        { argb(0x02000000), { 0, 10 }, 32, -4 },
     };
 }
 
@@ -171,11 +170,11 @@ QList<ThemeShadow> AppTheme::shadowThemed()
 QList<ThemeShadow> AppTheme::shadowThemedMd()
 {
     if (isDark())
-        return {{argb(0x20000000), {0, 2}, 8, 0}};
+        return { { argb(0x20000000), { 0, 2 }, 8, 0 } };
     return {
-        {argb(0x06000000), {0, 2}, 8, -2},
-        {argb(0x08000000), {0, 10}, 28, -4},
-        {argb(0x04000000), {0, 20}, 48, -8},
+        { argb(0x06000000), { 0, 2 }, 8, -2 },
+        { argb(0x08000000), { 0, 10 }, 28, -4 },
+        { argb(0x04000000), { 0, 20 }, 48, -8 },
     };
 }
 
@@ -218,25 +217,37 @@ BoxDecoration AppTheme::bottomSheetDecorationThemed()
     box.color = bgCard();
     box.radiusTopLeft = box.radiusTopRight = 20;
     if (!isDark())
-        box.shadows = {{argb(0x0A000000), {0, -4}, 16, 0}};
+        box.shadows = { { argb(0x0A000000), { 0, -4 }, 16, 0 } };
     return box;
 }
 
 TextStyle AppTheme::textStyle(TextRole role)
 {
     switch (role) {
-    case TextRole::DisplayLarge: return {38, 700, -0.2, 1.2, txtPrimary()};
-    case TextRole::DisplayMedium: return {30, 700, 0, 1.25, txtPrimary()};
-    case TextRole::DisplaySmall: return {26, 600, 0.1, 1.3, txtPrimary()};
-    case TextRole::HeadlineLarge: return {22, 600, 0.1, 1.4, txtPrimary()};
-    case TextRole::HeadlineMedium: return {20, 600, 0.15, 1.4, txtPrimary()};
-    case TextRole::HeadlineSmall: return {18, 600, 0.2, 1.4, txtPrimary()};
-    case TextRole::BodyLarge: return {17, 400, 0.2, 1.6, txtPrimary()};
-    case TextRole::BodyMedium: return {16, 400, 0.2, 1.55, txtPrimary()};
-    case TextRole::BodySmall: return {14, 300, 0.25, 1.4, txtSecondary()};
-    case TextRole::LabelLarge: return {16, 500, 0.2, 1.4, txtSecondary()};
-    case TextRole::LabelMedium: return {14, 400, 0.2, 1.4, txtSecondary()};
-    case TextRole::LabelSmall: return {12, 300, 0.6, 1.4, txtTertiary()};
+    case TextRole::DisplayLarge:
+        return { 38, 700, -0.2, 1.2, txtPrimary() };
+    case TextRole::DisplayMedium:
+        return { 30, 700, 0, 1.25, txtPrimary() };
+    case TextRole::DisplaySmall:
+        return { 26, 600, 0.1, 1.3, txtPrimary() };
+    case TextRole::HeadlineLarge:
+        return { 22, 600, 0.1, 1.4, txtPrimary() };
+    case TextRole::HeadlineMedium:
+        return { 20, 600, 0.15, 1.4, txtPrimary() };
+    case TextRole::HeadlineSmall:
+        return { 18, 600, 0.2, 1.4, txtPrimary() };
+    case TextRole::BodyLarge:
+        return { 17, 400, 0.2, 1.6, txtPrimary() };
+    case TextRole::BodyMedium:
+        return { 16, 400, 0.2, 1.55, txtPrimary() };
+    case TextRole::BodySmall:
+        return { 14, 300, 0.25, 1.4, txtSecondary() };
+    case TextRole::LabelLarge:
+        return { 16, 500, 0.2, 1.4, txtSecondary() };
+    case TextRole::LabelMedium:
+        return { 14, 400, 0.2, 1.4, txtSecondary() };
+    case TextRole::LabelSmall:
+        return { 12, 300, 0.6, 1.4, txtTertiary() };
     }
     return {};
 }
@@ -282,7 +293,7 @@ QPalette AppTheme::palette()
     p.setColor(QPalette::Mid, bdrMedium());
     p.setColor(QPalette::Dark, bdrStrong());
     p.setColor(QPalette::Shadow, argb(0xFF000000));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText }) {
         p.setColor(QPalette::Disabled, role, txtMuted());
     }
     return p;
@@ -302,28 +313,31 @@ QString AppTheme::styleSheet(qreal zoom)
     const QColor handle = withOpacity(txtPrimary(), isDark() ? 0.28 : 0.22);
     const QColor handleHover = withOpacity(txtPrimary(), isDark() ? 0.42 : 0.36);
     QString css;
-    css += QStringLiteral("QToolTip { color: %1; background: %2; border: none; padding: %3px %4px; border-radius: %5px; }\n")
-               .arg(rgba(palette().color(QPalette::ToolTipText)), rgba(palette().color(QPalette::ToolTipBase)),
-                    px(5), px(8), px(6));
+    css += QStringLiteral(
+        "QToolTip { color: %1; background: %2; border: none; padding: %3px %4px; border-radius: %5px; }\n")
+               .arg(rgba(palette().color(QPalette::ToolTipText)), rgba(palette().color(QPalette::ToolTipBase)), px(5),
+                   px(8), px(6));
     css += QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
                           " border-radius: %4px; padding: %5px %6px; selection-background-color: %7; }\n")
                .arg(rgba(bgSecondary()), rgba(txtPrimary()), rgba(bdrLight()), px(6), px(8), px(12),
-                    rgba(withOpacity(accentAdapted(primary()), 0.35)));
+                   rgba(withOpacity(accentAdapted(primary()), 0.35)));
     css += QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border: 2px solid %1; }\n")
                .arg(rgba(accentAdapted(primary())));
-    css += QStringLiteral("QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }\n"
-                          "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }\n"
-                          "QScrollBar::handle { background: %2; border-radius: %3px; min-height: %4px; min-width: %4px; margin: %5px; }\n"
-                          "QScrollBar::handle:hover { background: %6; }\n"
-                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
-                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
+    css += QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: %1px; margin: 0; }\n"
+        "QScrollBar:horizontal { background: transparent; height: %1px; margin: 0; }\n"
+        "QScrollBar::handle { background: %2; border-radius: %3px; min-height: %4px; min-width: %4px; margin: %5px; }\n"
+        "QScrollBar::handle:hover { background: %6; }\n"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }\n")
                .arg(px(10), rgba(handle), px(3), px(32), px(2), rgba(handleHover));
     css += QStringLiteral("QScrollArea { background: transparent; border: none; }\n");
-    css += QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3; border-radius: %4px; padding: %5px; }\n"
-                          "QMenu::item { padding: %6px %7px; border-radius: %8px; }\n"
-                          "QMenu::item:selected { background: %9; }\n")
+    css += QStringLiteral(
+        "QMenu { background: %1; color: %2; border: 0.5px solid %3; border-radius: %4px; padding: %5px; }\n"
+        "QMenu::item { padding: %6px %7px; border-radius: %8px; }\n"
+        "QMenu::item:selected { background: %9; }\n")
                .arg(rgba(bgCard()), rgba(txtPrimary()), rgba(isDark() ? argb(0x30FFFFFF) : argb(0x20000000)), px(8),
-                    px(4), px(6), px(12), px(6), rgba(subtleOverlay(0.05)));
+                   px(4), px(6), px(12), px(6), rgba(subtleOverlay(0.05)));
     return css;
 }
 
@@ -333,13 +347,13 @@ void AppTheme::loadFonts()
         return;
     QString family;
     for (const char *file :
-         {"Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf"}) {
+        { "Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf" }) {
         const QString found = addFirstFont(interCandidates(QString::fromLatin1(file)));
         if (family.isEmpty())
             family = found;
     }
     g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
-    const QString icons = addFirstFont({QStringLiteral(":/assets/fonts/lucide.ttf")});
+    const QString icons = addFirstFont({ QStringLiteral(":/assets/fonts/lucide.ttf") });
     g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
 }
 
@@ -366,29 +380,29 @@ QFont AppTheme::iconFont(qreal px)
 std::optional<QString> AppTheme::providerIconAsset(const QString &provider, const std::optional<QString> &fallback)
 {
     static const QHash<QString, QString> table = {
-        {QStringLiteral("twitter"), QStringLiteral("x")},
-        {QStringLiteral("x"), QStringLiteral("x")},
-        {QStringLiteral("youtube"), QStringLiteral("youtube")},
-        {QStringLiteral("facebook"), QStringLiteral("facebook")},
-        {QStringLiteral("meta_ads"), QStringLiteral("facebook")},
-        {QStringLiteral("instagram"), QStringLiteral("instagram")},
-        {QStringLiteral("linkedin"), QStringLiteral("linkedin")},
-        {QStringLiteral("reddit"), QStringLiteral("reddit")},
-        {QStringLiteral("news"), QStringLiteral("news")},
-        {QStringLiteral("newspaper"), QStringLiteral("newspaper")},
-        {QStringLiteral("telegram"), QStringLiteral("telegram")},
-        {QStringLiteral("whatsapp"), QStringLiteral("whatsapp")},
-        {QStringLiteral("medium"), QStringLiteral("medium")},
-        {QStringLiteral("pinterest"), QStringLiteral("pinterest")},
-        {QStringLiteral("tiktok"), QStringLiteral("tiktok")},
-        {QStringLiteral("snapchat"), QStringLiteral("snapchat")},
-        {QStringLiteral("quora"), QStringLiteral("quora")},
-        {QStringLiteral("github"), QStringLiteral("github")},
-        {QStringLiteral("email"), QStringLiteral("email")},
-        {QStringLiteral("rtsp_camera"), QStringLiteral("automated")},
-        {QStringLiteral("manual_csv"), QStringLiteral("automated")},
-        {QStringLiteral("webhook_generic"), QStringLiteral("automated")},
-        {QStringLiteral("connection"), QStringLiteral("automated")},
+        { QStringLiteral("twitter"), QStringLiteral("x") },
+        { QStringLiteral("x"), QStringLiteral("x") },
+        { QStringLiteral("youtube"), QStringLiteral("youtube") },
+        { QStringLiteral("facebook"), QStringLiteral("facebook") },
+        { QStringLiteral("meta_ads"), QStringLiteral("facebook") },
+        { QStringLiteral("instagram"), QStringLiteral("instagram") },
+        { QStringLiteral("linkedin"), QStringLiteral("linkedin") },
+        { QStringLiteral("reddit"), QStringLiteral("reddit") },
+        { QStringLiteral("news"), QStringLiteral("news") },
+        { QStringLiteral("newspaper"), QStringLiteral("newspaper") },
+        { QStringLiteral("telegram"), QStringLiteral("telegram") },
+        { QStringLiteral("whatsapp"), QStringLiteral("whatsapp") },
+        { QStringLiteral("medium"), QStringLiteral("medium") },
+        { QStringLiteral("pinterest"), QStringLiteral("pinterest") },
+        { QStringLiteral("tiktok"), QStringLiteral("tiktok") },
+        { QStringLiteral("snapchat"), QStringLiteral("snapchat") },
+        { QStringLiteral("quora"), QStringLiteral("quora") },
+        { QStringLiteral("github"), QStringLiteral("github") },
+        { QStringLiteral("email"), QStringLiteral("email") },
+        { QStringLiteral("rtsp_camera"), QStringLiteral("automated") },
+        { QStringLiteral("manual_csv"), QStringLiteral("automated") },
+        { QStringLiteral("webhook_generic"), QStringLiteral("automated") },
+        { QStringLiteral("connection"), QStringLiteral("automated") },
     };
     if (provider.isEmpty())
         return fallback;
@@ -400,8 +414,8 @@ std::optional<QString> AppTheme::providerIconAsset(const QString &provider, cons
 
 QColor AppTheme::stripColorFor(const QString &text)
 {
-    static constexpr QRgb palette[12] = {0xFF130303, 0xFFE53935, 0xFFFB8C00, 0xFFFFB300, 0xFF7CB342, 0xFF43A047,
-                                         0xFF00897B, 0xFF00ACC1, 0xFF1E88E5, 0xFF3949AB, 0xFF8E24AA, 0xFFD81B60};
+    static constexpr QRgb palette[12] = { 0xFF130303, 0xFFE53935, 0xFFFB8C00, 0xFFFFB300, 0xFF7CB342, 0xFF43A047,
+        0xFF00897B, 0xFF00ACC1, 0xFF1E88E5, 0xFF3949AB, 0xFF8E24AA, 0xFFD81B60 };
     // Unsigned arithmetic: the running hash times 31 overflows 32 bits.
     quint64 hash = 0;
     for (const char32_t codePoint : text.toUcs4())

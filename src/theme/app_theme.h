@@ -6,46 +6,45 @@
 #include <QPalette>
 #include <QPointF>
 #include <QString>
-
 #include <optional>
 
 // Every context colour of the client, light value then dark value. One list
 // so the two variants can never disagree about which tokens exist.
-#define APP_THEME_TOKENS(X)                                   \
-    X(bg, 0xFFF5F1E8, 0xFF1E1E1E)                             \
-    X(bgSecondary, 0xFFF3F0EA, 0xFF282828)                    \
-    X(bgTertiary, 0xFFEDE9E0, 0xFF353535)                     \
-    X(bgCard, 0xFFFAF8F4, 0xFF2D2D2D)                         \
-    X(txtPrimary, 0xFF1A1A1A, 0xFFB8B8B8)                     \
-    X(txtSecondary, 0xFF555B64, 0xFF909090)                   \
-    X(txtTertiary, 0xFF7D8590, 0xFF707070)                    \
-    X(txtMuted, 0xFFD1D5DB, 0xFF5A5A5A)                       \
-    X(bdrLight, 0xFFEAE7E2, 0xFF3C3C3C)                       \
-    X(bdrNeutral, 0x20000000, 0x30FFFFFF)                     \
-    X(bdrMedium, 0xFFDCD8D0, 0xFF4A4A4A)                      \
-    X(bdrStrong, 0xFFB8B0A4, 0xFF505050)                      \
-    X(dividerClr, 0x1A111827, 0xFF333333)                     \
-    X(warningClr, 0xFFCA5D00, 0xFFE8A33D)                     \
-    X(warningBg, 0xFFFFF4E1, 0xFF2E2518)                      \
-    X(infoClr, 0xFF0078D4, 0xFF4DA3E8)                        \
-    X(infoBg, 0xFFE1F5FE, 0xFF1A2230)                         \
-    X(successClr, 0xFF0F7B0F, 0xFF34A853)                     \
-    X(successBg, 0xFFE1F5E1, 0xFF1A2E1A)                      \
-    X(errorBg, 0xFFFFE7E8, 0xFF2E1A1A)                        \
-    X(warmSurfaceClr, 0xFFFCFAF8, 0xFF2D2D2D)                 \
-    X(warmSurfaceMutedClr, 0xFFFAF7F4, 0xFF282828)            \
-    X(warmTextNearBlackClr, 0xFF2D2923, 0xFFB8B8B8)           \
-    X(warmTextBodyClr, 0xFF5C564E, 0xFF909090)                \
-    X(warmTextMutedClr, 0xFF8C837A, 0xFF707070)               \
-    X(warmBorderSubtleClr, 0xFFE8E2DA, 0xFF3C3C3C)            \
-    X(shimmerBg, 0xFFF5F5F2, 0xFF222222)                      \
-    X(shimmerHl, 0xFFFFFFFF, 0xFF363636)                      \
-    X(chatBubbleUser, 0xFFE8E2D2, 0xFF333333)                 \
-    X(sidebarBackground, 0xFFF0ECE3, 0xFF181818)              \
-    X(sidebarBorderColor, 0xFFE4DFD5, 0xFF3C3C3C)             \
-    X(panelSurface, 0xFFE9E3D6, 0xFF2D2D2D)                   \
-    X(documentCanvas, 0xFFFFFFFF, 0xFF1F1F1F)                 \
-    X(documentGridLine, 0xFFE5E5E5, 0xFF333333)               \
+#define APP_THEME_TOKENS(X)                                                                                            \
+    X(bg, 0xFFF5F1E8, 0xFF1E1E1E)                                                                                      \
+    X(bgSecondary, 0xFFF3F0EA, 0xFF282828)                                                                             \
+    X(bgTertiary, 0xFFEDE9E0, 0xFF353535)                                                                              \
+    X(bgCard, 0xFFFAF8F4, 0xFF2D2D2D)                                                                                  \
+    X(txtPrimary, 0xFF1A1A1A, 0xFFB8B8B8)                                                                              \
+    X(txtSecondary, 0xFF555B64, 0xFF909090)                                                                            \
+    X(txtTertiary, 0xFF7D8590, 0xFF707070)                                                                             \
+    X(txtMuted, 0xFFD1D5DB, 0xFF5A5A5A)                                                                                \
+    X(bdrLight, 0xFFEAE7E2, 0xFF3C3C3C)                                                                                \
+    X(bdrNeutral, 0x20000000, 0x30FFFFFF)                                                                              \
+    X(bdrMedium, 0xFFDCD8D0, 0xFF4A4A4A)                                                                               \
+    X(bdrStrong, 0xFFB8B0A4, 0xFF505050)                                                                               \
+    X(dividerClr, 0x1A111827, 0xFF333333)                                                                              \
+    X(warningClr, 0xFFCA5D00, 0xFFE8A33D)                                                                              \
+    X(warningBg, 0xFFFFF4E1, 0xFF2E2518)                                                                               \
+    X(infoClr, 0xFF0078D4, 0xFF4DA3E8)                                                                                 \
+    X(infoBg, 0xFFE1F5FE, 0xFF1A2230)                                                                                  \
+    X(successClr, 0xFF0F7B0F, 0xFF34A853)                                                                              \
+    X(successBg, 0xFFE1F5E1, 0xFF1A2E1A)                                                                               \
+    X(errorBg, 0xFFFFE7E8, 0xFF2E1A1A)                                                                                 \
+    X(warmSurfaceClr, 0xFFFCFAF8, 0xFF2D2D2D)                                                                          \
+    X(warmSurfaceMutedClr, 0xFFFAF7F4, 0xFF282828)                                                                     \
+    X(warmTextNearBlackClr, 0xFF2D2923, 0xFFB8B8B8)                                                                    \
+    X(warmTextBodyClr, 0xFF5C564E, 0xFF909090)                                                                         \
+    X(warmTextMutedClr, 0xFF8C837A, 0xFF707070)                                                                        \
+    X(warmBorderSubtleClr, 0xFFE8E2DA, 0xFF3C3C3C)                                                                     \
+    X(shimmerBg, 0xFFF5F5F2, 0xFF222222)                                                                               \
+    X(shimmerHl, 0xFFFFFFFF, 0xFF363636)                                                                               \
+    X(chatBubbleUser, 0xFFE8E2D2, 0xFF333333)                                                                          \
+    X(sidebarBackground, 0xFFF0ECE3, 0xFF181818)                                                                       \
+    X(sidebarBorderColor, 0xFFE4DFD5, 0xFF3C3C3C)                                                                      \
+    X(panelSurface, 0xFFE9E3D6, 0xFF2D2D2D)                                                                            \
+    X(documentCanvas, 0xFFFFFFFF, 0xFF1F1F1F)                                                                          \
+    X(documentGridLine, 0xFFE5E5E5, 0xFF333333)                                                                        \
     X(hitlCardBg, 0xFFFDF6F0, 0xFF2A2420)
 
 struct ThemeShadow
@@ -62,7 +61,7 @@ struct ThemeShadow
 struct BoxDecoration
 {
     QColor color;
-    QColor borderColor;         // invalid = no border
+    QColor borderColor; // invalid = no border
     qreal borderWidth = 0;
     qreal radiusTopLeft = 0;
     qreal radiusTopRight = 0;
@@ -116,8 +115,7 @@ struct TextStyle
 struct ColorSchemeColors
 {
     bool dark = false;
-    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, background,
-        onBackground;
+    QColor primary, onPrimary, secondary, onSecondary, error, onError, surface, onSurface, background, onBackground;
 };
 
 // The one source of every colour, text style, shadow and decoration. Tokens
@@ -146,7 +144,7 @@ public:
     // Only the theme controller (and tests) set the active brightness.
     static void setDark(bool dark);
 
-#define APP_THEME_DECLARE(name, light, dark) \
+#define APP_THEME_DECLARE(name, light, dark)                                                                           \
     static QColor name() { return pick(light, dark); }
     APP_THEME_TOKENS(APP_THEME_DECLARE)
 #undef APP_THEME_DECLARE
@@ -190,8 +188,8 @@ public:
     // Registers the bundled fonts once; later calls do nothing.
     static void loadFonts();
 
-    static std::optional<QString> providerIconAsset(const QString &provider,
-                                                    const std::optional<QString> &fallback = std::nullopt);
+    static std::optional<QString> providerIconAsset(
+        const QString &provider, const std::optional<QString> &fallback = std::nullopt);
     static QColor stripColorFor(const QString &text);
 
 private:

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
-
 #include <memory>
 
 namespace {

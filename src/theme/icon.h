@@ -18,6 +18,5 @@ public:
     static void paint(QPainter &painter, const QString &name, const QColor &color, const QRectF &rect);
 
     // A glyph of the icon font centred in rect.
-    static void paintGlyph(QPainter &painter, char32_t codePoint, const QColor &color, const QRectF &rect,
-                           qreal px);
+    static void paintGlyph(QPainter &painter, char32_t codePoint, const QColor &color, const QRectF &rect, qreal px);
 };

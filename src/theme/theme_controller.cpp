@@ -24,8 +24,8 @@ void ThemeController::refreshSystemPreference()
 void ThemeController::applyMode()
 {
     const ThemeMode mode = m_provider ? m_provider->themeMode() : ThemeMode::System;
-    const bool dark = mode == ThemeMode::Dark
-                      || (mode == ThemeMode::System && SystemColorScheme::prefersDark(m_systemPalette));
+    const bool dark
+        = mode == ThemeMode::Dark || (mode == ThemeMode::System && SystemColorScheme::prefersDark(m_systemPalette));
     apply(dark);
 }
 

@@ -4,8 +4,8 @@
 #include "utils/wire_words.h"
 
 namespace {
-constexpr std::array kModeWords{WireWord{ThemeMode::System, "system"}, WireWord{ThemeMode::Light, "light"},
-                                WireWord{ThemeMode::Dark, "dark"}};
+constexpr std::array kModeWords { WireWord { ThemeMode::System, "system" }, WireWord { ThemeMode::Light, "light" },
+    WireWord { ThemeMode::Dark, "dark" } };
 } // namespace
 
 QString toWire(ThemeMode mode)
@@ -39,8 +39,14 @@ void ThemeProvider::setThemeMode(ThemeMode mode)
 void ThemeProvider::cycle()
 {
     switch (m_mode) {
-    case ThemeMode::System: setThemeMode(ThemeMode::Light); break;
-    case ThemeMode::Light: setThemeMode(ThemeMode::Dark); break;
-    case ThemeMode::Dark: setThemeMode(ThemeMode::System); break;
+    case ThemeMode::System:
+        setThemeMode(ThemeMode::Light);
+        break;
+    case ThemeMode::Light:
+        setThemeMode(ThemeMode::Dark);
+        break;
+    case ThemeMode::Dark:
+        setThemeMode(ThemeMode::System);
+        break;
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -66,10 +65,14 @@ ZoomProvider::KeyAction ZoomProvider::actionFor(const QKeyEvent &event)
         return KeyAction::None;
     switch (event.key()) {
     case Qt::Key_Equal:
-    case Qt::Key_Plus: return KeyAction::In;
-    case Qt::Key_Minus: return KeyAction::Out;
-    case Qt::Key_0: return KeyAction::Reset;
-    default: return KeyAction::None;
+    case Qt::Key_Plus:
+        return KeyAction::In;
+    case Qt::Key_Minus:
+        return KeyAction::Out;
+    case Qt::Key_0:
+        return KeyAction::Reset;
+    default:
+        return KeyAction::None;
     }
 }
 
@@ -78,10 +81,17 @@ bool ZoomProvider::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     switch (actionFor(*static_cast<QKeyEvent *>(event))) {
-    case KeyAction::In: zoomIn(); return true;
-    case KeyAction::Out: zoomOut(); return true;
-    case KeyAction::Reset: reset(); return true;
-    case KeyAction::None: break;
+    case KeyAction::In:
+        zoomIn();
+        return true;
+    case KeyAction::Out:
+        zoomOut();
+        return true;
+    case KeyAction::Reset:
+        reset();
+        return true;
+    case KeyAction::None:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QLoggingCategory>
 #include <QPointer>
-
 #include <exception>
 #include <functional>
 #include <utility>
@@ -39,8 +38,7 @@ void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what,
     }(std::move(task), QPointer<const QObject>(context), what, std::move(onDone));
 }
 
-template<typename T>
-void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what)
+template<typename T> void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what)
 {
     if constexpr (std::is_void_v<T>)
         detachTask(std::move(task), context, what, [] {});

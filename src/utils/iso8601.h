@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 // ISO-8601 as the service writes it: "Z" or an offset gives UTC, no zone gives

@@ -3,7 +3,6 @@
 #include "utils/iso8601.h"
 
 #include <QJsonDocument>
-
 #include <cmath>
 
 namespace json {
@@ -165,7 +164,7 @@ QString textForm(const QJsonValue &value)
 
 std::optional<QJsonObject> parseObject(const QByteArray &bytes)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;

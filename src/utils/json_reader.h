@@ -6,7 +6,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -18,8 +17,7 @@ class JsonShapeError : public std::runtime_error
 public:
     explicit JsonShapeError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
     QString message() const { return QString::fromStdString(what()); }
 };
 

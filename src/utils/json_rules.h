@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Reading rules shared by the dashboard records and the chat payloads, on top
@@ -57,8 +56,7 @@ auto recordList(const QJsonValue &value, Parse parse) -> QList<typename decltype
 }
 
 // As recordList, for parsers that always give a record.
-template<typename Parse>
-auto objectList(const QJsonValue &value, Parse parse) -> QList<decltype(parse(QJsonObject()))>
+template<typename Parse> auto objectList(const QJsonValue &value, Parse parse) -> QList<decltype(parse(QJsonObject()))>
 {
     QList<decltype(parse(QJsonObject()))> out;
     if (!value.isArray())

@@ -5,9 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
-
 #include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 
 // JSON whose key order and number form are part of what we send.

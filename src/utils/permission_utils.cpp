@@ -7,58 +7,57 @@
 #include <QDebug>
 #include <QPair>
 #include <QTimer>
-
 #include <array>
 
 namespace {
 // Ordered: the first prefix that matches decides.
-const std::array<QPair<const char *, const char *>, 23> kRoutePermissions{{
-    {"/tasks", "task_view"},
-    {"/calendar", "calendar_view"},
-    {"/analytics", "analytics_access"},
-    {"/audit", "analytics_access"},
-    {"/team", "team_view"},
-    {"/notes", "notes_management"},
-    {"/contacts", "contacts_view"},
-    {"/content", "content_management"},
-    {"/updates", "social_media_view"},
-    {"/digests", "content_management"},
-    {"/digest", "content_management"},
-    {"/decisions", "mandates_view"},
-    {"/documents", "files_management"},
-    {"/conversation", "ai_chat"},
-    {"/chat", "ai_chat"},
-    {"/my-leaders", "leader_support_view"},
-    {"/goals", "goals_view"},
-    {"/profile/brand-kit", "brand_kit_view"},
-    {"/profile/what-i-make", "skill_usage"},
-    {"/configurations/whatsapp-templates", "messaging_view"},
-    {"/configurations/email-templates", "messaging_view"},
-    {"/configurations/sms-templates", "messaging_view"},
-    {"/configurations/voice-templates", "messaging_view"},
-}};
+const std::array<QPair<const char *, const char *>, 23> kRoutePermissions { {
+    { "/tasks", "task_view" },
+    { "/calendar", "calendar_view" },
+    { "/analytics", "analytics_access" },
+    { "/audit", "analytics_access" },
+    { "/team", "team_view" },
+    { "/notes", "notes_management" },
+    { "/contacts", "contacts_view" },
+    { "/content", "content_management" },
+    { "/updates", "social_media_view" },
+    { "/digests", "content_management" },
+    { "/digest", "content_management" },
+    { "/decisions", "mandates_view" },
+    { "/documents", "files_management" },
+    { "/conversation", "ai_chat" },
+    { "/chat", "ai_chat" },
+    { "/my-leaders", "leader_support_view" },
+    { "/goals", "goals_view" },
+    { "/profile/brand-kit", "brand_kit_view" },
+    { "/profile/what-i-make", "skill_usage" },
+    { "/configurations/whatsapp-templates", "messaging_view" },
+    { "/configurations/email-templates", "messaging_view" },
+    { "/configurations/sms-templates", "messaging_view" },
+    { "/configurations/voice-templates", "messaging_view" },
+} };
 
-const std::array<QPair<const char *, const char *>, 19> kDisplayNames{{
-    {"content_management", "Content Management"},
-    {"content_approval", "Content Approval"},
-    {"team_management", "Team Management"},
-    {"team_view", "View Team"},
-    {"task_management", "Task Management"},
-    {"task_view", "View Tasks"},
-    {"calendar_management", "Calendar Management"},
-    {"calendar_view", "View Calendar"},
-    {"analytics_view", "View Analytics"},
-    {"analytics_access", "View Analytics"},
-    {"analytics_export", "Export Analytics"},
-    {"social_media_management", "Social Media Management"},
-    {"social_media_view", "View Social Media"},
-    {"notes_management", "Manage Notes"},
-    {"files_management", "Manage Files"},
-    {"leader_support_view", "View Leaders"},
-    {"leader_support_manage", "Manage Leader Support"},
-    {"goals_management", "Manage Goals"},
-    {"goals_view", "View Goals"},
-}};
+const std::array<QPair<const char *, const char *>, 19> kDisplayNames { {
+    { "content_management", "Content Management" },
+    { "content_approval", "Content Approval" },
+    { "team_management", "Team Management" },
+    { "team_view", "View Team" },
+    { "task_management", "Task Management" },
+    { "task_view", "View Tasks" },
+    { "calendar_management", "Calendar Management" },
+    { "calendar_view", "View Calendar" },
+    { "analytics_view", "View Analytics" },
+    { "analytics_access", "View Analytics" },
+    { "analytics_export", "Export Analytics" },
+    { "social_media_management", "Social Media Management" },
+    { "social_media_view", "View Social Media" },
+    { "notes_management", "Manage Notes" },
+    { "files_management", "Manage Files" },
+    { "leader_support_view", "View Leaders" },
+    { "leader_support_manage", "Manage Leader Support" },
+    { "goals_management", "Manage Goals" },
+    { "goals_view", "View Goals" },
+} };
 } // namespace
 
 namespace PermissionUtils {
@@ -88,14 +87,14 @@ bool hasPermission(const RouteContext &context, const QString &name)
     const QString teamName = team ? QStringLiteral("TeamContextViewModel") : QStringLiteral("null");
     const QString leaderName = team && team->currentTeam() ? team->currentTeam()->leaderName : QStringLiteral("null");
     qDebug().noquote() << "[PermissionUtils] hasPermission(" + name + "): teamContext=" + teamName
-                              + ", currentTeam=" + leaderName;
+            + ", currentTeam=" + leaderName;
     if (!team || !team->currentTeam()) {
         qDebug().noquote() << "[PermissionUtils] No team context, returning true";
         return true;
     }
     const bool granted = team->hasPermission(name);
     qDebug().noquote() << "[PermissionUtils] teamContext.hasPermission(" + name
-                              + ") = " + (granted ? QStringLiteral("true") : QStringLiteral("false"));
+            + ") = " + (granted ? QStringLiteral("true") : QStringLiteral("false"));
     return granted;
 }
 
@@ -138,11 +137,10 @@ QString getRoleDisplayName(const QString &role)
 
 int countEnabledPermissions(const TeamMemberPermissions &p)
 {
-    const std::optional<bool> counted[] = {p.contentManagement, p.contentApproval, p.teamManagement, p.teamView,
-                                           p.taskManagement,    p.taskView,        p.calendarManagement, p.calendarView,
-                                           p.analyticsView,     p.analyticsExport, p.socialMediaManagement,
-                                           p.socialMediaView,   p.notesManagement, p.filesManagement,
-                                           p.goalsManagement,   p.goalsView};
+    const std::optional<bool> counted[]
+        = { p.contentManagement, p.contentApproval, p.teamManagement, p.teamView, p.taskManagement, p.taskView,
+              p.calendarManagement, p.calendarView, p.analyticsView, p.analyticsExport, p.socialMediaManagement,
+              p.socialMediaView, p.notesManagement, p.filesManagement, p.goalsManagement, p.goalsView };
     int count = 0;
     for (const std::optional<bool> &flag : counted)
         count += flag.value_or(false) ? 1 : 0;

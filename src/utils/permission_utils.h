@@ -4,7 +4,6 @@
 #include "utils/route_context.h"
 
 #include <QString>
-
 #include <optional>
 
 // Route and control permissions of a user acting in another leader's team.

@@ -26,8 +26,8 @@ QString home(const RouteContext &context)
     return RoleBasedNavigation::homeForBreakpoint(context);
 }
 
-std::optional<SessionTeamMembership> findTeam(const QList<SessionTeamMembership> &teams,
-                                              const std::optional<QString> &leaderId)
+std::optional<SessionTeamMembership> findTeam(
+    const QList<SessionTeamMembership> &teams, const std::optional<QString> &leaderId)
 {
     if (!leaderId)
         return std::nullopt;
@@ -92,9 +92,9 @@ QCoro::Task<void> handlePostAuth(RouteContext context, SessionContext session)
 {
     const qsizetype teams = session.teamMemberships ? session.teamMemberships->size() : 0;
     console(QStringLiteral("[PostAuthNav] capacities — hasOwnWorkspace=")
-            + (session.hasOwnWorkspace ? QStringLiteral("true") : QStringLiteral("false"))
-            + QStringLiteral(" teamMemberships=") + QString::number(teams) + QStringLiteral(" supporterOf=")
-            + QString::number(session.supporterOf.size()));
+        + (session.hasOwnWorkspace ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(" teamMemberships=") + QString::number(teams) + QStringLiteral(" supporterOf=")
+        + QString::number(session.supporterOf.size()));
     if (session.hasOwnWorkspace) {
         co_await handleOperator(context, session);
     } else if (teams == 1) {

@@ -58,7 +58,7 @@ QCoro::Task<QString> getHomeRoute(RouteContext context)
 
 bool canAccessRoute(const RouteContext &context, const QString &route)
 {
-    static const char *const publicRoutes[] = {"/profile", "/settings", "/notifications", "/contact"};
+    static const char *const publicRoutes[] = { "/profile", "/settings", "/notifications", "/contact" };
     for (const char *open : publicRoutes) {
         if (route == QLatin1String(open))
             return true;
@@ -70,9 +70,13 @@ bool canAccessRoute(const RouteContext &context, const QString &route)
         return session && session->hasOwnWorkspace;
     }
     static const QPair<const char *, const char *> drawerRules[] = {
-        {"/tasks", "task_view"},           {"/calendar", "calendar_view"},  {"/content", "content_management"},
-        {"/associates", "team_view"},      {"/notes", "notes_management"}, {"/analytics", "analytics_access"},
-        {"/goals", "goals_view"},
+        { "/tasks", "task_view" },
+        { "/calendar", "calendar_view" },
+        { "/content", "content_management" },
+        { "/associates", "team_view" },
+        { "/notes", "notes_management" },
+        { "/analytics", "analytics_access" },
+        { "/goals", "goals_view" },
     };
     for (const auto &[path, name] : drawerRules) {
         if (route == QLatin1String(path))

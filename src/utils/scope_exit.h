@@ -4,11 +4,12 @@
 
 // Runs a function when the scope ends, however it ends (return, co_return,
 // exception): flags that mark work in flight are cleared on every exit.
-template<typename F>
-class ScopeExit
+template<typename F> class ScopeExit
 {
 public:
-    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    explicit ScopeExit(F f)
+        : m_f(std::move(f))
+    { }
     ~ScopeExit()
     {
         if (m_active)

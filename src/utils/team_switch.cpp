@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
-
 #include <stdexcept>
 
 namespace {
@@ -92,14 +91,13 @@ void resetForTesting()
 
 } // namespace TeamSwitch
 
-TeamSwitchRun::TeamSwitchRun(TeamContextViewModel *teamContext, std::optional<SessionTeamMembership> team,
-                             RouteContext context, QObject *parent)
+TeamSwitchRun::TeamSwitchRun(
+    TeamContextViewModel *teamContext, std::optional<SessionTeamMembership> team, RouteContext context, QObject *parent)
     : QObject(parent)
     , m_teamContext(teamContext)
     , m_team(std::move(team))
     , m_context(std::move(context))
-{
-}
+{ }
 
 void TeamSwitchRun::start()
 {

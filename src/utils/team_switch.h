@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -49,7 +48,7 @@ public:
 
     // team none switches to the own workspace.
     TeamSwitchRun(TeamContextViewModel *teamContext, std::optional<SessionTeamMembership> team, RouteContext context,
-                  QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // Takes the snapshot, then starts the first attempt.
     void start();

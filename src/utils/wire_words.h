@@ -2,7 +2,6 @@
 
 #include <QLatin1String>
 #include <QString>
-
 #include <array>
 #include <optional>
 
@@ -13,8 +12,7 @@
 //   Size sizeFromWire(const std::optional<QString> &w) { return wire::valueOr(kSize, w, Size::small); }
 //
 // Each word stands in one place, so reading and writing can never disagree.
-template<typename E>
-struct WireWord
+template<typename E> struct WireWord
 {
     E value;
     const char *wire;

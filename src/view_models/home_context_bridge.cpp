@@ -2,8 +2,8 @@
 
 #include "view_models/team_context_view_model.h"
 
-HomeContextBridge HomeContextBridge::build(const std::optional<SessionContext> &session,
-                                           const TeamContextViewModel *team, std::optional<Subject> subject)
+HomeContextBridge HomeContextBridge::build(
+    const std::optional<SessionContext> &session, const TeamContextViewModel *team, std::optional<Subject> subject)
 {
     HomeContextBridge bridge;
     if (session) {
@@ -36,7 +36,7 @@ bool HomeContextBridge::updateShouldNotify(const HomeContextBridge &old) const
     const auto subjectOf = [](const std::optional<Subject> &subject) {
         return subject ? std::optional<QString>(subject->id) : std::nullopt;
     };
-    return hasOwnWorkspace != old.hasOwnWorkspace || hasTeamMemberships != old.hasTeamMemberships ||
-           leaderOf(currentTeam) != leaderOf(old.currentTeam) || permissions != old.permissions ||
-           subjectOf(currentSubject) != subjectOf(old.currentSubject);
+    return hasOwnWorkspace != old.hasOwnWorkspace || hasTeamMemberships != old.hasTeamMemberships
+        || leaderOf(currentTeam) != leaderOf(old.currentTeam) || permissions != old.permissions
+        || subjectOf(currentSubject) != subjectOf(old.currentSubject);
 }

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -30,7 +29,7 @@ struct HomeContextBridge
     // The session context as held, the team context read without listening
     // (either may be absent) and the subject in scope.
     static HomeContextBridge build(const std::optional<SessionContext> &session, const TeamContextViewModel *team,
-                                   std::optional<Subject> subject = std::nullopt);
+        std::optional<Subject> subject = std::nullopt);
 
     // While a team is selected only its membership's flags count, the owner
     // of a workspace included; with no team selected the owner has every

@@ -34,13 +34,12 @@ void handToDashboard(const std::optional<QString> &subjectId)
 
 ScopeContextViewModel::ScopeContextViewModel(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString ScopeContextViewModel::prefsKey()
 {
-    const std::optional<QString> leader =
-        PreferenceStore::instance().getString(QString::fromLatin1(TeamContextViewModel::kLastLeaderIdKey));
+    const std::optional<QString> leader
+        = PreferenceStore::instance().getString(QString::fromLatin1(TeamContextViewModel::kLastLeaderIdKey));
     if (leader && !leader->isEmpty())
         return QStringLiteral("scope.") + *leader + QStringLiteral(".currentSubjectId");
     return QStringLiteral("scope.currentSubjectId");
@@ -117,10 +116,11 @@ QCoro::Task<void> ScopeContextViewModel::setCurrent(std::optional<QString> id)
     co_return;
 }
 
-QCoro::Task<Subject> ScopeContextViewModel::addOperates(std::optional<QString> canonicalId,
-                                                        std::optional<QString> category, std::optional<QString> name)
+QCoro::Task<Subject> ScopeContextViewModel::addOperates(
+    std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name)
 {
-    const Subject created = co_await m_service.addOperates(std::move(canonicalId), std::move(category), std::move(name));
+    const Subject created
+        = co_await m_service.addOperates(std::move(canonicalId), std::move(category), std::move(name));
     co_await loadAvailable();
     co_return created;
 }

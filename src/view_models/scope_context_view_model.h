@@ -7,7 +7,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // Which of the subjects the user runs the client is focused on. The choice is
@@ -37,8 +36,7 @@ public:
     QCoro::Task<void> setCurrent(std::optional<QString> id);
 
     QCoro::Task<Subject> addOperates(std::optional<QString> canonicalId = std::nullopt,
-                                     std::optional<QString> category = std::nullopt,
-                                     std::optional<QString> name = std::nullopt);
+        std::optional<QString> category = std::nullopt, std::optional<QString> name = std::nullopt);
     QCoro::Task<Subject> renameOperates(QString id, QString name);
     QCoro::Task<void> removeOperates(QString id);
 

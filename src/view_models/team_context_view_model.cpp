@@ -15,8 +15,7 @@ QString lastLeaderKey()
 
 TeamContextViewModel::TeamContextViewModel(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QCoro::Task<void> TeamContextViewModel::restoreFromStorage()
 {
@@ -43,7 +42,8 @@ QCoro::Task<void> TeamContextViewModel::restoreFromStorage()
                 m_leaderId = *stored;
                 m_currentTeam = *found;
                 m_permissions = found->permissions;
-                qDebug().noquote() << "[TeamContext] Restored from storage: " + *stored + " (" + found->leaderName + ")";
+                qDebug().noquote() << "[TeamContext] Restored from storage: " + *stored + " (" + found->leaderName
+                        + ")";
             } else {
                 PreferenceStore::instance().remove(lastLeaderKey());
                 qDebug().noquote() << "[TeamContext] Cleared stale lastLeaderId: " + *stored;

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // Which leader's team the user acts for right now, with that membership's

@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -40,7 +39,7 @@ class RowDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {100, 18}; }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return { 100, 18 }; }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 } // namespace
@@ -89,13 +88,15 @@ void RowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     painter->setPen(DebugConsole::levelLineColor(entry.level));
     const QRect messageRect(levelRect.right() + 6, r.top(), r.right() - levelRect.right() - 6, r.height());
     const QString oneLine = QString(entry.message).replace(u'\n', u' ');
-    painter->drawText(messageRect, Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(oneLine, Qt::ElideRight, messageRect.width()));
+    painter->drawText(
+        messageRect, Qt::AlignVCenter, painter->fontMetrics().elidedText(oneLine, Qt::ElideRight, messageRect.width()));
     painter->restore();
 }
 
 DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(double)> onHeightChanged, QWidget *parent)
-    : QWidget(parent), m_onClose(std::move(onClose)), m_onHeightChanged(std::move(onHeightChanged))
+    : QWidget(parent)
+    , m_onClose(std::move(onClose))
+    , m_onHeightChanged(std::move(onHeightChanged))
 {
     setObjectName(QStringLiteral("debugConsole"));
     setMouseTracking(true);
@@ -113,7 +114,8 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
     auto *toolbar = new QWidget(this);
     toolbar->setObjectName(QStringLiteral("consoleToolbar"));
     toolbar->setFixedHeight(32);
-    toolbar->setStyleSheet(QStringLiteral("#consoleToolbar { background: #0A0A0A; border-bottom: 1px solid #003300; }"));
+    toolbar->setStyleSheet(
+        QStringLiteral("#consoleToolbar { background: #0A0A0A; border-bottom: 1px solid #003300; }"));
     auto *bar = new QHBoxLayout(toolbar);
     bar->setContentsMargins(10, 0, 6, 0);
     bar->setSpacing(6);
@@ -122,7 +124,7 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
     title->setStyleSheet(QStringLiteral("color: #00FF00;"));
     bar->addWidget(title);
     bar->addSpacing(6);
-    const QList<std::optional<LogLevel>> chips{std::nullopt, LogLevel::Info, LogLevel::Warning, LogLevel::Error};
+    const QList<std::optional<LogLevel>> chips { std::nullopt, LogLevel::Info, LogLevel::Warning, LogLevel::Error };
     for (const auto &level : chips) {
         auto *chip = new QPushButton(level ? levelLabel(*level) : QStringLiteral("ALL"), toolbar);
         chip->setObjectName(level ? QStringLiteral("chip_") + levelLabel(*level) : QStringLiteral("chip_ALL"));
@@ -157,15 +159,19 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
         bar->addWidget(b);
         return b;
     };
-    m_autoButton = iconButton(QStringLiteral("consoleAutoScroll"), QString(QChar(ShellLook::Glyph::ScrollDown)), QStringLiteral("Auto-scroll"));
+    m_autoButton = iconButton(QStringLiteral("consoleAutoScroll"), QString(QChar(ShellLook::Glyph::ScrollDown)),
+        QStringLiteral("Auto-scroll"));
     connect(m_autoButton, &QPushButton::clicked, this, [this] { setAutoScroll(!m_autoScroll); });
-    m_copyButton = iconButton(QStringLiteral("consoleCopy"), QString(QChar(ShellLook::Glyph::Copy)), QStringLiteral("Copy all"));
+    m_copyButton
+        = iconButton(QStringLiteral("consoleCopy"), QString(QChar(ShellLook::Glyph::Copy)), QStringLiteral("Copy all"));
     connect(m_copyButton, &QPushButton::clicked, this, &DebugConsole::copyAll);
-    auto *clear = iconButton(QStringLiteral("consoleClear"), QString(QChar(ShellLook::Glyph::Trash)), QStringLiteral("Clear"));
+    auto *clear
+        = iconButton(QStringLiteral("consoleClear"), QString(QChar(ShellLook::Glyph::Trash)), QStringLiteral("Clear"));
     clear->setStyleSheet(QStringLiteral("QPushButton { color: #006600; background: transparent; border: none; }"
                                         "QPushButton:hover { color: #00FF00; }"));
     connect(clear, &QPushButton::clicked, this, &DebugConsole::clearAll);
-    auto *close = iconButton(QStringLiteral("consoleClose"), QString(QChar(ShellLook::Glyph::Close)), QStringLiteral("Close"));
+    auto *close
+        = iconButton(QStringLiteral("consoleClose"), QString(QChar(ShellLook::Glyph::Close)), QStringLiteral("Close"));
     close->setStyleSheet(clear->styleSheet());
     connect(close, &QPushButton::clicked, this, [this] {
         if (m_onClose)
@@ -190,10 +196,13 @@ DebugConsole::DebugConsole(std::function<void()> onClose, std::function<void(dou
     m_empty->setStyleSheet(QStringLiteral("color: #006600; background: black;"));
     outer->addWidget(m_empty, 1);
 
-    connect(&ConsoleLogService::instance(), &ConsoleLogService::entryAdded, this, [this] {
-        applyFilter();
-        followIfWanted();
-    }, Qt::QueuedConnection);
+    connect(
+        &ConsoleLogService::instance(), &ConsoleLogService::entryAdded, this,
+        [this] {
+            applyFilter();
+            followIfWanted();
+        },
+        Qt::QueuedConnection);
     applyFilter();
     QTimer::singleShot(0, this, [this] { m_list->scrollToBottom(); });
     syncButtons();
@@ -207,10 +216,14 @@ QString DebugConsole::formatTime(const QDateTime &time)
 QString DebugConsole::levelLabel(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return QStringLiteral("DBG");
-    case LogLevel::Info: return QStringLiteral("INF");
-    case LogLevel::Warning: return QStringLiteral("WRN");
-    case LogLevel::Error: return QStringLiteral("ERR");
+    case LogLevel::Debug:
+        return QStringLiteral("DBG");
+    case LogLevel::Info:
+        return QStringLiteral("INF");
+    case LogLevel::Warning:
+        return QStringLiteral("WRN");
+    case LogLevel::Error:
+        return QStringLiteral("ERR");
     }
     return {};
 }
@@ -218,10 +231,14 @@ QString DebugConsole::levelLabel(LogLevel level)
 QColor DebugConsole::levelLabelColor(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return QColor::fromRgba(0xFF00AA00);
-    case LogLevel::Info: return QColor::fromRgba(0xFF00CC66);
-    case LogLevel::Warning: return QColor::fromRgba(0xFFFFB74D);
-    case LogLevel::Error: return QColor::fromRgba(0xFFEF5350);
+    case LogLevel::Debug:
+        return QColor::fromRgba(0xFF00AA00);
+    case LogLevel::Info:
+        return QColor::fromRgba(0xFF00CC66);
+    case LogLevel::Warning:
+        return QColor::fromRgba(0xFFFFB74D);
+    case LogLevel::Error:
+        return QColor::fromRgba(0xFFEF5350);
     }
     return {};
 }
@@ -283,7 +300,8 @@ void DebugConsole::followIfWanted()
 {
     if (!m_autoScroll)
         return;
-    QTimer::singleShot(0, this, [this] { m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum()); });
+    QTimer::singleShot(
+        0, this, [this] { m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum()); });
 }
 
 QString DebugConsole::shownText() const
@@ -291,7 +309,7 @@ QString DebugConsole::shownText() const
     QStringList lines;
     for (const ConsoleLogEntry &entry : m_shown)
         lines.append(formatTime(entry.timestamp) + QStringLiteral(" [") + levelLabel(entry.level) + QStringLiteral("] ")
-                     + entry.message);
+            + entry.message);
     return lines.join(u'\n');
 }
 
@@ -317,7 +335,7 @@ void DebugConsole::dragTopBy(double dy)
 
 void DebugConsole::syncButtons()
 {
-    const QList<std::optional<LogLevel>> chips{std::nullopt, LogLevel::Info, LogLevel::Warning, LogLevel::Error};
+    const QList<std::optional<LogLevel>> chips { std::nullopt, LogLevel::Info, LogLevel::Warning, LogLevel::Error };
     for (int i = 0; i < m_chips.size(); ++i) {
         const bool selected = chips[i] == m_level;
         const QColor base = chips[i] ? levelLabelColor(*chips[i]) : kMid;
@@ -325,7 +343,10 @@ void DebugConsole::syncButtons()
         const QString style = selected
             ? QStringLiteral("QPushButton { background: rgba(%1,%2,%3,0.15); border: 1px solid rgba(%1,%2,%3,0.5);"
                              " color: %4; border-radius: 3px; padding: 0 6px; }")
-                  .arg(base.red()).arg(base.green()).arg(base.blue()).arg(text.name())
+                  .arg(base.red())
+                  .arg(base.green())
+                  .arg(base.blue())
+                  .arg(text.name())
             : QStringLiteral("QPushButton { background: transparent; border: 1px solid #003300; color: #006600;"
                              " border-radius: 3px; padding: 0 6px; }");
         m_chips[i]->setStyleSheet(style);

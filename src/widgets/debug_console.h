@@ -5,7 +5,6 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -25,8 +24,8 @@ public:
     static constexpr int kMinHeight = 120;
     static constexpr int kMaxHeight = 600;
 
-    DebugConsole(std::function<void()> onClose, std::function<void(double)> onHeightChanged = {},
-                 QWidget *parent = nullptr);
+    DebugConsole(
+        std::function<void()> onClose, std::function<void(double)> onHeightChanged = {}, QWidget *parent = nullptr);
 
     static QString formatTime(const QDateTime &time);
     static QString levelLabel(LogLevel level);

@@ -5,7 +5,8 @@
 
 #include <QEvent>
 
-DebugConsoleMount::DebugConsoleMount(QWidget *parent) : QWidget(parent)
+DebugConsoleMount::DebugConsoleMount(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("debugConsoleMount"));
     if (parent)

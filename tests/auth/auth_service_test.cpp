@@ -11,8 +11,8 @@ QJsonObject sessionWith(std::initializer_list<const char *> leaders)
 {
     QJsonArray memberships;
     for (const char *leader : leaders)
-        memberships.append(QJsonObject{{"leaderId", leader}});
-    return QJsonObject{{"userId", "u1"}, {"teamMemberships", memberships}};
+        memberships.append(QJsonObject { { "leaderId", leader } });
+    return QJsonObject { { "userId", "u1" }, { "teamMemberships", memberships } };
 }
 } // namespace
 
@@ -22,7 +22,8 @@ TEST_F(SessionTest, FirstStartWipesSecureStorageOnceAndTheNextDoesNot)
     storeTokens();
     secure->set(SecureKeys::kUserId, "u0");
     await(auth().initialize());
-    for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt, SecureKeys::kUserId})
+    for (const char *key :
+        { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt, SecureKeys::kUserId })
         EXPECT_FALSE(secure->contains(key)) << key;
     EXPECT_EQ(prefs().getBool(AuthService::kWipeFlagKey), true);
     EXPECT_TRUE(logFile().contains("[AUTH_INIT] Keychain migration complete"));
@@ -52,9 +53,9 @@ TEST_F(SessionTest, StoredUserIsRestoredWithItsSessionAndStaleTeamCheck)
         bool leaderKept;
     };
     const Case cases[] = {
-        {"listed leader", true, {"L1", "L2"}, true},
-        {"leader no longer listed", true, {"L2"}, false},
-        {"network down", false, {}, true},
+        { "listed leader", true, { "L1", "L2" }, true },
+        { "leader no longer listed", true, { "L2" }, false },
+        { "network down", false, {}, true },
     };
     for (const Case &c : cases) {
         auth().resetForTesting();
@@ -64,7 +65,7 @@ TEST_F(SessionTest, StoredUserIsRestoredWithItsSessionAndStaleTeamCheck)
         if (c.networkUp) {
             serveSession(sessionWith(c.listedLeaders));
         } else {
-            service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.dropConnection = true, .times = -1});
+            service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .dropConnection = true, .times = -1 });
         }
         await(auth().initialize());
         ASSERT_TRUE(auth().user().has_value()) << c.name;
@@ -75,14 +76,16 @@ TEST_F(SessionTest, StoredUserIsRestoredWithItsSessionAndStaleTeamCheck)
         EXPECT_TRUE(secure->contains(SecureKeys::kAccessToken)) << c.name;
         EXPECT_TRUE(auth().isInitialized()) << c.name;
     }
-    EXPECT_TRUE(logFile().contains("[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
+    EXPECT_TRUE(
+        logFile().contains("[AUTH_INIT] Session context fetch failed but token valid — network error on startup"));
     EXPECT_TRUE(consoleHas("[AuthService] Cleared stale delegation leader at boot: L1"));
     EXPECT_TRUE(logFile().contains("[AUTH_INIT] Complete — authenticated=true"));
 }
 
 TEST_F(SessionTest, UnreadableStoredUserSignsOutButKeepsTokensAndNeverLogsTheText)
 {
-    const char *bad[] = {"{not json", R"(["u1"])", R"({"id":"u1"})", R"({"id":"u1","email":"x@y.z","createdAt":"yesterday"})"};
+    const char *bad[]
+        = { "{not json", R"(["u1"])", R"({"id":"u1"})", R"({"id":"u1","email":"x@y.z","createdAt":"yesterday"})" };
     for (const char *stored : bad) {
         auth().resetForTesting();
         storeTokens();
@@ -107,7 +110,8 @@ TEST_F(SessionTest, ExpiredTokenAtStartIsRefreshedBeforeTheSessionFetch)
     secure->remove(SecureKeys::kTokenExpiresAt);
     prefs().setString("user_data", kStoredUser);
     service->route(fake::Host::Auth, "POST", "/auth/refresh", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"access_token", "new-access"}, {"refresh_token", "ref-2"}, {"expires_in", 3600}});
+        return fake::Response::json(
+            QJsonObject { { "access_token", "new-access" }, { "refresh_token", "ref-2" }, { "expires_in", 3600 } });
     });
     serveSession(sessionWith({}));
     await(auth().initialize());
@@ -157,11 +161,11 @@ TEST_F(SessionTest, ExpiryTestKeepsATenSecondMargin)
     };
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const Case cases[] = {
-        {"missing", std::nullopt, true},
-        {"not a number", QStringLiteral("soon"), true},
-        {"5 s ahead", QString::number(now + 5'000), true},
-        {"11 s ahead", QString::number(now + 11'000), false},
-        {"an hour ahead", QString::number(now + 3'600'000), false},
+        { "missing", std::nullopt, true },
+        { "not a number", QStringLiteral("soon"), true },
+        { "5 s ahead", QString::number(now + 5'000), true },
+        { "11 s ahead", QString::number(now + 11'000), false },
+        { "an hour ahead", QString::number(now + 3'600'000), false },
     };
     for (const Case &c : cases) {
         secure->clear();
@@ -185,45 +189,47 @@ TEST_F(SessionTest, AutoLoginKeepsTokensUnlessTheServiceRefusesThem)
         bool tokensKept;
     };
     const Case cases[] = {
-        {"profile wrapped in user",
-         [](fake::FakeService &s) {
-             s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
-                 return fake::Response::json(QJsonObject{{"user", QJsonObject{{"id", "u1"}, {"email", "a@b.c"}}}});
-             });
-         },
-         true, true},
-        {"bare profile",
-         [](fake::FakeService &s) {
-             s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
-                 return fake::Response::json(QJsonObject{{"id", "u1"}, {"email", "a@b.c"}});
-             });
-         },
-         true, true},
-        {"offline", [](fake::FakeService &s) { s.stop(); }, false, true},
-        {"server error",
-         [](fake::FakeService &s) {
-             s.fault(fake::Host::Api, "GET", "/user/profile", fake::Fault{.status = 500, .times = -1});
-         },
-         false, true},
-        {"profile not JSON",
-         [](fake::FakeService &s) {
-             s.route(fake::Host::Api, "GET", "/user/profile",
-                     [](const fake::Request &) { return fake::Response::text("oops"); });
-         },
-         false, true},
-        {"profile of the wrong shape",
-         [](fake::FakeService &s) {
-             s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
-                 return fake::Response::json(QJsonObject{{"user", QJsonObject{{"id", 7}, {"email", "a@b.c"}}}});
-             });
-         },
-         false, true},
-        {"token refused",
-         [](fake::FakeService &s) {
-             s.fault(fake::Host::Api, "GET", "/user/profile",
-                     fake::Fault{.status = 401, .body = R"({"error":"invalid_token_type"})", .times = -1});
-         },
-         false, false},
+        { "profile wrapped in user",
+            [](fake::FakeService &s) {
+                s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
+                    return fake::Response::json(
+                        QJsonObject { { "user", QJsonObject { { "id", "u1" }, { "email", "a@b.c" } } } });
+                });
+            },
+            true, true },
+        { "bare profile",
+            [](fake::FakeService &s) {
+                s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
+                    return fake::Response::json(QJsonObject { { "id", "u1" }, { "email", "a@b.c" } });
+                });
+            },
+            true, true },
+        { "offline", [](fake::FakeService &s) { s.stop(); }, false, true },
+        { "server error",
+            [](fake::FakeService &s) {
+                s.fault(fake::Host::Api, "GET", "/user/profile", fake::Fault { .status = 500, .times = -1 });
+            },
+            false, true },
+        { "profile not JSON",
+            [](fake::FakeService &s) {
+                s.route(fake::Host::Api, "GET", "/user/profile",
+                    [](const fake::Request &) { return fake::Response::text("oops"); });
+            },
+            false, true },
+        { "profile of the wrong shape",
+            [](fake::FakeService &s) {
+                s.route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
+                    return fake::Response::json(
+                        QJsonObject { { "user", QJsonObject { { "id", 7 }, { "email", "a@b.c" } } } });
+                });
+            },
+            false, true },
+        { "token refused",
+            [](fake::FakeService &s) {
+                s.fault(fake::Host::Api, "GET", "/user/profile",
+                    fake::Fault { .status = 401, .body = R"({"error":"invalid_token_type"})", .times = -1 });
+            },
+            false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +242,8 @@ TEST_F(SessionTest, AutoLoginKeepsTokensUnlessTheServiceRefusesThem)
         EXPECT_EQ(auth().user().has_value(), c.signedIn);
         EXPECT_EQ(secure->contains(SecureKeys::kAccessToken), c.tokensKept);
         if (c.signedIn) {
-            EXPECT_EQ(User::fromJson(QJsonDocument::fromJson(prefs().getString("user_data")->toUtf8()).object()).id, "u1");
+            EXPECT_EQ(
+                User::fromJson(QJsonDocument::fromJson(prefs().getString("user_data")->toUtf8()).object()).id, "u1");
             EXPECT_EQ(secure->value(SecureKeys::kUserId), "u1");
             EXPECT_FALSE(prefs().contains("lastLeaderId"));
         } else {
@@ -255,11 +262,12 @@ TEST_F(SessionTest, SignOutWithoutTokensStillTellsTheServiceAndClears)
 {
     secure->set(SecureKeys::kUserId, "u1");
     prefs().setString("user_data", kStoredUser);
-    service->route(fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
+    service->route(
+        fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
     await(auth().signOut("user_manual_drawer"));
     const auto requests = service->requests(fake::Host::Auth, "/auth/logout");
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.first().json().toObject(), QJsonObject({{"logout_all", false}}));
+    EXPECT_EQ(requests.first().json().toObject(), QJsonObject({ { "logout_all", false } }));
     EXPECT_FALSE(requests.first().hasHeader("Authorization"));
     EXPECT_FALSE(prefs().contains("user_data"));
     // It names the next log upload, so it outlives the sign-out.
@@ -275,17 +283,18 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     prefs().setString("user_data", kStoredUser);
     prefs().setString("lastLeaderId", "L1");
     prefs().setString("theme_mode", "dark");
-    serveSession(sessionWith({"L1"}));
+    serveSession(sessionWith({ "L1" }));
     service->route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"id", "u1"}, {"email", "secret-person@example.com"}});
+        return fake::Response::json(QJsonObject { { "id", "u1" }, { "email", "secret-person@example.com" } });
     });
     await(auth().initialize());
     ASSERT_TRUE(auth().user().has_value());
     AuthState::instance().setAuthenticated(true);
     const auto cacheValue = [](const char *v) -> DataCache::Fetch {
-        return [v]() -> QCoro::Task<QJsonValue> { return [](QString s) -> QCoro::Task<QJsonValue> { co_return s; }(v); };
+        return
+            [v]() -> QCoro::Task<QJsonValue> { return [](QString s) -> QCoro::Task<QJsonValue> { co_return s; }(v); };
     };
-    for (const char *key : {"profile", "team_members_raw", "contacts_public", "team_tasks_L1"})
+    for (const char *key : { "profile", "team_members_raw", "contacts_public", "team_tasks_L1" })
         await(DataCache::getOrFetch(key, cacheValue("private"), 300));
     ASSERT_TRUE(await(SessionContextCache::getSessionContext(&auth())).has_value());
     const int meBefore = meCalls();
@@ -296,18 +305,19 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     });
     qDebug() << "console line of the signed-in account";
     QSignalSpy authChanged(&AuthState::instance(), &AuthState::changed);
-    service->route(fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
+    service->route(
+        fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
 
     await(auth().signOut("user_initiated_rail_menu"));
 
     const fake::Request logout = service->requests(fake::Host::Auth, "/auth/logout").first();
     EXPECT_EQ(logout.header("Authorization"), "Bearer acc-1");
-    EXPECT_EQ(logout.json().toObject(), QJsonObject({{"refresh_token", "ref-1"}, {"logout_all", false}}));
+    EXPECT_EQ(logout.json().toObject(), QJsonObject({ { "refresh_token", "ref-1" }, { "logout_all", false } }));
     EXPECT_FALSE(auth().user().has_value());
     EXPECT_FALSE(auth().sessionContext().has_value());
     EXPECT_FALSE(AuthState::instance().isAuthenticated());
     EXPECT_EQ(authChanged.count(), 1);
-    for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt})
+    for (const char *key : { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt })
         EXPECT_FALSE(secure->contains(key)) << key;
     for (const QString &key : prefs().keys())
         EXPECT_TRUE(key == "theme_mode" || key == AuthService::kWipeFlagKey) << "left behind: " << key.toStdString();
@@ -355,8 +365,8 @@ TEST_F(SessionTest, SharedClientSessionExpiryRunsThisSignOut)
     ASSERT_TRUE(auth().user().has_value());
     ASSERT_EQ(AuthSession::current(), &auth());
     service->fault(fake::Host::Api, "GET", "/user/profile",
-                   fake::Fault{.status = 401, .body = R"({"message":"Token expired"})", .times = -1});
-    service->fault(fake::Host::Auth, "POST", "/auth/refresh", fake::Fault{.status = 401, .times = -1});
+        fake::Fault { .status = 401, .body = R"({"message":"Token expired"})", .times = -1 });
+    service->fault(fake::Host::Auth, "POST", "/auth/refresh", fake::Fault { .status = 401, .times = -1 });
 
     EXPECT_ANY_THROW(await(auth().fetchUserProfile()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !secure->contains(SecureKeys::kRefreshToken); }));

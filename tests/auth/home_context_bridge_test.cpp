@@ -29,7 +29,7 @@ HomeContextBridge bridge(bool own, std::optional<SessionTeamMembership> team)
 
 TEST(HomeContextBridge, PermissionsFollowTheSelectedTeam)
 {
-    const SessionTeamMembership viewer = teamWith("L1", {"task_view"});
+    const SessionTeamMembership viewer = teamWith("L1", { "task_view" });
     struct Case
     {
         const char *name;
@@ -38,12 +38,12 @@ TEST(HomeContextBridge, PermissionsFollowTheSelectedTeam)
         bool contentManagement;
         bool unknownName;
     } cases[] = {
-        {"own workspace, no team: everything", bridge(true, std::nullopt), true, true, true},
-        {"no workspace, no team: nothing", bridge(false, std::nullopt), false, false, false},
-        {"member in a team: its flags", bridge(false, viewer), true, false, false},
+        { "own workspace, no team: everything", bridge(true, std::nullopt), true, true, true },
+        { "no workspace, no team: nothing", bridge(false, std::nullopt), false, false, false },
+        { "member in a team: its flags", bridge(false, viewer), true, false, false },
         // An owner acting in another leader's team gets only what that
         // membership grants there, not the owner's everything.
-        {"owner acting in a team: its flags only", bridge(true, viewer), true, false, false},
+        { "owner acting in a team: its flags only", bridge(true, viewer), true, false, false },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.bridge.hasPermission("task_view"), c.taskView) << c.name;
@@ -54,21 +54,21 @@ TEST(HomeContextBridge, PermissionsFollowTheSelectedTeam)
 
 TEST(HomeContextBridge, RebuildsOnlyForTheFieldsReadersDependOn)
 {
-    const HomeContextBridge base = bridge(false, teamWith("L1", {"task_view"}));
+    const HomeContextBridge base = bridge(false, teamWith("L1", { "task_view" }));
 
     HomeContextBridge sameButNewList = base;
-    sameButNewList.teamMemberships = QList<SessionTeamMembership>{teamWith("L9", {})};
+    sameButNewList.teamMemberships = QList<SessionTeamMembership> { teamWith("L9", {}) };
     EXPECT_FALSE(sameButNewList.updateShouldNotify(base)) << "a new membership list alone";
 
     HomeContextBridge otherTeamObject = base;
-    otherTeamObject.currentTeam = teamWith("L1", {"calendar_view"}); // another object, same leader
+    otherTeamObject.currentTeam = teamWith("L1", { "calendar_view" }); // another object, same leader
     EXPECT_FALSE(otherTeamObject.updateShouldNotify(base)) << "same leader id";
 
     HomeContextBridge equalCopy = base;
     equalCopy.permissions = std::make_shared<const TeamMemberPermissions>(*base.permissions);
     EXPECT_TRUE(equalCopy.updateShouldNotify(base)) << "an equal but different permissions object";
 
-    HomeContextBridge otherLeader = bridge(false, teamWith("L2", {"task_view"}));
+    HomeContextBridge otherLeader = bridge(false, teamWith("L2", { "task_view" }));
     otherLeader.permissions = base.permissions;
     EXPECT_TRUE(otherLeader.updateShouldNotify(base));
 
@@ -88,7 +88,7 @@ TEST(HomeContextBridge, BuildReadsSessionAndTeamContext)
 {
     SessionContext session;
     session.hasOwnWorkspace = true;
-    session.teamMemberships = QList<SessionTeamMembership>{};
+    session.teamMemberships = QList<SessionTeamMembership> {};
     const HomeContextBridge empty = HomeContextBridge::build(session, nullptr);
     EXPECT_TRUE(empty.hasOwnWorkspace);
     EXPECT_FALSE(empty.hasTeamMemberships) << "an empty list counts as none";

@@ -1,15 +1,13 @@
 // The connector client over loopback: connection lists of every reply shape,
 // the connect flow through a scripted sign-in window (the page it opens, the
 // callback it believes), pages and the disconnects.
-#include "scripted_sign_in_window.h"
-#include "session_fixture.h"
-
 #include "config/brand_config.h"
 #include "platform/core/web_auth_flow.h"
+#include "routes/connections_routes.h"
+#include "scripted_sign_in_window.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/simulated_onboarding_client.h"
-
-#include "routes/connections_routes.h"
+#include "session_fixture.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -57,20 +55,20 @@ struct OAuthConnectionTest : SessionTest
         SessionTest::SetUp();
         storeTokens();
         initiate("/oauth/linkedin/authorize?session=abc");
-        listConnections(QJsonArray{});
+        listConnections(QJsonArray {});
     }
 
     void initiate(const QString &redirect, const QString &token = "ct-secret-1")
     {
         service->route(Host::Auth, "POST", "/oauth/initiate-connection", [redirect, token](const Request &) {
-            return Response::json(QJsonObject{{"connectionToken", token}, {"redirectUrl", redirect}});
+            return Response::json(QJsonObject { { "connectionToken", token }, { "redirectUrl", redirect } });
         });
     }
 
     void listConnections(const QJsonValue &body)
     {
-        service->route(Host::Auth, "GET", "/oauth/connections",
-                       [body](const Request &) { return Response::json(body); });
+        service->route(
+            Host::Auth, "GET", "/oauth/connections", [body](const Request &) { return Response::json(body); });
     }
 
     QList<Request> sent(const QString &path) const { return service->requests(Host::Auth, path); }
@@ -83,7 +81,7 @@ using ConnectResult = OAuthConnectionService::ConnectResult;
 
 TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
 {
-    const QJsonObject linkedin{{"provider", "linkedin"}, {"connected", true}};
+    const QJsonObject linkedin { { "provider", "linkedin" }, { "connected", true } };
     struct Case
     {
         const char *name;
@@ -92,22 +90,23 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
         QStringList providers;
         bool logged;
     };
-    const QList<Case> cases{
-        {"data list", QJsonObject{{"data", QJsonArray{linkedin, QJsonObject{{"provider", "reddit"}}}}}, 200,
-         {"linkedin", "reddit"}, false},
-        {"data null falls back to connections", QJsonObject{{"data", QJsonValue::Null}, {"connections", QJsonArray{linkedin}}},
-         200, {"linkedin"}, false},
-        {"bare list", QJsonArray{linkedin}, 200, {"linkedin"}, false},
-        {"neither key", QJsonObject{{"status", "success"}}, 200, {}, false},
-        {"data not a list", QJsonObject{{"data", QJsonObject{{"provider", "x"}}}}, 200, {}, true},
-        {"item not an object", QJsonObject{{"data", QJsonArray{linkedin, 7}}}, 200, {}, true},
-        {"item of the wrong shape", QJsonArray{QJsonObject{{"provider", 3}}}, 200, {}, true},
-        {"server error", QJsonObject{{"message", "down"}}, 500, {}, true},
+    const QList<Case> cases {
+        { "data list", QJsonObject { { "data", QJsonArray { linkedin, QJsonObject { { "provider", "reddit" } } } } },
+            200, { "linkedin", "reddit" }, false },
+        { "data null falls back to connections",
+            QJsonObject { { "data", QJsonValue::Null }, { "connections", QJsonArray { linkedin } } }, 200,
+            { "linkedin" }, false },
+        { "bare list", QJsonArray { linkedin }, 200, { "linkedin" }, false },
+        { "neither key", QJsonObject { { "status", "success" } }, 200, {}, false },
+        { "data not a list", QJsonObject { { "data", QJsonObject { { "provider", "x" } } } }, 200, {}, true },
+        { "item not an object", QJsonObject { { "data", QJsonArray { linkedin, 7 } } }, 200, {}, true },
+        { "item of the wrong shape", QJsonArray { QJsonObject { { "provider", 3 } } }, 200, {}, true },
+        { "server error", QJsonObject { { "message", "down" } }, 500, {}, true },
     };
     for (const Case &c : cases) {
         ConsoleLogService::instance().clear();
-        service->route(Host::Auth, "GET", "/oauth/connections",
-                       [c](const Request &) { return Response::json(c.body, c.status); });
+        service->route(
+            Host::Auth, "GET", "/oauth/connections", [c](const Request &) { return Response::json(c.body, c.status); });
         QStringList providers;
         for (const OAuthConnection &connection : await(OAuthConnectionService::fetchConnections()))
             providers.append(connection.provider);
@@ -117,11 +116,12 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
 
     // Product connections read "data" only.
     service->route(Host::Auth, "GET", "/oauth/product-connections", [](const Request &) {
-        return Response::json(QJsonObject{{"connections", QJsonArray{QJsonObject{{"product", "meta_whatsapp"}}}}});
+        return Response::json(
+            QJsonObject { { "connections", QJsonArray { QJsonObject { { "product", "meta_whatsapp" } } } } });
     });
     EXPECT_TRUE(await(OAuthConnectionService::fetchProductConnections()).isEmpty());
     service->route(Host::Auth, "GET", "/oauth/product-connections", [](const Request &) {
-        return Response::json(QJsonArray{QJsonObject{{"product", "meta_whatsapp"}, {"connected", true}}});
+        return Response::json(QJsonArray { QJsonObject { { "product", "meta_whatsapp" }, { "connected", true } } });
     });
     const QList<ProductConnection> products = await(OAuthConnectionService::fetchProductConnections());
     ASSERT_EQ(products.size(), 1);
@@ -148,7 +148,7 @@ TEST_F(OAuthConnectionTest, StatusReadsGoThroughAnInstalledSimulatedClient)
 
     ASSERT_EQ(connections.size(), 1);
     EXPECT_EQ(connections[0].provider, "facebook");
-    EXPECT_EQ(simulated.urls, QStringList{DioClient::url("/oauth/connections", MicroserviceHost::Auth)});
+    EXPECT_EQ(simulated.urls, QStringList { DioClient::url("/oauth/connections", MicroserviceHost::Auth) });
     EXPECT_EQ(service->count(Host::Auth, "/oauth/connections"), 0);
 }
 
@@ -161,13 +161,13 @@ TEST_F(OAuthConnectionTest, ConnectSendsTheRequestAndOpensTheServersPageOnTheAut
         const char *body;
         const char *pageSuffix;
     };
-    const QList<Case> cases{
-        {"/oauth/linkedin/authorize?session=abc", std::nullopt,
-         R"({"provider":"linkedin","origin":"APP","brand":"velmorin","supportsPageSelection":true})",
-         "/oauth/linkedin/authorize?session=abc&origin=APP&brand=velmorin"},
-        {"/oauth/facebook/start", QString("meta_whatsapp"),
-         R"({"provider":"linkedin","origin":"APP","brand":"velmorin","supportsPageSelection":true,"product":"meta_whatsapp"})",
-         "/oauth/facebook/start?origin=APP&brand=velmorin"},
+    const QList<Case> cases {
+        { "/oauth/linkedin/authorize?session=abc", std::nullopt,
+            R"({"provider":"linkedin","origin":"APP","brand":"velmorin","supportsPageSelection":true})",
+            "/oauth/linkedin/authorize?session=abc&origin=APP&brand=velmorin" },
+        { "/oauth/facebook/start", QString("meta_whatsapp"),
+            R"({"provider":"linkedin","origin":"APP","brand":"velmorin","supportsPageSelection":true,"product":"meta_whatsapp"})",
+            "/oauth/facebook/start?origin=APP&brand=velmorin" },
     };
     for (const Case &c : cases) {
         service->clearRequests();
@@ -197,22 +197,23 @@ TEST_F(OAuthConnectionTest, OnlyAPathOnTheAuthHostIsOpened)
         const char *redirect;
         const char *page; // nullptr: refused
     };
-    const QList<Case> cases{
-        {"/oauth/x/authorize", "https://auth.example.com/oauth/x/authorize?origin=APP&brand=velmorin"},
-        {"/a?b=c", "https://auth.example.com/a?b=c&origin=APP&brand=velmorin"},
-        {"/go?next=https://elsewhere.example/x", "https://auth.example.com/go?next=https://elsewhere.example/x&origin=APP&brand=velmorin"},
-        {"/a@evil.example/x", "https://auth.example.com/a@evil.example/x?origin=APP&brand=velmorin"},
-        {"//evil.example/x", nullptr},
-        {"/\\evil.example/x", nullptr},
-        {"\\\\evil.example", nullptr},
-        {"/\t/evil.example", nullptr},
-        {"/ /evil.example", nullptr},
-        {"@evil.example/x", nullptr},
-        {".evil.example/x", nullptr},
-        {":8443/x", nullptr},
-        {"https://evil.example/oauth", nullptr},
-        {"javascript:alert(1)", nullptr},
-        {"", nullptr},
+    const QList<Case> cases {
+        { "/oauth/x/authorize", "https://auth.example.com/oauth/x/authorize?origin=APP&brand=velmorin" },
+        { "/a?b=c", "https://auth.example.com/a?b=c&origin=APP&brand=velmorin" },
+        { "/go?next=https://elsewhere.example/x",
+            "https://auth.example.com/go?next=https://elsewhere.example/x&origin=APP&brand=velmorin" },
+        { "/a@evil.example/x", "https://auth.example.com/a@evil.example/x?origin=APP&brand=velmorin" },
+        { "//evil.example/x", nullptr },
+        { "/\\evil.example/x", nullptr },
+        { "\\\\evil.example", nullptr },
+        { "/\t/evil.example", nullptr },
+        { "/ /evil.example", nullptr },
+        { "@evil.example/x", nullptr },
+        { ".evil.example/x", nullptr },
+        { ":8443/x", nullptr },
+        { "https://evil.example/oauth", nullptr },
+        { "javascript:alert(1)", nullptr },
+        { "", nullptr },
     };
     for (const Case &c : cases) {
         const std::optional<QUrl> page = OAuthConnectionService::signInPage(base, c.redirect, "velmorin");
@@ -233,16 +234,16 @@ TEST_F(OAuthConnectionTest, OnlyAPathOnTheAuthHostIsOpened)
 
 TEST_F(OAuthConnectionTest, RepliesWithoutATokenOrPageFailBeforeAnyWindow)
 {
-    const QList<QJsonValue> replies{
-        QJsonObject{{"redirectUrl", "/oauth/x"}},
-        QJsonObject{{"connectionToken", "t"}, {"redirectUrl", QJsonValue::Null}},
-        QJsonObject{{"connectionToken", 12}, {"redirectUrl", "/oauth/x"}},
-        QJsonObject{{"data", QJsonObject{{"connectionToken", "t"}, {"redirectUrl", "/oauth/x"}}}},
-        QJsonArray{},
+    const QList<QJsonValue> replies {
+        QJsonObject { { "redirectUrl", "/oauth/x" } },
+        QJsonObject { { "connectionToken", "t" }, { "redirectUrl", QJsonValue::Null } },
+        QJsonObject { { "connectionToken", 12 }, { "redirectUrl", "/oauth/x" } },
+        QJsonObject { { "data", QJsonObject { { "connectionToken", "t" }, { "redirectUrl", "/oauth/x" } } } },
+        QJsonArray {},
     };
     for (const QJsonValue &reply : replies) {
         service->route(Host::Auth, "POST", "/oauth/initiate-connection",
-                       [reply](const Request &) { return Response::json(reply); });
+            [reply](const Request &) { return Response::json(reply); });
         try {
             await(OAuthConnectionService::connect("linkedin"));
             ADD_FAILURE() << "no failure";
@@ -267,17 +268,17 @@ TEST_F(OAuthConnectionTest, TheCallbackBecomesTheResultWithItsDefaults)
         ConnectResult expected;
     };
     const QString token = "ct-secret-1";
-    const QList<Case> cases{
-        {"pages to choose",
-         "status=success&pendingSelection=true&provider=facebook&connectionToken=ct-secret-1",
-         {{"status", "success"}, {"pendingSelection", "true"}, {"provider", "facebook"}, {"message", "Unknown result"}}},
-        {"no query", "", {{"status", "error"}, {"message", "Unknown result"}, {"provider", "linkedin"}}},
-        {"declined",
-         "error=access_denied&message=You%20said%20no",
-         {{"error", "access_denied"}, {"message", "You said no"}, {"status", "error"}, {"provider", "linkedin"}}},
-        {"no pages", "status=success&assetOutcome=no_pages&state=ct-secret-1",
-         {{"status", "success"}, {"assetOutcome", "no_pages"}, {"state", "ct-secret-1"}, {"message", "Unknown result"},
-          {"provider", "linkedin"}}},
+    const QList<Case> cases {
+        { "pages to choose", "status=success&pendingSelection=true&provider=facebook&connectionToken=ct-secret-1",
+            { { "status", "success" }, { "pendingSelection", "true" }, { "provider", "facebook" },
+                { "message", "Unknown result" } } },
+        { "no query", "", { { "status", "error" }, { "message", "Unknown result" }, { "provider", "linkedin" } } },
+        { "declined", "error=access_denied&message=You%20said%20no",
+            { { "error", "access_denied" }, { "message", "You said no" }, { "status", "error" },
+                { "provider", "linkedin" } } },
+        { "no pages", "status=success&assetOutcome=no_pages&state=ct-secret-1",
+            { { "status", "success" }, { "assetOutcome", "no_pages" }, { "state", "ct-secret-1" },
+                { "message", "Unknown result" }, { "provider", "linkedin" } } },
     };
     for (const Case &c : cases) {
         window.callback(c.query);
@@ -298,14 +299,17 @@ TEST_F(OAuthConnectionTest, ACallbackThatDoesNotAnswerThisRequestIsRefused)
     // No echo: believed only when the service lists the connection.
     window.callback("status=success&provider=linkedin");
     EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
-    listConnections(QJsonObject{{"data", QJsonArray{QJsonObject{{"provider", "twitter"}, {"connected", true}}}}});
+    listConnections(
+        QJsonObject { { "data", QJsonArray { QJsonObject { { "provider", "twitter" }, { "connected", true } } } } });
     EXPECT_ANY_THROW(await(OAuthConnectionService::connect("linkedin")));
-    listConnections(QJsonObject{{"data", QJsonArray{QJsonObject{{"provider", "linkedin"}, {"connected", true}}}}});
+    listConnections(
+        QJsonObject { { "data", QJsonArray { QJsonObject { { "provider", "linkedin" }, { "connected", true } } } } });
     EXPECT_EQ(await(OAuthConnectionService::connect("linkedin")).value("status"), "success");
 
     // A product connect is confirmed by its product.
     service->route(Host::Auth, "GET", "/oauth/product-connections", [](const Request &) {
-        return Response::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"product", "meta_whatsapp"}, {"connected", true}}}}});
+        return Response::json(QJsonObject {
+            { "data", QJsonArray { QJsonObject { { "product", "meta_whatsapp" }, { "connected", true } } } } });
     });
     window.callback("status=success&provider=facebook");
     EXPECT_EQ(await(OAuthConnectionService::connect("facebook", QString("meta_whatsapp"))).value("status"), "success");
@@ -324,27 +328,27 @@ TEST_F(OAuthConnectionTest, WindowOutcomesOtherThanACallbackFail)
     } catch (const OAuthConnectCanceled &e) {
         EXPECT_TRUE(QString(e.what()).contains("CANCELED"));
     }
-    for (const auto outcome : {WebAuthResult::Outcome::TimedOut, WebAuthResult::Outcome::Failed}) {
+    for (const auto outcome : { WebAuthResult::Outcome::TimedOut, WebAuthResult::Outcome::Failed }) {
         window.outcome(outcome);
         try {
             await(OAuthConnectionService::connect("linkedin"));
             ADD_FAILURE() << "no failure";
         } catch (const OAuthConnectCanceled &) {
             ADD_FAILURE() << "reported as closed by the user";
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) { }
     }
 }
 
 TEST_F(OAuthConnectionTest, PagesAreListedAndAttached)
 {
     service->route(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", [](const Request &) {
-        return Response::json(QJsonObject{{"provider", "linkedin"},
-                                          {"assets", QJsonArray{QJsonObject{{"id", 11}, {"name", "Studio"}},
-                                                                QJsonObject{{"id", "p2"}, {"name", " "}, {"attached", true}}}}});
+        return Response::json(QJsonObject { { "provider", "linkedin" },
+            { "assets",
+                QJsonArray { QJsonObject { { "id", 11 }, { "name", "Studio" } },
+                    QJsonObject { { "id", "p2" }, { "name", " " }, { "attached", true } } } } });
     });
     service->route(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", [](const Request &) {
-        return Response::json(QJsonObject{{"attached", 2.0}, {"attachedWithoutToken", 1}, {"total", 3}});
+        return Response::json(QJsonObject { { "attached", 2.0 }, { "attachedWithoutToken", 1 }, { "total", 3 } });
     });
     const OAuthAvailableAssetsResult assets = await(OAuthConnectionService::fetchAvailableAssets("linkedinCommunity"));
     ASSERT_EQ(assets.assets.size(), 2);
@@ -352,15 +356,16 @@ TEST_F(OAuthConnectionTest, PagesAreListedAndAttached)
     EXPECT_EQ(assets.assets[1].name, "Untitled page");
     EXPECT_TRUE(assets.assets[1].attached);
 
-    const OAuthAttachAssetsResult attached = await(OAuthConnectionService::attachAssets("linkedinCommunity", {"p2", "11"}));
+    const OAuthAttachAssetsResult attached
+        = await(OAuthConnectionService::attachAssets("linkedinCommunity", { "p2", "11" }));
     EXPECT_EQ(attached.attached, 2);
     EXPECT_EQ(attached.attachedWithoutToken, 1);
     const QList<Request> posts = sent("/oauth/connections/linkedinCommunity/attach-assets");
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(posts[0].json().toObject().value("assetIds").toArray(), (QJsonArray{"p2", "11"}));
+    EXPECT_EQ(posts[0].json().toObject().value("assetIds").toArray(), (QJsonArray { "p2", "11" }));
 
     // Failures reach the caller.
-    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", {.status = 404});
+    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 404 });
     EXPECT_THROW(await(OAuthConnectionService::fetchAvailableAssets("linkedin")), HttpError);
     EXPECT_ANY_THROW(await(OAuthConnectionService::fetchAvailableAssets("linkedin/../../auth/me")));
 }
@@ -368,7 +373,7 @@ TEST_F(OAuthConnectionTest, PagesAreListedAndAttached)
 TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
 {
     service->route(Host::Auth, "POST", "/oauth/*", [](const Request &) {
-        return Response::json(QJsonObject{{"status", "error"}, {"message", "ignored"}});
+        return Response::json(QJsonObject { { "status", "error" }, { "message", "ignored" } });
     });
     EXPECT_TRUE(await(OAuthConnectionService::disconnectProvider("reddit")));
     EXPECT_TRUE(await(OAuthConnectionService::disconnectProduct("meta_facebook")));
@@ -383,7 +388,7 @@ TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
     EXPECT_TRUE(paths.contains("/oauth/disconnect-connection/a%2Fb%3Fc")) << paths.join(", ").toStdString();
     EXPECT_TRUE(paths.contains("/oauth/disconnect-product/x%2F..%2Fy")) << paths.join(", ").toStdString();
 
-    service->fault(Host::Auth, "POST", "/oauth/:kind/:word", {.status = 500, .times = -1});
+    service->fault(Host::Auth, "POST", "/oauth/:kind/:word", { .status = 500, .times = -1 });
     EXPECT_FALSE(await(OAuthConnectionService::disconnectProvider("reddit")));
     EXPECT_TRUE(consoleHas("[OAuthConnectionService] disconnectProvider error: "));
     EXPECT_FALSE(await(OAuthConnectionService::disconnectProduct("meta_facebook")));
@@ -398,12 +403,21 @@ TEST_F(OAuthConnectionTest, DisconnectsAnswerTrueForAnySuccessAndFalseOtherwise)
 
 TEST(OAuthProviderKey, DisplayNamesMapToProviderKeys)
 {
-    const QList<QPair<QString, QString>> cases{
-        {"Twitter / X", "twitter"}, {"twitter", "twitter"},   {"YouTube", "google"},
-        {"Google", "google"},       {"FACEBOOK", "facebook"}, {"LinkedIn Community", "linkedinCommunity"},
-        {"linkedincommunity", "linkedinCommunity"}, {"WhatsApp", "whatsapp"}, {"TikTok", "tiktok"},
-        {"Snapchat", "snapchat"},   {"Reddit", "reddit"},     {"Instagram", "instagram"},
-        {" LinkedIn", " linkedin"}, {"", ""},
+    const QList<QPair<QString, QString>> cases {
+        { "Twitter / X", "twitter" },
+        { "twitter", "twitter" },
+        { "YouTube", "google" },
+        { "Google", "google" },
+        { "FACEBOOK", "facebook" },
+        { "LinkedIn Community", "linkedinCommunity" },
+        { "linkedincommunity", "linkedinCommunity" },
+        { "WhatsApp", "whatsapp" },
+        { "TikTok", "tiktok" },
+        { "Snapchat", "snapchat" },
+        { "Reddit", "reddit" },
+        { "Instagram", "instagram" },
+        { " LinkedIn", " linkedin" },
+        { "", "" },
     };
     for (const auto &[name, key] : cases)
         EXPECT_EQ(OAuthConnectionService::providerKey(name), key) << name.toStdString();
@@ -413,7 +427,7 @@ TEST_F(OAuthConnectionTest, TheReconnectNoticeRunsTheConnectFlow)
 {
     OAuthConnectionService::installAsReconnectHandler();
     service->route(Host::Api, "GET", "/tasks", [](const Request &) {
-        return Response::json(QJsonObject{{"code", "OAUTH_EXPIRED"}, {"provider", "linkedin"}}, 400);
+        return Response::json(QJsonObject { { "code", "OAUTH_EXPIRED" }, { "provider", "linkedin" } }, 400);
     });
     EXPECT_ANY_THROW(await(DioClient::instance().get(DioClient::url("/tasks"))));
     ASSERT_EQ(notices.toasts.size(), 1);
@@ -462,7 +476,7 @@ public:
         result.callbackUrl = QUrl(QString::fromUtf8(click->rawHeader("Location")));
         co_return result;
     }
-    void resetSession() override {}
+    void resetSession() override { }
 
 private:
     QString m_choice;
@@ -497,7 +511,7 @@ TEST_F(ConnectorDemoTest, TheDemoConnectsPicksPagesAndDisconnects)
 
     const OAuthAvailableAssetsResult pages = await(OAuthConnectionService::fetchAvailableAssets("linkedin"));
     ASSERT_EQ(pages.assets.size(), 3);
-    EXPECT_EQ(await(OAuthConnectionService::attachAssets("linkedin", {pages.assets[0].id})).attached, 1);
+    EXPECT_EQ(await(OAuthConnectionService::attachAssets("linkedin", { pages.assets[0].id })).attached, 1);
     EXPECT_TRUE(await(OAuthConnectionService::fetchAvailableAssets("linkedin")).assets[0].attached);
     EXPECT_FALSE(await(OAuthConnectionService::fetchConnections())[0].pendingSelection);
 

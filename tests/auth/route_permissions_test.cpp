@@ -1,7 +1,6 @@
 // Route permissions, home routes and the drawer's route rules for the
 // owner, team members with and without a family's permission, and supporters.
 #include "team_fixture.h"
-
 #include "utils/permission_utils.h"
 #include "utils/role_based_navigation.h"
 
@@ -43,27 +42,27 @@ TEST_F(TeamTest, RouteDecisionsFollowTheSelectedTeamsPermissions)
     const std::optional<QString> pass;
     const QString home = "/dashboard";
     const Case cases[] = {
-        {Who::Owner, "/tasks", pass},
-        {Who::Owner, "/conversation/abc", pass},
-        {Who::Owner, "/configurations/sms-templates", pass},
-        {Who::Supporter, "/tasks", pass},
-        {Who::MemberWithAll, "/tasks?view=week", pass},
-        {Who::MemberWithAll, "/documents/folder/1", pass},
-        {Who::MemberWithAll, "/team-selector", pass},
-        {Who::MemberWithAll, "/conversation/abc", home, "ai_chat"},
-        {Who::MemberWithAll, "/chat-home", home, "ai_chat"},
-        {Who::MemberWithNone, "/tasks?x", home, "view tasks"},
-        {Who::MemberWithNone, "/tasks/42", home, "view tasks"},
-        {Who::MemberWithNone, "/digests/7", home, "content management"},
-        {Who::MemberWithNone, "/digest/latest", home, "content management"},
-        {Who::MemberWithNone, "/profile/brand-kit", home, "brand_kit_view"},
-        {Who::MemberWithNone, "/configurations/voice-templates", home, "messaging_view"},
-        {Who::MemberWithNone, "/team", home, "view team"},
+        { Who::Owner, "/tasks", pass },
+        { Who::Owner, "/conversation/abc", pass },
+        { Who::Owner, "/configurations/sms-templates", pass },
+        { Who::Supporter, "/tasks", pass },
+        { Who::MemberWithAll, "/tasks?view=week", pass },
+        { Who::MemberWithAll, "/documents/folder/1", pass },
+        { Who::MemberWithAll, "/team-selector", pass },
+        { Who::MemberWithAll, "/conversation/abc", home, "ai_chat" },
+        { Who::MemberWithAll, "/chat-home", home, "ai_chat" },
+        { Who::MemberWithNone, "/tasks?x", home, "view tasks" },
+        { Who::MemberWithNone, "/tasks/42", home, "view tasks" },
+        { Who::MemberWithNone, "/digests/7", home, "content management" },
+        { Who::MemberWithNone, "/digest/latest", home, "content management" },
+        { Who::MemberWithNone, "/profile/brand-kit", home, "brand_kit_view" },
+        { Who::MemberWithNone, "/configurations/voice-templates", home, "messaging_view" },
+        { Who::MemberWithNone, "/team", home, "view team" },
         // No row guards these: the server alone protects them.
-        {Who::MemberWithNone, "/reports", pass},
-        {Who::MemberWithNone, "/subjects", pass},
-        {Who::MemberWithNone, "/input-streams", pass},
-        {Who::MemberWithNone, "/settings", pass},
+        { Who::MemberWithNone, "/reports", pass },
+        { Who::MemberWithNone, "/subjects", pass },
+        { Who::MemberWithNone, "/input-streams", pass },
+        { Who::MemberWithNone, "/settings", pass },
     };
     for (const Case &c : cases) {
         const SCOPED_TRACE(c.path);
@@ -74,8 +73,9 @@ TEST_F(TeamTest, RouteDecisionsFollowTheSelectedTeamsPermissions)
         else if (c.who == Who::Supporter)
             holdSession(sessionJson(false, std::nullopt, {}, 1));
         else {
-            const SessionTeamMembership m = team("L1", "Lena", c.who == Who::MemberWithAll ? allButChat() : TeamMemberPermissions{});
-            holdSession(sessionJson(false, std::nullopt, {m}));
+            const SessionTeamMembership m
+                = team("L1", "Lena", c.who == Who::MemberWithAll ? allButChat() : TeamMemberPermissions {});
+            holdSession(sessionJson(false, std::nullopt, { m }));
             await(teamContext.setCurrentTeam("L1", m));
         }
         EXPECT_EQ(PermissionUtils::checkRoutePermission(context(), c.path), c.redirect);
@@ -98,7 +98,7 @@ TEST_F(TeamTest, DeniedNoticeIsDroppedWhenThePageHasGone)
     const SessionTeamMembership m = team("L1", "Lena", none);
     await(teamContext.setCurrentTeam("L1", m));
     bool mounted = true;
-    RouteContext gone{&teamContext, 1200, [&mounted] { return mounted; }};
+    RouteContext gone { &teamContext, 1200, [&mounted] { return mounted; } };
     EXPECT_TRUE(PermissionUtils::checkRoutePermission(gone, "/tasks").has_value());
     mounted = false;
     testsupport::spinFor(std::chrono::milliseconds(20));
@@ -109,7 +109,7 @@ TEST_F(TeamTest, PermissionChecksInTheOwnWorkspaceAndForUnknownNames)
 {
     // Own workspace: everything, even names that do not exist.
     EXPECT_TRUE(PermissionUtils::hasPermission(context(), "no_such_permission"));
-    EXPECT_TRUE(PermissionUtils::hasPermission(RouteContext{}, "task_view"));
+    EXPECT_TRUE(PermissionUtils::hasPermission(RouteContext {}, "task_view"));
     EXPECT_FALSE(teamContext.hasPermission("task_view"));
 
     TeamMemberPermissions p;
@@ -131,14 +131,14 @@ TEST_F(TeamTest, HomeRouteFollowsTheSessionCapacitiesAndTheWindowWidth)
     };
     const SessionTeamMembership m = team("L1", "Lena");
     const Case cases[] = {
-        {"onboarded owner, wide", sessionJson(true, true, {}), 840, "/dashboard"},
-        {"onboarded owner, narrow", sessionJson(true, true, {}), 839, "/unified-home"},
-        {"owner not onboarded", sessionJson(true, false, {m}), 1200, "/onboarding"},
-        {"owner without a workspace record, with teams", sessionJson(true, std::nullopt, {m}), 1200, "/onboarding"},
-        {"team member", sessionJson(false, std::nullopt, {m}), 500, "/unified-home"},
-        {"supporter", sessionJson(false, std::nullopt, {}, 1), 1200, "/supporter-home"},
-        {"supporter, memberships absent", sessionJson(false, std::nullopt, {}, 1, false), 1200, "/supporter-home"},
-        {"no capacity", sessionJson(false, std::nullopt, {}), 1200, "/onboarding"},
+        { "onboarded owner, wide", sessionJson(true, true, {}), 840, "/dashboard" },
+        { "onboarded owner, narrow", sessionJson(true, true, {}), 839, "/unified-home" },
+        { "owner not onboarded", sessionJson(true, false, { m }), 1200, "/onboarding" },
+        { "owner without a workspace record, with teams", sessionJson(true, std::nullopt, { m }), 1200, "/onboarding" },
+        { "team member", sessionJson(false, std::nullopt, { m }), 500, "/unified-home" },
+        { "supporter", sessionJson(false, std::nullopt, {}, 1), 1200, "/supporter-home" },
+        { "supporter, memberships absent", sessionJson(false, std::nullopt, {}, 1, false), 1200, "/supporter-home" },
+        { "no capacity", sessionJson(false, std::nullopt, {}), 1200, "/onboarding" },
     };
     for (const Case &c : cases) {
         holdSession(c.session);
@@ -150,7 +150,7 @@ TEST_F(TeamTest, HomeRouteFollowsTheSessionCapacitiesAndTheWindowWidth)
 TEST_F(TeamTest, HomeRouteWithoutAHeldSession)
 {
     EXPECT_EQ(RoleBasedNavigation::getHomeRouteSync(context()), "/login");
-    EXPECT_EQ(RoleBasedNavigation::getHomeRouteSync(RouteContext{}), "/login");
+    EXPECT_EQ(RoleBasedNavigation::getHomeRouteSync(RouteContext {}), "/login");
     await(teamContext.setCurrentTeam("L1", team("L1", "Lena")));
     EXPECT_EQ(RoleBasedNavigation::getHomeRouteSync(context(900)), "/dashboard");
     // No token stored: the fetch gives none without a request.
@@ -169,9 +169,13 @@ TEST_F(TeamTest, DrawerOffersRoutesByRole)
     };
     // member: a team member granted task_view only.
     const Case cases[] = {
-        {"/settings", true, true, true},   {"/profile", true, true, true},  {"/office", true, false, false},
-        {"/tasks", true, true, true},      {"/calendar", true, false, false}, {"/contacts", true, false, false},
-        {"/tasks/1", true, false, false},
+        { "/settings", true, true, true },
+        { "/profile", true, true, true },
+        { "/office", true, false, false },
+        { "/tasks", true, true, true },
+        { "/calendar", true, false, false },
+        { "/contacts", true, false, false },
+        { "/tasks/1", true, false, false },
     };
     TeamMemberPermissions p;
     p.taskView = true;
@@ -183,8 +187,8 @@ TEST_F(TeamTest, DrawerOffersRoutesByRole)
         EXPECT_EQ(RoleBasedNavigation::canAccessRoute(context(), c.route), c.member) << c.route;
     }
     // Without a team context at all only the public routes pass.
-    EXPECT_TRUE(RoleBasedNavigation::canAccessRoute(RouteContext{}, "/notifications"));
-    EXPECT_FALSE(RoleBasedNavigation::canAccessRoute(RouteContext{}, "/tasks"));
+    EXPECT_TRUE(RoleBasedNavigation::canAccessRoute(RouteContext {}, "/notifications"));
+    EXPECT_FALSE(RoleBasedNavigation::canAccessRoute(RouteContext {}, "/tasks"));
     // Own workspace of a user who is not a leader.
     await(teamContext.clearAndNavigateToPersonal());
     holdSession(sessionJson(false, std::nullopt, {}, 1));
@@ -201,7 +205,7 @@ TEST(PermissionTexts, DisplayNamesRolesAndCounts)
     EXPECT_EQ(PermissionUtils::getRoleDisplayName("Owner"), "Owner");
 
     QJsonObject all;
-    for (const QString &key : TeamMemberPermissions{}.toJson().keys())
+    for (const QString &key : TeamMemberPermissions {}.toJson().keys())
         all[key] = true;
     EXPECT_EQ(PermissionUtils::countEnabledPermissions(TeamMemberPermissions::fromJson(all)), 16);
     TeamMemberPermissions notCounted;

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QStringList>
 #include <QUrl>
-
 #include <chrono>
 #include <functional>
 
@@ -25,7 +24,7 @@ public:
         timeouts.append(timeout);
         co_return answer(url);
     }
-    void resetSession() override {}
+    void resetSession() override { }
 
     // The app's own callback address, without a query.
     static QUrl callbackUrl()

@@ -5,9 +5,8 @@
 using testsupport::await;
 
 namespace {
-const QJsonObject kContext{{"userId", "u1"},
-                           {"hasOwnWorkspace", true},
-                           {"teamMemberships", QJsonArray{QJsonObject{{"leaderId", "L1"}}}}};
+const QJsonObject kContext { { "userId", "u1" }, { "hasOwnWorkspace", true },
+    { "teamMemberships", QJsonArray { QJsonObject { { "leaderId", "L1" } } } } };
 } // namespace
 
 TEST_F(SessionTest, SessionFetchRetriesFailedAttemptsWithGrowingWaits)
@@ -19,16 +18,18 @@ TEST_F(SessionTest, SessionFetchRetriesFailedAttemptsWithGrowingWaits)
         int attempts;
     };
     const Case cases[] = {
-        {"server error", fake::Response::json(QJsonObject{{"error", "boom"}}, 500), 3},
-        {"status word ok", fake::Response::json(QJsonObject{{"status", "ok"}, {"data", kContext}}), 3},
-        {"no data", fake::Response::json(QJsonObject{{"status", "success"}}), 3},
-        {"not JSON", fake::Response::text("<html>gateway</html>", 200, "text/html"), 3},
-        {"data of the wrong shape", fake::Response::json(QJsonObject{{"status", "success"}, {"data", QJsonArray{}}}), 3},
-        {"a key of the wrong type",
-         fake::Response::json(QJsonObject{
-             {"status", "success"},
-             {"data", QJsonObject{{"teamMemberships", QJsonArray{QJsonObject{{"leaderId", "L1"}, {"joinedAt", 5}}}}}}}),
-         3},
+        { "server error", fake::Response::json(QJsonObject { { "error", "boom" } }, 500), 3 },
+        { "status word ok", fake::Response::json(QJsonObject { { "status", "ok" }, { "data", kContext } }), 3 },
+        { "no data", fake::Response::json(QJsonObject { { "status", "success" } }), 3 },
+        { "not JSON", fake::Response::text("<html>gateway</html>", 200, "text/html"), 3 },
+        { "data of the wrong shape",
+            fake::Response::json(QJsonObject { { "status", "success" }, { "data", QJsonArray {} } }), 3 },
+        { "a key of the wrong type",
+            fake::Response::json(QJsonObject { { "status", "success" },
+                { "data",
+                    QJsonObject { { "teamMemberships",
+                        QJsonArray { QJsonObject { { "leaderId", "L1" }, { "joinedAt", 5 } } } } } } }),
+            3 },
     };
     for (const Case &c : cases) {
         storeTokens();
@@ -43,7 +44,7 @@ TEST_F(SessionTest, SessionFetchRetriesFailedAttemptsWithGrowingWaits)
 
         EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value()) << c.name;
         EXPECT_EQ(meCalls(), c.attempts) << c.name;
-        EXPECT_EQ(waits, QList<int>({300, 600})) << c.name;
+        EXPECT_EQ(waits, QList<int>({ 300, 600 })) << c.name;
         ASSERT_TRUE(auth().sessionContext().has_value()) << c.name;
         EXPECT_EQ(auth().sessionContext()->userId, "u1") << c.name;
     }
@@ -56,21 +57,21 @@ TEST_F(SessionTest, SessionFetchCarriesTheTokenAndSucceedsOnALaterAttempt)
     int calls = 0;
     service->route(fake::Host::Api, "GET", "/auth/me", [&calls](const fake::Request &) {
         if (++calls == 1)
-            return fake::Response::json(QJsonObject{}, 502);
-        return fake::Response::json(QJsonObject{{"status", "success"}, {"data", kContext}});
+            return fake::Response::json(QJsonObject {}, 502);
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", kContext } });
     });
     const auto context = await(auth().fetchSessionContextWithRetry());
     ASSERT_TRUE(context.has_value());
     EXPECT_EQ(context->userId, "u1");
     EXPECT_EQ(auth().sessionContext(), context);
     EXPECT_EQ(auth().sessionUserId(), "u1");
-    EXPECT_EQ(waits, QList<int>({300}));
+    EXPECT_EQ(waits, QList<int>({ 300 }));
     EXPECT_EQ(service->requests(fake::Host::Api, "/auth/me").last().header("Authorization"), "Bearer acc-xyz");
 }
 
 TEST_F(SessionTest, OneAttemptNeverWaitsAndNoTokenSendsNothing)
 {
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.status = 500, .times = -1});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .status = 500, .times = -1 });
     storeTokens();
     EXPECT_FALSE(await(auth().fetchSessionContext()).has_value());
     EXPECT_EQ(meCalls(), 1);
@@ -89,7 +90,7 @@ TEST_F(SessionTest, UnreachableServiceGivesNoneAfterThreeAttempts)
     storeTokens();
     service->stop();
     EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value());
-    EXPECT_EQ(waits, QList<int>({300, 600}));
+    EXPECT_EQ(waits, QList<int>({ 300, 600 }));
 }
 
 TEST_F(SessionTest, EachAttemptTimesOutAndIsRetried)
@@ -97,13 +98,13 @@ TEST_F(SessionTest, EachAttemptTimesOutAndIsRetried)
     storeTokens();
     auth().setSessionFetchTimeoutForTesting(std::chrono::milliseconds(150));
     serveSession(kContext);
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.delayMs = 1500, .times = -1});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .delayMs = 1500, .times = -1 });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value());
     EXPECT_LT(clock.elapsed(), 1400); // gave up on each attempt, did not wait for the reply
     EXPECT_EQ(meCalls(), 3);
-    EXPECT_EQ(waits, QList<int>({300, 600}));
+    EXPECT_EQ(waits, QList<int>({ 300, 600 }));
 }
 
 TEST_F(SessionTest, RefusalForgetsTheStoredUserAndTeamAtOnce)
@@ -112,7 +113,7 @@ TEST_F(SessionTest, RefusalForgetsTheStoredUserAndTeamAtOnce)
     prefs().setString("user_data", R"({"id":"u1","email":"a@b.c"})");
     prefs().setString("lastLeaderId", "L1");
     prefs().setString("theme_mode", "dark");
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.status = 403, .times = -1});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .status = 403, .times = -1 });
 
     EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value());
     EXPECT_EQ(meCalls(), 1);
@@ -127,7 +128,7 @@ TEST_F(SessionTest, ContextArrivingAfterSignOutIsDropped)
 {
     storeTokens();
     serveSession(kContext);
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.delayMs = 300});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .delayMs = 300 });
     auto fetch = auth().fetchSessionContext();
     testsupport::waitUntil([&] { return meCalls() == 1; });
     await(auth().signOut("user_manual_drawer"));
@@ -168,7 +169,7 @@ TEST_F(SessionCacheTest, FailedRefetchKeepsTheExpiredEntryAndTriesAgainNextTime)
 {
     await(SessionContextCache::getSessionContext(&auth()));
     now = now.addSecs(400);
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{.status = 500});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .status = 500 });
     EXPECT_FALSE(await(SessionContextCache::getSessionContext(&auth())).has_value());
     EXPECT_TRUE(consoleHas("[SessionCache] Failed to fetch context"));
     EXPECT_TRUE(await(SessionContextCache::getSessionContext(&auth())).has_value());

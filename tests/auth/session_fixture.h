@@ -10,7 +10,6 @@
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/preference_store.h"
 #include "state/auth_state.h"
-
 #include "support/async_wait.h"
 #include "support/fake_service_fixture.h"
 #include "support/recording_ui_seams.h"
@@ -20,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-
 #include <chrono>
 
 // The authentication service over loopback: the stand-in service, secure
@@ -75,13 +73,14 @@ protected:
     {
         secure->set(SecureKeys::kAccessToken, access);
         secure->set(SecureKeys::kRefreshToken, refresh);
-        secure->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + lifetime * 1000));
+        secure->set(
+            SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + lifetime * 1000));
     }
 
     void serveSession(const QJsonObject &data)
     {
         service->route(fake::Host::Api, "GET", "/auth/me", [data](const fake::Request &) {
-            return fake::Response::json(QJsonObject{{"status", "success"}, {"data", data}});
+            return fake::Response::json(QJsonObject { { "status", "success" }, { "data", data } });
         });
     }
 

@@ -1,13 +1,12 @@
 // Sign-in end to end over loopback against the stand-in's demo accounts:
 // e-mail and password, provider sign-in through a scripted web window, the
 // temporary account finished by e-mailed code, and the account operations.
-#include "scripted_sign_in_window.h"
-#include "session_fixture.h"
-
 #include "config/brand_config.h"
 #include "models/auth_exceptions.h"
 #include "platform/core/web_auth_flow.h"
 #include "routes/auth_routes.h"
+#include "scripted_sign_in_window.h"
+#include "session_fixture.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>
@@ -49,7 +48,7 @@ struct SignInTest : SessionTest
     bool nothingStored()
     {
         // "user_id" is not among them: it outlives sign-out for the log upload.
-        for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt}) {
+        for (const char *key : { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt }) {
             if (await(SecureStore::instance().read(key)).has_value()) {
                 ADD_FAILURE() << "still stored: " << key;
                 return false;
@@ -99,15 +98,18 @@ TEST_F(SignInTest, EmailSignInFailuresLeaveNothingHalfDone)
         const char *name;
         fake::Response reply;
     };
-    const QJsonObject user{{"id", "u9"}, {"email", "x@example.com"}};
+    const QJsonObject user { { "id", "u9" }, { "email", "x@example.com" } };
     const Case cases[] = {
-        {"expires_in not an integer",
-         fake::Response::json(QJsonObject{{"user", user}, {"access_token", "a"}, {"refresh_token", "r"}, {"expires_in", "soon"}})},
-        {"fractional expires_in",
-         fake::Response::json(QJsonObject{{"user", user}, {"access_token", "a"}, {"refresh_token", "r"}, {"expires_in", 1.5}})},
-        {"no access token", fake::Response::json(QJsonObject{{"user", user}, {"refresh_token", "r"}})},
-        {"no user", fake::Response::json(QJsonObject{{"access_token", "a"}, {"refresh_token", "r"}})},
-        {"user of the wrong shape", fake::Response::json(QJsonObject{{"user", QJsonObject{{"id", 5}}}, {"access_token", "a"}})},
+        { "expires_in not an integer",
+            fake::Response::json(QJsonObject {
+                { "user", user }, { "access_token", "a" }, { "refresh_token", "r" }, { "expires_in", "soon" } }) },
+        { "fractional expires_in",
+            fake::Response::json(QJsonObject {
+                { "user", user }, { "access_token", "a" }, { "refresh_token", "r" }, { "expires_in", 1.5 } }) },
+        { "no access token", fake::Response::json(QJsonObject { { "user", user }, { "refresh_token", "r" } }) },
+        { "no user", fake::Response::json(QJsonObject { { "access_token", "a" }, { "refresh_token", "r" } }) },
+        { "user of the wrong shape",
+            fake::Response::json(QJsonObject { { "user", QJsonObject { { "id", 5 } } }, { "access_token", "a" } }) },
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;
@@ -147,10 +149,9 @@ TEST_F(SignInTest, ProviderSignInAddressAndStateWord)
     ASSERT_EQ(flow.opened.size(), 2);
     const QString scheme = BrandConfig::callbackUrlScheme();
     const QByteArray back = QUrl::toPercentEncoding(scheme + "://");
-    const QRegularExpression shape(
-        "^" + QRegularExpression::escape(service->baseUrl(fake::Host::Auth)) + "/oauth/twitter\\?origin=mobile&state=([A-Za-z0-9]{32})&brand="
-        + BrandConfig::brand() + "&successPath=" + QRegularExpression::escape(back) + "&failPath="
-        + QRegularExpression::escape(back) + "$");
+    const QRegularExpression shape("^" + QRegularExpression::escape(service->baseUrl(fake::Host::Auth))
+        + "/oauth/twitter\\?origin=mobile&state=([A-Za-z0-9]{32})&brand=" + BrandConfig::brand()
+        + "&successPath=" + QRegularExpression::escape(back) + "&failPath=" + QRegularExpression::escape(back) + "$");
     const auto first = shape.match(QString::fromUtf8(flow.opened[0].toEncoded()));
     const auto second = shape.match(QString::fromUtf8(flow.opened[1].toEncoded()));
     ASSERT_TRUE(first.hasMatch()) << flow.opened[0].toEncoded().constData();
@@ -176,13 +177,14 @@ TEST_F(SignInTest, ProviderCallbacks)
         bool signedIn;
     };
     const Case cases[] = {
-        {"tokens", "twitter", "access_token=demo-access-owner&refresh_token=demo-refresh-owner", true, true},
-        {"access token alone", "microsoft-signin", "access_token=demo-access-owner", true, true},
-        {"tokens, another state", "twitter", "access_token=demo-access-owner&refresh_token=r&state=forged", false, false},
-        {"tokens, no state", "twitter", "access_token=demo-access-owner&refresh_token=r&nostate", false, false},
-        {"temporary, no state", "twitter", "isTemporary=true&nostate", false, false},
-        {"no token", "twitter", "", false, false},
-        {"declined on the Microsoft page", "microsoft-signin", "error=access_denied", false, false},
+        { "tokens", "twitter", "access_token=demo-access-owner&refresh_token=demo-refresh-owner", true, true },
+        { "access token alone", "microsoft-signin", "access_token=demo-access-owner", true, true },
+        { "tokens, another state", "twitter", "access_token=demo-access-owner&refresh_token=r&state=forged", false,
+            false },
+        { "tokens, no state", "twitter", "access_token=demo-access-owner&refresh_token=r&nostate", false, false },
+        { "temporary, no state", "twitter", "isTemporary=true&nostate", false, false },
+        { "no token", "twitter", "", false, false },
+        { "declined on the Microsoft page", "microsoft-signin", "error=access_denied", false, false },
     };
     for (const Case &c : cases) {
         await(auth().signOut("test"));
@@ -220,8 +222,8 @@ TEST_F(SignInTest, ProviderErrorsAndWindowOutcomes)
     flow.callback("error=access_denied&state=forged");
     EXPECT_FALSE(await(auth().signInWithProvider("twitter")));
 
-    for (auto outcome : {WebAuthResult::Outcome::ClosedByUser, WebAuthResult::Outcome::TimedOut,
-                         WebAuthResult::Outcome::Failed}) {
+    for (auto outcome :
+        { WebAuthResult::Outcome::ClosedByUser, WebAuthResult::Outcome::TimedOut, WebAuthResult::Outcome::Failed }) {
         flow.answer = [outcome](const QUrl &) {
             WebAuthResult result;
             result.outcome = outcome;
@@ -274,29 +276,29 @@ TEST_F(SignInTest, PasswordAndAccountOperations)
 {
     EXPECT_TRUE(await(auth().requestPasswordReset("owner@example.com")));
     service->route(fake::Host::Auth, "POST", "/auth/reset-password/request",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 201); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 201); });
     EXPECT_FALSE(await(auth().requestPasswordReset("owner@example.com")));
     EXPECT_TRUE(await(auth().resetPassword("owner@example.com", "new-pass", "123456")));
     EXPECT_FALSE(await(auth().resetPassword("owner@example.com", "new-pass", "999999")));
     EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/reset-password/verify").first().json().toObject(),
-              (QJsonObject{{"email", "owner@example.com"}, {"token", "123456"}, {"newPassword", "new-pass"}}));
+        (QJsonObject { { "email", "owner@example.com" }, { "token", "123456" }, { "newPassword", "new-pass" } }));
 
     EXPECT_FALSE(await(auth().changePassword("old", "new")));
     await(auth().signInWithEmail("owner@example.com", "demo-password"));
     EXPECT_TRUE(await(auth().changePassword("old", "new")));
     EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/update-password").last().header("Authorization"),
-              "Bearer demo-access-owner");
+        "Bearer demo-access-owner");
 
     await(auth().requestAccountDeletion());
     EXPECT_ANY_THROW(await(auth().confirmAccountDeletion("000000")));
     await(auth().revokeAppleToken());
     await(auth().confirmAccountDeletion("123456"));
     service->route(fake::Host::Auth, "POST", "/oauth/apple/revoke",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
     EXPECT_NO_THROW(await(auth().revokeAppleToken()));
     EXPECT_TRUE(consoleHas("[AuthService] Apple token revocation (non-fatal): "));
 
     const QByteArray log = logFile();
-    for (const char *secret : {"new-pass", "123456", "demo-password"})
+    for (const char *secret : { "new-pass", "123456", "demo-password" })
         EXPECT_FALSE(log.contains(secret)) << secret;
 }

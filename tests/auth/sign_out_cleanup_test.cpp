@@ -1,8 +1,7 @@
 // Sign-out on a machine that more than one account uses: a keyring that
 // refuses to delete, and everything of the first account gone for the next.
-#include "session_fixture.h"
-
 #include "services/cache/widget_cache_service.h"
+#include "session_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,8 @@ constexpr auto kStoredUser = R"({"id":"u1","email":"first@example.com","name":"F
 
 void serveLogout(fake::FakeService &service)
 {
-    service.route(fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
+    service.route(
+        fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
 }
 } // namespace
 
@@ -31,7 +31,7 @@ TEST_F(SessionTest, KeyringRefusingTheDeleteLeavesNoReadableTokenAndIsRetriedAtN
     EXPECT_FALSE(auth().user().has_value());
     EXPECT_FALSE(prefs().contains("user_data"));
     ASSERT_TRUE(secure->contains(SecureKeys::kAccessToken)) << "the keyring refused, as arranged";
-    for (const char *key : {SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt})
+    for (const char *key : { SecureKeys::kAccessToken, SecureKeys::kRefreshToken, SecureKeys::kTokenExpiresAt })
         EXPECT_FALSE(await(SecureStore::instance().read(key)).has_value()) << key << " still readable";
     EXPECT_FALSE(await(auth().getAccessToken()).has_value());
     EXPECT_TRUE(await(auth().isAccessTokenExpired()));
@@ -49,7 +49,7 @@ TEST_F(SessionTest, KeyringRefusingTheDeleteLeavesNoReadableTokenAndIsRetriedAtN
     {
         bool keyringWorks;
         bool tokensLeft;
-    } restarts[] = {{false, true}, {true, false}};
+    } restarts[] = { { false, true }, { true, false } };
     for (const Restart &restart : restarts) {
         auth().resetForTesting();
         auto store = std::make_unique<MemorySecureStore>();
@@ -92,7 +92,8 @@ TEST_F(SessionTest, NextAccountSeesNothingOfThePreviousOne)
     {
         WidgetCacheService boxes;
         await(boxes.initialize());
-        await(boxes.saveModuleData("tasks", QJsonObject{{"owner", "first"}}, QDateTime::currentDateTimeUtc(), "h1"));
+        await(
+            boxes.saveModuleData("tasks", QJsonObject { { "owner", "first" } }, QDateTime::currentDateTimeUtc(), "h1"));
         await(boxes.addDismissedWidget("tasks_overdue", QString("h1")));
     }
     AccountDataClearers::resetForTesting();
@@ -100,12 +101,15 @@ TEST_F(SessionTest, NextAccountSeesNothingOfThePreviousOne)
 
     storeTokens("acc-1", "ref-1");
     prefs().setString("user_data", kStoredUser);
-    serveSession(QJsonObject{{"userId", "u1"}, {"hasOwnWorkspace", true}});
+    serveSession(QJsonObject { { "userId", "u1" }, { "hasOwnWorkspace", true } });
     await(auth().initialize());
     ASSERT_TRUE(auth().user().has_value());
-    await(DataCache::getOrFetch("profile", []() -> QCoro::Task<QJsonValue> {
-        return []() -> QCoro::Task<QJsonValue> { co_return QJsonValue("first person's profile"); }();
-    }, 300));
+    await(DataCache::getOrFetch(
+        "profile",
+        []() -> QCoro::Task<QJsonValue> {
+            return []() -> QCoro::Task<QJsonValue> { co_return QJsonValue("first person's profile"); }();
+        },
+        300));
     ASSERT_TRUE(await(SessionContextCache::getSessionContext(&auth())).has_value());
     qDebug() << "line written while the first account was signed in";
     serveLogout(*service);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "session_fixture.h"
-
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
 
@@ -11,7 +10,8 @@
 class TeamTest : public SessionTest
 {
 protected:
-    static SessionTeamMembership team(const QString &leaderId, const QString &name, TeamMemberPermissions permissions = {})
+    static SessionTeamMembership team(
+        const QString &leaderId, const QString &name, TeamMemberPermissions permissions = {})
     {
         SessionTeamMembership membership;
         membership.operatorId = leaderId;
@@ -23,11 +23,11 @@ protected:
     }
 
     static QJsonObject sessionJson(bool own, std::optional<bool> onboarded, const QList<SessionTeamMembership> &teams,
-                                   int supporterOf = 0, bool membershipsListed = true)
+        int supporterOf = 0, bool membershipsListed = true)
     {
-        QJsonObject json{{"userId", "u1"}, {"hasOwnWorkspace", own}};
+        QJsonObject json { { "userId", "u1" }, { "hasOwnWorkspace", own } };
         if (onboarded)
-            json["ownWorkspace"] = QJsonObject{{"onboardingComplete", *onboarded}};
+            json["ownWorkspace"] = QJsonObject { { "onboardingComplete", *onboarded } };
         if (membershipsListed) {
             QJsonArray list;
             for (const SessionTeamMembership &m : teams)
@@ -36,7 +36,7 @@ protected:
         }
         QJsonArray supporters;
         for (int i = 0; i < supporterOf; ++i)
-            supporters.append(QJsonObject{{"operatorId", QStringLiteral("op%1").arg(i)}});
+            supporters.append(QJsonObject { { "operatorId", QStringLiteral("op%1").arg(i) } });
         json["supporterOf"] = supporters;
         return json;
     }
@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(testsupport::await(auth().fetchSessionContext()).has_value());
     }
 
-    RouteContext context(int width = 1200) { return RouteContext{&teamContext, width, {}}; }
+    RouteContext context(int width = 1200) { return RouteContext { &teamContext, width, {} }; }
 
     TeamContextViewModel teamContext;
 };

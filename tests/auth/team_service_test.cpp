@@ -1,20 +1,20 @@
 // The team roster over loopback: the reply shapes the roster accepts, what a
 // failure gives, what is cached, and the member paths.
-#include "session_fixture.h"
-
 #include "services/team_service.h"
+#include "session_fixture.h"
 
 using testsupport::await;
 
 namespace {
 QJsonObject member(const QString &userId, const QJsonValue &email = "m@example.com")
 {
-    return QJsonObject{{"id", "tm-" + userId}, {"userId", userId}, {"name", "Member " + userId}, {"email", email}};
+    return QJsonObject { { "id", "tm-" + userId }, { "userId", userId }, { "name", "Member " + userId },
+        { "email", email } };
 }
 
 fake::Response envelope(const QJsonValue &data, const QString &status = "success")
 {
-    return fake::Response::json(QJsonObject{{"status", status}, {"data", data}});
+    return fake::Response::json(QJsonObject { { "status", status }, { "data", data } });
 }
 } // namespace
 
@@ -29,21 +29,21 @@ TEST_F(SessionTest, TeamRosterReplyShapes)
         qint64 totalPages;
     };
     const Case cases[] = {
-        {"plain list", envelope(QJsonArray{member("a"), member("b"), member("c")}), 3, 3, 1},
-        {"page object",
-         envelope(QJsonObject{{"items", QJsonArray{member("a")}},
-                              {"pagination", QJsonObject{{"page", 2}, {"limit", 1}, {"total", 5}, {"totalPages", 5}}}}),
-         1, 5, 5},
-        {"object without items", envelope(QJsonObject{{"members", QJsonArray{member("a")}}}), 0, 0, 1},
-        {"status ok", envelope(QJsonArray{member("a")}, "ok"), 0, 0, 0},
-        {"empty body", fake::Response::text("", 200), 0, 0, 0},
-        {"one bad entry", envelope(QJsonArray{member("a"), member("b", 5)}), 0, 0, 0},
-        {"server error", fake::Response::json(QJsonObject{}, 500), 0, 0, 0},
+        { "plain list", envelope(QJsonArray { member("a"), member("b"), member("c") }), 3, 3, 1 },
+        { "page object",
+            envelope(QJsonObject { { "items", QJsonArray { member("a") } },
+                { "pagination", QJsonObject { { "page", 2 }, { "limit", 1 }, { "total", 5 }, { "totalPages", 5 } } } }),
+            1, 5, 5 },
+        { "object without items", envelope(QJsonObject { { "members", QJsonArray { member("a") } } }), 0, 0, 1 },
+        { "status ok", envelope(QJsonArray { member("a") }, "ok"), 0, 0, 0 },
+        { "empty body", fake::Response::text("", 200), 0, 0, 0 },
+        { "one bad entry", envelope(QJsonArray { member("a"), member("b", 5) }), 0, 0, 0 },
+        { "server error", fake::Response::json(QJsonObject {}, 500), 0, 0, 0 },
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;
         service->route(fake::Host::Api, "GET", "/teams/members", [reply](const fake::Request &) { return reply; });
-        const auto page = await(TeamService::getTeamMembers(PaginationParams{3, 10}));
+        const auto page = await(TeamService::getTeamMembers(PaginationParams { 3, 10 }));
         EXPECT_EQ(page.items.size(), c.items) << c.name;
         EXPECT_EQ(page.pagination.total, c.total) << c.name;
         EXPECT_EQ(page.pagination.totalPages, c.totalPages) << c.name;
@@ -56,13 +56,13 @@ TEST_F(SessionTest, TeamRosterReplyShapes)
 TEST_F(SessionTest, RosterAsUsersCachesOnlySuccess)
 {
     service->route(fake::Host::Api, "GET", "/teams/members",
-                   [](const fake::Request &) { return envelope(QJsonArray{}, "error"); });
+        [](const fake::Request &) { return envelope(QJsonArray {}, "error"); });
     EXPECT_EQ(await(TeamService::getTeamMembersAsUsers()), std::nullopt);
     EXPECT_FALSE(prefs().contains("team_members_raw_data"));
 
-    QJsonObject noEmail{{"userId", "u7"}, {"name", "Noor"}};
+    QJsonObject noEmail { { "userId", "u7" }, { "name", "Noor" } };
     service->route(fake::Host::Api, "GET", "/teams/members", [noEmail](const fake::Request &) {
-        return envelope(QJsonObject{{"items", QJsonArray{noEmail, 42}}});
+        return envelope(QJsonObject { { "items", QJsonArray { noEmail, 42 } } });
     });
     const auto users = await(TeamService::getTeamMembersAsUsers());
     ASSERT_TRUE(users.has_value());
@@ -78,20 +78,20 @@ TEST_F(SessionTest, MemberOperationsEncodeTheIdAndReadTheStatus)
     QList<fake::Request> seen;
     auto record = [&seen](const fake::Request &request) {
         seen.append(request);
-        return fake::Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"id", "x"}}}});
+        return fake::Response::json(QJsonObject { { "status", "success" }, { "data", QJsonObject { { "id", "x" } } } });
     };
     service->route(fake::Host::Api, "GET", "/teams/members/*", record);
     service->route(fake::Host::Api, "PATCH", "/teams/members/*", record);
     service->route(fake::Host::Api, "DELETE", "/teams/members/*", record);
 
     EXPECT_TRUE(await(TeamService::updateMemberProfile("u1", std::nullopt, "VIEWER")));
-    EXPECT_EQ(seen.last().json().toObject(), (QJsonObject{{"role", "VIEWER"}}));
+    EXPECT_EQ(seen.last().json().toObject(), (QJsonObject { { "role", "VIEWER" } }));
     EXPECT_TRUE(await(TeamService::updateMemberProfile("u1", QString(), "ADMIN")));
-    EXPECT_EQ(seen.last().json().toObject(), (QJsonObject{{"role", "ADMIN"}, {"introduction", ""}}));
-    EXPECT_TRUE(await(TeamService::updateMemberPermissions("u1", {{"task_view", true}, {"ai_chat", false}})));
+    EXPECT_EQ(seen.last().json().toObject(), (QJsonObject { { "role", "ADMIN" }, { "introduction", "" } }));
+    EXPECT_TRUE(await(TeamService::updateMemberPermissions("u1", { { "task_view", true }, { "ai_chat", false } })));
     EXPECT_EQ(seen.last().path, "/teams/members/u1/permissions");
     EXPECT_EQ(seen.last().json().toObject().value("permissions").toObject(),
-              (QJsonObject{{"task_view", true}, {"ai_chat", false}}));
+        (QJsonObject { { "task_view", true }, { "ai_chat", false } }));
 
     // An id that tries to leave its segment stays inside it.
     ASSERT_TRUE(await(TeamService::getTeamMemberDetails("../admin?x=1")).has_value());
@@ -99,9 +99,9 @@ TEST_F(SessionTest, MemberOperationsEncodeTheIdAndReadTheStatus)
     EXPECT_TRUE(seen.last().query.isEmpty());
 
     service->route(fake::Host::Api, "DELETE", "/teams/members/*",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 404); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 404); });
     EXPECT_FALSE(await(TeamService::removeTeamMember("u1")));
-    service->route(fake::Host::Api, "GET", "/teams/members/*",
-                   [](const fake::Request &) { return envelope(QJsonArray{}); });
+    service->route(
+        fake::Host::Api, "GET", "/teams/members/*", [](const fake::Request &) { return envelope(QJsonArray {}); });
     EXPECT_EQ(await(TeamService::getTeamMemberDetails("u1")), std::nullopt);
 }

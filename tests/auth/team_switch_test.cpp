@@ -1,15 +1,12 @@
 // The team context and the switch sequence: success, a failure or time-out
 // that puts the previous team back, and the 500 ms guard on requests.
-#include "team_fixture.h"
-
 #include "message_capture.h"
-
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
+#include "team_fixture.h"
 #include "utils/team_switch.h"
 
 #include <QSignalSpy>
-
 #include <stdexcept>
 
 using testsupport::await;
@@ -97,8 +94,9 @@ TEST_F(SwitchTest, SwitchSelectsTheTeamRefetchesAndGoesHome)
 {
     const SessionTeamMembership a = team("LA", "Anna");
     const SessionTeamMembership b = team("LB", "Bo");
-    holdSession(sessionJson(true, true, {a, b}));
-    await(DataCache::getOrFetch("team_members_raw", []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
+    holdSession(sessionJson(true, true, { a, b }));
+    await(DataCache::getOrFetch(
+        "team_members_raw", []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
     ASSERT_TRUE(prefs().contains("team_members_raw_data"));
     bool dashboardReset = false;
 
@@ -116,7 +114,7 @@ TEST_F(SwitchTest, SwitchSelectsTheTeamRefetchesAndGoesHome)
     EXPECT_TRUE(dashboardReset);
     ASSERT_TRUE(teamContext.availableTeams().has_value());
     EXPECT_EQ(teamContext.availableTeams()->size(), 2);
-    EXPECT_EQ(navigator.locations, QStringList{"/unified-home"});
+    EXPECT_EQ(navigator.locations, QStringList { "/unified-home" });
     // The previous team's cached replies are gone.
     EXPECT_FALSE(prefs().contains("team_members_raw_data"));
 }
@@ -133,18 +131,18 @@ TEST_F(SwitchTest, FailedSessionFetchPutsThePreviousTeamBack)
         const char *stay;
     };
     const Case cases[] = {
-        {"team to team", a, b, "Stay on Anna"},
-        {"personal to team", std::nullopt, b, "Stay on your account"},
-        {"team to personal", a, std::nullopt, "Stay on Anna"},
+        { "team to team", a, b, "Stay on Anna" },
+        { "personal to team", std::nullopt, b, "Stay on your account" },
+        { "team to personal", a, std::nullopt, "Stay on Anna" },
     };
     for (const Case &c : cases) {
-        holdSession(sessionJson(true, true, {a, b}));
+        holdSession(sessionJson(true, true, { a, b }));
         if (c.before)
             await(teamContext.setCurrentTeam(c.before->leaderId, *c.before));
         else
             await(teamContext.clearAndNavigateToPersonal());
         service->route(fake::Host::Api, "GET", "/auth/me",
-                       [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
+            [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
         navigator.locations.clear();
 
         TeamSwitchRun run(&teamContext, c.target, context());
@@ -159,12 +157,12 @@ TEST_F(SwitchTest, FailedSessionFetchPutsThePreviousTeamBack)
         EXPECT_TRUE(consoleHas("Session fetch returned null for new team context")) << c.name;
 
         // Trying again succeeds once the service answers.
-        serveSession(sessionJson(true, true, {a, b}));
+        serveSession(sessionJson(true, true, { a, b }));
         run.retry();
         ASSERT_TRUE(testsupport::waitUntil([&] { return !run.isRunning(); })) << c.name;
         EXPECT_EQ(run.error(), std::nullopt) << c.name;
         EXPECT_EQ(teamContext.leaderId(), c.target ? std::optional<QString>(c.target->leaderId) : std::nullopt);
-        EXPECT_EQ(navigator.locations, QStringList{"/dashboard"}) << c.name;
+        EXPECT_EQ(navigator.locations, QStringList { "/dashboard" }) << c.name;
     }
 }
 
@@ -172,11 +170,11 @@ TEST_F(SwitchTest, TimedOutSwitchRevertsAndItsLateStepsChangeNothing)
 {
     const SessionTeamMembership a = team("LA", "Anna");
     const SessionTeamMembership b = team("LB", "Bo");
-    holdSession(sessionJson(true, true, {a, b}));
+    holdSession(sessionJson(true, true, { a, b }));
     await(teamContext.setCurrentTeam("LA", a));
-    const QJsonObject late = sessionJson(true, true, {a, b});
+    const QJsonObject late = sessionJson(true, true, { a, b });
     service->route(fake::Host::Api, "GET", "/auth/me", [late](const fake::Request &) {
-        fake::Response reply = fake::Response::json(QJsonObject{{"status", "success"}, {"data", late}});
+        fake::Response reply = fake::Response::json(QJsonObject { { "status", "success" }, { "data", late } });
         reply.delayMs = 300;
         return reply;
     });
@@ -204,7 +202,7 @@ TEST_F(SwitchTest, SecondRequestWithin500msIsDropped)
     await(TeamSwitch::switchToTeam(context(), amp));
     now += 499;
     await(TeamSwitch::switchToPersonal(context()));
-    EXPECT_EQ(navigator.locations, QStringList{"/switching?target=Anna%20%26%20Bo%20Smith"});
+    EXPECT_EQ(navigator.locations, QStringList { "/switching?target=Anna%20%26%20Bo%20Smith" });
     now += 101;
     await(TeamSwitch::switchToPersonal(context()));
     EXPECT_EQ(navigator.locations.last(), "/switching?target=your%20account");
@@ -224,7 +222,7 @@ TEST_F(SwitchTest, RestoreFromStorage)
     EXPECT_EQ(changed.count(), 1);
 
     // A stale id is forgotten.
-    holdSession(sessionJson(false, std::nullopt, {a}));
+    holdSession(sessionJson(false, std::nullopt, { a }));
     prefs().setString("lastLeaderId", "LGONE");
     await(teamContext.restoreFromStorage());
     EXPECT_EQ(teamContext.leaderId(), std::nullopt);

@@ -4,7 +4,6 @@
 #include "services/cache/data_cache.h"
 #include "services/logging/console_log_service.h"
 #include "services/storage/preference_store.h"
-
 #include "support/async_wait.h"
 
 #include <QCoroSignal>
@@ -12,9 +11,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using testsupport::await;
@@ -23,7 +20,7 @@ using testsupport::waitUntil;
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QJsonValue &value, std::ostream *os)
 {
-    *os << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
+    *os << QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).toStdString();
 }
 QT_END_NAMESPACE
 
@@ -88,7 +85,7 @@ protected:
 
 TEST_F(DataCacheTest, FirstCallWaitsThenFreshEntryIsServedAndRefreshedBehind)
 {
-    FakeFetch fetch{.value = QJsonObject{{"name", "Ana"}}};
+    FakeFetch fetch { .value = QJsonObject { { "name", "Ana" } } };
     EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), fetch.value);
     EXPECT_EQ(fetch.calls, 1);
     EXPECT_EQ(prefs().getString("profile_data"), R"({"name":"Ana"})");
@@ -98,8 +95,8 @@ TEST_F(DataCacheTest, FirstCallWaitsThenFreshEntryIsServedAndRefreshedBehind)
     now += 10;
     fetch.gate = std::make_shared<QTimer>();
     fetch.gate->setSingleShot(true);
-    fetch.value = QJsonObject{{"name", "Ana B"}};
-    EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), QJsonObject({{"name", "Ana"}}));
+    fetch.value = QJsonObject { { "name", "Ana B" } };
+    EXPECT_EQ(await(DataCache::getOrFetch("profile", via(fetch), 300)), QJsonObject({ { "name", "Ana" } }));
     EXPECT_EQ(fetch.calls, 2);
     EXPECT_EQ(prefs().getInt("profile_data_time"), now - 10);
 
@@ -119,17 +116,17 @@ TEST_F(DataCacheTest, AgeAtOrBeyondTtlForceRefreshAndHalfEntriesMakeTheCallerWai
         bool waits;
     };
     const Case cases[] = {
-        {"299 s old", 299, false, false, false},
-        {"300 s old", 300, false, false, true},
-        {"forced while fresh", 1, true, false, true},
-        {"no _data_time", 1, false, true, true},
+        { "299 s old", 299, false, false, false },
+        { "300 s old", 300, false, false, true },
+        { "forced while fresh", 1, true, false, true },
+        { "no _data_time", 1, false, true, true },
     };
     for (const Case &c : cases) {
         prefs().setString("k_data", R"("old")");
         prefs().setInt("k_data_time", now - c.age);
         if (c.dropTime)
             prefs().remove("k_data_time");
-        FakeFetch fetch{.value = QJsonValue("new")};
+        FakeFetch fetch { .value = QJsonValue("new") };
         const QJsonValue got = await(DataCache::getOrFetch("k", via(fetch), 300, c.force));
         EXPECT_EQ(got, QJsonValue(c.waits ? "new" : "old")) << c.name;
         if (c.waits) {
@@ -144,7 +141,7 @@ TEST_F(DataCacheTest, UnchangedScalarKeepsItsTimeButListsAreStoredAgain)
 {
     prefs().setString("n_data", "7");
     prefs().setInt("n_data_time", now - 5);
-    FakeFetch same{.value = QJsonValue(7)};
+    FakeFetch same { .value = QJsonValue(7) };
     EXPECT_EQ(await(DataCache::getOrFetch("n", via(same), 300)), QJsonValue(7));
     testsupport::spinFor(std::chrono::milliseconds(20));
     EXPECT_EQ(prefs().getInt("n_data_time"), now - 5);
@@ -152,7 +149,7 @@ TEST_F(DataCacheTest, UnchangedScalarKeepsItsTimeButListsAreStoredAgain)
     prefs().setString("l_data", "[1,2]");
     prefs().setInt("l_data_time", now - 5);
     FakeFetch list;
-    list.value = QJsonArray({1, 2});
+    list.value = QJsonArray({ 1, 2 });
     await(DataCache::getOrFetch("l", via(list), 300));
     ASSERT_TRUE(waitUntil([&] { return prefs().getInt("l_data_time") == now; }));
 }
@@ -161,7 +158,7 @@ TEST_F(DataCacheTest, BadCachedTextFailsUntilItAgesOutAndFailedFetchesStoreNothi
 {
     prefs().setString("p_data", "{not json");
     prefs().setInt("p_data_time", now - 1);
-    FakeFetch fetch{.value = QJsonObject{{"ok", true}}};
+    FakeFetch fetch { .value = QJsonObject { { "ok", true } } };
     EXPECT_ANY_THROW(await(DataCache::getOrFetch("p", via(fetch), 300)));
     EXPECT_EQ(prefs().getString("p_data"), "{not json");
 
@@ -169,7 +166,7 @@ TEST_F(DataCacheTest, BadCachedTextFailsUntilItAgesOutAndFailedFetchesStoreNothi
     EXPECT_EQ(await(DataCache::getOrFetch("p", via(fetch), 300)), fetch.value);
     EXPECT_EQ(prefs().getString("p_data"), R"({"ok":true})");
 
-    FakeFetch failing{.fail = true};
+    FakeFetch failing { .fail = true };
     EXPECT_ANY_THROW(await(DataCache::getOrFetch("q", via(failing), 300)));
     EXPECT_FALSE(prefs().contains("q_data"));
     EXPECT_FALSE(prefs().contains("q_data_time"));
@@ -179,8 +176,8 @@ TEST_F(DataCacheTest, FailedBackgroundRefreshIsOnlyLogged)
 {
     prefs().setString("p_data", R"({"v":1})");
     prefs().setInt("p_data_time", now - 1);
-    FakeFetch failing{.fail = true};
-    EXPECT_EQ(await(DataCache::getOrFetch("p", via(failing), 300)), QJsonObject({{"v", 1}}));
+    FakeFetch failing { .fail = true };
+    EXPECT_EQ(await(DataCache::getOrFetch("p", via(failing), 300)), QJsonObject({ { "v", 1 } }));
     ASSERT_TRUE(waitUntil([] { return consoleHas("[DataCache] Background fetch failed: service unavailable"); }));
     EXPECT_EQ(prefs().getString("p_data"), R"({"v":1})");
     EXPECT_EQ(prefs().getInt("p_data_time"), now - 1);
@@ -190,14 +187,14 @@ TEST_F(DataCacheTest, ObjectCallersRefuseACachedValueOfAnotherKind)
 {
     prefs().setString("profile_data", R"([1])");
     prefs().setInt("profile_data_time", now);
-    FakeFetch fetch{.value = QJsonObject{}};
+    FakeFetch fetch { .value = QJsonObject {} };
     EXPECT_ANY_THROW(await(DataCache::getOrFetchObject("profile", via(fetch), 300)));
 }
 
 TEST_F(DataCacheTest, ClearsTouchOnlyTheEntriesTheCacheWrote)
 {
-    FakeFetch fetch{.value = QJsonValue(1)};
-    for (const char *key : {"team_tasks_1", "team_tasks_2", "all_user_tasks::u1", "profile"})
+    FakeFetch fetch { .value = QJsonValue(1) };
+    for (const char *key : { "team_tasks_1", "team_tasks_2", "all_user_tasks::u1", "profile" })
         await(DataCache::getOrFetch(key, via(fetch), 300));
     // Preferences that only look like cache entries, and the stored user.
     prefs().setString("user_data", "{}");
@@ -232,17 +229,17 @@ TEST_F(DataCacheTest, FetchThatBeganBeforeAClearNeverWritesBack)
         std::function<void()> clear;
     };
     const Case cases[] = {
-        {"background refresh, clearAll", true, [] { DataCache::clearAll(); }},
-        {"background refresh, clear(key)", true, [] { DataCache::clear("team_members_raw"); }},
-        {"background refresh, clearByPrefix", true, [] { DataCache::clearByPrefix("team_"); }},
-        {"waiting caller, clearAll", false, [] { DataCache::clearAll(); }},
+        { "background refresh, clearAll", true, [] { DataCache::clearAll(); } },
+        { "background refresh, clear(key)", true, [] { DataCache::clear("team_members_raw"); } },
+        { "background refresh, clearByPrefix", true, [] { DataCache::clearByPrefix("team_"); } },
+        { "waiting caller, clearAll", false, [] { DataCache::clearAll(); } },
     };
     for (const Case &c : cases) {
         if (c.entryFresh) {
-            FakeFetch seed{.value = QJsonValue("team A")};
+            FakeFetch seed { .value = QJsonValue("team A") };
             await(DataCache::getOrFetch("team_members_raw", via(seed), 300));
         }
-        FakeFetch slow{.value = QJsonValue("team A, late")};
+        FakeFetch slow { .value = QJsonValue("team A, late") };
         slow.gate = std::make_shared<QTimer>();
         slow.gate->setSingleShot(true);
         auto task = DataCache::getOrFetch("team_members_raw", via(slow), 300);

@@ -5,7 +5,6 @@
 // a fake clock the service reads for ids, expiry and poll allowances.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-
 #include "services/auth/auth_session.h"
 #include "services/chat/chat_service.h"
 #include "services/http/dio_client.h"
@@ -24,7 +23,7 @@ class ChatTestSession : public AuthSession
 public:
     std::optional<QString> sessionUserId() const override { return userId; }
     QCoro::Task<void> signOut(QString) override { co_return; }
-    void refreshSessionContextInBackground() override {}
+    void refreshSessionContextInBackground() override { }
     std::optional<QString> userId = QStringLiteral("me");
 };
 
@@ -71,39 +70,44 @@ protected:
 
     void serveTurn(const fake::Response &response)
     {
-        service->route(fake::Host::Ai, "POST", "/conversation/respond", [response](const fake::Request &) { return response; });
+        service->route(
+            fake::Host::Ai, "POST", "/conversation/respond", [response](const fake::Request &) { return response; });
     }
 
 public:
     // A conversation record as the main API host returns it.
     static QJsonObject conversationJson(const QString &id, const QJsonArray &messages, std::optional<int> total = {})
     {
-        QJsonObject json{{"id", id}, {"title", "T"}, {"messages", messages}};
+        QJsonObject json { { "id", id }, { "title", "T" }, { "messages", messages } };
         if (total)
             json.insert("totalMessages", *total);
         return json;
     }
     static QJsonObject messageJson(const QString &id, const QString &direction, const QString &content,
-                                   const QJsonObject &metadata = {}, const QString &createdAt = {})
+        const QJsonObject &metadata = {}, const QString &createdAt = {})
     {
-        QJsonObject json{{"id", id}, {"conversationId", "c-1"}, {"content", content}, {"direction", direction},
-                         {"status", "ACTIVE"}, {"metadata", metadata}};
+        QJsonObject json { { "id", id }, { "conversationId", "c-1" }, { "content", content },
+            { "direction", direction }, { "status", "ACTIVE" }, { "metadata", metadata } };
         if (!createdAt.isEmpty())
             json.insert("createdAt", createdAt);
         return json;
     }
+
 protected:
     void serveConversation(const QJsonObject &conversation)
     {
         service->route(fake::Host::Api, "GET", "/conversations/:id",
-                       [conversation](const fake::Request &) { return fake::Response::json(conversation); });
+            [conversation](const fake::Request &) { return fake::Response::json(conversation); });
     }
 
     bool send(const QString &text, ChatService::SendOptions options = {})
     {
         return testsupport::await(chat->sendMessage(text, options));
     }
-    bool waitIdle() { return testsupport::waitUntil([this] { return !chat->isStreaming() && !chat->isSending(); }); }
+    bool waitIdle()
+    {
+        return testsupport::waitUntil([this] { return !chat->isStreaming() && !chat->isSending(); });
+    }
 
     // One line per message: id kind, role, status, content.
     QString transcript() const
@@ -111,10 +115,11 @@ protected:
         QStringList lines;
         for (const Message &m : chat->messages()) {
             QString id = m.id;
-            for (const char *prefix : {"temp-user-", "temp-ai-", "temp-rehydrate-", "interrupt-", "progress-"})
+            for (const char *prefix : { "temp-user-", "temp-ai-", "temp-rehydrate-", "interrupt-", "progress-" })
                 if (id.startsWith(QLatin1String(prefix)))
                     id = QLatin1String(prefix) + QStringLiteral("*");
-            lines << id + QLatin1Char('|') + m.role() + QLatin1Char('|') + toWire(m.status) + QLatin1Char('|') + m.content;
+            lines << id + QLatin1Char('|') + m.role() + QLatin1Char('|') + toWire(m.status) + QLatin1Char('|')
+                    + m.content;
         }
         return lines.join(QLatin1Char('\n'));
     }

@@ -2,7 +2,6 @@
 // loopback: reply shapes, query encoding and ids that must stay one path
 // segment.
 #include "chat_fixture.h"
-
 #include "services/conversation_service.h"
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
@@ -15,15 +14,15 @@ namespace {
 
 QJsonObject row(const QString &id, const QString &title)
 {
-    return QJsonObject{{"id", id}, {"title", title}, {"updatedAt", "2026-01-02T03:04:05.000Z"}};
+    return QJsonObject { { "id", id }, { "title", title }, { "updatedAt", "2026-01-02T03:04:05.000Z" } };
 }
 
 QJsonObject envelope(const QJsonArray &items, const QJsonValue &pagination)
 {
-    QJsonObject data{{"items", items}};
+    QJsonObject data { { "items", items } };
     if (!pagination.isUndefined())
         data.insert("pagination", pagination);
-    return QJsonObject{{"status", "success"}, {"data", data}};
+    return QJsonObject { { "status", "success" }, { "data", data } };
 }
 
 QStringList ids(const QList<Conversation> &items)
@@ -42,7 +41,7 @@ protected:
     void serveBody(const QByteArray &body)
     {
         service->route(Host::Api, "GET", "/conversations",
-                       [body](const Request &) { return Response::text(body, 200, "application/json"); });
+            [body](const Request &) { return Response::text(body, 200, "application/json"); });
     }
     static QByteArray json(const QJsonValue &value)
     {
@@ -53,7 +52,7 @@ protected:
 
 TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
 {
-    const QJsonArray two{row("a", "A"), row("b", "B")};
+    const QJsonArray two { row("a", "A"), row("b", "B") };
     // Nothing to list: no items, the request's page and limit, no pages.
     const PaginationMeta emptyPage { 2, 25, 0, 0, false, false };
     struct Case
@@ -109,22 +108,22 @@ TEST_F(ConversationListTest, ReplyShapesGiveAPageOrAFailure)
 
 TEST_F(ConversationListTest, QueryKeepsSourceOrderAndEncodesSearch)
 {
-    serveBody(json(envelope({}, QJsonObject{})));
+    serveBody(json(envelope({}, QJsonObject {})));
     struct Case
     {
         std::optional<QString> source;
         std::optional<QString> search;
         QString expectedQuery; // as it reached the server, still encoded
     } cases[] = {
-        {std::nullopt, std::nullopt, "page=2&limit=25"},
-        {"NEW_TWEET,USER_INITIATED", std::nullopt, "page=2&limit=25&source=NEW_TWEET%2CUSER_INITIATED"},
-        {std::nullopt, "  c++ & co  ", "page=2&limit=25&search=c%2B%2B%20%26%20co"},
-        {std::nullopt, "   ", "page=2&limit=25"},
-        {std::nullopt, "a#b=c", "page=2&limit=25&search=a%23b%3Dc"},
+        { std::nullopt, std::nullopt, "page=2&limit=25" },
+        { "NEW_TWEET,USER_INITIATED", std::nullopt, "page=2&limit=25&source=NEW_TWEET%2CUSER_INITIATED" },
+        { std::nullopt, "  c++ & co  ", "page=2&limit=25&search=c%2B%2B%20%26%20co" },
+        { std::nullopt, "   ", "page=2&limit=25" },
+        { std::nullopt, "a#b=c", "page=2&limit=25&search=a%23b%3Dc" },
     };
     for (const Case &c : cases) {
         service->clearRequests();
-        testsupport::await(ConversationService::getConversations({2, 25}, c.source, c.search));
+        testsupport::await(ConversationService::getConversations({ 2, 25 }, c.source, c.search));
         const QList<Request> seen = service->requests(Host::Api, "/conversations");
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen.first().query.toString(QUrl::FullyEncoded), c.expectedQuery);
@@ -141,23 +140,24 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     QStringList deleted;
     service->route(Host::Api, "DELETE", "/conversations/:id", [&](const Request &r) {
         deleted.append(r.params.value("id"));
-        return Response::json(QJsonObject{});
+        return Response::json(QJsonObject {});
     });
     QStringList approved;
     service->route(Host::Api, "POST", "/pending-actions/:id/approve", [&](const Request &r) {
         approved.append(r.params.value("id"));
-        return Response::json(QJsonObject{{"status", "success"}});
+        return Response::json(QJsonObject { { "status", "success" } });
     });
     QStringList threads;
     service->route(Host::Api, "GET", "/whatsapp/messaging/conversations/:id/messages", [&](const Request &r) {
         threads.append(r.params.value("id"));
-        return Response::json(QJsonObject{{"data", QJsonArray{}}});
+        return Response::json(QJsonObject { { "data", QJsonArray {} } });
     });
     service->route(Host::Api, "GET", "/pending-actions", [](const Request &) {
-        return Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", QJsonArray{}}}}});
+        return Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
     });
 
-    const QStringList hostile = {"a/b", "x?y", "50%", "../x", "a b+c", "%2F", "#frag", "ü/ä"};
+    const QStringList hostile = { "a/b", "x?y", "50%", "../x", "a b+c", "%2F", "#frag", "ü/ä" };
     for (const QString &id : hostile) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_TRUE(testsupport::await(ConversationService::deleteConversation(id)));
@@ -176,14 +176,15 @@ TEST_F(ConversationListTest, IdsTravelAsOneEncodedSegment)
     }
 
     // A draft with such an id goes out the same way.
-    const QJsonArray oddDrafts{QJsonObject{{"id", "../x"}, {"status", "PENDING"}}};
+    const QJsonArray oddDrafts { QJsonObject { { "id", "../x" }, { "status", "PENDING" } } };
     service->route(Host::Api, "GET", "/pending-actions", [oddDrafts](const Request &) {
-        return Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", oddDrafts}}}});
+        return Response::json(
+            QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", oddDrafts } } } });
     });
     PendingActionsForThreadService drafts("WHATSAPP", "t1");
     testsupport::await(drafts.refresh());
     testsupport::await(drafts.approve("../x"));
-    EXPECT_EQ(approved, QStringList{"../x"});
+    EXPECT_EQ(approved, QStringList { "../x" });
 }
 
 TEST_F(ConversationListTest, DeleteAnswersAndEmptyId)
@@ -195,22 +196,23 @@ TEST_F(ConversationListTest, DeleteAnswersAndEmptyId)
         bool expected;
         int requests;
     } cases[] = {
-        {"c1", 200, true, 1},
-        {"c1", 404, false, 1},
-        {"c1", 500, false, 1},
-        {"c1", 204, false, 1},
-        {"", 200, false, 0}, // would be DELETE "/conversations/"
-        {"..", 200, false, 0}, // resolved as a step up the path
-        {".", 200, false, 0},
+        { "c1", 200, true, 1 },
+        { "c1", 404, false, 1 },
+        { "c1", 500, false, 1 },
+        { "c1", 204, false, 1 },
+        { "", 200, false, 0 }, // would be DELETE "/conversations/"
+        { "..", 200, false, 0 }, // resolved as a step up the path
+        { ".", 200, false, 0 },
     };
     for (const Case &c : cases) {
         service->clearRequests();
         const int status = *c.status;
         service->route(Host::Api, "DELETE", "/conversations/:id",
-                       [status](const Request &) { return Response::text("{}", status, "application/json"); });
+            [status](const Request &) { return Response::text("{}", status, "application/json"); });
         service->route(Host::Api, "DELETE", "/conversations",
-                       [status](const Request &) { return Response::text("{}", status, "application/json"); });
-        EXPECT_EQ(testsupport::await(ConversationService::deleteConversation(c.id)), c.expected) << c.id.toStdString() << status;
+            [status](const Request &) { return Response::text("{}", status, "application/json"); });
+        EXPECT_EQ(testsupport::await(ConversationService::deleteConversation(c.id)), c.expected)
+            << c.id.toStdString() << status;
         int seen = 0;
         for (const Request &r : service->requests())
             seen += r.method == "DELETE" ? 1 : 0;

@@ -2,7 +2,6 @@
 // drafts as approval cells, loading and error states, and fetches that
 // finish out of order.
 #include "chat_fixture.h"
-
 #include "services/chat/conversation_data_source.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
@@ -14,9 +13,9 @@ using namespace std::chrono_literals;
 namespace {
 
 QJsonObject dm(const QString &id, const QJsonValue &text, const QJsonValue &from, bool unsupported = false,
-               const QString &created = "2026-01-02T10:00:00+0000")
+    const QString &created = "2026-01-02T10:00:00+0000")
 {
-    QJsonObject m{{"id", id}, {"created_time", created}};
+    QJsonObject m { { "id", id }, { "created_time", created } };
     if (!text.isUndefined())
         m.insert("message", text);
     if (!from.isUndefined())
@@ -28,20 +27,20 @@ QJsonObject dm(const QString &id, const QJsonValue &text, const QJsonValue &from
 
 QJsonObject sender(const QString &id, const QString &name = "Someone")
 {
-    return QJsonObject{{"id", id}, {"name", name}};
+    return QJsonObject { { "id", id }, { "name", name } };
 }
 
 Response thread(const QJsonArray &messages, int delayMs = 0)
 {
-    Response r = Response::json(QJsonObject{{"data", QJsonObject{{"data", messages}}}});
+    Response r = Response::json(QJsonObject { { "data", QJsonObject { { "data", messages } } } });
     r.delayMs = delayMs;
     return r;
 }
 
 QJsonObject draft(const QString &id, const QString &status)
 {
-    return QJsonObject{{"id", id}, {"status", status}, {"createdAt", "2026-01-02T10:05:00Z"},
-                       {"payload", QJsonObject{{"draftText", "Sure, see you at 7"}}}};
+    return QJsonObject { { "id", id }, { "status", status }, { "createdAt", "2026-01-02T10:05:00Z" },
+        { "payload", QJsonObject { { "draftText", "Sure, see you at 7" } } } };
 }
 
 } // namespace
@@ -52,12 +51,13 @@ protected:
     void SetUp() override
     {
         ChatTest::SetUp();
-        serveDrafts(QJsonArray{});
+        serveDrafts(QJsonArray {});
     }
     void serveDrafts(const QJsonArray &items)
     {
         service->route(Host::Api, "GET", "/pending-actions", [items](const Request &) {
-            return Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", items}}}});
+            return Response::json(
+                QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", items } } } });
         });
     }
     void serveThread(fake::Handler handler)
@@ -65,22 +65,22 @@ protected:
         service->route(Host::Api, "GET", "/social-messaging/conversations/:id/messages", handler);
         service->route(Host::Api, "GET", "/whatsapp/messaging/conversations/:id/messages", handler);
     }
-    std::unique_ptr<MessagingThreadConversationDataSource> source(const QString &platform, const QString &pageId = "page-1",
-                                                                  std::optional<QString> ig = QString("ig-1"))
+    std::unique_ptr<MessagingThreadConversationDataSource> source(
+        const QString &platform, const QString &pageId = "page-1", std::optional<QString> ig = QString("ig-1"))
     {
         return std::make_unique<MessagingThreadConversationDataSource>("t1", ig, pageId, &drafts, platform);
     }
 
-    PendingActionsForThreadService drafts{"INSTAGRAM-DM", "t1"};
+    PendingActionsForThreadService drafts { "INSTAGRAM-DM", "t1" };
 };
 
 TEST_F(MessagingThreadSourceTest, RowsAreOldestFirstWithTheirSenderAndDirection)
 {
     serveThread([](const Request &) {
         // Newest first, as the services send it.
-        return thread(QJsonArray{
+        return thread(QJsonArray {
             dm("m5", "from the ig account", sender("ig-1")),
-            dm("m4", QJsonValue(), sender("cust")),             // no text
+            dm("m4", QJsonValue(), sender("cust")), // no text
             dm("m3", "a sticker", sender("cust", "Mira"), true), // unsupported
             dm("m2", "no sender", QJsonValue()),
             dm("m1", "ours", sender("page-1", "Shop")),
@@ -96,11 +96,11 @@ TEST_F(MessagingThreadSourceTest, RowsAreOldestFirstWithTheirSenderAndDirection)
         bool hasSender;
         bool unsupported;
     } expected[] = {
-        {"ours", true, true, false},
-        {"no sender", false, false, false},
-        {"", false, true, true},
-        {"[Attachment]", false, true, false},
-        {"from the ig account", true, true, false},
+        { "ours", true, true, false },
+        { "no sender", false, false, false },
+        { "", false, true, true },
+        { "[Attachment]", false, true, false },
+        { "from the ig account", true, true, false },
     };
     ASSERT_EQ(rows.size(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -114,7 +114,7 @@ TEST_F(MessagingThreadSourceTest, RowsAreOldestFirstWithTheirSenderAndDirection)
         EXPECT_FALSE(rows[i].message.has_value());
     }
     EXPECT_EQ(service->requests(Host::Api, "/social-messaging/conversations/t1/messages").first().query.toString(),
-              "platform=instagram&pageId=page-1&igAccountId=ig-1&limit=25");
+        "platform=instagram&pageId=page-1&igAccountId=ig-1&limit=25");
 }
 
 TEST_F(MessagingThreadSourceTest, OutgoingRule)
@@ -126,23 +126,23 @@ TEST_F(MessagingThreadSourceTest, OutgoingRule)
         QJsonValue from;
         bool outgoing;
     } cases[] = {
-        {"", "ig-1", QJsonValue(), false}, // no sender is incoming even with an empty page id
-        {"", std::nullopt, sender(""), false},
-        {"p", std::nullopt, sender("p"), true},
-        {"p", "ig", sender("ig"), true},
-        {"p", std::nullopt, sender("ig"), false},
-        {"p", "ig", sender("other"), false},
+        { "", "ig-1", QJsonValue(), false }, // no sender is incoming even with an empty page id
+        { "", std::nullopt, sender(""), false },
+        { "p", std::nullopt, sender("p"), true },
+        { "p", "ig", sender("ig"), true },
+        { "p", std::nullopt, sender("ig"), false },
+        { "p", "ig", sender("other"), false },
     };
     for (const Case &c : cases) {
         SocialDMMessage message = SocialDMMessage::fromJson(dm("m", "x", c.from));
         EXPECT_EQ(MessagingThreadConversationDataSource::isOutgoing(message, c.pageId, c.ig), c.outgoing)
-            << c.pageId.toStdString() << " " << QJsonDocument(QJsonObject{{"f", c.from}}).toJson().toStdString();
+            << c.pageId.toStdString() << " " << QJsonDocument(QJsonObject { { "f", c.from } }).toJson().toStdString();
     }
 }
 
 TEST_F(MessagingThreadSourceTest, WhatsAppThreadsUseTheirOwnService)
 {
-    serveThread([](const Request &) { return thread(QJsonArray{dm("w1", "hi", sender("c"))}); });
+    serveThread([](const Request &) { return thread(QJsonArray { dm("w1", "hi", sender("c")) }); });
     auto src = source("whatsapp");
     testsupport::await(src->refresh());
     EXPECT_EQ(src->messages().size(), 1);
@@ -152,8 +152,8 @@ TEST_F(MessagingThreadSourceTest, WhatsAppThreadsUseTheirOwnService)
 
 TEST_F(MessagingThreadSourceTest, DraftsAreCellsDimmedOnlyWhilePendingUnderTakeover)
 {
-    serveDrafts(QJsonArray{draft("d1", "PENDING"), draft("d2", "APPROVED"), draft("d3", "REJECTED"),
-                           draft("d4", "EXPIRED"), draft("d5", "SUPERSEDED")});
+    serveDrafts(QJsonArray { draft("d1", "PENDING"), draft("d2", "APPROVED"), draft("d3", "REJECTED"),
+        draft("d4", "EXPIRED"), draft("d5", "SUPERSEDED") });
     testsupport::await(drafts.refresh());
     auto src = source("instagram");
     QSignalSpy changed(src.get(), &ConversationDataSource::changed);
@@ -167,7 +167,7 @@ TEST_F(MessagingThreadSourceTest, DraftsAreCellsDimmedOnlyWhilePendingUnderTakeo
     EXPECT_EQ(src->hitlCells().size(), 5);
     EXPECT_TRUE(dimmed().isEmpty());
     src->setUserTakeover(true);
-    EXPECT_EQ(dimmed(), QStringList{"d1"});
+    EXPECT_EQ(dimmed(), QStringList { "d1" });
     EXPECT_EQ(src->hitlCells().first().data.value("snapshot").value<PendingActionSnapshot>().id, "d1");
     src->setUserTakeover(true);
     EXPECT_EQ(changed.count(), 1) << "an unchanged takeover notifies nothing";
@@ -175,7 +175,7 @@ TEST_F(MessagingThreadSourceTest, DraftsAreCellsDimmedOnlyWhilePendingUnderTakeo
 
 TEST_F(MessagingThreadSourceTest, InitialLoadFetchesOnceButAlwaysRefreshesDrafts)
 {
-    serveThread([](const Request &) { return thread(QJsonArray{dm("m1", "hi", sender("c"))}, 150); });
+    serveThread([](const Request &) { return thread(QJsonArray { dm("m1", "hi", sender("c")) }, 150); });
     auto src = source("instagram");
     auto first = src->initialLoad();
     EXPECT_TRUE(src->isLoading());
@@ -194,8 +194,8 @@ TEST_F(MessagingThreadSourceTest, InitialLoadFetchesOnceButAlwaysRefreshesDrafts
 
 TEST_F(MessagingThreadSourceTest, FailuresShowOnlyWhileNothingIsHeld)
 {
-    service->fault(Host::Api, "GET", "/social-messaging/conversations/:id/messages", {.status = 500, .times = 1});
-    serveThread([](const Request &) { return thread(QJsonArray{dm("m1", "hi", sender("c"))}); });
+    service->fault(Host::Api, "GET", "/social-messaging/conversations/:id/messages", { .status = 500, .times = 1 });
+    serveThread([](const Request &) { return thread(QJsonArray { dm("m1", "hi", sender("c")) }); });
     auto src = source("instagram");
     testsupport::await(src->refresh());
     EXPECT_EQ(src->errorMessage(), QString("Failed to load messages"));
@@ -205,7 +205,7 @@ TEST_F(MessagingThreadSourceTest, FailuresShowOnlyWhileNothingIsHeld)
     EXPECT_EQ(src->errorMessage(), std::nullopt);
     ASSERT_EQ(src->messages().size(), 1);
 
-    service->fault(Host::Api, "GET", "/social-messaging/conversations/:id/messages", {.status = 500, .times = 1});
+    service->fault(Host::Api, "GET", "/social-messaging/conversations/:id/messages", { .status = 500, .times = 1 });
     testsupport::await(src->refresh());
     EXPECT_EQ(src->errorMessage(), std::nullopt);
     EXPECT_EQ(src->messages().size(), 1);
@@ -218,8 +218,8 @@ TEST_F(MessagingThreadSourceTest, AnOlderSlowerFetchNeverOverwritesANewerOne)
     int calls = 0;
     serveThread([&calls](const Request &) {
         ++calls;
-        return calls == 1 ? thread(QJsonArray{dm("old", "old", sender("c"))}, 300)
-                          : thread(QJsonArray{dm("new", "new", sender("c"))});
+        return calls == 1 ? thread(QJsonArray { dm("old", "old", sender("c")) }, 300)
+                          : thread(QJsonArray { dm("new", "new", sender("c")) });
     });
     auto src = source("instagram");
     auto slow = src->refresh();
@@ -233,11 +233,11 @@ TEST_F(MessagingThreadSourceTest, AnOlderSlowerFetchNeverOverwritesANewerOne)
 
 TEST_F(MessagingThreadSourceTest, AnswersGoThroughTheDraftsAndFailuresReachTheCaller)
 {
-    serveDrafts(QJsonArray{draft("d1", "PENDING")});
+    serveDrafts(QJsonArray { draft("d1", "PENDING") });
     testsupport::await(drafts.refresh());
     auto src = source("instagram");
     service->route(Host::Api, "POST", "/pending-actions/:id/approve", [](const Request &) {
-        return Response::json(QJsonObject{{"message", "The thread was closed"}, {"outcome", "closed"}}, 409);
+        return Response::json(QJsonObject { { "message", "The thread was closed" }, { "outcome", "closed" } }, 409);
     });
     try {
         testsupport::await(src->handleHitlAction("d1", HitlAction::approve));
@@ -252,16 +252,16 @@ TEST_F(MessagingThreadSourceTest, AnswersGoThroughTheDraftsAndFailuresReachTheCa
     QJsonObject seenBody;
     service->route(Host::Api, "POST", "/pending-actions/:id/reject", [&](const Request &r) {
         seenBody = r.json().toObject();
-        return Response::json(QJsonObject{{"status", "success"}});
+        return Response::json(QJsonObject { { "status", "success" } });
     });
     testsupport::await(src->handleHitlAction("d1", HitlAction::reject));
     EXPECT_EQ(service->count(Host::Api, "/pending-actions/d1/reject"), 1);
-    EXPECT_EQ(seenBody, QJsonObject{});
+    EXPECT_EQ(seenBody, QJsonObject {});
 }
 
 TEST_F(MessagingThreadSourceTest, OptimisticOutgoingUntilTheNextFetch)
 {
-    serveThread([](const Request &) { return thread(QJsonArray{dm("m1", "hi", sender("c"))}); });
+    serveThread([](const Request &) { return thread(QJsonArray { dm("m1", "hi", sender("c")) }); });
     auto src = source("instagram");
     testsupport::await(src->refresh());
     src->appendOptimisticOutgoing("on my way");

@@ -36,13 +36,13 @@ TEST_F(BrandConfigTest, ServerBrandWordsMapToEditions)
         bool secondEditionStore;
     };
     const Case cases[] = {
-        {"velmorin", "Velmorin", false},
-        {"VELMORIN", "Velmorin", false},
-        {"dunmir", "Dunmir Tavo", true},
-        {"Dunmir", "Dunmir Tavo", true},
+        { "velmorin", "Velmorin", false },
+        { "VELMORIN", "Velmorin", false },
+        { "dunmir", "Dunmir Tavo", true },
+        { "Dunmir", "Dunmir Tavo", true },
         // An unknown word names the second edition but links the product's
         // store page: the two fallbacks differ on purpose.
-        {"unknown", "Dunmir Tavo", false},
+        { "unknown", "Dunmir Tavo", false },
     };
     const QString productStore = BrandConfig::storeLink("velmorin");
     const QString secondStore = BrandConfig::storeLink("dunmir");
@@ -68,7 +68,8 @@ TEST(EnvConfigTest, LocalBuildUsesTheFourLoopbackPorts)
 TEST(EnvConfigTest, TestSeamOverridesAndRestoresHosts)
 {
     const QString before = EnvConfig::apiBaseUrl();
-    EnvConfig::overrideHostsForTesting({"http://127.0.0.1:1", "http://127.0.0.1:2", "http://127.0.0.1:3", "http://127.0.0.1:4"});
+    EnvConfig::overrideHostsForTesting(
+        { "http://127.0.0.1:1", "http://127.0.0.1:2", "http://127.0.0.1:3", "http://127.0.0.1:4" });
     EXPECT_EQ(EnvConfig::baseUrlFor(MicroserviceHost::Ai), "http://127.0.0.1:3");
     EnvConfig::clearHostOverridesForTesting();
     EXPECT_EQ(EnvConfig::apiBaseUrl(), before);

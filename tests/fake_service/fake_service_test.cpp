@@ -2,15 +2,13 @@
 // routing, faults, streams and request log behaving exactly as scripted.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "utils/json_reader.h"
 
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QWebSocket>
-
-#include <QCoroNetworkReply>
-
-#include "utils/json_reader.h"
 
 using namespace testsupport;
 
@@ -30,7 +28,8 @@ QCoro::Task<Reply> fetch(QNetworkAccessManager *nam, QUrl url, QByteArray method
     request.setRawHeader("X-Test", "yes");
     QNetworkReply *reply = nam->sendCustomRequest(request, method, body);
     Reply result;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &result] { result.reads.append(reply->readAll()); });
+    QObject::connect(
+        reply, &QNetworkReply::readyRead, reply, [reply, &result] { result.reads.append(reply->readAll()); });
     co_await reply;
     result.reads.append(reply->readAll());
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -52,11 +51,11 @@ protected:
 TEST_F(FakeServiceSelfTest, RoutesByHostMethodAndPatternAndRecordsRequests)
 {
     service->route(fake::Host::Api, "POST", "/teams/:id/members", [](const fake::Request &r) {
-        return fake::Response::json(QJsonObject{{"team", r.params.value("id")}, {"echo", r.json()}}, 201);
+        return fake::Response::json(QJsonObject { { "team", r.params.value("id") }, { "echo", r.json() } }, 201);
     });
     const Reply reply = await(fetch(&nam, url(fake::Host::Api, "/teams/t%201/members?x=1"), "POST", R"({"a":1})"));
     EXPECT_EQ(reply.status, 201);
-    EXPECT_EQ(json::parseObject(reply.body).value_or(QJsonObject{}).value("team").toString(), "t 1");
+    EXPECT_EQ(json::parseObject(reply.body).value_or(QJsonObject {}).value("team").toString(), "t 1");
 
     const QList<fake::Request> seen = service->requests(fake::Host::Api, "/teams/t%201/members");
     ASSERT_EQ(seen.size(), 1);
@@ -70,15 +69,16 @@ TEST_F(FakeServiceSelfTest, RoutesByHostMethodAndPatternAndRecordsRequests)
 
 TEST_F(FakeServiceSelfTest, FaultsApplyTheGivenNumberOfTimes)
 {
-    service->route(fake::Host::Auth, "GET", "/ping", [](const fake::Request &) { return fake::Response::json(QJsonObject{}); });
-    service->fault(fake::Host::Auth, "GET", "/ping", {.status = 503, .body = R"({"message":"down"})", .times = 2});
+    service->route(
+        fake::Host::Auth, "GET", "/ping", [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
+    service->fault(fake::Host::Auth, "GET", "/ping", { .status = 503, .body = R"({"message":"down"})", .times = 2 });
     EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 503);
     EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 503);
     EXPECT_EQ(await(fetch(&nam, url(fake::Host::Auth, "/ping"))).status, 200);
 
     // Qt repeats a request once when a reused connection closes unanswered,
     // so a drop that must reach the client applies to every attempt.
-    service->fault(fake::Host::Auth, "GET", "/ping", {.dropConnection = true, .times = -1});
+    service->fault(fake::Host::Auth, "GET", "/ping", { .dropConnection = true, .times = -1 });
     const Reply dropped = await(fetch(&nam, url(fake::Host::Auth, "/ping")));
     EXPECT_NE(dropped.error, QNetworkReply::NoError);
 }
@@ -86,17 +86,20 @@ TEST_F(FakeServiceSelfTest, FaultsApplyTheGivenNumberOfTimes)
 TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
 {
     const QByteArray stream = "data: {\"a\":1}\n\ndata: [DONE]\n\n";
-    service->route(fake::Host::Ai, "POST", "/conversation/respond",
-                   [stream](const fake::Request &) { return fake::Response::sseSplitAt(stream, {5, 12}, 20); });
+    service->route(fake::Host::Ai, "POST", "/conversation/respond", [stream](const fake::Request &) {
+        return fake::Response::sseSplitAt(stream, { 5, 12 }, 20);
+    });
     const Reply reply = await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}"));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, stream);
     EXPECT_GE(reply.reads.size(), 3);
 
-    fake::Response dropping = fake::Response::sse({{"data: {\"a\":1}\n\n", 0}});
+    fake::Response dropping = fake::Response::sse({ { "data: {\"a\":1}\n\n", 0 } });
     dropping.dropAfterChunks = true;
-    service->route(fake::Host::Ai, "POST", "/conversation/respond", [dropping](const fake::Request &) { return dropping; });
-    EXPECT_NE(await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}")).error, QNetworkReply::NoError);
+    service->route(
+        fake::Host::Ai, "POST", "/conversation/respond", [dropping](const fake::Request &) { return dropping; });
+    EXPECT_NE(
+        await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}")).error, QNetworkReply::NoError);
 }
 
 TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)
@@ -117,5 +120,5 @@ TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)
     wsUrl.replace("http://", "ws://");
     client.open(QUrl(wsUrl + "/voice/s1"));
     ASSERT_TRUE(waitUntil([&] { return closed; }));
-    EXPECT_EQ(received, QStringList{"s1:hello"});
+    EXPECT_EQ(received, QStringList { "s1:hello" });
 }

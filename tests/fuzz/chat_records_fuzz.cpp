@@ -6,29 +6,28 @@
 // fault. Records that parse must also write JSON that parses back the same.
 #include "models/attachment.h"
 #include "models/bound_artifact.h"
-#include "models/conversation.h"
-#include "models/message.h"
-#include "models/screen_snapshot.h"
+#include "models/chat_substrate_contract/broadcast_batch_approval.h"
 #include "models/chat_substrate_contract/chat_contract_kinds.h"
 #include "models/chat_substrate_contract/chat_entity_changed_event.h"
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
-#include "models/chat_substrate_contract/broadcast_batch_approval.h"
 #include "models/chat_substrate_contract/manuscript_edit_proposal.h"
 #include "models/chat_substrate_contract/presentation_proposal.h"
 #include "models/chat_substrate_contract/project_routine_sequence_proposals.h"
 #include "models/chat_substrate_contract/question_card.h"
 #include "models/chat_substrate_contract/story_project_proposal.h"
 #include "models/chat_substrate_contract/strategy_draft.h"
+#include "models/conversation.h"
 #include "models/dashboard/home_widget_preview.h"
 #include "models/dashboard/widget_metadata.h"
 #include "models/dashboard/widget_spec.h"
+#include "models/message.h"
+#include "models/screen_snapshot.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -142,18 +141,16 @@ void fuzzEntityChanged(const QJsonObject &json)
 void fuzzPayloadReader(const QJsonObject &json)
 {
     for (const QString &key : json.keys()) {
-        for (auto kind : {chat_payload::Kind::text, chat_payload::Kind::number, chat_payload::Kind::integer,
-                          chat_payload::Kind::boolean, chat_payload::Kind::list, chat_payload::Kind::object}) {
+        for (auto kind : { chat_payload::Kind::text, chat_payload::Kind::number, chat_payload::Kind::integer,
+                 chat_payload::Kind::boolean, chat_payload::Kind::list, chat_payload::Kind::object }) {
             try {
                 chat_payload::checkOnly(json, key, kind);
-            } catch (const JsonShapeError &) {
-            }
+            } catch (const JsonShapeError &) { }
         }
         (void)chat_payload::textList(json, key);
         (void)chat_payload::object(json, key);
-        (void)chat_payload::recordList<QString>(json, key, [](const QJsonObject &item) {
-            return chat_payload::text(item, QStringLiteral("id"));
-        });
+        (void)chat_payload::recordList<QString>(
+            json, key, [](const QJsonObject &item) { return chat_payload::text(item, QStringLiteral("id")); });
     }
 }
 
@@ -179,24 +176,23 @@ void fuzzResumeEvents(const QJsonObject &json)
     const ReleaseBroadcastEventV1 release(proposalId, text);
     const ConfirmPrerequisiteEventV1 prerequisite(proposalId, ordered_json::fromQt(json));
     for (const ChatResumeEvent *event :
-         std::initializer_list<const ChatResumeEvent *>{&confirm, &refine, &answer, &release, &prerequisite}) {
+        std::initializer_list<const ChatResumeEvent *> { &confirm, &refine, &answer, &release, &prerequisite }) {
         const QByteArray bytes = ordered_json::writeOrderedJson(event->toJson());
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonObject back = QJsonDocument::fromJson(bytes, &error).object();
         check(error.error == QJsonParseError::NoError, "resume event wrote invalid JSON");
         check(back.value(QStringLiteral("kind")).toString() == toWire(event->kind()), "resume event kind");
         // QString turns invalid UTF-16 into U+FFFD on the way out; compare
         // with what a UTF-8 round trip of the id itself gives.
         check(back.value(QStringLiteral("proposalId")).toString() == QString::fromUtf8(proposalId.toUtf8()),
-              "resume event proposalId");
+            "resume event proposalId");
         (void)resolutionAtOnce(ChatResumeAction::approve, event, chatPayloadKindFromWire(text));
     }
 }
 
 // Written JSON read back must write the same text again (records whose
 // parse-time defaults, such as "now", are not written compare equal this way).
-template<typename T>
-void checkRewrite(const T &record, const char *what)
+template<typename T> void checkRewrite(const T &record, const char *what)
 {
     const OrderedJson first = record.toJson();
     const T again = T::fromJson(ordered_json::toQtObject(first));
@@ -208,7 +204,7 @@ void checkRewrite(const T &record, const char *what)
 // as the metadata directly, so keys of the wrong type reach the views too.
 void fuzzHomeWidget(const QJsonObject &json)
 {
-    for (const std::optional<QJsonObject> &metadata : {buildWidgetMetadata(json), std::optional<QJsonObject>(json)}) {
+    for (const std::optional<QJsonObject> &metadata : { buildWidgetMetadata(json), std::optional<QJsonObject>(json) }) {
         HomeWidget widget;
         widget.id = QStringLiteral("fuzz_card");
         widget.createdAt = QDateTime::currentDateTime();
@@ -240,17 +236,14 @@ void fuzzHomeWidget(const QJsonObject &json)
 
 // Every interrupt payload record over the same object: each may give a
 // record, none, or JsonShapeError, and nothing else.
-template<typename Parse>
-void tryPayload(Parse parse)
+template<typename Parse> void tryPayload(Parse parse)
 {
     try {
         parse();
-    } catch (const JsonShapeError &) {
-    }
+    } catch (const JsonShapeError &) { }
 }
 
-template<typename T>
-void payloadWithRewrite(const QJsonObject &json, const char *what)
+template<typename T> void payloadWithRewrite(const QJsonObject &json, const char *what)
 {
     tryPayload([&] {
         if (auto record = T::fromJson(json)) {
@@ -292,10 +285,16 @@ struct Target
 };
 
 constexpr Target kTargets[] = {
-    {'M', fuzzMessage},       {'C', fuzzConversation},  {'A', fuzzAttachment},
-    {'B', fuzzBoundArtifact}, {'S', fuzzScreenSnapshot}, {'E', fuzzEntityChanged},
-    {'P', fuzzPayloadReader}, {'R', fuzzResumeEvents},  {'H', fuzzHomeWidget},
-    {'Q', fuzzProposalPayloads},
+    { 'M', fuzzMessage },
+    { 'C', fuzzConversation },
+    { 'A', fuzzAttachment },
+    { 'B', fuzzBoundArtifact },
+    { 'S', fuzzScreenSnapshot },
+    { 'E', fuzzEntityChanged },
+    { 'P', fuzzPayloadReader },
+    { 'R', fuzzResumeEvents },
+    { 'H', fuzzHomeWidget },
+    { 'Q', fuzzProposalPayloads },
 };
 
 } // namespace
@@ -313,7 +312,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         target = &kTargets[data[0] % std::size(kTargets)];
 
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), static_cast<qsizetype>(size - 1));
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return 0;

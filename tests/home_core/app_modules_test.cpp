@@ -1,17 +1,14 @@
 // The app modules: provider registration order, a second run, and a failed
 // run retried without losing the orchestrator or hanging its waiters.
-#include "recording_orchestrator.h"
-
 #include "providers/app_modules.h"
 #include "providers/dashboard/generic_list_widget_provider.h"
+#include "recording_orchestrator.h"
 #include "services/logging/console_log_service.h"
 #include "services/service_locator.h"
-
 #include "support/async_wait.h"
 
-#include <gtest/gtest.h>
-
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 
@@ -20,7 +17,9 @@ namespace {
 class FlakyOrchestrator : public RecordingOrchestrator
 {
 public:
-    explicit FlakyOrchestrator(int failures) : m_failures(failures) {}
+    explicit FlakyOrchestrator(int failures)
+        : m_failures(failures)
+    { }
     QCoro::Task<void> initialize() override
     {
         ++initCalls;
@@ -89,35 +88,35 @@ TEST_F(AppModulesTest, RegistersTheProvidersInPriorityOrder)
     };
     // Equal priorities keep the registration order.
     const Row rows[] = {
-        {0, "invoices", 34},
-        {1, "calendar_queue", 33},
-        {2, "inbox_queue", 33},
-        {3, "reviews_queue", 32},
-        {4, "mentions_dossier", 31},
-        {5, "mandate_executions", 30},
-        {6, "poultry_shed_pulse", 16},
-        {9, "hospital_ward_pulse", 16},
-        {10, "analytics", 15},
-        {11, "retail_footfall", 15},
-        {12, "leads_funnel", 14},
-        {13, "party_voter_concerns_inbox", 14},
-        {20, "conversations", 13},
-        {26, "strategies", 12},
-        {27, "customers", 12},
-        {28, "party_press_coverage", 12},
-        {29, "messaging_queue", 12},
-        {30, "cash_position", 12},
-        {35, "calendar", 11},
-        {36, "today_briefing", 11},
-        {37, "competitors", 11},
-        {38, "retail_attendance", 11},
-        {39, "goals", 10},
-        {40, "news_watch", 9},
-        {41, "sm_activity", 9},
-        {42, "tasks", 7},
-        {43, "party_constituency_heat_map", 7},
-        {44, "engagement_queue", 7},
-        {45, "vendor_health", 7},
+        { 0, "invoices", 34 },
+        { 1, "calendar_queue", 33 },
+        { 2, "inbox_queue", 33 },
+        { 3, "reviews_queue", 32 },
+        { 4, "mentions_dossier", 31 },
+        { 5, "mandate_executions", 30 },
+        { 6, "poultry_shed_pulse", 16 },
+        { 9, "hospital_ward_pulse", 16 },
+        { 10, "analytics", 15 },
+        { 11, "retail_footfall", 15 },
+        { 12, "leads_funnel", 14 },
+        { 13, "party_voter_concerns_inbox", 14 },
+        { 20, "conversations", 13 },
+        { 26, "strategies", 12 },
+        { 27, "customers", 12 },
+        { 28, "party_press_coverage", 12 },
+        { 29, "messaging_queue", 12 },
+        { 30, "cash_position", 12 },
+        { 35, "calendar", 11 },
+        { 36, "today_briefing", 11 },
+        { 37, "competitors", 11 },
+        { 38, "retail_attendance", 11 },
+        { 39, "goals", 10 },
+        { 40, "news_watch", 9 },
+        { 41, "sm_activity", 9 },
+        { 42, "tasks", 7 },
+        { 43, "party_constituency_heat_map", 7 },
+        { 44, "engagement_queue", 7 },
+        { 45, "vendor_health", 7 },
     };
     for (const Row &row : rows) {
         EXPECT_EQ(providers[row.index]->moduleId(), row.moduleId) << row.index;
@@ -128,7 +127,8 @@ TEST_F(AppModulesTest, RegistersTheProvidersInPriorityOrder)
     const auto *bistro = dynamic_cast<const GenericListWidgetProvider *>(providers[7].get());
     ASSERT_NE(bistro, nullptr);
     EXPECT_EQ(bistro->title(), "What's happening at Lantern Bistro");
-    EXPECT_EQ(consoleLines("[AppModules] ✅ Registered"), QStringList{"[AppModules] ✅ Registered 46 widget providers"});
+    EXPECT_EQ(
+        consoleLines("[AppModules] ✅ Registered"), QStringList { "[AppModules] ✅ Registered 46 widget providers" });
 
     // A duplicate module id is ignored; a second run only says so.
     EXPECT_FALSE(orchestrator->registerProvider(
@@ -136,7 +136,7 @@ TEST_F(AppModulesTest, RegistersTheProvidersInPriorityOrder)
     ConsoleLogService::instance().clear();
     await(AppModules::initialize());
     EXPECT_EQ(providers.size(), 46);
-    EXPECT_EQ(consoleLines("[AppModules]"), QStringList{"[AppModules] Already initialized, skipping"});
+    EXPECT_EQ(consoleLines("[AppModules]"), QStringList { "[AppModules] Already initialized, skipping" });
     EXPECT_EQ(orchestrator->initCalls, 1);
 }
 
@@ -185,20 +185,22 @@ TEST_F(AppModulesTest, GenericProviderCardsFollowTheModuleData)
         std::optional<QJsonObject> data;
         std::optional<QString> subtitle; // none: no card
     };
-    const QJsonArray four{QJsonObject{{"title", "a"}}, QJsonObject{}, QJsonObject{}, QJsonObject{}};
+    const QJsonArray four { QJsonObject { { "title", "a" } }, QJsonObject {}, QJsonObject {}, QJsonObject {} };
     const Case cases[] = {
-        {"absent", std::nullopt, std::nullopt},
-        {"analysis only", QJsonObject{{"analysis", QJsonObject{{"headline", "h"}}}}, QString("Synthesis")},
-        {"empty stat grid", QJsonObject{{"previewVisual", QJsonObject{{"kind", "statGrid"}, {"stats", QJsonArray{}}}}},
-         std::nullopt},
-        {"three stats",
-         QJsonObject{{"previewVisual", QJsonObject{{"kind", "statGrid"}, {"stats", QJsonArray{1, 2, 3}}}}},
-         QString("3 signals")},
-        {"items with remainder", QJsonObject{{"previewItems", four}, {"previewRemainder", 9}},
-         QString("Showing 4 of 13 items")},
-        {"fractional remainder", QJsonObject{{"previewItems", four}, {"previewRemainder", 2.7}},
-         QString("Showing 4 of 6 items")},
-        {"no remainder", QJsonObject{{"previewItems", four}}, QString("4 items")},
+        { "absent", std::nullopt, std::nullopt },
+        { "analysis only", QJsonObject { { "analysis", QJsonObject { { "headline", "h" } } } }, QString("Synthesis") },
+        { "empty stat grid",
+            QJsonObject { { "previewVisual", QJsonObject { { "kind", "statGrid" }, { "stats", QJsonArray {} } } } },
+            std::nullopt },
+        { "three stats",
+            QJsonObject {
+                { "previewVisual", QJsonObject { { "kind", "statGrid" }, { "stats", QJsonArray { 1, 2, 3 } } } } },
+            QString("3 signals") },
+        { "items with remainder", QJsonObject { { "previewItems", four }, { "previewRemainder", 9 } },
+            QString("Showing 4 of 13 items") },
+        { "fractional remainder", QJsonObject { { "previewItems", four }, { "previewRemainder", 2.7 } },
+            QString("Showing 4 of 6 items") },
+        { "no remainder", QJsonObject { { "previewItems", four } }, QString("4 items") },
     };
     for (const Case &c : cases) {
         if (c.data)
@@ -214,11 +216,11 @@ TEST_F(AppModulesTest, GenericProviderCardsFollowTheModuleData)
             EXPECT_EQ(cards[0].priority, WidgetPriority::high) << c.name;
         }
     }
-    orchestrator->modules.insert("poultry_inventory", QJsonObject{{"previewItems", QJsonObject{}}});
+    orchestrator->modules.insert("poultry_inventory", QJsonObject { { "previewItems", QJsonObject {} } });
     EXPECT_ANY_THROW(await(provider.getWidgets()));
 
-    const std::pair<int, WidgetPriority> levels[] = {
-        {12, WidgetPriority::high}, {11, WidgetPriority::medium}, {7, WidgetPriority::medium}, {6, WidgetPriority::low}};
+    const std::pair<int, WidgetPriority> levels[] = { { 12, WidgetPriority::high }, { 11, WidgetPriority::medium },
+        { 7, WidgetPriority::medium }, { 6, WidgetPriority::low } };
     for (const auto &[priority, level] : levels)
         EXPECT_EQ(GenericListWidgetProvider::cardPriority(priority), level) << priority;
 }

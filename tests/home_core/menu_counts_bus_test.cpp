@@ -1,7 +1,6 @@
 // The menu counters over loopback: one fetch for many callers, the reply
 // shapes it accepts, failures, and the entity changes that refetch.
 #include "auth/session_fixture.h"
-
 #include "services/menu_counts_bus.h"
 #include "state/entity_refresh_bus.h"
 
@@ -48,10 +47,12 @@ TEST_F(CountsTest, ReplyShapes)
         int notifications;
     };
     const Case cases[] = {
-        {"ok", QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"goals", 3}, {"routines", 2.0}}}}, true, 3, 2, 1},
-        {"other status word", QJsonObject{{"status", "success"}, {"data", QJsonObject{{"goals", 3}}}}, false, 0, 0, 0},
-        {"data not an object", QJsonObject{{"status", "ok"}, {"data", QJsonArray{1}}}, false, 0, 0, 0},
-        {"no data", QJsonObject{{"status", "ok"}}, false, 0, 0, 0},
+        { "ok", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "goals", 3 }, { "routines", 2.0 } } } },
+            true, 3, 2, 1 },
+        { "other status word", QJsonObject { { "status", "success" }, { "data", QJsonObject { { "goals", 3 } } } },
+            false, 0, 0, 0 },
+        { "data not an object", QJsonObject { { "status", "ok" }, { "data", QJsonArray { 1 } } }, false, 0, 0, 0 },
+        { "no data", QJsonObject { { "status", "ok" } }, false, 0, 0, 0 },
     };
     for (const Case &c : cases) {
         bus().resetForTesting();
@@ -81,7 +82,7 @@ TEST_F(CountsTest, ProvidersKeepTheOrderOfTheReplyBytes)
 
 TEST_F(CountsTest, TwoScreensAtStartSendOneRequest)
 {
-    serve(QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"tasks", 3}}}}, 50);
+    serve(QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "tasks", 3 } } } }, 50);
     bus().ensureLoaded();
     bus().ensureLoaded();
     ASSERT_TRUE(testsupport::waitUntil([this] { return bus().loaded() && idle(); }));
@@ -104,7 +105,7 @@ TEST_F(CountsTest, FailuresKeepTheCounts)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(bus().counts(), MenuCounts());
 
-    serve(QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"tasks", 4}}}});
+    serve(QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "tasks", 4 } } } });
     await(bus().refresh());
     ASSERT_EQ(bus().counts().tasks, 4);
 
@@ -117,7 +118,7 @@ TEST_F(CountsTest, FailuresKeepTheCounts)
         return f;
     }());
     await(bus().refresh());
-    serve(QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"tasks", "many"}}}});
+    serve(QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "tasks", "many" } } } });
     await(bus().refresh());
     EXPECT_EQ(bus().counts().tasks, 4);
     EXPECT_EQ(changed.count(), 0);
@@ -127,8 +128,8 @@ TEST_F(CountsTest, EntityChangesRefetchAndAChangeDuringAFetchIsNotLost)
 {
     int tasks = 1;
     service->route(fake::Host::Api, "GET", "/dashboard/menu-counts", [&tasks](const fake::Request &) {
-        fake::Response response =
-            fake::Response::json(QJsonObject{{"status", "ok"}, {"data", QJsonObject{{"tasks", tasks}}}});
+        fake::Response response
+            = fake::Response::json(QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "tasks", tasks } } } });
         response.delayMs = 40;
         return response;
     });

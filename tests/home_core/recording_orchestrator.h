@@ -3,7 +3,6 @@
 #include "services/dashboard/widget_orchestrator.h"
 
 #include <QList>
-
 #include <optional>
 
 // Records the scopes handed to the dashboard.

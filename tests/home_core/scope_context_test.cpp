@@ -1,9 +1,7 @@
 // The scope context over loopback: the remembered subject per workspace, the
 // stale-scope check, the hand-over to the dashboard and the REST shapes.
-#include "recording_orchestrator.h"
-
 #include "auth/session_fixture.h"
-
+#include "recording_orchestrator.h"
 #include "services/scope_service.h"
 #include "services/service_locator.h"
 #include "view_models/scope_context_view_model.h"
@@ -19,8 +17,8 @@ QJsonObject subjectsReply(const QStringList &ids)
 {
     QJsonArray list;
     for (const QString &id : ids)
-        list.append(QJsonObject{{"id", id}, {"name", "Name " + id}, {"category", "FARM"}});
-    return QJsonObject{{"data", list}};
+        list.append(QJsonObject { { "id", id }, { "name", "Name " + id }, { "category", "FARM" } });
+    return QJsonObject { { "data", list } };
 }
 
 struct ScopeTest : SessionTest
@@ -30,7 +28,7 @@ struct ScopeTest : SessionTest
         SessionTest::SetUp();
         ServiceLocator::instance().resetForTesting();
         ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
-        serveSubjects({"s1", "s2"});
+        serveSubjects({ "s1", "s2" });
     }
     void TearDown() override
     {
@@ -40,7 +38,7 @@ struct ScopeTest : SessionTest
     void serveSubjects(const QStringList &ids)
     {
         service->route(fake::Host::Api, "GET", "/user/operates-subjects",
-                       [ids](const fake::Request &) { return fake::Response::json(subjectsReply(ids)); });
+            [ids](const fake::Request &) { return fake::Response::json(subjectsReply(ids)); });
     }
     int listCalls() const
     {
@@ -63,9 +61,9 @@ TEST_F(ScopeTest, PreferenceKeyFollowsTheWorkspace)
         QString key;
     };
     const Case cases[] = {
-        {std::nullopt, "scope.currentSubjectId"},
-        {QString(""), "scope.currentSubjectId"},
-        {QString("L7"), "scope.L7.currentSubjectId"},
+        { std::nullopt, "scope.currentSubjectId" },
+        { QString(""), "scope.currentSubjectId" },
+        { QString("L7"), "scope.L7.currentSubjectId" },
     };
     for (const Case &c : cases) {
         prefs().remove("lastLeaderId");
@@ -92,7 +90,7 @@ TEST_F(ScopeTest, SetCurrentStoresNotifiesAndHandsOver)
     EXPECT_FALSE(prefs().contains("scope.L1.currentSubjectId"));
 
     EXPECT_EQ(changed.count(), 2);
-    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>>{QString("s2"), kNone}));
+    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>> { QString("s2"), kNone }));
 }
 
 TEST_F(ScopeTest, RestoreBringsBackTheStoredSubject)
@@ -103,7 +101,7 @@ TEST_F(ScopeTest, RestoreBringsBackTheStoredSubject)
     ASSERT_TRUE(scope.currentSubject().has_value());
     EXPECT_EQ(scope.currentSubject()->name, "Name s2");
     EXPECT_EQ(scope.available().size(), 2);
-    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>>{QString("s2")}));
+    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>> { QString("s2") }));
 }
 
 TEST_F(ScopeTest, RestoreDropsAStaleSubject)
@@ -115,7 +113,7 @@ TEST_F(ScopeTest, RestoreDropsAStaleSubject)
     prefs().setString("lastLeaderId", "L2");
     await(scope.restoreFromStorage());
     EXPECT_EQ(scope.currentSubjectId(), kNone);
-    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>>{kNone, kNone}));
+    EXPECT_EQ(orchestrator.scopes, (QList<std::optional<QString>> { kNone, kNone }));
 
     // A stored id the list no longer has is removed from the store.
     prefs().setString("scope.L2.currentSubjectId", "gone");
@@ -140,7 +138,7 @@ TEST_F(ScopeTest, AFailedListFetchKeepsTheScope)
     fake::Fault dropped;
     dropped.dropConnection = true;
     dropped.times = 2;
-    for (const Fault &f : {Fault{"500", serverError}, Fault{"dropped", dropped}}) {
+    for (const Fault &f : { Fault { "500", serverError }, Fault { "dropped", dropped } }) {
         service->fault(fake::Host::Api, "GET", "/user/operates-subjects", f.fault);
         QSignalSpy changed(&scope, &ScopeContextViewModel::changed);
         await(scope.loadAvailable());
@@ -179,18 +177,18 @@ TEST_F(ScopeTest, CurrentSubjectIsNoneUntilTheListHasIt)
 TEST_F(ScopeTest, ListRepliesOfOtherShapesGiveNoSubjects)
 {
     const QJsonObject replies[] = {
-        QJsonObject{{"data", QJsonObject{{"id", "s1"}}}},
-        QJsonObject{{"items", QJsonArray{QJsonObject{{"id", "s1"}}}}},
+        QJsonObject { { "data", QJsonObject { { "id", "s1" } } } },
+        QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "s1" } } } } },
     };
     ScopeService scopeService;
     for (const QJsonObject &reply : replies) {
         service->route(fake::Host::Api, "GET", "/user/operates-subjects",
-                       [reply](const fake::Request &) { return fake::Response::json(reply); });
+            [reply](const fake::Request &) { return fake::Response::json(reply); });
         EXPECT_TRUE(await(scopeService.fetchOperatesSubjects()).isEmpty());
     }
     // Items that are not objects are skipped.
     service->route(fake::Host::Api, "GET", "/user/operates-subjects", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"data", QJsonArray{"s0", QJsonObject{{"id", "s1"}}, 3}}});
+        return fake::Response::json(QJsonObject { { "data", QJsonArray { "s0", QJsonObject { { "id", "s1" } }, 3 } } });
     });
     const QList<Subject> subjects = await(scopeService.fetchOperatesSubjects());
     ASSERT_EQ(subjects.size(), 1);
@@ -202,14 +200,14 @@ TEST_F(ScopeTest, AddRenameRemoveSendTheirRequestsAndReload)
     QByteArray added;
     service->route(fake::Host::Api, "POST", "/user/operates-subjects", [&added](const fake::Request &r) {
         added = r.body;
-        return fake::Response::json(QJsonObject{{"data", QJsonObject{{"id", "s3"}, {"name", "New"}}}});
+        return fake::Response::json(QJsonObject { { "data", QJsonObject { { "id", "s3" }, { "name", "New" } } } });
     });
     QString renamedPath;
     QByteArray renamedBody;
     service->route(fake::Host::Api, "PATCH", "/user/operates-subjects/:id", [&](const fake::Request &r) {
         renamedPath = r.params.value("id");
         renamedBody = r.body;
-        return fake::Response::json(QJsonObject{{"data", QJsonObject{{"id", "x?y"}, {"name", "Renamed"}}}});
+        return fake::Response::json(QJsonObject { { "data", QJsonObject { { "id", "x?y" }, { "name", "Renamed" } } } });
     });
     QString removedId;
     service->route(fake::Host::Api, "DELETE", "/user/operates-subjects/:id", [&](const fake::Request &r) {
@@ -237,12 +235,13 @@ TEST_F(ScopeTest, AddRenameRemoveSendTheirRequestsAndReload)
 
 TEST_F(ScopeTest, MalformedOrFailedWritesReachTheCallerWithoutReload)
 {
-    service->route(fake::Host::Api, "POST", "/user/operates-subjects",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{{"data", QJsonArray{}}}); });
+    service->route(fake::Host::Api, "POST", "/user/operates-subjects", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data", QJsonArray {} } });
+    });
     service->route(fake::Host::Api, "PATCH", "/user/operates-subjects/:id",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
     service->route(fake::Host::Api, "DELETE", "/user/operates-subjects/:id",
-                   [](const fake::Request &) { return fake::Response::empty(500); });
+        [](const fake::Request &) { return fake::Response::empty(500); });
 
     try {
         await(scope.addOperates(QString("c1")));
@@ -268,9 +267,9 @@ TEST_F(ScopeTest, ConstituencySearchSendsOnlyTheGivenParameters)
     QList<QUrlQuery> queries;
     service->route(fake::Host::Api, "GET", "/catalog/constituencies", [&queries](const fake::Request &r) {
         queries.append(r.query);
-        return fake::Response::json(QJsonObject{{"data", QJsonArray{QJsonObject{
-                                                              {"id", 7}, {"name", "North"}, {"state", "KA"},
-                                                              {"level", "assembly"}, {"aliases", QJsonArray{"N"}}}}}});
+        return fake::Response::json(QJsonObject { { "data",
+            QJsonArray { QJsonObject { { "id", 7 }, { "name", "North" }, { "state", "KA" }, { "level", "assembly" },
+                { "aliases", QJsonArray { "N" } } } } } });
     });
     ScopeService scopeService;
     const QList<CanonicalConstituency> found = await(scopeService.searchConstituencies("IN"));
@@ -284,7 +283,7 @@ TEST_F(ScopeTest, ConstituencySearchSendsOnlyTheGivenParameters)
     QStringList keys;
     for (const auto &item : queries[1].queryItems())
         keys.append(item.first);
-    EXPECT_EQ(keys, (QStringList{"country", "state", "level", "q", "limit"}));
+    EXPECT_EQ(keys, (QStringList { "country", "state", "level", "q", "limit" }));
 
     service->fault(fake::Host::Api, "GET", "/catalog/constituencies", [] {
         fake::Fault f;

@@ -30,25 +30,28 @@ TEST_F(DioErrorsTest, NoticesPerFailure)
         QStringList mismatchBrands;
     };
     const Case cases[] = {
-        {"server error", fake::Host::Api, "/x", 503, {}, {"Server error. Please try again later."}, {}},
-        {"not found", fake::Host::Api, "/x", 404, {}, {"Resource not found."}, {}},
-        {"not found on sign-in", fake::Host::Auth, "/auth/login", 404, {}, {}, {}},
-        {"rate limited", fake::Host::Api, "/x", 429, {}, {}, {}},
-        {"bad request", fake::Host::Api, "/x", 400, {{"message", "nope"}}, {"Request failed. Please try again."}, {}},
-        {"connector expired", fake::Host::Api, "/x", 400, {{"code", "OAUTH_EXPIRED"}, {"provider", "linkedin"}},
-         {"Linkedin connection expired"}, {}},
-        {"connector code in lower case", fake::Host::Api, "/x", 400, {{"code", "oauth_expired"}, {"provider", "linkedin"}},
-         {"Request failed. Please try again."}, {}},
-        {"connector without provider", fake::Host::Api, "/x", 400, {{"code", "TOKEN_REVOKED"}},
-         {"Request failed. Please try again."}, {}},
-        {"connector with an empty provider", fake::Host::Api, "/x", 400, {{"code", "TOKEN_REVOKED"}, {"provider", ""}},
-         {"Request failed. Please try again."}, {}},
-        {"connector with an unknown provider", fake::Host::Api, "/x", 400,
-         {{"code", "OAUTH_NOT_FOUND"}, {"provider", "../disconnect/google"}}, {"Request failed. Please try again."}, {}},
-        {"other edition", fake::Host::Api, "/x", 403, {{"error", "BRAND_MISMATCH"}, {"registrationBrand", "dunmir"}}, {},
-         {"dunmir"}},
-        {"other edition, brand unknown", fake::Host::Api, "/x", 403, {{"error", "brand_mismatch"}}, {}, {"unknown"}},
-        {"plain forbidden", fake::Host::Api, "/x", 403, {{"error", "forbidden"}}, {}, {}},
+        { "server error", fake::Host::Api, "/x", 503, {}, { "Server error. Please try again later." }, {} },
+        { "not found", fake::Host::Api, "/x", 404, {}, { "Resource not found." }, {} },
+        { "not found on sign-in", fake::Host::Auth, "/auth/login", 404, {}, {}, {} },
+        { "rate limited", fake::Host::Api, "/x", 429, {}, {}, {} },
+        { "bad request", fake::Host::Api, "/x", 400, { { "message", "nope" } }, { "Request failed. Please try again." },
+            {} },
+        { "connector expired", fake::Host::Api, "/x", 400, { { "code", "OAUTH_EXPIRED" }, { "provider", "linkedin" } },
+            { "Linkedin connection expired" }, {} },
+        { "connector code in lower case", fake::Host::Api, "/x", 400,
+            { { "code", "oauth_expired" }, { "provider", "linkedin" } }, { "Request failed. Please try again." }, {} },
+        { "connector without provider", fake::Host::Api, "/x", 400, { { "code", "TOKEN_REVOKED" } },
+            { "Request failed. Please try again." }, {} },
+        { "connector with an empty provider", fake::Host::Api, "/x", 400,
+            { { "code", "TOKEN_REVOKED" }, { "provider", "" } }, { "Request failed. Please try again." }, {} },
+        { "connector with an unknown provider", fake::Host::Api, "/x", 400,
+            { { "code", "OAUTH_NOT_FOUND" }, { "provider", "../disconnect/google" } },
+            { "Request failed. Please try again." }, {} },
+        { "other edition", fake::Host::Api, "/x", 403,
+            { { "error", "BRAND_MISMATCH" }, { "registrationBrand", "dunmir" } }, {}, { "dunmir" } },
+        { "other edition, brand unknown", fake::Host::Api, "/x", 403, { { "error", "brand_mismatch" } }, {},
+            { "unknown" } },
+        { "plain forbidden", fake::Host::Api, "/x", 403, { { "error", "forbidden" } }, {}, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +59,8 @@ TEST_F(DioErrorsTest, NoticesPerFailure)
         notices.toasts.clear();
         notices.brandMismatches.clear();
         const Case copy = c;
-        service->route(c.host, "GET", c.path, [copy](const fake::Request &) { return fake::Response::json(copy.body, copy.status); });
+        service->route(c.host, "GET", c.path,
+            [copy](const fake::Request &) { return fake::Response::json(copy.body, copy.status); });
 
         const Outcome outcome = outcomeOf(client().get(service->baseUrl(c.host) + c.path));
         ASSERT_TRUE(outcome.error);
@@ -67,7 +71,8 @@ TEST_F(DioErrorsTest, NoticesPerFailure)
         for (const BrandMismatchNotice &n : notices.brandMismatches)
             brands.append(n.registrationBrand);
         EXPECT_EQ(brands, c.mismatchBrands);
-        EXPECT_TRUE(logText().contains(QStringLiteral("[ERROR] GET %1%2: %3 ").arg(service->baseUrl(c.host), c.path).arg(c.status)));
+        EXPECT_TRUE(logText().contains(
+            QStringLiteral("[ERROR] GET %1%2: %3 ").arg(service->baseUrl(c.host), c.path).arg(c.status)));
     }
 }
 
@@ -79,7 +84,8 @@ TEST_F(DioErrorsTest, TheReconnectActionConnectsTheProviderAgain)
         co_return true;
     });
     service->route(fake::Host::Api, "GET", "/x", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"code", "OAUTH_EXPIRED"}, {"provider", "linkedinCommunity"}}, 400);
+        return fake::Response::json(
+            QJsonObject { { "code", "OAUTH_EXPIRED" }, { "provider", "linkedinCommunity" } }, 400);
     });
     outcomeOf(client().get(api("/x")));
     ASSERT_EQ(notices.toasts.size(), 1);
@@ -93,21 +99,23 @@ TEST_F(DioErrorsTest, TheReconnectActionConnectsTheProviderAgain)
 
     toast.actions[0].run();
     ASSERT_TRUE(waitUntil([&] { return notices.toasts.size() == 2; }));
-    EXPECT_EQ(asked, QStringList{"linkedinCommunity"});
+    EXPECT_EQ(asked, QStringList { "linkedinCommunity" });
     EXPECT_EQ(notices.toasts[1].title, "Reconnected");
 }
 
 TEST_F(DioErrorsTest, IdenticalFailuresShowOneToast)
 {
-    service->route(fake::Host::Api, "GET", "/x", [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 503); });
+    service->route(
+        fake::Host::Api, "GET", "/x", [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 503); });
     for (int i = 0; i < 5; ++i)
         outcomeOf(client().get(api("/x")));
-    EXPECT_EQ(notices.titles(), QStringList{"Server error. Please try again later."});
+    EXPECT_EQ(notices.titles(), QStringList { "Server error. Please try again later." });
 }
 
 TEST_F(DioErrorsTest, TimeOutsAndCancelsAreToldApart)
 {
-    service->route(fake::Host::Api, "GET", "/slow", [](const fake::Request &) { return fake::Response::json(QJsonObject{}); });
+    service->route(
+        fake::Host::Api, "GET", "/slow", [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
     service->fault(fake::Host::Api, "GET", "/slow", delayed(2000, -1));
 
     struct Case
@@ -119,9 +127,10 @@ TEST_F(DioErrorsTest, TimeOutsAndCancelsAreToldApart)
         QStringList toasts;
     };
     const Case cases[] = {
-        {"receive time-out", false, false, HttpError::Kind::ReceiveTimeout, {"Request timed out. Please try again."}},
-        {"quiet time-out", true, false, HttpError::Kind::ReceiveTimeout, {}},
-        {"cancelled by the client", false, true, HttpError::Kind::Cancel, {}},
+        { "receive time-out", false, false, HttpError::Kind::ReceiveTimeout,
+            { "Request timed out. Please try again." } },
+        { "quiet time-out", true, false, HttpError::Kind::ReceiveTimeout, {} },
+        { "cancelled by the client", false, true, HttpError::Kind::Cancel, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,21 +187,22 @@ TEST_F(DioErrorsTest, ARefusedConnectionIsAConnectionError)
     const Outcome outcome = outcomeOf(client().get(QStringLiteral("http://127.0.0.1:%1/x").arg(port)));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind(), HttpError::Kind::ConnectionError);
-    EXPECT_EQ(notices.titles(), QStringList{"Unable to reach the server. Please try again later."});
+    EXPECT_EQ(notices.titles(), QStringList { "Unable to reach the server. Please try again later." });
 }
 
 TEST_F(DioErrorsTest, ARepeatedMultipartRequestSendsItsBodyAgain)
 {
     service->route(fake::Host::Auth, "POST", "/auth/refresh", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"access_token", "new"}, {"expires_in", 3600}});
+        return fake::Response::json(QJsonObject { { "access_token", "new" }, { "expires_in", 3600 } });
     });
     service->route(fake::Host::Api, "POST", "/upload/multiple", [](const fake::Request &r) {
         if (r.header("authorization") != "Bearer new")
-            return fake::Response::json(QJsonObject{{"message", "Token expired"}}, 401);
-        return fake::Response::json(QJsonObject{{"ok", true}});
+            return fake::Response::json(QJsonObject { { "message", "Token expired" } }, 401);
+        return fake::Response::json(QJsonObject { { "ok", true } });
     });
-    const RequestBody form = RequestBody::multipartForm(
-        {FormField::file("files", "notes.txt", "file body bytes", "text/plain"), FormField::text("fileType", "document")});
+    const RequestBody form
+        = RequestBody::multipartForm({ FormField::file("files", "notes.txt", "file body bytes", "text/plain"),
+            FormField::text("fileType", "document") });
     const Outcome outcome = outcomeOf(client().post(api("/upload/multiple"), form));
     ASSERT_TRUE(outcome.response);
     const QList<fake::Request> sent = service->requests(fake::Host::Api, "/upload/multiple");
@@ -206,11 +216,10 @@ TEST_F(DioErrorsTest, ARepeatedMultipartRequestSendsItsBodyAgain)
 
 TEST_F(DioErrorsTest, RepliesThatAreNotJsonStillReachTheCaller)
 {
-    service->route(fake::Host::Api, "GET", "/html", [](const fake::Request &) {
-        return fake::Response::text("<html>gateway</html>", 502, "text/html");
-    });
+    service->route(fake::Host::Api, "GET", "/html",
+        [](const fake::Request &) { return fake::Response::text("<html>gateway</html>", 502, "text/html"); });
     service->route(fake::Host::Api, "GET", "/list", [](const fake::Request &) {
-        return fake::Response::json(QJsonArray{1, 2}, 403);
+        return fake::Response::json(QJsonArray { 1, 2 }, 403);
     });
     const Outcome html = outcomeOf(client().get(api("/html")));
     ASSERT_TRUE(html.error);

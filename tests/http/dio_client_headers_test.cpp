@@ -6,7 +6,7 @@ using namespace testsupport;
 namespace {
 fake::Response ok(const fake::Request &)
 {
-    return fake::Response::json(QJsonObject{{"ok", true}});
+    return fake::Response::json(QJsonObject { { "ok", true } });
 }
 } // namespace
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         HttpTest::SetUp();
-        for (fake::Host host : {fake::Host::Api, fake::Host::Auth, fake::Host::Ai})
+        for (fake::Host host : { fake::Host::Api, fake::Host::Auth, fake::Host::Ai })
             service->route(host, "GET", "/*", ok);
     }
 };
@@ -36,16 +36,16 @@ TEST_F(DioHeadersTest, HeaderRulesPerRequest)
         bool expectDelegation;
     };
     const Case cases[] = {
-        {"plain request", true, false, std::nullopt, true, fake::Host::Api, "/tasks", true, false},
-        {"no token stored", false, false, std::nullopt, true, fake::Host::Api, "/tasks", false, false},
-        {"skip flag", true, true, "leader-2", true, fake::Host::Api, "/tasks", false, false},
-        {"acting for a leader", true, false, "leader-2", true, fake::Host::Api, "/tasks", true, true},
-        {"acting for oneself", true, false, "user-1", true, fake::Host::Api, "/tasks", true, false},
-        {"empty leader", true, false, "", true, fake::Host::Api, "/tasks", true, false},
-        {"auth route", true, false, "leader-2", true, fake::Host::Auth, "/auth/me", true, false},
-        {"oauth route", true, false, "leader-2", true, fake::Host::Api, "/oauth/connections", true, false},
-        {"no session context", true, false, "leader-2", false, fake::Host::Api, "/tasks", true, false},
-        {"ai host", true, false, "leader-2", true, fake::Host::Ai, "/conversation/x", true, true},
+        { "plain request", true, false, std::nullopt, true, fake::Host::Api, "/tasks", true, false },
+        { "no token stored", false, false, std::nullopt, true, fake::Host::Api, "/tasks", false, false },
+        { "skip flag", true, true, "leader-2", true, fake::Host::Api, "/tasks", false, false },
+        { "acting for a leader", true, false, "leader-2", true, fake::Host::Api, "/tasks", true, true },
+        { "acting for oneself", true, false, "user-1", true, fake::Host::Api, "/tasks", true, false },
+        { "empty leader", true, false, "", true, fake::Host::Api, "/tasks", true, false },
+        { "auth route", true, false, "leader-2", true, fake::Host::Auth, "/auth/me", true, false },
+        { "oauth route", true, false, "leader-2", true, fake::Host::Api, "/oauth/connections", true, false },
+        { "no session context", true, false, "leader-2", false, fake::Host::Api, "/tasks", true, false },
+        { "ai host", true, false, "leader-2", true, fake::Host::Ai, "/conversation/x", true, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +62,7 @@ TEST_F(DioHeadersTest, HeaderRulesPerRequest)
         RequestOptions options;
         options.skipAuthInterceptor = c.skipAuth;
         // A caller's own client headers are replaced.
-        options.headers = {{"x-client-type", "DESKTOP"}, {"x-brand", "other"}};
+        options.headers = { { "x-client-type", "DESKTOP" }, { "x-brand", "other" } };
         const Outcome outcome = outcomeOf(client().get(service->baseUrl(c.host) + c.path, {}, options));
         ASSERT_TRUE(outcome.response);
 
@@ -114,12 +114,13 @@ TEST_F(DioHeadersTest, LogsRequestTokenPresenceAndResponse)
 {
     storeTokens("tok-1", "ref-1");
     service->route(fake::Host::Auth, "POST", "/auth/login", ok);
-    RequestBody body = RequestBody::json(QJsonObject{{"email", "ada@example.com"}, {"password", "hunter2"}});
+    RequestBody body = RequestBody::json(QJsonObject { { "email", "ada@example.com" }, { "password", "hunter2" } });
     ASSERT_TRUE(outcomeOf(client().post(DioClient::url("/auth/login", MicroserviceHost::Auth), body)).response);
 
     const QString log = logText();
     const QString uri = service->baseUrl(fake::Host::Auth) + "/auth/login";
-    EXPECT_TRUE(log.contains("] [REQUEST] POST " + uri + " [Data: {email: ada@example.com, password: <present>}]\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("] [REQUEST] POST " + uri + " [Data: {email: ada@example.com, password: <present>}]\n"))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("] [DIO_REQ] path=/auth/login token_present=true\n"));
     EXPECT_TRUE(log.contains("] [RESPONSE] POST " + uri + " - 200\n"));
     EXPECT_FALSE(log.contains("hunter2"));

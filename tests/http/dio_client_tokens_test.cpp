@@ -11,7 +11,7 @@ constexpr qint64 kNow = 1800000000000; // a fixed "now" in epoch milliseconds
 
 fake::Response tokenExpired()
 {
-    return fake::Response::json(QJsonObject{{"message", "Token expired"}}, 401);
+    return fake::Response::json(QJsonObject { { "message", "Token expired" } }, 401);
 }
 } // namespace
 
@@ -22,13 +22,14 @@ protected:
     {
         HttpTest::SetUp();
         auth.userId = "user-1";
-        refreshReply = fake::Response::json(QJsonObject{{"access_token", "new"}, {"expires_in", 3600}});
-        service->route(fake::Host::Auth, "POST", "/auth/refresh", [this](const fake::Request &) { return refreshReply; });
+        refreshReply = fake::Response::json(QJsonObject { { "access_token", "new" }, { "expires_in", 3600 } });
+        service->route(
+            fake::Host::Auth, "POST", "/auth/refresh", [this](const fake::Request &) { return refreshReply; });
         // Only the refreshed token opens the door.
         service->route(fake::Host::Api, "GET", "/items/:n", [](const fake::Request &r) {
             if (r.header("authorization") != "Bearer new")
                 return tokenExpired();
-            return fake::Response::json(QJsonObject{{"n", r.params.value("n")}});
+            return fake::Response::json(QJsonObject { { "n", r.params.value("n") } });
         });
     }
 
@@ -74,10 +75,10 @@ TEST_F(DioTokensTest, ExpiryCountsTenSecondsEarly)
         bool nullLine;
     };
     const Case cases[] = {
-        {"5 s ahead", QString::number(kNow + 5000), true, false},
-        {"11 s ahead", QString::number(kNow + 11000), false, false},
-        {"not a number", QStringLiteral("abc"), true, false},
-        {"missing", std::nullopt, true, true},
+        { "5 s ahead", QString::number(kNow + 5000), true, false },
+        { "11 s ahead", QString::number(kNow + 11000), false, false },
+        { "not a number", QStringLiteral("abc"), true, false },
+        { "missing", std::nullopt, true, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +91,8 @@ TEST_F(DioTokensTest, ExpiryCountsTenSecondsEarly)
             store->set(SecureKeys::kTokenExpiresAt, *c.expiresAt);
         EXPECT_TRUE(await(client().ensureValidToken()));
         EXPECT_EQ(refreshCount(), c.refreshes ? 1 : 0);
-        EXPECT_EQ(logText().contains("[TOKEN_REFRESH] _isAccessTokenExpired: expiresAtStr=NULL, assuming expired"), c.nullLine);
+        EXPECT_EQ(logText().contains("[TOKEN_REFRESH] _isAccessTokenExpired: expiresAtStr=NULL, assuming expired"),
+            c.nullLine);
     }
 }
 
@@ -142,18 +144,18 @@ TEST_F(DioTokensTest, AFailedRefreshSignsOutOnce)
 {
     storeTokens("old", "ref-1");
     store->set(SecureKeys::kUserId, "user-1");
-    refreshReply = fake::Response::json(QJsonObject{{"message", "Invalid refresh token"}}, 401);
+    refreshReply = fake::Response::json(QJsonObject { { "message", "Invalid refresh token" } }, 401);
 
     for (const Outcome &o : concurrently(itemUrls(5))) {
         ASSERT_TRUE(o.error);
         EXPECT_EQ(o.error->statusCode(), 401);
     }
     EXPECT_EQ(refreshCount(), 1);
-    EXPECT_EQ(auth.signOuts, QStringList{"dio_refresh_failed_after_401"});
+    EXPECT_EQ(auth.signOuts, QStringList { "dio_refresh_failed_after_401" });
     EXPECT_FALSE(store->contains(SecureKeys::kAccessToken));
     EXPECT_FALSE(store->contains(SecureKeys::kRefreshToken));
     EXPECT_FALSE(store->contains(SecureKeys::kTokenExpiresAt));
-    EXPECT_EQ(navigator.locations, QStringList{"/login"});
+    EXPECT_EQ(navigator.locations, QStringList { "/login" });
     EXPECT_EQ(notices.titles().count("Session expired"), 1);
     EXPECT_TRUE(notices.titles().contains("Request failed. Please try again."));
     EXPECT_TRUE(logText().contains("[LOGOUT] reason=refresh_failed_after_401 path=/items/"));
@@ -162,7 +164,7 @@ TEST_F(DioTokensTest, AFailedRefreshSignsOutOnce)
 TEST_F(DioTokensTest, ALate401FromBeforeTheSignOutLeavesTheNextSessionAlone)
 {
     storeTokens("old", "ref-1");
-    refreshReply = fake::Response::json(QJsonObject{{"message", "Invalid refresh token"}}, 401);
+    refreshReply = fake::Response::json(QJsonObject { { "message", "Invalid refresh token" } }, 401);
     service->route(fake::Host::Api, "GET", "/slow", [](const fake::Request &) { return tokenExpired(); });
     service->fault(fake::Host::Api, "GET", "/slow", delayed(300));
 
@@ -188,7 +190,7 @@ TEST_F(DioTokensTest, ARepeatThatMeets401AgainEndsWithTheFirstError)
 {
     storeTokens("old", "ref-1");
     service->route(fake::Host::Api, "GET", "/always", [](const fake::Request &) {
-        return fake::Response::json(QJsonObject{{"message", "Token expired"}, {"attempt", "x"}}, 401);
+        return fake::Response::json(QJsonObject { { "message", "Token expired" }, { "attempt", "x" } }, 401);
     });
     const Outcome outcome = outcomeOf(client().get(api("/always")));
     ASSERT_TRUE(outcome.error);
@@ -213,14 +215,16 @@ TEST_F(DioTokensTest, FourOhOneRepliesByKind)
         QStringList toasts;
     };
     const Case cases[] = {
-        {"permission problem", fake::Host::Api, "/thing", {{"message", "Insufficient role"}}, 0, {},
-         {"Request failed. Please try again.", "Insufficient role"}},
-        {"wrong edition's token", fake::Host::Api, "/thing", {{"error", "TOKEN_BRAND_MISMATCH"}}, 0,
-         {"dio_token_brand_mismatch"}, {"Request failed. Please try again.", "Wrong app session", "Session expired"}},
-        {"wrong token type", fake::Host::Api, "/thing", {{"error", "invalid_token_type"}}, 0, {"dio_invalid_token_type"},
-         {"Request failed. Please try again.", "Session expired"}},
-        {"sign-in screen", fake::Host::Auth, "/auth/login", {{"message", "Invalid email or password"}}, 0, {}, {}},
-        {"session problem", fake::Host::Api, "/thing", {{"message", "jwt malformed"}}, 1, {}, {}},
+        { "permission problem", fake::Host::Api, "/thing", { { "message", "Insufficient role" } }, 0, {},
+            { "Request failed. Please try again.", "Insufficient role" } },
+        { "wrong edition's token", fake::Host::Api, "/thing", { { "error", "TOKEN_BRAND_MISMATCH" } }, 0,
+            { "dio_token_brand_mismatch" },
+            { "Request failed. Please try again.", "Wrong app session", "Session expired" } },
+        { "wrong token type", fake::Host::Api, "/thing", { { "error", "invalid_token_type" } }, 0,
+            { "dio_invalid_token_type" }, { "Request failed. Please try again.", "Session expired" } },
+        { "sign-in screen", fake::Host::Auth, "/auth/login", { { "message", "Invalid email or password" } }, 0, {},
+            {} },
+        { "session problem", fake::Host::Api, "/thing", { { "message", "jwt malformed" } }, 1, {}, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +237,7 @@ TEST_F(DioTokensTest, FourOhOneRepliesByKind)
         const QJsonObject body = c.body;
         service->route(c.host, "GET", c.path, [body](const fake::Request &r) {
             if (r.header("authorization") == "Bearer new")
-                return fake::Response::json(QJsonObject{{"ok", true}});
+                return fake::Response::json(QJsonObject { { "ok", true } });
             return fake::Response::json(body, 401);
         });
         outcomeOf(client().get(service->baseUrl(c.host) + c.path));
@@ -248,15 +252,16 @@ TEST_F(DioTokensTest, AnInvalidRefreshTokenRemovesThePairEvenWhenSignOutFails)
     storeTokens("old", "ref-1");
     store->set(SecureKeys::kUserId, "user-1");
     auth.failSignOut = true;
-    service->route(fake::Host::Api, "GET", "/thing",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{{"error", "invalid_refresh_token"}}, 401); });
+    service->route(fake::Host::Api, "GET", "/thing", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "error", "invalid_refresh_token" } }, 401);
+    });
     outcomeOf(client().get(api("/thing")));
-    EXPECT_EQ(auth.signOuts, QStringList{"dio_invalid_refresh_token"});
+    EXPECT_EQ(auth.signOuts, QStringList { "dio_invalid_refresh_token" });
     EXPECT_FALSE(store->contains(SecureKeys::kAccessToken));
     EXPECT_FALSE(store->contains(SecureKeys::kRefreshToken));
     EXPECT_FALSE(store->contains(SecureKeys::kTokenExpiresAt));
     EXPECT_EQ(store->value(SecureKeys::kUserId), "user-1");
-    EXPECT_EQ(navigator.locations, QStringList{"/login"});
+    EXPECT_EQ(navigator.locations, QStringList { "/login" });
 }
 
 TEST_F(DioTokensTest, RefreshRepliesAreCheckedBeforeAnythingIsWritten)
@@ -274,19 +279,22 @@ TEST_F(DioTokensTest, RefreshRepliesAreCheckedBeforeAnythingIsWritten)
     };
     const qint64 stale = kNow - 1;
     const Case cases[] = {
-        {"not JSON", fake::Response::text("<html>oops</html>"), false, "old", "ref-1", stale, "[TOKEN_REFRESH] ERROR: "},
-        {"lifetime as text", fake::Response::json(QJsonObject{{"access_token", "n"}, {"expires_in", "3600"}}), false, "old",
-         "ref-1", stale, "[TOKEN_REFRESH] ERROR: "},
-        {"fractional lifetime", fake::Response::json(QJsonObject{{"access_token", "n"}, {"expires_in", 3.5}}), false, "old",
-         "ref-1", stale, "[TOKEN_REFRESH] ERROR: "},
-        {"no access token", fake::Response::json(QJsonObject{{"refresh_token", "r2"}}), false, "old", "ref-1", stale,
-         "[TOKEN_REFRESH] Attempting refresh"},
-        {"server error", fake::Response::json(QJsonObject{}, 503), false, "old", "ref-1", stale,
-         "[TOKEN_REFRESH] FAILED: status=503 type=badResponse"},
-        {"defaults", fake::Response::json(QJsonObject{{"access_token", "n"}}), true, "n", "ref-1", kNow + 86400LL * 1000,
-         "[TOKEN_REFRESH] SUCCESS (expires_in: 86400s)"},
-        {"full reply", fake::Response::json(QJsonObject{{"access_token", "n"}, {"refresh_token", "r2"}, {"expires_in", 60}}),
-         true, "n", "r2", kNow + 60000, "[TOKEN_REFRESH] SUCCESS (expires_in: 60s)"},
+        { "not JSON", fake::Response::text("<html>oops</html>"), false, "old", "ref-1", stale,
+            "[TOKEN_REFRESH] ERROR: " },
+        { "lifetime as text", fake::Response::json(QJsonObject { { "access_token", "n" }, { "expires_in", "3600" } }),
+            false, "old", "ref-1", stale, "[TOKEN_REFRESH] ERROR: " },
+        { "fractional lifetime", fake::Response::json(QJsonObject { { "access_token", "n" }, { "expires_in", 3.5 } }),
+            false, "old", "ref-1", stale, "[TOKEN_REFRESH] ERROR: " },
+        { "no access token", fake::Response::json(QJsonObject { { "refresh_token", "r2" } }), false, "old", "ref-1",
+            stale, "[TOKEN_REFRESH] Attempting refresh" },
+        { "server error", fake::Response::json(QJsonObject {}, 503), false, "old", "ref-1", stale,
+            "[TOKEN_REFRESH] FAILED: status=503 type=badResponse" },
+        { "defaults", fake::Response::json(QJsonObject { { "access_token", "n" } }), true, "n", "ref-1",
+            kNow + 86400LL * 1000, "[TOKEN_REFRESH] SUCCESS (expires_in: 86400s)" },
+        { "full reply",
+            fake::Response::json(
+                QJsonObject { { "access_token", "n" }, { "refresh_token", "r2" }, { "expires_in", 60 } }),
+            true, "n", "r2", kNow + 60000, "[TOKEN_REFRESH] SUCCESS (expires_in: 60s)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,7 +315,8 @@ TEST_F(DioTokensTest, RefreshRepliesAreCheckedBeforeAnythingIsWritten)
 TEST_F(DioTokensTest, WithoutARefreshTokenTheRequestGoesOnBare)
 {
     store->set(SecureKeys::kAccessToken, "");
-    service->route(fake::Host::Api, "GET", "/open", [](const fake::Request &) { return fake::Response::json(QJsonObject{}); });
+    service->route(
+        fake::Host::Api, "GET", "/open", [](const fake::Request &) { return fake::Response::json(QJsonObject {}); });
     ASSERT_TRUE(outcomeOf(client().get(api("/open"))).response);
     EXPECT_EQ(refreshCount(), 0);
     EXPECT_FALSE(service->requests(fake::Host::Api, "/open").value(0).hasHeader("authorization"));

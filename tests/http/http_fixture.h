@@ -4,10 +4,9 @@
 // in-memory secure storage, a preference file and a log folder of its own,
 // a small session seam, and recording router and notice sink.
 #include "async_wait.h"
+#include "config/brand_config.h"
 #include "fake_service_fixture.h"
 #include "recording_ui_seams.h"
-
-#include "config/brand_config.h"
 #include "services/auth/auth_session.h"
 #include "services/http/dio_client.h"
 #include "services/logging/file_logger.h"
@@ -15,8 +14,8 @@
 #include "services/storage/preference_store.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 // Plays the authentication service: sign-out forgets the user and the

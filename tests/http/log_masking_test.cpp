@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
 #include <gtest/gtest.h>
 
 TEST(LogMaskingTest, RequestBodiesAreCutAfter200Characters)
@@ -26,16 +25,21 @@ TEST(LogMaskingTest, SecretsShowOnlyAsPresentOrAbsent)
         QString logged;
     };
     const Case cases[] = {
-        {"sign-in", {{"email", "ada@example.com"}, {"password", "hunter2"}}, "{email: ada@example.com, password: <present>}"},
-        {"refresh", {{"refresh_token", "r-1"}}, "{refresh_token: <present>}"},
-        {"one-time code", {{"otp", "123456"}, {"verificationKey", "k"}, {"stateKey", ""}},
-         "{otp: <present>, stateKey: <absent>, verificationKey: <present>}"},
-        {"nested and listed", {{"user", QJsonObject{{"Secret", "s"}, {"name", "n"}}}, {"items", QJsonArray{1, QJsonObject{{"apiKey", QJsonValue()}}}}},
-         "{items: [1, {apiKey: <absent>}], user: {Secret: <present>, name: n}}"},
-        {"wider deny-list", {{"code", "abc"}, {"pin", "1"}, {"cookie", "c"}, {"authorization", "Bearer x"}, {"credentials", "c"}},
-         "{authorization: <present>, code: <present>, cookie: <present>, credentials: <present>, pin: <present>}"},
-        {"plain values", {{"count", 3}, {"ratio", 1.5}, {"done", true}, {"note", QJsonValue()}},
-         "{count: 3, done: true, note: null, ratio: 1.5}"},
+        { "sign-in", { { "email", "ada@example.com" }, { "password", "hunter2" } },
+            "{email: ada@example.com, password: <present>}" },
+        { "refresh", { { "refresh_token", "r-1" } }, "{refresh_token: <present>}" },
+        { "one-time code", { { "otp", "123456" }, { "verificationKey", "k" }, { "stateKey", "" } },
+            "{otp: <present>, stateKey: <absent>, verificationKey: <present>}" },
+        { "nested and listed",
+            { { "user", QJsonObject { { "Secret", "s" }, { "name", "n" } } },
+                { "items", QJsonArray { 1, QJsonObject { { "apiKey", QJsonValue() } } } } },
+            "{items: [1, {apiKey: <absent>}], user: {Secret: <present>, name: n}}" },
+        { "wider deny-list",
+            { { "code", "abc" }, { "pin", "1" }, { "cookie", "c" }, { "authorization", "Bearer x" },
+                { "credentials", "c" } },
+            "{authorization: <present>, code: <present>, cookie: <present>, credentials: <present>, pin: <present>}" },
+        { "plain values", { { "count", 3 }, { "ratio", 1.5 }, { "done", true }, { "note", QJsonValue() } },
+            "{count: 3, done: true, note: null, ratio: 1.5}" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,14 +51,15 @@ TEST(LogMaskingTest, SecretsShowOnlyAsPresentOrAbsent)
 
 TEST(LogMaskingTest, FormsAndQueryStringsAreMaskedToo)
 {
-    EXPECT_EQ(logmask::maskBytes("user=ada&password=hunter2&pin=&x", "application/x-www-form-urlencoded; charset=utf-8"),
-              "user=ada&password=<present>&pin=<absent>&x");
+    EXPECT_EQ(
+        logmask::maskBytes("user=ada&password=hunter2&pin=&x", "application/x-www-form-urlencoded; charset=utf-8"),
+        "user=ada&password=<present>&pin=<absent>&x");
     EXPECT_EQ(logmask::maskUrl(QUrl("http://127.0.0.1:9/auth/cb?access_token=abc&state=s1&code=xyz")),
-              "http://127.0.0.1:9/auth/cb?access_token=<present>&state=s1&code=<present>");
+        "http://127.0.0.1:9/auth/cb?access_token=<present>&state=s1&code=<present>");
     EXPECT_EQ(logmask::maskUrl(QUrl("http://h/x")), "http://h/x");
-    EXPECT_EQ(logmask::maskBody(RequestBody::multipartForm({FormField::file("file", "a.log", "secret bytes"),
-                                                            FormField::text("password", "p"), FormField::text("userId", "u1")})),
-              "{file: <file a.log>, password: <present>, userId: u1}");
+    EXPECT_EQ(logmask::maskBody(RequestBody::multipartForm({ FormField::file("file", "a.log", "secret bytes"),
+                  FormField::text("password", "p"), FormField::text("userId", "u1") })),
+        "{file: <file a.log>, password: <present>, userId: u1}");
     // Text that is not JSON is logged as it is.
     EXPECT_EQ(logmask::maskBytes("{not json"), "{not json");
 }
@@ -72,8 +77,8 @@ TEST(LogMaskingTest, ALargeJsonBodyIsCutAfterMasking)
 {
     QJsonArray rows;
     for (int i = 0; i < 500; ++i)
-        rows.append(QJsonObject{{"id", i}, {"password", "p"}});
-    const RequestBody body = RequestBody::json(QJsonObject{{"rows", rows}});
+        rows.append(QJsonObject { { "id", i }, { "password", "p" } });
+    const RequestBody body = RequestBody::json(QJsonObject { { "rows", rows } });
     const QString full = logmask::maskJson(body.jsonValue().value());
     EXPECT_EQ(logmask::requestSuffix(body), " [Data: " + full.left(200) + "...]");
     EXPECT_FALSE(logmask::requestSuffix(body).contains("password: p"));

@@ -1,7 +1,8 @@
 // Writes a gallery of the kit in light and dark for a person to look at:
 // build/screenshots/kit_light.png and kit_dark.png.
 #include "kit_test_support.h"
-
+#include "screenshots.h"
+#include "state/modal_presence.h"
 #include "theme/theme_controller.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
@@ -11,8 +12,6 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/toast.h"
-#include "state/modal_presence.h"
-#include "screenshots.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -33,10 +32,11 @@ QWidget *buildGallery(QWidget *window)
     heading->setColorFunction([] { return AppTheme::txtPrimary(); });
     column->addWidget(heading);
 
-    auto *stats = new ElegantStatsRow({new ElegantStatTile(QStringLiteral("1,284"), QStringLiteral("Footfall")),
-                                       new ElegantStatTile(QStringLiteral("3"), QStringLiteral("Active alerts"), ElegantTone::Warning),
-                                       new ElegantStatTile(QStringLiteral("92%"), QStringLiteral("On track"), ElegantTone::Success)},
-                                      page);
+    auto *stats = new ElegantStatsRow(
+        { new ElegantStatTile(QStringLiteral("1,284"), QStringLiteral("Footfall")),
+            new ElegantStatTile(QStringLiteral("3"), QStringLiteral("Active alerts"), ElegantTone::Warning),
+            new ElegantStatTile(QStringLiteral("92%"), QStringLiteral("On track"), ElegantTone::Success) },
+        page);
     column->addWidget(stats);
 
     auto *chips = new QHBoxLayout;
@@ -49,12 +49,12 @@ QWidget *buildGallery(QWidget *window)
     column->addLayout(chips);
 
     column->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
-                                              QStringLiteral("I paused two posts until you confirm the new schedule."),
-                                              ElegantTone::Info, page));
+        QStringLiteral("I paused two posts until you confirm the new schedule."), ElegantTone::Info, page));
     auto *card = new ElegantCard(page);
     card->contentLayout()->addWidget(makeElegantSectionLabel(QStringLiteral("THIS WEEK"), card));
     card->contentLayout()->addSpacing(8);
-    card->contentLayout()->addWidget(new ElegantBulletRow(QStringLiteral("Review the three drafts waiting for approval"), card));
+    card->contentLayout()->addWidget(
+        new ElegantBulletRow(QStringLiteral("Review the three drafts waiting for approval"), card));
     card->contentLayout()->addWidget(new ElegantBulletRow(QStringLiteral("Reply to the review from Friday"), card));
     card->contentLayout()->addSpacing(8);
     card->contentLayout()->addWidget(new ElegantDivider({}, card));
@@ -94,18 +94,20 @@ void shoot(ThemeController &controller, bool dark, const QString &file)
     QCoreApplication::processEvents();
     const QString dir = testsupport::screenshotsFolder();
     // The kit on its own, then with a sheet, a dialog and toasts over it.
-    ASSERT_TRUE(window.grab().save(QDir(dir).filePath(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_plain.png")))));
+    ASSERT_TRUE(window.grab().save(
+        QDir(dir).filePath(QString(file).replace(QStringLiteral(".png"), QStringLiteral("_plain.png")))));
 
     auto *sheetContent = new ElegantLabel(QStringLiteral("Pick who should own this task. I will let them know."));
-    openElegantSheet(&window, sheetContent, {.title = QStringLiteral("Assign to")});
-    openElegantConfirm(&window, {.title = QStringLiteral("Delete this task?"),
-                                 .confirmLabel = QStringLiteral("Delete"),
-                                 .body = QStringLiteral("I will remove it for everyone on the team.")});
+    openElegantSheet(&window, sheetContent, { .title = QStringLiteral("Assign to") });
+    openElegantConfirm(&window,
+        { .title = QStringLiteral("Delete this task?"),
+            .confirmLabel = QStringLiteral("Delete"),
+            .body = QStringLiteral("I will remove it for everyone on the team.") });
     showSuccess(nullptr, QStringLiteral("Task saved"), QStringLiteral("I added it to this week's plan."));
     showToast(nullptr, QStringLiteral("LinkedIn connection expired"),
-              {.message = QStringLiteral("Reconnect so I can keep watching your page."),
-               .variant = ToastVariant::Warning,
-               .actions = {{QStringLiteral("Reconnect"), [] {}}}});
+        { .message = QStringLiteral("Reconnect so I can keep watching your page."),
+            .variant = ToastVariant::Warning,
+            .actions = { { QStringLiteral("Reconnect"), [] {} } } });
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(QDir(dir).filePath(file)));
     ToastQueue::instance().resetForTesting();

@@ -4,7 +4,6 @@
 #include "theme/app_theme.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // Every kit test starts from an empty preference file and the light theme.

@@ -1,11 +1,10 @@
-#include "kit_test_support.h"
-
 #include "async_wait.h"
 #include "config/brand_config.h"
+#include "kit_test_support.h"
 #include "state/modal_presence.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_notice_sink.h"
@@ -21,7 +20,11 @@ struct ManualTimers
 {
     struct Timer : KitTimer
     {
-        explicit Timer(ManualTimers *owner) : owner(owner) { owner->timers.append(this); }
+        explicit Timer(ManualTimers *owner)
+            : owner(owner)
+        {
+            owner->timers.append(this);
+        }
         ~Timer() override { owner->timers.removeAll(this); }
         void start(std::chrono::milliseconds interval, std::function<void()> fn) override
         {
@@ -31,7 +34,7 @@ struct ManualTimers
         }
         void stop() override { running = false; }
         ManualTimers *owner;
-        std::chrono::milliseconds remaining{0};
+        std::chrono::milliseconds remaining { 0 };
         std::function<void()> onTimeout;
         bool running = false;
     };
@@ -88,8 +91,7 @@ protected:
         KitTest::TearDown();
     }
     // The visible one: closed overlays linger hidden until deleted.
-    template<typename T>
-    T *find(const QString &name) const
+    template<typename T> T *find(const QString &name) const
     {
         for (T *w : window.findChildren<T *>(name)) {
             if (w->isVisible())
@@ -144,7 +146,7 @@ TEST_F(KitOverlays, ToastWidthFollowsTheWindow)
         int width;
         int left;
         int cardWidth;
-    } cases[] = {{599, 12, 599 - 24}, {600, 600 - 16 - 380, 380}};
+    } cases[] = { { 599, 12, 599 - 24 }, { 600, 600 - 16 - 380, 380 } };
     for (const Case &c : cases) {
         window.resize(c.width, 600);
         showInfo(nullptr, QStringLiteral("Saved"));
@@ -161,9 +163,9 @@ TEST_F(KitOverlays, ToastActionsCloseAndIdenticalToastsCoalesce)
     ManualTimers timers;
     int runs = 0;
     showToast(nullptr, QStringLiteral("Connection expired"),
-              {.message = QStringLiteral("<b>LinkedIn</b>"),
-               .variant = ToastVariant::Warning,
-               .actions = {{QStringLiteral("Reconnect"), [&] { ++runs; }}}});
+        { .message = QStringLiteral("<b>LinkedIn</b>"),
+            .variant = ToastVariant::Warning,
+            .actions = { { QStringLiteral("Reconnect"), [&] { ++runs; } } } });
     ASSERT_NE(find<ElegantLabel>(QStringLiteral("toastMessage")), nullptr);
     EXPECT_EQ(find<ElegantLabel>(QStringLiteral("toastMessage"))->text(), QStringLiteral("<b>LinkedIn</b>"));
     click(QStringLiteral("toastAction0"));
@@ -181,10 +183,10 @@ TEST_F(KitOverlays, ToastActionsCloseAndIdenticalToastsCoalesce)
 
     // A custom card closes through its callback; closing twice is harmless.
     std::function<void()> closeIt;
-    showToast(nullptr, QStringLiteral("Update"), {.builder = [&](std::function<void()> close) {
+    showToast(nullptr, QStringLiteral("Update"), { .builder = [&](std::function<void()> close) {
         closeIt = close;
         return new QLabel(QStringLiteral("custom"));
-    }});
+    } });
     ASSERT_EQ(ToastQueue::instance().count(), 1);
     closeIt();
     closeIt();
@@ -201,11 +203,13 @@ TEST_F(KitOverlays, ConfirmResultsAndPresence)
     {
         QString action;
         std::optional<bool> expected;
-    } cases[] = {{"dialogConfirm", true}, {"dialogCancel", false}, {"outside", std::nullopt}, {"escape", std::nullopt}};
+    } cases[] = { { "dialogConfirm", true }, { "dialogCancel", false }, { "outside", std::nullopt },
+        { "escape", std::nullopt } };
     for (const Case &c : cases) {
-        auto task = showElegantConfirm(&window, {.title = QStringLiteral("Delete task?"),
-                                                 .confirmLabel = QStringLiteral("Delete"),
-                                                 .body = QStringLiteral("This cannot be undone.")});
+        auto task = showElegantConfirm(&window,
+            { .title = QStringLiteral("Delete task?"),
+                .confirmLabel = QStringLiteral("Delete"),
+                .body = QStringLiteral("This cannot be undone.") });
         EXPECT_EQ(ModalPresence::instance().count(), 1);
         if (c.action == "outside") {
             QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -228,9 +232,10 @@ TEST_F(KitOverlays, UnsavedChangesLeavesPresenceAndNestedModalsCount)
     EXPECT_EQ(testsupport::await(std::move(unsaved)), UnsavedChangesChoice::Save);
 
     auto *content = new QWidget;
-    auto sheet = showElegantSheet(&window, content, {.title = QStringLiteral("Add tag")});
+    auto sheet = showElegantSheet(&window, content, { .title = QStringLiteral("Add tag") });
     EXPECT_EQ(ModalPresence::instance().count(), 1);
-    auto confirm = showElegantConfirm(content, {.title = QStringLiteral("Sure?"), .confirmLabel = QStringLiteral("Yes")});
+    auto confirm
+        = showElegantConfirm(content, { .title = QStringLiteral("Sure?"), .confirmLabel = QStringLiteral("Yes") });
     EXPECT_EQ(ModalPresence::instance().count(), 2);
     click(QStringLiteral("dialogConfirm"));
     EXPECT_EQ(testsupport::await(std::move(confirm)), true);
@@ -241,17 +246,16 @@ TEST_F(KitOverlays, UnsavedChangesLeavesPresenceAndNestedModalsCount)
 
 TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
 {
-    auto ok = withElegantLoading(&window, QStringLiteral("Loading lists..."),
-                                 []() -> QCoro::Task<int> { co_return 7; });
+    auto ok
+        = withElegantLoading(&window, QStringLiteral("Loading lists..."), []() -> QCoro::Task<int> { co_return 7; });
     EXPECT_EQ(testsupport::await(std::move(ok)), 7);
     EXPECT_EQ(ModalPresence::instance().count(), 0);
     EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
 
-    auto failing = withElegantLoading(&window, QStringLiteral("Uploading logs..."),
-                                      []() -> QCoro::Task<int> {
-                                          throw std::runtime_error("upload failed");
-                                          co_return 0;
-                                      });
+    auto failing = withElegantLoading(&window, QStringLiteral("Uploading logs..."), []() -> QCoro::Task<int> {
+        throw std::runtime_error("upload failed");
+        co_return 0;
+    });
     EXPECT_THROW(testsupport::await(std::move(failing)), std::runtime_error);
     EXPECT_EQ(ModalPresence::instance().count(), 0);
 
@@ -262,7 +266,7 @@ TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
     EXPECT_EQ(ModalPresence::instance().count(), 2);
     controller.dismiss();
     testsupport::await(std::move(shown));
-    EXPECT_EQ(ModalHost::instance().openModals(), QList<ModalOverlay *>{above});
+    EXPECT_EQ(ModalHost::instance().openModals(), QList<ModalOverlay *> { above });
     EXPECT_EQ(ModalPresence::instance().count(), 1);
     controller.dispose();
     controller.dispose();
@@ -276,8 +280,15 @@ TEST(DraggableSheetSnap, TargetTable)
     {
         qreal size, velocity, expected;
     } cases[] = {
-        {0.44, 0, 0.35},   {0.45, 0, 0.35},   {0.46, 0, 0.55},    {0.80, 0, 0.93},  {0.44, 350, 0.35},
-        {0.93, 800, 0.55}, {0.55, 800, 0.35}, {0.55, -800, 0.93}, {0.93, -800, 0.93},
+        { 0.44, 0, 0.35 },
+        { 0.45, 0, 0.35 },
+        { 0.46, 0, 0.55 },
+        { 0.80, 0, 0.93 },
+        { 0.44, 350, 0.35 },
+        { 0.93, 800, 0.55 },
+        { 0.55, 800, 0.35 },
+        { 0.55, -800, 0.93 },
+        { 0.93, -800, 0.93 },
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(ElegantDraggableSheet::snapTarget(c.size, c.velocity), c.expected)
@@ -288,10 +299,13 @@ TEST_F(KitOverlays, DraggableSheetDismissesOnceAndHonoursRefusal)
 {
     bool allow = false;
     ElegantDraggableSheet *sheet = nullptr;
-    auto task = showElegantDraggableSheet(&window, [&](ElegantDraggableSheet *s) {
-        sheet = s;
-        return new QWidget;
-    }, [&] { return allow; });
+    auto task = showElegantDraggableSheet(
+        &window,
+        [&](ElegantDraggableSheet *s) {
+            sheet = s;
+            return new QWidget;
+        },
+        [&] { return allow; });
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(ModalPresence::instance().count(), 1);
     EXPECT_NEAR(sheet->height(), 0.55 * 700, 1);
@@ -317,21 +331,22 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
         opened.append(url);
         return true;
     });
-    sink.showBrandMismatchDialog({QStringLiteral("dunmir"), QStringLiteral("x")});
-    sink.showBrandMismatchDialog({QStringLiteral("dunmir"), QStringLiteral("x")});
+    sink.showBrandMismatchDialog({ QStringLiteral("dunmir"), QStringLiteral("x") });
+    sink.showBrandMismatchDialog({ QStringLiteral("dunmir"), QStringLiteral("x") });
     EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
     EXPECT_EQ(find<ElegantLabel>(QStringLiteral("dialogBody"))->text(),
-              QStringLiteral("Your account is registered on Dunmir Tavo. Please download and use the Dunmir Tavo app to sign in."));
+        QStringLiteral(
+            "Your account is registered on Dunmir Tavo. Please download and use the Dunmir Tavo app to sign in."));
     // Not closed by a click outside.
     QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(ModalHost::instance().openModals().size(), 1);
     auto *get = find<PrimaryButton>(QStringLiteral("dialogConfirm"));
     EXPECT_EQ(get->text(), QStringLiteral("Get Dunmir Tavo"));
     QTest::mouseClick(get, Qt::LeftButton, {}, get->rect().center());
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(BrandConfig::storeLink(QStringLiteral("dunmir")))});
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(BrandConfig::storeLink(QStringLiteral("dunmir"))) });
     EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
 
-    sink.showToast({.title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning});
+    sink.showToast({ .title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning });
     EXPECT_EQ(ToastQueue::instance().count(), 1);
     BrandConfig::resetForTesting();
 }

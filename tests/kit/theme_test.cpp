@@ -1,5 +1,4 @@
 #include "kit_test_support.h"
-
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -65,7 +64,8 @@ TEST_F(ThemeTokens, CleanCardDefaultsAndDarkDropsShadow)
     ASSERT_EQ(card.shadows.size(), 3);
     EXPECT_DOUBLE_EQ(card.shadows[1].spread, -2);
 
-    const BoxDecoration custom = AppTheme::cleanCardDecorationThemed({.borderRadius = 8, .shadow = QList<ThemeShadow>{}});
+    const BoxDecoration custom
+        = AppTheme::cleanCardDecorationThemed({ .borderRadius = 8, .shadow = QList<ThemeShadow> {} });
     EXPECT_DOUBLE_EQ(custom.radiusTopRight, 8);
     EXPECT_TRUE(custom.shadows.isEmpty());
 
@@ -84,13 +84,13 @@ TEST_F(ThemeTokens, ProviderIconAssetTable)
         QString provider;
         std::optional<QString> expected;
     } cases[] = {
-        {"LinkedIn", "assets/icons/linkedin.svg"},
-        {"X", "assets/icons/x.svg"},
-        {"twitter", "assets/icons/x.svg"},
-        {"meta_ads", "assets/icons/facebook.svg"},
-        {"rtsp_camera", "assets/icons/automated.svg"},
-        {"", fallback},
-        {"unknown", fallback},
+        { "LinkedIn", "assets/icons/linkedin.svg" },
+        { "X", "assets/icons/x.svg" },
+        { "twitter", "assets/icons/x.svg" },
+        { "meta_ads", "assets/icons/facebook.svg" },
+        { "rtsp_camera", "assets/icons/automated.svg" },
+        { "", fallback },
+        { "unknown", fallback },
     };
     for (const Case &c : cases)
         EXPECT_EQ(AppTheme::providerIconAsset(c.provider, fallback), c.expected) << c.provider.toStdString();
@@ -104,12 +104,12 @@ TEST_F(ThemeTokens, StripColorHashesCodePoints)
         QString text;
         QRgb expected;
     } cases[] = {
-        {"", 0xFF130303},
-        {"Quarterly revenue", 0xFF43A047},
+        { "", 0xFF130303 },
+        { "Quarterly revenue", 0xFF43A047 },
         // U+1F600 as one code point (index 4), not two UTF-16 units (index 7).
-        {QString::fromUcs4(U"\U0001F600"), 0xFF7CB342},
+        { QString::fromUcs4(U"\U0001F600"), 0xFF7CB342 },
         // Long enough that hash * 31 leaves 32 bits many times over.
-        {QString(10000, QLatin1Char('a')), 0xFF1E88E5},
+        { QString(10000, QLatin1Char('a')), 0xFF1E88E5 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(rgba(AppTheme::stripColorFor(c.text)), c.expected) << c.text.left(20).toStdString();
@@ -138,10 +138,10 @@ TEST_F(ThemeProviderTest, LoadsStoredModeAndFallsBackToSystem)
         std::optional<QString> stored;
         ThemeMode expected;
     } cases[] = {
-        {std::nullopt, ThemeMode::System},
-        {"dark", ThemeMode::Dark},
-        {"light", ThemeMode::Light},
-        {"bogus", ThemeMode::System},
+        { std::nullopt, ThemeMode::System },
+        { "dark", ThemeMode::Dark },
+        { "light", ThemeMode::Light },
+        { "bogus", ThemeMode::System },
     };
     for (const Case &c : cases) {
         PreferenceStore::instance().clear();
@@ -162,7 +162,7 @@ TEST_F(ThemeProviderTest, SetWritesOnlyOnChangeAndCycles)
 
     provider.setThemeMode(ThemeMode::Light);
     EXPECT_EQ(PreferenceStore::instance().getString(QStringLiteral("theme_mode")), QStringLiteral("light"));
-    const ThemeMode expected[] = {ThemeMode::Dark, ThemeMode::System, ThemeMode::Light};
+    const ThemeMode expected[] = { ThemeMode::Dark, ThemeMode::System, ThemeMode::Light };
     for (ThemeMode mode : expected) {
         provider.cycle();
         EXPECT_EQ(provider.themeMode(), mode);
@@ -200,8 +200,8 @@ TEST_F(ThemeControllerTest, SwitchReachesExistingAndLaterWidgets)
 TEST(ThemeModeWords, EveryWordBothWaysAndSystemOtherwise)
 {
     expectWireWords<ThemeMode>(
-        {{ThemeMode::System, "system"}, {ThemeMode::Light, "light"}, {ThemeMode::Dark, "dark"}},
+        { { ThemeMode::System, "system" }, { ThemeMode::Light, "light" }, { ThemeMode::Dark, "dark" } },
         [](ThemeMode mode) { return toWire(mode); },
         [](const std::optional<QString> &word) { return themeModeFromWire(word.value_or(QString())); },
-        {"Dark", "night", ""}, ThemeMode::System);
+        { "Dark", "night", "" }, ThemeMode::System);
 }

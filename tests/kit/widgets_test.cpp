@@ -1,5 +1,4 @@
 #include "kit_test_support.h"
-
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -39,9 +38,9 @@ TEST_F(KitWidgets, CardBorderOnlyWithAccentAndFeedbackOnlyWithTap)
         ElegantElevation elevation;
         bool bordered;
     } cases[] = {
-        {std::nullopt, ElegantElevation::Standard, false},
-        {QColor(Qt::red), ElegantElevation::Standard, true},
-        {std::nullopt, ElegantElevation::Flat, false},
+        { std::nullopt, ElegantElevation::Standard, false },
+        { QColor(Qt::red), ElegantElevation::Standard, true },
+        { std::nullopt, ElegantElevation::Flat, false },
     };
     for (const Case &c : cases) {
         ElegantCard card;
@@ -57,7 +56,7 @@ TEST_F(KitWidgets, CardBorderOnlyWithAccentAndFeedbackOnlyWithTap)
         // The box is filled with the card colour and nothing beyond it on a flat card.
         if (c.elevation == ElegantElevation::Flat) {
             EXPECT_EQ(card.boxRect(), QRectF(card.rect()));
-            EXPECT_EQ(rgba(pixel(card, {100, 50})), rgba(AppTheme::bgCard()));
+            EXPECT_EQ(rgba(pixel(card, { 100, 50 })), rgba(AppTheme::bgCard()));
         }
     }
 
@@ -109,7 +108,7 @@ TEST_F(KitWidgets, TonesShareOrangeAndStatTileNeutralUsesText)
 
 TEST_F(KitWidgets, StatsRowSharesWidthWithEightPixelGaps)
 {
-    for (int n : {0, 1, 3}) {
+    for (int n : { 0, 1, 3 }) {
         QList<QWidget *> tiles;
         for (int i = 0; i < n; ++i)
             tiles.append(new QWidget);
@@ -134,7 +133,7 @@ TEST_F(KitWidgets, StatsRowSharesWidthWithEightPixelGaps)
 TEST_F(KitWidgets, LabelShowsPlainTextAndElidesToMaxLines)
 {
     ElegantLabel html(QStringLiteral("<b>bold</b>"));
-    EXPECT_EQ(html.visibleLines(400), QStringList{QStringLiteral("<b>bold</b>")});
+    EXPECT_EQ(html.visibleLines(400), QStringList { QStringLiteral("<b>bold</b>") });
 
     ElegantLabel title(QStringLiteral("one\ntwo\nthree"));
     title.setMaxLines(2);
@@ -186,7 +185,8 @@ TEST_F(KitWidgets, PrimaryButtonStates)
 TEST_F(KitWidgets, PrimaryButtonSizes)
 {
     PrimaryButton natural(QStringLiteral("Continue"), [] {});
-    const int label = qCeil(QFontMetricsF(TextStyle{14, 600, 0.2, 1.2, {}}.font()).horizontalAdvance(QStringLiteral("Continue")));
+    const int label = qCeil(
+        QFontMetricsF(TextStyle { 14, 600, 0.2, 1.2, {} }.font()).horizontalAdvance(QStringLiteral("Continue")));
     EXPECT_EQ(natural.sizeHint().width(), label + 48);
     EXPECT_EQ(natural.sizeHint().height(), 44);
 
@@ -236,8 +236,10 @@ TEST_F(KitWidgets, TextActionAndCleanButtons)
         bool dark;
         QRgb expected;
     } cases[] = {
-        {CleanButtonVariant::Primary, false, 0xFFFFFFFF}, {CleanButtonVariant::Primary, true, 0xFFFFFFFF},
-        {CleanButtonVariant::Outline, false, 0xFF1A1A1A}, {CleanButtonVariant::Ghost, true, 0xFFB8B8B8},
+        { CleanButtonVariant::Primary, false, 0xFFFFFFFF },
+        { CleanButtonVariant::Primary, true, 0xFFFFFFFF },
+        { CleanButtonVariant::Outline, false, 0xFF1A1A1A },
+        { CleanButtonVariant::Ghost, true, 0xFFB8B8B8 },
     };
     for (const Case &c : cases) {
         AppTheme::setDark(c.dark);
@@ -252,7 +254,7 @@ TEST_F(KitWidgets, LoaderArcGeometry)
     {
         qreal progress;
         int startAngle; // 1/16°, counter-clockwise from 3 o'clock
-    } cases[] = {{0, 90 * 16}, {0.5, (90 - 144) * 16}, {0.999, qRound((90 - 0.999 * 288) * 16)}};
+    } cases[] = { { 0, 90 * 16 }, { 0.5, (90 - 144) * 16 }, { 0.999, qRound((90 - 0.999 * 288) * 16) } };
     for (const Case &c : cases) {
         const auto arc = CircularLoader::arcFor(c.progress, 22, 2);
         ASSERT_TRUE(arc);

@@ -1,5 +1,4 @@
 #include "kit_test_support.h"
-
 #include "theme/responsive_utils.h"
 #include "theme/zoom_provider.h"
 #include "theme/zoom_scope.h"
@@ -17,7 +16,7 @@ TEST_F(ZoomProviderTest, StepsClampWithoutDriftAndWriteOnlyOnChange)
 {
     ZoomProvider zoom;
     QSignalSpy spy(&zoom, &ZoomProvider::changed);
-    const double outs[] = {0.9, 0.8, 0.7, 0.6, 0.6, 0.6};
+    const double outs[] = { 0.9, 0.8, 0.7, 0.6, 0.6, 0.6 };
     for (double expected : outs) {
         zoom.zoomOut();
         EXPECT_DOUBLE_EQ(zoom.zoom(), expected);
@@ -40,7 +39,7 @@ TEST_F(ZoomProviderTest, StoredValueIsClampedOrIgnored)
     {
         std::optional<QString> stored;
         double expected;
-    } cases[] = {{"3.5", 2.0}, {"0.1", 0.6}, {"1.25", 1.25}, {std::nullopt, 1.0}, {"abc", 1.0}};
+    } cases[] = { { "3.5", 2.0 }, { "0.1", 0.6 }, { "1.25", 1.25 }, { std::nullopt, 1.0 }, { "abc", 1.0 } };
     for (const Case &c : cases) {
         PreferenceStore::instance().clear();
         if (c.stored)
@@ -65,14 +64,14 @@ TEST_F(ZoomProviderTest, KeysWorkInsideTextFieldsAndAreConsumed)
         double expected;
         QString typed;
     } cases[] = {
-        {Qt::Key_Equal, Qt::ControlModifier, 1.1, ""},
-        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.2, ""},
-        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.3, ""},
-        {Qt::Key_Minus, Qt::ControlModifier, 1.2, ""},
-        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 1.1, ""},
-        {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 1.0, ""},
-        {Qt::Key_0, Qt::NoModifier, 1.0, "0"},
-        {Qt::Key_Equal, Qt::NoModifier, 1.0, "="},
+        { Qt::Key_Equal, Qt::ControlModifier, 1.1, "" },
+        { Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 1.2, "" },
+        { Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1.3, "" },
+        { Qt::Key_Minus, Qt::ControlModifier, 1.2, "" },
+        { Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 1.1, "" },
+        { Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 1.0, "" },
+        { Qt::Key_0, Qt::NoModifier, 1.0, "0" },
+        { Qt::Key_Equal, Qt::NoModifier, 1.0, "=" },
     };
     for (const Case &c : cases) {
         field->clear();
@@ -96,10 +95,8 @@ TEST(Breakpoints, WidthTable)
     {
         double width;
         LayoutBreakpoint expected;
-    } cases[] = {{599, LayoutBreakpoint::Compact},
-                 {600, LayoutBreakpoint::Medium},
-                 {839, LayoutBreakpoint::Medium},
-                 {840, LayoutBreakpoint::Expanded}};
+    } cases[] = { { 599, LayoutBreakpoint::Compact }, { 600, LayoutBreakpoint::Medium },
+        { 839, LayoutBreakpoint::Medium }, { 840, LayoutBreakpoint::Expanded } };
     for (const Case &c : cases)
         EXPECT_EQ(ResponsiveUtils::breakpointForWidth(c.width), c.expected) << c.width;
 }

@@ -34,7 +34,7 @@ QHash<QString, QPair<QString, QByteArray>> formParts(const fake::Request &reques
         QByteArray body = chunk.mid(headEnd + 4);
         if (body.endsWith("\r\n"))
             body.chop(2);
-        parts.insert(n.captured(1), {file.match(head).captured(1), body});
+        parts.insert(n.captured(1), { file.match(head).captured(1), body });
     }
     return parts;
 }
@@ -72,7 +72,7 @@ protected:
     {
         service->route(fake::Host::Api, "POST", "/upload/system-logs", [status](const fake::Request &) {
             FileLogger::log("written during upload");
-            return fake::Response::json(QJsonObject{{"status", "ok"}}, status);
+            return fake::Response::json(QJsonObject { { "status", "ok" } }, status);
         });
     }
 };
@@ -107,7 +107,8 @@ TEST_F(LogUploadTest, AFailedUploadKeepsEveryLineInOrder)
         int status;
         QString error;
     };
-    for (const Case &c : {Case{201, "Upload failed with status code: 201"}, Case{500, "Upload failed with status code: 500"}}) {
+    for (const Case &c :
+        { Case { 201, "Upload failed with status code: 201" }, Case { 500, "Upload failed with status code: 500" } }) {
         SCOPED_TRACE(c.status);
         answerWith(c.status);
         EXPECT_EQ(failureOf(FileLogger::uploadLogFileToBackend()), c.error);

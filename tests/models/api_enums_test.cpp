@@ -29,8 +29,8 @@ TEST(ApiEnums, EveryValueRoundTrips)
     for (int i = 0; i <= static_cast<int>(Status::FAILED); ++i)
         EXPECT_EQ(statusFromWire(toWire(static_cast<Status>(i))), static_cast<Status>(i));
     for (int i = 0; i <= static_cast<int>(ConversationSource::OTHERS); ++i)
-        EXPECT_EQ(conversationSourceFromWire(toWire(static_cast<ConversationSource>(i))),
-                  static_cast<ConversationSource>(i));
+        EXPECT_EQ(
+            conversationSourceFromWire(toWire(static_cast<ConversationSource>(i))), static_cast<ConversationSource>(i));
     for (int i = 0; i <= static_cast<int>(MessageDirection::OUTBOUND); ++i)
         EXPECT_EQ(messageDirectionFromWire(toWire(static_cast<MessageDirection>(i))), static_cast<MessageDirection>(i));
     for (int i = 0; i <= static_cast<int>(MessageType::LOCATION); ++i)
@@ -39,7 +39,7 @@ TEST(ApiEnums, EveryValueRoundTrips)
         EXPECT_EQ(contentTypeFromWire(toWire(static_cast<ContentType>(i))), static_cast<ContentType>(i));
     for (int i = 0; i <= static_cast<int>(ContentProcessingStatus::PROCESSING_FAILED); ++i)
         EXPECT_EQ(contentProcessingStatusFromWire(toWire(static_cast<ContentProcessingStatus>(i))),
-                  static_cast<ContentProcessingStatus>(i));
+            static_cast<ContentProcessingStatus>(i));
     EXPECT_EQ(toWire(ContentProcessingStatus::RELEVANCE_COMPUTED), "RELEVANCE_COMPUTED");
     EXPECT_EQ(toWire(ConversationSource::NEW_LINKEDIN_POST), "NEW_LINKEDIN_POST");
 }

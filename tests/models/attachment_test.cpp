@@ -1,17 +1,17 @@
 #include "models/attachment.h"
 #include "record_test_support.h"
-
 #include "utils/json_reader.h"
 
 #include <gtest/gtest.h>
 
 TEST(Attachment, RoundTripsItsJson)
 {
-    for (const char *text : {
-             R"({"id":"f1","url":"https://x/f1","fileName":"a.png","fileType":"IMAGE","mimeType":"image/png","size":2048})",
-             R"({"name":"brief.pdf","contentType":"application/pdf"})",
-             R"({})",
-         })
+    for (const char *text :
+        {
+            R"({"id":"f1","url":"https://x/f1","fileName":"a.png","fileType":"IMAGE","mimeType":"image/png","size":2048})",
+            R"({"name":"brief.pdf","contentType":"application/pdf"})",
+            R"({})",
+        })
         expectRoundTrip<Attachment>(text);
 }
 
@@ -40,8 +40,8 @@ TEST(Attachment, ReadsAliasesAndDefaults)
 
 TEST(Attachment, RefusesWrongTypes)
 {
-    for (const char *text : {R"({"size":12.5})", R"({"size":"12"})", R"({"id":5})", R"({"url":true})",
-                             R"({"name":3})", R"({"fileType":1})", R"({"contentType":[]})"})
+    for (const char *text : { R"({"size":12.5})", R"({"size":"12"})", R"({"id":5})", R"({"url":true})", R"({"name":3})",
+             R"({"fileType":1})", R"({"contentType":[]})" })
         EXPECT_THROW(Attachment::fromJson(jsonObject(text)), JsonShapeError) << text;
     EXPECT_EQ(Attachment::fromJson(jsonObject(R"({"size":12.0})")).size, 12);
 }
@@ -58,11 +58,12 @@ TEST(Attachment, FileTypeFromJsonAndMime)
         const char *mime;
         AttachmentFileType expected;
     };
-    for (const Case &c : {Case{"video/mp4", AttachmentFileType::VIDEO}, Case{"image/png", AttachmentFileType::IMAGE},
-                          Case{"audio/mpeg", AttachmentFileType::AUDIO}, Case{"Image/PNG", AttachmentFileType::DOCUMENT},
-                          Case{"application/octet-stream", AttachmentFileType::DOCUMENT}}) {
-        const Attachment a = Attachment::fromLocalFile({.fileName = "f", .id = "l1", .localPath = "/tmp/f",
-                                                        .mimeType = c.mime, .size = 9});
+    for (const Case &c :
+        { Case { "video/mp4", AttachmentFileType::VIDEO }, Case { "image/png", AttachmentFileType::IMAGE },
+            Case { "audio/mpeg", AttachmentFileType::AUDIO }, Case { "Image/PNG", AttachmentFileType::DOCUMENT },
+            Case { "application/octet-stream", AttachmentFileType::DOCUMENT } }) {
+        const Attachment a = Attachment::fromLocalFile(
+            { .fileName = "f", .id = "l1", .localPath = "/tmp/f", .mimeType = c.mime, .size = 9 });
         EXPECT_EQ(a.fileType, c.expected) << c.mime;
         EXPECT_EQ(a.uploadStatus, UploadStatus::pending);
         EXPECT_EQ(a.uploadProgress, 0);
@@ -74,10 +75,10 @@ TEST(Attachment, FileTypeFromJsonAndMime)
 TEST(Attachment, StagedAttachmentWritesOnlyWireKeys)
 {
     const Attachment staged = Attachment::fromLocalFile(
-        {.fileName = "a.png", .id = "a.png-1-0", .localPath = "/home/u/a.png", .mimeType = "image/png", .size = 10});
+        { .fileName = "a.png", .id = "a.png-1-0", .localPath = "/home/u/a.png", .mimeType = "image/png", .size = 10 });
     const QJsonObject json = staged.toJson();
     EXPECT_EQ(compact(json),
-              R"({"fileName":"a.png","fileType":"IMAGE","id":"a.png-1-0","mimeType":"image/png","size":10,"url":null})");
+        R"({"fileName":"a.png","fileType":"IMAGE","id":"a.png-1-0","mimeType":"image/png","size":10,"url":null})");
 }
 
 TEST(Attachment, FormattedSizeAndExtension)
@@ -87,9 +88,9 @@ TEST(Attachment, FormattedSizeAndExtension)
         qint64 size;
         const char *label;
     };
-    for (const SizeCase &c : {SizeCase{0, "0 B"}, SizeCase{1023, "1023 B"}, SizeCase{1024, "1.0 KB"},
-                              SizeCase{1536, "1.5 KB"}, SizeCase{1048575, "1024.0 KB"}, SizeCase{1048576, "1.0 MB"},
-                              SizeCase{26214400, "25.0 MB"}}) {
+    for (const SizeCase &c :
+        { SizeCase { 0, "0 B" }, SizeCase { 1023, "1023 B" }, SizeCase { 1024, "1.0 KB" }, SizeCase { 1536, "1.5 KB" },
+            SizeCase { 1048575, "1024.0 KB" }, SizeCase { 1048576, "1.0 MB" }, SizeCase { 26214400, "25.0 MB" } }) {
         Attachment a;
         a.size = c.size;
         EXPECT_EQ(a.formattedSize(), c.label) << c.size;
@@ -99,8 +100,8 @@ TEST(Attachment, FormattedSizeAndExtension)
         const char *name;
         const char *extension;
     };
-    for (const NameCase &c : {NameCase{"Report.Final.PDF", "pdf"}, NameCase{"README", ""}, NameCase{".env", "env"},
-                              NameCase{"notes.", ""}}) {
+    for (const NameCase &c : { NameCase { "Report.Final.PDF", "pdf" }, NameCase { "README", "" },
+             NameCase { ".env", "env" }, NameCase { "notes.", "" } }) {
         Attachment a;
         a.fileName = c.name;
         EXPECT_EQ(a.extension(), c.extension) << c.name;
@@ -110,18 +111,22 @@ TEST(Attachment, FormattedSizeAndExtension)
 TEST(Attachment, GenerateIdUsesMillisecondsAndTheMicrosecondPart)
 {
     using namespace std::chrono;
-    const system_clock::time_point at{microseconds(1'700'000'000'123'456LL)};
+    const system_clock::time_point at { microseconds(1'700'000'000'123'456LL) };
     EXPECT_EQ(Attachment::generateId("a.png", at), "a.png-1700000000123-456000");
-    const system_clock::time_point whole{microseconds(1'700'000'000'123'000LL)};
+    const system_clock::time_point whole { microseconds(1'700'000'000'123'000LL) };
     EXPECT_EQ(Attachment::generateId("x", whole), "x-1700000000123-0");
     EXPECT_TRUE(Attachment::generateId("p").startsWith("p-"));
 }
 
 TEST(Attachment, CopyWithReplacesOnlyWhatIsGiven)
 {
-    Attachment a = Attachment::fromLocalFile({.fileName = "p.heic", .id = "l", .localPath = "/p", .mimeType = "image/heic", .size = 5});
-    const Attachment uploaded = a.copyWith({.id = "srv1", .mimeType = "image/jpeg", .uploadProgress = 100,
-                                            .uploadStatus = UploadStatus::success, .url = "https://x/1"});
+    Attachment a = Attachment::fromLocalFile(
+        { .fileName = "p.heic", .id = "l", .localPath = "/p", .mimeType = "image/heic", .size = 5 });
+    const Attachment uploaded = a.copyWith({ .id = "srv1",
+        .mimeType = "image/jpeg",
+        .uploadProgress = 100,
+        .uploadStatus = UploadStatus::success,
+        .url = "https://x/1" });
     EXPECT_EQ(uploaded.id, "srv1");
     EXPECT_EQ(uploaded.url, "https://x/1");
     EXPECT_EQ(uploaded.mimeType, "image/jpeg");

@@ -1,10 +1,8 @@
 #include "models/bound_artifact.h"
 #include "record_test_support.h"
-
 #include "utils/json_reader.h"
 
 #include <QSet>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,14 +43,15 @@ TEST(BoundArtifact, ReadsAliasesAndDefaults)
     EXPECT_EQ(onlyId.fileName, "");
     EXPECT_EQ(onlyId.role, BoundArtifactRole::referenced);
 
-    const BoundArtifact both = BoundArtifact::fromJson(jsonObject(R"({"downloadUrl":"d","url":"u","artifactId":null,"id":"i"})"));
+    const BoundArtifact both
+        = BoundArtifact::fromJson(jsonObject(R"({"downloadUrl":"d","url":"u","artifactId":null,"id":"i"})"));
     EXPECT_EQ(both.downloadUrl, "d");
     EXPECT_EQ(both.artifactId, "i");
 
     const BoundArtifact url = BoundArtifact::fromJson(jsonObject(R"({"url":"u","id":"i"})"));
     EXPECT_EQ(url.downloadUrl, "u");
-    EXPECT_EQ(compact(url.toJson()),
-              R"({"artifactId":"i","downloadUrl":"u","fileName":"","kind":"","role":"REFERENCED"})");
+    EXPECT_EQ(
+        compact(url.toJson()), R"({"artifactId":"i","downloadUrl":"u","fileName":"","kind":"","role":"REFERENCED"})");
 }
 
 TEST(BoundArtifact, RoleIgnoresCaseAndFallsBack)
@@ -62,11 +61,11 @@ TEST(BoundArtifact, RoleIgnoresCaseAndFallsBack)
         const char *json;
         BoundArtifactRole role;
     };
-    for (const Case &c : {Case{R"({"role":"derived"})", BoundArtifactRole::derived},
-                          Case{R"({"role":"Created"})", BoundArtifactRole::created},
-                          Case{R"({"role":"REFERENCED"})", BoundArtifactRole::referenced},
-                          Case{R"({"role":"owned"})", BoundArtifactRole::referenced},
-                          Case{R"({"role":null})", BoundArtifactRole::referenced}})
+    for (const Case &c : { Case { R"({"role":"derived"})", BoundArtifactRole::derived },
+             Case { R"({"role":"Created"})", BoundArtifactRole::created },
+             Case { R"({"role":"REFERENCED"})", BoundArtifactRole::referenced },
+             Case { R"({"role":"owned"})", BoundArtifactRole::referenced },
+             Case { R"({"role":null})", BoundArtifactRole::referenced } })
         EXPECT_EQ(BoundArtifact::fromJson(jsonObject(c.json)).role, c.role) << c.json;
 }
 
@@ -77,11 +76,11 @@ TEST(BoundArtifact, BoundAtIsLenientButTyped)
     ASSERT_TRUE(utc);
     EXPECT_EQ(utc->toUTC().time().hour(), 10);
     EXPECT_EQ(BoundArtifact::fromJson(jsonObject(R"({"boundAt":"2026-03-01T12:00:00Z"})")).toJson().value("boundAt"),
-              "2026-03-01T12:00:00.000Z");
+        "2026-03-01T12:00:00.000Z");
 
-    for (const char *text : {R"({"boundAt":5})", R"({"artifactId":1})", R"({"id":1})", R"({"kind":[]})",
-                             R"({"fileName":2})", R"({"role":1})", R"({"summary":{}})", R"({"url":3})",
-                             R"({"downloadUrl":false})", R"({"parentArtifactId":1})", R"({"fingerprint":1})"})
+    for (const char *text : { R"({"boundAt":5})", R"({"artifactId":1})", R"({"id":1})", R"({"kind":[]})",
+             R"({"fileName":2})", R"({"role":1})", R"({"summary":{}})", R"({"url":3})", R"({"downloadUrl":false})",
+             R"({"parentArtifactId":1})", R"({"fingerprint":1})" })
         EXPECT_THROW(BoundArtifact::fromJson(jsonObject(text)), JsonShapeError) << text;
     // An alias that is not used is not checked.
     EXPECT_NO_THROW(BoundArtifact::fromJson(jsonObject(R"({"artifactId":"a","id":1,"downloadUrl":"d","url":2})")));
@@ -97,7 +96,7 @@ TEST(BoundArtifact, EqualAndHashedByArtifactId)
     b.role = BoundArtifactRole::created;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_EQ((QSet<BoundArtifact>{a, b}).size(), 1);
+    EXPECT_EQ((QSet<BoundArtifact> { a, b }).size(), 1);
     b.artifactId = "y";
     EXPECT_NE(a, b);
 }

@@ -1,6 +1,5 @@
 #include "models/conversation.h"
 #include "record_test_support.h"
-
 #include "utils/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -52,26 +51,27 @@ TEST(Conversation, EmptyObjectTakesDefaults)
     EXPECT_TRUE(json.value("messages").isNull());
     EXPECT_TRUE(json.contains("sourceUrl") && json.value("sourceUrl").isNull());
     EXPECT_TRUE(json.contains("sourceId") && json.value("sourceId").isNull());
-    for (const char *absent : {"openArtifacts", "totalMessages", "page", "limit", "metadata", "draftEntityType", "draftEntityId"})
+    for (const char *absent :
+        { "openArtifacts", "totalMessages", "page", "limit", "metadata", "draftEntityType", "draftEntityId" })
         EXPECT_FALSE(json.contains(absent)) << absent;
 
     EXPECT_EQ(Conversation::fromJson(jsonObject(R"({"source":"new_news","status":"Active"})")).source,
-              ConversationSource::OTHERS);
+        ConversationSource::OTHERS);
 }
 
 TEST(Conversation, LenientKeysAndStrictOnes)
 {
-    const Conversation lenient = Conversation::fromJson(jsonObject(
-        R"({"openArtifacts":"x","metadata":[1],"draftEntityType":3,"draftEntityId":{"a":1}})"));
+    const Conversation lenient = Conversation::fromJson(
+        jsonObject(R"({"openArtifacts":"x","metadata":[1],"draftEntityType":3,"draftEntityId":{"a":1}})"));
     EXPECT_TRUE(lenient.openArtifacts.isEmpty());
     EXPECT_EQ(lenient.metadata, std::nullopt);
     EXPECT_EQ(lenient.draftEntityType, std::nullopt);
     EXPECT_EQ(lenient.draftEntityId, std::nullopt);
 
-    for (const char *text : {R"({"messages":"x"})", R"({"messages":[1]})", R"({"messages":[{"direction":5}]})",
-                             R"({"totalMessages":1.5})", R"({"page":"2"})", R"({"limit":true})", R"({"title":1})",
-                             R"({"source":2})", R"({"createdAt":"noon"})", R"({"openArtifacts":[{"kind":1}]})",
-                             R"({"openArtifacts":[3]})", R"({"sourceUrl":5})"})
+    for (const char *text :
+        { R"({"messages":"x"})", R"({"messages":[1]})", R"({"messages":[{"direction":5}]})", R"({"totalMessages":1.5})",
+            R"({"page":"2"})", R"({"limit":true})", R"({"title":1})", R"({"source":2})", R"({"createdAt":"noon"})",
+            R"({"openArtifacts":[{"kind":1}]})", R"({"openArtifacts":[3]})", R"({"sourceUrl":5})" })
         EXPECT_THROW(Conversation::fromJson(jsonObject(text)), JsonShapeError) << text;
 }
 
@@ -83,11 +83,12 @@ TEST(Conversation, ScreenSnapshotFromMetadata)
     EXPECT_EQ(c.screenSnapshot()->source, "goals.list");
     EXPECT_EQ(c.screenSnapshot()->modules.size(), 1);
 
-    EXPECT_EQ(Conversation::fromJson(jsonObject(R"({"metadata":{"screenSnapshot":"x"}})")).screenSnapshot(), std::nullopt);
+    EXPECT_EQ(
+        Conversation::fromJson(jsonObject(R"({"metadata":{"screenSnapshot":"x"}})")).screenSnapshot(), std::nullopt);
     EXPECT_EQ(Conversation::fromJson({}).screenSnapshot(), std::nullopt);
     // A malformed snapshot does not throw out of the getter.
     EXPECT_EQ(Conversation::fromJson(jsonObject(R"({"metadata":{"screenSnapshot":{"source":1}}})")).screenSnapshot(),
-              std::nullopt);
+        std::nullopt);
 }
 
 TEST(Conversation, SetupSessionContextNeedsASetupConversationAndAKind)
@@ -98,13 +99,13 @@ TEST(Conversation, SetupSessionContextNeedsASetupConversationAndAKind)
         bool expected;
     };
     const Case cases[] = {
-        {R"({"source":"SETUP_SESSION","metadata":{"kind":"strategy"}})", true},
-        {R"({"draftEntityType":"strategy","draftEntityId":"d","metadata":{"kind":"strategy"}})", true},
-        {R"({"draftEntityType":"strategy","metadata":{"kind":"strategy"}})", false},
-        {R"({"draftEntityType":"Strategy","draftEntityId":"d","metadata":{"kind":"strategy"}})", false},
-        {R"({"source":"SETUP_SESSION","metadata":{"kind":""}})", false},
-        {R"({"source":"SETUP_SESSION","metadata":{"kind":3}})", false},
-        {R"({"source":"SETUP_SESSION"})", false},
+        { R"({"source":"SETUP_SESSION","metadata":{"kind":"strategy"}})", true },
+        { R"({"draftEntityType":"strategy","draftEntityId":"d","metadata":{"kind":"strategy"}})", true },
+        { R"({"draftEntityType":"strategy","metadata":{"kind":"strategy"}})", false },
+        { R"({"draftEntityType":"Strategy","draftEntityId":"d","metadata":{"kind":"strategy"}})", false },
+        { R"({"source":"SETUP_SESSION","metadata":{"kind":""}})", false },
+        { R"({"source":"SETUP_SESSION","metadata":{"kind":3}})", false },
+        { R"({"source":"SETUP_SESSION"})", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(Conversation::fromJson(jsonObject(c.json)).setupSessionContext().has_value(), c.expected) << c.json;
@@ -112,8 +113,8 @@ TEST(Conversation, SetupSessionContextNeedsASetupConversationAndAKind)
 
 TEST(SetupSessionContext, ReadsOnlyNonEmptyTexts)
 {
-    const SetupSessionContext bare =
-        SetupSessionContext::fromMetadata(jsonObject(R"({"kind":"strategy","context":"x","originHint":""})"));
+    const SetupSessionContext bare
+        = SetupSessionContext::fromMetadata(jsonObject(R"({"kind":"strategy","context":"x","originHint":""})"));
     EXPECT_EQ(bare.kind, "strategy");
     EXPECT_EQ(bare.originHint, std::nullopt);
     EXPECT_EQ(bare.goalName, std::nullopt);

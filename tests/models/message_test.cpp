@@ -1,10 +1,8 @@
 #include "models/message.h"
 #include "record_test_support.h"
-
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,15 +76,15 @@ TEST(Message, DirectionAndRole)
         const char *role;
     };
     const Case cases[] = {
-        {R"({"role":"assistant","content":"Hi"})", MessageDirection::INBOUND, "assistant"},
-        {R"({"role":"user"})", MessageDirection::OUTBOUND, "user"},
-        {R"({"role":"tool"})", MessageDirection::INBOUND, "assistant"},
-        {R"({"role":7})", MessageDirection::INBOUND, "assistant"},
-        {R"({"direction":"INBOUND","role":"user"})", MessageDirection::INBOUND, "assistant"},
-        {R"({"direction":"SIDEWAYS"})", MessageDirection::OUTBOUND, "user"},
-        {R"({"direction":"inbound"})", MessageDirection::OUTBOUND, "user"},
-        {R"({"direction":"OUTBOUND","metadata":{"role":"assistant"}})", MessageDirection::OUTBOUND, "assistant"},
-        {R"({"direction":"INBOUND","metadata":{"role":5}})", MessageDirection::INBOUND, "assistant"},
+        { R"({"role":"assistant","content":"Hi"})", MessageDirection::INBOUND, "assistant" },
+        { R"({"role":"user"})", MessageDirection::OUTBOUND, "user" },
+        { R"({"role":"tool"})", MessageDirection::INBOUND, "assistant" },
+        { R"({"role":7})", MessageDirection::INBOUND, "assistant" },
+        { R"({"direction":"INBOUND","role":"user"})", MessageDirection::INBOUND, "assistant" },
+        { R"({"direction":"SIDEWAYS"})", MessageDirection::OUTBOUND, "user" },
+        { R"({"direction":"inbound"})", MessageDirection::OUTBOUND, "user" },
+        { R"({"direction":"OUTBOUND","metadata":{"role":"assistant"}})", MessageDirection::OUTBOUND, "assistant" },
+        { R"({"direction":"INBOUND","metadata":{"role":5}})", MessageDirection::INBOUND, "assistant" },
     };
     for (const Case &c : cases) {
         const Message m = Message::fromJson(jsonObject(c.json));
@@ -115,11 +113,12 @@ TEST(Message, TypeAndMessageTypeShareTheTypeKey)
 
 TEST(Message, TopLevelArtifactsMergeIntoMetadata)
 {
-    const Message m = Message::fromJson(
-        jsonObject(R"({"artifacts":[{"artifactId":"a"},7],"metadata":{"artifacts":[],"x":1}})"));
+    const Message m
+        = Message::fromJson(jsonObject(R"({"artifacts":[{"artifactId":"a"},7],"metadata":{"artifacts":[],"x":1}})"));
     EXPECT_EQ(m.metadata, jsonObject(R"({"artifacts":[{"artifactId":"a"}],"x":1})"));
 
-    const Message empty = Message::fromJson(jsonObject(R"({"artifacts":[],"metadata":{"artifacts":[{"artifactId":"b"}]}})"));
+    const Message empty
+        = Message::fromJson(jsonObject(R"({"artifacts":[],"metadata":{"artifacts":[{"artifactId":"b"}]}})"));
     EXPECT_EQ(empty.metadata, jsonObject(R"({"artifacts":[{"artifactId":"b"}]})"));
 
     const Message noMetadata = Message::fromJson(jsonObject(R"({"artifacts":[{"artifactId":"c"}]})"));
@@ -149,18 +148,18 @@ TEST(Message, InterruptIdComesFromMetadataOnly)
 
 TEST(Message, RefusesWrongTypes)
 {
-    for (const char *text : {R"({"direction":5})", R"({"metadata":"x"})", R"({"metadata":[]})", R"({"id":1})",
-                             R"({"content":{}})", R"({"type":3})", R"({"messageType":true})", R"({"status":1})",
-                             R"({"createdAt":"soon"})", R"({"updatedAt":12})", R"({"attachments":{}})",
-                             R"({"attachments":["a"]})", R"({"attachments":[{"size":1.5}]})",
-                             R"({"sentBy":1})", R"({"senderName":[]})", R"({"metadata":{"interruptId":3}})"})
+    for (const char *text : { R"({"direction":5})", R"({"metadata":"x"})", R"({"metadata":[]})", R"({"id":1})",
+             R"({"content":{}})", R"({"type":3})", R"({"messageType":true})", R"({"status":1})",
+             R"({"createdAt":"soon"})", R"({"updatedAt":12})", R"({"attachments":{}})", R"({"attachments":["a"]})",
+             R"({"attachments":[{"size":1.5}]})", R"({"sentBy":1})", R"({"senderName":[]})",
+             R"({"metadata":{"interruptId":3}})" })
         EXPECT_THROW(Message::fromJson(jsonObject(text)), JsonShapeError) << text;
 }
 
 TEST(Message, ReadsAndWritesDatesWithTheirZone)
 {
-    const Message m = Message::fromJson(jsonObject(
-        R"({"createdAt":"2026-02-01T10:00:00.5+01:00","updatedAt":"2026-02-01T09:00:00.125"})"));
+    const Message m = Message::fromJson(
+        jsonObject(R"({"createdAt":"2026-02-01T10:00:00.5+01:00","updatedAt":"2026-02-01T09:00:00.125"})"));
     const QJsonObject json = m.toJson();
     EXPECT_EQ(json.value("createdAt"), "2026-02-01T09:00:00.500Z");
     EXPECT_EQ(json.value("updatedAt"), "2026-02-01T09:00:00.125");
@@ -168,25 +167,26 @@ TEST(Message, ReadsAndWritesDatesWithTheirZone)
 
 TEST(Message, WritesNullsAndOptionalKeys)
 {
-    const Message m = Message::fromJson(jsonObject(R"({"id":"m","createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"})"));
+    const Message m = Message::fromJson(
+        jsonObject(R"({"id":"m","createdAt":"2026-01-01T00:00:00Z","updatedAt":"2026-01-01T00:00:00Z"})"));
     EXPECT_EQ(compact(m.toJson()),
-              R"({"content":"","conversationId":"","createdAt":"2026-01-01T00:00:00.000Z","direction":"OUTBOUND",)"
-              R"("id":"m","interruptId":null,"messageType":null,"metadata":null,"status":"ACTIVE","type":"TEXT",)"
-              R"("updatedAt":"2026-01-01T00:00:00.000Z"})");
+        R"({"content":"","conversationId":"","createdAt":"2026-01-01T00:00:00.000Z","direction":"OUTBOUND",)"
+        R"("id":"m","interruptId":null,"messageType":null,"metadata":null,"status":"ACTIVE","type":"TEXT",)"
+        R"("updatedAt":"2026-01-01T00:00:00.000Z"})");
 }
 
 TEST(Message, CopyWithKeepsWhatIsNotGiven)
 {
     const Message m = Message::fromJson(jsonObject(
         R"({"id":"m","type":"interrupt","direction":"INBOUND","attachments":[{"id":"f"}],"metadata":{"a":1}})"));
-    const Message withMetadata = m.copyWith({.metadata = QJsonObject{{"b", 2}}});
+    const Message withMetadata = m.copyWith({ .metadata = QJsonObject { { "b", 2 } } });
     EXPECT_EQ(withMetadata.id, "m");
     EXPECT_EQ(withMetadata.direction, MessageDirection::INBOUND);
     EXPECT_EQ(withMetadata.attachments, m.attachments);
-    EXPECT_EQ(withMetadata.metadata, (QJsonObject{{"b", 2}}));
+    EXPECT_EQ(withMetadata.metadata, (QJsonObject { { "b", 2 } }));
     EXPECT_EQ(withMetadata.messageType, "interrupt");
 
-    const Message same = m.copyWith({.messageType = std::nullopt, .status = Status::COMPLETED});
+    const Message same = m.copyWith({ .messageType = std::nullopt, .status = Status::COMPLETED });
     EXPECT_EQ(same.messageType, "interrupt") << "none cannot clear a field";
     EXPECT_EQ(same.status, Status::COMPLETED);
     EXPECT_EQ(same.createdAt, m.createdAt);

@@ -48,17 +48,17 @@ TEST(MessageViews, ThinkingDurationLabel)
         const char *label;
     };
     const Case cases[] = {
-        {"59499", 59499, "Thought for 59s"},
-        {"59500", 59500, "Thought for 1m"},
-        {"125000", 125000, "Thought for 2m 5s"},
-        {"120000", 120000, "Thought for 2m"},
-        {"12.6", 13, "Thought for 0s"},
-        {"499", 499, "Thought for 0s"},
-        {"1500", 1500, "Thought for 2s"},
-        {"3600000", 3600000, "Thought for 60m"},
-        {"\"5000\"", std::nullopt, nullptr},
-        {"null", std::nullopt, nullptr},
-        {"1e300", std::nullopt, nullptr},
+        { "59499", 59499, "Thought for 59s" },
+        { "59500", 59500, "Thought for 1m" },
+        { "125000", 125000, "Thought for 2m 5s" },
+        { "120000", 120000, "Thought for 2m" },
+        { "12.6", 13, "Thought for 0s" },
+        { "499", 499, "Thought for 0s" },
+        { "1500", 1500, "Thought for 2s" },
+        { "3600000", 3600000, "Thought for 60m" },
+        { "\"5000\"", std::nullopt, nullptr },
+        { "null", std::nullopt, nullptr },
+        { "1e300", std::nullopt, nullptr },
     };
     for (const Case &c : cases) {
         const std::string metadata = std::string(R"({"thinkingDuration":)") + c.duration + "}";
@@ -102,7 +102,7 @@ TEST(MessageViews, RoundsWithEqualIndexKeepTheirOrder)
     QStringList order;
     for (const ThinkingRound &round : m.thinkingRounds())
         order.append(round.reasoning.value_or("-"));
-    EXPECT_EQ(order, (QStringList{"zero", "first", "second", "third"}));
+    EXPECT_EQ(order, (QStringList { "zero", "first", "second", "third" }));
 }
 
 TEST(MessageViews, ThinkingRoundsFallBackToOlderFields)
@@ -135,12 +135,12 @@ TEST(MessageViews, ThinkingRoundsFallBackToOlderFields)
 TEST(MessageViews, ReasoningStepsSources)
 {
     EXPECT_EQ(withMetadata(R"({"toolCalls":[{"tool":"get_status"},{},"x"]})").reasoningSteps(),
-              (QList<QJsonObject>{jsonObject(R"({"message":"Get status","icon":"analytics"})"),
-                                  jsonObject(R"({"message":"","icon":"settings"})")}));
+        (QList<QJsonObject> { jsonObject(R"({"message":"Get status","icon":"analytics"})"),
+            jsonObject(R"({"message":"","icon":"settings"})") }));
     // Segments without usable steps fall through to "reasoningSteps".
     EXPECT_EQ(withMetadata(R"({"thinkingSegments":[{"steps":[{"message":1}]}],"reasoningSteps":[{"message":"old"}]})")
                   .reasoningSteps(),
-              (QList<QJsonObject>{jsonObject(R"({"message":"old"})")}));
+        (QList<QJsonObject> { jsonObject(R"({"message":"old"})") }));
 }
 
 TEST(MessageViews, PromptsSourcesArtifactsAndItems)
@@ -150,8 +150,8 @@ TEST(MessageViews, PromptsSourcesArtifactsAndItems)
         "toolProgressSources":[{"key":"a"},1],
         "artifacts":[{"artifactId":"a1","kind":"csv"},"x",{"artifactId":2},{"id":"a3"}],
         "items":[{"id":"i1"},null],"mandateContext":{"name":"m"},"header":"Review these"})",
-                                   "interrupt");
-    EXPECT_EQ(m.suggestedPrompts(), (QStringList{"Draft a post", " Next "}));
+        "interrupt");
+    EXPECT_EQ(m.suggestedPrompts(), (QStringList { "Draft a post", " Next " }));
     EXPECT_EQ(m.toolProgressSources().size(), 1);
     const QList<BoundArtifact> artifacts = m.artifacts();
     ASSERT_EQ(artifacts.size(), 2) << "a malformed entry is skipped, not thrown";
@@ -175,9 +175,9 @@ TEST(MessageViews, ProgressAndPendingInterrupt)
         const char *metadata;
         bool pending;
     };
-    for (const Case &c : {Case{R"({})", true}, Case{R"({"interruptStatus":null})", true},
-                          Case{R"({"interruptStatus":"PENDING"})", true}, Case{R"({"interruptStatus":"APPROVED"})", false},
-                          Case{R"({"interruptStatus":"pending"})", false}})
+    for (const Case &c : { Case { R"({})", true }, Case { R"({"interruptStatus":null})", true },
+             Case { R"({"interruptStatus":"PENDING"})", true }, Case { R"({"interruptStatus":"APPROVED"})", false },
+             Case { R"({"interruptStatus":"pending"})", false } })
         EXPECT_EQ(withMetadata(c.metadata, "interrupt").isPendingInterrupt(), c.pending) << c.metadata;
     EXPECT_FALSE(withMetadata(R"({})", "text").isPendingInterrupt());
 }
@@ -191,17 +191,17 @@ TEST(MessageViews, ToolNamesAndIcons)
         const char *icon;
     };
     const Case cases[] = {
-        {"get_calendar_events", "Get calendar events", "calendar"},
-        {"web", "Web", "settings"},
-        {"_x", " x", "settings"},
-        {"", "", "settings"},
-        {"fetch_news_search", "Fetch news search", "search"},
-        {"get_status", "Get status", "analytics"},
-        {"broadcast_list", "Broadcast list", "post"},
-        {"TWITTER_lookup", "TWITTER lookup", "social"},
-        {"list_contacts", "List contacts", "contact"},
-        {"update_task", "Update task", "task"},
-        {"read_news", "Read news", "news"},
+        { "get_calendar_events", "Get calendar events", "calendar" },
+        { "web", "Web", "settings" },
+        { "_x", " x", "settings" },
+        { "", "", "settings" },
+        { "fetch_news_search", "Fetch news search", "search" },
+        { "get_status", "Get status", "analytics" },
+        { "broadcast_list", "Broadcast list", "post" },
+        { "TWITTER_lookup", "TWITTER lookup", "social" },
+        { "list_contacts", "List contacts", "contact" },
+        { "update_task", "Update task", "task" },
+        { "read_news", "Read news", "news" },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Message::_humanizeToolName(c.name), c.human) << c.name;

@@ -6,7 +6,6 @@
 #include "utils/json_reader.h"
 
 #include <QJsonDocument>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,10 +23,10 @@ TEST(SubjectRecord, LenientReadWithDefaults)
     EXPECT_FALSE(empty.canonicalId.has_value());
     EXPECT_FALSE(empty.metadata.has_value());
 
-    const Subject s = Subject::fromJson(
-        obj(R"({"id":42,"name":"North","category":"REGION","canonicalId":"c-1","metadata":{"k":1},"aliases":["N",7]})"));
+    const Subject s = Subject::fromJson(obj(
+        R"({"id":42,"name":"North","category":"REGION","canonicalId":"c-1","metadata":{"k":1},"aliases":["N",7]})"));
     EXPECT_EQ(s.id, "42");
-    EXPECT_EQ(s.aliases, QStringList({"N", "7"}));
+    EXPECT_EQ(s.aliases, QStringList({ "N", "7" }));
     EXPECT_EQ(s.metadata->value("k").toInt(), 1);
     EXPECT_TRUE(Subject::fromJson(obj(R"({"aliases":"N","metadata":"x"})")).aliases.isEmpty());
     EXPECT_EQ(Subject::fromJson(s.toJson()), s);
@@ -35,14 +34,14 @@ TEST(SubjectRecord, LenientReadWithDefaults)
 
 TEST(OAuthConnectionRecord, FlagsAreTrueOnlyWhenExactlyTrue)
 {
-    const OAuthConnection c = OAuthConnection::fromJson(
-        obj(R"({"provider":"linkedin","connected":"true","pendingSelection":true,"scope":"r","expiresAt":"2025-01-01T00:00:00Z","assetCount":3})"));
+    const OAuthConnection c = OAuthConnection::fromJson(obj(
+        R"({"provider":"linkedin","connected":"true","pendingSelection":true,"scope":"r","expiresAt":"2025-01-01T00:00:00Z","assetCount":3})"));
     EXPECT_EQ(c.provider, "linkedin");
     EXPECT_FALSE(c.connected);
     EXPECT_TRUE(c.pendingSelection);
 
-    const char *bad[] = {R"({"provider":1})", R"({"scope":true})", R"({"expiresAt":"soon"})", R"({"lastUpdated":1})",
-                         R"({"assetCount":"3"})"};
+    const char *bad[] = { R"({"provider":1})", R"({"scope":true})", R"({"expiresAt":"soon"})", R"({"lastUpdated":1})",
+        R"({"assetCount":"3"})" };
     for (const char *text : bad)
         EXPECT_THROW(OAuthConnection::fromJson(obj(text)), JsonShapeError) << text;
 }
@@ -79,7 +78,7 @@ TEST(OAuthAssetRecords, NamesCountsAndKinds)
 
 TEST(Pagination, ParamsAndMetaRules)
 {
-    const QUrlQuery q = PaginationParams{3, 50}.toQueryParams();
+    const QUrlQuery q = PaginationParams { 3, 50 }.toQueryParams();
     EXPECT_EQ(q.toString(), "page=3&limit=50");
 
     struct Case
@@ -88,11 +87,11 @@ TEST(Pagination, ParamsAndMetaRules)
         PaginationMeta expected;
     };
     const Case cases[] = {
-        {R"({})", {1, 0, 0, 0, false, false}},
-        {R"({"limit":"25","page":2,"total":60,"totalPages":3})", {2, 25, 60, 3, false, true}},
-        {R"({"limit":"many"})", {1, 0, 0, 0, false, false}},
-        {R"({"hasMore":false,"hasNext":true})", {1, 0, 0, 0, false, false}},
-        {R"({"hasNext":true,"page":3,"hasPrevious":false})", {3, 0, 0, 0, true, false}},
+        { R"({})", { 1, 0, 0, 0, false, false } },
+        { R"({"limit":"25","page":2,"total":60,"totalPages":3})", { 2, 25, 60, 3, false, true } },
+        { R"({"limit":"many"})", { 1, 0, 0, 0, false, false } },
+        { R"({"hasMore":false,"hasNext":true})", { 1, 0, 0, 0, false, false } },
+        { R"({"hasNext":true,"page":3,"hasPrevious":false})", { 3, 0, 0, 0, true, false } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(PaginationMeta::fromJson(obj(c.json)), c.expected) << c.json;
@@ -106,8 +105,8 @@ TEST(Pagination, ResponseDefaultsAndFailures)
         return v.toString();
     };
     const auto page = PaginatedResponse<QString>::fromJson(obj(R"({"items":["a","b"]})"), parseText);
-    EXPECT_EQ(page.items, QStringList({"a", "b"}));
-    EXPECT_EQ(page.pagination, (PaginationMeta{1, 20, 2, 1, false, false}));
+    EXPECT_EQ(page.items, QStringList({ "a", "b" }));
+    EXPECT_EQ(page.pagination, (PaginationMeta { 1, 20, 2, 1, false, false }));
     EXPECT_FALSE(page.metadata.has_value());
 
     EXPECT_TRUE(PaginatedResponse<QString>::fromJson({}, parseText).items.isEmpty());

@@ -2,15 +2,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
-
 #include <string>
 
 // A JSON object from literal text; a typo in a fixture fails loudly.
 inline QJsonObject jsonObject(const char *text)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
     EXPECT_TRUE(doc.isObject()) << text;
@@ -23,8 +21,7 @@ inline std::string compact(const QJsonObject &object)
 }
 
 // Parse, write back, parse again: the two records must be equal.
-template <typename Record>
-void expectRoundTrip(const char *text)
+template<typename Record> void expectRoundTrip(const char *text)
 {
     const Record first = Record::fromJson(jsonObject(text));
     const QJsonObject written = first.toJson();

@@ -1,8 +1,7 @@
 #include "models/screen_snapshot.h"
 #include "record_test_support.h"
-#include "wire_word_checks.h"
-
 #include "utils/json_reader.h"
+#include "wire_word_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +57,17 @@ TEST(ScreenSnapshot, WritesIntentAndTargetOnlyWhenSet)
 
 TEST(ScreenSnapshot, RefusesWrongTypes)
 {
-    for (const char *text : {R"({"source":1})", R"({"intent":2})", R"({"capturedAt":false})",
-                             R"({"targetEntityId":{}})", R"({"modules":[{"moduleId":4}]})",
-                             R"({"modules":[{"itemCount":"3"}]})", R"({"modules":[{"summary":[]}]})",
-                             R"({"modules":[{"itemCount":1e300}]})"})
+    for (const char *text : { R"({"source":1})", R"({"intent":2})", R"({"capturedAt":false})",
+             R"({"targetEntityId":{}})", R"({"modules":[{"moduleId":4}]})", R"({"modules":[{"itemCount":"3"}]})",
+             R"({"modules":[{"summary":[]}]})", R"({"modules":[{"itemCount":1e300}]})" })
         EXPECT_THROW(ScreenSnapshot::fromJson(jsonObject(text)), JsonShapeError) << text;
 }
 
 TEST(ScreenSnapshot, IntentWordsBothWays)
 {
     expectWireWords<ScreenIntent>(
-        {{ScreenIntent::addGoal, "add_goal"}, {ScreenIntent::editGoalRestructure, "edit_goal_restructure"}},
+        { { ScreenIntent::addGoal, "add_goal" }, { ScreenIntent::editGoalRestructure, "edit_goal_restructure" } },
         [](ScreenIntent intent) { return toWire(intent); },
         [](const std::optional<QString> &word) { return screenIntentFromWire(word.value_or(QString())); },
-        {"Add_Goal", "addGoal", "edit_goal"}, std::nullopt);
+        { "Add_Goal", "addGoal", "edit_goal" }, std::nullopt);
 }

@@ -3,7 +3,6 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -34,12 +33,12 @@ TEST(TeamMemberPermissions, KeyThenAliasResolution)
         bool granted;
     };
     const Case cases[] = {
-        {R"({"task_view":true})", true},
-        {R"({"taskView":true})", true},
-        {R"({"task_view":false,"taskView":true})", false},
-        {R"({"task_view":null,"taskView":true})", true},
-        {R"({"task_view":true,"taskView":false})", true},
-        {R"({"taskView":null})", false},
+        { R"({"task_view":true})", true },
+        { R"({"taskView":true})", true },
+        { R"({"task_view":false,"taskView":true})", false },
+        { R"({"task_view":null,"taskView":true})", true },
+        { R"({"task_view":true,"taskView":false})", true },
+        { R"({"taskView":null})", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(TeamMemberPermissions::fromJson(obj(c.json)).hasPermission("task_view"), c.granted) << c.json;
@@ -47,8 +46,8 @@ TEST(TeamMemberPermissions, KeyThenAliasResolution)
 
 TEST(TeamMemberPermissions, NonBooleanValuesFailTheParse)
 {
-    const char *bad[] = {R"({"task_view":"true"})", R"({"task_view":1})", R"({"taskView":"yes"})",
-                         R"({"task_view":null,"taskView":0})", R"({"skill_management":{}})"};
+    const char *bad[] = { R"({"task_view":"true"})", R"({"task_view":1})", R"({"taskView":"yes"})",
+        R"({"task_view":null,"taskView":0})", R"({"skill_management":{}})" };
     for (const char *text : bad)
         EXPECT_THROW(TeamMemberPermissions::fromJson(obj(text)), JsonShapeError) << text;
     // A key that is not a permission is ignored whatever it holds.
@@ -57,7 +56,7 @@ TEST(TeamMemberPermissions, NonBooleanValuesFailTheParse)
 
 TEST(TeamMemberPermissions, HasPermissionAnswersOnlyExactSnakeNames)
 {
-    const TeamMemberPermissions p{.taskView = true, .analyticsAccess = true};
+    const TeamMemberPermissions p { .taskView = true, .analyticsAccess = true };
     EXPECT_TRUE(p.hasPermission("task_view"));
     EXPECT_FALSE(p.hasPermission("taskView"));
     EXPECT_FALSE(p.hasPermission("TASK_VIEW"));
@@ -68,7 +67,9 @@ TEST(TeamMemberPermissions, HasPermissionAnswersOnlyExactSnakeNames)
 
 TEST(TeamMemberPermissions, RoundTripKeepsEveryFlagAndRecordOrder)
 {
-    const TeamMemberPermissions p{.aiChat = true, .contentApproval = false, .brandKitManagement = true, .skillManagement = false};
+    const TeamMemberPermissions p {
+        .aiChat = true, .contentApproval = false, .brandKitManagement = true, .skillManagement = false
+    };
     EXPECT_EQ(TeamMemberPermissions::fromJson(p.toJson()), p);
 
     const auto ordered = p.toOrderedJson();

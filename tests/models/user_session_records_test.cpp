@@ -5,7 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -23,13 +22,14 @@ TEST(UserRecord, MinimalUserWritesTwelveKeysInOrderWithNulls)
     EXPECT_FALSE(user.name.has_value());
     EXPECT_FALSE(user.createdAt.has_value());
     EXPECT_EQ(user.toJsonText(),
-              R"({"id":"u1","email":"a@b.c","name":null,"phone":null,"avatar":null,"role":null,"status":null,)"
-              R"("emailVerified":null,"phoneVerified":null,"onboardingStatus":null,"createdAt":null,"updatedAt":null})");
+        R"({"id":"u1","email":"a@b.c","name":null,"phone":null,"avatar":null,"role":null,"status":null,)"
+        R"("emailVerified":null,"phoneVerified":null,"onboardingStatus":null,"createdAt":null,"updatedAt":null})");
 }
 
 TEST(UserRecord, FullUserRoundTripsThroughItsStoredText)
 {
-    const User user = User::fromJson(obj(R"({"id":"u1","email":"a@b.c","name":"Ana","phone":"+1","avatar":"http://x/a.png",
+    const User user
+        = User::fromJson(obj(R"({"id":"u1","email":"a@b.c","name":"Ana","phone":"+1","avatar":"http://x/a.png",
         "role":"ADMIN","status":"ACTIVE","emailVerified":true,"phoneVerified":false,"onboardingStatus":"PENDING",
         "createdAt":"2024-03-01T10:00:00.250Z","updatedAt":"2024-03-02T08:30:00+02:00"})"));
     const User again = User::fromJson(QJsonDocument::fromJson(user.toJsonText()).object());
@@ -90,8 +90,9 @@ TEST(SessionContextRecord, FullContextRoundTripsAndKeepsKeyOrder)
     const auto ordered = c.toOrderedJson();
     for (auto it = ordered.begin(); it != ordered.end(); ++it)
         keys.append(QString::fromStdString(it.key()));
-    EXPECT_EQ(keys, QStringList({"userId", "hasOwnWorkspace", "ownWorkspace", "supporterOf", "teamMemberships",
-                                 "isDemoAccount", "personaLayoutId"}));
+    EXPECT_EQ(keys,
+        QStringList({ "userId", "hasOwnWorkspace", "ownWorkspace", "supporterOf", "teamMemberships", "isDemoAccount",
+            "personaLayoutId" }));
     EXPECT_TRUE(c.teamMemberships->first().permissions.hasPermission("task_view"));
 }
 
@@ -120,11 +121,11 @@ TEST(SessionTeamMembershipRecord, OperatorIdFallsBackToLeaderId)
         const char *operatorId;
     };
     const Case cases[] = {
-        {R"({"operatorId":"","leaderId":"L1"})", "L1"},
-        {R"({"leaderId":"L1"})", "L1"},
-        {R"({"operatorId":null,"leaderId":"L1"})", "L1"},
-        {R"({"operatorId":"O9","leaderId":"L1"})", "O9"},
-        {R"({})", ""},
+        { R"({"operatorId":"","leaderId":"L1"})", "L1" },
+        { R"({"leaderId":"L1"})", "L1" },
+        { R"({"operatorId":null,"leaderId":"L1"})", "L1" },
+        { R"({"operatorId":"O9","leaderId":"L1"})", "O9" },
+        { R"({})", "" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(SessionTeamMembership::fromJson(obj(c.json)).operatorId, c.operatorId) << c.json;
@@ -135,7 +136,7 @@ TEST(SessionTeamMembershipRecord, DefaultsForRolePermissionsAndJoinedAt)
     const QDateTime before = QDateTime::currentDateTime();
     const SessionTeamMembership m = SessionTeamMembership::fromJson(obj(R"({"leaderId":"L1"})"));
     EXPECT_EQ(m.role, "MEMBER");
-    EXPECT_EQ(m.permissions, TeamMemberPermissions{});
+    EXPECT_EQ(m.permissions, TeamMemberPermissions {});
     EXPECT_GE(m.joinedAt, before);
     EXPECT_LE(m.joinedAt, QDateTime::currentDateTime());
 }
@@ -143,10 +144,11 @@ TEST(SessionTeamMembershipRecord, DefaultsForRolePermissionsAndJoinedAt)
 TEST(AuthExceptions, TextFormsAndDefaults)
 {
     EXPECT_EQ(BrandMismatchException().toString(),
-              "BrandMismatchException: Your account is registered on a different app. (correct brand: unknown)");
+        "BrandMismatchException: Your account is registered on a different app. (correct brand: unknown)");
     EXPECT_EQ(BrandMismatchException(QStringLiteral("Use Dunmir"), QStringLiteral("dunmir")).toString(),
-              "BrandMismatchException: Use Dunmir (correct brand: dunmir)");
+        "BrandMismatchException: Use Dunmir (correct brand: dunmir)");
     EXPECT_EQ(AccountNotProvisionedException().errorDescription(),
-              "Your account has not been provisioned yet. Please contact your organization administrator to obtain access.");
-    EXPECT_EQ(AccountNotProvisionedException(QStringLiteral("No seat")).toString(), "AccountNotProvisionedException: No seat");
+        "Your account has not been provisioned yet. Please contact your organization administrator to obtain access.");
+    EXPECT_EQ(AccountNotProvisionedException(QStringLiteral("No seat")).toString(),
+        "AccountNotProvisionedException: No seat");
 }

@@ -22,15 +22,15 @@ TEST(ActionItem, WritesEveryKeyInTheContractOrder)
 {
     const ActionItem item = ActionItem::fromJson(object(kFullItem));
     EXPECT_EQ(written(item.toJson()),
-              R"({"id":"pa_1","source":"Instagram DM","sourceTimestamp":"2026-02-03T10:00:00.000Z",)"
-              R"("context":"Asked about prices","draft":"Hi! Our prices...","contextStatus":"coldStart",)"
-              R"("primaryAction":{"label":"Approve","kind":"approve"},)"
-              R"("payload":{"messageMode":"template-required","vip":true},"phase":"drafted","rung":2,)"
-              R"("situation":"A returning customer","options":[{"channel":"whatsapp","artifactKind":"message",)"
-              R"("label":"WhatsApp"},{"channel":"email","artifactKind":"email","label":"E-mail"}],)"
-              R"("connectHint":{"channel":"email","connectRoute":"/settings/accounts"},"chosenChannel":"email",)"
-              R"("draftSubject":"Prices","recipientName":"Ana","recipientEmail":"ana@example.org",)"
-              R"("recipientPhone":"+34600000000"})");
+        R"({"id":"pa_1","source":"Instagram DM","sourceTimestamp":"2026-02-03T10:00:00.000Z",)"
+        R"("context":"Asked about prices","draft":"Hi! Our prices...","contextStatus":"coldStart",)"
+        R"("primaryAction":{"label":"Approve","kind":"approve"},)"
+        R"("payload":{"messageMode":"template-required","vip":true},"phase":"drafted","rung":2,)"
+        R"("situation":"A returning customer","options":[{"channel":"whatsapp","artifactKind":"message",)"
+        R"("label":"WhatsApp"},{"channel":"email","artifactKind":"email","label":"E-mail"}],)"
+        R"("connectHint":{"channel":"email","connectRoute":"/settings/accounts"},"chosenChannel":"email",)"
+        R"("draftSubject":"Prices","recipientName":"Ana","recipientEmail":"ana@example.org",)"
+        R"("recipientPhone":"+34600000000"})");
     EXPECT_EQ(item.sourceTimestamp.timeSpec(), Qt::LocalTime);
     EXPECT_EQ(item.sourceTimestamp, QDateTime(QDate(2026, 2, 3), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(item.messageMode(), "template-required");
@@ -74,8 +74,9 @@ TEST(ActionItem, AnItemWithoutATimestampWritesTheSameTextOnEveryParse)
     const ActionItem first = ActionItem::fromJson(json);
     const ActionItem second = ActionItem::fromJson(json);
     EXPECT_EQ(written(first.toJson()), written(second.toJson()));
-    EXPECT_EQ(written(first.toJson()), R"({"id":"a","source":"","contextStatus":"sufficient",)"
-                                       R"("primaryAction":{"label":"Send","kind":"send"}})");
+    EXPECT_EQ(written(first.toJson()),
+        R"({"id":"a","source":"","contextStatus":"sufficient",)"
+        R"("primaryAction":{"label":"Send","kind":"send"}})");
 }
 
 TEST(ActionItem, EnumerationWordsAndTheirFallbacks)
@@ -87,10 +88,11 @@ TEST(ActionItem, EnumerationWordsAndTheirFallbacks)
         ActionItemContextStatus status;
     };
     const Case cases[] = {
-        {R"({"phase": "drafted", "contextStatus": "coldStart"})", "drafted", ActionItemContextStatus::coldStart},
-        {R"({"phase": "Drafted", "contextStatus": "Cold-Start"})", std::nullopt, ActionItemContextStatus::sufficient},
-        {R"({"phase": "options", "contextStatus": "insufficient"})", "options", ActionItemContextStatus::insufficient},
-        {R"({"phase": "sent", "contextStatus": null})", std::nullopt, ActionItemContextStatus::sufficient},
+        { R"({"phase": "drafted", "contextStatus": "coldStart"})", "drafted", ActionItemContextStatus::coldStart },
+        { R"({"phase": "Drafted", "contextStatus": "Cold-Start"})", std::nullopt, ActionItemContextStatus::sufficient },
+        { R"({"phase": "options", "contextStatus": "insufficient"})", "options",
+            ActionItemContextStatus::insufficient },
+        { R"({"phase": "sent", "contextStatus": null})", std::nullopt, ActionItemContextStatus::sufficient },
     };
     for (const Case &c : cases) {
         const ActionItem item = ActionItem::fromJson(object(c.json));
@@ -98,10 +100,10 @@ TEST(ActionItem, EnumerationWordsAndTheirFallbacks)
         EXPECT_EQ(item.contextStatus, c.status) << c.json;
     }
     EXPECT_EQ(bulkOperatorScopeFromWire(QStringLiteral("all")), BulkOperatorScope::all);
-    for (const char *word : {"sufficient-context", "sufficientContext", "ALL", ""})
+    for (const char *word : { "sufficient-context", "sufficientContext", "ALL", "" })
         EXPECT_EQ(bulkOperatorScopeFromWire(QString::fromLatin1(word)), BulkOperatorScope::sufficientContext) << word;
     EXPECT_EQ(written(BulkOperator::fromJson(object("{}")).toJson()),
-              R"({"id":"","label":"","count":0,"appliesTo":"sufficient-context"})");
+        R"({"id":"","label":"","count":0,"appliesTo":"sufficient-context"})");
 }
 
 TEST(ActionItem, ChosenOptionMatchesTheChannelExactly)
@@ -119,9 +121,9 @@ TEST(ActionItem, ChosenOptionMatchesTheChannelExactly)
 TEST(ActionItem, CopyWithKeepsUngivenFieldsAndReplacesThePayload)
 {
     const ActionItem item = ActionItem::fromJson(object(kFullItem));
-    const ActionItem composed = item.copyWith({.draft = QStringLiteral("New draft"),
-                                               .phase = QStringLiteral("drafted"),
-                                               .payload = object(R"({"messageMode": "freeform"})")});
+    const ActionItem composed = item.copyWith({ .draft = QStringLiteral("New draft"),
+        .phase = QStringLiteral("drafted"),
+        .payload = object(R"({"messageMode": "freeform"})") });
     EXPECT_EQ(composed.draft, "New draft");
     EXPECT_EQ(composed.recipientEmail, item.recipientEmail);
     EXPECT_EQ(composed.options, item.options);
@@ -167,13 +169,12 @@ TEST(ActionQueue, RenderableContentAndTheView)
 TEST(ActionQueueWords, EveryWordBothWaysAndTheFallbacks)
 {
     const auto write = [](auto value) { return toWire(value); };
-    expectWireWords<ActionItemContextStatus>({{ActionItemContextStatus::sufficient, "sufficient"},
-                                              {ActionItemContextStatus::insufficient, "insufficient"},
-                                              {ActionItemContextStatus::coldStart, "coldStart"}},
-                                             write, actionItemContextStatusFromWire, {"Insufficient", "cold_start"},
-                                             ActionItemContextStatus::sufficient);
+    expectWireWords<ActionItemContextStatus>({ { ActionItemContextStatus::sufficient, "sufficient" },
+                                                 { ActionItemContextStatus::insufficient, "insufficient" },
+                                                 { ActionItemContextStatus::coldStart, "coldStart" } },
+        write, actionItemContextStatusFromWire, { "Insufficient", "cold_start" }, ActionItemContextStatus::sufficient);
     EXPECT_EQ(actionItemContextStatusFromWire(QStringLiteral("cold-start")), ActionItemContextStatus::coldStart);
     expectWireWords<BulkOperatorScope>(
-        {{BulkOperatorScope::all, "all"}, {BulkOperatorScope::sufficientContext, "sufficient-context"}}, write,
-        bulkOperatorScopeFromWire, {"ALL", "every"}, BulkOperatorScope::sufficientContext);
+        { { BulkOperatorScope::all, "all" }, { BulkOperatorScope::sufficientContext, "sufficient-context" } }, write,
+        bulkOperatorScopeFromWire, { "ALL", "every" }, BulkOperatorScope::sufficientContext);
 }

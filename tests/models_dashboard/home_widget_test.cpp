@@ -1,11 +1,10 @@
+#include "async_wait.h"
 #include "json_text.h"
 #include "models/dashboard/widget_provider.h"
 #include "wire_word_checks.h"
 
-#include "async_wait.h"
-
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
 HomeWidget card(const QString &id)
@@ -27,10 +26,10 @@ TEST(HomeWidget, WritesAllSixteenKeysInOrderWithNullsForUnsetFields)
     widget.priority = WidgetPriority::high;
     widget.iconAsset = QStringLiteral("assets/icons/trending_up.svg");
     EXPECT_EQ(written(widget.toJson()),
-              R"({"id":"tasks_due","type":"alert","priority":"high","title":"Tasks","subtitle":null,)"
-              R"("description":null,"icon":59573,"color":4280790624,"actionLabel":null,"actionRoute":null,)"
-              R"("action":null,"isDismissible":true,"createdAt":"2026-03-01T09:30:00.000","dismissedAt":null,)"
-              R"("metadata":null,"isFresh":true})");
+        R"({"id":"tasks_due","type":"alert","priority":"high","title":"Tasks","subtitle":null,)"
+        R"("description":null,"icon":59573,"color":4280790624,"actionLabel":null,"actionRoute":null,)"
+        R"("action":null,"isDismissible":true,"createdAt":"2026-03-01T09:30:00.000","dismissedAt":null,)"
+        R"("metadata":null,"isFresh":true})");
 }
 
 TEST(HomeWidget, WritesSetFieldsAndKeepsActionAndDismissedAtNull)
@@ -57,12 +56,12 @@ TEST(HomeWidget, SupportsResyncOnlyForALiteralTrue)
         bool expected;
     };
     const Case cases[] = {
-        {std::nullopt, false},
-        {R"({})", false},
-        {R"({"supportsResync": "true"})", false},
-        {R"({"supportsResync": 1})", false},
-        {R"({"supportsResync": false})", false},
-        {R"({"supportsResync": true})", true},
+        { std::nullopt, false },
+        { R"({})", false },
+        { R"({"supportsResync": "true"})", false },
+        { R"({"supportsResync": 1})", false },
+        { R"({"supportsResync": false})", false },
+        { R"({"supportsResync": true})", true },
     };
     for (const Case &c : cases) {
         HomeWidget widget = card(QStringLiteral("x"));
@@ -89,8 +88,7 @@ public:
         : m_module(std::move(module))
         , m_priority(precedence)
         , m_has(has)
-    {
-    }
+    { }
 
     QString moduleId() const override { return m_module; }
     int priority() const override { return m_priority; }
@@ -104,7 +102,7 @@ public:
     QCoro::Task<QList<HomeWidget>> getWidgets() override
     {
         ++getCalls;
-        co_return QList<HomeWidget>{card(m_module + QStringLiteral("_card"))};
+        co_return QList<HomeWidget> { card(m_module + QStringLiteral("_card")) };
     }
     QCoro::Task<void> onWidgetTapped(QString widgetId) override
     {
@@ -176,11 +174,11 @@ TEST(WidgetProviderRegistry, RoutesTapsToTheFirstProviderWhoseModuleIsAPrefix)
 
     // Both ids are prefixes of the card; precedence decides, by design.
     EXPECT_TRUE(testsupport::await(registry.routeTap(QStringLiteral("calendar_queue"))));
-    EXPECT_EQ(calendar->tapped, QStringList{"calendar_queue"});
+    EXPECT_EQ(calendar->tapped, QStringList { "calendar_queue" });
     EXPECT_TRUE(queue->tapped.isEmpty());
 
     EXPECT_TRUE(testsupport::await(registry.routeDismissal(QStringLiteral("calendar_today"))));
-    EXPECT_EQ(calendar->dismissed, QStringList{"calendar_today"});
+    EXPECT_EQ(calendar->dismissed, QStringList { "calendar_today" });
 
     EXPECT_FALSE(testsupport::await(registry.routeTap(QStringLiteral("tasks_due"))));
     EXPECT_EQ(registry.providerFor(QStringLiteral("cal")), nullptr);
@@ -190,10 +188,11 @@ TEST(WidgetProviderRegistry, RoutesTapsToTheFirstProviderWhoseModuleIsAPrefix)
 TEST(HomeWidgetWords, TypeAndPriorityWords)
 {
     const auto write = [](auto value) { return toWire(value); };
-    for (const auto &[type, word] : {std::pair{WidgetType::info, "info"}, std::pair{WidgetType::alert, "alert"}})
+    for (const auto &[type, word] :
+        { std::pair { WidgetType::info, "info" }, std::pair { WidgetType::alert, "alert" } })
         EXPECT_EQ(write(type), QString::fromLatin1(word));
-    for (const auto &[priority, word] : {std::pair{WidgetPriority::high, "high"},
-                                         std::pair{WidgetPriority::medium, "medium"}, std::pair{WidgetPriority::low, "low"}})
+    for (const auto &[priority, word] : { std::pair { WidgetPriority::high, "high" },
+             std::pair { WidgetPriority::medium, "medium" }, std::pair { WidgetPriority::low, "low" } })
         EXPECT_EQ(write(priority), QString::fromLatin1(word));
     EXPECT_EQ(debugName(WidgetPriority::low), "WidgetPriority.low");
 }

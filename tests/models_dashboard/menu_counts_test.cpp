@@ -17,10 +17,10 @@ TEST(MenuCounts, ReadsEveryCountTruncated)
         "tasks": 12.9, "notes": 13, "documents": 14, "team": 15, "contacts": 16, "supporters": 17, "leaders": null,
         "inputStreamsByProvider": {"x": 1.5, "rss": "two", "gmail": 3}
     })"));
-    const char *keys[] = {"playbooks", "operatesSubjects", "goals", "strategies", "decisions", "competitors",
-                          "routines", "sequences", "projects", "notificationsUnread", "broadcastsPending", "tasks",
-                          "notes", "documents", "team", "contacts", "supporters", "leaders"};
-    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0};
+    const char *keys[] = { "playbooks", "operatesSubjects", "goals", "strategies", "decisions", "competitors",
+        "routines", "sequences", "projects", "notificationsUnread", "broadcastsPending", "tasks", "notes", "documents",
+        "team", "contacts", "supporters", "leaders" };
+    const int expected[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 0 };
     for (size_t i = 0; i < std::size(keys); ++i)
         EXPECT_EQ(counts.byKey(QString::fromLatin1(keys[i])), expected[i]) << keys[i];
     // Kept in the reply's order, not sorted by provider.
@@ -35,11 +35,11 @@ TEST(MenuCounts, DecisionsFallBackToMandatesOnlyWhenMissingOrNull)
         int decisions;
     };
     const Case cases[] = {
-        {R"({"mandates": 4})", 4},
-        {R"({"decisions": null, "mandates": 4})", 4},
-        {R"({"decisions": 0, "mandates": 4})", 0},
-        {R"({"decisions": 2.9})", 2},
-        {R"({})", 0},
+        { R"({"mandates": 4})", 4 },
+        { R"({"decisions": null, "mandates": 4})", 4 },
+        { R"({"decisions": 0, "mandates": 4})", 0 },
+        { R"({"decisions": 2.9})", 2 },
+        { R"({})", 0 },
     };
     for (const Case &c : cases) {
         const MenuCounts counts = MenuCounts::fromJson(ordered(c.json));
@@ -55,6 +55,6 @@ TEST(MenuCounts, UnknownKeysAnswerZeroAndBadCountsFailTheParse)
     EXPECT_EQ(counts.byKey(QStringLiteral("inputStreamsByProvider")), 0);
     EXPECT_TRUE(counts.inputStreamsByProvider.isEmpty());
     EXPECT_TRUE(MenuCounts() == MenuCounts::fromJson(OrderedJson::object()));
-    for (const char *bad : {R"({"tasks": "3"})", R"({"goals": [1]})", R"({"decisions": null, "mandates": true})"})
+    for (const char *bad : { R"({"tasks": "3"})", R"({"goals": [1]})", R"({"decisions": null, "mandates": true})" })
         EXPECT_THROW(MenuCounts::fromJson(ordered(bad)), JsonShapeError) << bad;
 }

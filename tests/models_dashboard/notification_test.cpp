@@ -11,7 +11,7 @@ TEST(NotificationModel, RoundTripsAndWritesTheReadFlagWithoutData)
                    "data": {"route": "/inbox"}})"));
     ASSERT_TRUE(model.data);
     EXPECT_EQ(written(model.toJson()),
-              R"({"id":"n1","title":"T","body":"B","timestamp":"2026-01-05T08:00:00.000Z","read":true})");
+        R"({"id":"n1","title":"T","body":"B","timestamp":"2026-01-05T08:00:00.000Z","read":true})");
 }
 
 TEST(NotificationModel, DefaultsIdsAndReadRules)
@@ -34,21 +34,21 @@ TEST(NotificationModel, DefaultsIdsAndReadRules)
         bool read;
     };
     const Case cases[] = {
-        {R"({"readAt": "2026-01-01T00:00:00Z"})", true},
-        {R"({"readAt": null})", false},
-        {R"({"read": false, "readAt": "2026-01-01T00:00:00Z"})", false},
-        {R"({"read": null, "isRead": true})", true},
+        { R"({"readAt": "2026-01-01T00:00:00Z"})", true },
+        { R"({"readAt": null})", false },
+        { R"({"read": false, "readAt": "2026-01-01T00:00:00Z"})", false },
+        { R"({"read": null, "isRead": true})", true },
     };
     for (const Case &c : cases)
         EXPECT_EQ(NotificationModel::fromJson(object(c.json)).isRead, c.read) << c.json;
 
     EXPECT_EQ(NotificationModel::fromJson(object(R"({"createdAt": "2026-01-01T00:00:00Z"})")).timestamp,
-              QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(NotificationModel::fromJson(
                   object(R"({"createdAt": "2026-01-01T00:00:00Z", "timestamp": "2026-02-01T00:00:00Z"})"))
                   .timestamp,
-              QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::UTC));
-    for (const char *bad : {R"({"title": 3})", R"({"read": "yes"})", R"({"data": []})", R"({"timestamp": "soon"})"})
+        QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::UTC));
+    for (const char *bad : { R"({"title": 3})", R"({"read": "yes"})", R"({"data": []})", R"({"timestamp": "soon"})" })
         EXPECT_THROW(NotificationModel::fromJson(object(bad)), JsonShapeError) << bad;
 }
 
@@ -60,15 +60,15 @@ TEST(NotificationType, WordsAndAliasesAfterUpperCasing)
         NotificationType type;
     };
     const Case cases[] = {
-        {QStringLiteral("digest_ready"), NotificationType::CONTENT_READY},
-        {QStringLiteral("Pending-Approval"), NotificationType::PENDING_APPROVAL},
-        {QStringLiteral("pending_approval_notification"), NotificationType::PENDING_APPROVAL},
-        {QStringLiteral("dm"), NotificationType::INCOMING_DM},
-        {QStringLiteral("SPECIAL_DAY"), NotificationType::CONTACT_SPECIAL_DAY},
-        {QStringLiteral("NEW_LINKEDIN_POST"), NotificationType::NEW_LINKEDIN_POST},
-        {QStringLiteral(" NEWS"), NotificationType::ACCOUNT},
-        {QStringLiteral("gossip"), NotificationType::ACCOUNT},
-        {std::nullopt, NotificationType::ACCOUNT},
+        { QStringLiteral("digest_ready"), NotificationType::CONTENT_READY },
+        { QStringLiteral("Pending-Approval"), NotificationType::PENDING_APPROVAL },
+        { QStringLiteral("pending_approval_notification"), NotificationType::PENDING_APPROVAL },
+        { QStringLiteral("dm"), NotificationType::INCOMING_DM },
+        { QStringLiteral("SPECIAL_DAY"), NotificationType::CONTACT_SPECIAL_DAY },
+        { QStringLiteral("NEW_LINKEDIN_POST"), NotificationType::NEW_LINKEDIN_POST },
+        { QStringLiteral(" NEWS"), NotificationType::ACCOUNT },
+        { QStringLiteral("gossip"), NotificationType::ACCOUNT },
+        { std::nullopt, NotificationType::ACCOUNT },
     };
     for (const Case &c : cases)
         EXPECT_EQ(notificationTypeFromString(c.word), c.type) << c.word.value_or("(none)").toStdString();
@@ -85,9 +85,9 @@ TEST(NotificationPrefs, DefaultsOfAnEmptyDocument)
     const NotificationPrefs prefs = NotificationPrefs::fromJson(object("{}"));
     EXPECT_TRUE(prefs == NotificationPrefs());
     EXPECT_EQ(written(prefs.toJson()),
-              R"({"version":1,"categories":{},"quietHours":{"enabled":false,"startMinutes":1380,"endMinutes":420,)"
-              R"("suppressedChannels":["push"]},"digest":{"emailEnabled":true,"morningHour":8,"middayHour":13,)"
-              R"("eveningHour":19}})");
+        R"({"version":1,"categories":{},"quietHours":{"enabled":false,"startMinutes":1380,"endMinutes":420,)"
+        R"("suppressedChannels":["push"]},"digest":{"emailEnabled":true,"morningHour":8,"middayHour":13,)"
+        R"("eveningHour":19}})");
 }
 
 TEST(NotificationPrefs, RoundTripsAndLenientParts)
@@ -104,34 +104,36 @@ TEST(NotificationPrefs, RoundTripsAndLenientParts)
     const CategoryPrefs news = prefs.categories.value("news");
     EXPECT_TRUE(news.push && news.email && news.inApp);
     EXPECT_EQ(written(news.toJson()), R"({"push":true,"email":true,"inApp":true})");
-    EXPECT_EQ(prefs.quietHours.suppressedChannels, (QStringList{"push", "email"}));
-    EXPECT_EQ(QuietHours::fromJson(object(R"({"suppressedChannels": "x"})")).suppressedChannels, QStringList{"push"});
+    EXPECT_EQ(prefs.quietHours.suppressedChannels, (QStringList { "push", "email" }));
+    EXPECT_EQ(
+        QuietHours::fromJson(object(R"({"suppressedChannels": "x"})")).suppressedChannels, QStringList { "push" });
     EXPECT_TRUE(QuietHours::fromJson(object(R"({"suppressedChannels": []})")).suppressedChannels.isEmpty());
     EXPECT_TRUE(NotificationPrefs::fromJson(object(R"({"categories": []})")).categories.isEmpty());
 
-    for (const char *bad : {R"({"version": "2"})", R"({"quietHours": []})", R"({"digest": {"morningHour": "8"}})",
-                            R"({"categories": {"news": {"push": "yes"}}})"})
+    for (const char *bad : { R"({"version": "2"})", R"({"quietHours": []})", R"({"digest": {"morningHour": "8"}})",
+             R"({"categories": {"news": {"push": "yes"}}})" })
         EXPECT_THROW(NotificationPrefs::fromJson(object(bad)), JsonShapeError) << bad;
 }
 
 TEST(NotificationPrefs, CopyWithKeepsWhatIsLeftOut)
 {
     const CategoryPrefs scored = CategoryPrefs::fromJson(object(R"({"minRelevanceScore": 60})"));
-    const CategoryPrefs edited = scored.copyWith({.email = true});
+    const CategoryPrefs edited = scored.copyWith({ .email = true });
     EXPECT_TRUE(edited.email);
     EXPECT_EQ(edited.minRelevanceScore, 60);
-    EXPECT_EQ(QuietHours().copyWith({.enabled = true}).startMinutes, 1380);
-    EXPECT_EQ(DigestPrefs().copyWith({.middayHour = 12}).eveningHour, 19);
+    EXPECT_EQ(QuietHours().copyWith({ .enabled = true }).startMinutes, 1380);
+    EXPECT_EQ(DigestPrefs().copyWith({ .middayHour = 12 }).eveningHour, 19);
 
     NotificationPrefs prefs = NotificationPrefs::fromJson(object(R"({"version": 4})"));
-    const NotificationPrefs changed = prefs.copyWith({.digest = DigestPrefs().copyWith({.emailEnabled = false})});
+    const NotificationPrefs changed = prefs.copyWith({ .digest = DigestPrefs().copyWith({ .emailEnabled = false }) });
     EXPECT_EQ(changed.version, 4);
     EXPECT_FALSE(changed.digest.emailEnabled);
 }
 
 TEST(NotificationCategoryCatalogEntry, Defaults)
 {
-    const auto entry = NotificationCategoryCatalogEntry::fromJson(object(R"({"key": "mentions", "defaultMinRelevance": 40.5})"));
+    const auto entry
+        = NotificationCategoryCatalogEntry::fromJson(object(R"({"key": "mentions", "defaultMinRelevance": 40.5})"));
     EXPECT_EQ(entry.key, "mentions");
     EXPECT_EQ(entry.label, "");
     EXPECT_TRUE(entry.defaultChannels == CategoryPrefs());

@@ -1,5 +1,6 @@
 #include "json_text.h"
 #include "models/team_member.h"
+
 #include <nlohmann/json.hpp>
 
 TEST(TeamMember, RoundTripsAFullMemberWithAllSeventeenKeys)
@@ -13,11 +14,11 @@ TEST(TeamMember, RoundTripsAFullMemberWithAllSeventeenKeys)
     const TeamMember member = TeamMember::fromJson(object(full));
     EXPECT_EQ(member.role, "OWNER");
     EXPECT_EQ(written(member.toJson()),
-              R"({"id":"m1","userId":"u1","name":"Ana","email":"ana@example.org","phone":"+1",)"
-              R"("avatar":"https://cdn.example/a.png","introduction":"Hi","smLinks":{"n":[1,2],"x":"@ana"},)"
-              R"("languages":["es",{"code":"en"}],"onboardingStatus":"DONE","twitterId":"t1","role":"OWNER",)"
-              R"("isPrimary":true,"joinedAt":"2025-06-01T09:00:00.000Z","status":"INVITED",)"
-              R"("createdAt":"2025-05-01T09:00:00.000Z","updatedAt":"2025-05-02T09:00:00.000Z"})");
+        R"({"id":"m1","userId":"u1","name":"Ana","email":"ana@example.org","phone":"+1",)"
+        R"("avatar":"https://cdn.example/a.png","introduction":"Hi","smLinks":{"n":[1,2],"x":"@ana"},)"
+        R"("languages":["es",{"code":"en"}],"onboardingStatus":"DONE","twitterId":"t1","role":"OWNER",)"
+        R"("isPrimary":true,"joinedAt":"2025-06-01T09:00:00.000Z","status":"INVITED",)"
+        R"("createdAt":"2025-05-01T09:00:00.000Z","updatedAt":"2025-05-02T09:00:00.000Z"})");
 }
 
 TEST(TeamMember, DefaultsForMissingAndNullKeys)
@@ -41,7 +42,7 @@ TEST(TeamMember, DefaultsForMissingAndNullKeys)
 
 TEST(TeamMember, WrongTypesAndBadDatesFailTheParse)
 {
-    for (const char *bad : {R"({"isPrimary": "yes"})", R"({"id": 7})", R"({"smLinks": []})",
-                            R"({"languages": {}})", R"({"joinedAt": "last week"})", R"({"createdAt": 1700000000})"})
+    for (const char *bad : { R"({"isPrimary": "yes"})", R"({"id": 7})", R"({"smLinks": []})", R"({"languages": {}})",
+             R"({"joinedAt": "last week"})", R"({"createdAt": 1700000000})" })
         EXPECT_THROW(TeamMember::fromJson(object(bad)), JsonShapeError) << bad;
 }

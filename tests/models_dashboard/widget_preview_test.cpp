@@ -24,8 +24,8 @@ TEST(BuildWidgetMetadata, CopiesPreviewKeysOnlyWhenTheirTypeIsRight)
     })"));
     ASSERT_TRUE(metadata);
     EXPECT_EQ(QJsonDocument(*metadata).toJson(QJsonDocument::Compact).toStdString(),
-              R"({"actionQueue":{"items":[]},"previewItems":[],"previewRemainder":2.5,)"
-              R"("shapeId":"generic.subject-pulse","supportedSizes":["large"],"supportsResync":false})");
+        R"({"actionQueue":{"items":[]},"previewItems":[],"previewRemainder":2.5,)"
+        R"("shapeId":"generic.subject-pulse","supportedSizes":["large"],"supportsResync":false})");
 }
 
 TEST(BuildWidgetMetadata, GivesNoneWhenNothingIsCopied)
@@ -64,7 +64,8 @@ TEST(HomeWidgetPreviewItem, MissingOptionalPartsAndLenientSubRecords)
     EXPECT_EQ(row.trailing->kind, PreviewTrailingKind::badge);
     EXPECT_EQ(row.trailing->tone, PreviewTone::neutral);
     EXPECT_TRUE(row.trailing->value.isNull());
-    EXPECT_EQ(written(row.toJson()), R"({"id":"a","title":"A","trailing":{"kind":"badge","value":null,"tone":"neutral"}})");
+    EXPECT_EQ(
+        written(row.toJson()), R"({"id":"a","title":"A","trailing":{"kind":"badge","value":null,"tone":"neutral"}})");
 }
 
 TEST(HomeWidgetPreviewItem, RowsThatBreakARuleCannotBeParsed)
@@ -87,7 +88,8 @@ TEST(WidgetItemExpansion, KeepsOnlyUsableBlocksAndWritesTheMeterAsADecimal)
     const WidgetItemExpansion expansion = WidgetItemExpansion::fromJson(object(
         R"({"blocks": [{"kind": "meter", "label": "Done", "value": 3}, {"kind": "chart"}, {"kind": "text", "value": 5},
                        "x", {"kind": "rows", "items": "none"}, {"kind": null}]})"));
-    EXPECT_EQ(written(expansion.toJson()), R"({"blocks":[{"kind":"meter","label":"Done","value":3.0,"tone":"neutral"}]})");
+    EXPECT_EQ(
+        written(expansion.toJson()), R"({"blocks":[{"kind":"meter","label":"Done","value":3.0,"tone":"neutral"}]})");
     EXPECT_FALSE(expansion.isEmpty());
     EXPECT_TRUE(WidgetItemExpansion::fromJson(object(R"({"blocks": {}})")).isEmpty());
 }
@@ -135,7 +137,7 @@ TEST(HomeWidgetPreview, ViewsOfACardWithoutMetadataAreEmpty)
     EXPECT_FALSE(HomeWidgetPreview::playbar(widget));
     EXPECT_FALSE(HomeWidgetPreview::previewVisual(widget));
     EXPECT_FALSE(HomeWidgetPreview::actionQueue(widget));
-    EXPECT_EQ(HomeWidgetPreview::supportedSizes(widget), QList<WidgetTileSize>{WidgetTileSize::small});
+    EXPECT_EQ(HomeWidgetPreview::supportedSizes(widget), QList<WidgetTileSize> { WidgetTileSize::small });
 }
 
 TEST(HomeWidgetPreview, PreviewRemainderTruncatesNumbersOnly)
@@ -146,11 +148,11 @@ TEST(HomeWidgetPreview, PreviewRemainderTruncatesNumbersOnly)
         int expected;
     };
     const Case cases[] = {
-        {R"({"previewRemainder": 2.9})", 2},
-        {R"({"previewRemainder": 2})", 2},
-        {R"({"previewRemainder": -1.5})", -1},
-        {R"({"previewRemainder": "3"})", 0},
-        {R"({"previewRemainder": 1e300})", std::numeric_limits<int>::max()},
+        { R"({"previewRemainder": 2.9})", 2 },
+        { R"({"previewRemainder": 2})", 2 },
+        { R"({"previewRemainder": -1.5})", -1 },
+        { R"({"previewRemainder": "3"})", 0 },
+        { R"({"previewRemainder": 1e300})", std::numeric_limits<int>::max() },
     };
     for (const Case &c : cases)
         EXPECT_EQ(HomeWidgetPreview::previewRemainder(withMetadata(c.metadata)), c.expected) << c.metadata;
@@ -165,12 +167,12 @@ TEST(HomeWidgetPreview, SupportedSizesCollapseDuplicatesAndAreNeverEmpty)
         QList<S> expected;
     };
     const Case cases[] = {
-        {R"({"supportedSizes": ["large", "huge", "large"]})", {S::large, S::small}},
-        {R"({"supportedSizes": ["medium", 2, "small"]})", {S::medium, S::small}},
-        {R"({"supportedSizes": []})", {S::small}},
-        {R"({"supportedSizes": "large"})", {S::small}},
+        { R"({"supportedSizes": ["large", "huge", "large"]})", { S::large, S::small } },
+        { R"({"supportedSizes": ["medium", 2, "small"]})", { S::medium, S::small } },
+        { R"({"supportedSizes": []})", { S::small } },
+        { R"({"supportedSizes": "large"})", { S::small } },
         // No usable word at all: drawn small rather than with no size.
-        {R"({"supportedSizes": [1, 2]})", {S::small}},
+        { R"({"supportedSizes": [1, 2]})", { S::small } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(HomeWidgetPreview::supportedSizes(withMetadata(c.metadata)), c.expected) << c.metadata;
@@ -184,7 +186,7 @@ TEST(HomeWidgetPreview, AnalysisAndPlaybarDefaultsAndBadShapes)
     })");
     const auto analysis = HomeWidgetPreview::analysis(widget);
     ASSERT_TRUE(analysis);
-    EXPECT_EQ(analysis->bullets, (QStringList{"a", "b"}));
+    EXPECT_EQ(analysis->bullets, (QStringList { "a", "b" }));
     EXPECT_EQ(analysis->headline, "Quiet week");
     const auto playbar = HomeWidgetPreview::playbar(widget);
     ASSERT_TRUE(playbar);
@@ -226,7 +228,7 @@ TEST(HomeWidgetPreviewVisual, DefaultsAndWrittenForm)
         = HomeWidgetPreviewVisual::fromJson(object(R"({"series": [1, 2.5], "xAxisLabels": [], "labels": null})"));
     EXPECT_EQ(written(chart.toJson()), R"({"kind":"sparkline","series":[1.0,2.5],"xAxisLabels":[],"tone":"neutral"})");
     EXPECT_EQ(written(HomeWidgetPreviewVisual::fromJson(object(R"({"series": []})")).toJson()),
-              R"({"kind":"sparkline","tone":"neutral"})");
+        R"({"kind":"sparkline","tone":"neutral"})");
 
     const HomeWidgetPreviewVisual grid = HomeWidgetPreviewVisual::fromJson(
         object(R"({"stats": [{"label": "Open", "value": 12}, "x", {"value": null}, {"value": 2.5}]})"));
@@ -245,13 +247,13 @@ TEST(HomeWidgetPreviewVisual, KeepsOnlyWebAddressesForTheStreamAndPoster)
         bool kept;
     };
     const Case cases[] = {
-        {"https://live.example/watch?v=1", true},
-        {"HTTP://live.example/", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"velmorin-auth://callback", false},
-        {"/relative/path", false},
-        {"", false},
+        { "https://live.example/watch?v=1", true },
+        { "HTTP://live.example/", true },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "velmorin-auth://callback", false },
+        { "/relative/path", false },
+        { "", false },
     };
     for (const Case &c : cases) {
         QJsonObject json;
@@ -286,12 +288,13 @@ TEST(HomeWidgetPreviewVisual, ABadElementMakesTheVisualAbsent)
 TEST(PreviewToneWords, EveryWordBothWaysAndTheFallbacks)
 {
     const auto write = [](auto value) { return toWire(value); };
-    expectWireWords<PreviewTone>({{PreviewTone::neutral, "neutral"}, {PreviewTone::warning, "warning"},
-                                  {PreviewTone::critical, "critical"}, {PreviewTone::success, "success"},
-                                  {PreviewTone::info, "info"}},
-                                 write, previewToneFromName, {"Info", "danger"}, PreviewTone::neutral);
+    expectWireWords<PreviewTone>(
+        { { PreviewTone::neutral, "neutral" }, { PreviewTone::warning, "warning" },
+            { PreviewTone::critical, "critical" }, { PreviewTone::success, "success" }, { PreviewTone::info, "info" } },
+        write, previewToneFromName, { "Info", "danger" }, PreviewTone::neutral);
     expectWireWords<WidgetTileSize>(
-        {{WidgetTileSize::small, "small"}, {WidgetTileSize::medium, "medium"}, {WidgetTileSize::large, "large"}},
+        { { WidgetTileSize::small, "small" }, { WidgetTileSize::medium, "medium" },
+            { WidgetTileSize::large, "large" } },
         write, [](const std::optional<QString> &name) { return widgetTileSizeFromName(name.value_or(QString())); },
-        {"Medium", "huge"}, WidgetTileSize::small);
+        { "Medium", "huge" }, WidgetTileSize::small);
 }

@@ -10,7 +10,7 @@ TEST(QuestionCard, ParsesKindsOptionsAndBounds)
         "minSelections": 2.9, "maxSelections": 1, "allowFreeText": true})"));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->kind, QuestionCardKind::multiSelect);
-    EXPECT_EQ(card->options, (QList<QuestionCardOption>{{"email", "E-mail"}}));
+    EXPECT_EQ(card->options, (QList<QuestionCardOption> { { "email", "E-mail" } }));
     EXPECT_EQ(card->minSelections, 2);
     EXPECT_EQ(card->maxSelections, 1);
     EXPECT_TRUE(card->allowFreeText);
@@ -20,9 +20,9 @@ TEST(QuestionCard, ParsesKindsOptionsAndBounds)
         const char *kind;
         std::optional<QuestionCardKind> expected;
     };
-    const Case kinds[] = {{"multi_select", QuestionCardKind::multiSelect}, {"radio", QuestionCardKind::radio},
-                          {"prose", QuestionCardKind::prose}, {"confirmation", QuestionCardKind::confirmation},
-                          {"multiSelect", std::nullopt}, {"multi-select", std::nullopt}, {"Radio", std::nullopt}};
+    const Case kinds[] = { { "multi_select", QuestionCardKind::multiSelect }, { "radio", QuestionCardKind::radio },
+        { "prose", QuestionCardKind::prose }, { "confirmation", QuestionCardKind::confirmation },
+        { "multiSelect", std::nullopt }, { "multi-select", std::nullopt }, { "Radio", std::nullopt } };
     for (const Case &c : kinds)
         EXPECT_EQ(questionCardKindFromWire(QString::fromLatin1(c.kind)), c.expected) << c.kind;
 }
@@ -30,9 +30,9 @@ TEST(QuestionCard, ParsesKindsOptionsAndBounds)
 TEST(QuestionCard, KindWordsBothWaysAndDebugNames)
 {
     expectWireWords<QuestionCardKind>(
-        {{QuestionCardKind::multiSelect, "multi_select"}, {QuestionCardKind::radio, "radio"},
-         {QuestionCardKind::prose, "prose"}, {QuestionCardKind::confirmation, "confirmation"}},
-        [](QuestionCardKind kind) { return toWire(kind); }, questionCardKindFromWire, {"multiSelect", "Prose"},
+        { { QuestionCardKind::multiSelect, "multi_select" }, { QuestionCardKind::radio, "radio" },
+            { QuestionCardKind::prose, "prose" }, { QuestionCardKind::confirmation, "confirmation" } },
+        [](QuestionCardKind kind) { return toWire(kind); }, questionCardKindFromWire, { "multiSelect", "Prose" },
         std::nullopt);
     EXPECT_EQ(debugName(QuestionCardKind::multiSelect), "QuestionCardKind.multiSelect");
     EXPECT_EQ(debugName(QuestionCardKind::confirmation), "QuestionCardKind.confirmation");
@@ -40,24 +40,27 @@ TEST(QuestionCard, KindWordsBothWaysAndDebugNames)
 
 TEST(QuestionCard, FreeTextNeedsALiteralTrueAndBadShapes)
 {
-    for (const char *value : {R"("true")", "1", "null", "false"}) {
-        const QString json = QStringLiteral(R"({"question": "q", "kind": "prose", "allowFreeText": %1})").arg(QLatin1String(value));
+    for (const char *value : { R"("true")", "1", "null", "false" }) {
+        const QString json
+            = QStringLiteral(R"({"question": "q", "kind": "prose", "allowFreeText": %1})").arg(QLatin1String(value));
         const auto card = QuestionCardPayloadV1::fromJson(object(json.toUtf8().constData()));
         ASSERT_TRUE(card) << value;
         EXPECT_FALSE(card->allowFreeText) << value;
     }
     EXPECT_FALSE(QuestionCardPayloadV1::fromJson(object(R"({"kind": "radio"})")));
     EXPECT_FALSE(QuestionCardPayloadV1::fromJson(object(R"({"question": "q", "kind": "slider"})")));
-    EXPECT_TRUE(QuestionCardPayloadV1::fromJson(object(R"({"question": "q", "kind": "radio", "options": {}})"))->options.isEmpty());
-    for (const char *bad : {R"({"question": 1, "kind": "radio"})", R"({"question": "q", "kind": "radio", "minSelections": "1"})",
-                            R"({"question": "q", "kind": "radio", "options": [{"value": "v", "label": 2}]})"})
+    EXPECT_TRUE(QuestionCardPayloadV1::fromJson(object(R"({"question": "q", "kind": "radio", "options": {}})"))
+                    ->options.isEmpty());
+    for (const char *bad :
+        { R"({"question": 1, "kind": "radio"})", R"({"question": "q", "kind": "radio", "minSelections": "1"})",
+            R"({"question": "q", "kind": "radio", "options": [{"value": "v", "label": 2}]})" })
         EXPECT_THROW(QuestionCardPayloadV1::fromJson(object(bad)), JsonShapeError) << bad;
 }
 
 TEST(QuestionCardResolution, KeepsTextValuesAndOptionalAnswers)
 {
     const auto resolution = QuestionCardResolutionPayload::fromJson(object(R"({"selectedValues": ["a", 5]})"));
-    EXPECT_EQ(resolution.selectedValues, QStringList{"a"});
+    EXPECT_EQ(resolution.selectedValues, QStringList { "a" });
     EXPECT_FALSE(resolution.confirmed);
     EXPECT_FALSE(resolution.freeText);
     const auto answered = QuestionCardResolutionPayload::fromJson(object(R"({"freeText": "", "confirmed": false})"));
@@ -76,7 +79,7 @@ TEST(BroadcastBatchApproval, ParsesTheBatch)
     ASSERT_TRUE(batch);
     EXPECT_EQ(batch->totalPosts, 12);
     EXPECT_EQ(batch->flaggedCount, 0);
-    EXPECT_EQ(batch->channelSummary, (QList<BroadcastChannelSummary>{{"whatsapp", 8}}));
+    EXPECT_EQ(batch->channelSummary, (QList<BroadcastChannelSummary> { { "whatsapp", 8 } }));
     ASSERT_TRUE(batch->singleItemPreview);
     ASSERT_EQ(batch->singleItemPreview->media.size(), 1);
     EXPECT_EQ(batch->singleItemPreview->media[0].url, "https://cdn.example/a.jpg");
@@ -85,9 +88,11 @@ TEST(BroadcastBatchApproval, ParsesTheBatch)
 
 TEST(BroadcastBatchApproval, RequiredKeysPreviewShapesAndListPayloads)
 {
-    EXPECT_FALSE(BroadcastBatchApprovalPayloadV1::fromJson(object(R"({"sagaId": "s", "title": "t", "totalPosts": 1})")));
-    const char *base = R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "HELD_FOR_LEGAL", "singleItemPreview": %1})";
-    for (const char *preview : {"[]", R"({"platform": "x"})", "null"}) {
+    EXPECT_FALSE(
+        BroadcastBatchApprovalPayloadV1::fromJson(object(R"({"sagaId": "s", "title": "t", "totalPosts": 1})")));
+    const char *base
+        = R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "HELD_FOR_LEGAL", "singleItemPreview": %1})";
+    for (const char *preview : { "[]", R"({"platform": "x"})", "null" }) {
         const QString json = QString::fromLatin1(base).arg(QLatin1String(preview));
         const auto batch = BroadcastBatchApprovalPayloadV1::fromJson(object(json.toUtf8().constData()));
         ASSERT_TRUE(batch) << preview;
@@ -100,13 +105,13 @@ TEST(BroadcastBatchApproval, RequiredKeysPreviewShapesAndListPayloads)
 
     const QJsonObject one = object(R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "COMPLETED"})");
     EXPECT_TRUE(BroadcastBatchApprovalPayloadV1::fromPayload(one));
-    EXPECT_TRUE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray{one, 5}));
-    EXPECT_FALSE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray{5, one}));
-    EXPECT_FALSE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray{}));
+    EXPECT_TRUE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray { one, 5 }));
+    EXPECT_FALSE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray { 5, one }));
+    EXPECT_FALSE(BroadcastBatchApprovalPayloadV1::fromPayload(QJsonArray {}));
 
-    for (const char *bad : {R"({"sagaId": "s", "title": "t", "totalPosts": "12", "reviewState": "r"})",
-                            R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "r", "flaggedCount": "2"})",
-                            R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "r",
-                                "channelSummary": [{"platform": "x", "count": "1", "mode": "m"}]})"})
+    for (const char *bad : { R"({"sagaId": "s", "title": "t", "totalPosts": "12", "reviewState": "r"})",
+             R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "r", "flaggedCount": "2"})",
+             R"({"sagaId": "s", "title": "t", "totalPosts": 1, "reviewState": "r",
+                                "channelSummary": [{"platform": "x", "count": "1", "mode": "m"}]})" })
         EXPECT_THROW(BroadcastBatchApprovalPayloadV1::fromJson(object(bad)), JsonShapeError) << bad;
 }

@@ -12,7 +12,7 @@ TEST(ProposalPayloads, ReadTheSharedEnvelope)
     ASSERT_TRUE(payload);
     EXPECT_EQ(payload->spec.name, "Morning check");
     EXPECT_EQ(payload->reasoning, "You asked for it");
-    EXPECT_EQ(payload->ambiguities, (QList<ProposalAmbiguity>{{"Which zone?"}, {"Tone?"}}));
+    EXPECT_EQ(payload->ambiguities, (QList<ProposalAmbiguity> { { "Which zone?" }, { "Tone?" } }));
 
     const char *none[] = {
         R"({"spec": {"name": "n", "action": "a", "clockCron": "c"}})",
@@ -40,20 +40,22 @@ TEST(ProjectProposal, MemberLinksAndWrittenForm)
                                {"memberKind": "routine", "memberId": "r1", "memberName": "Weekly"}]}})"));
     ASSERT_TRUE(payload);
     EXPECT_EQ(written(payload->spec.toJson()),
-              R"({"name":"Launch","brief":"Ship it","initialMemberLinks":[{"memberKind":"task","memberId":"t1",)"
-              R"("memberName":"Draft","role":"lead"},{"memberKind":"routine","memberId":"r1","memberName":"Weekly"}]})");
-    expectPayloadRoundTrip<ProjectProposalSpec>(R"({"name": "n", "targetDate": "2026-05-01", "initialMemberLinks": []})");
+        R"({"name":"Launch","brief":"Ship it","initialMemberLinks":[{"memberKind":"task","memberId":"t1",)"
+        R"("memberName":"Draft","role":"lead"},{"memberKind":"routine","memberId":"r1","memberName":"Weekly"}]})");
+    expectPayloadRoundTrip<ProjectProposalSpec>(
+        R"({"name": "n", "targetDate": "2026-05-01", "initialMemberLinks": []})");
     EXPECT_EQ(written(ProjectProposalSpec::fromJson(object(R"({"name": "n"})"))->toJson()),
-              R"({"name":"n","initialMemberLinks":[]})");
+        R"({"name":"n","initialMemberLinks":[]})");
     EXPECT_EQ(payload->spec.copyWith(QStringLiteral("Relaunch")).initialMemberLinks.size(), 2);
 }
 
 TEST(RoutineProposal, AlwaysWritesSixKeys)
 {
-    const auto spec = RoutineProposalSpecV1::fromJson(object(R"({"name": "n", "action": "a", "clockCron": "0 8 * * *"})"));
+    const auto spec
+        = RoutineProposalSpecV1::fromJson(object(R"({"name": "n", "action": "a", "clockCron": "0 8 * * *"})"));
     ASSERT_TRUE(spec);
     EXPECT_EQ(written(spec->toJson()),
-              R"({"name":"n","intent":"","action":"a","clockCron":"0 8 * * *","timezone":"","cadenceLabel":""})");
+        R"({"name":"n","intent":"","action":"a","clockCron":"0 8 * * *","timezone":"","cadenceLabel":""})");
     expectPayloadRoundTrip<RoutineProposalSpecV1>(R"({"name": "n", "action": "a", "clockCron": "c", "intent": "i",
                                                       "timezone": "Europe/Madrid", "cadenceLabel": "Every morning"})");
     const RoutineProposalSpecV1 edited = spec->copyWith(QStringLiteral("b"), QStringLiteral("m"));
@@ -70,12 +72,12 @@ TEST(SequenceProposal, StepsContactIdsAndOptionalKeys)
     ASSERT_TRUE(spec);
     ASSERT_EQ(spec->steps.size(), 2);
     EXPECT_EQ(written(spec->steps[0].toJson()),
-              R"({"order":0,"offsetDays":0,"offsetHours":0,"offsetMinutes":0,"channel":"","brief":"","cadenceLabel":""})");
+        R"({"order":0,"offsetDays":0,"offsetHours":0,"offsetMinutes":0,"channel":"","brief":"","cadenceLabel":""})");
     // A null, list or object element would be sent back as a bogus contact id.
-    EXPECT_EQ(spec->enrollContactIds, (QStringList{"c1", "42", "true"}));
+    EXPECT_EQ(spec->enrollContactIds, (QStringList { "c1", "42", "true" }));
     EXPECT_FALSE(spec->stopOnReply);
     EXPECT_EQ(written(SequenceProposalSpecV1::fromJson(object(R"({"name": "n"})"))->toJson()),
-              R"({"name":"n","steps":[],"stopOnReply":false,"enrollContactIds":[]})");
+        R"({"name":"n","steps":[],"stopOnReply":false,"enrollContactIds":[]})");
     expectPayloadRoundTrip<SequenceProposalSpecV1>(R"({"name": "n", "description": "d", "stopOnReply": true,
         "maxSteps": 4, "steps": [{"order": 1, "offsetHours": 5, "offsetMinutes": 30, "cadenceLabel": "after 5h"}],
         "enrollContactIds": ["a"]})");

@@ -7,7 +7,8 @@ const char *kDecision = R"({"proposalId": "d1", "name": "Watch press", "template
 
 std::optional<StrategyDraftPayloadV1> draftWithDecision(const QString &decisionJson)
 {
-    const QString text = QStringLiteral(R"({"narrative": "n", "conversationId": "c", "decisions": [%1]})").arg(decisionJson);
+    const QString text
+        = QStringLiteral(R"({"narrative": "n", "conversationId": "c", "decisions": [%1]})").arg(decisionJson);
     return StrategyDraftPayloadV1::fromJson(object(text.toUtf8().constData()));
 }
 } // namespace
@@ -38,7 +39,7 @@ TEST(StrategyDraftV1, ReadsAFullDraft)
     ASSERT_EQ(decision.actions.size(), 1);
     EXPECT_EQ(decision.actions[0].prose, "Draft a reply");
     EXPECT_EQ(decision.actions[0].relevanceScore, 10);
-    EXPECT_EQ(decision.boundTo, QStringList{"subject:s1"});
+    EXPECT_EQ(decision.boundTo, QStringList { "subject:s1" });
     EXPECT_EQ(decision.cadence.requested, "hourly");
     EXPECT_EQ(decision.cadence.clampedMinutes, 60);
     ASSERT_EQ(draft->routines.size(), 1);
@@ -47,8 +48,8 @@ TEST(StrategyDraftV1, ReadsAFullDraft)
 
 TEST(StrategyDraftV1, MandatesFallbackAndListShapes)
 {
-    const auto legacy = StrategyDraftPayloadV1::fromJson(
-        object(R"({"narrative": "n", "conversationId": "c", "mandates": [{"proposalId": "d", "name": "m", "templateKey": "k"}],
+    const auto legacy = StrategyDraftPayloadV1::fromJson(object(
+        R"({"narrative": "n", "conversationId": "c", "mandates": [{"proposalId": "d", "name": "m", "templateKey": "k"}],
                    "routines": {"routineType": "x"}})"));
     ASSERT_TRUE(legacy);
     EXPECT_EQ(legacy->decisions.size(), 1);
@@ -68,8 +69,8 @@ TEST(StrategyDraftV1, ActionRelevanceScores)
         const char *score;
         std::optional<int> expected;
     };
-    const Case cases[] = {{"14.8", 10}, {"\"0\"", 1}, {"\"7\"", 7}, {"\"high\"", std::nullopt}, {"-3", 1},
-                          {"null", std::nullopt}, {"true", std::nullopt}, {"5.9", 5}};
+    const Case cases[] = { { "14.8", 10 }, { "\"0\"", 1 }, { "\"7\"", 7 }, { "\"high\"", std::nullopt }, { "-3", 1 },
+        { "null", std::nullopt }, { "true", std::nullopt }, { "5.9", 5 } };
     for (const Case &c : cases) {
         const QString action = QStringLiteral(R"({"prose": "p", "relevanceScore": %1})").arg(QLatin1String(c.score));
         const auto parsed = ProposedActionManifest::fromJson(object(action.toUtf8().constData()));
@@ -97,36 +98,39 @@ TEST(StrategyDraftV1, DecisionDefaultsAndTypeErrors)
     // A decision without its required keys is skipped, not fatal.
     EXPECT_TRUE(draftWithDecision(R"({"name": "x"})")->decisions.isEmpty());
 
-    const char *raises[] = {R"("cadence": "hourly")", R"("cadence": [])", R"("sufficiency": "ok")",
-                            R"("cadence": {"clampedMinutes": "60"})", R"("priority": 1)", R"("reasoning": {})"};
+    const char *raises[] = { R"("cadence": "hourly")", R"("cadence": [])", R"("sufficiency": "ok")",
+        R"("cadence": {"clampedMinutes": "60"})", R"("priority": 1)", R"("reasoning": {})" };
     for (const char *extra : raises)
         EXPECT_THROW(draftWithDecision(withKey(extra)), JsonShapeError) << extra;
-    EXPECT_THROW(StrategyDraftPayloadV1::fromJson(object(R"({"narrative": "n", "conversationId": "c", "summary": []})")),
-                 JsonShapeError);
+    EXPECT_THROW(
+        StrategyDraftPayloadV1::fromJson(object(R"({"narrative": "n", "conversationId": "c", "summary": []})")),
+        JsonShapeError);
     EXPECT_THROW(StrategyDraftPayloadV1::fromJson(object(
                      R"({"narrative": "n", "conversationId": "c", "summary": {"sufficiencyHistogram": "none"}})")),
-                 JsonShapeError);
+        JsonShapeError);
     EXPECT_THROW(StrategyDraftPayloadV1::fromJson(object(R"({"narrative": "n", "conversationId": "c", "goalId": 4})")),
-                 JsonShapeError);
+        JsonShapeError);
 }
 
 TEST(StrategyDraftV1, SmallRecordDefaults)
 {
     EXPECT_EQ(SufficiencyAssessment::fromJson(std::nullopt).rating, SufficiencyRating::unknown);
-    EXPECT_EQ(SufficiencyAssessment::fromJson(object(R"({"rating": "Sufficient"})")).rating, SufficiencyRating::unknown);
+    EXPECT_EQ(
+        SufficiencyAssessment::fromJson(object(R"({"rating": "Sufficient"})")).rating, SufficiencyRating::unknown);
     EXPECT_EQ(sufficiencyRatingFromWire(QStringLiteral("insufficient")), SufficiencyRating::insufficient);
     EXPECT_EQ(ManifestSummary::fromJson(std::nullopt), ManifestSummary());
     EXPECT_EQ(SufficiencyHistogram::fromJson(object(R"({"sufficient": 2.5})")).sufficient, 2);
     EXPECT_EQ(StrategyDraftResolutionPayload::fromJson(object("{}")).refinementNote, std::nullopt);
-    EXPECT_EQ(StrategyDraftResolutionPayload::fromJson(object(R"({"refinementNote": "shorter"})")).refinementNote, "shorter");
+    EXPECT_EQ(
+        StrategyDraftResolutionPayload::fromJson(object(R"({"refinementNote": "shorter"})")).refinementNote, "shorter");
 }
 
 TEST(StrategyDraftV1, RatingWordsBothWays)
 {
     expectWireWords<SufficiencyRating>(
-        {{SufficiencyRating::sufficient, "sufficient"}, {SufficiencyRating::marginal, "marginal"},
-         {SufficiencyRating::insufficient, "insufficient"}, {SufficiencyRating::unknown, "unknown"}},
-        [](SufficiencyRating rating) { return toWire(rating); }, sufficiencyRatingFromWire, {"Marginal", "poor"},
+        { { SufficiencyRating::sufficient, "sufficient" }, { SufficiencyRating::marginal, "marginal" },
+            { SufficiencyRating::insufficient, "insufficient" }, { SufficiencyRating::unknown, "unknown" } },
+        [](SufficiencyRating rating) { return toWire(rating); }, sufficiencyRatingFromWire, { "Marginal", "poor" },
         SufficiencyRating::unknown);
 }
 

@@ -1,7 +1,6 @@
 // The account deletion page against the stand-in service, signed in as the
 // demo owner.
 #include "auth_page_fixture.h"
-
 #include "pages/auth/account_deletion_page.h"
 #include "pages/auth/auth_form_parts.h"
 
@@ -46,15 +45,16 @@ TEST_F(AccountDeletionTest, ConfirmedCodeDeletesThenRevokesAndSignsOut)
 {
     press("deleteMyAccountButton");
     ASSERT_TRUE(screen->otpSent());
-    EXPECT_EQ(screen->codeStepText(),
-              "We sent a 6-digit code to owner@example.com. Enter it below to confirm deletion.");
+    EXPECT_EQ(
+        screen->codeStepText(), "We sent a 6-digit code to owner@example.com. Enter it below to confirm deletion.");
 
     type("deletionCodeField", "123456");
     press("confirmDeletionButton");
-    EXPECT_EQ(authPaths(), (QStringList{"/auth/delete-account/request", "/auth/delete-account/confirm",
-                                        "/oauth/apple/revoke"}));
-    EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/delete-account/confirm").first().json().toObject().value("token"),
-              "123456");
+    EXPECT_EQ(authPaths(),
+        (QStringList { "/auth/delete-account/request", "/auth/delete-account/confirm", "/oauth/apple/revoke" }));
+    EXPECT_EQ(
+        service->requests(fake::Host::Auth, "/auth/delete-account/confirm").first().json().toObject().value("token"),
+        "123456");
     EXPECT_FALSE(auth().user().has_value());
     EXPECT_FALSE(AuthState::instance().isAuthenticated());
     EXPECT_TRUE(logFile().contains("[SIGNOUT] reason=account_deletion"));
@@ -66,7 +66,7 @@ TEST_F(AccountDeletionTest, RefusedCodeKeepsTheAccountItsAppleGrantAndTheUser)
     type("deletionCodeField", "   ");
     press("confirmDeletionButton");
     EXPECT_EQ(screen->errorText(), "Please enter the verification code");
-    EXPECT_EQ(authPaths(), QStringList{"/auth/delete-account/request"});
+    EXPECT_EQ(authPaths(), QStringList { "/auth/delete-account/request" });
 
     type("deletionCodeField", "000000");
     press("confirmDeletionButton");
@@ -87,7 +87,7 @@ TEST_F(AccountDeletionTest, RefusedCodeKeepsTheAccountItsAppleGrantAndTheUser)
 
 TEST_F(AccountDeletionTest, FailedRequestStaysOnTheWarning)
 {
-    service->fault(fake::Host::Auth, "POST", "/auth/delete-account/request", fake::Fault{500, {}});
+    service->fault(fake::Host::Auth, "POST", "/auth/delete-account/request", fake::Fault { 500, {} });
     press("deleteMyAccountButton");
     EXPECT_FALSE(screen->otpSent());
     EXPECT_EQ(screen->errorText(), "Failed to send verification code. Please try again.");
@@ -97,7 +97,7 @@ TEST_F(AccountDeletionTest, FailedRequestStaysOnTheWarning)
 TEST_F(AccountDeletionTest, WhileConfirmingEveryControlIsInert)
 {
     press("deleteMyAccountButton");
-    service->fault(fake::Host::Auth, "POST", "/auth/delete-account/confirm", fake::Fault{400, {}, 400});
+    service->fault(fake::Host::Auth, "POST", "/auth/delete-account/confirm", fake::Fault { 400, {}, 400 });
     type("deletionCodeField", "000000");
     click("confirmDeletionButton");
     ASSERT_TRUE(screen->isLoading());

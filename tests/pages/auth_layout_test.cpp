@@ -1,6 +1,5 @@
 // The sign-in frame and the kit pieces it is built from.
 #include "auth_page_fixture.h"
-
 #include "config/brand_config.h"
 #include "pages/auth/auth_layout.h"
 #include "theme/ui/brand_footer.h"
@@ -21,9 +20,9 @@ TEST_F(AuthKitTest, TextFieldLabelBorderAndTextFollowTheState)
 {
     auto *holder = show(new QWidget);
     auto *column = new QVBoxLayout(holder);
-    auto *field = new ElegantTextField({.label = QStringLiteral("Name")}, holder);
-    auto *other = new ElegantTextField({.label = QStringLiteral("Other")}, holder);
-    auto *off = new ElegantTextField({.label = QStringLiteral("Off"), .enabled = false}, holder);
+    auto *field = new ElegantTextField({ .label = QStringLiteral("Name") }, holder);
+    auto *other = new ElegantTextField({ .label = QStringLiteral("Other") }, holder);
+    auto *off = new ElegantTextField({ .label = QStringLiteral("Off"), .enabled = false }, holder);
     column->addWidget(field);
     column->addWidget(other);
     column->addWidget(off);
@@ -61,11 +60,11 @@ TEST_F(AuthKitTest, TextFieldValidationLengthAndGrowth)
 {
     auto *holder = show(new QWidget);
     auto *column = new QVBoxLayout(holder);
-    auto *name = new ElegantTextField({.label = QStringLiteral("Name"), .maxLength = 60}, holder);
+    auto *name = new ElegantTextField({ .label = QStringLiteral("Name"), .maxLength = 60 }, holder);
     name->setValidator([](const QString &v) -> std::optional<QString> {
         return v.trimmed().isEmpty() ? std::optional<QString>(QStringLiteral("Required")) : std::nullopt;
     });
-    auto *notes = new ElegantTextField({.label = QStringLiteral("Notes"), .maxLines = 4, .minLines = 2}, holder);
+    auto *notes = new ElegantTextField({ .label = QStringLiteral("Notes"), .maxLines = 4, .minLines = 2 }, holder);
     column->addWidget(name);
     column->addWidget(notes);
     QCoreApplication::processEvents();
@@ -101,8 +100,8 @@ TEST_F(AuthKitTest, BrandFooterFollowsTheEdition)
         QString line;
     };
     const Case cases[] = {
-        {"velmorin", "assets/icons/flag-india.svg", "Designed and Built in India"},
-        {"dunmir", "assets/icons/flag-usa.svg", "Designed and Built in the USA"},
+        { "velmorin", "assets/icons/flag-india.svg", "Designed and Built in India" },
+        { "dunmir", "assets/icons/flag-usa.svg", "Designed and Built in the USA" },
     };
     for (const Case &c : cases) {
         BrandConfig::resetForTesting();
@@ -122,11 +121,11 @@ TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
         QSize window;
         int cardWidth;
     };
-    const Case cases[] = {{{1200, 1400}, 440}, {{488, 1400}, 440}, {{400, 1400}, 352}};
+    const Case cases[] = { { { 1200, 1400 }, 440 }, { { 488, 1400 }, 440 }, { { 400, 1400 }, 352 } };
     for (const Case &c : cases) {
         QWidget frame;
         frame.resize(c.window);
-        auto *layout = new AuthLayout({.title = "Title", .subtitle = "Subtitle", .child = new QWidget}, &frame);
+        auto *layout = new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = new QWidget }, &frame);
         auto *v = new QVBoxLayout(&frame);
         v->setContentsMargins(0, 0, 0, 0);
         v->addWidget(layout);
@@ -136,16 +135,16 @@ TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
         EXPECT_EQ(layout->topSpace(), qRound(c.window.height() * 0.08));
     }
     const QList<QPointF> dots = AuthDecorativeBackground::dotCentres(QSizeF(100, 61));
-    EXPECT_EQ(dots, (QList<QPointF>{{20, 20}, {60, 20}, {20, 60}, {60, 60}}));
+    EXPECT_EQ(dots, (QList<QPointF> { { 20, 20 }, { 60, 20 }, { 20, 60 }, { 60, 60 } }));
 }
 
 TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)
 {
     auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
-    auto *field = new ElegantTextField({.label = QStringLiteral("Email")}, form);
+    auto *field = new ElegantTextField({ .label = QStringLiteral("Email") }, form);
     column->addWidget(field);
-    auto *layout = show(new AuthLayout({.title = "Title", .subtitle = "Subtitle", .child = form}));
+    auto *layout = show(new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = form }));
     field->focusField();
     ASSERT_TRUE(waitUntil([&] { return field->hasFieldFocus(); }));
 
@@ -174,11 +173,11 @@ TEST_F(AuthKitTest, TopBarShowsHelpOnlyWhenThePageHasOne)
         QStringList actions;
     };
     const Case cases[] = {
-        {false, {"themeToggleAction", "terminalToggleAction"}},
-        {true, {"themeToggleAction", "terminalToggleAction", "helpContactAction"}},
+        { false, { "themeToggleAction", "terminalToggleAction" } },
+        { true, { "themeToggleAction", "terminalToggleAction", "helpContactAction" } },
     };
     for (const Case &c : cases) {
-        AuthLayout::Options options{.title = "Title", .subtitle = "Subtitle", .child = new QWidget};
+        AuthLayout::Options options { .title = "Title", .subtitle = "Subtitle", .child = new QWidget };
         if (c.withHelp)
             options.onHelp = [&helped] { ++helped; };
         auto *layout = show(new AuthLayout(std::move(options)));

@@ -1,25 +1,23 @@
 #pragma once
 
 #include "auth/session_fixture.h"
-
 #include "pages/auth/auth_form_parts.h"
 #include "platform/core/web_auth_flow.h"
 #include "routes/auth_routes.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/toast.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-
 #include <functional>
 
 // A web sign-in that answers at once: the callback is built from the page
@@ -83,8 +81,7 @@ protected:
         SessionTest::TearDown();
     }
 
-    template<typename P>
-    P *show(P *widget)
+    template<typename P> P *show(P *widget)
     {
         page = widget;
         window.layout()->addWidget(widget);
@@ -93,8 +90,7 @@ protected:
     }
 
     // The visible one: closed overlays linger hidden until deleted.
-    template<typename T>
-    T *find(const QString &name) const
+    template<typename T> T *find(const QString &name) const
     {
         for (T *w : window.findChildren<T *>(name)) {
             if (w->isVisible())

@@ -1,14 +1,13 @@
 // Writes the sign-in screens in light and dark for a person to look at:
 // build/dev/screenshots/auth_<screen>_<theme>.png.
 #include "auth_page_fixture.h"
-
 #include "pages/auth/account_deletion_page.h"
 #include "pages/auth/collect_email_page.h"
 #include "pages/auth/forgot_password_screen.h"
 #include "pages/auth/login_screen.h"
+#include "screenshots.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "screenshots.h"
 
 #include <QDir>
 
@@ -20,7 +19,7 @@ class AuthScreenshots : public AuthPageTest
 {
 protected:
     void shoot(const QString &name, bool dark, const std::function<QWidget *()> &build,
-               const std::function<void()> &prepare = {})
+        const std::function<void()> &prepare = {})
     {
         ThemeProvider provider;
         ThemeController controller(&provider);
@@ -30,7 +29,8 @@ protected:
             prepare();
         QCoreApplication::processEvents();
         const QString dir = testsupport::screenshotsFolder();
-        const QString file = QDir(dir).filePath(QStringLiteral("auth_%1_%2.png").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        const QString file = QDir(dir).filePath(
+            QStringLiteral("auth_%1_%2.png").arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
         delete page;
         controller.apply(false);
@@ -39,21 +39,25 @@ protected:
 
 TEST_F(AuthScreenshots, SignInScreensInBothThemes)
 {
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         shoot("login", dark, [] { return new LoginScreen; });
-        shoot("login_error", dark, [] { return new LoginScreen; }, [this] {
-            type("loginEmailField", "owner@example.com");
-            type("loginPasswordField", "wrong-password");
-            click("emailSignInButton");
-            waitUntil([this] { return find<AuthBanner>("authErrorBanner") != nullptr; });
-        });
+        shoot(
+            "login_error", dark, [] { return new LoginScreen; },
+            [this] {
+                type("loginEmailField", "owner@example.com");
+                type("loginPasswordField", "wrong-password");
+                click("emailSignInButton");
+                waitUntil([this] { return find<AuthBanner>("authErrorBanner") != nullptr; });
+            });
         shoot("reset", dark, [] { return new ResetPasswordScreen("owner@example.com", "123456", [] {}); });
-        shoot("forgot_code", dark, [] { return new ForgotPasswordScreen([] {}); }, [this] {
-            type("forgotEmailField", "owner@example.com");
-            click("sendOtpButton");
-            waitUntil([this] { return find<ElegantTextField>("forgotOtpField") != nullptr; });
-            type("forgotOtpField", "1234");
-        });
+        shoot(
+            "forgot_code", dark, [] { return new ForgotPasswordScreen([] {}); },
+            [this] {
+                type("forgotEmailField", "owner@example.com");
+                click("sendOtpButton");
+                waitUntil([this] { return find<ElegantTextField>("forgotOtpField") != nullptr; });
+                type("forgotOtpField", "1234");
+            });
         shoot("collect_email", dark, [] { return new CollectEmailPage("demo-state"); });
         shoot("delete_account", dark, [] { return new AccountDeletionPage; });
     }

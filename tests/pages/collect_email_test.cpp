@@ -1,6 +1,5 @@
 // The collect e-mail page that finishes a temporary provider account.
 #include "auth_page_fixture.h"
-
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/collect_email_page.h"
 #include "pages/auth/login_screen.h"
@@ -18,17 +17,17 @@ TEST(CollectEmailCheck, AddressPattern)
     };
     const std::optional<QString> invalid = QStringLiteral("Please enter a valid email address");
     const Case cases[] = {
-        {"", "Please enter your email address"},
-        {"   ", "Please enter your email address"},
-        {"ada@example.org", std::nullopt},
-        {"ada@example.info", std::nullopt},
-        {"  ada.lovelace@mail.example.co  ", std::nullopt},
-        {"first-last_1@sub-domain.example.io", std::nullopt},
-        {"ada@example.c", invalid},      // one character after the last dot
-        {"ada@example.museum", invalid}, // six
-        {"ada@example", invalid},
-        {"ada example@example.org", invalid},
-        {"ada@@example.org", invalid},
+        { "", "Please enter your email address" },
+        { "   ", "Please enter your email address" },
+        { "ada@example.org", std::nullopt },
+        { "ada@example.info", std::nullopt },
+        { "  ada.lovelace@mail.example.co  ", std::nullopt },
+        { "first-last_1@sub-domain.example.io", std::nullopt },
+        { "ada@example.c", invalid }, // one character after the last dot
+        { "ada@example.museum", invalid }, // six
+        { "ada@example", invalid },
+        { "ada example@example.org", invalid },
+        { "ada@@example.org", invalid },
     };
     for (const Case &c : cases)
         EXPECT_EQ(CollectEmailPage::checkEmail(c.value), c.message) << c.value.toStdString();
@@ -37,10 +36,7 @@ TEST(CollectEmailCheck, AddressPattern)
 class CollectEmailTest : public AuthPageTest
 {
 protected:
-    void open(const QString &state = "pending-key")
-    {
-        screen = show(new CollectEmailPage(state));
-    }
+    void open(const QString &state = "pending-key") { screen = show(new CollectEmailPage(state)); }
     void waitIdle()
     {
         ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
@@ -71,7 +67,7 @@ TEST_F(CollectEmailTest, CodeFinishesTheSignInAndLands)
     ASSERT_TRUE(waitUntil([this] { return !navigator.locations.isEmpty(); }));
     waitIdle();
     // The demo's new account still has to be onboarded.
-    EXPECT_EQ(navigator.locations, QStringList{"/onboarding"});
+    EXPECT_EQ(navigator.locations, QStringList { "/onboarding" });
     EXPECT_TRUE(AuthState::instance().isAuthenticated());
     EXPECT_FALSE(AuthState::instance().loginInProgress());
     const QJsonObject verify = service->requests(fake::Host::Auth, "/oauth/verify-otp").first().json().toObject();
@@ -87,7 +83,7 @@ TEST_F(CollectEmailTest, RefusalsOfAddressAndCode)
     EXPECT_EQ(find<ElegantTextField>("collectEmailField")->errorText(), "Please enter a valid email address");
     EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/verify-email"), 0);
 
-    service->fault(fake::Host::Auth, "POST", "/oauth/verify-email", fake::Fault{500, {}});
+    service->fault(fake::Host::Auth, "POST", "/oauth/verify-email", fake::Fault { 500, {} });
     sendFor("new@example.com");
     EXPECT_EQ(screen->errorText(), "An error occurred. Please try again.");
     EXPECT_FALSE(screen->otpSent());
@@ -101,8 +97,8 @@ TEST_F(CollectEmailTest, RefusalsOfAddressAndCode)
         int requests; // verify calls so far
     };
     const Case cases[] = {
-        {"   ", "Please enter the verification code", 0},
-        {"000000", "Invalid verification code. Please try again.", 1},
+        { "   ", "Please enter the verification code", 0 },
+        { "000000", "Invalid verification code. Please try again.", 1 },
     };
     for (const Case &c : cases) {
         type("collectCodeField", c.code);
@@ -121,8 +117,9 @@ TEST_F(CollectEmailTest, RefusalsOfAddressAndCode)
 
 TEST_F(CollectEmailTest, AnswerWithoutAKeyExpiresEveryVerification)
 {
-    service->route(fake::Host::Auth, "POST", "/oauth/verify-email",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{{"message", "sent"}}); });
+    service->route(fake::Host::Auth, "POST", "/oauth/verify-email", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "sent" } });
+    });
     open();
     sendFor("new@example.com");
     ASSERT_TRUE(screen->otpSent());
@@ -136,7 +133,7 @@ TEST_F(CollectEmailTest, AnswerWithoutAKeyExpiresEveryVerification)
 
 TEST_F(CollectEmailTest, WhileSendingTheControlsAreInert)
 {
-    service->fault(fake::Host::Auth, "POST", "/oauth/verify-email", fake::Fault{std::nullopt, {}, 400});
+    service->fault(fake::Host::Auth, "POST", "/oauth/verify-email", fake::Fault { std::nullopt, {}, 400 });
     open();
     type("collectEmailField", "new@example.com");
     click("sendVerificationCodeButton");
@@ -149,7 +146,7 @@ TEST_F(CollectEmailTest, WhileSendingTheControlsAreInert)
     EXPECT_TRUE(navigator.locations.isEmpty());
     EXPECT_EQ(service->count(fake::Host::Auth, "/oauth/verify-email"), 1);
     click("backToLoginButton");
-    EXPECT_EQ(navigator.locations, QStringList{"/login"});
+    EXPECT_EQ(navigator.locations, QStringList { "/login" });
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // The home pages: which page "/unified-home" builds, the compact home's
 // context loading with its placeholder and error page, the prompt tiles.
-#include "auth/team_fixture.h"
-
 #include "app/route_table.h"
 #include "app/routes/home_routes.h"
+#include "auth/team_fixture.h"
 #include "pages/home/home_pages.h"
+#include "screenshots.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "screenshots.h"
 
 #include <QDir>
 #include <QLabel>
@@ -41,11 +40,11 @@ TEST(HomePageSelection, ByWidthAndConversation)
         HomePageKind kind;
     };
     const Case cases[] = {
-        {839, std::nullopt, HomePageKind::Unified},
-        {839, QString("c1"), HomePageKind::Unified},
-        {840, std::nullopt, HomePageKind::Desktop},
-        {840, QString("c1"), HomePageKind::ConversationDetail},
-        {1600, std::nullopt, HomePageKind::Desktop},
+        { 839, std::nullopt, HomePageKind::Unified },
+        { 839, QString("c1"), HomePageKind::Unified },
+        { 840, std::nullopt, HomePageKind::Desktop },
+        { 840, QString("c1"), HomePageKind::ConversationDetail },
+        { 1600, std::nullopt, HomePageKind::Desktop },
     };
     for (const Case &c : cases)
         EXPECT_EQ(homePageFor(c.width, c.conversationId), c.kind) << c.width;
@@ -56,12 +55,12 @@ TEST(HomePageSelection, TheRouteHandsTheQueryOn)
     int width = 1200;
     QString openedId;
     std::optional<QString> openedFrom;
-    setHomeRouteHolders({nullptr, nullptr, [&width] { return width; },
-                         [&](const QString &id, const std::optional<QString> &from) -> QWidget * {
-                             openedId = id;
-                             openedFrom = from;
-                             return new QWidget;
-                         }});
+    setHomeRouteHolders({ nullptr, nullptr, [&width] { return width; },
+        [&](const QString &id, const std::optional<QString> &from) -> QWidget * {
+            openedId = id;
+            openedFrom = from;
+            return new QWidget;
+        } });
     const RouteTree tree = buildRouteTable();
     const auto build = [&tree](const QString &location) {
         RouteState state;
@@ -96,14 +95,14 @@ TEST_F(HomeTest, ContextTable)
         std::optional<QString> currentTeam;
     };
     const Case cases[] = {
-        {"cached, own workspace", sessionJson(true, true, {}), true, false, std::nullopt,
-         UnifiedHomePage::State::Content, 0, false, std::nullopt},
-        {"cached, memberships, remembered team", sessionJson(false, true, {lea}), true, false, QString("L1"),
-         UnifiedHomePage::State::Content, 0, true, QString("L1")},
-        {"fetched, memberships list absent", sessionJson(true, true, {lea}, 0, false), false, false, QString("L1"),
-         UnifiedHomePage::State::Content, 1, false, std::nullopt},
-        {"no session at all", std::nullopt, false, false, std::nullopt, UnifiedHomePage::State::Error, 0, false,
-         std::nullopt},
+        { "cached, own workspace", sessionJson(true, true, {}), true, false, std::nullopt,
+            UnifiedHomePage::State::Content, 0, false, std::nullopt },
+        { "cached, memberships, remembered team", sessionJson(false, true, { lea }), true, false, QString("L1"),
+            UnifiedHomePage::State::Content, 0, true, QString("L1") },
+        { "fetched, memberships list absent", sessionJson(true, true, { lea }, 0, false), false, false, QString("L1"),
+            UnifiedHomePage::State::Content, 1, false, std::nullopt },
+        { "no session at all", std::nullopt, false, false, std::nullopt, UnifiedHomePage::State::Error, 0, false,
+            std::nullopt },
     };
     for (const Case &c : cases) {
         auth().resetForTesting();
@@ -141,7 +140,7 @@ TEST_F(HomeTest, ATeamAlreadySelectedIsNotRestoredAgain)
 {
     const SessionTeamMembership lea = team("L1", "Lea");
     const SessionTeamMembership bo = team("L2", "Bo");
-    holdSession(sessionJson(false, true, {lea, bo}));
+    holdSession(sessionJson(false, true, { lea, bo }));
     await(teamContext.setCurrentTeam("L2", bo));
     // Were the restore run, it would pick up this stored choice.
     prefs().setString("lastLeaderId", "L1");
@@ -181,7 +180,7 @@ TEST_F(HomeTest, APageClosedWhileLoadingTouchesNothing)
     storeTokens();
     service->route(fake::Host::Api, "GET", "/auth/me", [this](const fake::Request &) {
         fake::Response response = fake::Response::json(
-            QJsonObject{{"status", "success"}, {"data", sessionJson(false, true, {team("L1", "Lea")})}});
+            QJsonObject { { "status", "success" }, { "data", sessionJson(false, true, { team("L1", "Lea") }) } });
         response.delayMs = 60;
         return response;
     });
@@ -215,12 +214,13 @@ TEST(DesktopHome, Screenshots)
     ThemeProvider provider;
     ThemeController controller(&provider);
     FloatingComposerSession composer;
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         DesktopHomePage page(&composer);
         page.resize(1000, 700);
         page.show();
         testsupport::spinFor(std::chrono::milliseconds(30));
-        EXPECT_TRUE(page.grab().save(testsupport::screenshotsFolder() + "/home_desktop_" + (dark ? "dark" : "light") + ".png"));
+        EXPECT_TRUE(
+            page.grab().save(testsupport::screenshotsFolder() + "/home_desktop_" + (dark ? "dark" : "light") + ".png"));
     }
 }

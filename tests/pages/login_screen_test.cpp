@@ -1,6 +1,5 @@
 // The login screen on a real window against the stand-in service.
 #include "auth_page_fixture.h"
-
 #include "config/routing/location.h"
 #include "models/auth_exceptions.h"
 #include "pages/auth/auth_form_parts.h"
@@ -11,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <stdexcept>
 
 using namespace testsupport;
@@ -64,13 +62,11 @@ TEST_F(LoginScreenTest, SignInButtonFollowsTheTyping)
         bool active;
     };
     const Case cases[] = {
-        {"owner@example.com", "12345", false},   // five characters
-        {"owner@example.com", "123456", true},   // six
-        {"  owner@example.com  ", "123456", true},
-        {"owner.example.com", "demo-password", false},
-        {"   ", "demo-password", false},
-        {"", "demo-password", false},
-        {"@", "      ", true}, // the service judges the address; spaces count
+        { "owner@example.com", "12345", false }, // five characters
+        { "owner@example.com", "123456", true }, // six
+        { "  owner@example.com  ", "123456", true }, { "owner.example.com", "demo-password", false },
+        { "   ", "demo-password", false }, { "", "demo-password", false },
+        { "@", "      ", true }, // the service judges the address; spaces count
     };
     for (const Case &c : cases) {
         type("loginEmailField", c.email);
@@ -91,22 +87,26 @@ TEST_F(LoginScreenTest, FailureTextsOfTheEmailSignIn)
         std::optional<QString> text;
     };
     const Case cases[] = {
-        {http(403, R"({"error":"brand_mismatch"})"), std::nullopt},
+        { http(403, R"({"error":"brand_mismatch"})"), std::nullopt },
         // The shared client shows its dialog for any case of the word.
-        {http(403, R"({"error":"BRAND_MISMATCH"})"), std::nullopt},
-        {http(403, R"({"error":"forbidden"})"), "Unable to connect to server. Please try again."},
-        {http(401), "Invalid email or password. Please check your credentials and try again."},
-        {http(429), "Too many login attempts. Please wait and try again."},
-        {http(503), "Service temporarily unavailable. Please try again later."},
-        {http(500), "Unable to connect to server. Please try again."},
-        {kind(HttpError::Kind::ConnectionTimeout), "Connection timed out. Please check your internet connection and try again."},
-        {kind(HttpError::Kind::ReceiveTimeout), "Connection timed out. Please check your internet connection and try again."},
-        {kind(HttpError::Kind::ConnectionError), "Network error. Please check your internet connection and try again."},
-        {kind(HttpError::Kind::Cancel), "Unable to connect to server. Please try again."},
-        {std::make_exception_ptr(std::runtime_error("Exception:   The account is locked.  ")), "The account is locked."},
-        {std::make_exception_ptr(std::runtime_error("FooException: first Exception: second")), "first"},
-        {std::make_exception_ptr(std::runtime_error("something odd")), "Failed to sign in. Please try again."},
-        {std::make_exception_ptr(42), "Failed to sign in. Please try again."},
+        { http(403, R"({"error":"BRAND_MISMATCH"})"), std::nullopt },
+        { http(403, R"({"error":"forbidden"})"), "Unable to connect to server. Please try again." },
+        { http(401), "Invalid email or password. Please check your credentials and try again." },
+        { http(429), "Too many login attempts. Please wait and try again." },
+        { http(503), "Service temporarily unavailable. Please try again later." },
+        { http(500), "Unable to connect to server. Please try again." },
+        { kind(HttpError::Kind::ConnectionTimeout),
+            "Connection timed out. Please check your internet connection and try again." },
+        { kind(HttpError::Kind::ReceiveTimeout),
+            "Connection timed out. Please check your internet connection and try again." },
+        { kind(HttpError::Kind::ConnectionError),
+            "Network error. Please check your internet connection and try again." },
+        { kind(HttpError::Kind::Cancel), "Unable to connect to server. Please try again." },
+        { std::make_exception_ptr(std::runtime_error("Exception:   The account is locked.  ")),
+            "The account is locked." },
+        { std::make_exception_ptr(std::runtime_error("FooException: first Exception: second")), "first" },
+        { std::make_exception_ptr(std::runtime_error("something odd")), "Failed to sign in. Please try again." },
+        { std::make_exception_ptr(42), "Failed to sign in. Please try again." },
     };
     for (const Case &c : cases)
         EXPECT_EQ(loginFailureText(c.error), c.text) << c.text.value_or("<none>").toStdString();
@@ -115,11 +115,11 @@ TEST_F(LoginScreenTest, FailureTextsOfTheEmailSignIn)
 TEST_F(LoginScreenTest, EmailSignInLandsOnHomeAndLeavesTheFlagsClean)
 {
     signInWith("  owner@example.com ", "demo-password");
-    EXPECT_EQ(navigator.locations, QStringList{"/dashboard"});
+    EXPECT_EQ(navigator.locations, QStringList { "/dashboard" });
     EXPECT_TRUE(AuthState::instance().isAuthenticated());
     EXPECT_FALSE(AuthState::instance().loginInProgress());
     EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/login").first().json().toObject().value("email"),
-              "owner@example.com");
+        "owner@example.com");
     EXPECT_EQ(find<AuthBanner>("authErrorBanner"), nullptr);
     EXPECT_TRUE(screenWaits.isEmpty()); // the first session fetch answered
 }
@@ -133,11 +133,11 @@ TEST_F(LoginScreenTest, RefusedSignInsShowOneBannerAndStayOnTheForm)
         QString banner;
     };
     const Case cases[] = {
-        {"owner@example.com", std::nullopt,
-         "Invalid email or password. Please check your credentials and try again."},
-        {"owner@example.com", fake::Fault{429, R"({"message":"slow down"})"},
-         "Too many login attempts. Please wait and try again."},
-        {"owner@example.com", fake::Fault{500, {}}, "Unable to connect to server. Please try again."},
+        { "owner@example.com", std::nullopt,
+            "Invalid email or password. Please check your credentials and try again." },
+        { "owner@example.com", fake::Fault { 429, R"({"message":"slow down"})" },
+            "Too many login attempts. Please wait and try again." },
+        { "owner@example.com", fake::Fault { 500, {} }, "Unable to connect to server. Please try again." },
     };
     for (const Case &c : cases) {
         if (c.fault)
@@ -153,11 +153,11 @@ TEST_F(LoginScreenTest, RefusedSignInsShowOneBannerAndStayOnTheForm)
 
 TEST_F(LoginScreenTest, WrongEditionShowsOnlyTheWrongAppDialog)
 {
-    for (const QByteArray &word : {QByteArray("brand_mismatch"), QByteArray("BRAND_MISMATCH")}) {
+    for (const QByteArray &word : { QByteArray("brand_mismatch"), QByteArray("BRAND_MISMATCH") }) {
         notices.brandMismatches.clear();
         service->fault(fake::Host::Auth, "POST", "/auth/login",
-                       fake::Fault{403, R"({"error":")" + word + R"(","message":")" + word
-                                            + R"(","registrationBrand":"dunmir"})"});
+            fake::Fault {
+                403, R"({"error":")" + word + R"(","message":")" + word + R"(","registrationBrand":"dunmir"})" });
         signInWith("other-edition@example.com", "demo-password");
         EXPECT_EQ(notices.brandMismatches.size(), 1) << word.constData();
         EXPECT_EQ(find<AuthBanner>("authErrorBanner"), nullptr) << word.constData();
@@ -166,7 +166,7 @@ TEST_F(LoginScreenTest, WrongEditionShowsOnlyTheWrongAppDialog)
 
 TEST_F(LoginScreenTest, WhileASignInRunsNothingStartsAnother)
 {
-    service->fault(fake::Host::Auth, "POST", "/auth/login", fake::Fault{std::nullopt, {}, 400});
+    service->fault(fake::Host::Auth, "POST", "/auth/login", fake::Fault { std::nullopt, {}, 400 });
     type("loginEmailField", "owner@example.com");
     type("loginPasswordField", "demo-password");
     click("emailSignInButton");
@@ -187,12 +187,12 @@ TEST_F(LoginScreenTest, WhileASignInRunsNothingStartsAnother)
 
 TEST_F(LoginScreenTest, SessionFetchIsTriedThreeTimesThenTheRoleHomeDecides)
 {
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault{500, {}, 0, false, -1});
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { 500, {}, 0, false, -1 });
     signInWith("owner@example.com", "demo-password");
     EXPECT_GE(meCalls(), 3);
-    EXPECT_EQ(screenWaits, (QList<int>{500, 500}));
+    EXPECT_EQ(screenWaits, (QList<int> { 500, 500 }));
     EXPECT_TRUE(consoleHas("[LoginScreen] Session context null on attempt 3")
-                || consoleHas("[LoginScreen] Error fetching session context (attempt 3)"));
+        || consoleHas("[LoginScreen] Error fetching session context (attempt 3)"));
     EXPECT_EQ(navigator.locations.size(), 1);
     EXPECT_FALSE(AuthState::instance().loginInProgress());
 }
@@ -200,14 +200,11 @@ TEST_F(LoginScreenTest, SessionFetchIsTriedThreeTimesThenTheRoleHomeDecides)
 TEST_F(LoginScreenTest, TemporaryXAccountGoesToCollectEmailWithTheKeyEncoded)
 {
     ScriptedWebAuthFlow flow;
-    flow.answer = [](const QUrl &opened, int) {
-        return ScriptedWebAuthFlow::callback(opened, "isTemporary=true");
-    };
+    flow.answer = [](const QUrl &opened, int) { return ScriptedWebAuthFlow::callback(opened, "isTemporary=true"); };
     click("xSignInTile");
     ASSERT_TRUE(waitUntil([this] { return !navigator.locations.isEmpty(); }));
     const QString state = *AuthService::instance().signUpState();
-    EXPECT_EQ(navigator.locations.first(),
-              "/collect-email?state=" + encodeQueryComponent(state) + "&isTemporary=true");
+    EXPECT_EQ(navigator.locations.first(), "/collect-email?state=" + encodeQueryComponent(state) + "&isTemporary=true");
     EXPECT_EQ(meCalls(), 0);
     EXPECT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
 }
@@ -253,8 +250,9 @@ TEST_F(LoginScreenTest, UnprovisionedAccountShowsTheDialogWithoutABanner)
     bool bodyShown = false;
     for (ElegantLabel *body : window.findChildren<ElegantLabel *>("dialogBody")) {
         if (body->isVisible())
-            bodyShown = body->text() == "Your account has not been provisioned yet.\n\n"
-                                        "Please contact your organization administrator to obtain access.";
+            bodyShown = body->text()
+                == "Your account has not been provisioned yet.\n\n"
+                   "Please contact your organization administrator to obtain access.";
     }
     EXPECT_TRUE(bodyShown);
     EXPECT_FALSE(screen->errorText().has_value());

@@ -1,7 +1,6 @@
 // The forgot-password face of the login screen and the reset link's page.
-#include "auth_page_fixture.h"
-
 #include "app/route_table.h"
+#include "auth_page_fixture.h"
 #include "config/routing/redirect_engine.h"
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/forgot_password_screen.h"
@@ -36,7 +35,11 @@ protected:
 TEST_F(ForgotPasswordTest, SendButtonNeedsAnAtSign)
 {
     const std::pair<QString, bool> cases[] = {
-        {"", false}, {"   ", false}, {"owner.example.com", false}, {"owner@", true}, {" @ ", true},
+        { "", false },
+        { "   ", false },
+        { "owner.example.com", false },
+        { "owner@", true },
+        { " @ ", true },
     };
     for (const auto &[email, active] : cases) {
         type("forgotEmailField", email);
@@ -55,12 +58,12 @@ TEST_F(ForgotPasswordTest, ResetButtonFollowsCodeAndPasswords)
         bool active;
     };
     const Case cases[] = {
-        {"1234", "new-pass", "new-pass", true},
-        {"123", "new-pass", "new-pass", false},  // three-character code
-        {" 12 ", "new-pass", "new-pass", false}, // the code is trimmed
-        {"1234", "seven77", "seven77", false},   // seven characters
-        {"1234", "        ", "        ", true},  // eight spaces count
-        {"1234", "new-pass", "new-pass ", false},
+        { "1234", "new-pass", "new-pass", true },
+        { "123", "new-pass", "new-pass", false }, // three-character code
+        { " 12 ", "new-pass", "new-pass", false }, // the code is trimmed
+        { "1234", "seven77", "seven77", false }, // seven characters
+        { "1234", "        ", "        ", true }, // eight spaces count
+        { "1234", "new-pass", "new-pass ", false },
     };
     for (const Case &c : cases) {
         type("forgotOtpField", c.code);
@@ -73,8 +76,9 @@ TEST_F(ForgotPasswordTest, ResetButtonFollowsCodeAndPasswords)
 TEST_F(ForgotPasswordTest, CodeAndNewPasswordReachTheService)
 {
     reachCodeStep();
-    EXPECT_EQ(service->requests(fake::Host::Auth, "/auth/reset-password/request").first().json().toObject().value("email"),
-              "owner@example.com");
+    EXPECT_EQ(
+        service->requests(fake::Host::Auth, "/auth/reset-password/request").first().json().toObject().value("email"),
+        "owner@example.com");
     ASSERT_NE(find<AuthBanner>("authSuccessBanner"), nullptr);
 
     type("forgotOtpField", "999999");
@@ -89,19 +93,20 @@ TEST_F(ForgotPasswordTest, CodeAndNewPasswordReachTheService)
     click("forgotResetButton");
     waitIdle();
     ASSERT_TRUE(screen->resetSuccess());
-    const QJsonObject sent = service->requests(fake::Host::Auth, "/auth/reset-password/verify").last().json().toObject();
+    const QJsonObject sent
+        = service->requests(fake::Host::Auth, "/auth/reset-password/verify").last().json().toObject();
     EXPECT_EQ(sent.value("token"), "123456");
     EXPECT_EQ(sent.value("newPassword"), " new password ") << "passwords go as typed";
     EXPECT_EQ(find<ElegantTextField>("forgotOtpField"), nullptr) << "only the done message remains";
     EXPECT_EQ(find<AuthBanner>("resetDoneBanner")->text(),
-              "Your password has been successfully reset! You can now log in with your new password.");
+        "Your password has been successfully reset! You can now log in with your new password.");
     click("backToLoginButton");
     EXPECT_EQ(backs, 1);
 }
 
 TEST_F(ForgotPasswordTest, RefusedRequestStaysOnTheEmailStep)
 {
-    service->fault(fake::Host::Auth, "POST", "/auth/reset-password/request", fake::Fault{404, {}});
+    service->fault(fake::Host::Auth, "POST", "/auth/reset-password/request", fake::Fault { 404, {} });
     type("forgotEmailField", "nobody@example.com");
     click("sendOtpButton");
     waitIdle();
@@ -139,9 +144,9 @@ TEST_F(ResetPasswordTest, ChecksRunOnPressAndTheLinkSetsThePassword)
         QString message;
     };
     const Case cases[] = {
-        {"", "", "Please enter a new password"},
-        {"seven77", "seven77", "Password must be at least 8 characters"},
-        {"long enough", "long enougH", "Passwords do not match"},
+        { "", "", "Please enter a new password" },
+        { "seven77", "seven77", "Password must be at least 8 characters" },
+        { "long enough", "long enougH", "Passwords do not match" },
     };
     for (const Case &c : cases) {
         EXPECT_FALSE(inert("resetPasswordButton"));
@@ -159,7 +164,8 @@ TEST_F(ResetPasswordTest, WithoutQueryItSendsEmptyTextsAndExplainsTheRefusal)
     EXPECT_EQ(find<ElegantLabel>("resetEmailLine")->text(), "Email: ");
     submit("long enough", "long enough");
     EXPECT_EQ(screen->errorText(), "Failed to reset password. The link may be expired.");
-    const QJsonObject sent = service->requests(fake::Host::Auth, "/auth/reset-password/verify").first().json().toObject();
+    const QJsonObject sent
+        = service->requests(fake::Host::Auth, "/auth/reset-password/verify").first().json().toObject();
     EXPECT_EQ(sent.value("email"), "");
     EXPECT_EQ(sent.value("token"), "");
 }
@@ -174,10 +180,10 @@ TEST(ResetPasswordRoute, OpensSignedOutAndKeepsTheTokenOutOfTheLog)
         QString lands;
     };
     const Case cases[] = {
-        {"/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", false, "/reset-password"},
-        {"/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", true, "/reset-password"},
+        { "/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", false, "/reset-password" },
+        { "/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", true, "/reset-password" },
         // A protected page reached with a token in its query.
-        {"/delete-account?token=s3cr3t-t0ken", false, "/login"},
+        { "/delete-account?token=s3cr3t-t0ken", false, "/login" },
     };
     for (const Case &c : cases) {
         QStringList lines;

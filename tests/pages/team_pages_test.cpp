@@ -1,19 +1,17 @@
 // The team selector, its "/team-selector" gate and the switching page,
 // against the stand-in service over loopback.
-#include "widgets/team_ui_fixture.h"
-
-#include "pages/team/team_selector_page.h"
 #include "app/routes/team_routes.h"
+#include "pages/team/team_selector_page.h"
 #include "pages/team/team_switching_page.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/team_cards.h"
 #include "view_models/dashboard_config_view_model.h"
+#include "widgets/team_ui_fixture.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -50,9 +48,9 @@ TEST_F(TeamUiTest, SelectorCardsThenTheChoiceGoesToTheMemberHome)
     page.show();
     const QList<QWidget *> cards = page.teamCards();
     ASSERT_EQ(cards.size(), 3);
-    EXPECT_EQ(badgeTexts(cards[0]), (QStringList{"Administrator", "4 permissions", "Primary"}));
-    EXPECT_EQ(badgeTexts(cards[1]), (QStringList{"Team Member", "0 permissions"}));
-    EXPECT_EQ(badgeTexts(cards[2]), (QStringList{"Viewer", "0 permissions"}));
+    EXPECT_EQ(badgeTexts(cards[0]), (QStringList { "Administrator", "4 permissions", "Primary" }));
+    EXPECT_EQ(badgeTexts(cards[1]), (QStringList { "Team Member", "0 permissions" }));
+    EXPECT_EQ(badgeTexts(cards[2]), (QStringList { "Viewer", "0 permissions" }));
 
     const int meBefore = meCalls();
     tap(cards[1]);
@@ -65,7 +63,7 @@ TEST_F(TeamUiTest, SelectorCardsThenTheChoiceGoesToTheMemberHome)
 
 TEST_F(TeamUiTest, SelectorWithoutMembershipsShowsTheEmptyState)
 {
-    for (bool listed : {false, true}) {
+    for (bool listed : { false, true }) {
         TeamSelectorPage page(SessionContext::fromJson(sessionJson(false, std::nullopt, {}, 0, listed)), &teamContext);
         EXPECT_TRUE(page.findChild<QWidget *>("teamSelectorEmpty")) << listed;
         EXPECT_TRUE(page.teamCards().isEmpty());
@@ -83,10 +81,10 @@ TEST_F(TeamUiTest, TeamSelectorGateByAccountAndWidth)
         bool selector;
         QString location;
     } cases[] = {
-        {"member of several teams", sessionJson(false, std::nullopt, threeTeams()), 1280, true, ""},
-        {"operator, wide window", sessionJson(true, true, threeTeams()), 1280, false, "/dashboard"},
-        {"operator, narrow window", sessionJson(true, true, threeTeams()), 839, false, "/unified-home"},
-        {"no session, wide window", std::nullopt, 840, false, "/dashboard"},
+        { "member of several teams", sessionJson(false, std::nullopt, threeTeams()), 1280, true, "" },
+        { "operator, wide window", sessionJson(true, true, threeTeams()), 1280, false, "/dashboard" },
+        { "operator, narrow window", sessionJson(true, true, threeTeams()), 839, false, "/unified-home" },
+        { "no session, wide window", std::nullopt, 840, false, "/dashboard" },
     };
     storeTokens();
     for (const Case &c : cases) {
@@ -95,7 +93,7 @@ TEST_F(TeamUiTest, TeamSelectorGateByAccountAndWidth)
             serveSession(*c.session);
         else
             service->route(fake::Host::Api, "GET", "/auth/me",
-                           [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
+                [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
         const int meBefore = meCalls();
         QWidget host;
         host.resize(c.width, 700);
@@ -124,7 +122,7 @@ TEST_F(TeamUiTest, SwitchingPageGoesHomeOrOffersToTryAgain)
 
     // The service fails the session fetch: the page reverts and offers a retry.
     service->route(fake::Host::Api, "GET", "/auth/me",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
     DashboardConfigViewModel dashboardConfig;
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
     auto *page = new TeamSwitchingPage("Rossi & Sons", ampersand, &teamContext, &dashboardConfig, &window);
@@ -180,7 +178,7 @@ TEST_F(TeamUiTest, StayOnTheTeamOfTheOpening)
     const QList<SessionTeamMembership> teams = threeTeams();
     await(teamContext.setCurrentTeam("L1", teams[0]));
     service->route(fake::Host::Api, "GET", "/auth/me",
-                   [](const fake::Request &) { return fake::Response::json(QJsonObject{}, 500); });
+        [](const fake::Request &) { return fake::Response::json(QJsonObject {}, 500); });
     TeamSwitchingPage page("Marco Rossi", teams[1], &teamContext, nullptr);
     page.resize(900, 700);
     page.show();
@@ -201,14 +199,15 @@ TEST_F(TeamUiTest, SelectorScreenshots)
     ThemeProvider provider;
     ThemeController controller(&provider);
     const SessionContext session = SessionContext::fromJson(sessionJson(false, std::nullopt, threeTeams()));
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         TeamSelectorPage page(session, &teamContext);
         page.resize(1280, 800);
         page.show();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(page.grab().save(QDir(testsupport::screenshotsFolder()).filePath(QStringLiteral("team_selector_%1.png")
-                                                                        .arg(dark ? "dark" : "light"))));
+        ASSERT_TRUE(
+            page.grab().save(QDir(testsupport::screenshotsFolder())
+                                 .filePath(QStringLiteral("team_selector_%1.png").arg(dark ? "dark" : "light"))));
     }
     controller.apply(false);
 }

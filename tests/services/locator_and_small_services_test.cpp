@@ -12,7 +12,6 @@
 #include "services/storage/preference_store.h"
 #include "services/user_service.h"
 #include "state/auth_state.h"
-
 #include "support/async_wait.h"
 #include "support/fake_service_fixture.h"
 
@@ -20,7 +19,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -89,7 +87,8 @@ TEST(ServiceLocatorTest, OrchestratorSlotFailsUntilRegisteredAndWakesWaiters)
 TEST(ServiceLocatorTest, WaitingForAnOrchestratorThatNeverComesTimesOut)
 {
     ServiceLocator::instance().resetForTesting();
-    EXPECT_THROW(await(ServiceLocator::instance().widgetOrchestratorAsync(std::chrono::milliseconds(30))), std::logic_error);
+    EXPECT_THROW(
+        await(ServiceLocator::instance().widgetOrchestratorAsync(std::chrono::milliseconds(30))), std::logic_error);
 }
 
 TEST(ServiceLocatorTest, TeamSwitchKeepsEveryService)
@@ -114,8 +113,12 @@ TEST(ConnectivityTest, DisconnectedOnlyWhenNothingButNone)
         bool disconnected;
     };
     const Case cases[] = {
-        {{"none"}, true}, {{}, true}, {{"none", "none"}, true}, {{"wifi", "none"}, false}, {{"unknown"}, false},
-        {{"ethernet"}, false},
+        { { "none" }, true },
+        { {}, true },
+        { { "none", "none" }, true },
+        { { "wifi", "none" }, false },
+        { { "unknown" }, false },
+        { { "ethernet" }, false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(ConnectivityService::isDisconnected(c.kinds), c.disconnected) << c.kinds.join(",").toStdString();
@@ -127,14 +130,14 @@ TEST(ConnectivityTest, InitLogsTheStateAndFollowsChanges)
     ConnectivityService &service = ConnectivityService::instance();
     auto monitor = std::make_unique<ScriptedMonitor>();
     ScriptedMonitor *source = monitor.get();
-    source->kinds = {"none"};
+    source->kinds = { "none" };
     service.setMonitorForTesting(std::move(monitor));
     service.init();
     EXPECT_TRUE(service.isDisconnected());
     EXPECT_TRUE(consoleHas("[ConnectivityService] Initial state: disconnected"));
     EXPECT_TRUE(consoleHas("[ConnectivityService] Started monitoring connectivity"));
 
-    source->change({"wifi", "none"});
+    source->change({ "wifi", "none" });
     EXPECT_FALSE(service.isDisconnected());
     EXPECT_TRUE(consoleHas("[ConnectivityService] Connectivity changed: [wifi, none] (disconnected: false)"));
     service.resetForTesting();
@@ -203,7 +206,8 @@ TEST_F(ServicesOverLoopback, SecondProfileReadReturnsTheStoredProfileAndRefreshe
     int calls = 0;
     service->route(fake::Host::Api, "GET", "/user/profile", [&calls](const fake::Request &) {
         ++calls;
-        return fake::Response::json(QJsonObject{{"name", QStringLiteral("Ana %1").arg(calls)}, {"email", "a@b.c"}});
+        return fake::Response::json(
+            QJsonObject { { "name", QStringLiteral("Ana %1").arg(calls) }, { "email", "a@b.c" } });
     });
     EXPECT_EQ(await(UserService::fetchUserProfile()).value("name"), "Ana 1");
     EXPECT_EQ(await(UserService::fetchUserProfile()).value("name"), "Ana 1");
@@ -211,16 +215,16 @@ TEST_F(ServicesOverLoopback, SecondProfileReadReturnsTheStoredProfileAndRefreshe
     ASSERT_TRUE(waitUntil([] { return PreferenceStore::instance().getString("profile_data")->contains("Ana 2"); }));
 
     service->route(fake::Host::Api, "GET", "/user/profile",
-                   [](const fake::Request &) { return fake::Response::json(QJsonArray{1}); });
+        [](const fake::Request &) { return fake::Response::json(QJsonArray { 1 }); });
     DataCache::clearAll();
     EXPECT_ANY_THROW(await(UserService::fetchUserProfile()));
 }
 
 TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)
 {
-    const QJsonObject event{{"id", "e1"},       {"userId", "u1"},  {"title", "Launch"},
-                            {"date", "2025-05-01T10:00:00Z"}, {"type", "MILESTONE"}, {"createdAt", "2025-01-01T00:00:00Z"},
-                            {"updatedAt", "2025-01-01T00:00:00Z"}};
+    const QJsonObject event { { "id", "e1" }, { "userId", "u1" }, { "title", "Launch" },
+        { "date", "2025-05-01T10:00:00Z" }, { "type", "MILESTONE" }, { "createdAt", "2025-01-01T00:00:00Z" },
+        { "updatedAt", "2025-01-01T00:00:00Z" } };
     struct Case
     {
         const char *name;
@@ -228,12 +232,18 @@ TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)
         std::optional<int> count;
     };
     const Case cases[] = {
-        {"events", fake::Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", QJsonArray{event}}}}}), 1},
-        {"other status word", fake::Response::json(QJsonObject{{"status", "error"}}), 0},
-        {"server error", fake::Response::json(QJsonObject{}, 500), std::nullopt},
-        {"item of the wrong type",
-         fake::Response::json(QJsonObject{{"status", "success"}, {"data", QJsonObject{{"items", QJsonArray{5}}}}}), std::nullopt},
-        {"data of the wrong type", fake::Response::json(QJsonObject{{"status", "success"}, {"data", "x"}}), std::nullopt},
+        { "events",
+            fake::Response::json(
+                QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", QJsonArray { event } } } } }),
+            1 },
+        { "other status word", fake::Response::json(QJsonObject { { "status", "error" } }), 0 },
+        { "server error", fake::Response::json(QJsonObject {}, 500), std::nullopt },
+        { "item of the wrong type",
+            fake::Response::json(
+                QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", QJsonArray { 5 } } } } }),
+            std::nullopt },
+        { "data of the wrong type", fake::Response::json(QJsonObject { { "status", "success" }, { "data", "x" } }),
+            std::nullopt },
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;

@@ -1,26 +1,23 @@
 // The page scaffold on both layouts, its centred column, and the compact
 // navigation drawer's tiles, links and logout.
+#include "async_wait.h"
+#include "recording_ui_seams.h"
 #include "services/navigator.h"
 #include "state/modal_presence.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
-#include "theme/ui/modal_host.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "view_models/team_context_view_model.h"
-
-#include "async_wait.h"
-#include "recording_ui_seams.h"
-
-#include <gtest/gtest.h>
 
 #include <QCoroSignal>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
+#include <gtest/gtest.h>
 #include <limits>
 #include <stdexcept>
 
@@ -84,8 +81,13 @@ TEST(V2CenteredBody, ColumnKeepsGuttersAndItsCap)
         double cap;
         int column;
     } cases[] = {
-        {1000, 1280, 808}, {1600, 1280, 1280}, {1600, inf, 1408}, {400, 1280, 208},
-        {192, 1280, 192},  {100, 1280, 100},   {0, 1280, 0},
+        { 1000, 1280, 808 },
+        { 1600, 1280, 1280 },
+        { 1600, inf, 1408 },
+        { 400, 1280, 208 },
+        { 192, 1280, 192 },
+        { 100, 1280, 100 },
+        { 0, 1280, 0 },
     };
     for (const auto &c : cases)
         EXPECT_EQ(V2CenteredBody::columnWidth(c.available, c.cap), c.column) << c.available << " " << c.cap;
@@ -99,7 +101,7 @@ TEST(AppScaffold, ExpandedPublishesChromeAndCentresTheContent)
         bool showBack;
         bool fullBleed;
         std::optional<bool> publishedBack;
-    } cases[] = {{true, false, true}, {false, false, std::nullopt}, {false, true, std::nullopt}};
+    } cases[] = { { true, false, true }, { false, false, std::nullopt }, { false, true, std::nullopt } };
     for (const auto &c : cases) {
         auto *child = new QLabel(QStringLiteral("content"));
         AppScaffoldOptions options = page(c.showBack, child);
@@ -133,7 +135,7 @@ TEST(AppScaffold, IntroCardStaysAboveAScrollingBody)
     AppScaffoldOptions options = page(true, child);
     options.introCard = intro;
     options.scrollable = true;
-    for (int width : {1000, 500}) {
+    for (int width : { 1000, 500 }) {
         Frame frame(options, width);
         EXPECT_NE(frame.scaffold->isExpandedLayout(), width < 840);
         auto insideScroll = [](QWidget *w) {
@@ -156,7 +158,7 @@ TEST(AppScaffold, IntroCardStaysAboveAScrollingBody)
 TEST(AppScaffold, CompactHasDrawerOrBackAndSwitchesWithTheWidth)
 {
     PageChromeRegistry::instance().resetForTesting();
-    for (bool showBack : {false, true}) {
+    for (bool showBack : { false, true }) {
         Frame frame(page(showBack), 500);
         ASSERT_FALSE(frame.scaffold->isExpandedLayout());
         ASSERT_NE(frame.scaffold->appBar(), nullptr);
@@ -194,10 +196,10 @@ TEST(AppScaffold, CompactBackRunsOnBackElsePopsElseGoesHome)
         int pops;
         QStringList went;
     } cases[] = {
-        {true, true, 0, {}},
-        {false, true, 1, {}},
+        { true, true, 0, {} },
+        { false, true, 1, {} },
         // Inside a team with no cached session, home follows the width.
-        {false, false, 0, {QStringLiteral("/unified-home")}},
+        { false, false, 0, { QStringLiteral("/unified-home") } },
     };
     for (const auto &c : cases) {
         PoppableNavigator navigator;
@@ -222,9 +224,9 @@ TEST(AppDrawer, NavigationTilesFollowAccess)
         QStringList allowed;
         QStringList shown;
     } cases[] = {
-        {{"/office", "/goals", "/content"}, {"Home", "Updates", "Office", "Goals", "Content", "Profile"}},
-        {{"/goals"}, {"Home", "Updates", "Goals", "Profile"}},
-        {{}, {"Home", "Updates", "Profile"}},
+        { { "/office", "/goals", "/content" }, { "Home", "Updates", "Office", "Goals", "Content", "Profile" } },
+        { { "/goals" }, { "Home", "Updates", "Goals", "Profile" } },
+        { {}, { "Home", "Updates", "Profile" } },
     };
     for (const auto &c : cases) {
         AppDrawer::Services services;
@@ -251,7 +253,7 @@ TEST(AppDrawer, TileTapClosesThenNavigatesUnlessTheDrawerIsGone)
         EXPECT_EQ(closed.count(), 1);
         EXPECT_TRUE(navigator.locations.isEmpty()); // not at once
         ASSERT_TRUE(testsupport::waitUntil([&] { return !navigator.locations.isEmpty(); }));
-        EXPECT_EQ(navigator.locations, QStringList{QStringLiteral("/goals")});
+        EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/goals") });
     }
     {
         RecordingNavigator navigator;
@@ -275,7 +277,7 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
     {
         bool opens;
         int toasts;
-    } cases[] = {{true, 0}, {false, 1}};
+    } cases[] = { { true, 0 }, { false, 1 } };
     for (const auto &c : cases) {
         QList<QUrl> opened;
         AppDrawer::Services services;
@@ -312,7 +314,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
     ModalHost::instance().setWindow(&window);
     ToastQueue::instance().resetForTesting();
     ToastQueue::instance().setHost(&window);
-    for (bool fails : {false, true}) {
+    for (bool fails : { false, true }) {
         RecordingNavigator navigator;
         QStringList reasons;
         bool spinnerWhileSigningOut = false;
@@ -330,7 +332,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         QSignalSpy finished(drawer, &AppDrawer::logoutFinished);
         drawer->logout();
         ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }));
-        EXPECT_EQ(reasons, QStringList{QStringLiteral("user_manual_drawer")});
+        EXPECT_EQ(reasons, QStringList { QStringLiteral("user_manual_drawer") });
         EXPECT_TRUE(spinnerWhileSigningOut);
         EXPECT_EQ(finished.first().first().toBool(), !fails);
         EXPECT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
@@ -342,7 +344,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
             EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().message, "Please try again.");
         } else {
             ASSERT_TRUE(testsupport::waitUntil([&] { return !navigator.locations.isEmpty(); }));
-            EXPECT_EQ(navigator.locations, QStringList{QStringLiteral("/login")});
+            EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/login") });
             EXPECT_EQ(ToastQueue::instance().count(), 0);
         }
         delete drawer;

@@ -3,33 +3,32 @@
 // with the confirm dialog, and screenshots.
 #include "app/app_router.h"
 #include "app/route_table.h"
+#include "async_wait.h"
+#include "fake_service_fixture.h"
 #include "pages/fallback/not_found_page.h"
+#include "recording_ui_seams.h"
+#include "routes/chat_routes.h"
+#include "screenshots.h"
 #include "services/auth/auth_session.h"
 #include "services/chat/chat_service.h"
 #include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/preference_store.h"
-#include "state/auth_state.h"
-#include "theme/app_theme.h"
-#include "theme/theme_controller.h"
-#include "theme/theme_provider.h"
-#include "theme/ui/custom_popup_menu.h"
-#include "theme/ui/kit_motion.h"
-#include "theme/ui/modal_host.h"
 #include "shell/app_sidebar.h"
 #include "shell/app_sidebar_views.h"
 #include "shell/desktop_shell.h"
+#include "state/auth_state.h"
+#include "state/modal_presence.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/custom_popup_menu.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
-#include "state/modal_presence.h"
-
-#include "async_wait.h"
-#include "fake_service_fixture.h"
-#include "recording_ui_seams.h"
-#include "routes/chat_routes.h"
-#include "screenshots.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -60,7 +59,11 @@ public:
     class Timer : public KitTimer
     {
     public:
-        explicit Timer(ManualTimers *owner) : m_owner(owner) { owner->m_live.append(this); }
+        explicit Timer(ManualTimers *owner)
+            : m_owner(owner)
+        {
+            owner->m_live.append(this);
+        }
         ~Timer() override { m_owner->m_live.removeAll(this); }
         void start(std::chrono::milliseconds interval, std::function<void()> onTimeout) override
         {
@@ -68,7 +71,7 @@ public:
             m_callback = std::move(onTimeout);
         }
         void stop() override { m_callback = nullptr; }
-        std::chrono::milliseconds m_interval{0};
+        std::chrono::milliseconds m_interval { 0 };
         std::function<void()> m_callback;
 
     private:
@@ -107,21 +110,24 @@ class NoSession : public AuthSession
 public:
     std::optional<QString> sessionUserId() const override { return QStringLiteral("me"); }
     QCoro::Task<void> signOut(QString) override { co_return; }
-    void refreshSessionContextInBackground() override {}
+    void refreshSessionContextInBackground() override { }
 };
 
 QJsonObject row(const QString &id, const QString &title, const QString &last = {})
 {
-    QJsonObject r{{"id", id}, {"title", title}, {"updatedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    QJsonObject r { { "id", id }, { "title", title },
+        { "updatedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
     if (!last.isEmpty())
-        r.insert("messages", QJsonArray{QJsonObject{{"content", last}}});
+        r.insert("messages", QJsonArray { QJsonObject { { "content", last } } });
     return r;
 }
 
 QJsonObject page(const QJsonArray &items, bool hasMore)
 {
-    return QJsonObject{{"status", "success"},
-                       {"data", QJsonObject{{"items", items}, {"pagination", QJsonObject{{"page", 1}, {"hasMore", hasMore}}}}}};
+    return QJsonObject { { "status", "success" },
+        { "data",
+            QJsonObject {
+                { "items", items }, { "pagination", QJsonObject { { "page", 1 }, { "hasMore", hasMore } } } } } };
 }
 
 QJsonArray rows(const QString &prefix, int count)
@@ -208,8 +214,7 @@ public:
         return seen.isEmpty() ? QString() : seen.last().query.toString(QUrl::FullyEncoded);
     }
 
-    template<typename T>
-    T *visible(const QString &name) const
+    template<typename T> T *visible(const QString &name) const
     {
         for (T *w : window.findChildren<T *>(name))
             if (w->isVisible())
@@ -254,19 +259,9 @@ TEST(ConversationItemAge, WholeUnitsWithoutMonthsOrYears)
         qint64 secondsAgo;
         const char *expected;
     } cases[] = {
-        {30, "now"},
-        {59, "now"},
-        {60, "1m"},
-        {59 * 60, "59m"},
-        {60 * 60, "1h"},
-        {23 * 3600 + 59 * 60, "23h"},
-        {24 * 3600, "1d"},
-        {6 * 86400 + 23 * 3600, "6d"},
-        {7 * 86400, "1w"},
-        {13 * 86400, "1w"},
-        {14 * 86400, "2w"},
-        {365 * 86400, "52w"},
-        {-3600, "now"}, // a time in the future
+        { 30, "now" }, { 59, "now" }, { 60, "1m" }, { 59 * 60, "59m" }, { 60 * 60, "1h" },
+        { 23 * 3600 + 59 * 60, "23h" }, { 24 * 3600, "1d" }, { 6 * 86400 + 23 * 3600, "6d" }, { 7 * 86400, "1w" },
+        { 13 * 86400, "1w" }, { 14 * 86400, "2w" }, { 365 * 86400, "52w" }, { -3600, "now" }, // a time in the future
     };
     for (const Case &c : cases)
         EXPECT_EQ(ConversationItem::relativeTime(now.addSecs(-c.secondsAgo), now), c.expected) << c.secondsAgo;
@@ -294,35 +289,36 @@ TEST_F(AppSidebarTest, UnrequestedReloadsAreSpacedRequestedOnesAreNot)
     };
     auto resumed = [](AppSidebarTest &t) { t.lifecycle.setState(AppLifecycleState::resumed); };
     const Case cases[] = {
-        {"tick while resumed", AppLifecycleState::resumed, 60, tick, true},
-        {"tick before any lifecycle state", std::nullopt, 60, tick, true},
-        {"tick in the background", AppLifecycleState::paused, 60, tick, false},
-        {"tick 9 s after a load", AppLifecycleState::resumed, 9, tick, false},
-        {"route change 5 s after a load", std::nullopt, 5, route, false},
-        {"route change 10 s after a load", std::nullopt, 10, route, true},
-        {"resumed 30 s after creation", std::nullopt, 30, resumed, false},
-        {"resumed 31 s after creation", std::nullopt, 31, resumed, true},
-        {"inactive records nothing", std::nullopt, 31,
-         [](AppSidebarTest &t) {
-             t.lifecycle.setState(AppLifecycleState::inactive);
-             t.lifecycle.setState(AppLifecycleState::resumed);
-         },
-         true},
-        {"paused resets the mark", std::nullopt, 31,
-         [](AppSidebarTest &t) {
-             t.lifecycle.setState(AppLifecycleState::paused);
-             t.lifecycle.setState(AppLifecycleState::resumed);
-         },
-         false},
-        {"new conversation", std::nullopt, 1,
-         [](AppSidebarTest &) { ChatService::newConversationNotifier().setValue("new-1"); }, true},
-        {"refresh button", std::nullopt, 1, [](AppSidebarTest &t) { t.click(t.visible<QWidget>("sidebarRefresh")); }, true},
-        {"filter change", std::nullopt, 1,
-         [](AppSidebarTest &t) {
-             t.click(t.visible<QWidget>("sidebarFilter"));
-             t.click(t.filterItem("Twitter"));
-         },
-         true},
+        { "tick while resumed", AppLifecycleState::resumed, 60, tick, true },
+        { "tick before any lifecycle state", std::nullopt, 60, tick, true },
+        { "tick in the background", AppLifecycleState::paused, 60, tick, false },
+        { "tick 9 s after a load", AppLifecycleState::resumed, 9, tick, false },
+        { "route change 5 s after a load", std::nullopt, 5, route, false },
+        { "route change 10 s after a load", std::nullopt, 10, route, true },
+        { "resumed 30 s after creation", std::nullopt, 30, resumed, false },
+        { "resumed 31 s after creation", std::nullopt, 31, resumed, true },
+        { "inactive records nothing", std::nullopt, 31,
+            [](AppSidebarTest &t) {
+                t.lifecycle.setState(AppLifecycleState::inactive);
+                t.lifecycle.setState(AppLifecycleState::resumed);
+            },
+            true },
+        { "paused resets the mark", std::nullopt, 31,
+            [](AppSidebarTest &t) {
+                t.lifecycle.setState(AppLifecycleState::paused);
+                t.lifecycle.setState(AppLifecycleState::resumed);
+            },
+            false },
+        { "new conversation", std::nullopt, 1,
+            [](AppSidebarTest &) { ChatService::newConversationNotifier().setValue("new-1"); }, true },
+        { "refresh button", std::nullopt, 1, [](AppSidebarTest &t) { t.click(t.visible<QWidget>("sidebarRefresh")); },
+            true },
+        { "filter change", std::nullopt, 1,
+            [](AppSidebarTest &t) {
+                t.click(t.visible<QWidget>("sidebarFilter"));
+                t.click(t.filterItem("Twitter"));
+            },
+            true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,7 +401,7 @@ TEST_F(AppSidebarTest, RepliesToOlderRequestsAreDropped)
     // Filtered by Twitter the reply is slow; unfiltered it is quick.
     serveList([](const Request &r) {
         if (r.query.hasQueryItem("source")) {
-            Response slow = Response::json(page(QJsonArray{row("old-filter", "Old filter")}, false));
+            Response slow = Response::json(page(QJsonArray { row("old-filter", "Old filter") }, false));
             slow.delayMs = 300;
             return slow;
         }
@@ -497,11 +493,13 @@ TEST_F(AppSidebarTest, FailedOrMalformedRepliesKeepTheRows)
     }
     // One bad row among good ones: the good ones show.
     serveList([](const Request &) {
-        return Response::json(page(QJsonArray{row("a", "A"), 7, QJsonObject{{"id", "b"}, {"messages", "x"}}, row("c", "C", "last words")}, false));
+        return Response::json(page(QJsonArray { row("a", "A"), 7, QJsonObject { { "id", "b" }, { "messages", "x" } },
+                                       row("c", "C", "last words") },
+            false));
     });
     click(visible<QWidget>("sidebarRefresh"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isRefreshing(); }));
-    EXPECT_EQ(idsOf(sidebar->conversations()), (QStringList{"a", "c"}));
+    EXPECT_EQ(idsOf(sidebar->conversations()), (QStringList { "a", "c" }));
     ASSERT_NE(rowFor("c"), nullptr);
     EXPECT_EQ(rowFor("c")->secondLine(), "last words");
     EXPECT_EQ(rowFor("a")->secondLine(), "");
@@ -531,16 +529,16 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         QStringList navigations;
         bool toast;
     } cases[] = {
-        {"the open conversation", "/conversation/c1", 200, true, {"c0", "c2"}, {"/dashboard"}, false},
-        {"another conversation", "/conversation/c2", 200, true, {"c0", "c2"}, {}, false},
-        {"server refuses", "/conversation/c1", 500, true, {"c0", "c1", "c2"}, {}, true},
-        {"cancelled", "/conversation/c1", 200, false, {"c0", "c1", "c2"}, {}, false},
+        { "the open conversation", "/conversation/c1", 200, true, { "c0", "c2" }, { "/dashboard" }, false },
+        { "another conversation", "/conversation/c2", 200, true, { "c0", "c2" }, {}, false },
+        { "server refuses", "/conversation/c1", 500, true, { "c0", "c1", "c2" }, {}, true },
+        { "cancelled", "/conversation/c1", 200, false, { "c0", "c1", "c2" }, {}, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int status = c.status;
         service->route(Host::Api, "DELETE", "/conversations/:id",
-                       [status](const Request &) { return Response::text("{}", status, "application/json"); });
+            [status](const Request &) { return Response::text("{}", status, "application/json"); });
         make();
         sidebar->setLocation(c.location);
         QCoreApplication::processEvents();
@@ -565,7 +563,7 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         QStringList titles;
         for (AnimatedToast *toast : ToastQueue::instance().toasts())
             titles.append(toast->toast().title);
-        EXPECT_EQ(titles, c.toast ? QStringList{"Failed to delete conversation"} : QStringList{});
+        EXPECT_EQ(titles, c.toast ? QStringList { "Failed to delete conversation" } : QStringList {});
         // The spaced reload right after the first load does not run.
         EXPECT_EQ(sidebar->loadGeneration(), generation);
     }
@@ -574,11 +572,11 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
 TEST_F(AppSidebarTest, RowsOpenByEncodedIdAndEmptyIdsDoNothing)
 {
     serveList([](const Request &) {
-        return Response::json(page(QJsonArray{row("a/b?c", "Odd id"), row("", "No id")}, false));
+        return Response::json(page(QJsonArray { row("a/b?c", "Odd id"), row("", "No id") }, false));
     });
     make();
     click(rowFor("a/b?c"));
-    EXPECT_EQ(navigator.locations, QStringList{"/conversation/a%2Fb%3Fc"});
+    EXPECT_EQ(navigator.locations, QStringList { "/conversation/a%2Fb%3Fc" });
     sidebar->setLocation(navigator.locations.last());
     EXPECT_TRUE(rowFor("a/b?c")->isCurrent());
 
@@ -597,13 +595,13 @@ TEST(AppSidebarLocation, CurrentConversationFromQueryOrPath)
         const char *location;
         std::optional<QString> expected;
     } cases[] = {
-        {"/conversation/c1", QString("c1")},
-        {"/conversation/a%2Fb", QString("a/b")},
-        {"/unified-home?conversationId=c9&from=x", QString("c9")},
-        {"/conversation/c1?conversationId=c2", QString("c2")},
-        {"/unified-home", std::nullopt},
-        {"/conversation/c1/files", std::nullopt},
-        {"", std::nullopt},
+        { "/conversation/c1", QString("c1") },
+        { "/conversation/a%2Fb", QString("a/b") },
+        { "/unified-home?conversationId=c9&from=x", QString("c9") },
+        { "/conversation/c1?conversationId=c2", QString("c2") },
+        { "/unified-home", std::nullopt },
+        { "/conversation/c1/files", std::nullopt },
+        { "", std::nullopt },
     };
     for (const Case &c : cases)
         EXPECT_EQ(AppSidebar::conversationIdOf(c.location), c.expected) << c.location;
@@ -614,7 +612,7 @@ TEST_F(AppSidebarTest, FilterPopupStaysInsideSmallWindows)
     struct Case
     {
         int windowHeight;
-    } cases[] = {{800}, {420}, {300}};
+    } cases[] = { { 800 }, { 420 }, { 300 } };
     for (const Case &c : cases) {
         window.resize(900, c.windowHeight);
         make();
@@ -639,7 +637,7 @@ TEST_F(AppSidebarTest, ScreenshotsLightAndDark)
     PageTransitions::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         window.resize(1180, 760);
         auto *pane = new QWidget(&window);

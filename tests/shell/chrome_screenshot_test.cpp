@@ -2,29 +2,26 @@
 // document studio (light and dark, with unsaved edits and while saving), the
 // studio's missing-document page, the diagnostics copy sheet and upload
 // dialog over a page, and the onboarding frame wide and narrow.
+#include "async_wait.h"
 #include "fake_editor_session.h"
 #include "shell_screenshot_support.h"
-
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/page_top_bar.h"
-#include "theme/ui/chrome/page_transitions.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
 #include "widgets/studio/studio_scaffold.h"
 
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
-
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 namespace {
 using shellshots::settle;
@@ -46,8 +43,7 @@ public:
     Surface(std::function<QColor()> color, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_color(std::move(color))
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color()); }
@@ -71,14 +67,16 @@ QWidget *manuscript()
     auto *column = new QVBoxLayout(canvas);
     column->setContentsMargins(96, 48, 96, 48);
     column->setSpacing(14);
-    column->addWidget(text("Chapter 3: The long dry season", TextRole::HeadlineMedium,
-                           [] { return AppTheme::txtPrimary(); }, canvas));
-    column->addWidget(text("By the third week without rain the river had pulled back from its banks, and the "
-                           "co-operative met under the mango trees to decide which fields to give up.",
-                           TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
-    column->addWidget(text("Amara kept the minutes. She wrote down every number twice, once for the meeting "
-                           "and once for herself, because numbers were the only thing anyone agreed on.",
-                           TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addWidget(text(
+        "Chapter 3: The long dry season", TextRole::HeadlineMedium, [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addWidget(text(
+        "By the third week without rain the river had pulled back from its banks, and the "
+        "co-operative met under the mango trees to decide which fields to give up.",
+        TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
+    column->addWidget(text(
+        "Amara kept the minutes. She wrote down every number twice, once for the meeting "
+        "and once for herself, because numbers were the only thing anyone agreed on.",
+        TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, canvas));
     column->addStretch(1);
     return canvas;
 }
@@ -90,11 +88,13 @@ QWidget *aboutRail()
     auto *column = new QVBoxLayout(rail);
     column->setContentsMargins(20, 24, 20, 24);
     column->setSpacing(8);
-    column->addWidget(text("About this work", TextRole::LabelLarge, [] { return AppTheme::txtSecondary(); }, rail));
-    column->addWidget(text("A novel in twelve chapters · 41,200 words", TextRole::BodyMedium,
-                           [] { return AppTheme::txtPrimary(); }, rail));
-    column->addWidget(text("Last saved 12 minutes ago", TextRole::BodySmall, [] { return AppTheme::txtTertiary(); },
-                           rail));
+    column->addWidget(text(
+        "About this work", TextRole::LabelLarge, [] { return AppTheme::txtSecondary(); }, rail));
+    column->addWidget(text(
+        "A novel in twelve chapters · 41,200 words", TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); },
+        rail));
+    column->addWidget(text(
+        "Last saved 12 minutes ago", TextRole::BodySmall, [] { return AppTheme::txtTertiary(); }, rail));
     column->addStretch(1);
     return rail;
 }
@@ -105,9 +105,10 @@ QWidget *askDock()
     dock->setFixedHeight(56);
     auto *row = new QVBoxLayout(dock);
     row->setContentsMargins(24, 0, 24, 0);
-    row->addWidget(text("Ask me about this chapter…", TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); },
-                        dock),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        text(
+            "Ask me about this chapter…", TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); }, dock),
+        0, Qt::AlignVCenter);
     return dock;
 }
 } // namespace
@@ -119,7 +120,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
     ThemeProvider provider;
     ThemeController controller(&provider);
 
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? "dark" : "light";
 
@@ -155,9 +156,9 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         ModalHost::instance().resetForTesting();
 
         QWidget missingWindow;
-        windowLayout(missingWindow)->addWidget(new StudioMissingArtifactPage(
-            QStringLiteral("Document"), StudioMissingArtifactPage::kFileGlyph,
-            QStringLiteral("I couldn't open this document. It may have been moved or deleted."), &missingWindow));
+        windowLayout(missingWindow)
+            ->addWidget(new StudioMissingArtifactPage(QStringLiteral("Document"), StudioMissingArtifactPage::kFileGlyph,
+                QStringLiteral("I couldn't open this document. It may have been moved or deleted."), &missingWindow));
         missingWindow.resize(1100, 700);
         missingWindow.show();
         settle();
@@ -186,19 +187,20 @@ TEST(ChromeScreenshots, OnboardingFrameWideAndNarrow)
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? "dark" : "light";
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 64, 0, 0);
         column->setSpacing(12);
-        auto *heading = text("Let's set up your workspace", TextRole::HeadlineLarge,
-                             [] { return AppTheme::txtPrimary(); }, content);
+        auto *heading = text(
+            "Let's set up your workspace", TextRole::HeadlineLarge, [] { return AppTheme::txtPrimary(); }, content);
         heading->setAlignment(Qt::AlignHCenter);
         column->addWidget(heading);
-        auto *lead = text("Connect the places you already talk to people, and I'll learn how you work.",
-                          TextRole::BodyLarge, [] { return AppTheme::txtSecondary(); }, content);
+        auto *lead = text(
+            "Connect the places you already talk to people, and I'll learn how you work.", TextRole::BodyLarge,
+            [] { return AppTheme::txtSecondary(); }, content);
         lead->setAlignment(Qt::AlignHCenter);
         column->addWidget(lead);
         column->addStretch(1);
@@ -207,10 +209,10 @@ TEST(ChromeScreenshots, OnboardingFrameWideAndNarrow)
         strip->setFixedSize(320, 56);
         auto *stripRow = new QVBoxLayout(strip);
         stripRow->setContentsMargins(16, 8, 16, 8);
-        stripRow->addWidget(text("What I am learning", TextRole::LabelMedium, [] { return AppTheme::txtSecondary(); },
-                                 strip));
-        stripRow->addWidget(text("Reading your last 200 posts…", TextRole::BodySmall,
-                                 [] { return AppTheme::txtPrimary(); }, strip));
+        stripRow->addWidget(text(
+            "What I am learning", TextRole::LabelMedium, [] { return AppTheme::txtSecondary(); }, strip));
+        stripRow->addWidget(text(
+            "Reading your last 200 posts…", TextRole::BodySmall, [] { return AppTheme::txtPrimary(); }, strip));
 
         OnboardingChromeParams params;
         params.child = content;

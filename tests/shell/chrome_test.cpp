@@ -1,27 +1,25 @@
 // Page chrome, the top bars, the caption buttons and the rail, as widgets.
+#include "async_wait.h"
+#include "recording_ui_seams.h"
 #include "services/navigator.h"
-#include "state/shell_chrome_state.h"
-#include "theme/app_theme.h"
-#include "theme/ui/chrome/chrome_icon_button.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/window_caption_overlay.h"
+#include "state/modal_presence.h"
+#include "state/shell_chrome_state.h"
+#include "theme/app_theme.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/theme_control.h"
-#include "shell/window_caption_overlay.h"
-#include "state/modal_presence.h"
-
-#include "async_wait.h"
-#include "recording_ui_seams.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 namespace {
 class PoppableNavigator : public RecordingNavigator
@@ -50,10 +48,10 @@ TEST(PageChromeRegistry, LastPushedWinsAndPopsReveal)
 {
     auto &r = PageChromeRegistry::instance();
     r.resetForTesting();
-    auto a = r.push({QStringLiteral("A")});
-    auto b = r.push({QStringLiteral("B")});
+    auto a = r.push({ QStringLiteral("A") });
+    auto b = r.push({ QStringLiteral("B") });
     EXPECT_EQ(r.current().title, "B");
-    r.replace(a, {QStringLiteral("A2")});
+    r.replace(a, { QStringLiteral("A2") });
     EXPECT_EQ(r.current().title, "B");
     r.pop(a);
     EXPECT_EQ(r.current().title, "B");
@@ -65,10 +63,10 @@ TEST(PageChromeRegistry, LastPushedWinsAndPopsReveal)
     QSignalSpy spy(&r, &PageChromeRegistry::currentChanged);
     QAction one(QStringLiteral("One"));
     {
-        PageScaffold page({QStringLiteral("T"), {&one}});
-        page.update({QStringLiteral("T"), {&one}});
+        PageScaffold page({ QStringLiteral("T"), { &one } });
+        page.update({ QStringLiteral("T"), { &one } });
         EXPECT_EQ(spy.count(), 1);
-        page.update({QStringLiteral("T2"), {&one}});
+        page.update({ QStringLiteral("T2"), { &one } });
         EXPECT_EQ(spy.count(), 2);
     }
     EXPECT_EQ(r.depth(), 0);
@@ -88,7 +86,7 @@ TEST(PageTopBar, BackPrefersOnBackThenPopThenFallback)
     PoppableNavigator nav;
     PageTopBar bar;
     bar.triggerBack();
-    EXPECT_EQ(nav.locations, QStringList{"/dashboard"});
+    EXPECT_EQ(nav.locations, QStringList { "/dashboard" });
     nav.pops = true;
     bar.triggerBack();
     EXPECT_EQ(nav.popped, 1);
@@ -110,7 +108,7 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
     });
     QAction save(QStringLiteral("Save"));
     {
-        PageScaffold page({QStringLiteral("Tasks"), {&save}});
+        PageScaffold page({ QStringLiteral("Tasks"), { &save } });
         topBar.rebuildNow();
         const auto actions = topBar.actionWidgets();
         ASSERT_EQ(actions.size(), 3);
@@ -122,14 +120,14 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
         EXPECT_EQ(nav.locations.last(), "/profile/help?topic=goalsStrategy");
     }
     {
-        PageScaffold page({QStringLiteral("Home"), {}, std::nullopt, {}, true});
+        PageScaffold page({ QStringLiteral("Home"), {}, std::nullopt, {}, true });
         nav.pops = true;
         topBar.rebuildNow();
         EXPECT_EQ(topBar.actionWidgets().size(), 1); // toggles hidden, help stays
         EXPECT_FALSE(topBar.bar()->backButton()->isHidden());
     }
     {
-        PageScaffold page({QStringLiteral("Top"), {}, false});
+        PageScaffold page({ QStringLiteral("Top"), {}, false });
         topBar.rebuildNow();
         EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // showBack false beats canPop
     }
@@ -144,10 +142,14 @@ TEST(CaptionButtons, ColourTable)
         QRgb bg, glyph;
     };
     const Case cases[] = {
-        {true, true, false, false, 0xFFC42B1C, 0xFFFFFFFF}, {true, false, true, true, 0xFFC42B1C, 0xFFFFFFFF},
-        {false, false, true, false, 0x06000000, 0xE4000000}, {false, false, true, true, 0x0BFFFFFF, 0xFFFFFFFF},
-        {false, true, false, false, 0x0A000000, 0xE4000000}, {false, true, false, true, 0x0FFFFFFF, 0xFFFFFFFF},
-        {false, false, false, false, 0x00000000, 0xE4000000}, {true, false, false, true, 0x00000000, 0xE4FFFFFF},
+        { true, true, false, false, 0xFFC42B1C, 0xFFFFFFFF },
+        { true, false, true, true, 0xFFC42B1C, 0xFFFFFFFF },
+        { false, false, true, false, 0x06000000, 0xE4000000 },
+        { false, false, true, true, 0x0BFFFFFF, 0xFFFFFFFF },
+        { false, true, false, false, 0x0A000000, 0xE4000000 },
+        { false, true, false, true, 0x0FFFFFFF, 0xFFFFFFFF },
+        { false, false, false, false, 0x00000000, 0xE4000000 },
+        { true, false, false, true, 0x00000000, 0xE4FFFFFF },
     };
     for (const Case &c : cases) {
         const auto colors = CaptionButton::colorsFor(c.close, c.hovered, c.pressed, c.dark);
@@ -202,8 +204,8 @@ TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)
     rail.setScopeSubjects(2, QStringLiteral("North farm"));
     EXPECT_EQ(rail.iconFor(ShellMode::Scope)->label(), "North farm");
 
-    const std::pair<const char *, std::optional<ShellMode>> selections[] = {
-        {"/tasks", ShellMode::CommandCenter}, {"/settings/accounts", ShellMode::Setup}, {"/help", std::nullopt}};
+    const std::pair<const char *, std::optional<ShellMode>> selections[] = { { "/tasks", ShellMode::CommandCenter },
+        { "/settings/accounts", ShellMode::Setup }, { "/help", std::nullopt } };
     for (const auto &[path, mode] : selections) {
         rail.setCurrentPath(path);
         for (RailIcon *icon : rail.visibleModeIcons())

@@ -1,26 +1,23 @@
 // The diagnostics copy sheet and the log-upload dialog as the user meets
 // them: the rows shown, what a tap copies (never a whole token) and tells,
 // and the upload's outcomes over loopback HTTP with the dialog on screen.
+#include "async_wait.h"
 #include "recording_ui_seams.h"
 #include "routes/upload_routes.h"
-#include "upload/upload_fixture.h"
-
 #include "services/clipboard.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "upload/upload_fixture.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
-
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 class RecordingClipboard : public Clipboard
@@ -81,8 +78,8 @@ TEST(DiagnosticsCopySheet, RowsShowWhatCanBeCopied)
         QString userIdSubtitle, versionSubtitle;
     };
     const Case cases[] = {
-        {"signed in", {QStringLiteral("U1"), QStringLiteral("Ada")}, "v1.4.0 (212)", true, "U1", "v1.4.0 (212)"},
-        {"nobody, no version", {std::nullopt, QStringLiteral("You")}, "", false, "", ""},
+        { "signed in", { QStringLiteral("U1"), QStringLiteral("Ada") }, "v1.4.0 (212)", true, "U1", "v1.4.0 (212)" },
+        { "nobody, no version", { std::nullopt, QStringLiteral("You") }, "", false, "", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,21 +134,22 @@ TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
 
     // Only the sheet's own notices count: a shell built by an earlier test
     // may still report its failed list fetch here.
-    const auto sheetNotices = [&] { return notices.titles().filter(QRegularExpression(QStringLiteral("[Cc]opied|token"))); };
+    const auto sheetNotices
+        = [&] { return notices.titles().filter(QRegularExpression(QStringLiteral("[Cc]opied|token"))); };
     tap(sheet->rows()[1]);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
     EXPECT_EQ(topModal(), nullptr);
-    EXPECT_EQ(clipboard.copied, QStringList{maskAccessToken(token)});
+    EXPECT_EQ(clipboard.copied, QStringList { maskAccessToken(token) });
     EXPECT_FALSE(clipboard.copied.first().contains(QStringLiteral("secret")));
     EXPECT_TRUE(clipboard.copied.first().endsWith(QStringLiteral("XyZ9")));
-    EXPECT_EQ(sheetNotices(), QStringList{"Copied Auth Token"});
+    EXPECT_EQ(sheetNotices(), QStringList { "Copied Auth Token" });
 
     // No token stored: nothing is copied and the page is told.
     notices.toasts.clear();
     showCopyOptionsSheet(host.page, nullptr, tokenReads(QString()));
     tap(topModal()->findChild<CopyOptionsSheet *>()->rows()[1]);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
-    EXPECT_EQ(sheetNotices(), QStringList{"No auth token found"});
+    EXPECT_EQ(sheetNotices(), QStringList { "No auth token found" });
     EXPECT_EQ(clipboard.copied.size(), 1);
 }
 
@@ -185,8 +183,9 @@ TEST_F(LogUploadDialogTest, OutcomesCloseTheDialogAndAreToldOnce)
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"uploaded", std::nullopt, "Logs uploaded", std::nullopt},
-        {"server error", 500, "Failed to upload logs", QStringLiteral("Exception: Upload failed with status code: 500")},
+        { "uploaded", std::nullopt, "Logs uploaded", std::nullopt },
+        { "server error", 500, "Failed to upload logs",
+            QStringLiteral("Exception: Upload failed with status code: 500") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,8 +217,8 @@ TEST_F(LogUploadDialogTest, OutcomesCloseTheDialogAndAreToldOnce)
 
 TEST_F(LogUploadDialogTest, ADismissedDialogStillTellsTheOutcomeAndClosesNothingElse)
 {
-    ModalOverlay *underneath = openElegantConfirm(host.page, {.title = QStringLiteral("Keep me"),
-                                                              .confirmLabel = QStringLiteral("OK")});
+    ModalOverlay *underneath
+        = openElegantConfirm(host.page, { .title = QStringLiteral("Keep me"), .confirmLabel = QStringLiteral("OK") });
     fake::Fault slow;
     slow.delayMs = 150;
     service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
@@ -229,7 +228,7 @@ TEST_F(LogUploadDialogTest, ADismissedDialogStillTellsTheOutcomeAndClosesNothing
     EXPECT_TRUE(topModal()->requestClose()); // a tap outside
     EXPECT_EQ(topModal(), underneath);
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
-    EXPECT_EQ(notices.titles(), QStringList{"Logs uploaded"});
+    EXPECT_EQ(notices.titles(), QStringList { "Logs uploaded" });
     EXPECT_EQ(topModal(), underneath);
     EXPECT_TRUE(underneath->isOpen());
 }

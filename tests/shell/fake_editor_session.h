@@ -3,7 +3,6 @@
 #include "services/documents/editor_session_contract.h"
 
 #include <QCoroSignal>
-
 #include <stdexcept>
 
 // An edit session whose save is scripted: it succeeds (and reports clean),
@@ -17,8 +16,7 @@ public:
 
     explicit FakeEditorSession(bool dirty = false)
         : m_dirty(dirty)
-    {
-    }
+    { }
 
     bool isDirty() const override { return m_dirty; }
     void setDirty(bool dirty)

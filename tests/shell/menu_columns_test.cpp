@@ -1,27 +1,24 @@
 // The shell's menu columns: the menu data as each role sees it, selection by
 // location, the provider entries of the setup menu, the scope column's
 // grouping, and screenshots of the shell with a menu column open.
-#include "shell_screenshot_support.h"
-
+#include "async_wait.h"
 #include "pages/fallback/placeholder_page.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "services/menu_counts_bus.h"
+#include "shell/desktop_shell.h"
+#include "shell/menu_columns.h"
+#include "shell_screenshot_support.h"
 #include "state/auth_state.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
-#include "shell/desktop_shell.h"
-#include "shell/menu_columns.h"
 #include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "utils/permission_utils.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
 
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
-
 #include <QJsonObject>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 
@@ -85,22 +82,22 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
         QStringList analytics;
         bool digests;
     };
-    const QStringList allReports{"Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
-                                 "Your Social Media"};
-    const QStringList allAnalytics{"My Broadcasts", "Your SM Analytics", "Campaigns"};
+    const QStringList allReports { "Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
+        "Your Social Media" };
+    const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns" };
     const Case cases[] = {
-        {"own workspace", std::nullopt, allReports, allAnalytics, true},
-        {"member with every permission", QStringList{}, allReports, allAnalytics, true},
-        {"member without analytics_access", QStringList{"analytics_access"},
-         {"Subjects I'm Tracking", "Goals we are pursuing"}, {"My Broadcasts"}, true},
-        {"member without digest_view", QStringList{"digest_view"}, allReports, allAnalytics, false},
+        { "own workspace", std::nullopt, allReports, allAnalytics, true },
+        { "member with every permission", QStringList {}, allReports, allAnalytics, true },
+        { "member without analytics_access", QStringList { "analytics_access" },
+            { "Subjects I'm Tracking", "Goals we are pursuing" }, { "My Broadcasts" }, true },
+        { "member without digest_view", QStringList { "digest_view" }, allReports, allAnalytics, false },
     };
     for (const Case &c : cases) {
         TeamContextViewModel team;
         if (c.refused)
             await(team.setCurrentTeam("L1", memberWithout(*c.refused)));
         const auto allowed = [&team](const QString &p) {
-            return PermissionUtils::hasPermission(RouteContext{&team, 0, {}}, p);
+            return PermissionUtils::hasPermission(RouteContext { &team, 0, {} }, p);
         };
         const QList<MenuSection> shown = MenuData::filterByPermission(MenuData::commandCenterSections(), allowed);
         ASSERT_NE(section(shown, "REPORTS ON"), nullptr) << c.name;
@@ -119,8 +116,8 @@ TEST(MenuColumns, UploadLogsOnlyForAdministrators)
         std::optional<QString> role;
         bool listed;
     };
-    const Case cases[] = {
-        {QString("ADMIN"), true}, {QString("debug"), true}, {QString("MEMBER"), false}, {std::nullopt, false}};
+    const Case cases[] = { { QString("ADMIN"), true }, { QString("debug"), true }, { QString("MEMBER"), false },
+        { std::nullopt, false } };
     for (const Case &c : cases) {
         int taps = 0;
         const QList<MenuSection> sections = MenuData::settingsMenuSections(c.role, [&taps](QWidget *) { ++taps; });
@@ -145,15 +142,15 @@ TEST(MenuColumns, SelectionByLocation)
         bool selected;
     };
     const Case cases[] = {
-        {"/analytics", "/analytics/campaigns", true},
-        {"/analytics/campaigns", "/analytics/campaigns", true},
-        {"/tasks", "/tasks-old", false},
-        {"/tasks", "/tasks?filter=x", true},
-        {"/input-streams?provider=youtube", "/input-streams?provider=youtube&x=1", true},
-        {"/input-streams?provider=youtube", "/input-streams", false},
-        {"/input-streams?provider=youtube", "/input-streams?provider=twitter", false},
-        {"/input-streams?provider=meta_ads", "/input-streams?provider=meta%5Fads", true},
-        {"/profile/instructions/x", "/profile", false},
+        { "/analytics", "/analytics/campaigns", true },
+        { "/analytics/campaigns", "/analytics/campaigns", true },
+        { "/tasks", "/tasks-old", false },
+        { "/tasks", "/tasks?filter=x", true },
+        { "/input-streams?provider=youtube", "/input-streams?provider=youtube&x=1", true },
+        { "/input-streams?provider=youtube", "/input-streams", false },
+        { "/input-streams?provider=youtube", "/input-streams?provider=twitter", false },
+        { "/input-streams?provider=meta_ads", "/input-streams?provider=meta%5Fads", true },
+        { "/profile/instructions/x", "/profile", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(MenuData::isSelected(c.route, c.location), c.selected) << c.route << " at " << c.location;
@@ -169,11 +166,12 @@ TEST(MenuColumns, ProviderEntriesOfTheSetupMenu)
         QStringList labels;
     };
     const Case cases[] = {
-        {"before the counts loaded", false, countsWithStreams({{"youtube", 2}}), {}},
-        {"scrambled, zero and unknown", true,
-         countsWithStreams({{"webhook_generic", 1}, {"tiktok", 5}, {"youtube", 2}, {"twitter", 0}, {"meta_ads", 3}}),
-         {"YouTube", "Meta Ads", "Webhook"}},
-        {"nothing watched", true, MenuCounts(), {}},
+        { "before the counts loaded", false, countsWithStreams({ { "youtube", 2 } }), {} },
+        { "scrambled, zero and unknown", true,
+            countsWithStreams(
+                { { "webhook_generic", 1 }, { "tiktok", 5 }, { "youtube", 2 }, { "twitter", 0 }, { "meta_ads", 3 } }),
+            { "YouTube", "Meta Ads", "Webhook" } },
+        { "nothing watched", true, MenuCounts(), {} },
     };
     for (const Case &c : cases) {
         const QList<MenuItem> items = MenuData::dynamicItems(c.loaded, c.counts);
@@ -185,10 +183,10 @@ TEST(MenuColumns, ProviderEntriesOfTheSetupMenu)
         }
     }
     // They land at the end of "WHAT I AM TRACKING".
-    const QList<MenuItem> items = MenuData::dynamicItems(true, countsWithStreams({{"news", 4}}));
+    const QList<MenuItem> items = MenuData::dynamicItems(true, countsWithStreams({ { "news", 4 } }));
     const QList<MenuSection> setup = MenuData::setupMenuSections(items);
-    EXPECT_EQ(labelsOf(section(setup, "WHAT I AM TRACKING")->items),
-              (QStringList{"What you run", "Competitors", "News"}));
+    EXPECT_EQ(
+        labelsOf(section(setup, "WHAT I AM TRACKING")->items), (QStringList { "What you run", "Competitors", "News" }));
     EXPECT_EQ(items.first().route, "/input-streams?provider=news");
 }
 
@@ -204,7 +202,7 @@ TEST(MenuColumns, TilesShowCountsAboveZeroAndMarkTheLocation)
         // Nothing has loaded: every count is 0, so no chip.
         EXPECT_EQ(tile->chipCount(), 0) << tile->item().label.toStdString();
     }
-    EXPECT_EQ(selected, (QStringList{"Your SM Analytics", "Campaigns"}));
+    EXPECT_EQ(selected, (QStringList { "Your SM Analytics", "Campaigns" }));
     EXPECT_EQ(column.sectionLabels().size(), 7);
 }
 
@@ -219,29 +217,26 @@ TEST(MenuColumns, ScopeHeaderAndGroups)
         QStringList rows;
     };
     const Case cases[] = {
-        {"none", {}, "What you run", {}, {"Everything you run"}},
-        {"farms only",
-         {subject("f2", "beta", "FARM"), subject("f1", "Alpha", "FARM"), subject("f3", "gamma", "FARM")},
-         "Pick a farm",
-         {},
-         {"Everything you run", "Alpha", "beta", "gamma", "+ Add another farm"}},
-        {"regions and organizations",
-         {subject("o1", "Zeta branch", "ORGANIZATION"), subject("r1", "North", "REGION"),
-          subject("o2", "alpha branch", "ORGANIZATION")},
-         "Pick a place you run",
-         {"Branchs", "Constituencys"},
-         {"Everything you run", "alpha branch", "Zeta branch", "+ Add another branch", "North",
-          "+ Add another constituency"}},
-        {"unknown category", {subject("s1", "Corner", "STORE")}, "Pick a place", {},
-         {"Everything you run", "Corner", "+ Add another place"}},
-        {"site, lower case", {subject("p1", "Yard", "place")}, "Pick a site", {},
-         {"Everything you run", "Yard", "+ Add another site"}},
+        { "none", {}, "What you run", {}, { "Everything you run" } },
+        { "farms only",
+            { subject("f2", "beta", "FARM"), subject("f1", "Alpha", "FARM"), subject("f3", "gamma", "FARM") },
+            "Pick a farm", {}, { "Everything you run", "Alpha", "beta", "gamma", "+ Add another farm" } },
+        { "regions and organizations",
+            { subject("o1", "Zeta branch", "ORGANIZATION"), subject("r1", "North", "REGION"),
+                subject("o2", "alpha branch", "ORGANIZATION") },
+            "Pick a place you run", { "Branchs", "Constituencys" },
+            { "Everything you run", "alpha branch", "Zeta branch", "+ Add another branch", "North",
+                "+ Add another constituency" } },
+        { "unknown category", { subject("s1", "Corner", "STORE") }, "Pick a place", {},
+            { "Everything you run", "Corner", "+ Add another place" } },
+        { "site, lower case", { subject("p1", "Yard", "place") }, "Pick a site", {},
+            { "Everything you run", "Yard", "+ Add another site" } },
     };
     for (const Case &c : cases) {
         const auto groups = ScopeMenu::groupByCategory(ScopeMenu::alphabetical(c.subjects));
         EXPECT_EQ(ScopeMenu::headerLabel(groups), c.header) << c.name;
         QStringList headings;
-        QStringList rows{"Everything you run"};
+        QStringList rows { "Everything you run" };
         for (const auto &[category, members] : groups) {
             if (groups.size() >= 2)
                 headings.append(ScopeMenu::groupHeading(category));
@@ -261,7 +256,7 @@ TEST(MenuColumns, ScopeColumnFollowsTheHolder)
     EXPECT_EQ(column.headerText(), "What you run");
     await(scope.setCurrent(QString("f1")));
     // setCurrent notifies: the column rebuilt, still without subjects.
-    EXPECT_EQ(column.rowTexts(), QStringList{"Everything you run"});
+    EXPECT_EQ(column.rowTexts(), QStringList { "Everything you run" });
     await(scope.setCurrent(std::nullopt));
 }
 
@@ -272,7 +267,7 @@ TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
     ThemeController controller(&provider);
     MenuCountsBus::instance().resetForTesting();
 
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         RouteDef goals;
         goals.pattern = QStringLiteral("/goals");

@@ -2,21 +2,18 @@
 // theme, and the ingestion strip moving between the column and its floating
 // place as the window crosses 840 pixels, as the same widget.
 #include "recording_ui_seams.h"
-
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "widgets/debug_console.h" // debug_console_mount.h needs the full type
 #include "widgets/debug_console_mount.h"
-#include "theme/ui/chrome/page_top_bar.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 // The bar's action buttons' names, left to right.
@@ -24,9 +21,8 @@ QStringList actionNames(PageTopBar *bar)
 {
     QList<ChromeIconButton *> buttons = bar->findChildren<ChromeIconButton *>();
     buttons.removeAll(bar->backButton());
-    std::sort(buttons.begin(), buttons.end(), [bar](QWidget *a, QWidget *b) {
-        return a->mapTo(bar, QPoint()).x() < b->mapTo(bar, QPoint()).x();
-    });
+    std::sort(buttons.begin(), buttons.end(),
+        [bar](QWidget *a, QWidget *b) { return a->mapTo(bar, QPoint()).x() < b->mapTo(bar, QPoint()).x(); });
     QStringList names;
     for (ChromeIconButton *button : buttons)
         names << button->objectName();
@@ -42,8 +38,8 @@ TEST(OnboardingChrome, BarActionsAndBack)
         QStringList actions;
     };
     const Case cases[] = {
-        {true, {"onboardingSkipAction", "themeToggleAction", "terminalToggleAction", "helpContactAction"}},
-        {false, {"themeToggleAction", "terminalToggleAction", "helpContactAction"}},
+        { true, { "onboardingSkipAction", "themeToggleAction", "terminalToggleAction", "helpContactAction" } },
+        { false, { "themeToggleAction", "terminalToggleAction", "helpContactAction" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.showSkip ? "with skip" : "without skip");
@@ -66,7 +62,7 @@ TEST(OnboardingChrome, BarActionsAndBack)
         OnboardingChromeShell shell(params);
         EXPECT_FALSE(shell.topBar()->backButton()->isHidden());
         shell.topBar()->triggerBack(); // nothing to pop back to
-        EXPECT_EQ(navigator.locations, QStringList{"/dashboard"});
+        EXPECT_EQ(navigator.locations, QStringList { "/dashboard" });
     }
     int backs = 0;
     OnboardingChromeParams params;
@@ -85,7 +81,7 @@ TEST(OnboardingChrome, WashStopsPerTheme)
         bool dark;
         qreal accentAlpha, blackAlpha;
     };
-    const Case cases[] = {{false, 0.03, 0.02}, {true, 0.05, 0.1}};
+    const Case cases[] = { { false, 0.03, 0.02 }, { true, 0.05, 0.1 } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         const QGradientStops stops = OnboardingChromeShell::washStops(c.dark);
@@ -120,7 +116,8 @@ TEST(OnboardingChrome, TheIngestionStripMovesAcross840AsTheSameWidget)
         int width;
         bool floats;
     };
-    const Step steps[] = {{839, false}, {840, true}, {1200, true}, {839, false}, {600, false}, {840, true}};
+    const Step steps[]
+        = { { 839, false }, { 840, true }, { 1200, true }, { 839, false }, { 600, false }, { 840, true } };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.width);
         shell.resize(step.width, 700);

@@ -1,8 +1,8 @@
 // Writes PNGs of the shell with the kit's overlays open (toast, confirm
 // dialog, sheet) at 1280×800 and at a compact width, and of a scaffolded
 // page on both layouts with its drawer, in light and dark.
+#include "async_wait.h"
 #include "shell_screenshot_support.h"
-
 #include "state/auth_state.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
@@ -10,23 +10,20 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/page_chrome.h"
-#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/toast.h"
-
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 namespace {
 using shellshots::shotPath;
@@ -54,9 +51,10 @@ QWidget *reportBody()
     headingRow->setContentsMargins(room.left(), 0, room.right(), 4);
     headingRow->addWidget(label(QStringLiteral("This week at a glance"), TextRole::HeadlineSmall));
     column->addWidget(heading);
-    const QStringList items{QStringLiteral("Footfall rose 12% on the weekend; Saturday afternoon was the busiest slot."),
-                            QStringLiteral("Two reviews mention slow checkout. I drafted replies for you to approve."),
-                            QStringLiteral("The spring campaign reached 4,210 people and brought 38 new followers.")};
+    const QStringList items { QStringLiteral(
+                                  "Footfall rose 12% on the weekend; Saturday afternoon was the busiest slot."),
+        QStringLiteral("Two reviews mention slow checkout. I drafted replies for you to approve."),
+        QStringLiteral("The spring campaign reached 4,210 people and brought 38 new followers.") };
     for (const QString &text : items) {
         auto *inner = new QWidget;
         auto *innerColumn = new QVBoxLayout(inner);
@@ -95,7 +93,8 @@ std::vector<RouteDef> reportRoute()
 // The shell window with the kit's toasts and modals hosted in it.
 struct ShellWindow : shellshots::ShellWindow
 {
-    ShellWindow() : shellshots::ShellWindow(reportRoute(), ThemeControl::Mode::Light)
+    ShellWindow()
+        : shellshots::ShellWindow(reportRoute(), ThemeControl::Mode::Light)
     {
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
@@ -109,9 +108,10 @@ struct ShellWindow : shellshots::ShellWindow
 
 void openDialogAndToast(QWidget *window)
 {
-    openElegantConfirm(window, {.title = QStringLiteral("Archive this conversation?"),
-                                .confirmLabel = QStringLiteral("Archive"),
-                                .body = QStringLiteral("It leaves your list but stays searchable.")});
+    openElegantConfirm(window,
+        { .title = QStringLiteral("Archive this conversation?"),
+            .confirmLabel = QStringLiteral("Archive"),
+            .body = QStringLiteral("It leaves your list but stays searchable.") });
     showSuccess(nullptr, QStringLiteral("Plan saved"), QStringLiteral("I added it to this week's tasks."));
 }
 
@@ -119,8 +119,8 @@ void openSheet(QWidget *window)
 {
     auto *content = label(QStringLiteral("Choose who should own this task. I will let them know and add it to "
                                          "their list."),
-                          TextRole::BodyMedium, true);
-    openElegantSheet(window, content, {.title = QStringLiteral("Assign to")});
+        TextRole::BodyMedium, true);
+    openElegantSheet(window, content, { .title = QStringLiteral("Assign to") });
 }
 } // namespace
 
@@ -130,7 +130,7 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         AuthState::instance().setAuthenticated(true);
@@ -169,7 +169,7 @@ TEST(ScaffoldScreenshots, ExpandedInTheShellCompactWithItsDrawer)
     PageTransitions::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
         AuthState::instance().setAuthenticated(true);

@@ -2,19 +2,17 @@
 // the team and its permissions and the window width decide where a location
 // lands, what the log file gets and whether "Access denied" shows.
 #include "app/app_router.h"
+#include "async_wait.h"
 #include "config/routing/route_access.h"
 #include "models/team_member_permissions.h"
+#include "recording_ui_seams.h"
+#include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
-#include "shell/shell_frame.h"
 #include "view_models/team_context_view_model.h"
 
-#include "async_wait.h"
-#include "recording_ui_seams.h"
-
-#include <gtest/gtest.h>
-
 #include <QLabel>
+#include <gtest/gtest.h>
 
 namespace {
 RouteDef rootPage(QString pattern, std::optional<QString> family = std::nullopt, std::vector<RouteDef> children = {})
@@ -41,15 +39,15 @@ RouteDef redirectTo(QString pattern, QString to, std::optional<QString> family =
 RouteTree appLikeTree()
 {
     RouteTree t;
-    for (const char *path : {"/login", "/collect-email", "/contact", "/reset-password", "/onboarding/welcome",
-                             "/dashboard", "/unified-home"})
+    for (const char *path : { "/login", "/collect-email", "/contact", "/reset-password", "/onboarding/welcome",
+             "/dashboard", "/unified-home" })
         t.add(rootPage(QString::fromLatin1(path)));
     t.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact")));
     t.add(rootPage(QStringLiteral("/tasks"), QStringLiteral("/tasks")));
     t.add(rootPage(QStringLiteral("/tasks/:id"), QStringLiteral("/tasks")));
     t.add(rootPage(QStringLiteral("/team"), QStringLiteral("/team"),
-                   {rootPage(QStringLiteral("member/:userId"), QStringLiteral("/team"),
-                             {rootPage(QStringLiteral("edit"), QStringLiteral("/team"))})}));
+        { rootPage(QStringLiteral("member/:userId"), QStringLiteral("/team"),
+            { rootPage(QStringLiteral("edit"), QStringLiteral("/team")) }) }));
     t.add(rootPage(QStringLiteral("/goals"), QStringLiteral("/goals")));
     t.add(redirectTo(QStringLiteral("/goals/:id"), QStringLiteral("/goals"), QStringLiteral("/goals")));
     t.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), QStringLiteral("/reports")));
@@ -79,36 +77,36 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
         Team team;
         int width;
         QString location;
-        QString final;       // where the router ends up (not-found shows the asked location)
+        QString final; // where the router ends up (not-found shows the asked location)
         bool notFound;
-        QString logLine;     // the first "[ROUTER]" line, if any
+        QString logLine; // the first "[ROUTER]" line, if any
         bool accessDenied;
     };
     const Case cases[] = {
-        {false, false, Team::Own, 1280, "/tasks/42", "/login", false,
-         "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false},
+        { false, false, Team::Own, 1280, "/tasks/42", "/login", false,
+            "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false },
         // A token in a location never reaches the log: only the route's pattern is written.
         // (The reset link itself is open to signed-out users.)
-        {false, false, Team::Own, 1280, "/tasks/42?token=s3cr3t&email=a%40b.c", "/login", false,
-         "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false},
-        {false, false, Team::Own, 1280, "/nope?access_token=s3cr3t", "/login", false,
-         "[ROUTER] Redirecting to /login: fullPath= loggedIn=false", false},
-        {false, false, Team::Own, 1280, "/collect-email?state=abc", "/collect-email?state=abc", false, "", false},
-        {false, false, Team::Own, 1280, "/help", "/contact", false, "", false},
-        {false, false, Team::Own, 1280, "/onboarding/welcome", "/onboarding/welcome", false, "", false},
+        { false, false, Team::Own, 1280, "/tasks/42?token=s3cr3t&email=a%40b.c", "/login", false,
+            "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false", false },
+        { false, false, Team::Own, 1280, "/nope?access_token=s3cr3t", "/login", false,
+            "[ROUTER] Redirecting to /login: fullPath= loggedIn=false", false },
+        { false, false, Team::Own, 1280, "/collect-email?state=abc", "/collect-email?state=abc", false, "", false },
+        { false, false, Team::Own, 1280, "/help", "/contact", false, "", false },
+        { false, false, Team::Own, 1280, "/onboarding/welcome", "/onboarding/welcome", false, "", false },
         // Signed in inside a team: home follows the window width.
-        {true, false, Team::MemberWithTasks, 1280, "/", "/dashboard", false, "", false},
-        {true, false, Team::MemberWithTasks, 700, "/login", "/unified-home", false, "", false},
-        {true, true, Team::MemberWithTasks, 1280, "/login", "/login", false, "", false},
-        {true, false, Team::MemberWithTasks, 1280, "/tasks/42", "/tasks/42", false, "", false},
-        {true, false, Team::MemberWithout, 1280, "/tasks/42", "/dashboard", false, "", true},
-        {true, false, Team::MemberWithout, 700, "/team/member/u1/edit", "/unified-home", false, "", true},
-        {true, false, Team::MemberWithout, 1280, "/goals/7", "/dashboard", false, "", true},
-        {true, false, Team::MemberWithout, 1280, "/reports", "/reports/by-subject", false, "", false},
+        { true, false, Team::MemberWithTasks, 1280, "/", "/dashboard", false, "", false },
+        { true, false, Team::MemberWithTasks, 700, "/login", "/unified-home", false, "", false },
+        { true, true, Team::MemberWithTasks, 1280, "/login", "/login", false, "", false },
+        { true, false, Team::MemberWithTasks, 1280, "/tasks/42", "/tasks/42", false, "", false },
+        { true, false, Team::MemberWithout, 1280, "/tasks/42", "/dashboard", false, "", true },
+        { true, false, Team::MemberWithout, 700, "/team/member/u1/edit", "/unified-home", false, "", true },
+        { true, false, Team::MemberWithout, 1280, "/goals/7", "/dashboard", false, "", true },
+        { true, false, Team::MemberWithout, 1280, "/reports", "/reports/by-subject", false, "", false },
         // The own workspace passes every family.
-        {true, false, Team::Own, 1280, "/tasks/42", "/tasks/42", false, "", false},
-        {true, false, Team::Own, 1280, "/goals/7", "/goals", false, "", false},
-        {true, false, Team::MemberWithTasks, 1280, "/nope", "/nope", true, "", false},
+        { true, false, Team::Own, 1280, "/tasks/42", "/tasks/42", false, "", false },
+        { true, false, Team::Own, 1280, "/goals/7", "/goals", false, "", false },
+        { true, false, Team::MemberWithTasks, 1280, "/nope", "/nope", true, "", false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.location.toStdString());

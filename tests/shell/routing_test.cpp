@@ -5,9 +5,8 @@
 #include "config/routing/redirect_engine.h"
 #include "config/routing/route_access.h"
 
-#include <gtest/gtest.h>
-
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 RouteDef page(QString pattern, std::optional<QString> family = std::nullopt, std::vector<RouteDef> children = {})
@@ -43,8 +42,8 @@ RouteTree sampleTree()
     t.add(page(QStringLiteral("/tasks"), QStringLiteral("/tasks")));
     t.add(page(QStringLiteral("/tasks/:id"), QStringLiteral("/tasks")));
     t.add(page(QStringLiteral("/team"), QStringLiteral("/team"),
-               {page(QStringLiteral("member/:userId"), QStringLiteral("/team"),
-                     {page(QStringLiteral("edit"), QStringLiteral("/team"))})}));
+        { page(QStringLiteral("member/:userId"), QStringLiteral("/team"),
+            { page(QStringLiteral("edit"), QStringLiteral("/team")) }) }));
     t.add(page(QStringLiteral("/goals"), QStringLiteral("/goals")));
     t.add(redirect(QStringLiteral("/goals/:id"), QStringLiteral("/goals"), QStringLiteral("/goals")));
     t.add(redirect(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), QStringLiteral("/reports")));
@@ -73,7 +72,7 @@ TEST(QueryCodec, EncodesSpacesAsPlusAndKeepsLiteralPlus)
     {
         QString text, encoded;
     };
-    const Case cases[] = {{"a b&c", "a+b%26c"}, {"1+1", "1%2B1"}, {"ü/?=", "%C3%BC%2F%3F%3D"}, {"", ""}};
+    const Case cases[] = { { "a b&c", "a+b%26c" }, { "1+1", "1%2B1" }, { "ü/?=", "%C3%BC%2F%3F%3D" }, { "", "" } };
     for (const Case &c : cases) {
         EXPECT_EQ(encodeQueryComponent(c.text), c.encoded) << c.text.toStdString();
         EXPECT_EQ(decodeQueryComponent(c.encoded), c.text) << c.encoded.toStdString();
@@ -100,11 +99,11 @@ TEST(RouteTree, WholeSegmentsLiteralsFirstChildrenNested)
         QHash<QString, QString> params;
     };
     const Case cases[] = {
-        {"/contacts/new", "/contacts/new", {}},
-        {"/contacts/c9", "/contacts/:id", {{"id", "c9"}}},
-        {"/tasks/42", "/tasks/:id", {{"id", "42"}}},
-        {"/team/member/u1/edit", "/team/member/:userId/edit", {{"userId", "u1"}}},
-        {"/team/member/u1", "/team/member/:userId", {{"userId", "u1"}}},
+        { "/contacts/new", "/contacts/new", {} },
+        { "/contacts/c9", "/contacts/:id", { { "id", "c9" } } },
+        { "/tasks/42", "/tasks/:id", { { "id", "42" } } },
+        { "/team/member/u1/edit", "/team/member/:userId/edit", { { "userId", "u1" } } },
+        { "/team/member/u1", "/team/member/:userId", { { "userId", "u1" } } },
     };
     for (const Case &c : cases) {
         const auto m = tree.match(c.path);
@@ -113,7 +112,7 @@ TEST(RouteTree, WholeSegmentsLiteralsFirstChildrenNested)
         EXPECT_EQ(m->params, c.params);
     }
     EXPECT_EQ(tree.match("/team/member/u1/edit")->chain.size(), 3u);
-    for (const char *miss : {"/dashboardx", "/tasks/42/x", "/nope", "/"})
+    for (const char *miss : { "/dashboardx", "/tasks/42/x", "/nope", "/" })
         EXPECT_FALSE(tree.match(miss)) << miss;
 }
 
@@ -131,24 +130,22 @@ TEST(RedirectEngine, SignInRulesPublicSetAndFailures)
     };
     const QString home = "/dashboard";
     const Case cases[] = {
-        {false, false, "/tasks/42", true, "/login", "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false"},
-        {false, false, "/onboarding/welcome", true, "/onboarding/welcome", ""},
-        {false, false, "/collect-email?state=abc", true, "/collect-email?state=abc", ""},
-        {false, false, "/contact", true, "/contact", ""},
-        {false, false, "/help", true, "/contact", ""},
-        {false, false, "/reset-password?email=a&token=t0k", true, "/reset-password?email=a&token=t0k", ""},
-        {false, false, "/dashboard", true, "/login", "[ROUTER] Redirecting to /login: fullPath=/dashboard loggedIn=false"},
-        {false, false, "/nope", true, "/login", "[ROUTER] Redirecting to /login: fullPath= loggedIn=false"},
-        {false, false, "/", true, "/login", ""},
-        {true, false, "/", true, home, ""},
-        {true, true, "/login", true, "/login", ""},
-        {true, false, "/login", true, home, ""},
-        {true, false, "/nope", false, "/nope", ""},
-        {true, false, "/nope?x=<b>1</b>", false, "/nope?x=<b>1</b>", ""},
-        {true, false, "/reports", true, "/reports/by-subject", ""},
-        {true, false, "/goals/7", true, "/goals", ""},
-        {true, false, "/loop-a", false, "/loop-a", ""}, // six redirects in a row
-        {true, false, "/ping", false, "/ping", ""},     // a location passed twice
+        { false, false, "/tasks/42", true, "/login",
+            "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false" },
+        { false, false, "/onboarding/welcome", true, "/onboarding/welcome", "" },
+        { false, false, "/collect-email?state=abc", true, "/collect-email?state=abc", "" },
+        { false, false, "/contact", true, "/contact", "" }, { false, false, "/help", true, "/contact", "" },
+        { false, false, "/reset-password?email=a&token=t0k", true, "/reset-password?email=a&token=t0k", "" },
+        { false, false, "/dashboard", true, "/login",
+            "[ROUTER] Redirecting to /login: fullPath=/dashboard loggedIn=false" },
+        { false, false, "/nope", true, "/login", "[ROUTER] Redirecting to /login: fullPath= loggedIn=false" },
+        { false, false, "/", true, "/login", "" }, { true, false, "/", true, home, "" },
+        { true, true, "/login", true, "/login", "" }, { true, false, "/login", true, home, "" },
+        { true, false, "/nope", false, "/nope", "" },
+        { true, false, "/nope?x=<b>1</b>", false, "/nope?x=<b>1</b>", "" },
+        { true, false, "/reports", true, "/reports/by-subject", "" }, { true, false, "/goals/7", true, "/goals", "" },
+        { true, false, "/loop-a", false, "/loop-a", "" }, // six redirects in a row
+        { true, false, "/ping", false, "/ping", "" }, // a location passed twice
     };
     for (const Case &c : cases) {
         QStringList lines;
@@ -186,12 +183,12 @@ TEST(PermissionGate, TeamMembersAreTurnedAwayOncePerNavigation)
         int checksDenied;
     };
     const Case cases[] = {
-        {{true, {}}, "/tasks/42", "/dashboard", 1},
-        {{false, {}}, "/tasks/42", "/tasks/42", 0}, // own workspace passes
-        {{true, {"task_view"}}, "/tasks/42", "/tasks/42", 0},
-        {{true, {}}, "/team/member/u1/edit", "/dashboard", 1}, // denied at the "/team" level only
-        {{true, {}}, "/reports", "/reports/by-subject", 0},      // no permission for "/reports"
-        {{true, {}}, "/goals/7", "/dashboard", 1},               // the check runs before the redirect
+        { { true, {} }, "/tasks/42", "/dashboard", 1 },
+        { { false, {} }, "/tasks/42", "/tasks/42", 0 }, // own workspace passes
+        { { true, { "task_view" } }, "/tasks/42", "/tasks/42", 0 },
+        { { true, {} }, "/team/member/u1/edit", "/dashboard", 1 }, // denied at the "/team" level only
+        { { true, {} }, "/reports", "/reports/by-subject", 0 }, // no permission for "/reports"
+        { { true, {} }, "/goals/7", "/dashboard", 1 }, // the check runs before the redirect
     };
     for (const Case &c : cases) {
         int denied = 0;

@@ -1,8 +1,7 @@
 // Writes PNGs of the shell for a person to look at: the wide frame in light
 // and dark with the console open, a compact window and the not-found page.
-#include "shell_screenshot_support.h"
-
 #include "services/logging/console_log_service.h"
+#include "shell_screenshot_support.h"
 #include "state/auth_state.h"
 #include "state/shell_chrome_state.h"
 #include "theme/app_theme.h"
@@ -10,10 +9,9 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_transitions.h"
 
-#include <gtest/gtest.h>
-
 #include <QLabel>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using shellshots::shotPath;
 
@@ -25,7 +23,7 @@ TEST(ShellScreenshots, WideCompactAndNotFoundInBothThemes)
     ConsoleLogService::instance().info(QStringLiteral("Shell ready"), QStringLiteral("MAIN"));
     ConsoleLogService::instance().warn(QStringLiteral("Slow reply from /dashboard"), QStringLiteral("DioClient"));
 
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         shellshots::ShellWindow s;
         QWidget &window = s.window;

@@ -5,20 +5,18 @@
 // them (the shell follows every location the router reaches).
 #include "app/app_router.h"
 #include "app/route_table.h"
+#include "async_wait.h"
 #include "pages/fallback/not_found_page.h"
+#include "screenshots.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/theme_control.h"
 
-#include "async_wait.h"
-#include "screenshots.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <memory>
 #include <vector>
 
@@ -44,9 +42,11 @@ inline void settle()
 class StaticTheme : public ThemeControl
 {
 public:
-    explicit StaticTheme(Mode mode = Mode::System) : m_mode(mode) {}
+    explicit StaticTheme(Mode mode = Mode::System)
+        : m_mode(mode)
+    { }
     Mode mode() const override { return m_mode; }
-    void cycle() override {}
+    void cycle() override { }
 
 private:
     Mode m_mode;
@@ -70,8 +70,8 @@ struct ShellWindow
     StaticTheme theme;
     std::unique_ptr<AppRouter> router;
 
-    explicit ShellWindow(std::vector<RouteDef> extraRoutes = {},
-                         ThemeControl::Mode themeMode = ThemeControl::Mode::System)
+    explicit ShellWindow(
+        std::vector<RouteDef> extraRoutes = {}, ThemeControl::Mode themeMode = ThemeControl::Mode::System)
         : theme(themeMode)
     {
         window.setObjectName(QStringLiteral("mainWindow"));

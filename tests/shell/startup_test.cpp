@@ -1,13 +1,10 @@
 // The start-up order, the show fallback and the cold-start probe, driven
 // through the start-up hooks with in-memory stand-ins.
 #include "app/startup.h"
-
 #include "async_wait.h"
 
-#include <gtest/gtest.h>
-
 #include <QMap>
-
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -31,7 +28,7 @@ struct Harness
     bool readyFires = true;
     bool visible = false;
     std::function<void()> pendingFallback;
-    std::chrono::milliseconds fallbackDelay{0};
+    std::chrono::milliseconds fallbackDelay { 0 };
     bool authed = false;
 
     StartupHooks hooks()
@@ -40,7 +37,10 @@ struct Harness
         h.console = [this](const QString &l) { trail << "C " + l; };
         h.log = [this](const QString &l) { trail << "L " + l; };
         h.initUiBinding = [this] { trail << "S binding"; };
-        h.envInit = [this] { trail << "S env"; return done(); };
+        h.envInit = [this] {
+            trail << "S env";
+            return done();
+        };
         h.initWindow = [this] {
             trail << "S window";
             if (windowFails)
@@ -61,7 +61,10 @@ struct Harness
         };
         h.consoleInit = [this] { trail << "S console ring"; };
         h.installErrorHandler = [this] { trail << "S error handler"; };
-        h.appVersionInit = [this] { trail << "S version"; return done(); };
+        h.appVersionInit = [this] {
+            trail << "S version";
+            return done();
+        };
         h.startUpdateChecks = [this] { trail << "S update checks"; };
         h.readSecure = [this](QString key) -> QCoro::Task<std::optional<QString>> {
             if (secureFails)
@@ -70,9 +73,18 @@ struct Harness
                 co_return secure.value(key);
             co_return std::nullopt;
         };
-        h.dioInit = [this] { trail << "S dio"; return done(); };
-        h.notificationInitCritical = [this] { trail << "S notifications"; return done(); };
-        h.authInitialize = [this] { trail << "S auth"; return done(); };
+        h.dioInit = [this] {
+            trail << "S dio";
+            return done();
+        };
+        h.notificationInitCritical = [this] {
+            trail << "S notifications";
+            return done();
+        };
+        h.authInitialize = [this] {
+            trail << "S auth";
+            return done();
+        };
         h.authHasUser = [this] { return authed; };
         h.setAuthenticated = [this](bool v) { trail << (v ? "S authenticated=true" : "S authenticated=false"); };
         h.runApp = [this] { trail << "S app"; };
@@ -85,9 +97,10 @@ TEST(Startup, StepsAndLinesInTheirFixedOrder)
 {
     Harness h;
     h.authed = true;
-    h.secure = {{"access_token", "secret-a"}, {"refresh_token", "secret-r"}, {"token_expires_at", "1700000000000"}};
+    h.secure
+        = { { "access_token", "secret-a" }, { "refresh_token", "secret-r" }, { "token_expires_at", "1700000000000" } };
     testsupport::await(runStartup(h.hooks()));
-    const QStringList expected{
+    const QStringList expected {
         "C [MAIN] 🚀 App starting...",
         "S binding",
         "S env",
@@ -161,7 +174,7 @@ TEST(Startup, FailuresAreLoggedAndStartUpGoesOn)
 TEST(Startup, KeychainProbeReportsPresenceOnly)
 {
     EXPECT_EQ(keychainProbeLine(true, false, std::nullopt),
-              "[COLD_START] Keychain probe: access=true refresh=false expiry=null");
+        "[COLD_START] Keychain probe: access=true refresh=false expiry=null");
     EXPECT_EQ(keychainProbeLine(false, false, QStringLiteral("123")),
-              "[COLD_START] Keychain probe: access=false refresh=false expiry=123");
+        "[COLD_START] Keychain probe: access=false refresh=false expiry=123");
 }

@@ -1,5 +1,6 @@
 // The shell's shared holders: composer policy and session, screen context,
 // modal presence, metrics and staging.
+#include "async_wait.h"
 #include "state/active_screen_context.h"
 #include "state/attachment_staging_controller.h"
 #include "state/composer_policy.h"
@@ -9,22 +10,26 @@
 #include "state/screen_context_registry.h"
 #include "state/shell_mode.h"
 
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
-
 #include <QSignalSpy>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 TEST(ComposerPolicy, LongestPrefixWinsAndUncoveredIsNever)
 {
     using P = FloatingComposerPolicy;
     const std::pair<const char *, P> cases[] = {
-        {"/", P::Always}, {"", P::Always}, {"/settings/theme", P::Never}, {"/conversation/new", P::Always},
-        {"/profile/playbooks/x", P::Always}, {"/profile/playbooks/library/x", P::Never}, {"/profile/memory", P::Never},
-        {"/goals/7", P::Always}, {"/reports", P::Never}, {"/dashboardx", P::Never}, {"/_dev/brand-kit", P::Never},
+        { "/", P::Always },
+        { "", P::Always },
+        { "/settings/theme", P::Never },
+        { "/conversation/new", P::Always },
+        { "/profile/playbooks/x", P::Always },
+        { "/profile/playbooks/library/x", P::Never },
+        { "/profile/memory", P::Never },
+        { "/goals/7", P::Always },
+        { "/reports", P::Never },
+        { "/dashboardx", P::Never },
+        { "/_dev/brand-kit", P::Never },
     };
     for (const auto &[path, policy] : cases)
         EXPECT_EQ(policyForRoute(path), policy) << path;
@@ -33,9 +38,13 @@ TEST(ComposerPolicy, LongestPrefixWinsAndUncoveredIsNever)
 TEST(ShellModes, FirstModeWithACoveringPrefix)
 {
     const std::pair<const char *, std::optional<ShellMode>> cases[] = {
-        {"/settings/accounts", ShellMode::Setup}, {"/settings/privacy", ShellMode::Settings},
-        {"/unified-home/ccc", ShellMode::Conversation}, {"/tasks/42", ShellMode::CommandCenter},
-        {"/dashboardx", std::nullopt}, {"/scope", ShellMode::Scope}, {"/help", std::nullopt},
+        { "/settings/accounts", ShellMode::Setup },
+        { "/settings/privacy", ShellMode::Settings },
+        { "/unified-home/ccc", ShellMode::Conversation },
+        { "/tasks/42", ShellMode::CommandCenter },
+        { "/dashboardx", std::nullopt },
+        { "/scope", ShellMode::Scope },
+        { "/help", std::nullopt },
     };
     for (const auto &[path, mode] : cases)
         EXPECT_EQ(modeForPath(path), mode) << path;
@@ -101,10 +110,10 @@ TEST(ScreenContext, RegistryKeepsFirstPlaceWithLaterData)
 {
     ScreenContextRegistry r("dashboard");
     EXPECT_FALSE(r.snapshot());
-    r.registerModule("a", {"a", "A1", 1, std::nullopt, {}});
-    r.registerModule("b", {"b", "B", 2, std::nullopt, {}});
-    r.registerModule("a", {"a", "A2", 3, std::nullopt, {}});
-    r.registerModule("", {"x", "X", 0, std::nullopt, {}});
+    r.registerModule("a", { "a", "A1", 1, std::nullopt, {} });
+    r.registerModule("b", { "b", "B", 2, std::nullopt, {} });
+    r.registerModule("a", { "a", "A2", 3, std::nullopt, {} });
+    r.registerModule("", { "x", "X", 0, std::nullopt, {} });
     r.unregisterModule("unknown");
     const auto snap = r.snapshot();
     ASSERT_TRUE(snap);
@@ -119,12 +128,12 @@ TEST(ScreenContext, BuilderAnswersForItsRouteAndOnlyItsOwnerClearsIt)
 {
     ActiveScreenContext ctx;
     QObject oldPage, newPage, emptyPage;
-    auto snap = [] { return std::optional<ScreenSnapshot>(ScreenSnapshot{}); };
+    auto snap = [] { return std::optional<ScreenSnapshot>(ScreenSnapshot {}); };
     ctx.setBuilder(&oldPage, snap, QStringLiteral("/tasks"));
     EXPECT_TRUE(ctx.snapshotForRoute("/tasks"));
     EXPECT_FALSE(ctx.snapshotForRoute("/tasks/42"));
     ctx.setBuilder(&newPage, snap); // no route: every route
-    ctx.clearBuilder(&oldPage);     // a late clear of the page that left
+    ctx.clearBuilder(&oldPage); // a late clear of the page that left
     EXPECT_TRUE(ctx.snapshotForRoute("/anything"));
     ctx.setBuilder(&emptyPage, [] { return std::optional<ScreenSnapshot>(); });
     EXPECT_FALSE(ctx.snapshotForRoute("/anything"));

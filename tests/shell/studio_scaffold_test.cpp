@@ -2,36 +2,32 @@
 // state, leaving asks first (bar back, a blocked pop, a navigation away),
 // saves end in the right toast or dialog, and a replaced session is
 // listened to instead of the old one.
-#include "fake_editor_session.h"
-
 #include "app/app_router.h"
+#include "async_wait.h"
 #include "config/routing/route_access.h"
+#include "fake_editor_session.h"
+#include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/page_host.h"
+#include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/chrome_icon_button.h"
-#include "theme/ui/chrome/page_host.h"
-#include "shell/shell_frame.h"
-#include "theme/ui/chrome/page_top_bar.h"
-#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
 #include "widgets/studio/studio_scaffold.h"
 
-#include "async_wait.h"
-
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -196,15 +192,15 @@ TEST_F(StudioScaffoldTest, LeavingAsksWhenDirtyAndEndsAsTheAnswerSays)
     };
     const QString friendly = friendlyErrorMessage(std::runtime_error("disk full"));
     const Case cases[] = {
-        {"clean", false, std::nullopt, SaveResult::Ok, true, 0, {}, false},
-        {"save ok", true, Choice::Save, SaveResult::Ok, true, 1, {"Saved"}, false},
-        {"save fails", true, Choice::Save, SaveResult::Error, false, 1, {"Could not save"}, false},
-        {"save stale", true, Choice::Save, SaveResult::Stale, false, 1, {}, true},
-        {"discard", true, Choice::Discard, SaveResult::Ok, true, 0, {}, false},
-        {"cancel", true, Choice::Cancel, SaveResult::Ok, false, 0, {}, false},
-        {"dismissed", true, std::nullopt, SaveResult::Ok, false, 0, {}, false},
+        { "clean", false, std::nullopt, SaveResult::Ok, true, 0, {}, false },
+        { "save ok", true, Choice::Save, SaveResult::Ok, true, 1, { "Saved" }, false },
+        { "save fails", true, Choice::Save, SaveResult::Error, false, 1, { "Could not save" }, false },
+        { "save stale", true, Choice::Save, SaveResult::Stale, false, 1, {}, true },
+        { "discard", true, Choice::Discard, SaveResult::Ok, true, 0, {}, false },
+        { "cancel", true, Choice::Cancel, SaveResult::Ok, false, 0, {}, false },
+        { "dismissed", true, std::nullopt, SaveResult::Ok, false, 0, {}, false },
     };
-    for (bool throughRouter : {false, true}) {
+    for (bool throughRouter : { false, true }) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (throughRouter ? " / router pop" : " / bar back"));
             ToastQueue::instance().resetForTesting();
@@ -285,13 +281,13 @@ TEST_F(StudioScaffoldTest, BackDuringASaveAsksAndItsSaveStays)
 
     session->release();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !studio->isSaving(); }));
-    EXPECT_EQ(toastTitles(), QStringList{"Saved"});
+    EXPECT_EQ(toastTitles(), QStringList { "Saved" });
     EXPECT_TRUE(onStudio()); // the save from the button does not leave
 }
 
 TEST_F(StudioScaffoldTest, ConflictReloadsOnlyWhenAskedTo)
 {
-    for (bool reload : {true, false}) {
+    for (bool reload : { true, false }) {
         SCOPED_TRACE(reload ? "Reload" : "Not now");
         reloads = 0;
         StudioScaffold *studio = openStudio(true);
@@ -343,10 +339,10 @@ TEST(StudioLeavePrompt, NamesTheDocumentBetweenTheQuotes)
         QString title, prompt;
     };
     const Case cases[] = {
-        {"Harvest notes", "Save your changes to \"Harvest notes\" before leaving?"},
-        {"A \"B\"", "Save your changes to \"A \"B\"\" before leaving?"},
-        {"<b>x</b>", "Save your changes to \"<b>x</b>\" before leaving?"},
-        {"", "Save your changes to \"\" before leaving?"},
+        { "Harvest notes", "Save your changes to \"Harvest notes\" before leaving?" },
+        { "A \"B\"", "Save your changes to \"A \"B\"\" before leaving?" },
+        { "<b>x</b>", "Save your changes to \"<b>x</b>\" before leaving?" },
+        { "", "Save your changes to \"\" before leaving?" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(StudioScaffold::leavePrompt(c.title), c.prompt);
@@ -355,7 +351,7 @@ TEST(StudioLeavePrompt, NamesTheDocumentBetweenTheQuotes)
 TEST(StudioMissingArtifact, ShowsTheMessageAsPlainTextUnderABackBar)
 {
     StudioMissingArtifactPage page(QStringLiteral("Document"), StudioMissingArtifactPage::kFileGlyph,
-                                   QStringLiteral("<i>I couldn't open this document.</i>"));
+        QStringLiteral("<i>I couldn't open this document.</i>"));
     page.resize(900, 600); // the bar fits its title to its width
     page.show();
     EXPECT_EQ(page.topBar()->titleLabel()->text(), PageTopBar::displayTitle(QStringLiteral("Document")));

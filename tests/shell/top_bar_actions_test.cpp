@@ -1,22 +1,19 @@
 // The small top-bar actions of full-window pages and the console mount.
+#include "async_wait.h"
+#include "recording_ui_seams.h"
+#include "repositories/onboarding_repository.h"
+#include "services/http/dio_client.h"
 #include "state/shell_chrome_state.h"
-#include "widgets/debug_console_mount.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/chrome/top_bar_actions.h"
-#include "repositories/onboarding_repository.h"
-#include "services/http/dio_client.h"
 #include "widgets/debug_console.h"
-
-#include "async_wait.h"
-#include "recording_ui_seams.h"
-
-#include <gtest/gtest.h>
+#include "widgets/debug_console_mount.h"
 
 #include <QCoroSignal>
 #include <QPushButton>
 #include <QTest>
-
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -64,9 +61,9 @@ TEST(ThemeToggleAction, ShowsTheModeAndCyclesOnTap)
         char16_t glyph;
         const char *tip;
     } steps[] = {
-        {ThemeControl::Mode::Light, 0xE178, "Theme: Light"},
-        {ThemeControl::Mode::Dark, 0xE11E, "Theme: Dark"},
-        {ThemeControl::Mode::System, 0xE2B2, "Theme: System"},
+        { ThemeControl::Mode::Light, 0xE178, "Theme: Light" },
+        { ThemeControl::Mode::Dark, 0xE11E, "Theme: Dark" },
+        { ThemeControl::Mode::System, 0xE2B2, "Theme: System" },
     };
     EXPECT_EQ(action.toolTip(), "Theme: System");
     for (const auto &step : steps) {
@@ -103,10 +100,10 @@ TEST(HelpAction, OpensTheContactPageForTheSignInState)
         bool signedIn;
         QStringList pushed;
     } cases[] = {
-        {false, false, {QStringLiteral("/contact")}},
-        {false, true, {QStringLiteral("/settings/contact")}},
-        {true, true, {}},
-        {true, false, {}},
+        { false, false, { QStringLiteral("/contact") } },
+        { false, true, { QStringLiteral("/settings/contact") } },
+        { true, true, {} },
+        { true, false, {} },
     };
     for (const auto &c : cases) {
         RecordingNavigator navigator;
@@ -129,10 +126,10 @@ TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
         QStringList reasons;
         QString home;
     } cases[] = {
-        {"skip_now", 1280, {}, QStringLiteral("/dashboard")},
-        {"skip_now", 700, {}, QStringLiteral("/unified-home")},
-        {"dont_show", 1280, {QStringLiteral("user_skipped")}, QStringLiteral("/dashboard")},
-        {"finished", 700, {QStringLiteral("user_already_done")}, QStringLiteral("/unified-home")},
+        { "skip_now", 1280, {}, QStringLiteral("/dashboard") },
+        { "skip_now", 700, {}, QStringLiteral("/unified-home") },
+        { "dont_show", 1280, { QStringLiteral("user_skipped") }, QStringLiteral("/dashboard") },
+        { "finished", 700, { QStringLiteral("user_already_done") }, QStringLiteral("/unified-home") },
     };
     for (const auto &c : cases) {
         RecordingNavigator navigator;
@@ -150,7 +147,7 @@ TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
         action->choose(QString::fromLatin1(c.choice));
         ASSERT_TRUE(testsupport::waitUntil([&] { return settled.count() == 1; }));
         EXPECT_EQ(reasons, c.reasons) << c.choice;
-        EXPECT_EQ(navigator.locations, QStringList{c.home}) << c.choice;
+        EXPECT_EQ(navigator.locations, QStringList { c.home }) << c.choice;
         EXPECT_FALSE(OnboardingClientOverride::isSet()) << c.choice;
     }
 }
@@ -177,7 +174,7 @@ TEST(OnboardingSkipAction, IgnoresASecondChoiceWhileBusyAndRecoversFromAFailure)
     EXPECT_TRUE(action->isBusy());
     EXPECT_FALSE(action->isEnabled());
     action->choose(QStringLiteral("finished"));
-    EXPECT_EQ(reasons, QStringList{QStringLiteral("user_skipped")});
+    EXPECT_EQ(reasons, QStringList { QStringLiteral("user_skipped") });
 
     gate.release(false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return settled.count() == 1; }));
@@ -193,7 +190,7 @@ TEST(OnboardingSkipAction, IgnoresASecondChoiceWhileBusyAndRecoversFromAFailure)
     gate.release(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return settled.count() == 2; }));
     EXPECT_EQ(reasons.last(), "user_already_done");
-    EXPECT_EQ(navigator.locations, QStringList{QStringLiteral("/dashboard")});
+    EXPECT_EQ(navigator.locations, QStringList { QStringLiteral("/dashboard") });
     EXPECT_FALSE(action->isEnabled());
 }
 
@@ -228,10 +225,10 @@ TEST(DebugConsoleMount, BottomPanelWhenWideWholeWindowWhenNarrow)
         QRect geometry;
         bool resizable;
     } cases[] = {
-        {false, 800, false, QRect(), false},
-        {true, 800, true, QRect(0, 600 - 240, 800, 240), true},
-        {true, 600, true, QRect(0, 600 - 240, 600, 240), true},
-        {true, 599, true, QRect(0, 0, 599, 600), false},
+        { false, 800, false, QRect(), false },
+        { true, 800, true, QRect(0, 600 - 240, 800, 240), true },
+        { true, 600, true, QRect(0, 600 - 240, 600, 240), true },
+        { true, 599, true, QRect(0, 0, 599, 600), false },
     };
     for (const auto &c : cases) {
         ChromeReset reset;

@@ -1,12 +1,10 @@
 // The rail's avatar: who it names, its popover, and a sign-out that must
 // leave nothing signed in even when the keyring refuses to delete.
+#include "shell/user_avatar_slot.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/team_ui_fixture.h"
 
-#include "theme/ui/elegant_label.h"
-#include "shell/user_avatar_slot.h"
-
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -24,7 +22,8 @@ TEST_F(TeamUiTest, AvatarPopoverSignsOutEvenWhenTheKeyringRefuses)
     storeTokens("acc-1", "ref-1");
     prefs().setString("user_data", R"({"id":"u1","email":"ada@example.com","name":"  Ada  King Lovelace "})");
     serveSession(sessionJson(true, true, {}));
-    service->route(fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
+    service->route(
+        fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
     await(auth().initialize());
     ASSERT_TRUE(auth().user().has_value());
     AuthState::instance().setAuthenticated(true);
@@ -43,7 +42,7 @@ TEST_F(TeamUiTest, AvatarPopoverSignsOutEvenWhenTheKeyringRefuses)
     QStringList texts;
     for (ElegantLabel *label : popover->findChildren<ElegantLabel *>())
         texts.append(label->text());
-    EXPECT_EQ(texts, (QStringList{"Ada  King Lovelace", "ada@example.com"}));
+    EXPECT_EQ(texts, (QStringList { "Ada  King Lovelace", "ada@example.com" }));
     const QRect panel = overlay->panelGeometry();
     // The card sits 80 from the window's left and 24 from its bottom.
     EXPECT_EQ(panel.left() + 12, 80);
@@ -51,9 +50,8 @@ TEST_F(TeamUiTest, AvatarPopoverSignsOutEvenWhenTheKeyringRefuses)
 
     secure->setFailWrites(true);
     tap(popover->signOutRow());
-    ASSERT_TRUE(waitUntil([&] {
-        return !navigatorWithExtra.calls.isEmpty() && navigatorWithExtra.calls.last().location == "/login";
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !navigatorWithExtra.calls.isEmpty() && navigatorWithExtra.calls.last().location == "/login"; }));
     EXPECT_FALSE(overlay->isOpen());
     EXPECT_FALSE(AuthState::instance().isAuthenticated());
     EXPECT_FALSE(auth().user().has_value());

@@ -1,21 +1,18 @@
 // Closing the main window asks about unsaved studio edits the same way
 // leaving the page does, and only an answer that lets the edits go (or saves
 // them) closes the window.
-#include "fake_editor_session.h"
-
 #include "app/app_view.h"
-#include "theme/ui/kit_motion.h"
-#include "theme/ui/modal_host.h"
-#include "theme/ui/elegant_dialogs.h"
+#include "async_wait.h"
+#include "fake_editor_session.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "widgets/studio/studio_scaffold.h"
 
-#include "async_wait.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -83,13 +80,13 @@ TEST_F(WindowCloseTest, ClosingWithUnsavedEditsAsksFirst)
         int saveCalls;
     };
     const Case cases[] = {
-        {"clean", false, std::nullopt, SaveResult::Ok, true, 0},
-        {"save ok", true, Choice::Save, SaveResult::Ok, true, 1},
-        {"save fails", true, Choice::Save, SaveResult::Error, false, 1},
-        {"save stale", true, Choice::Save, SaveResult::Stale, false, 1},
-        {"discard", true, Choice::Discard, SaveResult::Ok, true, 0},
-        {"cancel", true, Choice::Cancel, SaveResult::Ok, false, 0},
-        {"dismissed", true, std::nullopt, SaveResult::Ok, false, 0},
+        { "clean", false, std::nullopt, SaveResult::Ok, true, 0 },
+        { "save ok", true, Choice::Save, SaveResult::Ok, true, 1 },
+        { "save fails", true, Choice::Save, SaveResult::Error, false, 1 },
+        { "save stale", true, Choice::Save, SaveResult::Stale, false, 1 },
+        { "discard", true, Choice::Discard, SaveResult::Ok, true, 0 },
+        { "cancel", true, Choice::Cancel, SaveResult::Ok, false, 0 },
+        { "dismissed", true, std::nullopt, SaveResult::Ok, false, 0 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,4 +110,3 @@ TEST_F(WindowCloseTest, ClosingWithUnsavedEditsAsksFirst)
         EXPECT_EQ(session->saveCalls, c.saveCalls);
     }
 }
-

@@ -3,7 +3,6 @@
 #include "services/storage/preference_store.h"
 
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 class PreferenceStoreTest : public ::testing::Test
@@ -23,7 +22,7 @@ protected:
 
 TEST_F(PreferenceStoreTest, KeysComeBackVerbatimAcrossARestart)
 {
-    const QStringList keys{"scope.leader/1.currentSubjectId", "a\\b", "100%/done", "plain", "x_data_time"};
+    const QStringList keys { "scope.leader/1.currentSubjectId", "a\\b", "100%/done", "plain", "x_data_time" };
     auto &store = PreferenceStore::instance();
     for (const QString &key : keys)
         store.setString(key, "v:" + key);

@@ -6,7 +6,6 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
-
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -25,8 +24,7 @@ struct WaitTimeout : std::runtime_error
 };
 
 namespace detail {
-template<typename T>
-struct TaskOutcome
+template<typename T> struct TaskOutcome
 {
     std::optional<T> value;
     std::exception_ptr error;
@@ -35,8 +33,7 @@ struct TaskOutcome
 
 // The outcome is shared with the driver: after a time-out the task may still
 // finish later, and must then write into something that is still alive.
-template<typename T>
-QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+template<typename T> QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
 {
     try {
         outcome->value.emplace(co_await std::move(task));
@@ -70,8 +67,7 @@ inline void spinUntil(const std::function<bool()> &done, std::chrono::millisecon
 } // namespace detail
 
 // Runs the event loop until the task finishes; rethrows what it threw.
-template<typename T>
-T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
+template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
 {
     auto outcome = std::make_shared<detail::TaskOutcome<T>>();
     auto driver = detail::drive<T>(std::move(task), outcome);

@@ -4,7 +4,6 @@
 #include "fake_service.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A test that talks real HTTP to the stand-in service on ephemeral loopback
@@ -16,8 +15,8 @@ protected:
     {
         service = std::make_unique<fake::FakeService>();
         ASSERT_TRUE(service->startEphemeral());
-        EnvConfig::overrideHostsForTesting({service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
-                                            service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm)});
+        EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
+            service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm) });
     }
 
     void TearDown() override

@@ -4,10 +4,8 @@
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonDocument>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 // Documented JSON as it would come off the wire.
@@ -25,8 +23,7 @@ inline std::string written(const OrderedJson &json)
 }
 
 // Parse, write, parse again: the two records must be equal.
-template<typename T>
-void expectRoundTrip(const char *text)
+template<typename T> void expectRoundTrip(const char *text)
 {
     SCOPED_TRACE(text);
     const T first = T::fromJson(object(text));
@@ -35,8 +32,7 @@ void expectRoundTrip(const char *text)
 }
 
 // The same for the chat payload records, whose fromJson may give none.
-template<typename T>
-void expectPayloadRoundTrip(const char *text)
+template<typename T> void expectPayloadRoundTrip(const char *text)
 {
     SCOPED_TRACE(text);
     const std::optional<T> first = T::fromJson(object(text));

@@ -3,7 +3,6 @@
 // starts the Qt application on the offscreen platform and runs GoogleTest.
 #include <QTemporaryDir>
 #include <QtGlobal>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QString>
-
 #include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <optional>
 
 // One enumeration value and the word it stands for on the wire.
-template<typename E>
-struct WordCase
+template<typename E> struct WordCase
 {
     E value;
     const char *word;
@@ -21,7 +18,7 @@ struct WordCase
 // return the value or an optional value.
 template<typename E, typename Write, typename Read>
 void expectWireWords(std::initializer_list<WordCase<E>> words, Write write, Read read,
-                     std::initializer_list<const char *> unknown, std::optional<E> fallback)
+    std::initializer_list<const char *> unknown, std::optional<E> fallback)
 {
     for (const WordCase<E> &c : words) {
         EXPECT_EQ(write(c.value), QString::fromLatin1(c.word)) << c.word;

@@ -1,8 +1,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "routes/update_routes.h"
-
 #include "platform/core/installer_launcher.h"
+#include "routes/update_routes.h"
 #include "services/update/sha256_digest.h"
 #include "services/update/update_service.h"
 
@@ -14,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -28,7 +26,7 @@ public:
     bool canInstall() const override { return installs; }
     bool launch(const QString &path, const QStringList &arguments, QString *error) override
     {
-        launches.append({path, arguments});
+        launches.append({ path, arguments });
         if (!succeeds && error)
             *error = QStringLiteral("the system cannot run it");
         return succeeds;
@@ -83,15 +81,14 @@ protected:
 
     void serveManifest(const QByteArray &body, int status = 200)
     {
-        service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"), [body, status](const fake::Request &) {
-            return fake::Response::text(body, status, "application/json");
-        });
+        service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"),
+            [body, status](const fake::Request &) { return fake::Response::text(body, status, "application/json"); });
     }
 
     void serveInstaller(fake::Response response)
     {
         service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/downloads/setup.exe"),
-                       [response](const fake::Request &) { return response; });
+            [response](const fake::Request &) { return response; });
     }
 
     // A manifest offering 1.5.0 whose installer is `installer`.
@@ -112,8 +109,8 @@ protected:
     QStringList leftoverFiles() const
     {
         QStringList entries;
-        QDirIterator it(tempRoot.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(
+            tempRoot.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             entries.append(QDir(tempRoot.path()).relativeFilePath(it.next()));
         return entries;
@@ -152,10 +149,17 @@ TEST(UpdateVersionCompare, ComparesTheFirstThreeNumbersOnly)
         int sign;
     };
     const Case cases[] = {
-        {"1.4.0+12", "1.4.0", 0},   {"1.4", "1.4.0", 0},         {"1.4.0", "1.4.0-beta", 0},
-        {"1.9.5", "1.10.0", -1},    {"1.4.0.7", "1.4.0.9", 0},   {"v2.0.0", "0.0.0", 0},
-        {"1.x.3", "1.0.3", 0},      {"2.0.0", "1.99.99", 1},     {"1.4.0-beta.2+77", "1.4.0", 0},
-        {"", "0.0.0", 0},           {"99999999999999999999.1", "0.1", 0},
+        { "1.4.0+12", "1.4.0", 0 },
+        { "1.4", "1.4.0", 0 },
+        { "1.4.0", "1.4.0-beta", 0 },
+        { "1.9.5", "1.10.0", -1 },
+        { "1.4.0.7", "1.4.0.9", 0 },
+        { "v2.0.0", "0.0.0", 0 },
+        { "1.x.3", "1.0.3", 0 },
+        { "2.0.0", "1.99.99", 1 },
+        { "1.4.0-beta.2+77", "1.4.0", 0 },
+        { "", "0.0.0", 0 },
+        { "99999999999999999999.1", "0.1", 0 },
     };
     for (const Case &c : cases) {
         const int result = semverCompare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
@@ -171,10 +175,10 @@ TEST(UpdateInstallerName, NoManifestTextReachesThePath)
         QString name;
     };
     const Case cases[] = {
-        {QStringLiteral("1.5.0"), QStringLiteral("update-1.5.0.exe")},
-        {QStringLiteral("../../evil"), QStringLiteral("update-.._.._evil.exe")},
-        {QStringLiteral("1.5\\..\\x?token=1"), QStringLiteral("update-1.5_.._x_token_1.exe")},
-        {QString(), QStringLiteral("update.exe")},
+        { QStringLiteral("1.5.0"), QStringLiteral("update-1.5.0.exe") },
+        { QStringLiteral("../../evil"), QStringLiteral("update-.._.._evil.exe") },
+        { QStringLiteral("1.5\\..\\x?token=1"), QStringLiteral("update-1.5_.._x_token_1.exe") },
+        { QString(), QStringLiteral("update.exe") },
     };
     for (const Case &c : cases) {
         EXPECT_EQ(installerFileName(c.version), c.name) << c.version.toStdString();
@@ -188,7 +192,7 @@ TEST_F(UpdateServiceTest, ManifestChecksSetWhatTheManifestOffers)
     {
         std::optional<QString> version; // of availableUpdate
         bool forced = false;
-        std::optional<QString> url;     // of its descriptor
+        std::optional<QString> url; // of its descriptor
         std::optional<QString> sha;
     };
     struct Case
@@ -202,56 +206,57 @@ TEST_F(UpdateServiceTest, ManifestChecksSetWhatTheManifestOffers)
     };
     const QString url = installerUrl();
     const auto entry = [&](QJsonObject extra) {
-        QJsonObject e{{QStringLiteral("version"), QStringLiteral("1.5.0")},
-                      {QStringLiteral("url"), url},
-                      {QStringLiteral("sha256"), QStringLiteral("AB12")}};
+        QJsonObject e { { QStringLiteral("version"), QStringLiteral("1.5.0") }, { QStringLiteral("url"), url },
+            { QStringLiteral("sha256"), QStringLiteral("AB12") } };
         for (auto it = extra.begin(); it != extra.end(); ++it)
             e.insert(it.key(), it.value());
         return e;
     };
     const auto manifest = [](QJsonObject top, QJsonValue windows) {
         if (!windows.isUndefined())
-            top.insert(QStringLiteral("platforms"), QJsonObject{{QStringLiteral("windows-x64"), windows}});
+            top.insert(QStringLiteral("platforms"), QJsonObject { { QStringLiteral("windows-x64"), windows } });
         return jsonBytes(top);
     };
-    const QJsonObject v150{{QStringLiteral("version"), QStringLiteral("1.5.0")}};
+    const QJsonObject v150 { { QStringLiteral("version"), QStringLiteral("1.5.0") } };
     const Case cases[] = {
-        {"newer version", QStringLiteral("1.4.0"), manifest(v150, entry({})), true,
-         {QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12")}, {}},
-        {"minimum equal to running", QStringLiteral("1.4.0"),
-         manifest({{"version", "1.5.0"}, {"minSupported", "1.4.0"}}, entry({})), true,
-         {QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12")}, {}},
-        {"below minimum names the top-level version", QStringLiteral("1.4.0"),
-         manifest({{"version", "1.6.0"}, {"minSupported", "1.4.1"}}, entry({})), true,
-         {QStringLiteral("1.6.0"), true, url, QStringLiteral("AB12")}, {}},
-        {"below minimum with a build that is below it too", QStringLiteral("1.4.0"),
-         manifest({{"version", "1.6.0"}, {"minSupported", "1.5.5"}}, entry({})), true,
-         {QStringLiteral("1.6.0"), true, std::nullopt, std::nullopt}, QStringLiteral("below minSupported")},
-        {"entry version is the one compared", QStringLiteral("1.4.0"),
-         manifest({{"version", "1.4.0"}}, entry({})), true, {QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12")}, {}},
-        {"update object gives url and digest", QStringLiteral("1.4.0"),
-         manifest(v150, entry({{"update", QJsonObject{{"url", url + "?v=2"}, {"sha256", "CD34"}, {"size", 10}}}})), true,
-         {QStringLiteral("1.5.0"), false, url + "?v=2", QStringLiteral("CD34")}, {}},
-        {"empty digest gives no descriptor", QStringLiteral("1.4.0"), manifest(v150, entry({{"sha256", ""}})), true,
-         {QStringLiteral("1.5.0"), false, std::nullopt, std::nullopt}, {}},
-        {"platforms as a list", QStringLiteral("1.4.0"),
-         jsonBytes({{"version", "1.5.0"}, {"platforms", QJsonArray{entry({})}}}), true,
-         {QStringLiteral("1.5.0"), false, std::nullopt, std::nullopt}, {}},
-        {"same version", QStringLiteral("1.5.0"), manifest(v150, entry({})), true, {}, {}},
-        {"version of the wrong type", QStringLiteral("1.4.0"), jsonBytes({{"version", 5}}), false, {},
-         QStringLiteral("[UpdateService] manifest check failed: ")},
-        {"url of the wrong type", QStringLiteral("1.4.0"), manifest(v150, entry({{"url", 7}})), false, {},
-         QStringLiteral("[UpdateService] manifest check failed: ")},
-        {"notes of the wrong type", QStringLiteral("1.4.0"), manifest({{"version", "1.5.0"}, {"notes", true}}, entry({})),
-         false, {}, QStringLiteral("[UpdateService] manifest check failed: ")},
-        {"not JSON", QStringLiteral("1.4.0"), QByteArray("<html>maintenance</html>"), false, {},
-         QStringLiteral("[UpdateService] manifest check failed: the manifest is not a JSON object")},
-        {"a JSON list", QStringLiteral("1.4.0"), QByteArray("[1,2]"), false, {},
-         QStringLiteral("[UpdateService] manifest check failed: the manifest is not a JSON object")},
-        {"no version key", QStringLiteral("1.4.0"), jsonBytes({{"notes", "x"}}), false, {},
-         QStringLiteral("[UpdateService] manifest check failed: no version in the manifest")},
-        {"running version unknown", QString(), manifest(v150, entry({})), false, {},
-         QStringLiteral("running version unknown")},
+        { "newer version", QStringLiteral("1.4.0"), manifest(v150, entry({})), true,
+            { QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12") }, {} },
+        { "minimum equal to running", QStringLiteral("1.4.0"),
+            manifest({ { "version", "1.5.0" }, { "minSupported", "1.4.0" } }, entry({})), true,
+            { QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12") }, {} },
+        { "below minimum names the top-level version", QStringLiteral("1.4.0"),
+            manifest({ { "version", "1.6.0" }, { "minSupported", "1.4.1" } }, entry({})), true,
+            { QStringLiteral("1.6.0"), true, url, QStringLiteral("AB12") }, {} },
+        { "below minimum with a build that is below it too", QStringLiteral("1.4.0"),
+            manifest({ { "version", "1.6.0" }, { "minSupported", "1.5.5" } }, entry({})), true,
+            { QStringLiteral("1.6.0"), true, std::nullopt, std::nullopt }, QStringLiteral("below minSupported") },
+        { "entry version is the one compared", QStringLiteral("1.4.0"), manifest({ { "version", "1.4.0" } }, entry({})),
+            true, { QStringLiteral("1.5.0"), false, url, QStringLiteral("AB12") }, {} },
+        { "update object gives url and digest", QStringLiteral("1.4.0"),
+            manifest(v150,
+                entry({ { "update", QJsonObject { { "url", url + "?v=2" }, { "sha256", "CD34" }, { "size", 10 } } } })),
+            true, { QStringLiteral("1.5.0"), false, url + "?v=2", QStringLiteral("CD34") }, {} },
+        { "empty digest gives no descriptor", QStringLiteral("1.4.0"), manifest(v150, entry({ { "sha256", "" } })),
+            true, { QStringLiteral("1.5.0"), false, std::nullopt, std::nullopt }, {} },
+        { "platforms as a list", QStringLiteral("1.4.0"),
+            jsonBytes({ { "version", "1.5.0" }, { "platforms", QJsonArray { entry({}) } } }), true,
+            { QStringLiteral("1.5.0"), false, std::nullopt, std::nullopt }, {} },
+        { "same version", QStringLiteral("1.5.0"), manifest(v150, entry({})), true, {}, {} },
+        { "version of the wrong type", QStringLiteral("1.4.0"), jsonBytes({ { "version", 5 } }), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: ") },
+        { "url of the wrong type", QStringLiteral("1.4.0"), manifest(v150, entry({ { "url", 7 } })), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: ") },
+        { "notes of the wrong type", QStringLiteral("1.4.0"),
+            manifest({ { "version", "1.5.0" }, { "notes", true } }, entry({})), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: ") },
+        { "not JSON", QStringLiteral("1.4.0"), QByteArray("<html>maintenance</html>"), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: the manifest is not a JSON object") },
+        { "a JSON list", QStringLiteral("1.4.0"), QByteArray("[1,2]"), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: the manifest is not a JSON object") },
+        { "no version key", QStringLiteral("1.4.0"), jsonBytes({ { "notes", "x" } }), false, {},
+            QStringLiteral("[UpdateService] manifest check failed: no version in the manifest") },
+        { "running version unknown", QString(), manifest(v150, entry({})), false, {},
+            QStringLiteral("running version unknown") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,7 +297,7 @@ TEST_F(UpdateServiceTest, ManifestRequestIsPlainAndFailuresKeepWhatWasFound)
 
     const QList<fake::Request> sent = service->requests(fake::Host::Api, QStringLiteral("/dunmir/latest.json"));
     ASSERT_EQ(sent.size(), 1);
-    for (const QByteArray header : {"authorization", "x-brand", "x-client-type", "cookie"})
+    for (const QByteArray header : { "authorization", "x-brand", "x-client-type", "cookie" })
         EXPECT_FALSE(sent.first().hasHeader(header)) << header.constData();
 
     // The periodic checks start after the first check, once.
@@ -310,8 +315,8 @@ TEST_F(UpdateServiceTest, ManifestRequestIsPlainAndFailuresKeepWhatWasFound)
     notFound.status = 404;
     fake::Fault stall;
     stall.delayMs = 3000;
-    for (const Failure &f : {Failure{"404", notFound, QStringLiteral("manifest check failed: HTTP 404")},
-                             Failure{"stall", stall, QStringLiteral("manifest check failed: timed out")}}) {
+    for (const Failure &f : { Failure { "404", notFound, QStringLiteral("manifest check failed: HTTP 404") },
+             Failure { "stall", stall, QStringLiteral("manifest check failed: timed out") } }) {
         SCOPED_TRACE(f.name);
         service->fault(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"), f.fault);
         lines.clear();
@@ -335,10 +340,10 @@ TEST_F(UpdateServiceTest, DownloadsWithProgressVerifiesAndHandsTheInstallerToThe
     fake::Response chunked;
     chunked.streamed = true;
     for (int at = 0; at < installer.size(); at += 16384)
-        chunked.chunks.append({installer.mid(at, 16384), 1});
+        chunked.chunks.append({ installer.mid(at, 16384), 1 });
     const Case cases[] = {
-        {"with a length", fake::Response::text(installer, 200, "application/octet-stream"), true},
-        {"chunked, no length", chunked, false},
+        { "with a length", fake::Response::text(installer, 200, "application/octet-stream"), true },
+        { "chunked, no length", chunked, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -352,8 +357,8 @@ TEST_F(UpdateServiceTest, DownloadsWithProgressVerifiesAndHandsTheInstallerToThe
         testsupport::await(updates->checkForUpdate());
 
         QList<UpdateProgress> seen;
-        QObject::connect(updates.get(), &UpdateService::progressChanged, updates.get(),
-                         [&] { seen.append(updates->progress()); });
+        QObject::connect(
+            updates.get(), &UpdateService::progressChanged, updates.get(), [&] { seen.append(updates->progress()); });
         testsupport::await(updates->startDownloadAndPrepare());
 
         ASSERT_EQ(updates->progress().phase, UpdatePhase::ReadyToInstall) << lines.join('\n').toStdString();
@@ -368,31 +373,33 @@ TEST_F(UpdateServiceTest, DownloadsWithProgressVerifiesAndHandsTheInstallerToThe
         if (!c.knownTotal) {
             // Without a total nothing moves until the end.
             fractions.removeLast();
-            EXPECT_EQ(fractions, QList<double>{0.0});
+            EXPECT_EQ(fractions, QList<double> { 0.0 });
         }
 
         const QString path = updates->preparedInstallerPath().value_or(QString());
         EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("update-1.5.0.exe"));
         EXPECT_NE(QFileInfo(path).absolutePath(), QDir(tempRoot.path()).absolutePath());
         EXPECT_EQ(QFile(QFileInfo(path).absolutePath()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
-                  QFile::Permissions());
+            QFile::Permissions());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), installer);
         EXPECT_TRUE(hasLine(QStringLiteral("[UpdateService] Download verified: ") + path));
         EXPECT_TRUE(hasLine(QStringLiteral("[UpdateService] _applyUpdate: artifact ready at ") + path
-                            + QStringLiteral(" (platform=windows)")));
-        const QList<fake::Request> sent = service->requests(fake::Host::Api, QStringLiteral("/dunmir/downloads/setup.exe"));
+            + QStringLiteral(" (platform=windows)")));
+        const QList<fake::Request> sent
+            = service->requests(fake::Host::Api, QStringLiteral("/dunmir/downloads/setup.exe"));
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_FALSE(sent.last().hasHeader("authorization"));
 
         testsupport::await(updates->restartToUpdate());
         ASSERT_EQ(launcher.launches.size(), 1);
         EXPECT_EQ(launcher.launches.first().first, path);
-        EXPECT_EQ(launcher.launches.first().second, QStringList{QStringLiteral("/S")});
-        EXPECT_EQ(exitCodes, QList<int>{0});
+        EXPECT_EQ(launcher.launches.first().second, QStringList { QStringLiteral("/S") });
+        EXPECT_EQ(exitCodes, QList<int> { 0 });
         EXPECT_EQ(updates->progress().phase, UpdatePhase::Installing);
-        EXPECT_TRUE(hasLine(QStringLiteral("[UpdateService] _applyWindows: launching ") + path + QStringLiteral(" /S")));
+        EXPECT_TRUE(
+            hasLine(QStringLiteral("[UpdateService] _applyWindows: launching ") + path + QStringLiteral(" /S")));
         EXPECT_TRUE(hasLine(QStringLiteral("[UpdateService] _applyWindows: installer launched, exiting.")));
         // The launched installer outlives the service and its folder.
         updates.reset();
@@ -415,14 +422,14 @@ TEST_F(UpdateServiceTest, FailedDownloadsLeaveNoFileAndSayWhy)
     const QString auth = service->baseUrl(fake::Host::Auth);
     fake::Response cut;
     cut.streamed = true;
-    cut.chunks = {{installer.left(1000), 1}, {installer.mid(1000, 1000), 1}};
+    cut.chunks = { { installer.left(1000), 1 }, { installer.mid(1000, 1000), 1 } };
     cut.dropAfterChunks = true;
     fake::Response stalled = fake::Response::text(installer, 200);
     stalled.delayMs = 3000;
     const auto redirectTo = [](QString location) {
         return [location] {
             fake::Response r = fake::Response::empty(302);
-            r.headers.append({"Location", location.toUtf8()});
+            r.headers.append({ "Location", location.toUtf8() });
             return r;
         };
     };
@@ -434,28 +441,28 @@ TEST_F(UpdateServiceTest, FailedDownloadsLeaveNoFileAndSayWhy)
     altered[0] = '$';
     const QString download = QStringLiteral("Download failed. Please try again.");
     const Case cases[] = {
-        {"wrong bytes", body(altered), {}, verification,
-         QStringLiteral("[UpdateService] sha256 mismatch: got ") + QString::fromLatin1(sha256Hex(altered))
-             + QStringLiteral(", expected ") + QString::fromLatin1(sha256Hex(installer))},
-        {"not hex digest", body(installer), [](QJsonObject &e) { e.insert("sha256", "zz-not-hex"); }, verification,
-         QStringLiteral("sha256 mismatch")},
-        {"404 page", body("<html>not here</html>", 404), {}, download,
-         QStringLiteral("[UpdateService] startDownloadAndPrepare failed: HTTP 404")},
-        {"cut mid-body", [cut] { return cut; }, {}, download, QStringLiteral("startDownloadAndPrepare failed: ")},
-        {"stalled", [stalled] { return stalled; }, {}, download, QStringLiteral("startDownloadAndPrepare failed: ")},
-        {"larger than its size", body(installer), [](QJsonObject &e) { e.insert("size", 100); }, download,
-         QStringLiteral("larger than the manifest's size of 100 bytes")},
-        {"redirect to another host", redirectTo(auth + "/dunmir/downloads/setup.exe"), {}, download,
-         QStringLiteral("startDownloadAndPrepare failed: ")},
-        {"installer named on another host", body(installer),
-         [auth](QJsonObject &e) { e.insert("url", auth + "/dunmir/downloads/setup.exe"); }, download,
-         QStringLiteral("the installer URL is not on the download host")},
-        {"installer named over https elsewhere", body(installer),
-         [](QJsonObject &e) { e.insert("url", "https://elsewhere.invalid/setup.exe"); }, download,
-         QStringLiteral("the installer URL is not on the download host")},
+        { "wrong bytes", body(altered), {}, verification,
+            QStringLiteral("[UpdateService] sha256 mismatch: got ") + QString::fromLatin1(sha256Hex(altered))
+                + QStringLiteral(", expected ") + QString::fromLatin1(sha256Hex(installer)) },
+        { "not hex digest", body(installer), [](QJsonObject &e) { e.insert("sha256", "zz-not-hex"); }, verification,
+            QStringLiteral("sha256 mismatch") },
+        { "404 page", body("<html>not here</html>", 404), {}, download,
+            QStringLiteral("[UpdateService] startDownloadAndPrepare failed: HTTP 404") },
+        { "cut mid-body", [cut] { return cut; }, {}, download, QStringLiteral("startDownloadAndPrepare failed: ") },
+        { "stalled", [stalled] { return stalled; }, {}, download, QStringLiteral("startDownloadAndPrepare failed: ") },
+        { "larger than its size", body(installer), [](QJsonObject &e) { e.insert("size", 100); }, download,
+            QStringLiteral("larger than the manifest's size of 100 bytes") },
+        { "redirect to another host", redirectTo(auth + "/dunmir/downloads/setup.exe"), {}, download,
+            QStringLiteral("startDownloadAndPrepare failed: ") },
+        { "installer named on another host", body(installer),
+            [auth](QJsonObject &e) { e.insert("url", auth + "/dunmir/downloads/setup.exe"); }, download,
+            QStringLiteral("the installer URL is not on the download host") },
+        { "installer named over https elsewhere", body(installer),
+            [](QJsonObject &e) { e.insert("url", "https://elsewhere.invalid/setup.exe"); }, download,
+            QStringLiteral("the installer URL is not on the download host") },
     };
     service->route(fake::Host::Auth, "GET", QStringLiteral("/dunmir/downloads/setup.exe"),
-                   [installer](const fake::Request &) { return fake::Response::text(installer, 200); });
+        [installer](const fake::Request &) { return fake::Response::text(installer, 200); });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         lines.clear();
@@ -492,7 +499,7 @@ TEST_F(UpdateServiceTest, DownloadIsHeldToTheDigestItStartedWith)
     serveManifest(jsonBytes(manifestFor(installer)));
     fake::Response slow;
     slow.streamed = true;
-    slow.chunks = {{installer.left(500), 1}, {installer.mid(500), 300}};
+    slow.chunks = { { installer.left(500), 1 }, { installer.mid(500), 300 } };
     serveInstaller(slow);
     auto updates = makeUpdates();
     testsupport::await(updates->checkForUpdate());
@@ -517,7 +524,7 @@ TEST_F(UpdateServiceTest, ServiceGoneMidDownloadLeavesNoFile)
     serveManifest(jsonBytes(manifestFor(installer)));
     fake::Response endless;
     endless.streamed = true;
-    endless.chunks = {{installer.left(500), 1}};
+    endless.chunks = { { installer.left(500), 1 } };
     endless.neverEnd = true;
     serveInstaller(endless);
     auto updates = makeUpdates();
@@ -542,28 +549,26 @@ TEST_F(UpdateServiceTest, RestartLaunchesOnlyAVerifiedInstallerOnceTheAppMayClos
         QString line;
     };
     const Case cases[] = {
-        {"dismissed card", [](UpdateService &u) { u.dismissProgress(); },
-         UpdatePhase::Idle, std::nullopt, 0, 0,
-         QStringLiteral("[UpdateService] restartToUpdate: phase is UpdatePhase.idle, expected readyToInstall — no-op.")},
-        {"file altered after verification",
-         [](UpdateService &u) {
-             QFile file(*u.preparedInstallerPath());
-             ASSERT_TRUE(file.open(QIODevice::Append));
-             file.write("\nrm -rf ~\n");
-         },
-         UpdatePhase::Error, QStringLiteral("File verification failed. Please try again."), 0, 0,
-         QStringLiteral("installer changed since it was verified")},
-        {"user keeps the window open",
-         [this](UpdateService &) { quitAccepted = false; },
-         UpdatePhase::ReadyToInstall, std::nullopt, 0, 1, QStringLiteral("installer not started")},
-        {"installer cannot start",
-         [this](UpdateService &) { launcher.succeeds = false; }, UpdatePhase::Error,
-         QStringLiteral("Couldn't start the installer. Please try again."), 1, 1,
-         QStringLiteral("[UpdateService] _applyWindows: Process.start failed: the system cannot run it")},
-        {"platform without an installer",
-         [this](UpdateService &) { launcher.installs = false; }, UpdatePhase::Error,
-         QStringLiteral("Couldn't start the installer. Please try again."), 0, 0,
-         QStringLiteral("[UpdateService] _applyWindows: Process.start failed: installing updates is not supported")},
+        { "dismissed card", [](UpdateService &u) { u.dismissProgress(); }, UpdatePhase::Idle, std::nullopt, 0, 0,
+            QStringLiteral(
+                "[UpdateService] restartToUpdate: phase is UpdatePhase.idle, expected readyToInstall — no-op.") },
+        { "file altered after verification",
+            [](UpdateService &u) {
+                QFile file(*u.preparedInstallerPath());
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write("\nrm -rf ~\n");
+            },
+            UpdatePhase::Error, QStringLiteral("File verification failed. Please try again."), 0, 0,
+            QStringLiteral("installer changed since it was verified") },
+        { "user keeps the window open", [this](UpdateService &) { quitAccepted = false; }, UpdatePhase::ReadyToInstall,
+            std::nullopt, 0, 1, QStringLiteral("installer not started") },
+        { "installer cannot start", [this](UpdateService &) { launcher.succeeds = false; }, UpdatePhase::Error,
+            QStringLiteral("Couldn't start the installer. Please try again."), 1, 1,
+            QStringLiteral("[UpdateService] _applyWindows: Process.start failed: the system cannot run it") },
+        { "platform without an installer", [this](UpdateService &) { launcher.installs = false; }, UpdatePhase::Error,
+            QStringLiteral("Couldn't start the installer. Please try again."), 0, 0,
+            QStringLiteral(
+                "[UpdateService] _applyWindows: Process.start failed: installing updates is not supported") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -593,16 +598,17 @@ TEST_F(UpdateServiceTest, NothingToDownloadOrInstallWritesItsLine)
 {
     auto updates = makeUpdates();
     testsupport::await(updates->restartToUpdate());
-    EXPECT_EQ(lines, QStringList{QStringLiteral("[UpdateService] restartToUpdate: no prepared installer — no-op.")});
+    EXPECT_EQ(lines, QStringList { QStringLiteral("[UpdateService] restartToUpdate: no prepared installer — no-op.") });
 
-    serveManifest(jsonBytes({{"version", "1.5.0"}}));
+    serveManifest(jsonBytes({ { "version", "1.5.0" } }));
     testsupport::await(updates->checkForUpdate());
     ASSERT_TRUE(updates->availableUpdate());
     lines.clear();
     testsupport::await(updates->startDownloadAndPrepare());
-    EXPECT_EQ(lines, QStringList{QStringLiteral(
-                         "[UpdateService] No platform descriptor in manifest — skipping self-download. Ensure "
-                         "latest.json includes a \"platforms\" map for macOS/Windows.")});
+    EXPECT_EQ(lines,
+        QStringList {
+            QStringLiteral("[UpdateService] No platform descriptor in manifest — skipping self-download. Ensure "
+                           "latest.json includes a \"platforms\" map for macOS/Windows.") });
     EXPECT_EQ(updates->progress().phase, UpdatePhase::Idle);
 }
 

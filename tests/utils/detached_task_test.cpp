@@ -42,10 +42,10 @@ TEST(DetachedTask, ResultFailureAndContext)
         bool expectResult;
         bool expectLog;
     } cases[] = {
-        {"succeeds", false, false, true, false},
-        {"throws", true, false, false, true},
-        {"context gone", false, true, false, false},
-        {"throws after context gone", true, true, false, true},
+        { "succeeds", false, false, true, false },
+        { "throws", true, false, false, true },
+        { "context gone", false, true, false, false },
+        { "throws after context gone", true, true, false, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,10 +55,12 @@ TEST(DetachedTask, ResultFailureAndContext)
         bool finished = false;
         detachTask(later(7, c.fail), context.get(), "loading the page", [&](int value) { result = value; });
         // A second, plain detach to see when the first has surely run.
-        detachTask([](bool *finished) -> QCoro::Task<void> {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-            *finished = true;
-        }(&finished), nullptr, "marker");
+        detachTask(
+            [](bool *finished) -> QCoro::Task<void> {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+                *finished = true;
+            }(&finished),
+            nullptr, "marker");
         if (c.contextDies)
             context.reset();
         ASSERT_TRUE(testsupport::waitUntil([&] { return finished; }));
@@ -70,7 +72,7 @@ TEST(DetachedTask, ResultFailureAndContext)
 
 TEST(ScopeExit, ClearsTheFlagOnEveryExit)
 {
-    for (bool fail : {false, true}) {
+    for (bool fail : { false, true }) {
         bool inFlight = false;
         auto task = flagWhileRunning(&inFlight, fail);
         EXPECT_TRUE(inFlight);

@@ -32,19 +32,19 @@ QStringList ids(const QList<SessionTeamMembership> &teams)
 
 TEST(DisplayInitials, AvatarInitialsAndDisplayName)
 {
-    const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80");                // one surrogate pair
+    const QString rocket = QString::fromUtf8("\xF0\x9F\x9A\x80"); // one surrogate pair
     const QString family = QString::fromUtf8("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"); // joined emoji
-    const QString eAcute = QString::fromUtf8("e\xCC\x81");                        // e + combining acute
+    const QString eAcute = QString::fromUtf8("e\xCC\x81"); // e + combining acute
     const InitialsCase cases[] = {
-        {"first and last word of a spaced name", "  ada   b  lovelace ", "x@y.io", "AL", "ada   b  lovelace"},
-        {"one word", "ada", "", "A", "ada"},
-        {"no name: the e-mail", "", "zed@x.io", "Z", "zed@x.io"},
-        {"blank name: the e-mail", "   ", "zed@x.io", "Z", "zed@x.io"},
-        {"neither", "", "", "?", "Account"},
-        {"leading emoji kept whole", rocket + "ride", "", rocket, rocket + "ride"},
-        {"joined emoji kept whole", family + " home", "", family + "H", family + " home"},
-        {"combining accent kept with its letter", eAcute + "mile zola", "", QString::fromUtf8("E\xCC\x81Z"),
-         eAcute + "mile zola"},
+        { "first and last word of a spaced name", "  ada   b  lovelace ", "x@y.io", "AL", "ada   b  lovelace" },
+        { "one word", "ada", "", "A", "ada" },
+        { "no name: the e-mail", "", "zed@x.io", "Z", "zed@x.io" },
+        { "blank name: the e-mail", "   ", "zed@x.io", "Z", "zed@x.io" },
+        { "neither", "", "", "?", "Account" },
+        { "leading emoji kept whole", rocket + "ride", "", rocket, rocket + "ride" },
+        { "joined emoji kept whole", family + " home", "", family + "H", family + " home" },
+        { "combining accent kept with its letter", eAcute + "mile zola", "", QString::fromUtf8("E\xCC\x81Z"),
+            eAcute + "mile zola" },
     };
     for (const InitialsCase &c : cases) {
         EXPECT_EQ(DisplayInitials::userInitials(c.userName, c.email), c.initials) << c.name;
@@ -72,13 +72,13 @@ TEST(TeamFilter, MatchesNameOrEmailTrimmedAndCaseBlind)
         QString query;
         QStringList expected;
     } cases[] = {
-        {"", {"L1", "L2", "L3"}},
-        {"   ", {"L1", "L2", "L3"}},
-        {" ACME ", {"L1", "L2"}},          // an e-mail for one, a name for the other, in list order
-        {"ROSSI.EX", {"L3"}},              // only part of an e-mail
-        {"marco", {"L3"}},
-        {"MEMBER", {}},                    // the role is never searched
-        {"nobody", {}},
+        { "", { "L1", "L2", "L3" } },
+        { "   ", { "L1", "L2", "L3" } },
+        { " ACME ", { "L1", "L2" } }, // an e-mail for one, a name for the other, in list order
+        { "ROSSI.EX", { "L3" } }, // only part of an e-mail
+        { "marco", { "L3" } },
+        { "MEMBER", {} }, // the role is never searched
+        { "nobody", {} },
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(TeamFilter::filter(teams, c.query)), c.expected) << c.query.toStdString();

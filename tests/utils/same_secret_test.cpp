@@ -14,15 +14,15 @@ struct SecretCase
 TEST(SameSecret, MatchesOnlyIdenticalText)
 {
     const SecretCase cases[] = {
-        {"identical", QStringLiteral("s3cretWord"), QStringLiteral("s3cretWord"), true},
-        {"both empty", QString(), QString(), true},
-        {"last character differs", QStringLiteral("s3cretWord"), QStringLiteral("s3cretWorx"), false},
-        {"first character differs", QStringLiteral("s3cretWord"), QStringLiteral("t3cretWord"), false},
-        {"prefix of the other", QStringLiteral("s3cret"), QStringLiteral("s3cretWord"), false},
-        {"empty against text", QString(), QStringLiteral("s"), false},
-        {"case differs", QStringLiteral("Token"), QStringLiteral("token"), false},
+        { "identical", QStringLiteral("s3cretWord"), QStringLiteral("s3cretWord"), true },
+        { "both empty", QString(), QString(), true },
+        { "last character differs", QStringLiteral("s3cretWord"), QStringLiteral("s3cretWorx"), false },
+        { "first character differs", QStringLiteral("s3cretWord"), QStringLiteral("t3cretWord"), false },
+        { "prefix of the other", QStringLiteral("s3cret"), QStringLiteral("s3cretWord"), false },
+        { "empty against text", QString(), QStringLiteral("s"), false },
+        { "case differs", QStringLiteral("Token"), QStringLiteral("token"), false },
         // Same length in UTF-16, different bytes in UTF-8.
-        {"non-ASCII", QStringLiteral("caf\u00e9"), QStringLiteral("cafe"), false},
+        { "non-ASCII", QStringLiteral("caf\u00e9"), QStringLiteral("cafe"), false },
     };
     for (const SecretCase &c : cases) {
         SCOPED_TRACE(c.name);

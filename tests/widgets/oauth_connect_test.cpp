@@ -3,12 +3,15 @@
 // attach and skip paths, and light and dark screenshots of the sheet.
 #include "config/brand_config.h"
 #include "platform/core/web_auth_flow.h"
+#include "screenshots.h"
 #include "services/http/dio_client.h"
 #include "services/logging/console_log_service.h"
 #include "services/logging/file_logger.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/preference_store.h"
 #include "state/modal_presence.h"
+#include "support/async_wait.h"
+#include "support/fake_service_fixture.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -20,10 +23,6 @@
 #include "theme/ui/toast.h"
 #include "widgets/oauth/oauth_asset_picker_sheet.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
-
-#include "support/async_wait.h"
-#include "support/fake_service_fixture.h"
-#include "screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +47,7 @@ public:
         ++opened;
         co_return result;
     }
-    void resetSession() override {}
+    void resetSession() override { }
     void callback(const QString &query)
     {
         result = {};
@@ -61,7 +60,7 @@ public:
 
 QJsonObject asset(const char *id, const char *name, bool attached = false)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"attached", attached}};
+    return QJsonObject { { "id", id }, { "name", name }, { "attached", attached } };
 }
 
 class OAuthConnectTest : public FakeServiceTest
@@ -85,13 +84,13 @@ protected:
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
         service->route(Host::Auth, "POST", "/oauth/initiate-connection", [](const Request &) {
-            return Response::json(QJsonObject{{"connectionToken", "ct-1"}, {"redirectUrl", "/oauth/consent"}});
+            return Response::json(QJsonObject { { "connectionToken", "ct-1" }, { "redirectUrl", "/oauth/consent" } });
         });
-        serveAssets(QJsonArray{asset("p1", "Northwind Studio"), asset("p2", "Northwind Careers", true),
-                               asset("p3", "Design Guild Harbour")});
+        serveAssets(QJsonArray { asset("p1", "Northwind Studio"), asset("p2", "Northwind Careers", true),
+            asset("p3", "Design Guild Harbour") });
         service->route(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", [](const Request &request) {
             const int n = int(request.json().toObject().value("assetIds").toArray().size());
-            return Response::json(QJsonObject{{"attached", n}, {"attachedWithoutToken", 1}});
+            return Response::json(QJsonObject { { "attached", n }, { "attachedWithoutToken", 1 } });
         });
     }
     void TearDown() override
@@ -107,9 +106,10 @@ protected:
 
     void serveAssets(const QJsonArray &assets, int status = 200)
     {
-        service->route(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", [assets, status](const Request &) {
-            return Response::json(QJsonObject{{"assets", assets}}, status);
-        });
+        service->route(
+            Host::Auth, "GET", "/oauth/connections/:provider/available-assets", [assets, status](const Request &) {
+                return Response::json(QJsonObject { { "assets", assets } }, status);
+            });
     }
 
     OAuthAssetPickerBody *body() const
@@ -122,11 +122,7 @@ protected:
         EXPECT_TRUE(waitUntil([this] { return body() && !body()->isLoading(); }));
         return body();
     }
-    template<typename T>
-    T *child(const QString &name) const
-    {
-        return body() ? body()->findChild<T *>(name) : nullptr;
-    }
+    template<typename T> T *child(const QString &name) const { return body() ? body()->findChild<T *>(name) : nullptr; }
     void tapRow(const QString &id)
     {
         auto *row = child<OAuthAssetRow>("oauth-asset-row-" + id);
@@ -160,22 +156,22 @@ TEST(OAuthConnectTarget, ProviderNamesResolveToTargets)
         const char *raw;
         std::optional<OAuthConnectTarget> target;
     };
-    const QList<Case> cases{
-        {" Instagram ", OAuthConnectTarget{"facebook", QString("meta_facebook")}},
-        {"X", OAuthConnectTarget{"twitter", std::nullopt}},
-        {"twitter", OAuthConnectTarget{"twitter", std::nullopt}},
-        {"LinkedIn Community", OAuthConnectTarget{"linkedinCommunity", std::nullopt}},
-        {"linkedincommunity", OAuthConnectTarget{"linkedinCommunity", std::nullopt}},
-        {"Meta", OAuthConnectTarget{"facebook", std::nullopt}},
-        {"WhatsApp", OAuthConnectTarget{"facebook", QString("meta_whatsapp")}},
-        {"YouTube", OAuthConnectTarget{"google", QString("google_youtube")}},
-        {"google", OAuthConnectTarget{"google", std::nullopt}},
-        {"reddit", OAuthConnectTarget{"reddit", std::nullopt}},
-        {"\tSnapchat\n", OAuthConnectTarget{"snapchat", std::nullopt}},
-        {"tiktok", std::nullopt},
-        {"twitter / x", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
+    const QList<Case> cases {
+        { " Instagram ", OAuthConnectTarget { "facebook", QString("meta_facebook") } },
+        { "X", OAuthConnectTarget { "twitter", std::nullopt } },
+        { "twitter", OAuthConnectTarget { "twitter", std::nullopt } },
+        { "LinkedIn Community", OAuthConnectTarget { "linkedinCommunity", std::nullopt } },
+        { "linkedincommunity", OAuthConnectTarget { "linkedinCommunity", std::nullopt } },
+        { "Meta", OAuthConnectTarget { "facebook", std::nullopt } },
+        { "WhatsApp", OAuthConnectTarget { "facebook", QString("meta_whatsapp") } },
+        { "YouTube", OAuthConnectTarget { "google", QString("google_youtube") } },
+        { "google", OAuthConnectTarget { "google", std::nullopt } },
+        { "reddit", OAuthConnectTarget { "reddit", std::nullopt } },
+        { "\tSnapchat\n", OAuthConnectTarget { "snapchat", std::nullopt } },
+        { "tiktok", std::nullopt },
+        { "twitter / x", std::nullopt },
+        { "", std::nullopt },
+        { "   ", std::nullopt },
     };
     for (const Case &c : cases)
         EXPECT_EQ(resolveOAuthConnectTarget(c.raw), c.target) << c.raw;
@@ -191,20 +187,28 @@ TEST_F(OAuthConnectTest, InPlaceConnectClassifiesEveryOutcome)
         InPlaceConnectResult expected;
         bool pendingCalled;
     };
-    const QList<Case> cases{
-        {"connected", [this] { signIn.callback("status=success&provider=reddit&connectionToken=ct-1"); },
-         {"reddit", std::nullopt}, InPlaceConnectResult::success, false},
-        {"pages on a provider without pages",
-         [this] { signIn.callback("status=success&pendingSelection=true&provider=twitter&connectionToken=ct-1"); },
-         {"twitter", std::nullopt}, InPlaceConnectResult::success, true},
-        {"refused by the provider", [this] { signIn.callback("status=error&error=access_denied&connectionToken=ct-1"); },
-         {"linkedin", std::nullopt}, InPlaceConnectResult::failed, false},
-        {"window closed", [this] { signIn.result = {WebAuthResult::Outcome::ClosedByUser, {}, {}}; },
-         {"linkedin", std::nullopt}, InPlaceConnectResult::cancelled, false},
-        {"window timed out", [this] { signIn.result = {WebAuthResult::Outcome::TimedOut, {}, {}}; },
-         {"linkedin", std::nullopt}, InPlaceConnectResult::failed, false},
-        {"another request's callback", [this] { signIn.callback("status=success&provider=reddit&connectionToken=ct-9"); },
-         {"reddit", std::nullopt}, InPlaceConnectResult::failed, false},
+    const QList<Case> cases {
+        { "connected", [this] { signIn.callback("status=success&provider=reddit&connectionToken=ct-1"); },
+            { "reddit", std::nullopt }, InPlaceConnectResult::success, false },
+        { "pages on a provider without pages",
+            [this] { signIn.callback("status=success&pendingSelection=true&provider=twitter&connectionToken=ct-1"); },
+            { "twitter", std::nullopt }, InPlaceConnectResult::success, true },
+        { "refused by the provider",
+            [this] { signIn.callback("status=error&error=access_denied&connectionToken=ct-1"); },
+            { "linkedin", std::nullopt }, InPlaceConnectResult::failed, false },
+        { "window closed",
+            [this] {
+                signIn.result = { WebAuthResult::Outcome::ClosedByUser, {}, {} };
+            },
+            { "linkedin", std::nullopt }, InPlaceConnectResult::cancelled, false },
+        { "window timed out",
+            [this] {
+                signIn.result = { WebAuthResult::Outcome::TimedOut, {}, {} };
+            },
+            { "linkedin", std::nullopt }, InPlaceConnectResult::failed, false },
+        { "another request's callback",
+            [this] { signIn.callback("status=success&provider=reddit&connectionToken=ct-9"); },
+            { "reddit", std::nullopt }, InPlaceConnectResult::failed, false },
     };
     for (const Case &c : cases) {
         c.script();
@@ -216,15 +220,16 @@ TEST_F(OAuthConnectTest, InPlaceConnectClassifiesEveryOutcome)
     }
     // A closed window is the user's choice, not a failure worth a line.
     ConsoleLogService::instance().clear();
-    signIn.result = {WebAuthResult::Outcome::ClosedByUser, {}, {}};
-    await(runInPlaceConnect(&window, {"linkedin", std::nullopt}));
+    signIn.result = { WebAuthResult::Outcome::ClosedByUser, {}, {} };
+    await(runInPlaceConnect(&window, { "linkedin", std::nullopt }));
     EXPECT_FALSE(consoleHas("[oauth_connect_launcher]"));
 
     // A reply without a connection token never opens the window.
     const int opened = signIn.opened;
-    service->route(Host::Auth, "POST", "/oauth/initiate-connection",
-                   [](const Request &) { return Response::json(QJsonObject{{"redirectUrl", "/oauth/consent"}}); });
-    EXPECT_EQ(await(runInPlaceConnect(&window, {"linkedin", std::nullopt})), InPlaceConnectResult::failed);
+    service->route(Host::Auth, "POST", "/oauth/initiate-connection", [](const Request &) {
+        return Response::json(QJsonObject { { "redirectUrl", "/oauth/consent" } });
+    });
+    EXPECT_EQ(await(runInPlaceConnect(&window, { "linkedin", std::nullopt })), InPlaceConnectResult::failed);
     EXPECT_EQ(signIn.opened, opened);
     EXPECT_TRUE(consoleHas("[oauth_connect_launcher] connect failed: Failed to get connection token"));
 }
@@ -233,7 +238,7 @@ TEST_F(OAuthConnectTest, PagesToChooseOpenThePickerAfterTheCallback)
 {
     signIn.callback("status=success&pendingSelection=true&provider=linkedin&connectionToken=ct-1");
     bool pending = false;
-    auto run = runInPlaceConnect(&window, {"linkedin", std::nullopt}, [&pending] { pending = true; });
+    auto run = runInPlaceConnect(&window, { "linkedin", std::nullopt }, [&pending] { pending = true; });
     OAuthAssetPickerBody *picker = openedBody();
     ASSERT_TRUE(picker);
     EXPECT_TRUE(pending);
@@ -241,11 +246,12 @@ TEST_F(OAuthConnectTest, PagesToChooseOpenThePickerAfterTheCallback)
     EXPECT_EQ(await(std::move(run)), InPlaceConnectResult::success);
 
     // Nothing to choose: no sheet.
-    EXPECT_EQ(await(maybePresentOAuthAssetPickerForResult(&window, {{"status", "success"}, {"provider", "linkedin"}})),
-              OAuthAssetPickerResult{});
+    EXPECT_EQ(
+        await(maybePresentOAuthAssetPickerForResult(&window, { { "status", "success" }, { "provider", "linkedin" } })),
+        OAuthAssetPickerResult {});
     EXPECT_EQ(await(maybePresentOAuthAssetPickerForResult(
-                  &window, {{"pendingSelection", "true"}, {"provider", "reddit"}})),
-              OAuthAssetPickerResult{});
+                  &window, { { "pendingSelection", "true" }, { "provider", "reddit" } })),
+        OAuthAssetPickerResult {});
 }
 
 TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
@@ -257,14 +263,14 @@ TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
         QJsonObject body;
         const char *text;
     };
-    const QList<Case> cases{
-        {"linkedin", 404, {}, "I couldn't find that account. Reconnect LinkedIn from Settings, then try again."},
-        {"reddit", 500, {}, "I couldn't reach this account to list your pages. Try again."},
-        {"facebook", 200, QJsonObject{{"provider", 7}}, "Something went wrong loading your pages. Try again."},
+    const QList<Case> cases {
+        { "linkedin", 404, {}, "I couldn't find that account. Reconnect LinkedIn from Settings, then try again." },
+        { "reddit", 500, {}, "I couldn't reach this account to list your pages. Try again." },
+        { "facebook", 200, QJsonObject { { "provider", 7 } }, "Something went wrong loading your pages. Try again." },
     };
     for (const Case &c : cases) {
         service->route(Host::Auth, "GET", "/oauth/connections/:provider/available-assets",
-                       [c](const Request &) { return Response::json(c.body, c.status); });
+            [c](const Request &) { return Response::json(c.body, c.status); });
         auto sheet = presentOAuthAssetPicker(&window, c.provider);
         ASSERT_TRUE(openedBody()) << c.provider;
         EXPECT_EQ(body()->loadError(), QString(c.text)) << c.provider;
@@ -278,11 +284,11 @@ TEST_F(OAuthConnectTest, LoadFailuresExplainThemselvesAndRetry)
     }
 
     // Retry loads again and shows the pages.
-    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", {.status = 502});
+    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 502 });
     auto sheet = presentOAuthAssetPicker(&window, "linkedin");
     ASSERT_TRUE(openedBody());
     ASSERT_TRUE(body()->loadError().has_value());
-    serveAssets(QJsonArray{asset("p1", "Northwind Studio")});
+    serveAssets(QJsonArray { asset("p1", "Northwind Studio") });
     press("oauthRetry");
     ASSERT_TRUE(waitUntil([this] { return body() && !body()->isLoading(); }));
     EXPECT_FALSE(body()->loadError().has_value());
@@ -312,7 +318,7 @@ TEST_F(OAuthConnectTest, RowsShowTheirStateAndOnlyNewPagesToggle)
     EXPECT_TRUE(primary->isInert());
 
     tapRow("p1");
-    EXPECT_EQ(body()->selection(), QStringList{"p1"});
+    EXPECT_EQ(body()->selection(), QStringList { "p1" });
     EXPECT_FALSE(primary->isInert());
     EXPECT_TRUE(first->isChecked());
     EXPECT_NE(first->backgroundColor(), AppTheme::bgCard());
@@ -321,7 +327,7 @@ TEST_F(OAuthConnectTest, RowsShowTheirStateAndOnlyNewPagesToggle)
     EXPECT_EQ(first->backgroundColor(), AppTheme::bgCard());
 
     ModalHost::instance().topModal()->requestClose();
-    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult{OAuthAssetPickerOutcome::skipped, 0, 0}));
+    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult { OAuthAssetPickerOutcome::skipped, 0, 0 }));
 }
 
 TEST_F(OAuthConnectTest, AttachSendsTheSelectionInOrderAndClosesWithTheCounts)
@@ -334,15 +340,15 @@ TEST_F(OAuthConnectTest, AttachSendsTheSelectionInOrderAndClosesWithTheCounts)
     tapRow("p3");
     press("oauthAddPages");
     const OAuthAssetPickerResult result = await(std::move(sheet));
-    EXPECT_EQ(result, (OAuthAssetPickerResult{OAuthAssetPickerOutcome::attached, 2, 1}));
+    EXPECT_EQ(result, (OAuthAssetPickerResult { OAuthAssetPickerOutcome::attached, 2, 1 }));
     const QList<Request> posts = service->requests(Host::Auth, "/oauth/connections/linkedin/attach-assets");
     ASSERT_EQ(posts.size(), 1);
-    EXPECT_EQ(posts[0].json().toObject().value("assetIds").toArray(), (QJsonArray{"p1", "p3"}));
+    EXPECT_EQ(posts[0].json().toObject().value("assetIds").toArray(), (QJsonArray { "p1", "p3" }));
 }
 
 TEST_F(OAuthConnectTest, AFailedAttachKeepsTheSheetAndTheSelection)
 {
-    service->fault(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", {.status = 500});
+    service->fault(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", { .status = 500 });
     auto sheet = presentOAuthAssetPicker(&window, "facebook");
     ASSERT_TRUE(openedBody());
     tapRow("p1");
@@ -353,7 +359,7 @@ TEST_F(OAuthConnectTest, AFailedAttachKeepsTheSheetAndTheSelection)
     auto *error = child<ElegantLabel>("oauthAttachError");
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), "I couldn't add those pages. Try again.");
-    EXPECT_EQ(body()->selection(), (QStringList{"p1", "p3"}));
+    EXPECT_EQ(body()->selection(), (QStringList { "p1", "p3" }));
     EXPECT_FALSE(body()->isAttaching());
 
     // The second try goes through.
@@ -363,9 +369,9 @@ TEST_F(OAuthConnectTest, AFailedAttachKeepsTheSheetAndTheSelection)
 
 TEST_F(OAuthConnectTest, TheSheetCannotBeDismissedWhileAttaching)
 {
-    service->fault(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", {.delayMs = 300});
+    service->fault(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", { .delayMs = 300 });
     service->route(Host::Auth, "POST", "/oauth/connections/:provider/attach-assets", [](const Request &) {
-        return Response::json(QJsonObject{{"attached", 1}, {"attachedWithoutToken", 0}});
+        return Response::json(QJsonObject { { "attached", 1 }, { "attachedWithoutToken", 0 } });
     });
     auto sheet = presentOAuthAssetPicker(&window, "linkedin");
     ASSERT_TRUE(openedBody());
@@ -382,27 +388,27 @@ TEST_F(OAuthConnectTest, TheSheetCannotBeDismissedWhileAttaching)
     EXPECT_TRUE(overlay->isOpen());
 
     // The pages were added: the answer is reported, not "skipped".
-    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult{OAuthAssetPickerOutcome::attached, 1, 0}));
+    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult { OAuthAssetPickerOutcome::attached, 1, 0 }));
 }
 
 TEST_F(OAuthConnectTest, NoPagesOffersOnlyDone)
 {
-    serveAssets(QJsonArray{});
+    serveAssets(QJsonArray {});
     auto sheet = presentOAuthAssetPicker(&window, "facebook");
     ASSERT_TRUE(openedBody());
     auto *empty = child<ElegantLabel>("oauthEmpty");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->text(),
-              "I didn't find any Facebook Pages you manage on this account. You can connect again later if that changes.");
+        "I didn't find any Facebook Pages you manage on this account. You can connect again later if that changes.");
     EXPECT_FALSE(child<QWidget>("oauthSkip")->isVisible());
     EXPECT_FALSE(child<QWidget>("oauthAddPages")->isVisible());
     press("oauthDone");
-    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult{OAuthAssetPickerOutcome::skipped, 0, 0}));
+    EXPECT_EQ(await(std::move(sheet)), (OAuthAssetPickerResult { OAuthAssetPickerOutcome::skipped, 0, 0 }));
 }
 
 TEST_F(OAuthConnectTest, WhileLoadingThreeShimmeringRowsShow)
 {
-    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", {.delayMs = 400});
+    service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .delayMs = 400 });
     KitMotion::setAnimationsEnabled(true);
     auto sheet = presentOAuthAssetPicker(&window, "linkedin");
     ASSERT_TRUE(waitUntil([this] { return body() != nullptr; }));
@@ -421,7 +427,7 @@ TEST_F(OAuthConnectTest, ScreenshotsOfTheSheetInLightAndDark)
     ThemeProvider provider;
     ThemeController controller(&provider);
     const QString out = testsupport::screenshotsFolder();
-    for (const bool dark : {false, true}) {
+    for (const bool dark : { false, true }) {
         controller.apply(dark);
         auto sheet = presentOAuthAssetPicker(&window, "linkedin");
         ASSERT_TRUE(openedBody());
@@ -432,12 +438,12 @@ TEST_F(OAuthConnectTest, ScreenshotsOfTheSheetInLightAndDark)
         ModalHost::instance().topModal()->requestClose();
         await(std::move(sheet));
 
-        service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", {.status = 404});
+        service->fault(Host::Auth, "GET", "/oauth/connections/:provider/available-assets", { .status = 404 });
         auto failed = presentOAuthAssetPicker(&window, "facebook");
         ASSERT_TRUE(openedBody());
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window.grab().save(QDir(out).filePath(dark ? "oauth_asset_picker_error_dark.png"
-                                                               : "oauth_asset_picker_error_light.png")));
+        ASSERT_TRUE(window.grab().save(
+            QDir(out).filePath(dark ? "oauth_asset_picker_error_dark.png" : "oauth_asset_picker_error_light.png")));
         ModalHost::instance().topModal()->requestClose();
         await(std::move(failed));
     }

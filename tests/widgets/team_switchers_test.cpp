@@ -1,11 +1,10 @@
 // The team pill, the desktop switcher popup and the compact home's team
 // sheet, driven as a user would: typing into their search, tapping cards.
-#include "team_ui_fixture.h"
-
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/page_search_field.h"
 #include "shell/team_pill.h"
 #include "shell/team_switcher_popup.h"
+#include "team_ui_fixture.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/page_search_field.h"
 #include "theme/ui/team_cards.h"
 #include "widgets/team/team_switch_modal.h"
 
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 using testsupport::await;
@@ -23,9 +21,9 @@ QStringList visibleCardTitles(QWidget *root)
 {
     QStringList titles;
     for (TeamChoiceCard *card : root->findChildren<TeamChoiceCard *>()) {
-        if (card->objectName() != QLatin1String("personalAccountCard") && !card->testAttribute(Qt::WA_WState_Hidden) &&
-            card->parentWidget() && card->parentWidget()->layout() &&
-            card->parentWidget()->layout()->indexOf(card) >= 0)
+        if (card->objectName() != QLatin1String("personalAccountCard") && !card->testAttribute(Qt::WA_WState_Hidden)
+            && card->parentWidget() && card->parentWidget()->layout()
+            && card->parentWidget()->layout()->indexOf(card) >= 0)
             titles.append(card->title());
     }
     return titles;
@@ -34,8 +32,8 @@ QStringList visibleCardTitles(QWidget *root)
 bool showsEmptyText(QWidget *root)
 {
     for (ElegantLabel *label : root->findChildren<ElegantLabel *>()) {
-        if (label->text() == QLatin1String("No teams match your search") && label->parentWidget() &&
-            label->parentWidget()->layout() && label->parentWidget()->layout()->indexOf(label) >= 0)
+        if (label->text() == QLatin1String("No teams match your search") && label->parentWidget()
+            && label->parentWidget()->layout() && label->parentWidget()->layout()->indexOf(label) >= 0)
             return true;
     }
     return false;
@@ -65,16 +63,16 @@ TEST_F(TeamUiTest, SwitchersFilterByNameOrEmail)
         QStringList titles;
         QString count;
     } cases[] = {
-        {" ACME ", {"Lena Leader"}, "1"},              // only her e-mail says acme
-        {"ROSSI.example", {"Marco Rossi"}, "1"},
-        {"   ", {"Lena Leader", "Marco Rossi", "Priya Natarajan"}, "3"},
-        {"viewer", {}, "0"},                           // roles are not searched
-        {"zzz", {}, "0"},
+        { " ACME ", { "Lena Leader" }, "1" }, // only her e-mail says acme
+        { "ROSSI.example", { "Marco Rossi" }, "1" },
+        { "   ", { "Lena Leader", "Marco Rossi", "Priya Natarajan" }, "3" },
+        { "viewer", {}, "0" }, // roles are not searched
+        { "zzz", {}, "0" },
     };
     for (const Case &c : cases) {
         TeamSwitcherPopup popup(threeTeams(), &teamContext);
         TeamSwitchModal sheet(threeTeams(), &teamContext);
-        for (QWidget *surface : {static_cast<QWidget *>(&popup), static_cast<QWidget *>(&sheet)}) {
+        for (QWidget *surface : { static_cast<QWidget *>(&popup), static_cast<QWidget *>(&sheet) }) {
             PageSearchField *search = surface->findChild<PageSearchField *>();
             ASSERT_TRUE(search);
             search->lineEdit()->setText(c.query);
@@ -115,7 +113,7 @@ TEST_F(TeamUiTest, CurrentTeamAndActivePersonalCardsIgnoreTaps)
         ASSERT_TRUE(personal);
         EXPECT_TRUE(personal->isInert());
         EXPECT_TRUE(personal->findChildren<ElegantLabel *>().last()->text() == "Currently active");
-        for (const char *name : {"Lena Leader", "Marco Rossi", "Priya Natarajan"})
+        for (const char *name : { "Lena Leader", "Marco Rossi", "Priya Natarajan" })
             EXPECT_FALSE(cardTitled(&popup, QString::fromUtf8(name))->isInert()) << name;
     }
     await(teamContext.setCurrentTeam("L2", teams[1]));
@@ -147,7 +145,7 @@ TEST_F(TeamUiTest, TwoQuickTapsStartOneSwitch)
     tap(first);
     nowMs += 200;
     tap(second); // the sheet is closing; the tap still arrives
-    ASSERT_EQ(switchLocations(), QStringList{"/switching?target=Priya%20Natarajan"});
+    ASSERT_EQ(switchLocations(), QStringList { "/switching?target=Priya%20Natarajan" });
     const QVariant extra = navigatorWithExtra.calls.first().extra;
     ASSERT_EQ(extra.metaType(), QMetaType::fromType<SessionTeamMembership>());
     EXPECT_EQ(extra.value<SessionTeamMembership>().leaderId, "L3");
@@ -159,8 +157,8 @@ TEST_F(TeamUiTest, TwoQuickTapsStartOneSwitch)
     ASSERT_TRUE(popup);
     QCoreApplication::processEvents();
     tap(cardTitled(popup, "Marco Rossi"));
-    EXPECT_EQ(switchLocations(),
-              (QStringList{"/switching?target=Priya%20Natarajan", "/switching?target=Marco%20Rossi"}));
+    EXPECT_EQ(
+        switchLocations(), (QStringList { "/switching?target=Priya%20Natarajan", "/switching?target=Marco%20Rossi" }));
     EXPECT_FALSE(popup->isOpen());
 
     // The own workspace, from the sheet: no extra data travels.
@@ -186,11 +184,11 @@ TEST_F(TeamUiTest, PillShowsTheTeamActedFor)
         QString label;
         bool chevron;
     } cases[] = {
-        {"no memberships, no team: nothing", {}, std::nullopt, false, "", "yourself", false},
-        {"one membership, its team current: no chevron", {teams[0]}, teams[0], true, "L", "Lena Leader", false},
-        {"several, none current", teams, std::nullopt, true, "", "yourself", true},
-        {"several, one current", teams, teams[1], true, "M", "Marco Rossi", true},
-        {"a leader without a name", {unnamed}, unnamed, true, "T", "", false},
+        { "no memberships, no team: nothing", {}, std::nullopt, false, "", "yourself", false },
+        { "one membership, its team current: no chevron", { teams[0] }, teams[0], true, "L", "Lena Leader", false },
+        { "several, none current", teams, std::nullopt, true, "", "yourself", true },
+        { "several, one current", teams, teams[1], true, "M", "Marco Rossi", true },
+        { "a leader without a name", { unnamed }, unnamed, true, "T", "", false },
     };
     for (const Case &c : cases) {
         TeamContextViewModel context;
@@ -244,7 +242,7 @@ TEST_F(TeamUiTest, Screenshots)
     ThemeController controller(&provider);
     const QList<SessionTeamMembership> teams = threeTeams();
     await(teamContext.setCurrentTeam("L1", teams[0]));
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
 
@@ -258,13 +256,15 @@ TEST_F(TeamUiTest, Screenshots)
         ModalOverlay *popup = showTeamSwitcherPopup(pill, teams, &teamContext);
         ASSERT_TRUE(popup);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window.grab().save(QDir(testsupport::screenshotsFolder()).filePath("team_switcher_popup_" + suffix + ".png")));
+        ASSERT_TRUE(window.grab().save(
+            QDir(testsupport::screenshotsFolder()).filePath("team_switcher_popup_" + suffix + ".png")));
         popup->finish();
 
         ModalOverlay *sheet = showTeamSwitchSheet(&window, teams, &teamContext);
         ASSERT_TRUE(sheet);
         QCoreApplication::processEvents();
-        ASSERT_TRUE(window.grab().save(QDir(testsupport::screenshotsFolder()).filePath("team_switch_sheet_" + suffix + ".png")));
+        ASSERT_TRUE(window.grab().save(
+            QDir(testsupport::screenshotsFolder()).filePath("team_switch_sheet_" + suffix + ".png")));
         sheet->finish();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

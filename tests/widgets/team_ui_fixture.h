@@ -1,14 +1,13 @@
 #pragma once
 
 #include "auth/team_fixture.h"
-
+#include "screenshots.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/team_switch.h"
-#include "screenshots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +30,8 @@ protected:
     public:
         ExtraRecordingNavigator() { Navigator::install(this); }
         ~ExtraRecordingNavigator() override { Navigator::install(nullptr); }
-        void go(const QString &location, const QVariant &extra = {}) override { calls.append({location, extra}); }
-        void push(const QString &location, const QVariant &extra = {}) override { calls.append({location, extra}); }
+        void go(const QString &location, const QVariant &extra = {}) override { calls.append({ location, extra }); }
+        void push(const QString &location, const QVariant &extra = {}) override { calls.append({ location, extra }); }
         QString currentLocation() const override { return calls.isEmpty() ? QString() : calls.last().location; }
         QList<Navigation> calls;
     };
@@ -60,8 +59,8 @@ protected:
         TeamTest::TearDown();
     }
 
-    static SessionTeamMembership member(const QString &id, const QString &name, const QString &email,
-                                        const QString &role = QStringLiteral("MEMBER"))
+    static SessionTeamMembership member(
+        const QString &id, const QString &name, const QString &email, const QString &role = QStringLiteral("MEMBER"))
     {
         SessionTeamMembership m = team(id, name);
         m.leaderEmail = email;
@@ -72,14 +71,14 @@ protected:
     static QList<SessionTeamMembership> threeTeams()
     {
         QJsonObject all;
-        for (const char *name : {"task_view", "calendar_view", "content_management", "analytics_access", "team_view",
-                                 "contacts_view"})
+        for (const char *name :
+            { "task_view", "calendar_view", "content_management", "analytics_access", "team_view", "contacts_view" })
             all.insert(QLatin1String(name), true);
         SessionTeamMembership lena = member("L1", "Lena Leader", "lena@acme.example", "ADMIN");
         lena.permissions = TeamMemberPermissions::fromJson(all);
         lena.isPrimary = true;
-        return {lena, member("L2", "Marco Rossi", "marco@rossi.example"),
-                member("L3", "Priya Natarajan", "priya@studio.example", "VIEWER")};
+        return { lena, member("L2", "Marco Rossi", "marco@rossi.example"),
+            member("L3", "Priya Natarajan", "priya@studio.example", "VIEWER") };
     }
 
     QStringList switchLocations() const

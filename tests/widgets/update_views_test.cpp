@@ -2,27 +2,26 @@
 // real update service against the stand-in download host.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "routes/update_routes.h"
-
 #include "platform/core/installer_launcher.h"
+#include "routes/update_routes.h"
+#include "screenshots.h"
 #include "services/update/update_service.h"
+#include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/kit_motion.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
-#include "shell/desktop_shell.h"
-#include "shell/left_rail.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/toast.h"
 #include "widgets/update/force_update_gate.h"
 #include "widgets/update/update_pill.h"
 #include "widgets/update/update_progress_card.h"
 #include "widgets/update/update_toast.h"
-#include "screenshots.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -30,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -44,7 +42,7 @@ public:
     bool canInstall() const override { return true; }
     bool launch(const QString &path, const QStringList &arguments, QString *) override
     {
-        launches.append({path, arguments});
+        launches.append({ path, arguments });
         return true;
     }
     QList<QPair<QString, QStringList>> launches;
@@ -54,7 +52,7 @@ class StaticTheme : public ThemeControl
 {
 public:
     Mode mode() const override { return Mode::System; }
-    void cycle() override {}
+    void cycle() override { }
 };
 
 class UpdateViewsTest : public FakeServiceTest
@@ -96,7 +94,7 @@ protected:
 
     // Serves a manifest offering `version`; `withDownload` adds the Windows entry.
     void offer(const QString &version, bool withDownload = true, const QString &notes = QStringLiteral("Faster sync."),
-               const QString &minSupported = {})
+        const QString &minSupported = {})
     {
         QJsonObject manifest = fake::updateManifest(version, installerUrl(), installer);
         manifest.insert(QStringLiteral("notes"), notes);
@@ -105,10 +103,9 @@ protected:
             manifest.remove(QStringLiteral("platforms"));
         const QByteArray body = QJsonDocument(manifest).toJson();
         service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/latest.json"),
-                       [body](const fake::Request &) { return fake::Response::text(body, 200, "application/json"); });
-        service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/downloads/setup.exe"), [this](const fake::Request &) {
-            return fake::Response::text(installer, 200, "application/octet-stream");
-        });
+            [body](const fake::Request &) { return fake::Response::text(body, 200, "application/json"); });
+        service->route(fake::Host::Api, "GET", QStringLiteral("/dunmir/downloads/setup.exe"),
+            [this](const fake::Request &) { return fake::Response::text(installer, 200, "application/octet-stream"); });
     }
 
     QByteArray installer = fake::demoInstallerBytes();
@@ -127,14 +124,14 @@ TEST(UpdateToastText, NotesAreTrimmedAndCutAtACharacterBoundary)
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"none", std::nullopt, std::nullopt},
-        {"blanks only", QStringLiteral(" \n\t "), std::nullopt},
-        {"trimmed", QStringLiteral("  Faster sync.  "), QStringLiteral("Faster sync.")},
-        {"exactly 120", QString(120, QLatin1Char('a')), QString(120, QLatin1Char('a'))},
-        {"121", QString(121, QLatin1Char('a')), QString(117, QLatin1Char('a')) + QStringLiteral("...")},
-        {"a pair across the cut", QString(116, QLatin1Char('a')) + emoji + QString(10, QLatin1Char('b')),
-         QString(116, QLatin1Char('a')) + QStringLiteral("...")},
-        {"markup stays text", QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>")},
+        { "none", std::nullopt, std::nullopt },
+        { "blanks only", QStringLiteral(" \n\t "), std::nullopt },
+        { "trimmed", QStringLiteral("  Faster sync.  "), QStringLiteral("Faster sync.") },
+        { "exactly 120", QString(120, QLatin1Char('a')), QString(120, QLatin1Char('a')) },
+        { "121", QString(121, QLatin1Char('a')), QString(117, QLatin1Char('a')) + QStringLiteral("...") },
+        { "a pair across the cut", QString(116, QLatin1Char('a')) + emoji + QString(10, QLatin1Char('b')),
+            QString(116, QLatin1Char('a')) + QStringLiteral("...") },
+        { "markup stays text", QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>") },
     };
     for (const Case &c : cases)
         EXPECT_EQ(updateToastMessage(c.notes), c.message) << c.name;
@@ -155,21 +152,21 @@ TEST(UpdateProgressBodyView, EachPhaseSaysWhatToDoNext)
         bool close;
     };
     const Case cases[] = {
-        {"downloading", UpdateProgress::downloading(0.456), QStringLiteral("1.2.3"),
-         QStringLiteral("Downloading Dunmir Tavo 1.2.3"), QStringLiteral("46%"), std::nullopt, true, false},
-        {"downloading, version unknown", UpdateProgress::downloading(0.0), std::nullopt,
-         QStringLiteral("Downloading update"), QStringLiteral("0%"), std::nullopt, true, false},
-        {"ready", UpdateProgress::readyToInstall(), QStringLiteral("1.2.3"), QStringLiteral("Update ready"),
-         QStringLiteral("Restart to finish updating."), QStringLiteral("Restart to update"), false, true},
-        {"failed with a message", UpdateProgress::error(QStringLiteral("Download failed. Please try again.")),
-         std::nullopt, QStringLiteral("Update failed"), QStringLiteral("Download failed. Please try again."),
-         QStringLiteral("Try again"), false, true},
-        {"failed without a message", UpdateProgress{UpdatePhase::Error, std::nullopt, std::nullopt}, std::nullopt,
-         QStringLiteral("Update failed"), QStringLiteral("Something went wrong."), QStringLiteral("Try again"), false,
-         true},
+        { "downloading", UpdateProgress::downloading(0.456), QStringLiteral("1.2.3"),
+            QStringLiteral("Downloading Dunmir Tavo 1.2.3"), QStringLiteral("46%"), std::nullopt, true, false },
+        { "downloading, version unknown", UpdateProgress::downloading(0.0), std::nullopt,
+            QStringLiteral("Downloading update"), QStringLiteral("0%"), std::nullopt, true, false },
+        { "ready", UpdateProgress::readyToInstall(), QStringLiteral("1.2.3"), QStringLiteral("Update ready"),
+            QStringLiteral("Restart to finish updating."), QStringLiteral("Restart to update"), false, true },
+        { "failed with a message", UpdateProgress::error(QStringLiteral("Download failed. Please try again.")),
+            std::nullopt, QStringLiteral("Update failed"), QStringLiteral("Download failed. Please try again."),
+            QStringLiteral("Try again"), false, true },
+        { "failed without a message", UpdateProgress { UpdatePhase::Error, std::nullopt, std::nullopt }, std::nullopt,
+            QStringLiteral("Update failed"), QStringLiteral("Something went wrong."), QStringLiteral("Try again"),
+            false, true },
     };
     int restarts = 0, retries = 0, dismissals = 0;
-    UpdateProgressBody body({[&] { ++restarts; }, [&] { ++retries; }, [&] { ++dismissals; }});
+    UpdateProgressBody body({ [&] { ++restarts; }, [&] { ++retries; }, [&] { ++dismissals; } });
     body.resize(300, 160);
     body.show();
     for (const Case &c : cases) {
@@ -312,11 +309,11 @@ TEST_F(UpdateViewsTest, BelowTheMinimumOnlyTheGateShowsAndItCanFinishTheUpdate)
     EXPECT_FALSE(content->isVisible());
     ForceUpdateBlocker *blocker = gate->blocker();
     EXPECT_EQ(blocker->messageLabel()->text(),
-              QStringLiteral("Version 2.0.0 includes critical improvements. Please update to keep using Dunmir Tavo."));
+        QStringLiteral("Version 2.0.0 includes critical improvements. Please update to keep using Dunmir Tavo."));
     EXPECT_EQ(blocker->notesLabel()->text(), QStringLiteral("Security fixes."));
     EXPECT_FALSE(blocker->manualNote()->isVisible());
     EXPECT_EQ(ForceUpdateBlocker::messageFor(std::nullopt),
-              QStringLiteral("This version is no longer supported. Please update to keep using Dunmir Tavo."));
+        QStringLiteral("This version is no longer supported. Please update to keep using Dunmir Tavo."));
 
     // The download is followed and finished from the gate itself.
     QTest::mouseClick(blocker->checkButton(), Qt::LeftButton);
@@ -326,7 +323,7 @@ TEST_F(UpdateViewsTest, BelowTheMinimumOnlyTheGateShowsAndItCanFinishTheUpdate)
     QTest::mouseClick(blocker->progressBody()->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !exits.isEmpty(); }));
     ASSERT_EQ(launcher.launches.size(), 1);
-    EXPECT_EQ(launcher.launches.first().second, QStringList{QStringLiteral("/S")});
+    EXPECT_EQ(launcher.launches.first().second, QStringList { QStringLiteral("/S") });
     // Nothing ever lifts the gate while the process runs.
     EXPECT_TRUE(gate->isBlocking());
 }
@@ -337,14 +334,14 @@ TEST_F(UpdateViewsTest, Screenshots)
     ThemeController controller(&provider);
     StaticTheme theme;
     const QString folder = testsupport::screenshotsFolder();
-    for (bool dark : {false, true}) {
+    for (bool dark : { false, true }) {
         controller.apply(dark);
         const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
         {
             auto updates = makeUpdates();
             UpdateService::setInstanceForTesting(updates.get());
             offer(QStringLiteral("1.5.0"), true,
-                  QStringLiteral("Faster start-up, a calmer inbox and fixes for the calendar sync."));
+                QStringLiteral("Faster start-up, a calmer inbox and fixes for the calendar sync."));
             testsupport::await(updates->checkForUpdate());
             QWidget window;
             window.resize(1280, 800);
@@ -357,13 +354,15 @@ TEST_F(UpdateViewsTest, Screenshots)
             window.show();
             ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
             QCoreApplication::processEvents();
-            window.grab().save(QDir(folder).filePath(QStringLiteral("update_toast_") + suffix + QStringLiteral(".png")));
+            window.grab().save(
+                QDir(folder).filePath(QStringLiteral("update_toast_") + suffix + QStringLiteral(".png")));
             // "Install" closes the toast; the card takes over.
             ToastQueue::instance().resetForTesting();
             testsupport::await(updates->startDownloadAndPrepare());
             ASSERT_EQ(updates->progress().phase, UpdatePhase::ReadyToInstall);
             QCoreApplication::processEvents();
-            window.grab().save(QDir(folder).filePath(QStringLiteral("update_shell_ready_") + suffix + QStringLiteral(".png")));
+            window.grab().save(
+                QDir(folder).filePath(QStringLiteral("update_shell_ready_") + suffix + QStringLiteral(".png")));
             // The same card mid-download.
             auto *card = shell->findChild<UpdateProgressCard *>();
             ASSERT_NE(card, nullptr);
@@ -382,8 +381,8 @@ TEST_F(UpdateViewsTest, Screenshots)
         {
             auto updates = makeUpdates();
             offer(QStringLiteral("2.0.0"), true,
-                  QStringLiteral("This release changes how the assistant signs in to your connected tools."),
-                  QStringLiteral("1.5.0"));
+                QStringLiteral("This release changes how the assistant signs in to your connected tools."),
+                QStringLiteral("1.5.0"));
             testsupport::await(updates->checkForUpdate());
             QWidget window;
             window.resize(1280, 800);

@@ -47,7 +47,7 @@ Response Response::json(const QJsonValue &value, int status)
     else if (value.isArray())
         r.body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     else
-        r.body = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        r.body = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).mid(1).chopped(1);
     return r;
 }
 
@@ -84,10 +84,10 @@ Response Response::sseSplitAt(const QByteArray &stream, const QList<int> &offset
     for (int offset : offsets) {
         if (offset <= start || offset >= stream.size())
             continue;
-        chunks.append({stream.mid(start, offset - start), delayMs});
+        chunks.append({ stream.mid(start, offset - start), delayMs });
         start = offset;
     }
-    chunks.append({stream.mid(start), delayMs});
+    chunks.append({ stream.mid(start), delayMs });
     return sse(chunks);
 }
 
@@ -148,19 +148,32 @@ bool matches(const QStringList &pattern, const QStringList &path, QHash<QString,
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 } // namespace
@@ -168,8 +181,7 @@ QByteArray reasonPhrase(int status)
 FakeService::FakeService(QObject *parent)
     : QObject(parent)
     , m_wsServer(new QWebSocketServer(QStringLiteral("fake"), QWebSocketServer::NonSecureMode, this))
-{
-}
+{ }
 
 FakeService::~FakeService()
 {
@@ -201,8 +213,8 @@ bool FakeService::listen(Host host, const QList<QHostAddress> &addresses, quint1
 
 bool FakeService::startEphemeral()
 {
-    for (Host host : {Host::Api, Host::Auth, Host::Ai, Host::Sm}) {
-        if (!listen(host, {QHostAddress(QHostAddress::LocalHost)}, 0))
+    for (Host host : { Host::Api, Host::Auth, Host::Ai, Host::Sm }) {
+        if (!listen(host, { QHostAddress(QHostAddress::LocalHost) }, 0))
             return false;
     }
     return true;
@@ -210,7 +222,8 @@ bool FakeService::startEphemeral()
 
 bool FakeService::startOnLocalPorts()
 {
-    const QList<QHostAddress> loopback{QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+    const QList<QHostAddress> loopback { QHostAddress(QHostAddress::LocalHost),
+        QHostAddress(QHostAddress::LocalHostIPv6) };
     return listen(Host::Api, loopback, 9999) && listen(Host::Auth, loopback, 9998) && listen(Host::Sm, loopback, 9997)
         && listen(Host::Ai, loopback, 9996);
 }
@@ -242,17 +255,17 @@ QString FakeService::baseUrl(Host host) const
 
 void FakeService::route(Host host, const QByteArray &method, const QString &pattern, Handler handler)
 {
-    m_routes.prepend({host, method.toUpper(), splitPath(pattern), std::move(handler), {}});
+    m_routes.prepend({ host, method.toUpper(), splitPath(pattern), std::move(handler), {} });
 }
 
 void FakeService::webSocket(Host host, const QString &pattern, SocketHandler handler)
 {
-    m_routes.prepend({host, "GET", splitPath(pattern), {}, std::move(handler)});
+    m_routes.prepend({ host, "GET", splitPath(pattern), {}, std::move(handler) });
 }
 
 void FakeService::fault(Host host, const QByteArray &method, const QString &pattern, const Fault &fault)
 {
-    m_faults.append({host, method.toUpper(), splitPath(pattern), fault});
+    m_faults.append({ host, method.toUpper(), splitPath(pattern), fault });
 }
 
 void FakeService::clearRoutes()
@@ -336,13 +349,16 @@ void FakeService::processBuffer(Connection *connection)
                 disconnect(socket, nullptr, this, nullptr);
                 SocketHandler handler = entry.socketHandler;
                 Request upgrade = request;
-                connect(m_wsServer, &QWebSocketServer::newConnection, socket, [this, handler, upgrade] {
-                    while (QWebSocket *ws = m_wsServer->nextPendingConnection()) {
-                        ws->setParent(this);
-                        connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-                        handler(ws, upgrade);
-                    }
-                }, Qt::SingleShotConnection);
+                connect(
+                    m_wsServer, &QWebSocketServer::newConnection, socket,
+                    [this, handler, upgrade] {
+                        while (QWebSocket *ws = m_wsServer->nextPendingConnection()) {
+                            ws->setParent(this);
+                            connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
+                            handler(ws, upgrade);
+                        }
+                    },
+                    Qt::SingleShotConnection);
                 m_wsServer->handleConnection(socket);
                 return;
             }
@@ -392,7 +408,8 @@ void FakeService::dispatch(Connection *connection, Request request)
         }
         Response response;
         if (fault.status) {
-            response = Response::text(fault.body.isEmpty() ? QByteArray("{}") : fault.body, *fault.status, "application/json");
+            response = Response::text(
+                fault.body.isEmpty() ? QByteArray("{}") : fault.body, *fault.status, "application/json");
         } else {
             response = Response::empty(404);
             for (const RouteEntry &route : std::as_const(m_routes)) {
@@ -415,8 +432,8 @@ void FakeService::dispatch(Connection *connection, Request request)
             return;
         }
     }
-    writeResponse(connection, Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404),
-                  keepAlive);
+    writeResponse(connection,
+        Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404), keepAlive);
 }
 
 void FakeService::writeResponse(Connection *connection, const Response &response, bool keepAlive)
@@ -430,7 +447,8 @@ void FakeService::writeResponse(Connection *connection, const Response &response
             writeStream(connection, response);
             return;
         }
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+        QByteArray head
+            = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
         for (const auto &[name, value] : response.headers)
             head += name + ": " + value + "\r\n";
         head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";

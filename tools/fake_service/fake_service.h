@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,7 +28,7 @@ struct Request
 {
     Host host = Host::Api;
     QByteArray method;
-    QString path;            // without the query
+    QString path; // without the query
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // names lower-cased
     QByteArray body;
@@ -57,9 +56,9 @@ struct Response
     // HTTP chunk per entry, so the client sees the splits exactly.
     QList<Chunk> chunks;
     bool streamed = false;
-    bool dropAfterChunks = false;  // close the socket instead of ending the stream
-    bool neverEnd = false;         // keep the stream open after the last chunk
-    int delayMs = 0;               // wait before the status line
+    bool dropAfterChunks = false; // close the socket instead of ending the stream
+    bool neverEnd = false; // keep the stream open after the last chunk
+    int delayMs = 0; // wait before the status line
 
     static Response json(const QJsonValue &value, int status = 200);
     static Response text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
@@ -75,12 +74,12 @@ using SocketHandler = std::function<void(QWebSocket *socket, const Request &upgr
 // A fault applied to the next matching requests, ahead of the route.
 struct Fault
 {
-    std::optional<int> status;     // answer with this status (empty JSON body)
-    QByteArray body;               // body for that status
-    int delayMs = 0;               // delay the reply
-    bool dropConnection = false;   // close without answering (Qt re-sends once on a
-                                   // reused connection: use times = -1 to reach the caller)
-    int times = 1;                 // how many requests it applies to; -1 forever
+    std::optional<int> status; // answer with this status (empty JSON body)
+    QByteArray body; // body for that status
+    int delayMs = 0; // delay the reply
+    bool dropConnection = false; // close without answering (Qt re-sends once on a
+                                 // reused connection: use times = -1 to reach the caller)
+    int times = 1; // how many requests it applies to; -1 forever
 };
 
 // The local stand-in of the assistant service: four small HTTP/1.1 servers,

@@ -3,7 +3,6 @@
 #include "config/routing/route_tree.h"
 
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 

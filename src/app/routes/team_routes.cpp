@@ -9,9 +9,8 @@ void addTeamRoutes(RouteTree &tree)
 {
     RouteDef selector;
     selector.pattern = QStringLiteral("/team-selector");
-    selector.page = [](const RouteState &) -> QWidget * {
-        return new TeamSelectorGatePage(TeamContextViewModel::installed());
-    };
+    selector.page
+        = [](const RouteState &) -> QWidget * { return new TeamSelectorGatePage(TeamContextViewModel::installed()); };
     tree.add(std::move(selector));
 
     RouteDef switching;

@@ -30,7 +30,7 @@ Location Location::parse(const QString &text)
             const qsizetype eq = pair.indexOf(u'=');
             const QString key = decodeQueryComponent(eq < 0 ? pair : pair.left(eq));
             const QString value = eq < 0 ? QString() : decodeQueryComponent(pair.mid(eq + 1));
-            location.query.append({key, value});
+            location.query.append({ key, value });
         }
     }
     return location;

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-
 #include <optional>
 
 // Query values travel in locations such as "/conversation/new?query=a+b".

@@ -34,9 +34,8 @@ std::optional<QString> RedirectEngine::topLevelRedirect(const RouteState &state,
     if (a)
         return std::nullopt;
     const bool isPublic = p == QLatin1String("/login") || p.startsWith(QLatin1String("/onboarding"))
-                          || p.startsWith(QLatin1String("/collect-email")) || p == QLatin1String("/reset-password")
-                          || p == QLatin1String("/contact")
-                          || p == QLatin1String("/help");
+        || p.startsWith(QLatin1String("/collect-email")) || p == QLatin1String("/reset-password")
+        || p == QLatin1String("/contact") || p == QLatin1String("/help");
     if (isPublic)
         return std::nullopt;
     if (context.logLine)
@@ -45,13 +44,13 @@ std::optional<QString> RedirectEngine::topLevelRedirect(const RouteState &state,
     return QStringLiteral("/login");
 }
 
-Resolution RedirectEngine::resolve(const RouteTree &tree, const QString &location, const QVariant &extra,
-                                   const RedirectContext &context)
+Resolution RedirectEngine::resolve(
+    const RouteTree &tree, const QString &location, const QVariant &extra, const RedirectContext &context)
 {
     Resolution result;
     result.failedLocation = location;
     Location current = Location::parse(location);
-    QSet<QString> passed{current.text()};
+    QSet<QString> passed { current.text() };
     int redirects = 0;
     bool redirected = false;
 

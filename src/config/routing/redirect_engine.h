@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <optional>
 
@@ -35,8 +34,8 @@ class RedirectEngine
 public:
     static constexpr int kMaxRedirects = 5;
 
-    static Resolution resolve(const RouteTree &tree, const QString &location, const QVariant &extra,
-                              const RedirectContext &context);
+    static Resolution resolve(
+        const RouteTree &tree, const QString &location, const QVariant &extra, const RedirectContext &context);
     // The top-level rules alone, exposed for tests of the public set.
     static std::optional<QString> topLevelRedirect(const RouteState &state, const RedirectContext &context);
 };

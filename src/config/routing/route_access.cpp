@@ -18,9 +18,9 @@ QString permissionDisplayName(const QString &permission)
 }
 
 DefaultRouteAccess::DefaultRouteAccess(TeamSource team, WidthSource windowWidth)
-    : m_team(std::move(team)), m_width(std::move(windowWidth))
-{
-}
+    : m_team(std::move(team))
+    , m_width(std::move(windowWidth))
+{ }
 
 RouteContext DefaultRouteAccess::context() const
 {

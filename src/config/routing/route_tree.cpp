@@ -8,8 +8,8 @@ QStringList segmentsOf(const QString &text)
     return text.split(u'/', Qt::SkipEmptyParts);
 }
 
-bool matchInto(const RouteDef &route, const QStringList &segments, qsizetype offset, const QString &parentPattern,
-               RouteMatch &out)
+bool matchInto(
+    const RouteDef &route, const QStringList &segments, qsizetype offset, const QString &parentPattern, RouteMatch &out)
 {
     const QStringList own = segmentsOf(route.pattern);
     if (offset + own.size() > segments.size())

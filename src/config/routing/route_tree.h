@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -52,7 +51,7 @@ struct RouteDef
 struct RouteMatch
 {
     std::vector<const RouteDef *> chain; // outermost first
-    std::vector<QString> chainPaths;     // the location prefix each route matched
+    std::vector<QString> chainPaths; // the location prefix each route matched
     QHash<QString, QString> params;
     QString fullPath;
 };

@@ -11,7 +11,7 @@ std::optional<BroadcastChannelSummary> BroadcastChannelSummary::fromJson(const Q
     const std::optional<QString> mode = chat_payload::text(json, QStringLiteral("mode"));
     if (!platform || !count || !mode)
         return std::nullopt;
-    return BroadcastChannelSummary{*platform, *count};
+    return BroadcastChannelSummary { *platform, *count };
 }
 
 std::optional<BroadcastSingleItemMedia> BroadcastSingleItemMedia::fromJson(const QJsonObject &json)
@@ -22,7 +22,7 @@ std::optional<BroadcastSingleItemMedia> BroadcastSingleItemMedia::fromJson(const
     const std::optional<QString> thumbnail = chat_payload::text(json, QStringLiteral("thumbnailUrl"));
     if (!type)
         return std::nullopt;
-    return BroadcastSingleItemMedia{*type, url, thumbnail};
+    return BroadcastSingleItemMedia { *type, url, thumbnail };
 }
 
 std::optional<BroadcastSingleItemPreview> BroadcastSingleItemPreview::fromJson(const QJsonObject &json)
@@ -34,8 +34,8 @@ std::optional<BroadcastSingleItemPreview> BroadcastSingleItemPreview::fromJson(c
     BroadcastSingleItemPreview out;
     out.platform = *platform;
     out.text = *text;
-    out.media = chat_payload::recordList<BroadcastSingleItemMedia>(json, QStringLiteral("media"),
-                                                                   BroadcastSingleItemMedia::fromJson);
+    out.media = chat_payload::recordList<BroadcastSingleItemMedia>(
+        json, QStringLiteral("media"), BroadcastSingleItemMedia::fromJson);
     out.targetLabel = chat_payload::text(json, QStringLiteral("targetLabel"));
     return out;
 }
@@ -53,8 +53,8 @@ std::optional<BroadcastBatchApprovalPayloadV1> BroadcastBatchApprovalPayloadV1::
     out.title = *title;
     out.totalPosts = *total;
     out.reviewState = *state;
-    out.channelSummary = chat_payload::recordList<BroadcastChannelSummary>(json, QStringLiteral("channelSummary"),
-                                                                           BroadcastChannelSummary::fromJson);
+    out.channelSummary = chat_payload::recordList<BroadcastChannelSummary>(
+        json, QStringLiteral("channelSummary"), BroadcastChannelSummary::fromJson);
     const std::optional<QJsonObject> preview = chat_payload::object(json, QStringLiteral("singleItemPreview"));
     out.flaggedCount = chat_payload::numberAsInteger(json, QStringLiteral("flaggedCount")).value_or(0);
     if (preview)

@@ -4,7 +4,6 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // The summary of a batch of outgoing messages or posts awaiting approval.

@@ -40,14 +40,14 @@ namespace {
     X(releaseBroadcastV1, "release-broadcast-v1")                                                                      \
     X(cancelBroadcastV1, "cancel-broadcast-v1")
 
-#define PAYLOAD_WORD(v, w) WireWord{ChatPayloadKind::v, w},
-#define PAYLOAD_NAME(v, w) WireWord{ChatPayloadKind::v, #v},
-#define RESUME_WORD(v, w) WireWord{ChatResumeEventKind::v, w},
-#define RESUME_NAME(v, w) WireWord{ChatResumeEventKind::v, #v},
-constexpr std::array kPayloadKindWords{CHAT_PAYLOAD_KINDS(PAYLOAD_WORD)};
-constexpr std::array kPayloadKindNames{CHAT_PAYLOAD_KINDS(PAYLOAD_NAME)};
-constexpr std::array kResumeEventKindWords{CHAT_RESUME_EVENT_KINDS(RESUME_WORD)};
-constexpr std::array kResumeEventKindNames{CHAT_RESUME_EVENT_KINDS(RESUME_NAME)};
+#define PAYLOAD_WORD(v, w) WireWord { ChatPayloadKind::v, w },
+#define PAYLOAD_NAME(v, w) WireWord { ChatPayloadKind::v, #v },
+#define RESUME_WORD(v, w) WireWord { ChatResumeEventKind::v, w },
+#define RESUME_NAME(v, w) WireWord { ChatResumeEventKind::v, #v },
+constexpr std::array kPayloadKindWords { CHAT_PAYLOAD_KINDS(PAYLOAD_WORD) };
+constexpr std::array kPayloadKindNames { CHAT_PAYLOAD_KINDS(PAYLOAD_NAME) };
+constexpr std::array kResumeEventKindWords { CHAT_RESUME_EVENT_KINDS(RESUME_WORD) };
+constexpr std::array kResumeEventKindNames { CHAT_RESUME_EVENT_KINDS(RESUME_NAME) };
 #undef PAYLOAD_WORD
 #undef PAYLOAD_NAME
 #undef RESUME_WORD
@@ -55,28 +55,40 @@ constexpr std::array kResumeEventKindNames{CHAT_RESUME_EVENT_KINDS(RESUME_NAME)}
 #undef CHAT_PAYLOAD_KINDS
 #undef CHAT_RESUME_EVENT_KINDS
 
-constexpr std::array kResolutionKindWords{
-    WireWord{ChatInterruptResolutionKind::answered, "answered"},
-    WireWord{ChatInterruptResolutionKind::skipped, "skipped"},
-    WireWord{ChatInterruptResolutionKind::approved, "approved"},
-    WireWord{ChatInterruptResolutionKind::declined, "declined"},
-    WireWord{ChatInterruptResolutionKind::refined, "refined"},
-    WireWord{ChatInterruptResolutionKind::finalized, "finalized"},
-    WireWord{ChatInterruptResolutionKind::refining, "refining"},
-    WireWord{ChatInterruptResolutionKind::expired, "expired"},
-    WireWord{ChatInterruptResolutionKind::superseded, "superseded"},
-    WireWord{ChatInterruptResolutionKind::blocked, "blocked"},
+constexpr std::array kResolutionKindWords {
+    WireWord { ChatInterruptResolutionKind::answered, "answered" },
+    WireWord { ChatInterruptResolutionKind::skipped, "skipped" },
+    WireWord { ChatInterruptResolutionKind::approved, "approved" },
+    WireWord { ChatInterruptResolutionKind::declined, "declined" },
+    WireWord { ChatInterruptResolutionKind::refined, "refined" },
+    WireWord { ChatInterruptResolutionKind::finalized, "finalized" },
+    WireWord { ChatInterruptResolutionKind::refining, "refining" },
+    WireWord { ChatInterruptResolutionKind::expired, "expired" },
+    WireWord { ChatInterruptResolutionKind::superseded, "superseded" },
+    WireWord { ChatInterruptResolutionKind::blocked, "blocked" },
 };
 
-constexpr std::array kResumeActionWords{WireWord{ChatResumeAction::approve, "APPROVE"},
-                                        WireWord{ChatResumeAction::reject, "REJECT"}};
+constexpr std::array kResumeActionWords { WireWord { ChatResumeAction::approve, "APPROVE" },
+    WireWord { ChatResumeAction::reject, "REJECT" } };
 
 } // namespace
 
-QString toWire(ChatPayloadKind kind) { return wire::wordOf(kPayloadKindWords, kind); }
-QString toWire(ChatInterruptResolutionKind kind) { return wire::wordOf(kResolutionKindWords, kind); }
-QString toWire(ChatResumeEventKind kind) { return wire::wordOf(kResumeEventKindWords, kind); }
-QString toWire(ChatResumeAction action) { return wire::wordOf(kResumeActionWords, action, "REJECT"); }
+QString toWire(ChatPayloadKind kind)
+{
+    return wire::wordOf(kPayloadKindWords, kind);
+}
+QString toWire(ChatInterruptResolutionKind kind)
+{
+    return wire::wordOf(kResolutionKindWords, kind);
+}
+QString toWire(ChatResumeEventKind kind)
+{
+    return wire::wordOf(kResumeEventKindWords, kind);
+}
+QString toWire(ChatResumeAction action)
+{
+    return wire::wordOf(kResumeActionWords, action, "REJECT");
+}
 
 std::optional<ChatPayloadKind> chatPayloadKindFromWire(const std::optional<QString> &text)
 {

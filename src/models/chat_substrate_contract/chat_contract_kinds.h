@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The vocabulary of an interrupt and its answer. Wire texts are compared

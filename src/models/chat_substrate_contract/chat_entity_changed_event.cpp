@@ -8,7 +8,7 @@ std::optional<ChatEntityChangedSseEvent> ChatEntityChangedSseEvent::fromJson(con
     const QJsonValue ids = json.value(QStringLiteral("entityIds"));
     if (!kind || !ids.isArray())
         return std::nullopt;
-    ChatEntityChangedSseEvent event{*kind, {}};
+    ChatEntityChangedSseEvent event { *kind, {} };
     for (const QJsonValue &id : ids.toArray()) {
         if (id.isString())
             event.entityIds.append(id.toString());

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -48,9 +47,9 @@ QStringList textList(const QJsonObject &json, const QString &key);
 
 // A non-list gives []; non-object elements are skipped, and so are elements
 // whose reader gives none. A reader's JsonShapeError propagates.
-template <typename T>
-QList<T> recordList(const QJsonObject &json, const QString &key,
-                    const std::function<std::optional<T>(const QJsonObject &)> &read)
+template<typename T>
+QList<T> recordList(
+    const QJsonObject &json, const QString &key, const std::function<std::optional<T>(const QJsonObject &)> &read)
 {
     QList<T> result;
     const QJsonValue value = json.value(key);

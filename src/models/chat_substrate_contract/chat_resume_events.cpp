@@ -1,13 +1,12 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 
-#include <utility>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 ChatResumeEvent::ChatResumeEvent(ChatResumeEventKind kind, QString proposalId)
     : m_kind(kind)
     , m_proposalId(std::move(proposalId))
-{
-}
+{ }
 
 OrderedJson ChatResumeEvent::head() const
 {
@@ -17,14 +16,12 @@ OrderedJson ChatResumeEvent::head() const
     return json;
 }
 
-ConfirmProposalEventV1::ConfirmProposalEventV1(QString proposalId,
-                                               std::optional<std::vector<OrderedJson>> editedPayload,
-                                               QList<qint64> droppedIndices)
+ConfirmProposalEventV1::ConfirmProposalEventV1(
+    QString proposalId, std::optional<std::vector<OrderedJson>> editedPayload, QList<qint64> droppedIndices)
     : ChatResumeEvent(ChatResumeEventKind::confirmProposalV1, std::move(proposalId))
     , m_editedPayload(std::move(editedPayload))
     , m_droppedIndices(std::move(droppedIndices))
-{
-}
+{ }
 
 OrderedJson ConfirmProposalEventV1::toJson() const
 {
@@ -47,13 +44,12 @@ OrderedJson ConfirmProposalEventV1::toJson() const
 ChatInterruptResolution ConfirmProposalEventV1::resolution(std::optional<ChatPayloadKind> payloadKind) const
 {
     const bool draft = payloadKind && isStrategyDraft(*payloadKind);
-    return {draft ? ChatInterruptResolutionKind::finalized : ChatInterruptResolutionKind::approved, std::nullopt};
+    return { draft ? ChatInterruptResolutionKind::finalized : ChatInterruptResolutionKind::approved, std::nullopt };
 }
 
 CancelProposalEventV1::CancelProposalEventV1(QString proposalId)
     : ChatResumeEvent(ChatResumeEventKind::cancelProposalV1, std::move(proposalId))
-{
-}
+{ }
 
 OrderedJson CancelProposalEventV1::toJson() const
 {
@@ -62,14 +58,13 @@ OrderedJson CancelProposalEventV1::toJson() const
 
 ChatInterruptResolution CancelProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::declined, std::nullopt};
+    return { ChatInterruptResolutionKind::declined, std::nullopt };
 }
 
 RefineProposalEventV1::RefineProposalEventV1(QString proposalId, QString instructions)
     : ChatResumeEvent(ChatResumeEventKind::refineProposalV1, std::move(proposalId))
     , m_instructions(std::move(instructions))
-{
-}
+{ }
 
 OrderedJson RefineProposalEventV1::toJson() const
 {
@@ -80,14 +75,13 @@ OrderedJson RefineProposalEventV1::toJson() const
 
 ChatInterruptResolution RefineProposalEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::refined, QJsonObject{{QStringLiteral("instructions"), m_instructions}}};
+    return { ChatInterruptResolutionKind::refined, QJsonObject { { QStringLiteral("instructions"), m_instructions } } };
 }
 
 ConfirmPrerequisiteEventV1::ConfirmPrerequisiteEventV1(QString proposalId, std::optional<OrderedJson> editedPayload)
     : ChatResumeEvent(ChatResumeEventKind::confirmPrerequisiteV1, std::move(proposalId))
     , m_editedPayload(std::move(editedPayload))
-{
-}
+{ }
 
 OrderedJson ConfirmPrerequisiteEventV1::toJson() const
 {
@@ -99,13 +93,12 @@ OrderedJson ConfirmPrerequisiteEventV1::toJson() const
 
 ChatInterruptResolution ConfirmPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::approved, std::nullopt};
+    return { ChatInterruptResolutionKind::approved, std::nullopt };
 }
 
 CancelPrerequisiteEventV1::CancelPrerequisiteEventV1(QString proposalId)
     : ChatResumeEvent(ChatResumeEventKind::cancelPrerequisiteV1, std::move(proposalId))
-{
-}
+{ }
 
 OrderedJson CancelPrerequisiteEventV1::toJson() const
 {
@@ -114,17 +107,16 @@ OrderedJson CancelPrerequisiteEventV1::toJson() const
 
 ChatInterruptResolution CancelPrerequisiteEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::declined, std::nullopt};
+    return { ChatInterruptResolutionKind::declined, std::nullopt };
 }
 
-AnswerQuestionEventV1::AnswerQuestionEventV1(QString proposalId, QStringList selectedValues,
-                                             std::optional<QString> freeText, std::optional<bool> confirmed)
+AnswerQuestionEventV1::AnswerQuestionEventV1(
+    QString proposalId, QStringList selectedValues, std::optional<QString> freeText, std::optional<bool> confirmed)
     : ChatResumeEvent(ChatResumeEventKind::answerQuestionV1, std::move(proposalId))
     , m_selectedValues(std::move(selectedValues))
     , m_freeText(std::move(freeText))
     , m_confirmed(confirmed)
-{
-}
+{ }
 
 OrderedJson AnswerQuestionEventV1::response() const
 {
@@ -151,14 +143,13 @@ OrderedJson AnswerQuestionEventV1::toJson() const
 
 ChatInterruptResolution AnswerQuestionEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::answered, ordered_json::toQtObject(response())};
+    return { ChatInterruptResolutionKind::answered, ordered_json::toQtObject(response()) };
 }
 
 ReleaseBroadcastEventV1::ReleaseBroadcastEventV1(QString proposalId, QString sagaId)
     : ChatResumeEvent(ChatResumeEventKind::releaseBroadcastV1, std::move(proposalId))
     , m_sagaId(std::move(sagaId))
-{
-}
+{ }
 
 OrderedJson ReleaseBroadcastEventV1::toJson() const
 {
@@ -170,14 +161,13 @@ OrderedJson ReleaseBroadcastEventV1::toJson() const
 
 ChatInterruptResolution ReleaseBroadcastEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::approved, QJsonObject{{QStringLiteral("scope"), scope()}}};
+    return { ChatInterruptResolutionKind::approved, QJsonObject { { QStringLiteral("scope"), scope() } } };
 }
 
 CancelBroadcastEventV1::CancelBroadcastEventV1(QString proposalId, QString sagaId)
     : ChatResumeEvent(ChatResumeEventKind::cancelBroadcastV1, std::move(proposalId))
     , m_sagaId(std::move(sagaId))
-{
-}
+{ }
 
 OrderedJson CancelBroadcastEventV1::toJson() const
 {
@@ -188,15 +178,15 @@ OrderedJson CancelBroadcastEventV1::toJson() const
 
 ChatInterruptResolution CancelBroadcastEventV1::resolution(std::optional<ChatPayloadKind>) const
 {
-    return {ChatInterruptResolutionKind::declined, std::nullopt};
+    return { ChatInterruptResolutionKind::declined, std::nullopt };
 }
 
-ChatInterruptResolution resolutionAtOnce(ChatResumeAction action, const ChatResumeEvent *event,
-                                         std::optional<ChatPayloadKind> payloadKind)
+ChatInterruptResolution resolutionAtOnce(
+    ChatResumeAction action, const ChatResumeEvent *event, std::optional<ChatPayloadKind> payloadKind)
 {
     if (event)
         return event->resolution(payloadKind);
-    return {action == ChatResumeAction::approve ? ChatInterruptResolutionKind::approved
-                                                : ChatInterruptResolutionKind::declined,
-            std::nullopt};
+    return { action == ChatResumeAction::approve ? ChatInterruptResolutionKind::approved
+                                                 : ChatInterruptResolutionKind::declined,
+        std::nullopt };
 }

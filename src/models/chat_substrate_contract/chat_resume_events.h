@@ -7,9 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <vector>
 
@@ -60,8 +58,7 @@ class ConfirmProposalEventV1 final : public ChatResumeEvent
 {
 public:
     explicit ConfirmProposalEventV1(QString proposalId,
-                                    std::optional<std::vector<OrderedJson>> editedPayload = std::nullopt,
-                                    QList<qint64> droppedIndices = {});
+        std::optional<std::vector<OrderedJson>> editedPayload = std::nullopt, QList<qint64> droppedIndices = {});
 
     const std::optional<std::vector<OrderedJson>> &editedPayload() const { return m_editedPayload; }
     const QList<qint64> &droppedIndices() const { return m_droppedIndices; }
@@ -118,8 +115,7 @@ class AnswerQuestionEventV1 final : public ChatResumeEvent
 {
 public:
     explicit AnswerQuestionEventV1(QString proposalId, QStringList selectedValues = {},
-                                   std::optional<QString> freeText = std::nullopt,
-                                   std::optional<bool> confirmed = std::nullopt);
+        std::optional<QString> freeText = std::nullopt, std::optional<bool> confirmed = std::nullopt);
 
     const QStringList &selectedValues() const { return m_selectedValues; }
     const std::optional<QString> &freeText() const { return m_freeText; }
@@ -167,5 +163,5 @@ private:
 
 // The resolution a resume turn records at once: the event's own when the turn
 // carries one, else "approved" for APPROVE and "declined" for REJECT.
-ChatInterruptResolution resolutionAtOnce(ChatResumeAction action, const ChatResumeEvent *event,
-                                         std::optional<ChatPayloadKind> payloadKind);
+ChatInterruptResolution resolutionAtOnce(
+    ChatResumeAction action, const ChatResumeEvent *event, std::optional<ChatPayloadKind> payloadKind);

@@ -2,10 +2,15 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr std::array kOperationWords{WireWord{ManuscriptChangeOperation::add, "add"}, WireWord{ManuscriptChangeOperation::replace, "replace"}, WireWord{ManuscriptChangeOperation::retitle, "retitle"}, WireWord{ManuscriptChangeOperation::remove, "remove"}, WireWord{ManuscriptChangeOperation::reorder, "reorder"}};
+constexpr std::array kOperationWords { WireWord { ManuscriptChangeOperation::add, "add" },
+    WireWord { ManuscriptChangeOperation::replace, "replace" },
+    WireWord { ManuscriptChangeOperation::retitle, "retitle" },
+    WireWord { ManuscriptChangeOperation::remove, "remove" },
+    WireWord { ManuscriptChangeOperation::reorder, "reorder" } };
 
 void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
 {
@@ -72,8 +77,8 @@ std::optional<ManuscriptEditProposalPayloadV1> ManuscriptEditProposalPayloadV1::
     out.proposalId = *proposalId;
     out.artifactId = *artifactId;
     out.documentTitle = *title;
-    out.changes = chat_payload::recordList<ManuscriptChangeV1>(json, QStringLiteral("changes"),
-                                                               ManuscriptChangeV1::fromJson);
+    out.changes
+        = chat_payload::recordList<ManuscriptChangeV1>(json, QStringLiteral("changes"), ManuscriptChangeV1::fromJson);
     out.summary = chat_payload::text(json, QStringLiteral("summary"));
     return out;
 }

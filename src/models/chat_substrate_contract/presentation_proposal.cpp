@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
@@ -20,22 +21,24 @@ namespace {
     X(printLetter, "Letter", "Print (US Letter)")                                                                      \
     X(poster, "2:3", "Portrait (2:3)")
 
-#define RATIO_WORD(v, w, l) WireWord{PresentationAspectRatio::v, w},
-#define RATIO_LABEL(v, w, l) WireWord{PresentationAspectRatio::v, l},
-#define RATIO_NAME(v, w, l) WireWord{PresentationAspectRatio::v, #v},
-constexpr std::array kRatioWords{PRESENTATION_RATIOS(RATIO_WORD)};
-constexpr std::array kRatioLabels{PRESENTATION_RATIOS(RATIO_LABEL)};
-constexpr std::array kRatioNames{PRESENTATION_RATIOS(RATIO_NAME)};
+#define RATIO_WORD(v, w, l) WireWord { PresentationAspectRatio::v, w },
+#define RATIO_LABEL(v, w, l) WireWord { PresentationAspectRatio::v, l },
+#define RATIO_NAME(v, w, l) WireWord { PresentationAspectRatio::v, #v },
+constexpr std::array kRatioWords { PRESENTATION_RATIOS(RATIO_WORD) };
+constexpr std::array kRatioLabels { PRESENTATION_RATIOS(RATIO_LABEL) };
+constexpr std::array kRatioNames { PRESENTATION_RATIOS(RATIO_NAME) };
 #undef RATIO_WORD
 #undef RATIO_LABEL
 #undef RATIO_NAME
 #undef PRESENTATION_RATIOS
 
-constexpr std::array kThemeWords{WireWord{PresentationTheme::light, "light"}, WireWord{PresentationTheme::dark, "dark"}};
+constexpr std::array kThemeWords { WireWord { PresentationTheme::light, "light" },
+    WireWord { PresentationTheme::dark, "dark" } };
 
-constexpr std::array kOperationWords{
-    WireWord{PresentationEditOperation::add, "add"}, WireWord{PresentationEditOperation::replace, "replace"},
-    WireWord{PresentationEditOperation::remove, "remove"}, WireWord{PresentationEditOperation::reorder, "reorder"}};
+constexpr std::array kOperationWords { WireWord { PresentationEditOperation::add, "add" },
+    WireWord { PresentationEditOperation::replace, "replace" },
+    WireWord { PresentationEditOperation::remove, "remove" },
+    WireWord { PresentationEditOperation::reorder, "reorder" } };
 
 OrderedJson integerOrNull(const std::optional<qint64> &value)
 {
@@ -175,9 +178,9 @@ std::optional<PresentationProposalPayloadV1> PresentationProposalPayloadV1::from
     std::optional<PresentationProposalSpecV1> parsed = PresentationProposalSpecV1::fromJson(*spec);
     if (!parsed)
         return std::nullopt;
-    for (const char *key : {"disposition", "summary", "updateArtifactId", "reasoning"})
+    for (const char *key : { "disposition", "summary", "updateArtifactId", "reasoning" })
         chat_payload::checkOnly(json, QLatin1String(key), Kind::text);
-    return PresentationProposalPayloadV1{std::move(*parsed)};
+    return PresentationProposalPayloadV1 { std::move(*parsed) };
 }
 
 SlideContentSummaryV1 SlideContentSummaryV1::fromJson(const QJsonObject &json)

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Payloads of a proposed slide deck and of a proposed change to one slide.

@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_rules.h"
+
 #include <nlohmann/json.hpp>
 
 using chat_payload::Kind;
@@ -20,7 +21,7 @@ std::optional<ProposalAmbiguity> readAmbiguity(const QJsonObject &json)
     if (!field || !question)
         return std::nullopt;
     chat_payload::checkOnly(json, QStringLiteral("suggestion"), Kind::text);
-    return ProposalAmbiguity{*question};
+    return ProposalAmbiguity { *question };
 }
 
 int wholeOrZero(const QJsonObject &json, const char *key)
@@ -30,8 +31,7 @@ int wholeOrZero(const QJsonObject &json, const char *key)
 }
 } // namespace
 
-template<typename Spec>
-std::optional<ProposalPayload<Spec>> ProposalPayload<Spec>::fromJson(const QJsonObject &json)
+template<typename Spec> std::optional<ProposalPayload<Spec>> ProposalPayload<Spec>::fromJson(const QJsonObject &json)
 {
     const std::optional<QJsonObject> spec = chat_payload::object(json, QStringLiteral("spec"));
     const std::optional<QString> indexId = chat_payload::text(json, QStringLiteral("proposalIndexId"));
@@ -40,7 +40,7 @@ std::optional<ProposalPayload<Spec>> ProposalPayload<Spec>::fromJson(const QJson
     std::optional<Spec> parsed = Spec::fromJson(*spec);
     if (!parsed)
         return std::nullopt;
-    ProposalPayload out{std::move(*parsed), {}, std::nullopt};
+    ProposalPayload out { std::move(*parsed), {}, std::nullopt };
     out.ambiguities = chat_payload::recordList<ProposalAmbiguity>(json, QStringLiteral("ambiguities"), readAmbiguity);
     chat_payload::checkOnly(json, QStringLiteral("disposition"), Kind::text);
     out.reasoning = chat_payload::text(json, QStringLiteral("reasoning"));
@@ -59,7 +59,7 @@ std::optional<ProjectProposalMemberLink> ProjectProposalMemberLink::fromJson(con
     const std::optional<QString> role = chat_payload::text(json, QStringLiteral("role"));
     if (!kind || !id || !name)
         return std::nullopt;
-    return ProjectProposalMemberLink{*kind, *id, *name, role};
+    return ProjectProposalMemberLink { *kind, *id, *name, role };
 }
 
 OrderedJson ProjectProposalMemberLink::toJson() const

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // Payloads of the things the assistant proposes to set up and run: a project,
@@ -102,8 +101,7 @@ struct SequenceProposalSpecV1
     bool operator==(const SequenceProposalSpecV1 &) const = default;
 };
 
-template<typename Spec>
-struct ProposalPayload
+template<typename Spec> struct ProposalPayload
 {
     Spec spec;
     QList<ProposalAmbiguity> ambiguities;

@@ -4,9 +4,13 @@
 #include "utils/wire_words.h"
 
 namespace {
-constexpr std::array kKindWords{WireWord{QuestionCardKind::multiSelect, "multi_select"}, WireWord{QuestionCardKind::radio, "radio"}, WireWord{QuestionCardKind::prose, "prose"}, WireWord{QuestionCardKind::confirmation, "confirmation"}};
+constexpr std::array kKindWords { WireWord { QuestionCardKind::multiSelect, "multi_select" },
+    WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
+    WireWord { QuestionCardKind::confirmation, "confirmation" } };
 // The values' own names, for the debug form.
-constexpr std::array kKindNames{WireWord{QuestionCardKind::multiSelect, "multiSelect"}, WireWord{QuestionCardKind::radio, "radio"}, WireWord{QuestionCardKind::prose, "prose"}, WireWord{QuestionCardKind::confirmation, "confirmation"}};
+constexpr std::array kKindNames { WireWord { QuestionCardKind::multiSelect, "multiSelect" },
+    WireWord { QuestionCardKind::radio, "radio" }, WireWord { QuestionCardKind::prose, "prose" },
+    WireWord { QuestionCardKind::confirmation, "confirmation" } };
 } // namespace
 
 std::optional<QuestionCardKind> questionCardKindFromWire(const std::optional<QString> &word)
@@ -27,8 +31,7 @@ QString debugName(QuestionCardKind kind)
 QuestionCardOption::QuestionCardOption(QString value_, QString label_)
     : value(std::move(value_))
     , label(std::move(label_))
-{
-}
+{ }
 
 std::optional<QuestionCardOption> QuestionCardOption::fromJson(const QJsonObject &json)
 {

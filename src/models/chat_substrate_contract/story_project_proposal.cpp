@@ -2,10 +2,12 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr std::array kKindWords{WireWord{StoryWorkKind::comic, "comic"}, WireWord{StoryWorkKind::book, "book"}, WireWord{StoryWorkKind::story, "story"}, WireWord{StoryWorkKind::course, "course"}};
+constexpr std::array kKindWords { WireWord { StoryWorkKind::comic, "comic" }, WireWord { StoryWorkKind::book, "book" },
+    WireWord { StoryWorkKind::story, "story" }, WireWord { StoryWorkKind::course, "course" } };
 } // namespace
 
 StoryWorkKind storyWorkKindFromWire(const std::optional<QString> &word)

@@ -9,10 +9,11 @@
 using chat_payload::Kind;
 
 namespace {
-constexpr std::array kRatingWords{WireWord{SufficiencyRating::sufficient, "sufficient"}, WireWord{SufficiencyRating::marginal, "marginal"}, WireWord{SufficiencyRating::insufficient, "insufficient"}, WireWord{SufficiencyRating::unknown, "unknown"}};
+constexpr std::array kRatingWords { WireWord { SufficiencyRating::sufficient, "sufficient" },
+    WireWord { SufficiencyRating::marginal, "marginal" }, WireWord { SufficiencyRating::insufficient, "insufficient" },
+    WireWord { SufficiencyRating::unknown, "unknown" } };
 
-template<typename T>
-QList<T> manifests(const QJsonObject &json, const char *key)
+template<typename T> QList<T> manifests(const QJsonObject &json, const char *key)
 {
     return chat_payload::recordList<T>(json, QLatin1String(key), T::fromJson);
 }
@@ -49,7 +50,7 @@ struct CommittedEntityRef
     {
         if (!requiredPair(json, "id", "name"))
             return std::nullopt;
-        return CommittedEntityRef{};
+        return CommittedEntityRef {};
     }
 };
 } // namespace
@@ -118,7 +119,7 @@ std::optional<ProposedActionManifest> ProposedActionManifest::fromJson(const QJs
     const std::optional<int> score = relevance(json.value(QStringLiteral("relevanceScore")));
     if (!prose || prose->trimmed().isEmpty())
         return std::nullopt;
-    return ProposedActionManifest{prose->trimmed(), score};
+    return ProposedActionManifest { prose->trimmed(), score };
 }
 
 std::optional<ProposedDecisionManifest> ProposedDecisionManifest::fromJson(const QJsonObject &json)
@@ -152,7 +153,7 @@ std::optional<ProposedSubjectManifest> ProposedSubjectManifest::fromJson(const Q
     const std::optional<QString> reasoning = chat_payload::text(json, QStringLiteral("reasoning"));
     if (!proposalId || !name || !category)
         return std::nullopt;
-    return ProposedSubjectManifest{*proposalId, *name, *category, identifiers, relationship, reasoning};
+    return ProposedSubjectManifest { *proposalId, *name, *category, identifiers, relationship, reasoning };
 }
 
 std::optional<SpawnedRoutineManifest> SpawnedRoutineManifest::fromJson(const QJsonObject &json)
@@ -162,7 +163,7 @@ std::optional<SpawnedRoutineManifest> SpawnedRoutineManifest::fromJson(const QJs
     const std::optional<QString> cadence = chat_payload::text(json, QStringLiteral("cadence"));
     if (!type || !description || !cadence)
         return std::nullopt;
-    return SpawnedRoutineManifest{*type, *description, *cadence};
+    return SpawnedRoutineManifest { *type, *description, *cadence };
 }
 
 std::optional<ProposedPlaybookAttachmentManifest> ProposedPlaybookAttachmentManifest::fromJson(const QJsonObject &json)
@@ -173,7 +174,7 @@ std::optional<ProposedPlaybookAttachmentManifest> ProposedPlaybookAttachmentMani
     chat_payload::checkOnly(json, QStringLiteral("reasoning"), Kind::text);
     if (!proposalId || !tag)
         return std::nullopt;
-    return ProposedPlaybookAttachmentManifest{*proposalId, *tag, title};
+    return ProposedPlaybookAttachmentManifest { *proposalId, *tag, title };
 }
 
 std::optional<AutoProvisionedInputStreamManifest> AutoProvisionedInputStreamManifest::fromJson(const QJsonObject &json)
@@ -187,7 +188,7 @@ std::optional<AutoProvisionedInputStreamManifest> AutoProvisionedInputStreamMani
     (void)SufficiencyAssessment::fromJson(chat_payload::strictObject(json, QStringLiteral("sufficiency")));
     if (!derivedFrom || !provider || !kind || !cadence)
         return std::nullopt;
-    return AutoProvisionedInputStreamManifest{};
+    return AutoProvisionedInputStreamManifest {};
 }
 
 std::optional<StrategyDraftPayloadV1> StrategyDraftPayloadV1::fromJson(const QJsonObject &json)
@@ -216,7 +217,7 @@ std::optional<CommittedRoutineRef> CommittedRoutineRef::fromJson(const QJsonObje
     const QString cadenceLabel = chat_payload::text(json, QStringLiteral("cadenceLabel"), QString());
     if (!id || !name)
         return std::nullopt;
-    return CommittedRoutineRef{*name, cadenceLabel};
+    return CommittedRoutineRef { *name, cadenceLabel };
 }
 
 std::optional<CommittedStreamRef> CommittedStreamRef::fromJson(const QJsonObject &json)
@@ -226,7 +227,7 @@ std::optional<CommittedStreamRef> CommittedStreamRef::fromJson(const QJsonObject
     const std::optional<QString> label = chat_payload::text(json, QStringLiteral("label"));
     if (!id || !label)
         return std::nullopt;
-    CommittedStreamRef out{*id, *label, provider, chat_payload::integer(json, QStringLiteral("cadenceMinutes"))};
+    CommittedStreamRef out { *id, *label, provider, chat_payload::integer(json, QStringLiteral("cadenceMinutes")) };
     chat_payload::checkOnly(json, QStringLiteral("cadenceLabel"), Kind::text);
     return out;
 }
@@ -250,5 +251,5 @@ std::optional<StrategyDraftPayloadV2> StrategyDraftPayloadV2::fromJson(const QJs
 
 StrategyDraftResolutionPayload StrategyDraftResolutionPayload::fromJson(const QJsonObject &json)
 {
-    return StrategyDraftResolutionPayload{chat_payload::text(json, QStringLiteral("refinementNote"))};
+    return StrategyDraftResolutionPayload { chat_payload::text(json, QStringLiteral("refinementNote")) };
 }

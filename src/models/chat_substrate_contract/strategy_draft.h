@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The assistant's plan for reaching a goal: proposed (v1, each part a

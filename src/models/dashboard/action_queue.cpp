@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -18,8 +19,7 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 }
 
 // The views parse on every paint, so a skipped element is not logged.
-template<typename T>
-QList<T> parseSkippingBad(const QJsonValue &value)
+template<typename T> QList<T> parseSkippingBad(const QJsonValue &value)
 {
     QList<T> out;
     if (!value.isArray())
@@ -29,19 +29,18 @@ QList<T> parseSkippingBad(const QJsonValue &value)
             continue;
         try {
             out.append(T::fromJson(element.toObject()));
-        } catch (const JsonShapeError &) {
-        }
+        } catch (const JsonShapeError &) { }
     }
     return out;
 }
 
 // "coldStart" is the word written; the older "cold-start" still reads.
-constexpr std::array kContextStatusWords{WireWord{ActionItemContextStatus::sufficient, "sufficient"},
-                                         WireWord{ActionItemContextStatus::insufficient, "insufficient"},
-                                         WireWord{ActionItemContextStatus::coldStart, "coldStart"},
-                                         WireWord{ActionItemContextStatus::coldStart, "cold-start"}};
-constexpr std::array kScopeWords{WireWord{BulkOperatorScope::all, "all"},
-                                 WireWord{BulkOperatorScope::sufficientContext, "sufficient-context"}};
+constexpr std::array kContextStatusWords { WireWord { ActionItemContextStatus::sufficient, "sufficient" },
+    WireWord { ActionItemContextStatus::insufficient, "insufficient" },
+    WireWord { ActionItemContextStatus::coldStart, "coldStart" },
+    WireWord { ActionItemContextStatus::coldStart, "cold-start" } };
+constexpr std::array kScopeWords { WireWord { BulkOperatorScope::all, "all" },
+    WireWord { BulkOperatorScope::sufficientContext, "sufficient-context" } };
 } // namespace
 
 ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word)
@@ -77,8 +76,8 @@ QString debugName(BulkOperatorScope scope)
 
 ActionOption ActionOption::fromJson(const QJsonObject &json)
 {
-    return ActionOption{json::string(json, kChannel), json::string(json, QStringLiteral("artifactKind")),
-                        json::string(json, kLabel)};
+    return ActionOption { json::string(json, kChannel), json::string(json, QStringLiteral("artifactKind")),
+        json::string(json, kLabel) };
 }
 
 OrderedJson ActionOption::toJson() const
@@ -92,7 +91,7 @@ OrderedJson ActionOption::toJson() const
 
 ActionConnectHint ActionConnectHint::fromJson(const QJsonObject &json)
 {
-    return ActionConnectHint{json::string(json, kChannel), json::string(json, QStringLiteral("connectRoute"))};
+    return ActionConnectHint { json::string(json, kChannel), json::string(json, QStringLiteral("connectRoute")) };
 }
 
 OrderedJson ActionConnectHint::toJson() const
@@ -105,8 +104,8 @@ OrderedJson ActionConnectHint::toJson() const
 
 ActionItemPrimaryAction ActionItemPrimaryAction::fromJson(const QJsonObject &json)
 {
-    return ActionItemPrimaryAction{json::string(json, kLabel, QStringLiteral("Send")),
-                                   json::string(json, QStringLiteral("kind"), QStringLiteral("send"))};
+    return ActionItemPrimaryAction { json::string(json, kLabel, QStringLiteral("Send")),
+        json::string(json, QStringLiteral("kind"), QStringLiteral("send")) };
 }
 
 OrderedJson ActionItemPrimaryAction::toJson() const

@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // Drafts and proposed actions the assistant prepared, waiting for the user's

@@ -2,10 +2,10 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
-#include <nlohmann/json.hpp>
 #include "utils/wire_words.h"
 
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace {
 const QString kShapeId = QStringLiteral("shapeId");
@@ -20,15 +20,12 @@ QString requiredText(const QJsonObject &json, const QString &key)
 } // namespace
 
 // The enumerators' names are their words.
-constexpr std::array kWidgetSizeWords{WireWord{WidgetSizeOption::small, "small"},
-                                      WireWord{WidgetSizeOption::medium, "medium"},
-                                      WireWord{WidgetSizeOption::large, "large"}};
-constexpr std::array kCatalogGroupWords{WireWord{CatalogGroup::operating, "operating"},
-                                        WireWord{CatalogGroup::watching, "watching"},
-                                        WireWord{CatalogGroup::general, "general"}};
-constexpr std::array kViewModeWords{WireWord{DashboardViewMode::briefing, "briefing"},
-                                    WireWord{DashboardViewMode::grid, "grid"},
-                                    WireWord{DashboardViewMode::list, "list"}};
+constexpr std::array kWidgetSizeWords { WireWord { WidgetSizeOption::small, "small" },
+    WireWord { WidgetSizeOption::medium, "medium" }, WireWord { WidgetSizeOption::large, "large" } };
+constexpr std::array kCatalogGroupWords { WireWord { CatalogGroup::operating, "operating" },
+    WireWord { CatalogGroup::watching, "watching" }, WireWord { CatalogGroup::general, "general" } };
+constexpr std::array kViewModeWords { WireWord { DashboardViewMode::briefing, "briefing" },
+    WireWord { DashboardViewMode::grid, "grid" }, WireWord { DashboardViewMode::list, "list" } };
 
 WidgetSizeOption widgetSizeOptionFromWire(const std::optional<QString> &word)
 {

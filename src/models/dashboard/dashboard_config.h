@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The user's dashboard as the service keeps it (a seed layout plus the user's

@@ -2,6 +2,7 @@
 
 #include "utils/iso8601.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -10,9 +11,9 @@ OrderedJson textOrNull(const std::optional<QString> &value)
     return value ? ordered_json::text(*value) : OrderedJson(nullptr);
 }
 
-constexpr std::array kTypeWords{WireWord{WidgetType::info, "info"}, WireWord{WidgetType::alert, "alert"}};
-constexpr std::array kPriorityWords{WireWord{WidgetPriority::high, "high"}, WireWord{WidgetPriority::medium, "medium"},
-                                    WireWord{WidgetPriority::low, "low"}};
+constexpr std::array kTypeWords { WireWord { WidgetType::info, "info" }, WireWord { WidgetType::alert, "alert" } };
+constexpr std::array kPriorityWords { WireWord { WidgetPriority::high, "high" },
+    WireWord { WidgetPriority::medium, "medium" }, WireWord { WidgetPriority::low, "low" } };
 } // namespace
 
 QString toWire(WidgetType type)
@@ -65,8 +66,8 @@ OrderedJson HomeWidget::toJson() const
     out["actionRoute"] = textOrNull(actionRoute);
     out["action"] = nullptr;
     out["isDismissible"] = isDismissible;
-    out["createdAt"] = ordered_json::text(createdAt.timeSpec() == Qt::UTC ? formatIso8601Utc(createdAt)
-                                                                        : formatIso8601Local(createdAt));
+    out["createdAt"] = ordered_json::text(
+        createdAt.timeSpec() == Qt::UTC ? formatIso8601Utc(createdAt) : formatIso8601Local(createdAt));
     out["dismissedAt"] = nullptr;
     out["metadata"] = metadata ? ordered_json::fromQt(*metadata) : OrderedJson(nullptr);
     out["isFresh"] = isFresh;

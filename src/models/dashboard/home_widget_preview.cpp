@@ -12,8 +12,7 @@ QJsonValue metadataValue(const HomeWidget &widget, const char *key)
     return widget.metadata->value(QLatin1String(key));
 }
 
-template<typename T>
-QList<T> listOf(const HomeWidget &widget, const char *key)
+template<typename T> QList<T> listOf(const HomeWidget &widget, const char *key)
 {
     QList<T> out;
     const QJsonValue value = metadataValue(widget, key);
@@ -24,14 +23,12 @@ QList<T> listOf(const HomeWidget &widget, const char *key)
             continue;
         try {
             out.append(T::fromJson(element.toObject()));
-        } catch (const JsonShapeError &) {
-        }
+        } catch (const JsonShapeError &) { }
     }
     return out;
 }
 
-template<typename T>
-std::optional<T> recordOf(const HomeWidget &widget, const char *key)
+template<typename T> std::optional<T> recordOf(const HomeWidget &widget, const char *key)
 {
     const QJsonValue value = metadataValue(widget, key);
     if (!value.isObject())

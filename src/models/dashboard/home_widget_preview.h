@@ -8,7 +8,6 @@
 #include "models/dashboard/preview_tone.h"
 
 #include <QList>
-
 #include <optional>
 
 // Read-only views that turn a card's metadata into the tile's preview records.

@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -25,9 +26,8 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 PreviewTrailingKind previewTrailingKindFromName(const std::optional<QString> &name)
 {
     if (name) {
-        for (PreviewTrailingKind kind : {PreviewTrailingKind::badge, PreviewTrailingKind::time,
-                                         PreviewTrailingKind::count, PreviewTrailingKind::status,
-                                         PreviewTrailingKind::delta}) {
+        for (PreviewTrailingKind kind : { PreviewTrailingKind::badge, PreviewTrailingKind::time,
+                 PreviewTrailingKind::count, PreviewTrailingKind::status, PreviewTrailingKind::delta }) {
             if (*name == toWire(kind))
                 return kind;
         }
@@ -78,7 +78,7 @@ OrderedJson PreviewItemTrailing::toJson() const
 
 WidgetItemMarker WidgetItemMarker::fromJson(const QJsonObject &json)
 {
-    return WidgetItemMarker{previewToneFromName(json::optString(json, kTone))};
+    return WidgetItemMarker { previewToneFromName(json::optString(json, kTone)) };
 }
 
 OrderedJson WidgetItemMarker::toJson() const
@@ -112,8 +112,7 @@ OrderedJson WidgetDetailRow::toJson() const
 TextDetailBlock::TextDetailBlock(std::optional<QString> label_, QString value_)
     : label(std::move(label_))
     , value(std::move(value_))
-{
-}
+{ }
 
 OrderedJson TextDetailBlock::toJson() const
 {
@@ -128,8 +127,7 @@ MeterDetailBlock::MeterDetailBlock(QString label_, double value_, PreviewTone to
     : label(std::move(label_))
     , value(value_)
     , tone(tone_)
-{
-}
+{ }
 
 OrderedJson MeterDetailBlock::toJson() const
 {
@@ -143,8 +141,7 @@ OrderedJson MeterDetailBlock::toJson() const
 
 RowsDetailBlock::RowsDetailBlock(QList<WidgetDetailRow> items_)
     : items(std::move(items_))
-{
-}
+{ }
 
 OrderedJson RowsDetailBlock::toJson() const
 {

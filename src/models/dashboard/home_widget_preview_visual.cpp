@@ -67,8 +67,7 @@ OrderedJson texts(const QStringList &values)
     return out;
 }
 
-template<typename T>
-OrderedJson records(const QList<T> &values)
+template<typename T> OrderedJson records(const QList<T> &values)
 {
     OrderedJson out = OrderedJson::array();
     for (const T &value : values)
@@ -80,9 +79,9 @@ OrderedJson records(const QList<T> &values)
 WidgetVisualKind widgetVisualKindFromName(const std::optional<QString> &name)
 {
     if (name) {
-        for (WidgetVisualKind kind : {WidgetVisualKind::sparkline, WidgetVisualKind::multiLine,
-                                      WidgetVisualKind::donut, WidgetVisualKind::bars, WidgetVisualKind::stream,
-                                      WidgetVisualKind::statGrid}) {
+        for (WidgetVisualKind kind :
+            { WidgetVisualKind::sparkline, WidgetVisualKind::multiLine, WidgetVisualKind::donut, WidgetVisualKind::bars,
+                WidgetVisualKind::stream, WidgetVisualKind::statGrid }) {
             if (*name == toWire(kind))
                 return kind;
         }
@@ -120,7 +119,7 @@ HomeWidgetMultiSeries HomeWidgetMultiSeries::fromJson(const QJsonObject &json)
     const QJsonValue points = json.value(QStringLiteral("points"));
     if (!label.isString() || !points.isArray())
         throw JsonShapeError(QStringLiteral("a series needs a text \"label\" and a list \"points\""));
-    return HomeWidgetMultiSeries{label.toString(), numberList(points, QStringLiteral("points"))};
+    return HomeWidgetMultiSeries { label.toString(), numberList(points, QStringLiteral("points")) };
 }
 
 OrderedJson HomeWidgetMultiSeries::toJson() const
@@ -182,8 +181,8 @@ HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const QJsonObject &jso
     out.embedUrl = webUrl(json, QStringLiteral("embedUrl"));
     out.posterUrl = webUrl(json, QStringLiteral("posterUrl"));
     out.caption = json::optString(json, QStringLiteral("caption"));
-    out.overlayMetrics = jsonrules::objectList(json.value(QStringLiteral("overlayMetrics")),
-                                               HomeWidgetStreamOverlayMetric::fromJson);
+    out.overlayMetrics
+        = jsonrules::objectList(json.value(QStringLiteral("overlayMetrics")), HomeWidgetStreamOverlayMetric::fromJson);
     out.stats = jsonrules::objectList(json.value(QStringLiteral("stats")), HomeWidgetStat::fromJson);
     return out;
 }

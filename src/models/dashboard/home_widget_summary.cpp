@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+
 #include <nlohmann/json.hpp>
 
 HomeWidgetAnalysis HomeWidgetAnalysis::fromJson(const QJsonObject &json)

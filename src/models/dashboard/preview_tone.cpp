@@ -3,11 +3,11 @@
 #include "utils/wire_words.h"
 
 namespace {
-constexpr std::array kToneWords{WireWord{PreviewTone::neutral, "neutral"}, WireWord{PreviewTone::warning, "warning"},
-                                WireWord{PreviewTone::critical, "critical"}, WireWord{PreviewTone::success, "success"},
-                                WireWord{PreviewTone::info, "info"}};
-constexpr std::array kTileSizeWords{WireWord{WidgetTileSize::small, "small"}, WireWord{WidgetTileSize::medium, "medium"},
-                                    WireWord{WidgetTileSize::large, "large"}};
+constexpr std::array kToneWords { WireWord { PreviewTone::neutral, "neutral" },
+    WireWord { PreviewTone::warning, "warning" }, WireWord { PreviewTone::critical, "critical" },
+    WireWord { PreviewTone::success, "success" }, WireWord { PreviewTone::info, "info" } };
+constexpr std::array kTileSizeWords { WireWord { WidgetTileSize::small, "small" },
+    WireWord { WidgetTileSize::medium, "medium" }, WireWord { WidgetTileSize::large, "large" } };
 } // namespace
 
 PreviewTone previewToneFromName(const std::optional<QString> &name)

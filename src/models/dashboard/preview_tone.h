@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The colour tone shared by preview rows, markers, meters, charts, stats and

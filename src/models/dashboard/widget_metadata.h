@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonObject>
-
 #include <optional>
 
 // Copies the well-known preview keys of a module's data object into a card's

@@ -1,7 +1,6 @@
 #include "models/dashboard/widget_provider.h"
 
 #include <QDebug>
-
 #include <algorithm>
 #include <exception>
 
@@ -16,7 +15,7 @@ bool WidgetProviderRegistry::add(std::shared_ptr<WidgetProvider> provider)
     }
     m_providers.append(std::move(provider));
     std::stable_sort(m_providers.begin(), m_providers.end(),
-                     [](const auto &a, const auto &b) { return a->priority() > b->priority(); });
+        [](const auto &a, const auto &b) { return a->priority() > b->priority(); });
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-
 #include <memory>
 
 // The card source of one dashboard module. The dashboard's data layer

@@ -3,13 +3,14 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/wire_words.h"
+
 #include <nlohmann/json.hpp>
 
 namespace {
-constexpr std::array kSizeWords{WireWord{WidgetSize::small, "small"}, WireWord{WidgetSize::medium, "medium"},
-                                WireWord{WidgetSize::large, "large"}};
-constexpr std::array kDispositionWords{WireWord{WidgetProposalDisposition::create, "create"},
-                                       WireWord{WidgetProposalDisposition::update, "update"}};
+constexpr std::array kSizeWords { WireWord { WidgetSize::small, "small" }, WireWord { WidgetSize::medium, "medium" },
+    WireWord { WidgetSize::large, "large" } };
+constexpr std::array kDispositionWords { WireWord { WidgetProposalDisposition::create, "create" },
+    WireWord { WidgetProposalDisposition::update, "update" } };
 } // namespace
 
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString> &word)

@@ -4,7 +4,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // A dashboard widget the assistant proposes in chat; the proposal card sends

@@ -6,14 +6,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-
 #include <functional>
 #include <optional>
 
 // One page of a list with where it sits. A value of the wrong JSON type, or
 // a failing item parser, throws; the caller catches it.
-template<typename T>
-struct PaginatedResponse
+template<typename T> struct PaginatedResponse
 {
     QList<T> items;
     PaginationMeta pagination;
@@ -30,7 +28,7 @@ struct PaginatedResponse
         if (const auto meta = json::optObject(json, QStringLiteral("pagination")))
             page.pagination = PaginationMeta::fromJson(*meta);
         else
-            page.pagination = PaginationMeta{1, 20, page.items.size(), 1, false, false};
+            page.pagination = PaginationMeta { 1, 20, page.items.size(), 1, false, false };
         page.metadata = json::optObject(json, QStringLiteral("metadata"));
         return page;
     }

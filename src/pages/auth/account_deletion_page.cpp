@@ -4,8 +4,8 @@
 #include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
@@ -23,9 +23,11 @@ class WarningBox : public QWidget
 {
 public:
     WarningBox(qreal radius, int padding, int iconPx, QWidget *parent)
-        : QWidget(parent), m_radius(radius), m_padding(padding), m_iconPx(iconPx)
-    {
-    }
+        : QWidget(parent)
+        , m_radius(radius)
+        , m_padding(padding)
+        , m_iconPx(iconPx)
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -38,7 +40,7 @@ protected:
         p.setPen(QPen(QColor::fromRgba(0x1FE53E3E), 1));
         p.drawPath(path);
         Icon::paint(p, QStringLiteral("triangle-alert"), QColor::fromRgba(kRed),
-                    QRectF(m_padding, m_padding, m_iconPx, m_iconPx));
+            QRectF(m_padding, m_padding, m_iconPx, m_iconPx));
     }
 
 private:
@@ -69,7 +71,11 @@ protected:
 class BulletDot : public QWidget
 {
 public:
-    explicit BulletDot(QWidget *parent) : QWidget(parent) { setFixedSize(5, 5); }
+    explicit BulletDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(5, 5);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -144,23 +150,24 @@ QWidget *AccountDeletionPage::buildWarningStep()
     // The heading sits right of the box's warning icon.
     auto *headingRow = new QHBoxLayout;
     headingRow->setContentsMargins(24 + 10, 0, 0, 0);
-    headingRow->addWidget(text(QStringLiteral("Permanent Account Deletion"), TextStyle{16, 700, 0, 1.5, {}},
-                               [] { return QColor::fromRgba(kRed); }, box));
+    headingRow->addWidget(text(
+        QStringLiteral("Permanent Account Deletion"), TextStyle { 16, 700, 0, 1.5, {} },
+        [] { return QColor::fromRgba(kRed); }, box));
     boxColumn->addLayout(headingRow);
     boxColumn->addSpacing(12);
-    boxColumn->addWidget(text(QStringLiteral("This action will permanently delete your account and all associated data. "
-                                             "This cannot be undone and there is no way to recover your account."),
-                              TextStyle{14, 400, 0, 1.5, {}},
-                              [] { return AppTheme::withOpacity(QColor::fromRgba(kRed), 0.85); }, box));
+    boxColumn->addWidget(text(
+        QStringLiteral("This action will permanently delete your account and all associated data. "
+                       "This cannot be undone and there is no way to recover your account."),
+        TextStyle { 14, 400, 0, 1.5, {} }, [] { return AppTheme::withOpacity(QColor::fromRgba(kRed), 0.85); }, box));
     column->addWidget(box);
     column->addSpacing(24);
-    column->addWidget(text(QStringLiteral("What will be deleted:"), TextStyle{17, 600, 0, 1.4, {}},
-                           [] { return AppTheme::txtPrimary(); }, step));
+    column->addWidget(text(
+        QStringLiteral("What will be deleted:"), TextStyle { 17, 600, 0, 1.4, {} },
+        [] { return AppTheme::txtPrimary(); }, step));
     column->addSpacing(12);
-    for (const QString &item : {QStringLiteral("Your profile and personal information"),
-                                QStringLiteral("All conversations and messages"),
-                                QStringLiteral("All notes, documents, and tasks"),
-                                QStringLiteral("Your subscription and billing data")}) {
+    for (const QString &item :
+        { QStringLiteral("Your profile and personal information"), QStringLiteral("All conversations and messages"),
+            QStringLiteral("All notes, documents, and tasks"), QStringLiteral("Your subscription and billing data") }) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         auto *dotHolder = new QVBoxLayout;
@@ -168,7 +175,9 @@ QWidget *AccountDeletionPage::buildWarningStep()
         dotHolder->addWidget(new BulletDot(step));
         dotHolder->addStretch(1);
         row->addLayout(dotHolder);
-        row->addWidget(text(item, TextStyle{14, 400, 0, 1.4, {}}, [] { return AppTheme::txtSecondary(); }, step), 1);
+        row->addWidget(text(
+                           item, TextStyle { 14, 400, 0, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, step),
+            1);
         column->addLayout(row);
         column->addSpacing(8);
     }
@@ -189,19 +198,24 @@ QWidget *AccountDeletionPage::buildCodeStep()
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(16, 16, 16, 16);
     cardColumn->setSpacing(0);
-    cardColumn->addWidget(text(QStringLiteral("Verification code sent"), TextStyle{16, 600, 0, 1.4, {}},
-                               [] { return AppTheme::txtPrimary(); }, card));
+    cardColumn->addWidget(text(
+        QStringLiteral("Verification code sent"), TextStyle { 16, 600, 0, 1.4, {} },
+        [] { return AppTheme::txtPrimary(); }, card));
     cardColumn->addSpacing(8);
-    m_sentText = text(QString(), TextStyle{14, 400, 0, 1.5, {}}, [] { return AppTheme::txtSecondary(); }, card);
+    m_sentText = text(
+        QString(), TextStyle { 14, 400, 0, 1.5, {} }, [] { return AppTheme::txtSecondary(); }, card);
     m_sentText->setObjectName(QStringLiteral("deletionCodeSentText"));
     cardColumn->addWidget(m_sentText);
     column->addWidget(card);
     column->addSpacing(24);
 
-    m_code = AuthForm::codeField(step, [this](const QString &) {
-        if (!m_isLoading)
-            detachTask(confirmDeletion(), this, "confirming the account deletion");
-    }, kPurple);
+    m_code = AuthForm::codeField(
+        step,
+        [this](const QString &) {
+            if (!m_isLoading)
+                detachTask(confirmDeletion(), this, "confirming the account deletion");
+        },
+        kPurple);
     m_code->setObjectName(QStringLiteral("deletionCodeField"));
     column->addWidget(m_code);
     column->addSpacing(16);
@@ -209,8 +223,9 @@ QWidget *AccountDeletionPage::buildCodeStep()
     auto *irreversible = new WarningBox(8, 12, 18, step);
     auto *row = new QVBoxLayout(irreversible);
     row->setContentsMargins(12 + 18 + 10, 12, 12, 12);
-    row->addWidget(text(QStringLiteral("This action is irreversible."), TextStyle{14, 600, 0, 1.4, {}},
-                        [] { return QColor::fromRgba(kRed); }, irreversible));
+    row->addWidget(text(
+        QStringLiteral("This action is irreversible."), TextStyle { 14, 600, 0, 1.4, {} },
+        [] { return QColor::fromRgba(kRed); }, irreversible));
     column->addWidget(irreversible);
     column->addSpacing(24);
     m_codeError = AuthForm::addErrorBanner(column, step);
@@ -218,7 +233,8 @@ QWidget *AccountDeletionPage::buildCodeStep()
     m_confirm->setObjectName(QStringLiteral("confirmDeletionButton"));
     column->addWidget(m_confirm, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    m_goBack = AuthForm::linkButton(QStringLiteral("Go Back"), [this] { goBack(); }, step, 14, kPurple);
+    m_goBack = AuthForm::linkButton(
+        QStringLiteral("Go Back"), [this] { goBack(); }, step, 14, kPurple);
     m_goBack->setObjectName(QStringLiteral("deletionGoBackButton"));
     column->addWidget(m_goBack, 0, Qt::AlignHCenter);
     return step;
@@ -234,8 +250,9 @@ void AccountDeletionPage::refresh()
     m_warningStep->setVisible(!m_otpSent);
     m_codeStep->setVisible(m_otpSent);
     const std::optional<User> &user = AuthService::instance().user();
-    m_sentText->setText(QStringLiteral("We sent a 6-digit code to ") + (user ? user->email : QStringLiteral("your email"))
-                        + QStringLiteral(". Enter it below to confirm deletion."));
+    m_sentText->setText(QStringLiteral("We sent a 6-digit code to ")
+        + (user ? user->email : QStringLiteral("your email"))
+        + QStringLiteral(". Enter it below to confirm deletion."));
     AuthForm::showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
     AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
     m_code->setEnabledField(!m_isLoading);

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QWidget>
-
 #include <memory>
 #include <optional>
 

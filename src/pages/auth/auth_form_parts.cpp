@@ -5,11 +5,10 @@
 #include "theme/ui/elegant_label.h"
 #include "utils/route_context.h"
 
-#include <QPointer>
-
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 QColor rgba(QRgb value)
@@ -25,10 +24,10 @@ ElegantTextFieldLook signInLook()
     look.contentPadding = QMargins(16, 14, 16, 14);
     look.labelRestColor = [] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.7); };
     look.labelFloatingColor = look.labelRestColor;
-    look.enabled = {[] { return AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.5); }, 1};
-    look.focused = {[] { return rgba(AuthForm::kAccent); }, 1.5};
-    look.error = {[] { return rgba(AuthForm::kError); }, 1};
-    look.disabled = {[] { return AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3); }, 1};
+    look.enabled = { [] { return AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.5); }, 1 };
+    look.focused = { [] { return rgba(AuthForm::kAccent); }, 1.5 };
+    look.error = { [] { return rgba(AuthForm::kError); }, 1 };
+    look.disabled = { [] { return AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3); }, 1 };
     look.iconColor = [] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.5); };
     return look;
 }
@@ -36,8 +35,8 @@ ElegantTextFieldLook signInLook()
 
 namespace AuthForm {
 
-ElegantTextField *textField(const QString &label, char32_t glyph, QWidget *parent, bool obscure,
-                            Qt::InputMethodHints hints)
+ElegantTextField *textField(
+    const QString &label, char32_t glyph, QWidget *parent, bool obscure, Qt::InputMethodHints hints)
 {
     ElegantTextFieldOptions options;
     options.label = label;
@@ -63,12 +62,12 @@ ElegantTextField *codeField(QWidget *parent, std::function<void(const QString &)
     look.textWeight = 600;
     look.textLetterSpacing = 8;
     look.textAlignment = Qt::AlignHCenter;
-    look.focused = {[focusColor] { return rgba(focusColor); }, 1.5};
+    look.focused = { [focusColor] { return rgba(focusColor); }, 1.5 };
     return new ElegantTextField(std::move(options), parent, std::move(look));
 }
 
-TextActionButton *linkButton(const QString &text, std::function<void()> onPressed, QWidget *parent, qreal px,
-                             QRgb color)
+TextActionButton *linkButton(
+    const QString &text, std::function<void()> onPressed, QWidget *parent, qreal px, QRgb color)
 {
     auto *button = new TextActionButton(text, std::move(onPressed), parent);
     button->setFontPx(px, 500);
@@ -118,7 +117,7 @@ AuthBanner::AuthBanner(Kind kind, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     // Room on the left for the 18 px icon and its 10 px gap.
     row->setContentsMargins(12 + 18 + 10, 12, 12, 12);
-    m_label->setStyle(TextStyle{14, 500, 0, 1.4, {}});
+    m_label->setStyle(TextStyle { 14, 500, 0, 1.4, {} });
     const QRgb colour = kind == Kind::Error ? AuthForm::kError : 0xFF0F7B0F;
     m_label->setColorFunction([colour] { return QColor::fromRgba(colour); });
     row->addWidget(m_label, 1);

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <optional>
-
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 
 #include <QWidget>
-
 #include <functional>
+#include <optional>
 
 class ElegantLabel;
 
@@ -25,15 +23,15 @@ inline constexpr QRgb kError = 0xFFE53E3E;
 // The one-line sign-in field: leading icon, 16 px text, the label in the
 // secondary colour, a 1.5 px accent ring while focused.
 ElegantTextField *textField(const QString &label, char32_t glyph, QWidget *parent, bool obscure = false,
-                            Qt::InputMethodHints hints = Qt::ImhNone);
+    Qt::InputMethodHints hints = Qt::ImhNone);
 
 // The six-character code field: centred 20 px text spaced 8 apart.
-ElegantTextField *codeField(QWidget *parent, std::function<void(const QString &)> onSubmitted,
-                            QRgb focusColor = kAccent);
+ElegantTextField *codeField(
+    QWidget *parent, std::function<void(const QString &)> onSubmitted, QRgb focusColor = kAccent);
 
 // "Back to Login" and the like: 15 px medium text in the accent.
-TextActionButton *linkButton(const QString &text, std::function<void()> onPressed, QWidget *parent,
-                             qreal px = 15, QRgb color = kAccent);
+TextActionButton *linkButton(
+    const QString &text, std::function<void()> onPressed, QWidget *parent, qreal px = 15, QRgb color = kAccent);
 
 // A 48 px high main button with 24 × 14 px padding that fills the width.
 CleanButton *mainButton(const QString &text, CleanButtonVariant variant, QWidget *parent, qreal labelPx = 15);

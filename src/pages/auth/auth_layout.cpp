@@ -4,14 +4,14 @@
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/brand_footer.h"
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/focus_order.h"
-#include "widgets/debug_console_mount.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/chrome/top_bar_actions.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/focus_order.h"
 #include "widgets/debug_console.h"
+#include "widgets/debug_console_mount.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -74,7 +74,8 @@ QMargins cardShadowRoom()
 class BrandLogo : public QWidget
 {
 public:
-    explicit BrandLogo(QWidget *parent) : QWidget(parent)
+    explicit BrandLogo(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("authBrandLogo"));
         setFixedSize(kLogoSize, kLogoSize);
@@ -113,14 +114,15 @@ public:
     using PageTopBar::PageTopBar;
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    void paintEvent(QPaintEvent *) override { }
 };
 
 // The card: the theme's clean card box with room left for its shadow.
 class CardBox : public QWidget
 {
 public:
-    explicit CardBox(QWidget *parent) : QWidget(parent)
+    explicit CardBox(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("authCard"));
         const QMargins room = cardShadowRoom();
@@ -132,8 +134,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowRoom())),
-                          AppTheme::cleanCardDecorationThemed());
+        BoxPainter::paint(
+            p, QRectF(rect()).marginsRemoved(QMarginsF(cardShadowRoom())), AppTheme::cleanCardDecorationThemed());
     }
 };
 
@@ -142,7 +144,7 @@ QPointer<ThemeControl> g_themeControl;
 
 QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 {
-    QList<QWidget *> actions{new ThemeToggleAction(g_themeControl), new TerminalToggleAction};
+    QList<QWidget *> actions { new ThemeToggleAction(g_themeControl), new TerminalToggleAction };
     if (onHelp)
         actions.append(new HelpAction(onHelp));
     return actions;
@@ -248,14 +250,14 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     inside->setSpacing(0);
     m_title = new ElegantLabel(options.title, m_card);
     m_title->setObjectName(QStringLiteral("authTitle"));
-    m_title->setStyle(TextStyle{22, 700, 0, 1.2, {}});
+    m_title->setStyle(TextStyle { 22, 700, 0, 1.2, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     inside->addWidget(m_title);
     inside->addSpacing(8);
     m_subtitle = new ElegantLabel(options.subtitle, m_card);
     m_subtitle->setObjectName(QStringLiteral("authSubtitle"));
-    m_subtitle->setStyle(TextStyle{16, 400, 0, 1.4, {}});
+    m_subtitle->setStyle(TextStyle { 16, 400, 0, 1.4, {} });
     m_subtitle->setColorFunction([] { return AppTheme::txtSecondary(); });
     m_subtitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     inside->addWidget(m_subtitle);

@@ -8,8 +8,8 @@
 #include "state/auth_state.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
-#include "utils/post_auth_navigation.h"
 #include "utils/exception_text.h"
+#include "utils/post_auth_navigation.h"
 
 #include <QBoxLayout>
 #include <QDebug>
@@ -46,8 +46,8 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
 
     m_emailStep = new QWidget(content);
     QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
-    m_email = AuthForm::textField(QStringLiteral("Email Address"), AuthForm::kMailGlyph, m_emailStep, false,
-                                  Qt::ImhEmailCharactersOnly);
+    m_email = AuthForm::textField(
+        QStringLiteral("Email Address"), AuthForm::kMailGlyph, m_emailStep, false, Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("collectEmailField"));
     m_email->setValidator(&CollectEmailPage::checkEmail);
     m_email->setOnSubmitted([this](const QString &) {
@@ -57,7 +57,8 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
     m_emailError = AuthForm::addErrorBanner(emailColumn, m_emailStep);
-    m_send = AuthForm::mainButton(QStringLiteral("Send Verification Code"), CleanButtonVariant::Primary, m_emailStep, 16);
+    m_send
+        = AuthForm::mainButton(QStringLiteral("Send Verification Code"), CleanButtonVariant::Primary, m_emailStep, 16);
     m_send->setObjectName(QStringLiteral("sendVerificationCodeButton"));
     emailColumn->addWidget(m_send);
     column->addWidget(m_emailStep);
@@ -76,12 +77,14 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     m_verify->setObjectName(QStringLiteral("verifyCodeButton"));
     codeColumn->addWidget(m_verify);
     codeColumn->addSpacing(12);
-    m_change = AuthForm::linkButton(QStringLiteral("Change Email or Resend Code"), [this] { changeEmail(); }, m_codeStep, 14);
+    m_change = AuthForm::linkButton(
+        QStringLiteral("Change Email or Resend Code"), [this] { changeEmail(); }, m_codeStep, 14);
     m_change->setObjectName(QStringLiteral("changeEmailButton"));
     codeColumn->addWidget(m_change, 0, Qt::AlignHCenter);
     column->addWidget(m_codeStep);
 
-    m_back = AuthForm::linkButton(QStringLiteral("Back to Login"), [this] { backToLogin(); }, nullptr);
+    m_back = AuthForm::linkButton(
+        QStringLiteral("Back to Login"), [this] { backToLogin(); }, nullptr);
     m_back->setObjectName(QStringLiteral("backToLoginButton"));
 
     AuthLayout::Options options;

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QWidget>
-
 #include <optional>
 
 class AuthBanner;

@@ -14,8 +14,8 @@
 #include <QPointer>
 
 namespace {
-const QString kDoneText = QStringLiteral(
-    "Your password has been successfully reset! You can now log in with your new password.");
+const QString kDoneText
+    = QStringLiteral("Your password has been successfully reset! You can now log in with your new password.");
 
 // The checks both reset forms make of the new password before asking the
 // service; nullopt when it may be sent.
@@ -59,8 +59,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
 
     m_emailStep = new QWidget(content);
     QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
-    m_email = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false,
-                                  Qt::ImhEmailCharactersOnly);
+    m_email = AuthForm::textField(
+        QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false, Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("forgotEmailField"));
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
@@ -76,7 +76,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     sentBanner->setText(QStringLiteral("OTP sent! Please check your email inbox."));
     codeColumn->addWidget(sentBanner);
     codeColumn->addSpacing(20);
-    m_otp = AuthForm::textField(QStringLiteral("Enter OTP"), AuthForm::kLockGlyph, m_codeStep, false, Qt::ImhDigitsOnly);
+    m_otp
+        = AuthForm::textField(QStringLiteral("Enter OTP"), AuthForm::kLockGlyph, m_codeStep, false, Qt::ImhDigitsOnly);
     m_otp->setObjectName(QStringLiteral("forgotOtpField"));
     codeColumn->addWidget(m_otp);
     codeColumn->addSpacing(16);
@@ -98,7 +99,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
     FormKeys::chain({ m_email }, m_send);
     FormKeys::chain({ m_otp, m_newPassword, m_confirmPassword }, m_reset);
 
-    for (ElegantTextField *field : {m_email, m_otp, m_newPassword, m_confirmPassword})
+    for (ElegantTextField *field : { m_email, m_otp, m_newPassword, m_confirmPassword })
         connect(field, &ElegantTextField::textChanged, this, [this] { refresh(); });
 
     AuthLayout::Options options;
@@ -125,7 +126,7 @@ bool ForgotPasswordScreen::canSendCode() const
 bool ForgotPasswordScreen::canReset() const
 {
     return !m_isLoading && m_otp->text().trimmed().size() >= 4 && m_newPassword->text().size() >= 8
-           && m_confirmPassword->text() == m_newPassword->text();
+        && m_confirmPassword->text() == m_newPassword->text();
 }
 
 void ForgotPasswordScreen::refresh()
@@ -213,8 +214,8 @@ QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
 
 // --- ResetPasswordScreen ---
 
-ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::function<void()> onBackToLogin,
-                                         QWidget *parent)
+ResetPasswordScreen::ResetPasswordScreen(
+    QString email, QString token, std::function<void()> onBackToLogin, QWidget *parent)
     : QWidget(parent)
     , m_emailAddress(std::move(email))
     , m_token(std::move(token))
@@ -228,7 +229,7 @@ ResetPasswordScreen::ResetPasswordScreen(QString email, QString token, std::func
     QVBoxLayout *formColumn = AuthForm::column(m_form);
     auto *address = new ElegantLabel(QStringLiteral("Email: ") + m_emailAddress, m_form);
     address->setObjectName(QStringLiteral("resetEmailLine"));
-    address->setStyle(TextStyle{14, 400, 0, 1.4, {}});
+    address->setStyle(TextStyle { 14, 400, 0, 1.4, {} });
     address->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.7); });
     formColumn->addWidget(address);
     formColumn->addSpacing(20);

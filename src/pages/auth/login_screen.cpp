@@ -14,10 +14,10 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/post_auth_navigation.h"
@@ -40,10 +40,13 @@ class ProviderTile : public KitButtonBase
 {
 public:
     ProviderTile(QString asset, char32_t glyph, qreal iconHeight, QWidget *parent)
-        : KitButtonBase(parent), m_asset(std::move(asset)), m_glyph(glyph), m_iconHeight(iconHeight)
+        : KitButtonBase(parent)
+        , m_asset(std::move(asset))
+        , m_glyph(glyph)
+        , m_iconHeight(iconHeight)
     {
         const QMargins room = BoxPainter::shadowMargins(AppTheme::shadowThemed());
-        m_room = std::max({room.left(), room.right(), room.bottom(), 0});
+        m_room = std::max({ room.left(), room.right(), room.bottom(), 0 });
         m_room = std::min(m_room, 8);
         setFixedSize(56 + 2 * m_room, 56 + 2 * m_room);
         setFocusPolicy(Qt::TabFocus);
@@ -73,7 +76,7 @@ protected:
             const int size = int(m_iconHeight);
             const QPixmap icon = ShellLook::svgIcon(m_asset, size, AppTheme::txtPrimary(), devicePixelRatioF());
             p.drawPixmap(QRectF(tile.center().x() - size / 2.0, tile.center().y() - size / 2.0, size, size), icon,
-                         QRectF(icon.rect()));
+                QRectF(icon.rect()));
         } else {
             Icon::paintGlyph(p, m_glyph, AppTheme::txtTertiary(), tile, m_iconHeight);
         }
@@ -165,21 +168,25 @@ std::optional<QString> loginFailureText(const std::exception_ptr &error)
             return QStringLiteral("Connection timed out. Please check your internet connection and try again.");
         case HttpError::Kind::ConnectionError:
             return QStringLiteral("Network error. Please check your internet connection and try again.");
-        default: break;
+        default:
+            break;
         }
         if (isBrandMismatch(e))
             return std::nullopt;
         switch (e.statusCode().value_or(0)) {
-        case 401: return QStringLiteral("Invalid email or password. Please check your credentials and try again.");
-        case 429: return QStringLiteral("Too many login attempts. Please wait and try again.");
-        case 503: return QStringLiteral("Service temporarily unavailable. Please try again later.");
-        default: return QStringLiteral("Unable to connect to server. Please try again.");
+        case 401:
+            return QStringLiteral("Invalid email or password. Please check your credentials and try again.");
+        case 429:
+            return QStringLiteral("Too many login attempts. Please wait and try again.");
+        case 503:
+            return QStringLiteral("Service temporarily unavailable. Please try again later.");
+        default:
+            return QStringLiteral("Unable to connect to server. Please try again.");
         }
     } catch (const std::exception &e) {
         if (const std::optional<QString> text = textAfterException(QString::fromUtf8(e.what())))
             return *text;
-    } catch (...) {
-    }
+    } catch (...) { }
     console(QStringLiteral("[LoginScreen] Unexpected sign-in error: ") + describe(error));
     return QStringLiteral("Failed to sign in. Please try again.");
 }
@@ -217,7 +224,8 @@ QWidget *LoginScreen::buildForm()
     form->setObjectName(QStringLiteral("loginForm"));
     QVBoxLayout *column = AuthForm::column(form);
 
-    m_email = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, form, false, Qt::ImhEmailCharactersOnly);
+    m_email
+        = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, form, false, Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("loginEmailField"));
     column->addWidget(m_email);
     column->addSpacing(16);
@@ -227,7 +235,8 @@ QWidget *LoginScreen::buildForm()
     connect(m_email, &ElegantTextField::textChanged, this, [this] { refreshControls(); });
     connect(m_password, &ElegantTextField::textChanged, this, [this] { refreshControls(); });
 
-    auto *forgot = AuthForm::linkButton(QStringLiteral("Forgot password?"), [this] { navigateToForgotPassword(); }, form, 14);
+    auto *forgot = AuthForm::linkButton(
+        QStringLiteral("Forgot password?"), [this] { navigateToForgotPassword(); }, form, 14);
     forgot->setObjectName(QStringLiteral("forgotPasswordButton"));
     forgot->setTextStyleColor([] { return AppTheme::txtSecondary(); });
     forgot->setPadding(QMargins(4, 8, 4, 8));
@@ -259,13 +268,13 @@ QWidget *LoginScreen::buildProviderFooter()
     divider->setSpacing(16);
     auto *left = new Rule(footer);
     auto *right = new Rule(footer);
-    for (QWidget *rule : {static_cast<QWidget *>(left), static_cast<QWidget *>(right)}) {
+    for (QWidget *rule : { static_cast<QWidget *>(left), static_cast<QWidget *>(right) }) {
         rule->setFixedHeight(1);
         rule->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     auto *label = new ElegantLabel(QStringLiteral("SIGN IN WITH YOUR ACCOUNT"), footer);
     label->setWordWrap(false);
-    label->setStyle(TextStyle{12, 500, 0.5, 1.4, {}});
+    label->setStyle(TextStyle { 12, 500, 0.5, 1.4, {} });
     label->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.7); });
     divider->addWidget(left, 1, Qt::AlignVCenter);
     divider->addWidget(label, 0, Qt::AlignVCenter);
@@ -373,7 +382,7 @@ QCoro::Task<std::optional<SessionContext>> LoginScreen::fetchSessionContextWithR
             console(QStringLiteral("[LoginScreen] Session context null on attempt ") + QString::number(attempt));
         else
             console(QStringLiteral("[LoginScreen] Error fetching session context (attempt ") + QString::number(attempt)
-                    + QStringLiteral("): ") + failure);
+                + QStringLiteral("): ") + failure);
         if (attempt < 3) {
             const std::chrono::milliseconds gap(500);
             co_await waitFor(gap);
@@ -471,9 +480,8 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
             if (isX)
                 console(QStringLiteral("[LoginScreen] Temporary user detected, navigating to collect-email"));
             // The key travels as one query value, whatever characters it holds.
-            const QString location = QStringLiteral("/collect-email?state=")
-                                     + encodeQueryComponent(*state)
-                                     + QStringLiteral("&isTemporary=true");
+            const QString location = QStringLiteral("/collect-email?state=") + encodeQueryComponent(*state)
+                + QStringLiteral("&isTemporary=true");
             Navigator *navigator = Navigator::current();
             if (self && navigator)
                 navigator->go(location);
@@ -545,6 +553,6 @@ QCoro::Task<void> LoginScreen::switchXAccountWindows()
     if (!self)
         co_return;
     showInfo(this, QStringLiteral("Switching X account"),
-             QStringLiteral("Opening X sign-in so you can pick a different account."));
+        QStringLiteral("Opening X sign-in so you can pick a different account."));
     co_await handleXSignIn();
 }

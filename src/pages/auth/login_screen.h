@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-
 #include <chrono>
 #include <exception>
 #include <functional>

@@ -4,15 +4,17 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
 
-#include <QFontDatabase>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 NotFoundPage::NotFoundPage(QString location, std::function<QString()> homeLocation, QWidget *parent)
-    : QWidget(parent), m_location(std::move(location)), m_homeLocation(std::move(homeLocation))
+    : QWidget(parent)
+    , m_location(std::move(location))
+    , m_homeLocation(std::move(homeLocation))
 {
     setObjectName(QStringLiteral("notFoundPage"));
     auto *layout = new QVBoxLayout(this);

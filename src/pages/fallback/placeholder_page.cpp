@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 PlaceholderPage::PlaceholderPage(QString title, char16_t glyph, QWidget *parent)
-    : QWidget(parent), m_scaffold(std::make_unique<PageScaffold>(PageChrome{title, {}, std::nullopt, {}, false}))
+    : QWidget(parent)
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { title, {}, std::nullopt, {}, false }))
 {
     setObjectName(QStringLiteral("placeholderPage"));
     auto *layout = new QVBoxLayout(this);

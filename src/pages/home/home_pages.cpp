@@ -19,9 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 constexpr int kExpandedWidth = 840;
@@ -49,7 +49,9 @@ QColor secondaryAt(double opacity)
 class ShimmerBox : public QWidget
 {
 public:
-    ShimmerBox(int width, int height, qreal radius, QWidget *parent = nullptr) : QWidget(parent), m_radius(radius)
+    ShimmerBox(int width, int height, qreal radius, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_radius(radius)
     {
         if (width > 0)
             setFixedWidth(width);
@@ -74,7 +76,8 @@ private:
 class SkeletonBar : public QWidget
 {
 public:
-    explicit SkeletonBar(QWidget *parent = nullptr) : QWidget(parent)
+    explicit SkeletonBar(QWidget *parent = nullptr)
+        : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
@@ -137,8 +140,8 @@ QWidget *defaultCompactHome(const std::optional<QString> &, const std::optional<
     column->addStretch(1);
     QLabel *mark = new QLabel(page);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), 72,
-                                       ShellLook::withOpacity(ShellLook::txtPrimary(), 0.5)));
+    mark->setPixmap(ShellLook::svgIcon(
+        BrandConfig::asset(QStringLiteral("monogram.svg")), 72, ShellLook::withOpacity(ShellLook::txtPrimary(), 0.5)));
     column->addWidget(mark);
     column->addSpacing(24);
     QLabel *line = plainLabel(QStringLiteral("Ask me anything to get started"), page);
@@ -172,7 +175,9 @@ HomeContext HomeContext::from(const SessionContext &session, const TeamContextVi
 }
 
 HomeContextBridge::HomeContextBridge(HomeContext context, QWidget *child, QWidget *parent)
-    : QWidget(parent), m_context(std::move(context)), m_child(child)
+    : QWidget(parent)
+    , m_context(std::move(context))
+    , m_child(child)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,13 +188,13 @@ HomeContextBridge::HomeContextBridge(HomeContext context, QWidget *child, QWidge
 // ---- UnifiedHomePage
 
 UnifiedHomePage::UnifiedHomePage(std::optional<QString> conversationId, std::optional<QString> from,
-                                 QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content, QWidget *parent)
+    QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content, QWidget *parent)
     : QWidget(parent)
     , m_conversationId(std::move(conversationId))
     , m_from(std::move(from))
     , m_teamContext(std::move(teamContext))
     , m_content(content ? std::move(content) : CompactHomeFactory(defaultCompactHome))
-    , m_scaffold(std::make_unique<PageScaffold>(PageChrome{}))
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome {}))
 {
     setObjectName(QStringLiteral("unifiedHomePage"));
     m_stack = new QStackedLayout(this);
@@ -291,7 +296,8 @@ void UnifiedHomePage::showState(State state)
         setColor(detail, ShellLook::txtSecondary());
         column->addWidget(detail, 0, Qt::AlignHCenter);
         column->addSpacing(24);
-        auto *button = new PrimaryButton(QStringLiteral("Retry"), [this] { retry(); }, page);
+        auto *button = new PrimaryButton(
+            QStringLiteral("Retry"), [this] { retry(); }, page);
         button->setObjectName(QStringLiteral("homeRetry"));
         column->addWidget(button, 0, Qt::AlignHCenter);
         column->addStretch(1);
@@ -315,7 +321,8 @@ class PromptTile : public QWidget
 {
 public:
     PromptTile(QString text, std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent), m_onTap(std::move(onTap))
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("promptTile"));
         setCursor(Qt::PointingHandCursor);
@@ -328,7 +335,7 @@ public:
         layout->addWidget(m_label);
         m_hoverAnimation = new QVariantAnimation(this);
         QObject::connect(m_hoverAnimation, &QVariantAnimation::valueChanged, this,
-                         [this](const QVariant &value) { setHoverAmount(value.toReal()); });
+            [this](const QVariant &value) { setHoverAmount(value.toReal()); });
         restyle();
     }
 
@@ -414,24 +421,27 @@ private:
 
 const QList<DesktopHomePage::Preset> &DesktopHomePage::presets()
 {
-    static const QList<Preset> list{
-        {QStringLiteral("social_media"), QStringLiteral("What is happening on Social Media?")},
-        {QStringLiteral("team_review"), QStringLiteral("What's my team doing?")},
-        {QStringLiteral("analytics_overview"), QStringLiteral("Get me analytics from last week")},
-        {QStringLiteral("supporters_overview"), QStringLiteral("How is our supporter base doing?")},
+    static const QList<Preset> list {
+        { QStringLiteral("social_media"), QStringLiteral("What is happening on Social Media?") },
+        { QStringLiteral("team_review"), QStringLiteral("What's my team doing?") },
+        { QStringLiteral("analytics_overview"), QStringLiteral("Get me analytics from last week") },
+        { QStringLiteral("supporters_overview"), QStringLiteral("How is our supporter base doing?") },
     };
     return list;
 }
 
 DesktopHomePage::DesktopHomePage(QPointer<FloatingComposerSession> composer, QWidget *parent)
-    : QWidget(parent), m_composer(std::move(composer)), m_scaffold(std::make_unique<PageScaffold>(PageChrome{}))
+    : QWidget(parent)
+    , m_composer(std::move(composer))
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome {}))
 {
     setObjectName(QStringLiteral("desktopHomePage"));
     m_monogram = new QLabel(this);
     m_monogram->setFixedSize(96, 96);
     m_grid = new QWidget(this);
     for (const Preset &preset : presets()) {
-        auto *tile = new PromptTile(preset.prompt, [this, preset] { onPromptTap(preset); }, m_grid);
+        auto *tile = new PromptTile(
+            preset.prompt, [this, preset] { onPromptTap(preset); }, m_grid);
         m_tiles.append(tile);
     }
     restyle();
@@ -449,7 +459,7 @@ void DesktopHomePage::onPromptTap(const Preset &preset)
 void DesktopHomePage::restyle()
 {
     m_monogram->setPixmap(ShellLook::svgIcon(BrandConfig::asset(QStringLiteral("monogram.svg")), 96,
-                                             ShellLook::withOpacity(ShellLook::txtPrimary(), 0.5), devicePixelRatioF()));
+        ShellLook::withOpacity(ShellLook::txtPrimary(), 0.5), devicePixelRatioF()));
     for (QWidget *tile : m_tiles)
         static_cast<PromptTile *>(tile)->restyle();
     update();

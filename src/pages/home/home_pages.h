@@ -7,7 +7,6 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,9 +52,8 @@ private:
 
 // The compact home's content given the conversation id, the "from" marker
 // and whether the user belongs to any team.
-using CompactHomeFactory =
-    std::function<QWidget *(const std::optional<QString> &conversationId, const std::optional<QString> &from,
-                            bool hasTeamMemberships)>;
+using CompactHomeFactory = std::function<QWidget *(
+    const std::optional<QString> &conversationId, const std::optional<QString> &from, bool hasTeamMemberships)>;
 
 // The compact home: makes sure the session and team contexts are ready,
 // with a placeholder while they load and an error page when they cannot.
@@ -66,8 +64,7 @@ public:
     enum class State { Loading, Error, Content };
 
     UnifiedHomePage(std::optional<QString> conversationId, std::optional<QString> from,
-                    QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content = {},
-                    QWidget *parent = nullptr);
+        QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content = {}, QWidget *parent = nullptr);
     ~UnifiedHomePage() override;
 
     State state() const { return m_state; }

@@ -3,10 +3,10 @@
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/focus_order.h"
-#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/team_cards.h"
 #include "utils/detached_task.h"
 #include "utils/display_initials.h"
@@ -22,8 +22,8 @@
 namespace {
 constexpr int kMaxContent = 640;
 
-QCoro::Task<void> selectThenGoHome(QPointer<TeamSelectorPage> page, QPointer<TeamContextViewModel> teamContext,
-                                   SessionTeamMembership team)
+QCoro::Task<void> selectThenGoHome(
+    QPointer<TeamSelectorPage> page, QPointer<TeamContextViewModel> teamContext, SessionTeamMembership team)
 {
     if (teamContext)
         co_await teamContext->setCurrentTeam(team.leaderId, team);
@@ -62,7 +62,7 @@ TeamSelectorPage::TeamSelectorPage(SessionContext sessionContext, TeamContextVie
     : QWidget(parent)
     , m_session(std::move(sessionContext))
     , m_teamContext(teamContext)
-    , m_scaffold(std::make_unique<PageScaffold>(PageChrome{QStringLiteral("Select Team"), {}, false, {}, false}))
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { QStringLiteral("Select Team"), {}, false, {}, false }))
 {
     setObjectName(QStringLiteral("teamSelectorPage"));
     auto *outer = new QVBoxLayout(this);
@@ -77,8 +77,8 @@ TeamSelectorPage::TeamSelectorPage(SessionContext sessionContext, TeamContextVie
     auto *title = label(QStringLiteral("Select Team"), TextRole::HeadlineMedium, 600, false, column);
     title->setObjectName(QStringLiteral("selectorTitle"));
     layout->addWidget(title);
-    layout->addWidget(label(QStringLiteral("Choose which team you want to work with"), TextRole::BodyMedium, 400,
-                            true, column));
+    layout->addWidget(
+        label(QStringLiteral("Choose which team you want to work with"), TextRole::BodyMedium, 400, true, column));
     layout->addSpacing(18);
 
     const QList<SessionTeamMembership> teams = m_session.teamMemberships.value_or(QList<SessionTeamMembership>());

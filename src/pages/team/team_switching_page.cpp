@@ -43,8 +43,8 @@ TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMe
     auto *loader = new CircularLoader(m_loaderView, 32, 2.5, AppTheme::primary());
     loaderLayout->addWidget(loader, 0, Qt::AlignHCenter);
     loaderLayout->addSpacing(16);
-    m_loaderLabel = centred(QStringLiteral("Switching to ") + m_target + QStringLiteral("..."), TextRole::BodyMedium,
-                            m_loaderView);
+    m_loaderLabel = centred(
+        QStringLiteral("Switching to ") + m_target + QStringLiteral("..."), TextRole::BodyMedium, m_loaderView);
     m_loaderLabel->setObjectName(QStringLiteral("switchingLabel"));
     m_loaderLabel->setColorFunction([] { return AppTheme::txtSecondary(); });
     loaderLayout->addWidget(m_loaderLabel);
@@ -63,19 +63,22 @@ TeamSwitchingPage::TeamSwitchingPage(QString target, std::optional<SessionTeamMe
     m_errorLabel->setMaximumWidth(420);
     errorLayout->addWidget(m_errorLabel, 0, Qt::AlignHCenter);
     errorLayout->addSpacing(20);
-    auto *retry = new PrimaryButton(QStringLiteral("Try again"), [this] {
-        if (m_run)
-            m_run->retry();
-    }, m_errorView);
+    auto *retry = new PrimaryButton(
+        QStringLiteral("Try again"),
+        [this] {
+            if (m_run)
+                m_run->retry();
+        },
+        m_errorView);
     retry->setObjectName(QStringLiteral("switchingRetry"));
     errorLayout->addWidget(retry, 0, Qt::AlignHCenter);
     errorLayout->addSpacing(8);
     // The team of the moment the page opened, which a failure puts back.
-    const std::optional<SessionTeamMembership> opening =
-        m_teamContext ? m_teamContext->currentTeam() : std::optional<SessionTeamMembership>();
-    m_stay = new TextActionButton(opening ? QStringLiteral("Stay on ") + opening->leaderName
-                                          : QStringLiteral("Stay on your account"),
-                                  [this] { stay(); }, m_errorView);
+    const std::optional<SessionTeamMembership> opening
+        = m_teamContext ? m_teamContext->currentTeam() : std::optional<SessionTeamMembership>();
+    m_stay = new TextActionButton(
+        opening ? QStringLiteral("Stay on ") + opening->leaderName : QStringLiteral("Stay on your account"),
+        [this] { stay(); }, m_errorView);
     m_stay->setObjectName(QStringLiteral("switchingStay"));
     errorLayout->addWidget(m_stay, 0, Qt::AlignHCenter);
     errorLayout->addStretch(1);

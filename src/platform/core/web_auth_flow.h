@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QString>
 #include <QUrl>
-
 #include <chrono>
 
 // The system web sign-in facility: open a provider's page and wait for the
@@ -15,7 +14,7 @@ struct WebAuthResult
 
     Outcome outcome = Outcome::Failed;
     QUrl callbackUrl; // set for Callback
-    QString error;    // set for Failed
+    QString error; // set for Failed
 
     bool succeeded() const { return outcome == Outcome::Callback; }
 };
@@ -27,8 +26,8 @@ public:
 
     // Opens url and completes with the first navigation to callbackScheme://,
     // when the user closes the window, or after the time-out.
-    virtual QCoro::Task<WebAuthResult> authenticate(QUrl url, QString callbackScheme,
-                                                    std::chrono::milliseconds timeout = std::chrono::seconds(300))
+    virtual QCoro::Task<WebAuthResult> authenticate(
+        QUrl url, QString callbackScheme, std::chrono::milliseconds timeout = std::chrono::seconds(300))
         = 0;
 
     // Forgets the browser session (cookies of the providers), so the next

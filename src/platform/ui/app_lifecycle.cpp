@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QWidget>
 
-AppLifecycle::AppLifecycle(QObject *parent) : QObject(parent) {}
+AppLifecycle::AppLifecycle(QObject *parent)
+    : QObject(parent)
+{ }
 
 AppLifecycle &AppLifecycle::instance()
 {

@@ -51,7 +51,7 @@ namespace {
 class NoSnapLayouts : public SnapLayouts
 {
 public:
-    void registerMaximiseButton(QWidget *) override {}
+    void registerMaximiseButton(QWidget *) override { }
 };
 } // namespace
 

@@ -14,15 +14,14 @@ std::optional<QJsonObject> dashboardModuleData(const QString &moduleId)
     return ServiceLocator::instance().widgetOrchestrator().getModuleData(moduleId);
 }
 
-GenericListWidgetProvider::GenericListWidgetProvider(QString moduleId, QString title, int priority, char32_t icon,
-                                                     QString countNoun)
+GenericListWidgetProvider::GenericListWidgetProvider(
+    QString moduleId, QString title, int priority, char32_t icon, QString countNoun)
     : m_moduleId(std::move(moduleId))
     , m_title(std::move(title))
     , m_priority(priority)
     , m_icon(icon)
     , m_countNoun(std::move(countNoun))
-{
-}
+{ }
 
 WidgetPriority GenericListWidgetProvider::cardPriority(int priority)
 {
@@ -63,8 +62,9 @@ std::optional<HomeWidget> GenericListWidgetProvider::cardFor(const std::optional
     if (!items.isEmpty()) {
         const int remainder = jsonrules::truncated(data, QStringLiteral("previewRemainder"));
         const int count = int(items.size());
-        summary = remainder > 0 ? QStringLiteral("Showing %1 of %2 %3").arg(count).arg(count + remainder).arg(m_countNoun)
-                                : QStringLiteral("%1 %2").arg(count).arg(m_countNoun);
+        summary = remainder > 0
+            ? QStringLiteral("Showing %1 of %2 %3").arg(count).arg(count + remainder).arg(m_countNoun)
+            : QStringLiteral("%1 %2").arg(count).arg(m_countNoun);
     } else if (stats > 0) {
         summary = QStringLiteral("%1 signals").arg(stats);
     } else {

@@ -3,7 +3,6 @@
 #include "models/dashboard/widget_provider.h"
 
 #include <QJsonObject>
-
 #include <optional>
 
 // The module data of a provider's module, read through the registered

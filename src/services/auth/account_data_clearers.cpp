@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QList>
 #include <QPair>
-
 #include <exception>
 
 namespace {
@@ -22,7 +21,7 @@ void AccountDataClearers::add(const QString &name, Clearer clearer)
             return;
         }
     }
-    registry().append({name, std::move(clearer)});
+    registry().append({ name, std::move(clearer) });
 }
 
 void AccountDataClearers::remove(const QString &name)

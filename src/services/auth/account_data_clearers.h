@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <functional>
 
 // Whatever keeps data of the signed-in account outside the preference cache

@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 
 // What the shared HTTP client needs of the authentication service, as a seam

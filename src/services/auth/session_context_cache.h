@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-
 #include <functional>
 #include <optional>
 

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-
 #include <stdexcept>
 
 namespace {
@@ -31,7 +30,7 @@ struct Generation
 
 Generation generationOf(const QString &key)
 {
-    return {g_allGeneration, g_keyGeneration.value(key)};
+    return { g_allGeneration, g_keyGeneration.value(key) };
 }
 
 qint64 nowSeconds()
@@ -51,7 +50,8 @@ QString timeKey(const QString &key)
 
 QStringList registeredKeys()
 {
-    const std::optional<QString> text = PreferenceStore::instance().getString(QString::fromLatin1(DataCache::kRegistryKey));
+    const std::optional<QString> text
+        = PreferenceStore::instance().getString(QString::fromLatin1(DataCache::kRegistryKey));
     QStringList keys;
     if (!text)
         return keys;
@@ -70,19 +70,19 @@ void writeRegistry(const QStringList &keys)
         return;
     }
     store.setString(QString::fromLatin1(DataCache::kRegistryKey),
-                    QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact)));
 }
 
 // JSON text of any JSON value, scalars included.
 QString encode(const QJsonValue &value)
 {
-    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    QByteArray text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(text.mid(1, text.size() - 2));
 }
 
 QJsonValue decode(const QString &text)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &error);
     if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
         throw std::runtime_error("cached value is not JSON: " + error.errorString().toStdString());
@@ -178,7 +178,8 @@ void DataCache::clearByPrefix(const QString &prefix)
     }
     if (!matched.isEmpty()) {
         writeRegistry(keys);
-        qDebug().noquote() << QStringLiteral("[DataCache] Cleared %1 entries with prefix \"%2\"").arg(matched.size()).arg(prefix);
+        qDebug().noquote()
+            << QStringLiteral("[DataCache] Cleared %1 entries with prefix \"%2\"").arg(matched.size()).arg(prefix);
     }
 }
 
@@ -187,7 +188,7 @@ void DataCache::clearAll()
     PreferenceStore &prefs = PreferenceStore::instance();
     int removed = 0;
     for (const QString &key : registeredKeys()) {
-        for (const QString &pref : {dataKey(key), timeKey(key)}) {
+        for (const QString &pref : { dataKey(key), timeKey(key) }) {
             if (pref == QLatin1String("user_data"))
                 continue;
             if (prefs.contains(pref)) {

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QString>
-
 #include <functional>
 
 // Stale-while-revalidate cache of JSON replies in the preference store.
@@ -22,8 +21,8 @@ public:
     static QCoro::Task<QJsonValue> getOrFetch(QString key, Fetch fetch, qint64 ttlSeconds, bool forceRefresh = false);
     // The same, for callers that expect a JSON object: a cached value of
     // another kind fails the call.
-    static QCoro::Task<QJsonObject> getOrFetchObject(QString key, Fetch fetch, qint64 ttlSeconds,
-                                                     bool forceRefresh = false);
+    static QCoro::Task<QJsonObject> getOrFetchObject(
+        QString key, Fetch fetch, qint64 ttlSeconds, bool forceRefresh = false);
 
     static void clear(const QString &key);
     static void clearByPrefix(const QString &prefix);

@@ -15,13 +15,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
-
 #include <chrono>
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace {
-constexpr std::chrono::seconds kSignInTimeout{300};
+constexpr std::chrono::seconds kSignInTimeout { 300 };
 constexpr const char *kFetchConnections = "fetchConnections";
 constexpr const char *kFetchProducts = "fetchProductConnections";
 constexpr const char *kDisconnectProvider = "disconnectProvider";
@@ -36,7 +35,7 @@ void console(const QString &line)
 void logFailure(const char *operation, const std::exception_ptr &error)
 {
     console(QStringLiteral("[OAuthConnectionService] ") + QLatin1String(operation) + QStringLiteral(" error: ")
-            + exceptionText(error));
+        + exceptionText(error));
 }
 
 // Every word that reaches a path is encoded as one segment, so no value can
@@ -83,8 +82,7 @@ QJsonObject itemObject(const QJsonValue &value)
 
 // The entries stand under the first of `keys` the reply carries, or make up
 // the whole reply; a failure is logged and reads as no entries.
-template<typename Entry>
-QCoro::Task<QList<Entry>> fetchEntries(const char *operation, QString path, QStringList keys)
+template<typename Entry> QCoro::Task<QList<Entry>> fetchEntries(const char *operation, QString path, QStringList keys)
 {
     try {
         const QString url = authUrl(path);
@@ -108,7 +106,7 @@ QCoro::Task<QList<Entry>> fetchEntries(const char *operation, QString path, QStr
         co_return entries;
     } catch (...) {
         logFailure(operation, std::current_exception());
-        co_return QList<Entry>{};
+        co_return QList<Entry> {};
     }
 }
 
@@ -154,7 +152,7 @@ QCoro::Task<bool> reconnect(QString provider)
 QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
 {
     const QString path = QStringLiteral("/oauth/connections");
-    const QStringList keys{QStringLiteral("data"), QStringLiteral("connections")};
+    const QStringList keys { QStringLiteral("data"), QStringLiteral("connections") };
     QList<OAuthConnection> connections = co_await fetchEntries<OAuthConnection>(kFetchConnections, path, keys);
     co_return connections;
 }
@@ -162,13 +160,13 @@ QCoro::Task<QList<OAuthConnection>> OAuthConnectionService::fetchConnections()
 QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnections()
 {
     const QString path = QStringLiteral("/oauth/product-connections");
-    const QStringList keys{QStringLiteral("data")};
+    const QStringList keys { QStringLiteral("data") };
     QList<ProductConnection> products = co_await fetchEntries<ProductConnection>(kFetchProducts, path, keys);
     co_return products;
 }
 
-QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(QString provider,
-                                                                                  std::optional<QString> product)
+QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(
+    QString provider, std::optional<QString> product)
 {
     requireProvider(provider);
     if (product && !isProductWord(*product))
@@ -195,7 +193,8 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
         throw std::runtime_error("Failed to get connection token");
     const QString connectionToken = tokenValue.toString();
 
-    const std::optional<QUrl> page = signInPage(EnvConfig::authBaseUrl(), redirectValue.toString(), BrandConfig::brand());
+    const std::optional<QUrl> page
+        = signInPage(EnvConfig::authBaseUrl(), redirectValue.toString(), BrandConfig::brand());
     if (!page)
         throw std::runtime_error("the connection page is not on the authentication host");
 
@@ -224,10 +223,9 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded))
         result.insert(key, value);
     const std::optional<QString> echoed = result.contains(QStringLiteral("connectionToken"))
-                                              ? std::optional<QString>(result.value(QStringLiteral("connectionToken")))
-                                          : result.contains(QStringLiteral("state"))
-                                              ? std::optional<QString>(result.value(QStringLiteral("state")))
-                                              : std::nullopt;
+        ? std::optional<QString>(result.value(QStringLiteral("connectionToken")))
+        : result.contains(QStringLiteral("state")) ? std::optional<QString>(result.value(QStringLiteral("state")))
+                                                   : std::nullopt;
     result.remove(QStringLiteral("connectionToken"));
     if (echoed && !sameSecret(*echoed, connectionToken))
         throw std::runtime_error("the callback does not answer this connection request");
@@ -249,7 +247,8 @@ QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::conne
 QCoro::Task<OAuthAvailableAssetsResult> OAuthConnectionService::fetchAvailableAssets(QString provider)
 {
     requireProvider(provider);
-    const QString url = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/available-assets"));
+    const QString url
+        = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/available-assets"));
     const HttpResponse response = co_await DioClient::instance().get(url);
     co_return OAuthAvailableAssetsResult::fromJson(response.jsonObject());
 }
@@ -257,8 +256,9 @@ QCoro::Task<OAuthAvailableAssetsResult> OAuthConnectionService::fetchAvailableAs
 QCoro::Task<OAuthAttachAssetsResult> OAuthConnectionService::attachAssets(QString provider, QStringList assetIds)
 {
     requireProvider(provider);
-    const QJsonObject body{{QStringLiteral("assetIds"), QJsonArray::fromStringList(assetIds)}};
-    const QString url = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/attach-assets"));
+    const QJsonObject body { { QStringLiteral("assetIds"), QJsonArray::fromStringList(assetIds) } };
+    const QString url
+        = authUrl(QStringLiteral("/oauth/connections/") + segment(provider) + QStringLiteral("/attach-assets"));
     RequestBody request = RequestBody::json(body);
     const HttpResponse response = co_await DioClient::instance().post(url, std::move(request));
     co_return OAuthAttachAssetsResult::fromJson(response.jsonObject());
@@ -292,42 +292,40 @@ QCoro::Task<bool> OAuthConnectionService::disconnectConnection(QString connectio
 QString OAuthConnectionService::providerKey(const QString &name)
 {
     const QString lower = name.toLower();
-    static const QHash<QString, QString> table{
-        {QStringLiteral("twitter"), QStringLiteral("twitter")},
-        {QStringLiteral("twitter / x"), QStringLiteral("twitter")},
-        {QStringLiteral("google"), QStringLiteral("google")},
-        {QStringLiteral("youtube"), QStringLiteral("google")},
-        {QStringLiteral("facebook"), QStringLiteral("facebook")},
-        {QStringLiteral("linkedin"), QStringLiteral("linkedin")},
-        {QStringLiteral("linkedincommunity"), QStringLiteral("linkedinCommunity")},
-        {QStringLiteral("linkedin community"), QStringLiteral("linkedinCommunity")},
-        {QStringLiteral("whatsapp"), QStringLiteral("whatsapp")},
-        {QStringLiteral("tiktok"), QStringLiteral("tiktok")},
-        {QStringLiteral("snapchat"), QStringLiteral("snapchat")},
-        {QStringLiteral("reddit"), QStringLiteral("reddit")},
+    static const QHash<QString, QString> table {
+        { QStringLiteral("twitter"), QStringLiteral("twitter") },
+        { QStringLiteral("twitter / x"), QStringLiteral("twitter") },
+        { QStringLiteral("google"), QStringLiteral("google") },
+        { QStringLiteral("youtube"), QStringLiteral("google") },
+        { QStringLiteral("facebook"), QStringLiteral("facebook") },
+        { QStringLiteral("linkedin"), QStringLiteral("linkedin") },
+        { QStringLiteral("linkedincommunity"), QStringLiteral("linkedinCommunity") },
+        { QStringLiteral("linkedin community"), QStringLiteral("linkedinCommunity") },
+        { QStringLiteral("whatsapp"), QStringLiteral("whatsapp") },
+        { QStringLiteral("tiktok"), QStringLiteral("tiktok") },
+        { QStringLiteral("snapchat"), QStringLiteral("snapchat") },
+        { QStringLiteral("reddit"), QStringLiteral("reddit") },
     };
     return table.value(lower, lower);
 }
 
 bool OAuthConnectionService::isProviderKey(const QString &provider)
 {
-    static const QStringList keys{QStringLiteral("twitter"),  QStringLiteral("google"),
-                                  QStringLiteral("facebook"), QStringLiteral("linkedin"),
-                                  QStringLiteral("linkedinCommunity"), QStringLiteral("whatsapp"),
-                                  QStringLiteral("tiktok"),   QStringLiteral("snapchat"),
-                                  QStringLiteral("reddit")};
+    static const QStringList keys { QStringLiteral("twitter"), QStringLiteral("google"), QStringLiteral("facebook"),
+        QStringLiteral("linkedin"), QStringLiteral("linkedinCommunity"), QStringLiteral("whatsapp"),
+        QStringLiteral("tiktok"), QStringLiteral("snapchat"), QStringLiteral("reddit") };
     return keys.contains(provider);
 }
 
 bool OAuthConnectionService::isProductWord(const QString &product)
 {
-    static const QStringList words{QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
-                                   QStringLiteral("google_youtube")};
+    static const QStringList words { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
+        QStringLiteral("google_youtube") };
     return words.contains(product);
 }
 
-std::optional<QUrl> OAuthConnectionService::signInPage(const QString &authBaseUrl, const QString &redirectUrl,
-                                                       const QString &brand)
+std::optional<QUrl> OAuthConnectionService::signInPage(
+    const QString &authBaseUrl, const QString &redirectUrl, const QString &brand)
 {
     // Exactly one leading "/": "//host" and "\host" are read by browsers as
     // another origin, and whitespace or control characters are dropped by
@@ -348,7 +346,8 @@ std::optional<QUrl> OAuthConnectionService::signInPage(const QString &authBaseUr
     const QUrl origin(base, QUrl::StrictMode);
     if (!page.isValid() || !origin.isValid() || !page.userInfo().isEmpty())
         return std::nullopt;
-    const auto defaultPort = [](const QUrl &url) { return url.port(url.scheme() == QStringLiteral("https") ? 443 : 80); };
+    const auto defaultPort
+        = [](const QUrl &url) { return url.port(url.scheme() == QStringLiteral("https") ? 443 : 80); };
     if (page.scheme().toLower() != origin.scheme().toLower() || page.host().toLower() != origin.host().toLower()
         || defaultPort(page) != defaultPort(origin))
         return std::nullopt;

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <optional>
 #include <stdexcept>
 
@@ -20,8 +19,7 @@ class OAuthConnectCanceled : public std::runtime_error
 public:
     OAuthConnectCanceled()
         : std::runtime_error("CANCELED: the sign-in window was closed")
-    {
-    }
+    { }
 };
 
 // The connector routes of the authentication host: provider and product

@@ -3,5 +3,4 @@
 StaleDocumentException::StaleDocumentException(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8())
-{
-}
+{ }

@@ -4,7 +4,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
-
 #include <exception>
 
 // The server refused a save because the document changed elsewhere since it

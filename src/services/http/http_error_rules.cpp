@@ -34,14 +34,16 @@ std::optional<QString> presentText(const QJsonObject &object, const char *key)
 
 bool isSignInScreenPath(const QString &path)
 {
-    return containsAny(path, {"/auth/login", "/auth/signup", "/auth/reset-password", "/auth/change-password",
-                              "/auth/update-password", "/auth/twitter", "/auth/google", "/auth/facebook"});
+    return containsAny(path,
+        { "/auth/login", "/auth/signup", "/auth/reset-password", "/auth/change-password", "/auth/update-password",
+            "/auth/twitter", "/auth/google", "/auth/facebook" });
 }
 
 bool skips401Step(const QString &path)
 {
-    return containsAny(path, {"/auth/login", "/auth/signup", "/auth/reset-password", "/auth/change-password",
-                              "/auth/update-password", "/auth/refresh", "/auth/logout", "/push-notification/device"});
+    return containsAny(path,
+        { "/auth/login", "/auth/signup", "/auth/reset-password", "/auth/change-password", "/auth/update-password",
+            "/auth/refresh", "/auth/logout", "/push-notification/device" });
 }
 
 std::optional<QString> errorCode(const QByteArray &body)
@@ -58,27 +60,30 @@ std::optional<QString> errorCode(const QByteArray &body)
 LogoutDecision shouldLogoutOn401(const HttpError &error)
 {
     if (!error.statusCode() || error.body().isEmpty())
-        return {true, QStringLiteral("[DioClient] _shouldLogoutOn401: null response data → logout")};
+        return { true, QStringLiteral("[DioClient] _shouldLogoutOn401: null response data → logout") };
 
     QStringList texts;
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument doc = QJsonDocument::fromJson(error.body(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         texts.append(QString::fromUtf8(error.body()).toLower());
     } else if (doc.isObject()) {
         const QJsonObject object = doc.object();
-        for (const char *key : {"message", "error", "code"}) {
+        for (const char *key : { "message", "error", "code" }) {
             if (const std::optional<QString> text = presentText(object, key))
                 texts.append(text->toLower());
         }
     }
     const QString text = texts.join(QLatin1Char(' '));
 
-    if (containsAny(text, {"permission", "access denied", "forbidden", "not allowed", "insufficient", "role", "privilege"}))
-        return {false, QStringLiteral("[DioClient] _shouldLogoutOn401: permission-related → skip logout (text: %1)").arg(text)};
-    if (containsAny(text, {"token", "expired", "invalid", "unauthorized", "authentication", "session", "login", "jwt"}))
-        return {true, QStringLiteral("[DioClient] _shouldLogoutOn401: token-related → logout (text: %1)").arg(text)};
-    return {true, QStringLiteral("[DioClient] _shouldLogoutOn401: no keyword match → logout (text: %1)").arg(text)};
+    if (containsAny(
+            text, { "permission", "access denied", "forbidden", "not allowed", "insufficient", "role", "privilege" }))
+        return { false,
+            QStringLiteral("[DioClient] _shouldLogoutOn401: permission-related → skip logout (text: %1)").arg(text) };
+    if (containsAny(
+            text, { "token", "expired", "invalid", "unauthorized", "authentication", "session", "login", "jwt" }))
+        return { true, QStringLiteral("[DioClient] _shouldLogoutOn401: token-related → logout (text: %1)").arg(text) };
+    return { true, QStringLiteral("[DioClient] _shouldLogoutOn401: no keyword match → logout (text: %1)").arg(text) };
 }
 
 std::optional<Toast> networkToast(const HttpError &error, const QString &path)
@@ -120,7 +125,7 @@ std::optional<Toast> networkToast(const HttpError &error, const QString &path)
 QString permissionText(const QByteArray &body)
 {
     if (const std::optional<QJsonObject> object = objectBody(body)) {
-        for (const char *key : {"message", "error"}) {
+        for (const char *key : { "message", "error" }) {
             const std::optional<QString> text = presentText(*object, key);
             if (text && !text->isEmpty())
                 return *text;
@@ -138,15 +143,16 @@ std::optional<BrandMismatchNotice> brandMismatch(const QByteArray &body)
     if (!code || code->toLower() != QLatin1String("brand_mismatch"))
         return std::nullopt;
     BrandMismatchNotice notice;
-    notice.message = presentText(*object, "message").value_or(QStringLiteral("Your account is registered on a different app."));
+    notice.message
+        = presentText(*object, "message").value_or(QStringLiteral("Your account is registered on a different app."));
     notice.registrationBrand = presentText(*object, "registrationBrand").value_or(QStringLiteral("unknown"));
     return notice;
 }
 
 bool isKnownProvider(const QString &provider)
 {
-    static const QStringList known{"twitter", "google",   "facebook", "linkedin", "linkedinCommunity",
-                                   "whatsapp", "tiktok", "snapchat", "reddit"};
+    static const QStringList known { "twitter", "google", "facebook", "linkedin", "linkedinCommunity", "whatsapp",
+        "tiktok", "snapchat", "reddit" };
     return known.contains(provider);
 }
 
@@ -159,7 +165,7 @@ std::optional<QString> reconnectProvider(const QByteArray &body)
     const std::optional<QString> provider = presentText(*object, "provider");
     if (!code || !provider)
         return std::nullopt;
-    static const QStringList codes{"OAUTH_EXPIRED", "OAUTH_NOT_FOUND", "TOKEN_EXPIRED", "TOKEN_REVOKED"};
+    static const QStringList codes { "OAUTH_EXPIRED", "OAUTH_NOT_FOUND", "TOKEN_EXPIRED", "TOKEN_REVOKED" };
     if (!codes.contains(*code) || provider->isEmpty() || !isKnownProvider(*provider))
         return std::nullopt;
     return *provider;

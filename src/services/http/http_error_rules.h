@@ -4,7 +4,6 @@
 #include "services/notice_sink.h"
 
 #include <QString>
-
 #include <optional>
 
 // The decisions of the shared client's error handler that depend only on the

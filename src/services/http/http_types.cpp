@@ -33,7 +33,7 @@ RequestBody RequestBody::json(const QJsonValue &value)
     else if (value.isArray())
         body.m_bytes = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
     else // a bare scalar: write it as the single element of an array, unwrapped
-        body.m_bytes = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        body.m_bytes = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact).mid(1).chopped(1);
     return body;
 }
 
@@ -108,7 +108,7 @@ RequestBody RequestBody::multipartForm(QList<FormField> fields)
 
 QJsonValue HttpResponse::json() const
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError)
         return QJsonValue(QJsonValue::Undefined);
@@ -133,8 +133,8 @@ QByteArray HttpResponse::header(const QByteArray &name) const
     return {};
 }
 
-HttpError::HttpError(Kind kind, QString message, std::optional<int> statusCode, QByteArray body, QString method,
-                     QString uri)
+HttpError::HttpError(
+    Kind kind, QString message, std::optional<int> statusCode, QByteArray body, QString method, QString uri)
     : m_kind(kind)
     , m_message(std::move(message))
     , m_statusCode(statusCode)
@@ -142,8 +142,7 @@ HttpError::HttpError(Kind kind, QString message, std::optional<int> statusCode, 
     , m_method(std::move(method))
     , m_uri(std::move(uri))
     , m_what(m_message.toUtf8())
-{
-}
+{ }
 
 QJsonValue HttpError::jsonBody() const
 {

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
-
 #include <limits>
 
 namespace logmask {
@@ -44,7 +43,8 @@ QString maskPairs(const QString &text)
     for (QString &part : parts) {
         const int eq = int(part.indexOf(QLatin1Char('=')));
         const QString rawKey = eq < 0 ? part : part.left(eq);
-        const QString key = QUrl::fromPercentEncoding(QString(rawKey).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
+        const QString key
+            = QUrl::fromPercentEncoding(QString(rawKey).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
         if (!isSensitiveKey(key))
             continue;
         const bool present = eq >= 0 && eq + 1 < part.size();
@@ -74,8 +74,8 @@ QString absentMarker()
 bool isSensitiveKey(const QString &key)
 {
     const QString lower = key.toLower();
-    static const char *const contained[] = {"password", "secret", "token", "authorization", "credential", "cookie",
-                                            "passcode"};
+    static const char *const contained[]
+        = { "password", "secret", "token", "authorization", "credential", "cookie", "passcode" };
     for (const char *word : contained) {
         if (lower.contains(QLatin1String(word)))
             return true;
@@ -152,7 +152,7 @@ QString maskBytes(const QByteArray &bytes, const QByteArray &contentType)
         return maskPairs(QString::fromUtf8(bytes));
     const QByteArray trimmed = bytes.trimmed();
     if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error == QJsonParseError::NoError)
             return doc.isObject() ? maskJson(doc.object()) : maskJson(doc.array());

@@ -18,8 +18,8 @@ struct Watch
 } // namespace
 
 QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
-                                        RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
-                                        std::function<void(qint64, qint64)> onSendProgress)
+    RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
+    std::function<void(qint64, qint64)> onSendProgress)
 {
     ExchangeResult result;
     if (cancel && cancel->isCancelled()) {
@@ -49,7 +49,7 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
     const auto arm = [watch, timer, timeouts](Phase phase) {
         watch->phase = phase;
         const auto limit = phase == Phase::Connecting ? timeouts.connect
-                         : phase == Phase::Sending    ? timeouts.send
+            : phase == Phase::Sending                 ? timeouts.send
                                                       : timeouts.receive;
         timer->start(limit);
     };
@@ -69,15 +69,15 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
     });
     // Bytes of the body leaving mean the connection stands; progress keeps
     // the send timer alive, a complete body hands over to the receive timer.
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-                     [watch, arm, onSendProgress, hasBody](qint64 sent, qint64 total) {
-                         if (onSendProgress)
-                             onSendProgress(sent, total);
-                         if (!hasBody || watch->phase == Phase::Receiving || sent <= 0)
-                             return;
-                         watch->bodySent = total > 0 && sent >= total;
-                         arm(watch->bodySent ? Phase::Receiving : Phase::Sending);
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, reply, [watch, arm, onSendProgress, hasBody](qint64 sent, qint64 total) {
+            if (onSendProgress)
+                onSendProgress(sent, total);
+            if (!hasBody || watch->phase == Phase::Receiving || sent <= 0)
+                return;
+            watch->bodySent = total > 0 && sent >= total;
+            arm(watch->bodySent ? Phase::Receiving : Phase::Sending);
+        });
     // Without a body the request is out once its headers are; with one, only
     // when the whole body has gone (the upload progress says so).
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [watch, arm, hasBody] {

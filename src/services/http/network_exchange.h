@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-
 #include <chrono>
 
 class QNetworkAccessManager;
@@ -15,9 +14,9 @@ class QNetworkAccessManager;
 // exchange records why it aborted: a time-out of a given phase, or a cancel.
 struct PhaseTimeouts
 {
-    std::chrono::milliseconds connect{120000};
-    std::chrono::milliseconds send{120000};    // body upload, restarted by progress
-    std::chrono::milliseconds receive{120000}; // between reply data, restarted by progress
+    std::chrono::milliseconds connect { 120000 };
+    std::chrono::milliseconds send { 120000 }; // body upload, restarted by progress
+    std::chrono::milliseconds receive { 120000 }; // between reply data, restarted by progress
 };
 
 struct ExchangeResult
@@ -33,5 +32,5 @@ struct ExchangeResult
 };
 
 QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
-                                        RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
-                                        std::function<void(qint64, qint64)> onSendProgress);
+    RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
+    std::function<void(qint64, qint64)> onSendProgress);

@@ -12,7 +12,6 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QSysInfo>
-
 #include <chrono>
 #include <stdexcept>
 
@@ -188,10 +187,11 @@ QCoro::Task<void> FileLogger::uploadLogFileToBackend()
         failWith(QStringLiteral("No log file found or file is empty"));
 
     const QString device = deviceId();
-    const std::optional<QString> storedUser = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kUserId));
+    const std::optional<QString> storedUser
+        = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kUserId));
     const QString userId = storedUser && !storedUser->isEmpty() ? *storedUser : QStringLiteral("unknown");
-    const QString uploadName = userId + QLatin1Char('-') + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyHHmmss"))
-                             + QStringLiteral(".log");
+    const QString uploadName = userId + QLatin1Char('-')
+        + QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyHHmmss")) + QStringLiteral(".log");
 
     // The lines to send move aside; whatever is logged from now on starts a
     // new file and is not touched by this upload.
@@ -211,10 +211,10 @@ QCoro::Task<void> FileLogger::uploadLogFileToBackend()
     RequestOptions options;
     options.sendTimeout = std::chrono::seconds(30);
     options.receiveTimeout = std::chrono::seconds(30);
-    const RequestBody form = RequestBody::multipartForm({FormField::file(QStringLiteral("file"), uploadName, content, "text/plain"),
-                                                         FormField::text(QStringLiteral("source"), device),
-                                                         FormField::text(QStringLiteral("userId"), userId),
-                                                         FormField::text(QStringLiteral("logType"), QStringLiteral("debug"))});
+    const RequestBody form
+        = RequestBody::multipartForm({ FormField::file(QStringLiteral("file"), uploadName, content, "text/plain"),
+            FormField::text(QStringLiteral("source"), device), FormField::text(QStringLiteral("userId"), userId),
+            FormField::text(QStringLiteral("logType"), QStringLiteral("debug")) });
     const QString target = EnvConfig::apiBaseUrl() + QStringLiteral("/upload/system-logs");
 
     std::optional<QString> failure;

@@ -4,7 +4,6 @@
 #include "services/http/dio_client.h"
 
 #include <QDebug>
-
 #include <stdexcept>
 
 namespace {
@@ -27,9 +26,8 @@ SocialMessagingService &SocialMessagingService::instance()
     return service;
 }
 
-QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(QString conversationId,
-                                                                       std::optional<QString> igAccountId,
-                                                                       QString pageId, QString platform)
+QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
+    QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("platform"), platform);
@@ -40,12 +38,13 @@ QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(QString 
     if (!ConversationService::isUsableId(conversationId))
         throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(QStringLiteral("/social-messaging/conversations/")
-                                       + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
+        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {
         const HttpResponse response = co_await DioClient::instance().get(url, query);
         co_return readPage(response.json());
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[SocialMessagingService] getMessages error: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("[SocialMessagingService] getMessages error: ")
+                + QString::fromUtf8(error.what());
         throw;
     }
 }
@@ -63,12 +62,13 @@ QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QStrin
     if (!ConversationService::isUsableId(conversationId))
         throw std::invalid_argument("unusable thread id");
     const QString url = DioClient::url(QStringLiteral("/whatsapp/messaging/conversations/")
-                                       + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
+        + ConversationService::segment(conversationId) + QStringLiteral("/messages"));
     try {
         const HttpResponse response = co_await DioClient::instance().get(url, query);
         co_return readPage(response.json());
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getMessages error: ") + QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getMessages error: ")
+                + QString::fromUtf8(error.what());
         throw;
     }
 }

@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 
 // A thread's messages on Instagram and Messenger, over the shared client.
@@ -15,8 +14,8 @@ public:
     static SocialMessagingService &instance();
 
     // Failures are logged and raised again.
-    virtual QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId, std::optional<QString> igAccountId,
-                                                            QString pageId, QString platform);
+    virtual QCoro::Task<SocialMessagesResponse> getMessages(
+        QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform);
 };
 
 // A WhatsApp thread's messages, over the shared client.

@@ -35,9 +35,10 @@ std::shared_ptr<RefreshGate> gateOf(const std::shared_ptr<QObject> &gate)
 } // namespace
 
 PendingActionsForThreadService::PendingActionsForThreadService(QString platform, QString threadId, QObject *parent)
-    : QObject(parent), m_platform(std::move(platform)), m_threadId(std::move(threadId))
-{
-}
+    : QObject(parent)
+    , m_platform(std::move(platform))
+    , m_threadId(std::move(threadId))
+{ }
 
 PendingActionsForThreadService::~PendingActionsForThreadService()
 {
@@ -68,8 +69,8 @@ QCoro::Task<void> PendingActionsForThreadService::refresh()
     query.addQueryItem(QStringLiteral("status"), QStringLiteral("PENDING,APPROVED,REJECTED,EXPIRED,SUPERSEDED"));
     query.addQueryItem(QStringLiteral("limit"), QStringLiteral("10"));
     try {
-        const HttpResponse response =
-            co_await DioClient::instance().get(DioClient::url(QStringLiteral("/pending-actions")), query);
+        const HttpResponse response
+            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/pending-actions")), query);
         const QJsonObject body = response.json().toObject();
         if (self && !self->m_disposed && body.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
             QList<PendingActionSnapshot> items;
@@ -106,14 +107,13 @@ void PendingActionsForThreadService::replace(const PendingActionSnapshot &snapsh
     emit changed();
 }
 
-QCoro::Task<void> PendingActionsForThreadService::answer(QString id, QString status, QString route,
-                                                         std::optional<QJsonObject> body, QString logName,
-                                                         QString fallback)
+QCoro::Task<void> PendingActionsForThreadService::answer(
+    QString id, QString status, QString route, std::optional<QJsonObject> body, QString logName, QString fallback)
 {
     if (m_inFlight.contains(id))
         co_return;
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
-                                    [&](const PendingActionSnapshot &item) { return item.id == id; });
+    const auto found = std::find_if(
+        m_items.cbegin(), m_items.cend(), [&](const PendingActionSnapshot &item) { return item.id == id; });
     if (found == m_items.cend())
         co_return;
     const PendingActionSnapshot previous = *found;
@@ -122,9 +122,9 @@ QCoro::Task<void> PendingActionsForThreadService::answer(QString id, QString sta
     replace(previous.copyWith(status));
     std::optional<PendingActionApiError> failure;
     try {
-        const QString url = DioClient::url(QStringLiteral("/pending-actions/") + ConversationService::segment(id)
-                                           + QLatin1Char('/') + route);
-        RequestBody request = body ? RequestBody::json(*body) : RequestBody{};
+        const QString url = DioClient::url(
+            QStringLiteral("/pending-actions/") + ConversationService::segment(id) + QLatin1Char('/') + route);
+        RequestBody request = body ? RequestBody::json(*body) : RequestBody {};
         co_await DioClient::instance().post(url, std::move(request));
     } catch (const HttpError &error) {
         const QJsonObject reply = error.jsonBody().toObject();
@@ -132,8 +132,7 @@ QCoro::Task<void> PendingActionsForThreadService::answer(QString id, QString sta
         const QJsonValue outcome = reply.value(QStringLiteral("outcome"));
         log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
         failure = PendingActionApiError(message.isEmpty() ? fallback : message,
-                                        outcome.isString() ? std::optional<QString>(outcome.toString()) : std::nullopt,
-                                        error.statusCode());
+            outcome.isString() ? std::optional<QString>(outcome.toString()) : std::nullopt, error.statusCode());
     } catch (const std::exception &error) {
         log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
         failure = PendingActionApiError(fallback, std::nullopt, std::nullopt);
@@ -154,8 +153,7 @@ QCoro::Task<void> PendingActionsForThreadService::answer(QString id, QString sta
 QCoro::Task<void> PendingActionsForThreadService::approve(QString id)
 {
     return answer(std::move(id), QStringLiteral("APPROVED"), QStringLiteral("approve"), std::nullopt,
-                  QStringLiteral("approve"),
-                  QStringLiteral("Could not approve the draft"));
+        QStringLiteral("approve"), QStringLiteral("Could not approve the draft"));
 }
 
 QCoro::Task<void> PendingActionsForThreadService::decline(QString id, std::optional<QString> reason)
@@ -164,7 +162,7 @@ QCoro::Task<void> PendingActionsForThreadService::decline(QString id, std::optio
     if (reason)
         body.insert(QStringLiteral("reason"), *reason);
     return answer(std::move(id), QStringLiteral("REJECTED"), QStringLiteral("reject"), body, QStringLiteral("decline"),
-                  QStringLiteral("Could not decline the draft"));
+        QStringLiteral("Could not decline the draft"));
 }
 
 void PendingActionsForThreadService::dispose()

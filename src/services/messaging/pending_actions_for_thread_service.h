@@ -7,10 +7,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-
 #include <chrono>
 #include <memory>
-
 #include <optional>
 
 // The assistant's reply drafts of one direct-message thread, with optimistic
@@ -43,8 +41,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> answer(QString id, QString status, QString route, std::optional<QJsonObject> body,
-                             QString logName, QString fallback);
+    QCoro::Task<void> answer(
+        QString id, QString status, QString route, std::optional<QJsonObject> body, QString logName, QString fallback);
     void replace(const PendingActionSnapshot &snapshot);
 
     QString m_platform;

@@ -15,7 +15,9 @@ std::unique_ptr<SecureStore> &slot()
 class WithholdingStore : public SecureStore
 {
 public:
-    explicit WithholdingStore(std::unique_ptr<SecureStore> inner) : m_inner(std::move(inner)) {}
+    explicit WithholdingStore(std::unique_ptr<SecureStore> inner)
+        : m_inner(std::move(inner))
+    { }
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {

@@ -1,9 +1,7 @@
 #include "services/update/sha256_digest.h"
 
 #include <QFile>
-
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 struct Sha256Digest::Context
@@ -12,7 +10,8 @@ struct Sha256Digest::Context
     bool finished = false;
 };
 
-Sha256Digest::Sha256Digest() : m_context(std::make_unique<Context>())
+Sha256Digest::Sha256Digest()
+    : m_context(std::make_unique<Context>())
 {
     m_context->ctx = EVP_MD_CTX_new();
     if (!m_context->ctx || EVP_DigestInit_ex(m_context->ctx, EVP_sha256(), nullptr) != 1)

@@ -4,17 +4,21 @@
 
 #include <QJsonValue>
 #include <QStringList>
-
 #include <array>
 
 QString updatePhaseText(UpdatePhase phase)
 {
     switch (phase) {
-    case UpdatePhase::Idle: return QStringLiteral("UpdatePhase.idle");
-    case UpdatePhase::Downloading: return QStringLiteral("UpdatePhase.downloading");
-    case UpdatePhase::ReadyToInstall: return QStringLiteral("UpdatePhase.readyToInstall");
-    case UpdatePhase::Installing: return QStringLiteral("UpdatePhase.installing");
-    case UpdatePhase::Error: return QStringLiteral("UpdatePhase.error");
+    case UpdatePhase::Idle:
+        return QStringLiteral("UpdatePhase.idle");
+    case UpdatePhase::Downloading:
+        return QStringLiteral("UpdatePhase.downloading");
+    case UpdatePhase::ReadyToInstall:
+        return QStringLiteral("UpdatePhase.readyToInstall");
+    case UpdatePhase::Installing:
+        return QStringLiteral("UpdatePhase.installing");
+    case UpdatePhase::Error:
+        return QStringLiteral("UpdatePhase.error");
     }
     return QStringLiteral("UpdatePhase.idle");
 }
@@ -81,7 +85,7 @@ std::array<qint64, 3> versionNumbers(QString text)
     text = text.section(QLatin1Char('+'), 0, 0);
     text = text.section(QLatin1Char('-'), 0, 0);
     const QStringList pieces = text.split(QLatin1Char('.'));
-    std::array<qint64, 3> numbers{0, 0, 0};
+    std::array<qint64, 3> numbers { 0, 0, 0 };
     for (int i = 0; i < 3 && i < pieces.size(); ++i) {
         bool ok = false;
         const qint64 value = pieces.at(i).toLongLong(&ok);
@@ -107,9 +111,8 @@ QString installerFileName(const QString &version)
     QString safe;
     for (const QChar c : version.left(40)) {
         const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                          || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                          || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('.')
-                          || c == QLatin1Char('-');
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || c == QLatin1Char('.') || c == QLatin1Char('-');
         safe += allowed ? c : QLatin1Char('_');
     }
     if (safe.isEmpty())

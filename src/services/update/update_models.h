@@ -3,16 +3,15 @@
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
-
 #include <optional>
 
 // Where the update's installer is downloaded from and what it must hash to.
 struct PlatformDownloadDescriptor
 {
     QString url;
-    QString sha256;                 // hexadecimal, any letter case
+    QString sha256; // hexadecimal, any letter case
     std::optional<QString> version; // the version of this platform's build
-    std::optional<qint64> size;     // bytes; a download longer than this is cut off
+    std::optional<qint64> size; // bytes; a download longer than this is cut off
 
     bool operator==(const PlatformDownloadDescriptor &) const = default;
 };
@@ -40,10 +39,10 @@ struct UpdateProgress
     std::optional<QString> message; // only in the error phase
 
     static UpdateProgress idle() { return {}; }
-    static UpdateProgress downloading(double fraction) { return {UpdatePhase::Downloading, fraction, std::nullopt}; }
-    static UpdateProgress readyToInstall() { return {UpdatePhase::ReadyToInstall, std::nullopt, std::nullopt}; }
-    static UpdateProgress installing() { return {UpdatePhase::Installing, std::nullopt, std::nullopt}; }
-    static UpdateProgress error(const QString &message) { return {UpdatePhase::Error, std::nullopt, message}; }
+    static UpdateProgress downloading(double fraction) { return { UpdatePhase::Downloading, fraction, std::nullopt }; }
+    static UpdateProgress readyToInstall() { return { UpdatePhase::ReadyToInstall, std::nullopt, std::nullopt }; }
+    static UpdateProgress installing() { return { UpdatePhase::Installing, std::nullopt, std::nullopt }; }
+    static UpdateProgress error(const QString &message) { return { UpdatePhase::Error, std::nullopt, message }; }
 
     bool operator==(const UpdateProgress &) const = default;
 };

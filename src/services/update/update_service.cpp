@@ -18,7 +18,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace {
@@ -56,7 +55,9 @@ QNetworkRequest plainRequest(const QUrl &url)
 } // namespace
 
 UpdateService::UpdateService(Setup setup, QObject *parent)
-    : QObject(parent), m_setup(std::move(setup)), m_network(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_network(new QNetworkAccessManager(this))
 {
     // Nothing of the shared client's state rides along: no cookies, no cache.
     m_network->setCookieJar(nullptr);
@@ -203,9 +204,8 @@ QCoro::Task<bool> UpdateService::checkManifest()
         co_return false;
     }
     const auto limit = m_setup.manifestTimeout;
-    ExchangeResult reply =
-        co_await runExchange(m_network, plainRequest(url), "GET", RequestBody{}, PhaseTimeouts{limit, limit, limit},
-                             nullptr, {});
+    ExchangeResult reply = co_await runExchange(
+        m_network, plainRequest(url), "GET", RequestBody {}, PhaseTimeouts { limit, limit, limit }, nullptr, {});
     if (!self)
         co_return false;
 
@@ -238,8 +238,9 @@ QCoro::Task<bool> UpdateService::checkManifest()
 
     const QString running = m_setup.runningVersion ? m_setup.runningVersion() : QString();
     if (running.isEmpty() || manifest.version.isEmpty()) {
-        console(running.isEmpty() ? QStringLiteral("[UpdateService] manifest check skipped: running version unknown")
-                                  : QStringLiteral("[UpdateService] manifest check failed: no version in the manifest"));
+        console(running.isEmpty()
+                ? QStringLiteral("[UpdateService] manifest check skipped: running version unknown")
+                : QStringLiteral("[UpdateService] manifest check failed: no version in the manifest"));
         co_return false;
     }
 
@@ -251,19 +252,19 @@ QCoro::Task<bool> UpdateService::checkManifest()
         // the gate straight back: offer no download then.
         if (descriptor && descriptor->version && semverCompare(*descriptor->version, manifest.minSupported) < 0) {
             console(QStringLiteral("[UpdateService] Windows build ") + *descriptor->version
-                    + QStringLiteral(" is below minSupported ") + manifest.minSupported
-                    + QStringLiteral(" — no self-download offered."));
+                + QStringLiteral(" is below minSupported ") + manifest.minSupported
+                + QStringLiteral(" — no self-download offered."));
             descriptor.reset();
         }
         const bool wasForced = m_forceUpdateRequired;
         m_forceUpdateRequired = true;
-        setAvailableUpdate(UpdateInfo{manifest.version, true, manifest.notes, descriptor});
+        setAvailableUpdate(UpdateInfo { manifest.version, true, manifest.notes, descriptor });
         if (!wasForced)
             emit forceUpdateRequiredChanged();
         co_return true;
     }
     if (semverCompare(running, target) < 0)
-        setAvailableUpdate(UpdateInfo{target, false, manifest.notes, descriptor});
+        setAvailableUpdate(UpdateInfo { target, false, manifest.notes, descriptor });
     co_return true;
 }
 
@@ -316,8 +317,8 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
     // A fresh folder only this user can enter, under a name of our own: no
     // other process can plant or swap the file, nor anything beside it. The
     // service owns it, so it goes with the service if the download never ends.
-    m_downloadDir =
-        std::make_unique<QTemporaryDir>(QDir(m_setup.temporaryRoot).filePath(QStringLiteral("update-XXXXXX")));
+    m_downloadDir
+        = std::make_unique<QTemporaryDir>(QDir(m_setup.temporaryRoot).filePath(QStringLiteral("update-XXXXXX")));
     if (!m_downloadDir->isValid()) {
         fail(QStringLiteral("no temporary folder: ") + m_downloadDir->errorString());
         co_return;
@@ -413,7 +414,7 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
         m_downloadDir.reset();
         setProgress(UpdateProgress::error(QString::fromUtf8(UpdateMessages::kVerificationFailed)));
         console(QStringLiteral("[UpdateService] sha256 mismatch: got ") + computed + QStringLiteral(", expected ")
-                + descriptor.sha256);
+            + descriptor.sha256);
         co_return;
     }
     if (!file->commit()) {
@@ -422,7 +423,7 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
     }
     console(QStringLiteral("[UpdateService] Download verified: ") + path);
     console(QStringLiteral("[UpdateService] _applyUpdate: artifact ready at ") + path + QStringLiteral(" (platform=")
-            + m_setup.launcher->platformName() + QStringLiteral(")"));
+        + m_setup.launcher->platformName() + QStringLiteral(")"));
     m_preparedInstallerPath = path;
     m_preparedDigest = computed;
     setProgress(UpdateProgress::readyToInstall());
@@ -436,14 +437,14 @@ QCoro::Task<void> UpdateService::restartToUpdate()
     }
     if (m_progress.phase != UpdatePhase::ReadyToInstall) {
         console(QStringLiteral("[UpdateService] restartToUpdate: phase is ") + updatePhaseText(m_progress.phase)
-                + QStringLiteral(", expected readyToInstall — no-op."));
+            + QStringLiteral(", expected readyToInstall — no-op."));
         co_return;
     }
     const QString path = *m_preparedInstallerPath;
     InstallerLauncher &launcher = *m_setup.launcher;
     setProgress(UpdateProgress::installing());
     console(QStringLiteral("[UpdateService] restartToUpdate: starting apply on ") + launcher.platformName()
-            + QStringLiteral(", artifact=") + path);
+        + QStringLiteral(", artifact=") + path);
     try {
         // The file may have sat in the folder for hours: what runs is hashed
         // again now.
@@ -474,7 +475,7 @@ QCoro::Task<void> UpdateService::restartToUpdate()
         }
         console(QStringLiteral("[UpdateService] _applyWindows: launching ") + path + QStringLiteral(" /S"));
         QString error;
-        if (!launcher.launch(path, {QStringLiteral("/S")}, &error)) {
+        if (!launcher.launch(path, { QStringLiteral("/S") }, &error)) {
             console(QStringLiteral("[UpdateService] _applyWindows: Process.start failed: ") + error);
             setProgress(UpdateProgress::error(QString::fromUtf8(UpdateMessages::kInstallerStartFailed)));
             co_return;

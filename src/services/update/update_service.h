@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -46,10 +45,10 @@ public:
         // Where the private download folders are made (the temporary folder).
         QString temporaryRoot;
         std::function<void(const QString &)> console;
-        std::chrono::milliseconds manifestTimeout{8000};
-        std::chrono::milliseconds downloadConnectTimeout{30000};
-        std::chrono::milliseconds downloadReceiveTimeout{600000};
-        std::chrono::milliseconds checkInterval{14400LL * 1000};
+        std::chrono::milliseconds manifestTimeout { 8000 };
+        std::chrono::milliseconds downloadConnectTimeout { 30000 };
+        std::chrono::milliseconds downloadReceiveTimeout { 600000 };
+        std::chrono::milliseconds checkInterval { 14400LL * 1000 };
     };
 
     explicit UpdateService(Setup setup, QObject *parent = nullptr);

@@ -6,9 +6,9 @@
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/detached_task.h"
@@ -22,21 +22,22 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainterPath>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-std::chrono::milliseconds g_navigateDelay{200};
+std::chrono::milliseconds g_navigateDelay { 200 };
 
 // The edition's logo, painted with the brand gradient.
 class DrawerHeader : public QWidget
 {
 public:
-    explicit DrawerHeader(QWidget *parent) : QWidget(parent)
+    explicit DrawerHeader(QWidget *parent)
+        : QWidget(parent)
     {
         setObjectName(QStringLiteral("drawerHeader"));
         setFixedHeight(AppDrawer::kHeaderHeight);
@@ -84,9 +85,14 @@ class DrawerRow : public QWidget
 {
 public:
     DrawerRow(QString label, QString svg, char16_t glyph, std::optional<QColor> color, bool external,
-              std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_label(std::move(label)), m_svg(std::move(svg)), m_glyph(glyph),
-          m_color(std::move(color)), m_external(external), m_onTap(std::move(onTap))
+        std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_label(std::move(label))
+        , m_svg(std::move(svg))
+        , m_glyph(glyph)
+        , m_color(std::move(color))
+        , m_external(external)
+        , m_onTap(std::move(onTap))
     {
         setFixedHeight(48);
         setCursor(Qt::PointingHandCursor);
@@ -119,12 +125,12 @@ protected:
         const int right = m_external ? width() - 52 : width() - 24;
         const QRect text(icon.right() + 18, 0, right - icon.right() - 18, height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
+            painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
         if (m_external) {
             painter.setFont(ShellLook::iconFont(16));
             painter.setPen(AppTheme::txtTertiary());
-            painter.drawText(QRect(width() - 48, 0, 24, height()), Qt::AlignCenter,
-                             QString(QChar(ShellLook::Glyph::ExternalLink)));
+            painter.drawText(
+                QRect(width() - 48, 0, 24, height()), Qt::AlignCenter, QString(QChar(ShellLook::Glyph::ExternalLink)));
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -156,7 +162,11 @@ private:
 class Divider : public QWidget
 {
 public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(33); }
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(33);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -178,9 +188,13 @@ QWidget *sectionLabel(const QString &text, QWidget *parent)
 }
 } // namespace
 
-AppDrawer::AppDrawer(QWidget *parent) : AppDrawer(Services{}, parent) {}
+AppDrawer::AppDrawer(QWidget *parent)
+    : AppDrawer(Services {}, parent)
+{ }
 
-AppDrawer::AppDrawer(Services services, QWidget *parent) : QWidget(parent), m_services(std::move(services))
+AppDrawer::AppDrawer(Services services, QWidget *parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("appDrawer"));
     const QPointer<AppDrawer> self(this);
@@ -219,17 +233,17 @@ AppDrawer::AppDrawer(Services services, QWidget *parent) : QWidget(parent), m_se
 QList<AppDrawer::Tile> AppDrawer::navigationTiles() const
 {
     QList<Tile> tiles;
-    tiles.append({QStringLiteral("Home"), QStringLiteral("home"), m_services.homeRoute()});
-    tiles.append({QStringLiteral("Updates"), QStringLiteral("updates"), QStringLiteral("/updates")});
+    tiles.append({ QStringLiteral("Home"), QStringLiteral("home"), m_services.homeRoute() });
+    tiles.append({ QStringLiteral("Updates"), QStringLiteral("updates"), QStringLiteral("/updates") });
     const Tile gated[] = {
-        {QStringLiteral("Office"), QStringLiteral("office"), QStringLiteral("/office")},
-        {QStringLiteral("Goals"), QStringLiteral("target"), QStringLiteral("/goals")},
-        {QStringLiteral("Content"), QStringLiteral("conversation"), QStringLiteral("/content")},
+        { QStringLiteral("Office"), QStringLiteral("office"), QStringLiteral("/office") },
+        { QStringLiteral("Goals"), QStringLiteral("target"), QStringLiteral("/goals") },
+        { QStringLiteral("Content"), QStringLiteral("conversation"), QStringLiteral("/content") },
     };
     for (const Tile &tile : gated)
         if (m_services.canAccess(tile.route))
             tiles.append(tile);
-    tiles.append({QStringLiteral("Profile"), QStringLiteral("profile"), QStringLiteral("/profile")});
+    tiles.append({ QStringLiteral("Profile"), QStringLiteral("profile"), QStringLiteral("/profile") });
     return tiles;
 }
 
@@ -250,14 +264,15 @@ void AppDrawer::build()
     m_list->addWidget(sectionLabel(QStringLiteral("NAVIGATION"), m_content));
     for (const Tile &tile : navigationTiles()) {
         const QString route = tile.route;
-        m_list->addWidget(new DrawerRow(tile.label, QStringLiteral("assets/icons/") + tile.icon + QStringLiteral(".svg"),
-                                        0, std::nullopt, false, [this, route] { tapTile(route); }, m_content));
+        m_list->addWidget(new DrawerRow(
+            tile.label, QStringLiteral("assets/icons/") + tile.icon + QStringLiteral(".svg"), 0, std::nullopt, false,
+            [this, route] { tapTile(route); }, m_content));
     }
     m_list->addWidget(new Divider(m_content));
     m_list->addWidget(sectionLabel(QStringLiteral("SUPPORT"), m_content));
-    m_list->addWidget(new DrawerRow(QStringLiteral("Contact us"), QStringLiteral("assets/icons/help.svg"), 0,
-                                    std::nullopt, false,
-                                    [this] { tapTile(QStringLiteral("/settings/contact")); }, m_content));
+    m_list->addWidget(new DrawerRow(
+        QStringLiteral("Contact us"), QStringLiteral("assets/icons/help.svg"), 0, std::nullopt, false,
+        [this] { tapTile(QStringLiteral("/settings/contact")); }, m_content));
     m_list->addWidget(new Divider(m_content));
     m_list->addWidget(sectionLabel(QStringLiteral("LEGAL & INFO"), m_content));
     const struct
@@ -266,14 +281,15 @@ void AppDrawer::build()
         char16_t glyph;
         const char *path;
     } links[] = {
-        {"Privacy Policy", ShellLook::Glyph::Privacy, "/privacy"},
-        {"Terms of Use", ShellLook::Glyph::Terms, "/terms"},
-        {"About", ShellLook::Glyph::About, "/about"},
+        { "Privacy Policy", ShellLook::Glyph::Privacy, "/privacy" },
+        { "Terms of Use", ShellLook::Glyph::Terms, "/terms" },
+        { "About", ShellLook::Glyph::About, "/about" },
     };
     for (const auto &link : links) {
         const QString path = QString::fromLatin1(link.path);
-        m_list->addWidget(new DrawerRow(QString::fromLatin1(link.label), QString(), link.glyph, std::nullopt, true,
-                                        [this, path] { tapExternal(path); }, m_content));
+        m_list->addWidget(new DrawerRow(
+            QString::fromLatin1(link.label), QString(), link.glyph, std::nullopt, true,
+            [this, path] { tapExternal(path); }, m_content));
     }
     m_list->addWidget(new Divider(m_content));
     m_list->addWidget(new DrawerRow(

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
-
 #include <chrono>
 #include <functional>
 
@@ -23,7 +22,7 @@ public:
     struct Tile
     {
         QString label;
-        QString icon;  // asset name under assets/icons/
+        QString icon; // asset name under assets/icons/
         QString route;
     };
 

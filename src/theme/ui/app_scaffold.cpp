@@ -4,9 +4,9 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/box_painter.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/elegant_label.h"
 #include "utils/app_route_context.h"
 #include "utils/role_based_navigation.h"
 
@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -47,7 +46,10 @@ protected:
 class DrawerScrim : public QWidget
 {
 public:
-    DrawerScrim(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap)) {}
+    DrawerScrim(std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138)); }
@@ -65,7 +67,9 @@ private:
 // ---------------------------------------------------------------- body
 
 V2CenteredBody::V2CenteredBody(QWidget *child, double maxWidth, bool scrollable, QWidget *parent)
-    : QWidget(parent), m_child(child), m_maxWidth(maxWidth)
+    : QWidget(parent)
+    , m_child(child)
+    , m_maxWidth(maxWidth)
 {
     setObjectName(QStringLiteral("centeredBody"));
     auto *outer = new QVBoxLayout(this);
@@ -144,7 +148,8 @@ void V2CenteredBody::wheelEvent(QWheelEvent *event)
 
 // ---------------------------------------------------------------- card box
 
-CleanContainer::CleanContainer(QWidget *child, QWidget *parent) : QWidget(parent)
+CleanContainer::CleanContainer(QWidget *child, QWidget *parent)
+    : QWidget(parent)
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setSpacing(0);
@@ -212,7 +217,7 @@ QMargins CleanContainer::shadowRoom()
     // clipping it at 12 keeps card lists at a sane spacing.
     const QMargins full = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
     return QMargins(std::min(full.left(), kMaxShadowRoom), std::min(full.top(), kMaxShadowRoom),
-                    std::min(full.right(), kMaxShadowRoom), std::min(full.bottom(), kMaxShadowRoom));
+        std::min(full.right(), kMaxShadowRoom), std::min(full.bottom(), kMaxShadowRoom));
 }
 
 QRectF CleanContainer::boxRect() const
@@ -243,10 +248,12 @@ void CleanContainer::changeEvent(QEvent *event)
 
 // ---------------------------------------------------------------- scaffold
 
-AppScaffold::AppScaffold(AppScaffoldOptions options, QWidget *parent) : QWidget(parent), m_options(std::move(options))
+AppScaffold::AppScaffold(AppScaffoldOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("appScaffold"));
-    for (QWidget *part : {m_options.child, m_options.introCard, m_options.floatingActionButton})
+    for (QWidget *part : { m_options.child, m_options.introCard, m_options.floatingActionButton })
         if (part)
             part->setParent(this);
     auto *layout = new QVBoxLayout(this);
@@ -307,7 +314,7 @@ void AppScaffold::setActions(QList<QAction *> actions)
 void AppScaffold::detachContent()
 {
     // The page's own widgets survive a change of layout; the frames go.
-    for (QWidget *part : {m_options.child, m_options.introCard, m_options.floatingActionButton}) {
+    for (QWidget *part : { m_options.child, m_options.introCard, m_options.floatingActionButton }) {
         if (part) {
             part->hide();
             part->setParent(this);
@@ -347,8 +354,8 @@ void AppScaffold::rebuild()
     if (child)
         child->show();
     if (m_expanded && !m_options.fullBleed) {
-        m_centered = new V2CenteredBody(child, m_options.maxWidth.value_or(V2CenteredBody::kDefaultMaxWidth),
-                                        m_options.scrollable, form);
+        m_centered = new V2CenteredBody(
+            child, m_options.maxWidth.value_or(V2CenteredBody::kDefaultMaxWidth), m_options.scrollable, form);
         column->addWidget(m_centered, 1);
     } else if (child && m_options.scrollable && !m_expanded) {
         QScrollArea *scroll = plainScrollArea(form);

@@ -8,7 +8,6 @@
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <limits>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include <QCache>
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -54,9 +53,9 @@ QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const 
     if (QImage *hit = cache.object(key))
         return *hit;
     const QSizeF shape(std::max<qreal>(0, boxSize.width() + 2 * shadow.spread),
-                       std::max<qreal>(0, boxSize.height() + 2 * shadow.spread));
-    QImage mask(int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad,
-                QImage::Format_Alpha8);
+        std::max<qreal>(0, boxSize.height() + 2 * shadow.spread));
+    QImage mask(
+        int(std::ceil(shape.width())) + 2 * pad, int(std::ceil(shape.height())) + 2 * pad, QImage::Format_Alpha8);
     mask.fill(0);
     {
         QPainter p(&mask);
@@ -74,7 +73,7 @@ QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const 
 
 QPainterPath BoxPainter::roundedPath(const QRectF &r, const BoxDecoration &box)
 {
-    const auto clampRadius = [&r](qreal radius) { return std::min({radius, r.width() / 2, r.height() / 2}); };
+    const auto clampRadius = [&r](qreal radius) { return std::min({ radius, r.width() / 2, r.height() / 2 }); };
     const qreal tl = clampRadius(box.radiusTopLeft), tr = clampRadius(box.radiusTopRight),
                 br = clampRadius(box.radiusBottomRight), bl = clampRadius(box.radiusBottomLeft);
     QPainterPath path;

@@ -3,8 +3,8 @@
 #include "config/brand_config.h"
 #include "services/app_version.h"
 #include "theme/app_theme.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/elegant_label.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -13,7 +13,9 @@ namespace {
 class FlagIcon : public QWidget
 {
 public:
-    FlagIcon(QString asset, QWidget *parent) : QWidget(parent), m_asset(std::move(asset))
+    FlagIcon(QString asset, QWidget *parent)
+        : QWidget(parent)
+        , m_asset(std::move(asset))
     {
         setObjectName(QStringLiteral("brandFooterFlag"));
         setFixedSize(16, 16);
@@ -37,7 +39,8 @@ BrandFooter::BrandFooter(QWidget *parent)
 {
     setObjectName(QStringLiteral("brandFooter"));
     const bool productEdition = BrandConfig::brand() == QLatin1String("velmorin");
-    m_flagAsset = productEdition ? QStringLiteral("assets/icons/flag-india.svg") : QStringLiteral("assets/icons/flag-usa.svg");
+    m_flagAsset
+        = productEdition ? QStringLiteral("assets/icons/flag-india.svg") : QStringLiteral("assets/icons/flag-usa.svg");
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -48,10 +51,10 @@ BrandFooter::BrandFooter(QWidget *parent)
     row->addWidget(new FlagIcon(m_flagAsset, this), 0, Qt::AlignVCenter);
     m_line = new ElegantLabel(productEdition ? QStringLiteral("Designed and Built in India")
                                              : QStringLiteral("Designed and Built in the USA"),
-                              this);
+        this);
     m_line->setObjectName(QStringLiteral("brandFooterLine"));
     m_line->setWordWrap(false);
-    m_line->setStyle(TextStyle{11, 300, 0.3, 1.4, {}});
+    m_line->setStyle(TextStyle { 11, 300, 0.3, 1.4, {} });
     m_line->setColorFunction([] { return AppTheme::txtTertiary(); });
     row->addWidget(m_line, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -63,7 +66,7 @@ BrandFooter::BrandFooter(QWidget *parent)
         m_version = new ElegantLabel(version, this);
         m_version->setObjectName(QStringLiteral("brandFooterVersion"));
         m_version->setWordWrap(false);
-        m_version->setStyle(TextStyle{10, 300, 0.4, 1.4, {}});
+        m_version->setStyle(TextStyle { 10, 300, 0.4, 1.4, {} });
         m_version->setColorFunction([] { return AppTheme::withOpacity(AppTheme::txtTertiary(), 0.6); });
         column->addWidget(m_version, 0, Qt::AlignHCenter);
     }

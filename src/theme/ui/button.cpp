@@ -25,7 +25,7 @@ QLinearGradient kitGradient(const QRectF &r)
 
 QFont primaryFont(const QWidget *w)
 {
-    return TextStyle{14, 600, 0.2, 1.2, {}}.font(ZoomScope::zoomFor(w));
+    return TextStyle { 14, 600, 0.2, 1.2, {} }.font(ZoomScope::zoomFor(w));
 }
 
 BoxDecoration roundedBox(qreal radius)
@@ -37,7 +37,7 @@ BoxDecoration roundedBox(qreal radius)
 
 QList<ThemeShadow> softShadow()
 {
-    return {{QColor::fromRgba(0x04000000), {0, 1}, 3, 0}, {QColor::fromRgba(0x03000000), {0, 2}, 8, -1}};
+    return { { QColor::fromRgba(0x04000000), { 0, 1 }, 3, 0 }, { QColor::fromRgba(0x03000000), { 0, 2 }, 8, -1 } };
 }
 } // namespace
 
@@ -388,7 +388,7 @@ void TextActionButton::setFontPx(qreal px, int weight)
 
 QFont TextActionButton::font() const
 {
-    return TextStyle{m_fontPx, m_fontWeight, 0.2, 1.4, {}}.font(ZoomScope::zoomFor(this));
+    return TextStyle { m_fontPx, m_fontWeight, 0.2, 1.4, {} }.font(ZoomScope::zoomFor(this));
 }
 
 QColor TextActionButton::backgroundColor() const
@@ -407,7 +407,7 @@ QSize TextActionButton::sizeHint() const
     const qreal z = ZoomScope::zoomFor(this);
     const QFontMetricsF m(font());
     return QSize(int(std::ceil(m.horizontalAdvance(m_text) + (m_padding.left() + m_padding.right()) * z)),
-                 int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
+        int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
 }
 
 qreal TextActionButton::focusRingRadius() const
@@ -433,8 +433,7 @@ void TextActionButton::paintEvent(QPaintEvent *)
 
 // --- CleanButton ---
 
-CleanButton::CleanButton(const QString &text, CleanButtonVariant variant, std::function<void()> onTap,
-                         QWidget *parent)
+CleanButton::CleanButton(const QString &text, CleanButtonVariant variant, std::function<void()> onTap, QWidget *parent)
     : KitButtonBase(parent)
     , m_text(text)
     , m_variant(variant)
@@ -525,9 +524,9 @@ void CleanButton::refreshOpacity()
 QSize CleanButton::sizeHint() const
 {
     const qreal z = ZoomScope::zoomFor(this);
-    const QFontMetricsF m(TextStyle{m_labelPx, m_labelWeight, 0.2, 1.2, {}}.font(z));
+    const QFontMetricsF m(TextStyle { m_labelPx, m_labelWeight, 0.2, 1.2, {} }.font(z));
     return QSize(int(std::ceil(m.horizontalAdvance(m_text) + (m_padding.left() + m_padding.right()) * z)),
-                 int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
+        int(std::ceil(m.height() + (m_padding.top() + m_padding.bottom()) * z)));
 }
 
 void CleanButton::resizeEvent(QResizeEvent *event)
@@ -584,13 +583,14 @@ void CleanButton::paintEvent(QPaintEvent *)
         box.borderWidth = 1;
         BoxPainter::paint(p, r, box);
         break;
-    case CleanButtonVariant::Ghost: break;
+    case CleanButtonVariant::Ghost:
+        break;
     }
     if (m_hovered && isActionable())
         p.fillPath(BoxPainter::roundedPath(r, box), AppTheme::subtleOverlay(0.05));
     if (m_loading)
         return;
-    p.setFont(TextStyle{m_labelPx, m_labelWeight, 0.2, 1.2, {}}.font(ZoomScope::zoomFor(this)));
+    p.setFont(TextStyle { m_labelPx, m_labelWeight, 0.2, 1.2, {} }.font(ZoomScope::zoomFor(this)));
     p.setPen(contentColor());
     p.drawText(r, Qt::AlignCenter, m_text);
 }

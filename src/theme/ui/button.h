@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QMargins>
 #include <QWidget>
-
 #include <functional>
 #include <limits>
 #include <optional>
@@ -105,7 +104,7 @@ protected:
 private:
     QString m_text;
     QString m_icon;
-    QMargins m_padding{24, 12, 24, 12};
+    QMargins m_padding { 24, 12, 24, 12 };
     qreal m_radius = 8;
     std::optional<qreal> m_width;
     qreal m_height = 44;
@@ -140,7 +139,7 @@ private:
     QFont font() const;
 
     QString m_text;
-    QMargins m_padding{16, 8, 16, 8};
+    QMargins m_padding { 16, 8, 16, 8 };
     QColor m_pressedColor = QColor::fromRgba(qRgba(0x6A, 0x3D, 0x94, 38));
     QColor m_hoverColor = QColor::fromRgba(qRgba(0x3D, 0x4A, 0x94, 26));
     std::function<QColor()> m_color;
@@ -157,8 +156,8 @@ class CleanButton : public KitButtonBase
 {
     Q_OBJECT
 public:
-    CleanButton(const QString &text, CleanButtonVariant variant, std::function<void()> onTap = {},
-                QWidget *parent = nullptr);
+    CleanButton(
+        const QString &text, CleanButtonVariant variant, std::function<void()> onTap = {}, QWidget *parent = nullptr);
 
     void setLoading(bool loading);
     bool isLoading() const { return m_loading; }
@@ -193,7 +192,7 @@ private:
     QString m_text;
     CleanButtonVariant m_variant;
     bool m_loading = false;
-    QMargins m_padding{24, 16, 24, 16};
+    QMargins m_padding { 24, 16, 24, 16 };
     qreal m_radius = 6;
     qreal m_labelPx = 14;
     int m_labelWeight = 600;

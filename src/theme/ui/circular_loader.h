@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QColor>
-#include <optional>
 #include <QRectF>
 #include <QWidget>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -15,14 +15,14 @@ class CircularLoader : public QWidget
     Q_OBJECT
 public:
     explicit CircularLoader(QWidget *parent = nullptr, qreal size = 22, qreal strokeWidth = 2,
-                            QColor color = QColor::fromRgba(0xFFD97548), int periodMs = 1200);
+        QColor color = QColor::fromRgba(0xFFD97548), int periodMs = 1200);
     ~CircularLoader() override;
 
     struct Arc
     {
-        QRectF circle;  // the bounding box of the radius-r circle
+        QRectF circle; // the bounding box of the radius-r circle
         int startAngle; // QPainter units: 1/16 degree, 0 at 3 o'clock, counter-clockwise
-        int spanAngle;  // negative: clockwise
+        int spanAngle; // negative: clockwise
     };
     // Where the arc is at a progress of 0..1; nothing when the square is too
     // small for the stroke.

@@ -7,13 +7,13 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/tinted_svg.h"
 
-#include <vector>
 #include <QBoxLayout>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <vector>
 
 namespace {
 

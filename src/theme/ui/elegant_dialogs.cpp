@@ -14,7 +14,7 @@ ElegantLabel *titleLabel(const QString &text, QWidget *parent)
 {
     auto *label = new ElegantLabel(text, parent);
     label->setObjectName(QStringLiteral("dialogTitle"));
-    label->setStyle(TextStyle{18, 600, 0.2, 1.4, {}});
+    label->setStyle(TextStyle { 18, 600, 0.2, 1.4, {} });
     label->setColorFunction([] { return AppTheme::txtPrimary(); });
     return label;
 }
@@ -23,7 +23,7 @@ ElegantLabel *bodyLabel(const QString &text, QWidget *parent, bool primary = fal
 {
     auto *label = new ElegantLabel(text, parent);
     label->setObjectName(QStringLiteral("dialogBody"));
-    label->setStyle(TextStyle{16, 400, 0.2, 1.55, {}});
+    label->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
     label->setColorFunction([primary] { return primary ? AppTheme::txtPrimary() : AppTheme::txtSecondary(); });
     return label;
 }
@@ -74,19 +74,21 @@ ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options
     }
     column->addSpacing(16);
     QHBoxLayout *row = buttonRow();
-    auto *cancel = dialogTextButton(options.cancelLabel, [card] { closeModal(card, false); }, card);
+    auto *cancel = dialogTextButton(
+        options.cancelLabel, [card] { closeModal(card, false); }, card);
     cancel->setObjectName(QStringLiteral("dialogCancel"));
     row->addWidget(cancel);
     row->addSpacing(12);
-    auto *confirm = new PrimaryButton(options.confirmLabel, [card] { closeModal(card, true); }, card);
+    auto *confirm = new PrimaryButton(
+        options.confirmLabel, [card] { closeModal(card, true); }, card);
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
     row->addWidget(confirm);
     column->addLayout(row);
     return ModalHost::instance().open(context, card, {});
 }
 
-ModalOverlay *openElegantInfoDialog(QWidget *context, const QString &title, const QString &message,
-                                    const QString &dismissLabel)
+ModalOverlay *openElegantInfoDialog(
+    QWidget *context, const QString &title, const QString &message, const QString &dismissLabel)
 {
     ElegantCard *card = dialogCard();
     QVBoxLayout *column = card->contentLayout();
@@ -95,7 +97,8 @@ ModalOverlay *openElegantInfoDialog(QWidget *context, const QString &title, cons
     column->addWidget(bodyLabel(message, card));
     column->addSpacing(16);
     QHBoxLayout *row = buttonRow();
-    auto *ok = new PrimaryButton(dismissLabel, [card] { closeModal(card); }, card);
+    auto *ok = new PrimaryButton(
+        dismissLabel, [card] { closeModal(card); }, card);
     ok->setObjectName(QStringLiteral("dialogDismiss"));
     row->addWidget(ok);
     column->addLayout(row);
@@ -117,8 +120,8 @@ QCoro::Task<void> showElegantInfoDialog(QWidget *context, QString title, QString
     co_await ModalHost::result(overlay);
 }
 
-QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(QWidget *context, QString message,
-                                                                           QString title)
+QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
+    QWidget *context, QString message, QString title)
 {
     ElegantCard *card = dialogCard();
     QVBoxLayout *column = card->contentLayout();
@@ -127,9 +130,8 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(QWidg
     column->addWidget(bodyLabel(message, card));
     column->addSpacing(16);
     QHBoxLayout *row = buttonRow();
-    const auto answer = [card](UnsavedChangesChoice choice) {
-        return [card, choice] { closeModal(card, int(choice)); };
-    };
+    const auto answer
+        = [card](UnsavedChangesChoice choice) { return [card, choice] { closeModal(card, int(choice)); }; };
     auto *discard = dialogTextButton(QStringLiteral("Discard"), answer(UnsavedChangesChoice::Discard), card);
     discard->setObjectName(QStringLiteral("dialogDiscard"));
     row->addWidget(discard);
@@ -142,8 +144,7 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(QWidg
     save->setObjectName(QStringLiteral("dialogSave"));
     row->addWidget(save);
     column->addLayout(row);
-    QPointer<ModalOverlay> overlay =
-        ModalHost::instance().open(context, card, {.countsForPresence = false});
+    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, card, { .countsForPresence = false });
     const std::optional<QVariant> value = co_await ModalHost::result(overlay);
     if (!value)
         co_return std::nullopt;
@@ -152,14 +153,13 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(QWidg
 
 // --- ElegantLoadingController ---
 
-ElegantLoadingController::ElegantLoadingController(QWidget *context, const QString &message,
-                                                   bool barrierDismissible, QObject *parent)
+ElegantLoadingController::ElegantLoadingController(
+    QWidget *context, const QString &message, bool barrierDismissible, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_message(message)
     , m_barrierDismissible(barrierDismissible)
-{
-}
+{ }
 
 ElegantLoadingController::~ElegantLoadingController() = default;
 
@@ -177,8 +177,8 @@ void ElegantLoadingController::open()
     m_label->setObjectName(QStringLiteral("loadingMessage"));
     row->addWidget(m_label, 1);
     card->contentLayout()->addLayout(row);
-    m_overlay = ModalHost::instance().open(m_context, card,
-                                           {.barrierDismissible = m_barrierDismissible, .maxWidth = 320});
+    m_overlay
+        = ModalHost::instance().open(m_context, card, { .barrierDismissible = m_barrierDismissible, .maxWidth = 320 });
     if (!m_overlay) {
         m_showing = false;
         return;

@@ -5,7 +5,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -25,14 +24,14 @@ struct ElegantConfirmOptions
 // Open the dialog now and return its overlay, for callers that listen to
 // ModalOverlay::finished instead of awaiting.
 ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options);
-ModalOverlay *openElegantInfoDialog(QWidget *context, const QString &title, const QString &message,
-                                    const QString &dismissLabel = QStringLiteral("OK"));
+ModalOverlay *openElegantInfoDialog(
+    QWidget *context, const QString &title, const QString &message, const QString &dismissLabel = QStringLiteral("OK"));
 
 // True for the confirm button, false for cancel, nothing for a click
 // outside or Escape. Only exactly true is consent.
 QCoro::Task<std::optional<bool>> showElegantConfirm(QWidget *context, ElegantConfirmOptions options);
-QCoro::Task<void> showElegantInfoDialog(QWidget *context, QString title, QString message,
-                                        QString dismissLabel = QStringLiteral("OK"));
+QCoro::Task<void> showElegantInfoDialog(
+    QWidget *context, QString title, QString message, QString dismissLabel = QStringLiteral("OK"));
 
 enum class UnsavedChangesChoice { Discard, Save, Cancel };
 // Leaves the modal-presence count alone: the composer stays visible.
@@ -45,8 +44,8 @@ class ElegantLoadingController : public QObject
 {
     Q_OBJECT
 public:
-    ElegantLoadingController(QWidget *context, const QString &message, bool barrierDismissible = false,
-                             QObject *parent = nullptr);
+    ElegantLoadingController(
+        QWidget *context, const QString &message, bool barrierDismissible = false, QObject *parent = nullptr);
     ~ElegantLoadingController() override;
 
     // Completes when the busy overlay has closed.
@@ -92,6 +91,6 @@ auto withElegantLoading(QWidget *context, QString message, Fn task, bool barrier
             controller.dismiss();
             controller.dispose();
         }
-    } close{controller};
+    } close { controller };
     co_return co_await task();
 }

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
-
 #include <cmath>
 
 ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
@@ -87,10 +86,10 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
             break;
         }
         if (!m_wrap) {
-            lines.append({metrics.elidedText(paragraph, Qt::ElideRight, width), lines.size() * lineHeight,
-                          paragraphStart});
+            lines.append(
+                { metrics.elidedText(paragraph, Qt::ElideRight, width), lines.size() * lineHeight, paragraphStart });
         } else if (paragraph.isEmpty()) {
-            lines.append({QString(), lines.size() * lineHeight, paragraphStart});
+            lines.append({ QString(), lines.size() * lineHeight, paragraphStart });
         } else {
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -103,8 +102,8 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
                     truncated = true;
                     break;
                 }
-                lines.append({paragraph.mid(line.textStart(), line.textLength()), lines.size() * lineHeight,
-                              paragraphStart + line.textStart()});
+                lines.append({ paragraph.mid(line.textStart(), line.textLength()), lines.size() * lineHeight,
+                    paragraphStart + line.textStart() });
             }
             layout.endLayout();
         }

@@ -3,7 +3,6 @@
 #include "theme/app_theme.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 

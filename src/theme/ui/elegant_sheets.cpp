@@ -14,7 +14,6 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
-
 #include <cmath>
 
 namespace {
@@ -141,10 +140,10 @@ ModalOverlay *openElegantSheet(QWidget *context, QWidget *content, ElegantSheetO
 {
     auto *panel = new ElegantSheetPanel(content, options);
     return ModalHost::instance().open(context, panel,
-                                      {.backdrop = ModalBackdrop::Blur,
-                                       .placement = ModalPlacement::BottomSheet,
-                                       .maxWidth = 560,
-                                       .canClose = std::move(options.canClose)});
+        { .backdrop = ModalBackdrop::Blur,
+            .placement = ModalPlacement::BottomSheet,
+            .maxWidth = 560,
+            .canClose = std::move(options.canClose) });
 }
 
 QCoro::Task<std::optional<QVariant>> showElegantSheet(QWidget *context, QWidget *content, ElegantSheetOptions options)
@@ -157,7 +156,7 @@ QCoro::Task<std::optional<QVariant>> showElegantSheet(QWidget *context, QWidget 
 
 qreal ElegantDraggableSheet::snapTarget(qreal s, qreal v)
 {
-    static constexpr qreal sizes[] = {minSize, midSize, maxSize};
+    static constexpr qreal sizes[] = { minSize, midSize, maxSize };
     if (std::abs(v) <= 350) {
         qreal best = sizes[0];
         qreal bestDistance = std::abs(s - best);
@@ -311,7 +310,7 @@ void ElegantDraggableSheet::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_lastY = event->globalPosition().y();
-    m_samples = {{m_clock.elapsed(), *m_lastY}};
+    m_samples = { { m_clock.elapsed(), *m_lastY } };
 }
 
 void ElegantDraggableSheet::mouseMoveEvent(QMouseEvent *event)
@@ -321,7 +320,7 @@ void ElegantDraggableSheet::mouseMoveEvent(QMouseEvent *event)
     const qreal y = event->globalPosition().y();
     chromeDragUpdate(y - *m_lastY);
     m_lastY = y;
-    m_samples.append({m_clock.elapsed(), y});
+    m_samples.append({ m_clock.elapsed(), y });
     while (m_samples.size() > 32)
         m_samples.removeFirst();
 }
@@ -365,10 +364,10 @@ ModalOverlay *openElegantDraggableSheet(QWidget *context, DraggableSheetBuilder 
 {
     auto *sheet = new ElegantDraggableSheet;
     ModalOverlay *overlay = ModalHost::instance().open(context, sheet,
-                                                       {.backdrop = ModalBackdrop::Blur,
-                                                        .placement = ModalPlacement::BottomSheet,
-                                                        .maxWidth = 560,
-                                                        .canClose = std::move(canClose)});
+        { .backdrop = ModalBackdrop::Blur,
+            .placement = ModalPlacement::BottomSheet,
+            .maxWidth = 560,
+            .canClose = std::move(canClose) });
     if (!overlay)
         return nullptr;
     if (builder) {
@@ -379,8 +378,8 @@ ModalOverlay *openElegantDraggableSheet(QWidget *context, DraggableSheetBuilder 
     return overlay;
 }
 
-QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(QWidget *context, DraggableSheetBuilder builder,
-                                                              std::function<bool()> canClose)
+QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(
+    QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose)
 {
     QPointer<ModalOverlay> overlay = openElegantDraggableSheet(context, std::move(builder), std::move(canClose));
     co_return co_await ModalHost::result(overlay);

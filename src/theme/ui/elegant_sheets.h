@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -49,8 +48,8 @@ private:
 
 ModalOverlay *openElegantSheet(QWidget *context, QWidget *content, ElegantSheetOptions options = {});
 // What the content closes the sheet with (closeModal), or nothing.
-QCoro::Task<std::optional<QVariant>> showElegantSheet(QWidget *context, QWidget *content,
-                                                     ElegantSheetOptions options = {});
+QCoro::Task<std::optional<QVariant>> showElegantSheet(
+    QWidget *context, QWidget *content, ElegantSheetOptions options = {});
 
 class ElegantDraggableSheet;
 // Builds the draggable sheet's content; attach the content's scrolling list
@@ -117,7 +116,7 @@ private:
     QList<QPair<qint64, qreal>> m_samples;
 };
 
-ModalOverlay *openElegantDraggableSheet(QWidget *context, DraggableSheetBuilder builder,
-                                        std::function<bool()> canClose = {});
-QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(QWidget *context, DraggableSheetBuilder builder,
-                                                              std::function<bool()> canClose = {});
+ModalOverlay *openElegantDraggableSheet(
+    QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose = {});
+QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(
+    QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose = {});

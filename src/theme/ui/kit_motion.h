@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QEasingCurve>
-
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -34,8 +34,7 @@ protected:
 
 KitNoticeSink::KitNoticeSink(UrlOpener opener)
     : m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
-{
-}
+{ }
 
 void KitNoticeSink::showToast(const Toast &toast)
 {
@@ -61,36 +60,40 @@ void KitNoticeSink::showBrandMismatchDialog(const BrandMismatchNotice &notice)
     titleRow->addWidget(new WarningGlyph(card), 0, Qt::AlignVCenter);
     auto *title = new ElegantLabel(QStringLiteral("Wrong App"), card);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyle(TextStyle{18, 600, 0.2, 1.4, {}});
+    title->setStyle(TextStyle { 18, 600, 0.2, 1.4, {} });
     title->setColorFunction([] { return AppTheme::txtPrimary(); });
     titleRow->addWidget(title, 1);
     card->contentLayout()->addLayout(titleRow);
     card->contentLayout()->addSpacing(12);
-    auto *body = new ElegantLabel(QStringLiteral("Your account is registered on %1. Please download and use the %1 app to sign in.")
-                                      .arg(name),
-                                  card);
+    auto *body = new ElegantLabel(
+        QStringLiteral("Your account is registered on %1. Please download and use the %1 app to sign in.").arg(name),
+        card);
     body->setObjectName(QStringLiteral("dialogBody"));
-    body->setStyle(TextStyle{16, 400, 0.2, 1.55, {}});
+    body->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
     body->setColorFunction([] { return AppTheme::txtSecondary(); });
     card->contentLayout()->addWidget(body);
     card->contentLayout()->addSpacing(16);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    auto *ok = new TextActionButton(QStringLiteral("OK"), [card] { closeModal(card); }, card);
+    auto *ok = new TextActionButton(
+        QStringLiteral("OK"), [card] { closeModal(card); }, card);
     ok->setObjectName(QStringLiteral("dialogDismiss"));
     row->addWidget(ok);
     row->addSpacing(12);
     UrlOpener opener = m_opener;
-    auto *get = new PrimaryButton(QStringLiteral("Get %1").arg(name), [card, opener, link] {
-        closeModal(card);
-        // Opening the store is best effort.
-        if (link.isValid())
-            opener(link);
-    }, card);
+    auto *get = new PrimaryButton(
+        QStringLiteral("Get %1").arg(name),
+        [card, opener, link] {
+            closeModal(card);
+            // Opening the store is best effort.
+            if (link.isValid())
+                opener(link);
+        },
+        card);
     get->setObjectName(QStringLiteral("dialogConfirm"));
     row->addWidget(get);
     card->contentLayout()->addLayout(row);
 
     // A tap outside does not close it.
-    m_brandDialog = ModalHost::instance().open(nullptr, card, {.barrierDismissible = false});
+    m_brandDialog = ModalHost::instance().open(nullptr, card, { .barrierDismissible = false });
 }

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QUrl>
-
 #include <functional>
 
 class ModalOverlay;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -17,7 +17,8 @@ constexpr qreal kRadius = 12;
 constexpr int kHeight = 44;
 } // namespace
 
-PageSearchField::PageSearchField(const QString &hint, QWidget *parent) : QWidget(parent)
+PageSearchField::PageSearchField(const QString &hint, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("pageSearchField"));
     setAttribute(Qt::WA_Hover);
@@ -74,7 +75,7 @@ void PageSearchField::setFillColor(std::optional<QColor> color)
 
 QSize PageSearchField::sizeHint() const
 {
-    return {280, kHeight};
+    return { 280, kHeight };
 }
 
 void PageSearchField::syncClear()

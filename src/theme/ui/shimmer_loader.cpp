@@ -7,11 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
-
 #include <cmath>
 
 ShimmerLoader::ShimmerLoader(std::optional<qreal> width, qreal height, qreal radius, ShimmerShape shape,
-                             std::optional<QMargins> margin, QWidget *parent)
+    std::optional<QMargins> margin, QWidget *parent)
     : QWidget(parent)
     , m_width(width)
     , m_height(height)
@@ -32,7 +31,7 @@ bool ShimmerLoader::isAnimating() const
 QSize ShimmerLoader::sizeHint() const
 {
     const int w = m_width && std::isfinite(*m_width) ? qRound(*m_width) : 0;
-    return {w + m_margin.left() + m_margin.right(), qRound(m_height) + m_margin.top() + m_margin.bottom()};
+    return { w + m_margin.left() + m_margin.right(), qRound(m_height) + m_margin.top() + m_margin.bottom() };
 }
 
 QSize ShimmerLoader::minimumSizeHint() const

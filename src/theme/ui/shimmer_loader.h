@@ -2,7 +2,6 @@
 
 #include <QMargins>
 #include <QWidget>
-
 #include <limits>
 #include <optional>
 
@@ -20,7 +19,7 @@ public:
 
     // width: none takes what the parent gives; fill stretches to it.
     ShimmerLoader(std::optional<qreal> width, qreal height, qreal radius, ShimmerShape shape,
-                  std::optional<QMargins> margin = std::nullopt, QWidget *parent = nullptr);
+        std::optional<QMargins> margin = std::nullopt, QWidget *parent = nullptr);
 
     // The band's peak, from -2 (left of the block) to 2 (right of it).
     qreal bandPosition() const { return m_position; }

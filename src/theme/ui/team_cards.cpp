@@ -8,19 +8,18 @@
 #include "utils/team_switch.h"
 #include "view_models/team_context_view_model.h"
 
-#include <QCoroTask>
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QScrollArea>
-#include <QVBoxLayout>
-
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 QFont badgeFont()
@@ -102,7 +101,7 @@ QSize TintBadge::sizeHint() const
     const QFontMetrics metrics(badgeFont());
     const int glyph = m_glyph ? kBadgeGlyph + 4 : 0;
     // A little slack: the painter may resolve the font a hair wider.
-    return {metrics.horizontalAdvance(m_text) + glyph + 20, 20};
+    return { metrics.horizontalAdvance(m_text) + glyph + 20, 20 };
 }
 
 void TintBadge::paintEvent(QPaintEvent *)
@@ -115,8 +114,8 @@ void TintBadge::paintEvent(QPaintEvent *)
     painter.fillPath(path, AppTheme::withOpacity(m_color, AppTheme::isDark() ? 0.2 : 0.1));
     qreal x = 8;
     if (m_glyph) {
-        Icon::paintGlyph(painter, m_glyph, ink, QRectF(x, (height() - kBadgeGlyph) / 2.0, kBadgeGlyph, kBadgeGlyph),
-                         kBadgeGlyph);
+        Icon::paintGlyph(
+            painter, m_glyph, ink, QRectF(x, (height() - kBadgeGlyph) / 2.0, kBadgeGlyph, kBadgeGlyph), kBadgeGlyph);
         x += kBadgeGlyph + 4;
     }
     painter.setFont(badgeFont());
@@ -135,8 +134,8 @@ QCoro::Task<void> runSwitch(std::optional<SessionTeamMembership> team)
         else
             co_await TeamSwitch::switchToPersonal(context);
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[TeamSwitch] Could not open the switching page: ") +
-                                  QString::fromUtf8(error.what());
+        qDebug().noquote() << QStringLiteral("[TeamSwitch] Could not open the switching page: ")
+                + QString::fromUtf8(error.what());
     }
 }
 } // namespace
@@ -154,9 +153,9 @@ QHBoxLayout *TeamLook::addRoleBadges(QWidget *row, const SessionTeamMembership &
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(new TintBadge(PermissionUtils::getRoleDisplayName(team.role), gradientStart(), row));
-    layout->addWidget(new TintBadge(
-        QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + u' ' + unit,
-        AppTheme::txtSecondary(), row));
+    layout->addWidget(
+        new TintBadge(QString::number(PermissionUtils::countEnabledPermissions(team.permissions)) + u' ' + unit,
+            AppTheme::txtSecondary(), row));
     return layout;
 }
 
@@ -164,7 +163,8 @@ QFrame *TeamLook::divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(AppTheme::dividerClr().name(QColor::HexArgb)));
     return line;
 }
 
@@ -196,8 +196,7 @@ void TeamLook::clearList(QVBoxLayout *list)
     }
 }
 
-TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look,
-                               QWidget *parent)
+TeamChoiceCard::TeamChoiceCard(QWidget *tile, const QString &title, const QString &subtitle, Look look, QWidget *parent)
     : QWidget(parent)
     , m_look(std::move(look))
     , m_title(title)

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -16,10 +15,22 @@ class QVBoxLayout;
 
 // Pieces shared by the team switchers and the team selector.
 namespace TeamLook {
-inline QColor gradientStart() { return QColor::fromRgba(0xFF3D4A94); }
-inline QColor gradientEnd() { return QColor::fromRgba(0xFF6A3D94); }
-inline QColor currentGreen() { return QColor::fromRgba(0xFF0F7B0F); }
-inline QColor personalBlue() { return QColor::fromRgba(0xFF0078D4); }
+inline QColor gradientStart()
+{
+    return QColor::fromRgba(0xFF3D4A94);
+}
+inline QColor gradientEnd()
+{
+    return QColor::fromRgba(0xFF6A3D94);
+}
+inline QColor currentGreen()
+{
+    return QColor::fromRgba(0xFF0F7B0F);
+}
+inline QColor personalBlue()
+{
+    return QColor::fromRgba(0xFF0078D4);
+}
 
 // Icon-font glyphs.
 inline constexpr char32_t kPersonGlyph = 0xE19F;
@@ -65,12 +76,20 @@ public:
     TeamLetterTile(const QString &letter, int size, QWidget *parent = nullptr);
 
     void setFill(Fill fill, QColor tint = TeamLook::gradientStart());
-    void setGlyph(char32_t glyph) { m_glyph = glyph; update(); }
-    void setRadius(qreal radius) { m_radius = radius; update(); }
+    void setGlyph(char32_t glyph)
+    {
+        m_glyph = glyph;
+        update();
+    }
+    void setRadius(qreal radius)
+    {
+        m_radius = radius;
+        update();
+    }
     QString letter() const { return m_letter; }
     Fill fill() const { return m_fill; }
 
-    QSize sizeHint() const override { return {m_size, m_size}; }
+    QSize sizeHint() const override { return { m_size, m_size }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -92,7 +111,12 @@ class TintBadge : public QWidget
 public:
     TintBadge(const QString &text, QColor color, QWidget *parent = nullptr);
     // With a leading glyph ("Current").
-    void setGlyph(char32_t glyph) { m_glyph = glyph; updateGeometry(); update(); }
+    void setGlyph(char32_t glyph)
+    {
+        m_glyph = glyph;
+        updateGeometry();
+        update();
+    }
     QString text() const { return m_text; }
 
     QSize sizeHint() const override;
@@ -120,7 +144,7 @@ public:
         // personal account); unset gives the plain card.
         std::optional<QColor> tint;
         qreal radius = 10;
-        QMargins padding{12, 10, 12, 10};
+        QMargins padding { 12, 10, 12, 10 };
         int tileGap = 12;
         bool plainBorder = true;
     };

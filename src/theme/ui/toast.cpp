@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
-
 #include <algorithm>
 
 namespace {
@@ -64,10 +63,14 @@ protected:
 QColor toastAccent(ToastVariant variant)
 {
     switch (variant) {
-    case ToastVariant::Success: return QColor::fromRgba(0xFF0F7B0F);
-    case ToastVariant::Error: return AppTheme::error();
-    case ToastVariant::Info: return QColor::fromRgba(0xFF0078D4);
-    case ToastVariant::Warning: return QColor::fromRgba(0xFFCA5D00);
+    case ToastVariant::Success:
+        return QColor::fromRgba(0xFF0F7B0F);
+    case ToastVariant::Error:
+        return AppTheme::error();
+    case ToastVariant::Info:
+        return QColor::fromRgba(0xFF0078D4);
+    case ToastVariant::Warning:
+        return QColor::fromRgba(0xFFCA5D00);
     }
     return QColor::fromRgba(0xFF0F7B0F);
 }
@@ -75,10 +78,14 @@ QColor toastAccent(ToastVariant variant)
 char32_t toastGlyph(ToastVariant variant)
 {
     switch (variant) {
-    case ToastVariant::Success: return 0xE06C;
-    case ToastVariant::Error: return 0xE1B2;
-    case ToastVariant::Info: return 0xE0F9;
-    case ToastVariant::Warning: return 0xE193;
+    case ToastVariant::Success:
+        return 0xE06C;
+    case ToastVariant::Error:
+        return 0xE1B2;
+    case ToastVariant::Info:
+        return 0xE0F9;
+    case ToastVariant::Warning:
+        return 0xE193;
     }
     return 0xE06C;
 }
@@ -96,22 +103,22 @@ void showToast(QWidget *context, const QString &title, ToastOptions options)
 
 void showSuccess(QWidget *context, const QString &title, std::optional<QString> message)
 {
-    showToast(context, title, {.message = std::move(message), .variant = ToastVariant::Success});
+    showToast(context, title, { .message = std::move(message), .variant = ToastVariant::Success });
 }
 
 void showError(QWidget *context, const QString &title, std::optional<QString> message)
 {
-    showToast(context, title, {.message = std::move(message), .variant = ToastVariant::Error});
+    showToast(context, title, { .message = std::move(message), .variant = ToastVariant::Error });
 }
 
 void showWarning(QWidget *context, const QString &title, std::optional<QString> message)
 {
-    showToast(context, title, {.message = std::move(message), .variant = ToastVariant::Warning});
+    showToast(context, title, { .message = std::move(message), .variant = ToastVariant::Warning });
 }
 
 void showInfo(QWidget *context, const QString &title, std::optional<QString> message)
 {
-    showToast(context, title, {.message = std::move(message), .variant = ToastVariant::Info});
+    showToast(context, title, { .message = std::move(message), .variant = ToastVariant::Info });
 }
 
 // --- ToastQueue ---
@@ -254,7 +261,7 @@ QList<QRect> ToastColumn::cardRects() const
     QList<QRect> result;
     for (AnimatedToast *item : ToastQueue::instance().toasts()) {
         const QRect r = item->geometry().adjusted(AnimatedToast::shadowRoom, AnimatedToast::shadowRoom,
-                                                  -AnimatedToast::shadowRoom, -AnimatedToast::shadowRoom);
+            -AnimatedToast::shadowRoom, -AnimatedToast::shadowRoom);
         result.append(r.translated(pos()));
     }
     return result;
@@ -277,7 +284,7 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> close, QWidget *p
     column->setSpacing(0);
     m_title = new ElegantLabel(toast.title, this);
     m_title->setObjectName(QStringLiteral("toastTitle"));
-    m_title->setStyle(TextStyle{14, 600, 0.2, 1.4, {}});
+    m_title->setStyle(TextStyle { 14, 600, 0.2, 1.4, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_title->setMaxLines(2);
     column->addWidget(m_title);
@@ -285,7 +292,7 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> close, QWidget *p
         column->addSpacing(2);
         m_message = new ElegantLabel(*toast.message, this);
         m_message->setObjectName(QStringLiteral("toastMessage"));
-        m_message->setStyle(TextStyle{12, 300, 0.6, 1.4, {}});
+        m_message->setStyle(TextStyle { 12, 300, 0.6, 1.4, {} });
         m_message->setColorFunction([] { return AppTheme::txtSecondary(); });
         m_message->setMaxLines(3);
         column->addWidget(m_message);
@@ -297,11 +304,14 @@ ToastCard::ToastCard(const Toast &toast, std::function<void()> close, QWidget *p
         int index = 0;
         for (const ToastAction &action : toast.actions) {
             auto run = action.run;
-            auto *button = new TextActionButton(action.label, [run, close] {
-                if (run)
-                    run();
-                close();
-            }, this);
+            auto *button = new TextActionButton(
+                action.label,
+                [run, close] {
+                    if (run)
+                        run();
+                    close();
+                },
+                this);
             button->setObjectName(QStringLiteral("toastAction%1").arg(index++));
             button->setPadding(QMargins(8, 4, 8, 4));
             button->setFontPx(12, 600);
@@ -322,7 +332,7 @@ void ToastCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    BoxDecoration box = AppTheme::cleanCardDecorationThemed({.borderRadius = 6});
+    BoxDecoration box = AppTheme::cleanCardDecorationThemed({ .borderRadius = 6 });
     box.shadows.clear(); // the wrapper paints them, outside the card
     const QRectF r = rect();
     const QPainterPath path = BoxPainter::roundedPath(r, box);
@@ -456,6 +466,7 @@ void AnimatedToast::paintEvent(QPaintEvent *)
     if (m_hasBuilder)
         return;
     QPainter p(this);
-    BoxDecoration box = AppTheme::cleanCardDecorationThemed({.borderRadius = 6, .shadow = AppTheme::shadowThemedMd()});
+    BoxDecoration box
+        = AppTheme::cleanCardDecorationThemed({ .borderRadius = 6, .shadow = AppTheme::shadowThemedMd() });
     BoxPainter::paintShadows(p, m_card->geometry(), box);
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,7 +23,7 @@ struct ToastOptions
     std::optional<QString> message;
     ToastVariant variant = ToastVariant::Success;
     QList<ToastAction> actions;
-    std::chrono::milliseconds duration{4000};
+    std::chrono::milliseconds duration { 4000 };
     ToastBuilder builder;
 };
 

@@ -107,7 +107,7 @@ void CopyOptionRowView::mouseReleaseEvent(QMouseEvent *event)
 // --- the copy sheet ---
 
 CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QString versionDisplay,
-                                   DiagnosticsActions::Dependencies dependencies, QWidget *parent)
+    DiagnosticsActions::Dependencies dependencies, QWidget *parent)
     : QWidget(parent)
     , m_page(std::move(page))
     , m_target(std::move(target))
@@ -119,8 +119,8 @@ CopyOptionsSheet::CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QS
     column->setContentsMargins(0, 0, 0, 12);
     column->setSpacing(4);
     const QList<CopyOptionRow> rows = copyOptionRows(m_target, m_version);
-    const std::function<void()> taps[] = {[this] { copyUserId(); }, [this] { copyAuthToken(); },
-                                          [this] { copyVersion(); }};
+    const std::function<void()> taps[]
+        = { [this] { copyUserId(); }, [this] { copyAuthToken(); }, [this] { copyVersion(); } };
     for (int i = 0; i < rows.size(); ++i) {
         auto *row = new CopyOptionRowView(rows[i], taps[i], this);
         m_rows << row;
@@ -148,8 +148,8 @@ void CopyOptionsSheet::copyVersion()
     DiagnosticsActions::copyVersion(m_page.data(), m_version);
 }
 
-ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *team,
-                                   DiagnosticsActions::Dependencies dependencies)
+ModalOverlay *showCopyOptionsSheet(
+    QWidget *page, const TeamContextViewModel *team, DiagnosticsActions::Dependencies dependencies)
 {
     const CopyTarget target = copyTargetFor(diagnosticsIdentity(team, AuthService::instance().user()));
     auto *sheet = new CopyOptionsSheet(page, target, AppVersion::displayString(), std::move(dependencies));
@@ -162,8 +162,7 @@ ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *te
 
 KitLogUploadDialog::KitLogUploadDialog(QWidget *context)
     : m_context(context)
-{
-}
+{ }
 
 KitLogUploadDialog::~KitLogUploadDialog()
 {
@@ -198,14 +197,14 @@ void KitLogUploadDialog::show(std::function<void()> onDismissed)
     column->addWidget(hint);
 
     m_closing = false;
-    m_overlay = ModalHost::instance().open(m_context, card, {.barrierDismissible = true, .maxWidth = 300});
+    m_overlay = ModalHost::instance().open(m_context, card, { .barrierDismissible = true, .maxWidth = 300 });
     if (!m_overlay)
         return;
     QObject::connect(m_overlay, &ModalOverlay::finished, m_overlay,
-                     [this, onDismissed = std::move(onDismissed)](const std::optional<QVariant> &) {
-                         if (!m_closing && onDismissed)
-                             onDismissed();
-                     });
+        [this, onDismissed = std::move(onDismissed)](const std::optional<QVariant> &) {
+            if (!m_closing && onDismissed)
+                onDismissed();
+        });
 }
 
 void KitLogUploadDialog::close()

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -53,7 +52,7 @@ class CopyOptionsSheet : public QWidget
 
 public:
     CopyOptionsSheet(QPointer<QWidget> page, CopyTarget target, QString versionDisplay,
-                     DiagnosticsActions::Dependencies dependencies, QWidget *parent = nullptr);
+        DiagnosticsActions::Dependencies dependencies, QWidget *parent = nullptr);
 
     QList<CopyOptionRowView *> rows() const { return m_rows; }
 
@@ -71,8 +70,7 @@ private:
 
 // Opens the copy sheet over the page and returns at once.
 ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *team = nullptr,
-                                   DiagnosticsActions::Dependencies dependencies
-                                   = DiagnosticsActions::defaultDependencies());
+    DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());
 
 // The in-window "Uploading logs…" dialog. A tap outside dismisses it; the
 // upload goes on. It closes only the overlay it opened, and never outlives
@@ -95,5 +93,5 @@ private:
 
 // Uploads the log file behind the dialog and tells the page how it went;
 // completes when the upload ended, failed or ran out of time.
-QCoro::Task<void> handleUploadLogs(QWidget *page, DiagnosticsActions::Dependencies dependencies
-                                                  = DiagnosticsActions::defaultDependencies());
+QCoro::Task<void> handleUploadLogs(
+    QWidget *page, DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());

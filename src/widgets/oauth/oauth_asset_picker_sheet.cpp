@@ -5,10 +5,10 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 
@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-
 #include <algorithm>
 
 namespace {
@@ -39,7 +38,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 {
     const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
-                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+        lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
 }
 
 QVariantAnimation *progressAnimation(QObject *owner, int ms, std::function<void(qreal)> apply)
@@ -48,7 +47,7 @@ QVariantAnimation *progressAnimation(QObject *owner, int ms, std::function<void(
     animation->setDuration(ms);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
-                     [apply = std::move(apply)](const QVariant &value) { apply(value.toReal()); });
+        [apply = std::move(apply)](const QVariant &value) { apply(value.toReal()); });
     return animation;
 }
 
@@ -143,13 +142,15 @@ AssetPickerProviderMeta AssetPickerProviderMeta::forProvider(const QString &prov
 {
     const QString pages = QStringLiteral("pages");
     if (provider == QStringLiteral("linkedin"))
-        return {QStringLiteral("LinkedIn"), pages, QColor::fromRgba(0xFF0A66C2), QStringLiteral("assets/icons/linkedin.svg")};
+        return { QStringLiteral("LinkedIn"), pages, QColor::fromRgba(0xFF0A66C2),
+            QStringLiteral("assets/icons/linkedin.svg") };
     if (provider == QStringLiteral("linkedinCommunity"))
-        return {QStringLiteral("LinkedIn Community"), pages, QColor::fromRgba(0xFF0A66C2),
-                QStringLiteral("assets/icons/linkedin.svg")};
+        return { QStringLiteral("LinkedIn Community"), pages, QColor::fromRgba(0xFF0A66C2),
+            QStringLiteral("assets/icons/linkedin.svg") };
     if (provider == QStringLiteral("facebook"))
-        return {QStringLiteral("Facebook"), pages, QColor::fromRgba(0xFF0866FF), QStringLiteral("assets/icons/facebook.svg")};
-    return {QStringLiteral("this account"), pages, accent(), std::nullopt};
+        return { QStringLiteral("Facebook"), pages, QColor::fromRgba(0xFF0866FF),
+            QStringLiteral("assets/icons/facebook.svg") };
+    return { QStringLiteral("this account"), pages, accent(), std::nullopt };
 }
 
 // --- row ---
@@ -206,14 +207,13 @@ QColor OAuthAssetRow::backgroundColor() const
     const QColor resting = restingBackground();
     const qreal a = tint.alphaF();
     const QColor selected = QColor::fromRgbF(float(resting.redF() * (1 - a) + tint.redF() * a),
-                                             float(resting.greenF() * (1 - a) + tint.greenF() * a),
-                                             float(resting.blueF() * (1 - a) + tint.blueF() * a));
+        float(resting.greenF() * (1 - a) + tint.greenF() * a), float(resting.blueF() * (1 - a) + tint.blueF() * a));
     return mix(resting, selected, m_fillProgress);
 }
 
 QSize OAuthAssetRow::sizeHint() const
 {
-    return {320, kRowHeight};
+    return { 320, kRowHeight };
 }
 
 void OAuthAssetRow::mouseReleaseEvent(QMouseEvent *event)
@@ -291,12 +291,13 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, QWidget *parent)
     header->addWidget(new ProviderTile(m_meta, this), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(QStringLiteral("Connected. Choose which pages to bring in."),
-                            AppTheme::textStyle(TextRole::HeadlineSmall).withSize(17), [] { return AppTheme::txtPrimary(); },
-                            this));
-    titles->addWidget(label(QStringLiteral("Pick the ") + m_meta.displayName + QLatin1Char(' ') + m_meta.noun
-                                + QStringLiteral(" you want me to read and post from. You can add more later from Settings."),
-                            AppTheme::textStyle(TextRole::LabelMedium), [] { return AppTheme::txtSecondary(); }, this));
+    titles->addWidget(label(
+        QStringLiteral("Connected. Choose which pages to bring in."),
+        AppTheme::textStyle(TextRole::HeadlineSmall).withSize(17), [] { return AppTheme::txtPrimary(); }, this));
+    titles->addWidget(label(
+        QStringLiteral("Pick the ") + m_meta.displayName + QLatin1Char(' ') + m_meta.noun
+            + QStringLiteral(" you want me to read and post from. You can add more later from Settings."),
+        AppTheme::textStyle(TextRole::LabelMedium), [] { return AppTheme::txtSecondary(); }, this));
     header->addLayout(titles, 1);
     root->addLayout(header);
 
@@ -304,8 +305,8 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, QWidget *parent)
     m_body->setSpacing(12);
     root->addLayout(m_body);
 
-    m_attachErrorLabel = label({}, AppTheme::textStyle(TextRole::LabelMedium),
-                               [] { return QColor::fromRgba(kAttachError); }, this);
+    m_attachErrorLabel = label(
+        {}, AppTheme::textStyle(TextRole::LabelMedium), [] { return QColor::fromRgba(kAttachError); }, this);
     m_attachErrorLabel->setObjectName(QStringLiteral("oauthAttachError"));
     m_attachErrorLabel->hide();
     root->addWidget(m_attachErrorLabel);
@@ -360,11 +361,10 @@ QCoro::Task<void> OAuthAssetPickerBody::runLoad()
         OAuthAvailableAssetsResult result = co_await OAuthConnectionService::fetchAvailableAssets(provider);
         loaded = std::move(result);
     } catch (const HttpError &error) {
-        failure = error.statusCode() == 404
-                      ? QStringLiteral("I couldn't find that account. Reconnect ") + meta.displayName
-                            + QStringLiteral(" from Settings, then try again.")
-                      : QStringLiteral("I couldn't reach ") + meta.displayName + QStringLiteral(" to list your ")
-                            + meta.noun + QStringLiteral(". Try again.");
+        failure = error.statusCode() == 404 ? QStringLiteral("I couldn't find that account. Reconnect ")
+                + meta.displayName + QStringLiteral(" from Settings, then try again.")
+                                            : QStringLiteral("I couldn't reach ") + meta.displayName
+                + QStringLiteral(" to list your ") + meta.noun + QStringLiteral(". Try again.");
     } catch (...) {
         failure = QStringLiteral("Something went wrong loading your ") + meta.noun + QStringLiteral(". Try again.");
     }
@@ -382,8 +382,8 @@ QCoro::Task<void> OAuthAssetPickerBody::runLoad()
 
 void OAuthAssetPickerBody::toggle(const QString &assetId)
 {
-    const auto it = std::find_if(m_assets.cbegin(), m_assets.cend(),
-                                 [&assetId](const OAuthAvailableAsset &a) { return a.id == assetId; });
+    const auto it = std::find_if(
+        m_assets.cbegin(), m_assets.cend(), [&assetId](const OAuthAvailableAsset &a) { return a.id == assetId; });
     if (it == m_assets.cend() || it->attached)
         return;
     if (m_selected.contains(assetId))
@@ -415,13 +415,13 @@ QCoro::Task<void> OAuthAssetPickerBody::runAttach(QStringList ids)
     try {
         OAuthAttachAssetsResult result = co_await OAuthConnectionService::attachAssets(provider, ids);
         attached = result;
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self || !isOpen())
         co_return;
     if (attached) {
         // The attaching flag stays set: the sheet is gone.
-        closeModal(this, encode({OAuthAssetPickerOutcome::attached, attached->attached, attached->attachedWithoutToken}));
+        closeModal(
+            this, encode({ OAuthAssetPickerOutcome::attached, attached->attached, attached->attachedWithoutToken }));
         co_return;
     }
     m_attaching = false;
@@ -433,7 +433,7 @@ void OAuthAssetPickerBody::skip()
 {
     if (m_attaching)
         return;
-    closeModal(this, encode({OAuthAssetPickerOutcome::skipped, 0, 0}));
+    closeModal(this, encode({ OAuthAssetPickerOutcome::skipped, 0, 0 }));
 }
 
 void OAuthAssetPickerBody::rebuild()
@@ -451,18 +451,20 @@ void OAuthAssetPickerBody::rebuild()
             box->layout()->addWidget(placeholderRow(box));
         m_body->addWidget(box);
     } else if (m_loadError) {
-        auto *error = label(*m_loadError, AppTheme::textStyle(TextRole::LabelMedium),
-                            [] { return AppTheme::txtSecondary(); }, this);
+        auto *error = label(
+            *m_loadError, AppTheme::textStyle(TextRole::LabelMedium), [] { return AppTheme::txtSecondary(); }, this);
         error->setObjectName(QStringLiteral("oauthLoadError"));
         m_body->addWidget(error);
-        auto *retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::Outline, [this] { load(); }, this);
+        auto *retry = new CleanButton(
+            QStringLiteral("Retry"), CleanButtonVariant::Outline, [this] { load(); }, this);
         retry->setObjectName(QStringLiteral("oauthRetry"));
         retry->setPadding(QMargins(18, 9, 18, 9));
         m_body->addWidget(retry, 0, Qt::AlignLeft);
     } else if (m_assets.isEmpty()) {
-        auto *empty = label(QStringLiteral("I didn't find any ") + m_meta.displayName
-                                + QStringLiteral(" Pages you manage on this account. You can connect again later if that changes."),
-                            AppTheme::textStyle(TextRole::LabelMedium), [] { return AppTheme::txtSecondary(); }, this);
+        auto *empty = label(
+            QStringLiteral("I didn't find any ") + m_meta.displayName
+                + QStringLiteral(" Pages you manage on this account. You can connect again later if that changes."),
+            AppTheme::textStyle(TextRole::LabelMedium), [] { return AppTheme::txtSecondary(); }, this);
         empty->setObjectName(QStringLiteral("oauthEmpty"));
         m_body->addWidget(empty);
     } else {
@@ -505,19 +507,19 @@ void OAuthAssetPickerBody::refreshFooter()
 
 QVariant OAuthAssetPickerBody::encode(const OAuthAssetPickerResult &result)
 {
-    return QVariantMap{{QStringLiteral("outcome"), int(result.outcome)},
-                       {QStringLiteral("attached"), result.attached},
-                       {QStringLiteral("attachedWithoutToken"), result.attachedWithoutToken}};
+    return QVariantMap { { QStringLiteral("outcome"), int(result.outcome) },
+        { QStringLiteral("attached"), result.attached },
+        { QStringLiteral("attachedWithoutToken"), result.attachedWithoutToken } };
 }
 
 OAuthAssetPickerResult OAuthAssetPickerBody::decode(const std::optional<QVariant> &value)
 {
     if (!value || !value->canConvert<QVariantMap>())
-        return {OAuthAssetPickerOutcome::skipped, 0, 0};
+        return { OAuthAssetPickerOutcome::skipped, 0, 0 };
     const QVariantMap map = value->toMap();
     const auto outcome = OAuthAssetPickerOutcome(map.value(QStringLiteral("outcome")).toInt());
     if (outcome != OAuthAssetPickerOutcome::attached)
-        return {OAuthAssetPickerOutcome::skipped, 0, 0};
-    return {outcome, map.value(QStringLiteral("attached")).toLongLong(),
-            map.value(QStringLiteral("attachedWithoutToken")).toLongLong()};
+        return { OAuthAssetPickerOutcome::skipped, 0, 0 };
+    return { outcome, map.value(QStringLiteral("attached")).toLongLong(),
+        map.value(QStringLiteral("attachedWithoutToken")).toLongLong() };
 }

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-
 #include <optional>
 
 class ElegantLabel;
@@ -58,7 +57,7 @@ private:
     int m_position;
     bool m_selected = false;
     qreal m_checkProgress = 0; // 0 unchecked .. 1 checked (140 ms)
-    qreal m_fillProgress = 0;  // 0 resting .. 1 selected tint (200 ms)
+    qreal m_fillProgress = 0; // 0 resting .. 1 selected tint (200 ms)
     QVariantAnimation *m_checkAnimation;
     QVariantAnimation *m_fillAnimation;
 };

@@ -14,7 +14,7 @@ namespace {
 bool hasPages(const QString &provider)
 {
     return provider == QStringLiteral("linkedin") || provider == QStringLiteral("linkedinCommunity")
-           || provider == QStringLiteral("facebook");
+        || provider == QStringLiteral("facebook");
 }
 } // namespace
 
@@ -23,20 +23,20 @@ std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw)
     const QString name = raw.trimmed().toLower();
     if (name.isEmpty())
         return std::nullopt;
-    static const QHash<QString, OAuthConnectTarget> table{
-        {QStringLiteral("twitter"), {QStringLiteral("twitter"), std::nullopt}},
-        {QStringLiteral("x"), {QStringLiteral("twitter"), std::nullopt}},
-        {QStringLiteral("linkedin"), {QStringLiteral("linkedin"), std::nullopt}},
-        {QStringLiteral("linkedincommunity"), {QStringLiteral("linkedinCommunity"), std::nullopt}},
-        {QStringLiteral("linkedin community"), {QStringLiteral("linkedinCommunity"), std::nullopt}},
-        {QStringLiteral("facebook"), {QStringLiteral("facebook"), std::nullopt}},
-        {QStringLiteral("meta"), {QStringLiteral("facebook"), std::nullopt}},
-        {QStringLiteral("reddit"), {QStringLiteral("reddit"), std::nullopt}},
-        {QStringLiteral("snapchat"), {QStringLiteral("snapchat"), std::nullopt}},
-        {QStringLiteral("google"), {QStringLiteral("google"), std::nullopt}},
-        {QStringLiteral("whatsapp"), {QStringLiteral("facebook"), QStringLiteral("meta_whatsapp")}},
-        {QStringLiteral("instagram"), {QStringLiteral("facebook"), QStringLiteral("meta_facebook")}},
-        {QStringLiteral("youtube"), {QStringLiteral("google"), QStringLiteral("google_youtube")}},
+    static const QHash<QString, OAuthConnectTarget> table {
+        { QStringLiteral("twitter"), { QStringLiteral("twitter"), std::nullopt } },
+        { QStringLiteral("x"), { QStringLiteral("twitter"), std::nullopt } },
+        { QStringLiteral("linkedin"), { QStringLiteral("linkedin"), std::nullopt } },
+        { QStringLiteral("linkedincommunity"), { QStringLiteral("linkedinCommunity"), std::nullopt } },
+        { QStringLiteral("linkedin community"), { QStringLiteral("linkedinCommunity"), std::nullopt } },
+        { QStringLiteral("facebook"), { QStringLiteral("facebook"), std::nullopt } },
+        { QStringLiteral("meta"), { QStringLiteral("facebook"), std::nullopt } },
+        { QStringLiteral("reddit"), { QStringLiteral("reddit"), std::nullopt } },
+        { QStringLiteral("snapchat"), { QStringLiteral("snapchat"), std::nullopt } },
+        { QStringLiteral("google"), { QStringLiteral("google"), std::nullopt } },
+        { QStringLiteral("whatsapp"), { QStringLiteral("facebook"), QStringLiteral("meta_whatsapp") } },
+        { QStringLiteral("instagram"), { QStringLiteral("facebook"), QStringLiteral("meta_facebook") } },
+        { QStringLiteral("youtube"), { QStringLiteral("google"), QStringLiteral("google_youtube") } },
     };
     const auto it = table.constFind(name);
     if (it == table.constEnd())
@@ -44,21 +44,22 @@ std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw)
     return *it;
 }
 
-QCoro::Task<InPlaceConnectResult> runInPlaceConnect(QWidget *context, OAuthConnectTarget target,
-                                                    std::function<void()> onPendingSelection)
+QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
+    QWidget *context, OAuthConnectTarget target, std::function<void()> onPendingSelection)
 {
     QPointer<QWidget> mounted(context);
     std::exception_ptr failure;
     try {
-        const OAuthConnectionService::ConnectResult result =
-            co_await OAuthConnectionService::connect(target.provider, target.product);
+        const OAuthConnectionService::ConnectResult result
+            = co_await OAuthConnectionService::connect(target.provider, target.product);
         if (result.value(QStringLiteral("status")) != QStringLiteral("success"))
             co_return InPlaceConnectResult::failed;
         if (result.value(QStringLiteral("pendingSelection")) == QStringLiteral("true") && onPendingSelection)
             onPendingSelection();
         if (mounted) {
             // The picker's outcome does not change the answer.
-            const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(mounted.data(), result);
+            const OAuthAssetPickerResult picked
+                = co_await maybePresentOAuthAssetPickerForResult(mounted.data(), result);
             Q_UNUSED(picked);
         }
         co_return InPlaceConnectResult::success;
@@ -74,12 +75,12 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(QWidget *context, OAuthConne
     co_return InPlaceConnectResult::failed;
 }
 
-QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(QWidget *context,
-                                                                          QMap<QString, QString> result)
+QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(
+    QWidget *context, QMap<QString, QString> result)
 {
     const QString provider = result.value(QStringLiteral("provider"));
     if (result.value(QStringLiteral("pendingSelection")) != QStringLiteral("true") || !hasPages(provider))
-        co_return OAuthAssetPickerResult{};
+        co_return OAuthAssetPickerResult {};
     OAuthAssetPickerResult picked = co_await presentOAuthAssetPicker(context, provider);
     co_return picked;
 }
@@ -94,7 +95,7 @@ QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(QWidget *context, QS
     ModalOverlay *overlay = openElegantSheet(context, body, std::move(options));
     if (!overlay) {
         delete guard->window();
-        co_return OAuthAssetPickerResult{OAuthAssetPickerOutcome::skipped, 0, 0};
+        co_return OAuthAssetPickerResult { OAuthAssetPickerOutcome::skipped, 0, 0 };
     }
     QPointer<ModalOverlay> open(overlay);
     const std::optional<QVariant> value = co_await ModalHost::result(open);

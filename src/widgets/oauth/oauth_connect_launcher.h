@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QMap>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -39,13 +38,13 @@ std::optional<OAuthConnectTarget> resolveOAuthConnectTarget(const QString &raw);
 // Connects in place: runs the connection flow, then offers the page picker
 // when the provider's pages have to be chosen. onPendingSelection runs
 // before the picker opens.
-QCoro::Task<InPlaceConnectResult> runInPlaceConnect(QWidget *context, OAuthConnectTarget target,
-                                                    std::function<void()> onPendingSelection = {});
+QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
+    QWidget *context, OAuthConnectTarget target, std::function<void()> onPendingSelection = {});
 
 // Opens the picker when the connect result asks for a page choice on a
 // provider that has pages; otherwise notShown at once.
-QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(QWidget *context,
-                                                                          QMap<QString, QString> result);
+QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(
+    QWidget *context, QMap<QString, QString> result);
 
 // The picker sheet for a provider; a sheet dismissed without a choice gives
 // skipped.

@@ -25,7 +25,11 @@ void console(const QString &line)
 class WarningBadge : public QWidget
 {
 public:
-    explicit WarningBadge(QWidget *parent) : QWidget(parent) { setFixedSize(40, 40); }
+    explicit WarningBadge(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(40, 40);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -61,15 +65,15 @@ QWidget *XLinkHandoffSheet::buildContent(std::function<void()> onOpenSettings)
     heading->setSpacing(12);
     heading->addWidget(new WarningBadge(content), 0, Qt::AlignTop);
     auto *title = new ElegantLabel(QStringLiteral("X is set to open Twitter links in its own app"), content);
-    title->setStyle(TextStyle{17, 600, 0, 1.3, {}});
+    title->setStyle(TextStyle { 17, 600, 0, 1.3, {} });
     title->setColorFunction([] { return AppTheme::txtPrimary(); });
     heading->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(heading);
     column->addSpacing(14);
     auto *body = new ElegantLabel(QStringLiteral("That stops Sign in with X from working. One toggle in X's settings "
                                                  "will fix it for good — only takes a moment."),
-                                  content);
-    body->setStyle(TextStyle{14, 400, 0, 1.5, {}});
+        content);
+    body->setStyle(TextStyle { 14, 400, 0, 1.5, {} });
     body->setColorFunction([] { return AppTheme::txtSecondary(); });
     column->addWidget(body);
     column->addSpacing(20);
@@ -109,10 +113,11 @@ QCoro::Task<bool> XLinkHijackGuard::guardOrProceed(QWidget *context, QString pro
     if (choice == XLinkHandoffChoice::openSettings) {
         const bool opened = co_await OAuthLinkCheckService::openXLinkSettings();
         console(QStringLiteral("[XLinkHijackGuard] settings deep-link opened=")
-                + (opened ? QStringLiteral("true") : QStringLiteral("false")));
+            + (opened ? QStringLiteral("true") : QStringLiteral("false")));
         if (!opened && page) {
             ToastOptions options;
-            options.message = QStringLiteral("Open Settings → Apps → X → Open by default and turn off 'Open supported links'.");
+            options.message
+                = QStringLiteral("Open Settings → Apps → X → Open by default and turn off 'Open supported links'.");
             options.variant = ToastVariant::Warning;
             options.duration = std::chrono::seconds(6);
             showToast(page, QStringLiteral("Couldn't open X's settings"), options);

@@ -2,10 +2,10 @@
 
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
-#include "widgets/debug_console.h" // debug_console_mount.h needs the full type
-#include "widgets/debug_console_mount.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/top_bar_actions.h"
+#include "widgets/debug_console.h" // debug_console_mount.h needs the full type
+#include "widgets/debug_console_mount.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -53,9 +53,9 @@ QGradientStops OnboardingChromeShell::washStops(bool dark)
 {
     const QColor accent = QColor::fromRgba(AppTheme::accentRgb);
     return {
-        {0.0, AppTheme::withOpacity(accent, dark ? 0.05 : 0.03)},
-        {0.55, QColor(0, 0, 0, 0)},
-        {1.0, AppTheme::withOpacity(Qt::black, dark ? 0.1 : 0.02)},
+        { 0.0, AppTheme::withOpacity(accent, dark ? 0.05 : 0.03) },
+        { 0.55, QColor(0, 0, 0, 0) },
+        { 1.0, AppTheme::withOpacity(Qt::black, dark ? 0.1 : 0.02) },
     };
 }
 

@@ -3,7 +3,6 @@
 #include <QGradientStops>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class DebugConsoleMount;

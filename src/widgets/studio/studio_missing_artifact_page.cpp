@@ -2,8 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/elegant_label.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -32,8 +32,8 @@ private:
 };
 } // namespace
 
-StudioMissingArtifactPage::StudioMissingArtifactPage(const QString &title, char32_t icon, const QString &message,
-                                                     QWidget *parent)
+StudioMissingArtifactPage::StudioMissingArtifactPage(
+    const QString &title, char32_t icon, const QString &message, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("studioMissingArtifact"));

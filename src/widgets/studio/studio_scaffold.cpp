@@ -3,13 +3,13 @@
 #include "services/documents/editor_session_contract.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
-#include "theme/zoom_scope.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/toast.h"
+#include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 
@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -32,7 +31,7 @@ constexpr int kButtonPadding = 14;
 // The primary button's own label style.
 TextStyle savingStyle()
 {
-    return TextStyle{14, 600, 0.2, 1.2, QColor(Qt::white)};
+    return TextStyle { 14, 600, 0.2, 1.2, QColor(Qt::white) };
 }
 
 enum class SaveOutcome { Saved, Stale, Failed };
@@ -64,8 +63,8 @@ StudioScaffold::StudioScaffold(StudioScaffoldParams params, QWidget *parent)
     auto *savingLayout = new QHBoxLayout(m_savingRow);
     savingLayout->setContentsMargins(kButtonPadding, 0, kButtonPadding, 0);
     savingLayout->setSpacing(kRingGap);
-    savingLayout->addWidget(new CircularLoader(m_savingRow, kRingSize, 1.5, QColor(255, 255, 255, 204)), 0,
-                            Qt::AlignVCenter);
+    savingLayout->addWidget(
+        new CircularLoader(m_savingRow, kRingSize, 1.5, QColor(255, 255, 255, 204)), 0, Qt::AlignVCenter);
     auto *savingText = new ElegantLabel(QStringLiteral("Saving"), m_savingRow);
     savingText->setWordWrap(false);
     savingText->setStyle(savingStyle());
@@ -138,8 +137,8 @@ void StudioScaffold::refreshSaveButton()
 {
     // One width for both faces, so the bar does not shift when a save starts.
     const QFontMetricsF metrics(savingStyle().font(ZoomScope::zoomFor(this)));
-    m_save->setWidth(2 * kButtonPadding + kRingSize + kRingGap
-                     + std::ceil(metrics.horizontalAdvance(QStringLiteral("Saving"))) + 2);
+    m_save->setWidth(
+        2 * kButtonPadding + kRingSize + kRingGap + std::ceil(metrics.horizontalAdvance(QStringLiteral("Saving"))) + 2);
     m_save->setText(m_saving ? QString() : QStringLiteral("Save"));
     m_savingRow->setGeometry(m_save->rect());
     m_savingRow->setVisible(m_saving);

@@ -7,7 +7,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class CircularLoader;

@@ -45,8 +45,7 @@ QWidget *footerStrip(const SessionTeamMembership &team, bool current, QWidget *p
 }
 } // namespace
 
-TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContextViewModel *teamContext,
-                                 QWidget *parent)
+TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContextViewModel *teamContext, QWidget *parent)
     : QWidget(parent)
     , m_teams(std::move(teams))
     , m_teamContext(teamContext)
@@ -76,10 +75,10 @@ TeamSwitchModal::TeamSwitchModal(QList<SessionTeamMembership> teams, TeamContext
     close->setFixedSize(32, 32);
     close->setIconSize(QSize(16, 16));
     close->setIcon(glyphIcon(kCloseGlyph, AppTheme::txtSecondary(), 16));
-    close->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 16px; background: %1; }"
-                                        "QToolButton:hover { background: %2; }")
-                             .arg(AppTheme::bgSecondary().name(QColor::HexArgb),
-                                  AppTheme::bgTertiary().name(QColor::HexArgb)));
+    close->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 16px; background: %1; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(AppTheme::bgSecondary().name(QColor::HexArgb), AppTheme::bgTertiary().name(QColor::HexArgb)));
     connect(close, &QToolButton::clicked, this, [this] { closeModal(this); });
     header->addWidget(close, 0, Qt::AlignTop);
     outer->addLayout(header);
@@ -111,8 +110,7 @@ QList<SessionTeamMembership> TeamSwitchModal::filteredTeams() const
 void TeamSwitchModal::rebuild()
 {
     TeamLook::clearList(m_list);
-    const std::optional<QString> currentId =
-        m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
+    const std::optional<QString> currentId = m_teamContext ? m_teamContext->leaderId() : std::optional<QString>();
     const QList<SessionTeamMembership> teams = filteredTeams();
     if (teams.isEmpty()) {
         ElegantLabel *empty = TeamLook::noMatchLabel(m_listHost);
@@ -147,7 +145,7 @@ void TeamSwitchModal::rebuild()
     look.padding = QMargins(14, 12, 14, 12);
     look.tint = TeamLook::personalBlue();
     auto *personal = new TeamChoiceCard(tile, QStringLiteral("My Personal Account"),
-                                        QStringLiteral("Switch to your personal account"), look, m_listHost);
+        QStringLiteral("Switch to your personal account"), look, m_listHost);
     personal->setObjectName(QStringLiteral("personalAccountCard"));
     personal->setTrailing(new GlyphView(TeamLook::kArrowRightGlyph, 18, TeamLook::personalBlue(), personal));
     personal->setOnTap([this] { switchToMyAccount(); });
@@ -176,8 +174,8 @@ void TeamSwitchModal::switchToMyAccount()
     TeamLook::startSwitch(std::nullopt);
 }
 
-ModalOverlay *showTeamSwitchSheet(QWidget *context, QList<SessionTeamMembership> teams,
-                                  TeamContextViewModel *teamContext)
+ModalOverlay *showTeamSwitchSheet(
+    QWidget *context, QList<SessionTeamMembership> teams, TeamContextViewModel *teamContext)
 {
     return openElegantDraggableSheet(context, [teams = std::move(teams), teamContext](ElegantDraggableSheet *sheet) {
         auto *content = new TeamSwitchModal(teams, teamContext);

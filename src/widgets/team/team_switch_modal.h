@@ -43,5 +43,5 @@ private:
 };
 
 // Opens the draggable sheet holding a TeamSwitchModal.
-ModalOverlay *showTeamSwitchSheet(QWidget *context, QList<SessionTeamMembership> teams,
-                                  TeamContextViewModel *teamContext);
+ModalOverlay *showTeamSwitchSheet(
+    QWidget *context, QList<SessionTeamMembership> teams, TeamContextViewModel *teamContext);

@@ -3,8 +3,8 @@
 #include "services/update/update_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 #include "widgets/update/update_progress_card.h"
 
@@ -15,7 +15,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-
 #include <functional>
 
 namespace {
@@ -23,7 +22,11 @@ namespace {
 class VersionTile : public QWidget
 {
 public:
-    explicit VersionTile(QWidget *parent) : QWidget(parent) { setFixedSize(64, 64); }
+    explicit VersionTile(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(64, 64);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -36,15 +39,17 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 16, 16);
         painter.fillPath(path, gradient);
-        painter.drawPixmap(18, 18, ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 28, Qt::white,
-                                                      devicePixelRatioF()));
+        painter.drawPixmap(
+            18, 18, ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 28, Qt::white, devicePixelRatioF()));
     }
 };
 
 class RoundedBox : public QWidget
 {
 public:
-    explicit RoundedBox(QWidget *parent) : QWidget(parent) {}
+    explicit RoundedBox(QWidget *parent)
+        : QWidget(parent)
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -70,7 +75,8 @@ ElegantLabel *centredText(const TextStyle &style, std::function<QColor()> color,
 } // namespace
 
 ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
-    : QWidget(parent), m_service(service)
+    : QWidget(parent)
+    , m_service(service)
 {
     setObjectName(QStringLiteral("forceUpdateBlocker"));
     auto *outer = new QVBoxLayout(this);
@@ -93,12 +99,14 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->setSpacing(0);
     items->addWidget(new VersionTile(column), 0, Qt::AlignHCenter);
     items->addSpacing(24);
-    auto *title = centredText(TextStyle{20, 600, 0, 1.3, {}}, [] { return AppTheme::txtPrimary(); }, column);
+    auto *title = centredText(
+        TextStyle { 20, 600, 0, 1.3, {} }, [] { return AppTheme::txtPrimary(); }, column);
     title->setObjectName(QStringLiteral("forceUpdateTitle"));
     title->setText(QStringLiteral("A required update is available"));
     items->addWidget(title);
     items->addSpacing(12);
-    m_message = centredText(TextStyle{15, 400, 0, 1.5, {}}, [] { return AppTheme::txtSecondary(); }, column);
+    m_message = centredText(
+        TextStyle { 15, 400, 0, 1.5, {} }, [] { return AppTheme::txtSecondary(); }, column);
     m_message->setObjectName(QStringLiteral("forceUpdateMessage"));
     items->addWidget(m_message);
     items->addSpacing(20);
@@ -106,7 +114,8 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     m_notesBox = new RoundedBox(column);
     auto *notesLayout = new QVBoxLayout(m_notesBox);
     notesLayout->setContentsMargins(16, 14, 16, 14);
-    m_notes = centredText(TextStyle{13, 400, 0, 1.5, {}}, [] { return AppTheme::txtPrimary(); }, m_notesBox);
+    m_notes = centredText(
+        TextStyle { 13, 400, 0, 1.5, {} }, [] { return AppTheme::txtPrimary(); }, m_notesBox);
     m_notes->setObjectName(QStringLiteral("forceUpdateNotes"));
     notesLayout->addWidget(m_notes);
     items->addWidget(m_notesBox);
@@ -122,7 +131,8 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     items->addWidget(m_check, 0, Qt::AlignHCenter);
     items->addSpacing(12);
 
-    m_manual = centredText(TextStyle{13, 400, 0, 1.5, {}}, [] { return AppTheme::txtTertiary(); }, column);
+    m_manual = centredText(
+        TextStyle { 13, 400, 0, 1.5, {} }, [] { return AppTheme::txtTertiary(); }, column);
     m_manual->setObjectName(QStringLiteral("forceUpdateManual"));
     m_manual->setText(QStringLiteral("I can't install this update by myself. Please download the new version of "
                                      "Dunmir Tavo from its download page."));
@@ -131,18 +141,17 @@ ForceUpdateBlocker::ForceUpdateBlocker(UpdateService *service, QWidget *parent)
     m_progressBox = new RoundedBox(column);
     auto *progressLayout = new QVBoxLayout(m_progressBox);
     progressLayout->setContentsMargins(16, 14, 16, 16);
-    m_progress = new UpdateProgressBody({[updates] {
-                                             if (updates)
-                                                 detachTask(
-                                                     updates->restartToUpdate(), updates, "restarting to update");
-                                         },
-                                         [updates] {
-                                             if (updates)
-                                                 detachTask(updates->startDownloadAndPrepare(), updates,
-                                                     "downloading the update");
-                                         },
-                                         {}},
-                                        m_progressBox);
+    m_progress = new UpdateProgressBody(
+        { [updates] {
+             if (updates)
+                 detachTask(updates->restartToUpdate(), updates, "restarting to update");
+         },
+            [updates] {
+                if (updates)
+                    detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
+            },
+            {} },
+        m_progressBox);
     progressLayout->addWidget(m_progress);
     items->addSpacing(8);
     items->addWidget(m_progressBox);
@@ -166,7 +175,7 @@ QString ForceUpdateBlocker::messageFor(const std::optional<QString> &version)
 {
     if (version && !version->isEmpty())
         return QStringLiteral("Version ") + *version
-             + QStringLiteral(" includes critical improvements. Please update to keep using Dunmir Tavo.");
+            + QStringLiteral(" includes critical improvements. Please update to keep using Dunmir Tavo.");
     return QStringLiteral("This version is no longer supported. Please update to keep using Dunmir Tavo.");
 }
 
@@ -181,8 +190,8 @@ void ForceUpdateBlocker::sync()
     m_manual->setVisible(update && !canDownload);
 
     const UpdateProgress progress = m_service ? m_service->progress() : UpdateProgress::idle();
-    const bool following = progress.phase == UpdatePhase::Downloading
-                        || progress.phase == UpdatePhase::ReadyToInstall || progress.phase == UpdatePhase::Error;
+    const bool following = progress.phase == UpdatePhase::Downloading || progress.phase == UpdatePhase::ReadyToInstall
+        || progress.phase == UpdatePhase::Error;
     m_progressBox->setVisible(following);
     if (following)
         m_progress->setProgress(progress, update ? std::optional<QString>(update->version) : std::nullopt);
@@ -196,7 +205,9 @@ void ForceUpdateBlocker::paintEvent(QPaintEvent *)
 }
 
 ForceUpdateGate::ForceUpdateGate(QWidget *child, UpdateService *service, QWidget *parent)
-    : QWidget(parent), m_service(service ? service : &UpdateService::instance()), m_child(child)
+    : QWidget(parent)
+    , m_service(service ? service : &UpdateService::instance())
+    , m_child(child)
 {
     setObjectName(QStringLiteral("forceUpdateGate"));
     m_stack = new QStackedLayout(this);

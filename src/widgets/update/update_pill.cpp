@@ -11,7 +11,8 @@
 #include <QPainterPath>
 
 UpdatePill::UpdatePill(UpdateService *service, QWidget *parent)
-    : QWidget(parent), m_service(service ? service : &UpdateService::instance())
+    : QWidget(parent)
+    , m_service(service ? service : &UpdateService::instance())
 {
     setObjectName(QStringLiteral("updatePill"));
     setCursor(Qt::PointingHandCursor);
@@ -46,8 +47,8 @@ void UpdatePill::paintEvent(QPaintEvent *)
     QPainterPath square;
     square.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(square, fillColor());
-    const QPixmap icon =
-        ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 20, ShellLook::accent(), devicePixelRatioF());
+    const QPixmap icon
+        = ShellLook::svgIcon(QStringLiteral("assets/icons/version.svg"), 20, ShellLook::accent(), devicePixelRatioF());
     painter.drawPixmap((width() - 20) / 2, (height() - 20) / 2, icon);
     // The dot, ringed in the page colour so it reads against the square.
     const QRectF dot(width() - 6 - 8, 6, 8, 8);

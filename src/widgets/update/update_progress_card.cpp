@@ -4,11 +4,11 @@
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/button.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/chrome/chrome_icon_button.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "utils/detached_task.h"
 
 #include <QEvent>
@@ -17,13 +17,14 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
-
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
-DownloadProgressBar::DownloadProgressBar(QWidget *parent) : QWidget(parent), m_animation(new QVariantAnimation(this))
+DownloadProgressBar::DownloadProgressBar(QWidget *parent)
+    : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("updateProgressBar"));
     setFixedHeight(4);
@@ -76,14 +77,20 @@ namespace {
 class Monogram : public QWidget
 {
 public:
-    explicit Monogram(int size, QWidget *parent) : QWidget(parent), m_size(size) { setFixedSize(size, size); }
+    explicit Monogram(int size, QWidget *parent)
+        : QWidget(parent)
+        , m_size(size)
+    {
+        setFixedSize(size, size);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.drawPixmap(0, 0, ShellLook::svgIcon(QStringLiteral("assets/dunmir/monogram.svg"), m_size,
-                                                    ShellLook::accent(), devicePixelRatioF()));
+        painter.drawPixmap(0, 0,
+            ShellLook::svgIcon(
+                QStringLiteral("assets/dunmir/monogram.svg"), m_size, ShellLook::accent(), devicePixelRatioF()));
     }
 
 private:
@@ -92,7 +99,8 @@ private:
 } // namespace
 
 UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
-    : QWidget(parent), m_actions(std::move(actions))
+    : QWidget(parent)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("updateProgressBody"));
     auto *column = new QVBoxLayout(this);
@@ -104,7 +112,7 @@ UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
     titleRow->addWidget(new Monogram(20, this), 0, Qt::AlignVCenter);
     m_title = new ElegantLabel(QString(), this);
     m_title->setObjectName(QStringLiteral("updateProgressTitle"));
-    m_title->setStyle(TextStyle{14, 600, 0, 1.3, {}});
+    m_title->setStyle(TextStyle { 14, 600, 0, 1.3, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_title->setMaxLines(2);
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -136,13 +144,16 @@ UpdateProgressBody::UpdateProgressBody(Actions actions, QWidget *parent)
 QString UpdateProgressBody::titleFor(const UpdateProgress &progress, const std::optional<QString> &version)
 {
     switch (progress.phase) {
-    case UpdatePhase::ReadyToInstall: return QStringLiteral("Update ready");
-    case UpdatePhase::Error: return QStringLiteral("Update failed");
+    case UpdatePhase::ReadyToInstall:
+        return QStringLiteral("Update ready");
+    case UpdatePhase::Error:
+        return QStringLiteral("Update failed");
     case UpdatePhase::Downloading:
         return version && !version->isEmpty() ? QStringLiteral("Downloading Dunmir Tavo ") + *version
                                               : QStringLiteral("Downloading update");
     case UpdatePhase::Idle:
-    case UpdatePhase::Installing: break;
+    case UpdatePhase::Installing:
+        break;
     }
     return {};
 }
@@ -164,10 +175,10 @@ void UpdateProgressBody::setProgress(const UpdateProgress &progress, const std::
     if (downloading)
         m_bar->setFraction(progress.fraction);
     if (downloading) {
-        m_detail->setStyle(TextStyle{12, 300, 0, 1.4, {}});
+        m_detail->setStyle(TextStyle { 12, 300, 0, 1.4, {} });
         m_detail->setText(percentText(progress.fraction));
     } else {
-        m_detail->setStyle(TextStyle{13, 400, 0, 1.45, {}});
+        m_detail->setStyle(TextStyle { 13, 400, 0, 1.45, {} });
         m_detail->setText(ready ? QStringLiteral("Restart to finish updating.")
                                 : progress.message.value_or(QStringLiteral("Something went wrong.")));
     }
@@ -181,7 +192,8 @@ void UpdateProgressBody::setProgress(const UpdateProgress &progress, const std::
 }
 
 UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
-    : QWidget(parent), m_service(service ? service : &UpdateService::instance())
+    : QWidget(parent)
+    , m_service(service ? service : &UpdateService::instance())
 {
     setObjectName(QStringLiteral("updateProgressCard"));
     auto *layout = new QVBoxLayout(this);
@@ -193,18 +205,18 @@ UpdateProgressCard::UpdateProgressCard(UpdateService *service, QWidget *parent)
     layout->addWidget(m_card);
     QPointer<UpdateService> updates = m_service;
     m_body = new UpdateProgressBody(
-        {[updates] {
+        { [updates] {
              if (updates)
                  detachTask(updates->restartToUpdate(), updates, "restarting to update");
          },
-         [updates] {
-             if (updates)
-                 detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
-         },
-         [updates] {
-             if (updates)
-                 updates->dismissProgress();
-         }},
+            [updates] {
+                if (updates)
+                    detachTask(updates->startDownloadAndPrepare(), updates, "downloading the update");
+            },
+            [updates] {
+                if (updates)
+                    updates->dismissProgress();
+            } },
         m_card);
     m_card->contentLayout()->addWidget(m_body);
     if (parent)
@@ -225,14 +237,14 @@ QRect UpdateProgressCard::placementIn(const QSize &size) const
     layout()->activate();
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     // The offsets are to the card's box; its shadow room lies outside them.
-    return {size.width() - 16 - width + room.right(), size.height() - 80 - height + room.bottom(), width, height};
+    return { size.width() - 16 - width + room.right(), size.height() - 80 - height + room.bottom(), width, height };
 }
 
 void UpdateProgressCard::sync()
 {
     const UpdateProgress progress = m_service ? m_service->progress() : UpdateProgress::idle();
     const bool shown = progress.phase == UpdatePhase::Downloading || progress.phase == UpdatePhase::ReadyToInstall
-                    || progress.phase == UpdatePhase::Error;
+        || progress.phase == UpdatePhase::Error;
     if (!shown) {
         hide();
         return;

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 
 class ChromeIconButton;
@@ -26,7 +25,7 @@ public:
     void setFraction(std::optional<double> fraction);
     double shownFraction() const { return m_shown; }
 
-    QSize sizeHint() const override { return {200, 4}; }
+    QSize sizeHint() const override { return { 200, 4 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,10 +3,10 @@
 #include "services/update/update_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant/surfaces.h"
-#include "theme/ui/elegant_label.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 
@@ -42,7 +42,11 @@ namespace {
 class MonogramBadge : public QWidget
 {
 public:
-    explicit MonogramBadge(QWidget *parent) : QWidget(parent) { setFixedSize(32, 32); }
+    explicit MonogramBadge(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -52,14 +56,15 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(ShellLook::withOpacity(ShellLook::accent(), 0.12));
         painter.drawEllipse(rect());
-        painter.drawPixmap(8, 8, ShellLook::svgIcon(QStringLiteral("assets/dunmir/monogram.svg"), 16,
-                                                    ShellLook::accent(), devicePixelRatioF()));
+        painter.drawPixmap(8, 8,
+            ShellLook::svgIcon(
+                QStringLiteral("assets/dunmir/monogram.svg"), 16, ShellLook::accent(), devicePixelRatioF()));
     }
 };
 } // namespace
 
 UpdateToastCard::UpdateToastCard(const QString &title, const std::optional<QString> &message,
-                                 std::function<void()> onInstall, std::function<void()> onDismiss, QWidget *parent)
+    std::function<void()> onInstall, std::function<void()> onDismiss, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("updateToastCard"));
@@ -78,7 +83,7 @@ UpdateToastCard::UpdateToastCard(const QString &title, const std::optional<QStri
     row->addWidget(new MonogramBadge(card), 0, Qt::AlignTop);
     m_title = new ElegantLabel(title, card);
     m_title->setObjectName(QStringLiteral("updateToastTitle"));
-    m_title->setStyle(TextStyle{16, 600, 0, 1.3, {}});
+    m_title->setStyle(TextStyle { 16, 600, 0, 1.3, {} });
     m_title->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_title->setMaxLines(2);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
@@ -94,7 +99,7 @@ UpdateToastCard::UpdateToastCard(const QString &title, const std::optional<QStri
     if (message) {
         m_message = new ElegantLabel(*message, card);
         m_message->setObjectName(QStringLiteral("updateToastMessage"));
-        m_message->setStyle(TextStyle{14, 300, 0, 1.45, {}});
+        m_message->setStyle(TextStyle { 14, 300, 0, 1.45, {} });
         m_message->setColorFunction([] { return AppTheme::txtSecondary(); });
         // Under the title, clear of the badge.
         auto *indent = new QHBoxLayout;
@@ -107,12 +112,14 @@ UpdateToastCard::UpdateToastCard(const QString &title, const std::optional<QStri
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(44, 2, 0, 0);
     actions->setSpacing(8);
-    m_install = new PrimaryButton(QStringLiteral("Install"), [onInstall] { onInstall(); }, card);
+    m_install = new PrimaryButton(
+        QStringLiteral("Install"), [onInstall] { onInstall(); }, card);
     m_install->setObjectName(QStringLiteral("updateToastInstall"));
     m_install->setHeight(36);
     m_install->setPadding(QMargins(18, 8, 18, 8));
     actions->addWidget(m_install);
-    m_later = new TextActionButton(QStringLiteral("Later"), [onDismiss] { onDismiss(); }, card);
+    m_later = new TextActionButton(
+        QStringLiteral("Later"), [onDismiss] { onDismiss(); }, card);
     m_later->setObjectName(QStringLiteral("updateToastLater"));
     actions->addWidget(m_later);
     actions->addStretch(1);
@@ -125,7 +132,9 @@ int UpdateToastCard::heightForWidth(int width) const
 }
 
 UpdateToastObserver::UpdateToastObserver(QWidget *context, UpdateService *service)
-    : QObject(context), m_context(context), m_service(service ? service : &UpdateService::instance())
+    : QObject(context)
+    , m_context(context)
+    , m_service(service ? service : &UpdateService::instance())
 {
     connect(m_service, &UpdateService::availableUpdateChanged, this, &UpdateToastObserver::offer);
     // An update found before the shell was built is offered once it shows.

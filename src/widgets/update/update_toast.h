@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -26,7 +25,7 @@ class UpdateToastCard : public QWidget
 
 public:
     UpdateToastCard(const QString &title, const std::optional<QString> &message, std::function<void()> onInstall,
-                    std::function<void()> onDismiss, QWidget *parent = nullptr);
+        std::function<void()> onDismiss, QWidget *parent = nullptr);
 
     ElegantLabel *titleLabel() const { return m_title; }
     ElegantLabel *messageLabel() const { return m_message; }

@@ -20,10 +20,11 @@ QByteArray event(const QJsonObject &object)
 
 QJsonObject token(const QString &text, const char *kind, bool synthesis = false)
 {
-    QJsonObject metadata{{QStringLiteral("type"), QString::fromLatin1(kind)}};
+    QJsonObject metadata { { QStringLiteral("type"), QString::fromLatin1(kind) } };
     if (synthesis)
         metadata.insert(QStringLiteral("isSynthesis"), true);
-    return QJsonObject{{QStringLiteral("type"), QStringLiteral("progress")}, {QStringLiteral("text"), text}, {QStringLiteral("metadata"), metadata}};
+    return QJsonObject { { QStringLiteral("type"), QStringLiteral("progress") }, { QStringLiteral("text"), text },
+        { QStringLiteral("metadata"), metadata } };
 }
 
 struct DemoStore
@@ -41,22 +42,20 @@ DemoStore &store()
 
 QJsonObject message(const QString &id, const QString &direction, const QString &content)
 {
-    return QJsonObject{{QStringLiteral("id"), id},
-                       {QStringLiteral("conversationId"), QStringLiteral("conv-demo-1")},
-                       {QStringLiteral("content"), content},
-                       {QStringLiteral("direction"), direction},
-                       {QStringLiteral("status"), QStringLiteral("ACTIVE")},
-                       {QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    return QJsonObject { { QStringLiteral("id"), id },
+        { QStringLiteral("conversationId"), QStringLiteral("conv-demo-1") }, { QStringLiteral("content"), content },
+        { QStringLiteral("direction"), direction }, { QStringLiteral("status"), QStringLiteral("ACTIVE") },
+        { QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) } };
 }
 
 QJsonObject conversation()
 {
     QMutexLocker lock(&store().mutex);
-    return QJsonObject{{QStringLiteral("id"), QStringLiteral("conv-demo-1")},
-                       {QStringLiteral("title"), QStringLiteral("Planning the spring launch")},
-                       {QStringLiteral("source"), QStringLiteral("USER_INITIATED")},
-                       {QStringLiteral("messages"), store().messages},
-                       {QStringLiteral("totalMessages"), store().messages.size()}};
+    return QJsonObject { { QStringLiteral("id"), QStringLiteral("conv-demo-1") },
+        { QStringLiteral("title"), QStringLiteral("Planning the spring launch") },
+        { QStringLiteral("source"), QStringLiteral("USER_INITIATED") },
+        { QStringLiteral("messages"), store().messages },
+        { QStringLiteral("totalMessages"), store().messages.size() } };
 }
 
 // The older conversations of the demo list: a spread of sources and ages.
@@ -70,22 +69,23 @@ QList<QJsonObject> recentConversations()
         qint64 minutesAgo;
     };
     static const Seed seeds[] = {
-        {"Weekly numbers for the board", "USER_INITIATED", "Revenue is up 12% on last week; churn held at 2.1%.", 14},
-        {"Reply to the harbour council post", "NEW_FACEBOOK_POST", "I drafted a reply thanking them for the update.", 52},
-        {"Competitor price drop on trail shoes", "NEW_NEWS", "Two rivals cut prices by about 15% this morning.", 95},
-        {"Thread on the new opening hours", "NEW_TWEET", "Most replies are positive; three ask about Sundays.", 180},
-        {"Volunteer rota for Saturday", "USER_INITIATED", "Eight people confirmed; the stall still needs two.", 320},
-        {"Unboxing video mentions us", "NEW_YOUTUBE_VIDEO", "The reviewer liked the packaging and the price.", 600},
-        {"Customer photo of the new menu", "NEW_INSTAGRAM_POST", "I suggest reposting it with a thank-you.", 1500},
-        {"Spring fair stand booking", "NEW_EVENT", "The organisers need the form back by Friday.", 2900},
-        {"Question about delivery areas", "NEW_REDDIT_POST", "Someone asked whether we deliver to Eastfield.", 4400},
-        {"Draft of the June newsletter", "USER_INITIATED", "The draft has four sections and a short intro.", 8000},
-        {"Local paper feature request", "NEW_NEWS", "A reporter wants a quote about the expansion.", 11000},
-        {"Supplier invoice questions", "USER_INITIATED", "Two lines do not match the purchase order.", 16000},
-        {"Follow-up on the loyalty idea", "USER_INITIATED", "", 21000},
-        {"Weekend event recap", "NEW_EVENT", "About 140 visitors; the raffle raised 310.", 30000},
-        {"Hashtag campaign results", "NEW_TWEET", "The tag reached 18k accounts over five days.", 41000},
-        {"Reel ideas for the summer range", "NEW_INSTAGRAM_POST", "Three short ideas with a shot list each.", 52000},
+        { "Weekly numbers for the board", "USER_INITIATED", "Revenue is up 12% on last week; churn held at 2.1%.", 14 },
+        { "Reply to the harbour council post", "NEW_FACEBOOK_POST", "I drafted a reply thanking them for the update.",
+            52 },
+        { "Competitor price drop on trail shoes", "NEW_NEWS", "Two rivals cut prices by about 15% this morning.", 95 },
+        { "Thread on the new opening hours", "NEW_TWEET", "Most replies are positive; three ask about Sundays.", 180 },
+        { "Volunteer rota for Saturday", "USER_INITIATED", "Eight people confirmed; the stall still needs two.", 320 },
+        { "Unboxing video mentions us", "NEW_YOUTUBE_VIDEO", "The reviewer liked the packaging and the price.", 600 },
+        { "Customer photo of the new menu", "NEW_INSTAGRAM_POST", "I suggest reposting it with a thank-you.", 1500 },
+        { "Spring fair stand booking", "NEW_EVENT", "The organisers need the form back by Friday.", 2900 },
+        { "Question about delivery areas", "NEW_REDDIT_POST", "Someone asked whether we deliver to Eastfield.", 4400 },
+        { "Draft of the June newsletter", "USER_INITIATED", "The draft has four sections and a short intro.", 8000 },
+        { "Local paper feature request", "NEW_NEWS", "A reporter wants a quote about the expansion.", 11000 },
+        { "Supplier invoice questions", "USER_INITIATED", "Two lines do not match the purchase order.", 16000 },
+        { "Follow-up on the loyalty idea", "USER_INITIATED", "", 21000 },
+        { "Weekend event recap", "NEW_EVENT", "About 140 visitors; the raffle raised 310.", 30000 },
+        { "Hashtag campaign results", "NEW_TWEET", "The tag reached 18k accounts over five days.", 41000 },
+        { "Reel ideas for the summer range", "NEW_INSTAGRAM_POST", "Three short ideas with a shot list each.", 52000 },
     };
     QList<QJsonObject> rows;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -93,15 +93,16 @@ QList<QJsonObject> recentConversations()
         int i = 0;
         for (const Seed &seed : seeds) {
             const QString id = QStringLiteral("conv-demo-r%1-%2").arg(round).arg(i++);
-            QJsonObject row{{QStringLiteral("id"), id},
-                            {QStringLiteral("title"), round == 0 ? QString::fromUtf8(seed.title)
-                                                                 : QString::fromUtf8(seed.title) + QStringLiteral(" (%1)").arg(round + 1)},
-                            {QStringLiteral("source"), QString::fromLatin1(seed.source)},
-                            {QStringLiteral("updatedAt"),
-                             now.addSecs(-60 * (seed.minutesAgo + round * 60000)).toString(Qt::ISODateWithMs)}};
+            QJsonObject row { { QStringLiteral("id"), id },
+                { QStringLiteral("title"),
+                    round == 0 ? QString::fromUtf8(seed.title)
+                               : QString::fromUtf8(seed.title) + QStringLiteral(" (%1)").arg(round + 1) },
+                { QStringLiteral("source"), QString::fromLatin1(seed.source) },
+                { QStringLiteral("updatedAt"),
+                    now.addSecs(-60 * (seed.minutesAgo + round * 60000)).toString(Qt::ISODateWithMs) } };
             if (*seed.lastMessage)
                 row.insert(QStringLiteral("messages"),
-                           QJsonArray{QJsonObject{{QStringLiteral("content"), QString::fromUtf8(seed.lastMessage)}}});
+                    QJsonArray { QJsonObject { { QStringLiteral("content"), QString::fromUtf8(seed.lastMessage) } } });
             rows.append(row);
         }
     }
@@ -117,8 +118,9 @@ QJsonObject conversationPage(const QUrlQuery &query)
     const QString search = query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);
     const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
     const int limit = qBound(1, query.queryItemValue(QStringLiteral("limit")).toInt(), 100);
-    QList<QJsonObject> all{conversation()};
-    all.first().insert(QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().addSecs(-3).toString(Qt::ISODateWithMs));
+    QList<QJsonObject> all { conversation() };
+    all.first().insert(
+        QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().addSecs(-3).toString(Qt::ISODateWithMs));
     all.append(recentConversations());
     QStringList deleted;
     {
@@ -140,16 +142,13 @@ QJsonObject conversationPage(const QUrlQuery &query)
     QJsonArray items;
     for (int i = (page - 1) * limit; i < qMin(total, page * limit); ++i)
         items.append(matching.at(i));
-    return QJsonObject{
-        {QStringLiteral("status"), QStringLiteral("success")},
-        {QStringLiteral("data"),
-         QJsonObject{{QStringLiteral("items"), items},
-                     {QStringLiteral("pagination"),
-                      QJsonObject{{QStringLiteral("page"), page},
-                                  {QStringLiteral("limit"), limit},
-                                  {QStringLiteral("total"), total},
-                                  {QStringLiteral("totalPages"), totalPages},
-                                  {QStringLiteral("hasMore"), page < totalPages}}}}}};
+    return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
+        { QStringLiteral("data"),
+            QJsonObject { { QStringLiteral("items"), items },
+                { QStringLiteral("pagination"),
+                    QJsonObject { { QStringLiteral("page"), page }, { QStringLiteral("limit"), limit },
+                        { QStringLiteral("total"), total }, { QStringLiteral("totalPages"), totalPages },
+                        { QStringLiteral("hasMore"), page < totalPages } } } } } };
 }
 
 } // namespace
@@ -165,49 +164,54 @@ void installChatRoutes(FakeService &service)
         const QString userId = QStringLiteral("msg-%1").arg(n + 1);
         {
             QMutexLocker lock(&store().mutex);
-            store().messages.append(message(userId, QStringLiteral("OUTBOUND"), body.value(QStringLiteral("command")).toString()));
+            store().messages.append(
+                message(userId, QStringLiteral("OUTBOUND"), body.value(QStringLiteral("command")).toString()));
         }
         QList<Chunk> chunks;
-        chunks << Chunk{event(QJsonObject{{QStringLiteral("type"), QStringLiteral("meta")},
-                                          {QStringLiteral("conversationId"), QStringLiteral("conv-demo-1")},
-                                          {QStringLiteral("userMessageId"), userId}})};
-        for (const char *word : {"Reading ", "your ", "goals ", "first."})
-            chunks << Chunk{event(token(QString::fromLatin1(word), "reasoning_token")), 60};
-        chunks << Chunk{event(QJsonObject{{QStringLiteral("type"), QStringLiteral("progress")},
-                                          {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("type"), QStringLiteral("thinking")},
-                                                                                   {QStringLiteral("message"), QStringLiteral("Checking the calendar")}}}}),
-                        120};
-        for (const char *word : {"Here ", "is ", "a ", "plan ", "for ", "the ", "launch."})
-            chunks << Chunk{event(token(QString::fromLatin1(word), "llm_token", true)), 50};
+        chunks << Chunk { event(QJsonObject { { QStringLiteral("type"), QStringLiteral("meta") },
+            { QStringLiteral("conversationId"), QStringLiteral("conv-demo-1") },
+            { QStringLiteral("userMessageId"), userId } }) };
+        for (const char *word : { "Reading ", "your ", "goals ", "first." })
+            chunks << Chunk { event(token(QString::fromLatin1(word), "reasoning_token")), 60 };
+        chunks << Chunk { event(QJsonObject { { QStringLiteral("type"), QStringLiteral("progress") },
+                              { QStringLiteral("metadata"),
+                                  QJsonObject { { QStringLiteral("type"), QStringLiteral("thinking") },
+                                      { QStringLiteral("message"), QStringLiteral("Checking the calendar") } } } }),
+            120 };
+        for (const char *word : { "Here ", "is ", "a ", "plan ", "for ", "the ", "launch." })
+            chunks << Chunk { event(token(QString::fromLatin1(word), "llm_token", true)), 50 };
         if (!body.value(QStringLiteral("isInterruptResponse")).toBool()) {
-            const QJsonObject data{{QStringLiteral("interruptId"), QStringLiteral("int-%1").arg(n + 1)},
-                                   {QStringLiteral("payloadKind"), QStringLiteral("goal-proposal-v1")},
-                                   {QStringLiteral("payload"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Launch in April")}}}};
-            chunks << Chunk{event(QJsonObject{{QStringLiteral("type"), QStringLiteral("interrupt")},
-                                              {QStringLiteral("text"), QStringLiteral("Shall I add this goal?")},
-                                              {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("type"), QStringLiteral("interrupt")},
-                                                                                       {QStringLiteral("data"), data}}}}),
-                            80};
+            const QJsonObject data { { QStringLiteral("interruptId"), QStringLiteral("int-%1").arg(n + 1) },
+                { QStringLiteral("payloadKind"), QStringLiteral("goal-proposal-v1") },
+                { QStringLiteral("payload"),
+                    QJsonObject { { QStringLiteral("name"), QStringLiteral("Launch in April") } } } };
+            chunks << Chunk { event(QJsonObject { { QStringLiteral("type"), QStringLiteral("interrupt") },
+                                  { QStringLiteral("text"), QStringLiteral("Shall I add this goal?") },
+                                  { QStringLiteral("metadata"),
+                                      QJsonObject { { QStringLiteral("type"), QStringLiteral("interrupt") },
+                                          { QStringLiteral("data"), data } } } }),
+                80 };
         }
-        chunks << Chunk{"data: [DONE]\n\n", 20};
+        chunks << Chunk { "data: [DONE]\n\n", 20 };
         {
             QMutexLocker lock(&store().mutex);
             store().messages.append(message(QStringLiteral("msg-%1").arg(n + 2), QStringLiteral("INBOUND"),
-                                            QStringLiteral("Here is a plan for the launch.")));
+                QStringLiteral("Here is a plan for the launch.")));
         }
         return Response::sse(chunks);
     });
     service.route(Host::Ai, "GET", QStringLiteral("/conversation/:id/run-status"), [](const Request &) {
-        return Response::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("active"), false}}}});
+        return Response::json(
+            QJsonObject { { QStringLiteral("data"), QJsonObject { { QStringLiteral("active"), false } } } });
     });
-    service.route(Host::Ai, "POST", QStringLiteral("/conversation/stop"),
-                  [](const Request &) { return Response::json(QJsonObject{{QStringLiteral("stopped"), true}}); });
-    service.route(Host::Api, "GET", QStringLiteral("/conversations"), [](const Request &request) {
-        return Response::json(conversationPage(request.query));
+    service.route(Host::Ai, "POST", QStringLiteral("/conversation/stop"), [](const Request &) {
+        return Response::json(QJsonObject { { QStringLiteral("stopped"), true } });
     });
+    service.route(Host::Api, "GET", QStringLiteral("/conversations"),
+        [](const Request &request) { return Response::json(conversationPage(request.query)); });
     service.route(Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const Request &request) {
         if (request.params.value(QStringLiteral("id")) != QStringLiteral("conv-demo-1"))
-            return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
+            return Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404);
         return Response::json(conversation());
     });
     service.route(Host::Api, "DELETE", QStringLiteral("/conversations/:id"), [](const Request &request) {
@@ -215,34 +219,41 @@ void installChatRoutes(FakeService &service)
         QMutexLocker lock(&store().mutex);
         if (id == QLatin1String("conv-demo-1"))
             store().messages = QJsonArray();
-        if (!store().deleted.contains(id) && (id == QLatin1String("conv-demo-1") || id.startsWith(QLatin1String("conv-demo-r"))))
+        if (!store().deleted.contains(id)
+            && (id == QLatin1String("conv-demo-1") || id.startsWith(QLatin1String("conv-demo-r"))))
             store().deleted.append(id);
         else
-            return Response::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("Not found")}}, 404);
-        return Response::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("success")}});
+            return Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404);
+        return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") } });
     });
-    service.route(Host::Api, "POST", QStringLiteral("/conversations/:id/messages/:messageId/truncate"), [](const Request &request) {
-        QMutexLocker lock(&store().mutex);
-        QJsonArray kept;
-        QString boundary;
-        int removed = 0;
-        for (const QJsonValue &value : store().messages) {
-            if (!boundary.isEmpty() || value.toObject().value(QStringLiteral("id")).toString() == request.params.value(QStringLiteral("messageId"))) {
-                if (boundary.isEmpty())
-                    boundary = value.toObject().value(QStringLiteral("createdAt")).toString();
-                ++removed;
-                continue;
+    service.route(Host::Api, "POST", QStringLiteral("/conversations/:id/messages/:messageId/truncate"),
+        [](const Request &request) {
+            QMutexLocker lock(&store().mutex);
+            QJsonArray kept;
+            QString boundary;
+            int removed = 0;
+            for (const QJsonValue &value : store().messages) {
+                if (!boundary.isEmpty()
+                    || value.toObject().value(QStringLiteral("id")).toString()
+                        == request.params.value(QStringLiteral("messageId"))) {
+                    if (boundary.isEmpty())
+                        boundary = value.toObject().value(QStringLiteral("createdAt")).toString();
+                    ++removed;
+                    continue;
+                }
+                kept.append(value);
             }
-            kept.append(value);
-        }
-        if (boundary.isEmpty())
-            return Response::json(QJsonObject{{QStringLiteral("error"), QStringLiteral("That message no longer exists.")}}, 404);
-        store().messages = kept;
-        return Response::json(QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("truncatedCount"), removed},
-                                                                                {QStringLiteral("boundaryCreatedAt"), boundary}}}});
+            if (boundary.isEmpty())
+                return Response::json(
+                    QJsonObject { { QStringLiteral("error"), QStringLiteral("That message no longer exists.") } }, 404);
+            store().messages = kept;
+            return Response::json(QJsonObject { { QStringLiteral("data"),
+                QJsonObject { { QStringLiteral("truncatedCount"), removed },
+                    { QStringLiteral("boundaryCreatedAt"), boundary } } } });
+        });
+    service.route(Host::Api, "POST", QStringLiteral("/setup/sessions/:id/commit"), [](const Request &) {
+        return Response::json(QJsonObject { { QStringLiteral("committed"), true } });
     });
-    service.route(Host::Api, "POST", QStringLiteral("/setup/sessions/:id/commit"),
-                  [](const Request &) { return Response::json(QJsonObject{{QStringLiteral("committed"), true}}); });
 }
 
 } // namespace fake

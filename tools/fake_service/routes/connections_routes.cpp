@@ -9,19 +9,18 @@
 #include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <memory>
 
 namespace fake {
 
 namespace {
-const QStringList kProviders{"twitter", "google", "facebook", "linkedin", "linkedinCommunity",
-                             "whatsapp", "tiktok", "snapchat", "reddit"};
+const QStringList kProviders { "twitter", "google", "facebook", "linkedin", "linkedinCommunity", "whatsapp", "tiktok",
+    "snapchat", "reddit" };
 
 bool hasPages(const QString &provider)
 {
     return provider == QLatin1String("linkedin") || provider == QLatin1String("linkedinCommunity")
-           || provider == QLatin1String("facebook");
+        || provider == QLatin1String("facebook");
 }
 
 struct Page
@@ -33,14 +32,16 @@ struct Page
 QList<Page> pagesOf(const QString &provider)
 {
     if (provider == QLatin1String("facebook"))
-        return {{"fb-101", "Harbour Bakery"}, {"fb-102", "Harbour Bakery Events"}, {"fb-103", "Night Market Friends"}};
-    return {{"li-201", "Northwind Studio"}, {"li-202", "Northwind Careers"}, {"li-203", "Design Guild Harbour"}};
+        return { { "fb-101", "Harbour Bakery" }, { "fb-102", "Harbour Bakery Events" },
+            { "fb-103", "Night Market Friends" } };
+    return { { "li-201", "Northwind Studio" }, { "li-202", "Northwind Careers" },
+        { "li-203", "Design Guild Harbour" } };
 }
 
 struct ConnectionsState
 {
     QSet<QString> connected;
-    QSet<QString> pending;          // connected, pages not chosen yet
+    QSet<QString> pending; // connected, pages not chosen yet
     QHash<QString, QSet<QString>> attached;
     QSet<QString> products;
     QHash<QString, QString> sessions; // session word → connection token
@@ -65,7 +66,7 @@ QString callbackScheme(const Request &request)
 Response redirectTo(const QString &location)
 {
     Response response = Response::text(QByteArray(), 302);
-    response.headers.append({"Location", location.toUtf8()});
+    response.headers.append({ "Location", location.toUtf8() });
     return response;
 }
 
@@ -90,29 +91,28 @@ void installConnectionsRoutes(FakeService &service)
         for (const QString &provider : kProviders) {
             if (!state->connected.contains(provider))
                 continue;
-            items.append(QJsonObject{{"provider", provider},
-                                     {"connected", true},
-                                     {"pendingSelection", state->pending.contains(provider)},
-                                     {"assetCount", int(state->attached.value(provider).size())}});
+            items.append(QJsonObject { { "provider", provider }, { "connected", true },
+                { "pendingSelection", state->pending.contains(provider) },
+                { "assetCount", int(state->attached.value(provider).size()) } });
         }
-        return Response::json(QJsonObject{{"status", "success"}, {"data", items}});
+        return Response::json(QJsonObject { { "status", "success" }, { "data", items } });
     });
 
     service.route(Host::Auth, "GET", QStringLiteral("/oauth/product-connections"), [state](const Request &) {
         QJsonArray items;
-        for (const QString &product : {QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
-                                       QStringLiteral("google_youtube")}) {
+        for (const QString &product :
+            { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"), QStringLiteral("google_youtube") }) {
             const bool on = state->products.contains(product);
-            items.append(QJsonObject{{"product", product}, {"connected", on}, {"accountCount", on ? 1 : 0}});
+            items.append(QJsonObject { { "product", product }, { "connected", on }, { "accountCount", on ? 1 : 0 } });
         }
-        return Response::json(QJsonObject{{"status", "success"}, {"data", items}});
+        return Response::json(QJsonObject { { "status", "success" }, { "data", items } });
     });
 
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/initiate-connection"), [state](const Request &request) {
         const QJsonObject body = request.json().toObject();
         const QString provider = body.value(QStringLiteral("provider")).toString();
         if (!kProviders.contains(provider))
-            return Response::json(QJsonObject{{"status", "error"}, {"message", "Unknown provider"}}, 400);
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Unknown provider" } }, 400);
         ++state->counter;
         const QString session = QStringLiteral("s%1").arg(state->counter);
         const QString token = QStringLiteral("ct-%1-%2").arg(provider).arg(state->counter);
@@ -121,22 +121,24 @@ void installConnectionsRoutes(FakeService &service)
         const QString product = body.value(QStringLiteral("product")).toString();
         if (!product.isEmpty())
             path += QStringLiteral("&product=") + QString::fromLatin1(QUrl::toPercentEncoding(product));
-        return Response::json(QJsonObject{{"connectionToken", token}, {"redirectUrl", path}});
+        return Response::json(QJsonObject { { "connectionToken", token }, { "redirectUrl", path } });
     });
 
     // The provider's consent page, as the sign-in window shows it.
     service.route(Host::Auth, "GET", QStringLiteral("/oauth/connect/:provider/authorize"), [](const Request &request) {
         const QString provider = request.params.value(QStringLiteral("provider"));
         QUrlQuery carry;
-        for (const char *key : {"session", "product", "brand"})
+        for (const char *key : { "session", "product", "brand" })
             carry.addQueryItem(QLatin1String(key), request.query.queryItemValue(QLatin1String(key)));
         const QString query = htmlEscape(carry.toString(QUrl::FullyEncoded));
         const QString name = htmlEscape(displayName(provider));
         const QString base = QStringLiteral("/oauth/connect/") + htmlEscape(provider);
         const QString html = QStringLiteral(
             "<!doctype html><html><head><meta charset='utf-8'><title>Connect %1</title><style>"
-            "body{font-family:sans-serif;background:#f5f1e8;display:flex;align-items:center;justify-content:center;height:100vh;margin:0}"
-            ".card{background:#fff;border-radius:12px;padding:32px;max-width:380px;box-shadow:0 4px 24px rgba(0,0,0,.08)}"
+            "body{font-family:sans-serif;background:#f5f1e8;display:flex;align-items:center;justify-content:center;"
+            "height:100vh;margin:0}"
+            ".card{background:#fff;border-radius:12px;padding:32px;max-width:380px;box-shadow:0 4px 24px "
+            "rgba(0,0,0,.08)}"
             "a{display:inline-block;margin-right:12px;padding:10px 18px;border-radius:8px;text-decoration:none}"
             ".allow{background:#3d4a94;color:#fff}.deny{color:#555b64}</style></head><body><div class='card'>"
             "<h2>Connect %1</h2><p>The assistant asks to read from and post to your %1 account.</p>"
@@ -146,86 +148,89 @@ void installConnectionsRoutes(FakeService &service)
         return Response::text(html.toUtf8(), 200, "text/html; charset=utf-8");
     });
 
-    service.route(Host::Auth, "GET", QStringLiteral("/oauth/connect/:provider/approve"), [state](const Request &request) {
-        const QString provider = request.params.value(QStringLiteral("provider"));
-        const QString token = state->sessions.take(request.query.queryItemValue(QStringLiteral("session")));
-        QUrlQuery back;
-        if (token.isEmpty() || !kProviders.contains(provider)) {
-            back.addQueryItem(QStringLiteral("status"), QStringLiteral("error"));
-            back.addQueryItem(QStringLiteral("message"), QStringLiteral("That connection request has expired."));
-            return redirectTo(callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
-        }
-        state->connected.insert(provider);
-        const QString product = request.query.queryItemValue(QStringLiteral("product"));
-        if (!product.isEmpty())
-            state->products.insert(product);
-        back.addQueryItem(QStringLiteral("status"), QStringLiteral("success"));
-        back.addQueryItem(QStringLiteral("provider"), provider);
-        back.addQueryItem(QStringLiteral("connectionToken"), token);
-        if (hasPages(provider) && product.isEmpty()) {
-            state->pending.insert(provider);
-            back.addQueryItem(QStringLiteral("pendingSelection"), QStringLiteral("true"));
-        }
-        return redirectTo(callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
-    });
+    service.route(
+        Host::Auth, "GET", QStringLiteral("/oauth/connect/:provider/approve"), [state](const Request &request) {
+            const QString provider = request.params.value(QStringLiteral("provider"));
+            const QString token = state->sessions.take(request.query.queryItemValue(QStringLiteral("session")));
+            QUrlQuery back;
+            if (token.isEmpty() || !kProviders.contains(provider)) {
+                back.addQueryItem(QStringLiteral("status"), QStringLiteral("error"));
+                back.addQueryItem(QStringLiteral("message"), QStringLiteral("That connection request has expired."));
+                return redirectTo(
+                    callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
+            }
+            state->connected.insert(provider);
+            const QString product = request.query.queryItemValue(QStringLiteral("product"));
+            if (!product.isEmpty())
+                state->products.insert(product);
+            back.addQueryItem(QStringLiteral("status"), QStringLiteral("success"));
+            back.addQueryItem(QStringLiteral("provider"), provider);
+            back.addQueryItem(QStringLiteral("connectionToken"), token);
+            if (hasPages(provider) && product.isEmpty()) {
+                state->pending.insert(provider);
+                back.addQueryItem(QStringLiteral("pendingSelection"), QStringLiteral("true"));
+            }
+            return redirectTo(
+                callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
+        });
 
-    service.route(Host::Auth, "GET", QStringLiteral("/oauth/connect/:provider/decline"), [state](const Request &request) {
-        state->sessions.remove(request.query.queryItemValue(QStringLiteral("session")));
-        QUrlQuery back;
-        back.addQueryItem(QStringLiteral("status"), QStringLiteral("error"));
-        back.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
-        back.addQueryItem(QStringLiteral("provider"), request.params.value(QStringLiteral("provider")));
-        back.addQueryItem(QStringLiteral("message"), QStringLiteral("You declined the connection."));
-        return redirectTo(callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
-    });
+    service.route(
+        Host::Auth, "GET", QStringLiteral("/oauth/connect/:provider/decline"), [state](const Request &request) {
+            state->sessions.remove(request.query.queryItemValue(QStringLiteral("session")));
+            QUrlQuery back;
+            back.addQueryItem(QStringLiteral("status"), QStringLiteral("error"));
+            back.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+            back.addQueryItem(QStringLiteral("provider"), request.params.value(QStringLiteral("provider")));
+            back.addQueryItem(QStringLiteral("message"), QStringLiteral("You declined the connection."));
+            return redirectTo(
+                callbackScheme(request) + QStringLiteral("://callback?") + back.toString(QUrl::FullyEncoded));
+        });
 
     service.route(Host::Auth, "GET", QStringLiteral("/oauth/connections/:provider/available-assets"),
-                  [state](const Request &request) {
-                      const QString provider = request.params.value(QStringLiteral("provider"));
-                      if (!state->connected.contains(provider) || !hasPages(provider))
-                          return Response::json(QJsonObject{{"status", "error"}, {"message", "Not connected"}}, 404);
-                      QJsonArray assets;
-                      for (const Page &page : pagesOf(provider))
-                          assets.append(QJsonObject{{"id", page.id},
-                                                    {"name", page.name},
-                                                    {"attached", state->attached.value(provider).contains(page.id)}});
-                      return Response::json(QJsonObject{{"provider", provider}, {"source", "api"}, {"assets", assets}});
-                  });
+        [state](const Request &request) {
+            const QString provider = request.params.value(QStringLiteral("provider"));
+            if (!state->connected.contains(provider) || !hasPages(provider))
+                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not connected" } }, 404);
+            QJsonArray assets;
+            for (const Page &page : pagesOf(provider))
+                assets.append(QJsonObject { { "id", page.id }, { "name", page.name },
+                    { "attached", state->attached.value(provider).contains(page.id) } });
+            return Response::json(QJsonObject { { "provider", provider }, { "source", "api" }, { "assets", assets } });
+        });
 
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/connections/:provider/attach-assets"),
-                  [state](const Request &request) {
-                      const QString provider = request.params.value(QStringLiteral("provider"));
-                      if (!state->connected.contains(provider))
-                          return Response::json(QJsonObject{{"status", "error"}, {"message", "Not connected"}}, 404);
-                      int added = 0;
-                      for (const QJsonValue &id : request.json().toObject().value(QStringLiteral("assetIds")).toArray()) {
-                          QSet<QString> &pages = state->attached[provider];
-                          if (!pages.contains(id.toString())) {
-                              pages.insert(id.toString());
-                              ++added;
-                          }
-                      }
-                      state->pending.remove(provider);
-                      return Response::json(QJsonObject{{"provider", provider},
-                                                        {"attached", added},
-                                                        {"attachedWithoutToken", 0},
-                                                        {"total", int(state->attached.value(provider).size())},
-                                                        {"message", "Pages added"}});
-                  });
+        [state](const Request &request) {
+            const QString provider = request.params.value(QStringLiteral("provider"));
+            if (!state->connected.contains(provider))
+                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not connected" } }, 404);
+            int added = 0;
+            for (const QJsonValue &id : request.json().toObject().value(QStringLiteral("assetIds")).toArray()) {
+                QSet<QString> &pages = state->attached[provider];
+                if (!pages.contains(id.toString())) {
+                    pages.insert(id.toString());
+                    ++added;
+                }
+            }
+            state->pending.remove(provider);
+            return Response::json(
+                QJsonObject { { "provider", provider }, { "attached", added }, { "attachedWithoutToken", 0 },
+                    { "total", int(state->attached.value(provider).size()) }, { "message", "Pages added" } });
+        });
 
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/disconnect/:provider"), [state](const Request &request) {
         const QString provider = request.params.value(QStringLiteral("provider"));
         state->connected.remove(provider);
         state->pending.remove(provider);
         state->attached.remove(provider);
-        return Response::json(QJsonObject{{"status", "success"}});
+        return Response::json(QJsonObject { { "status", "success" } });
     });
-    service.route(Host::Auth, "POST", QStringLiteral("/oauth/disconnect-product/:product"), [state](const Request &request) {
-        state->products.remove(request.params.value(QStringLiteral("product")));
-        return Response::json(QJsonObject{{"status", "success"}});
-    });
+    service.route(
+        Host::Auth, "POST", QStringLiteral("/oauth/disconnect-product/:product"), [state](const Request &request) {
+            state->products.remove(request.params.value(QStringLiteral("product")));
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
     service.route(Host::Auth, "POST", QStringLiteral("/oauth/disconnect-connection/:id"), [](const Request &) {
-        return Response::json(QJsonObject{{"status", "success"}});
+        return Response::json(QJsonObject { { "status", "success" } });
     });
 }
 

@@ -16,15 +16,14 @@ QByteArray demoInstallerBytes()
 QJsonObject updateManifest(const QString &version, const QString &installerUrl, const QByteArray &installer)
 {
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
-    return QJsonObject{
-        {QStringLiteral("version"), version},
-        {QStringLiteral("minSupported"), QStringLiteral("0.0.1")},
-        {QStringLiteral("notes"), QStringLiteral("Faster start-up, a calmer inbox and fixes for the calendar sync.")},
-        {QStringLiteral("platforms"),
-         QJsonObject{{QStringLiteral("windows-x64"), QJsonObject{{QStringLiteral("version"), version},
-                                                                 {QStringLiteral("url"), installerUrl},
-                                                                 {QStringLiteral("sha256"), digest},
-                                                                 {QStringLiteral("size"), installer.size()}}}}},
+    return QJsonObject {
+        { QStringLiteral("version"), version },
+        { QStringLiteral("minSupported"), QStringLiteral("0.0.1") },
+        { QStringLiteral("notes"), QStringLiteral("Faster start-up, a calmer inbox and fixes for the calendar sync.") },
+        { QStringLiteral("platforms"),
+            QJsonObject { { QStringLiteral("windows-x64"),
+                QJsonObject { { QStringLiteral("version"), version }, { QStringLiteral("url"), installerUrl },
+                    { QStringLiteral("sha256"), digest }, { QStringLiteral("size"), installer.size() } } } } },
     };
 }
 
@@ -34,14 +33,13 @@ void installUpdateRoutes(FakeService &service)
         // The installer is named on the same origin the client asked, as the
         // client only downloads from its own download host.
         const QByteArray host = request.header("host");
-        const QString origin = host.isEmpty() ? service.baseUrl(Host::Api)
-                                              : QStringLiteral("http://") + QString::fromLatin1(host);
+        const QString origin
+            = host.isEmpty() ? service.baseUrl(Host::Api) : QStringLiteral("http://") + QString::fromLatin1(host);
         const QString url = origin + QStringLiteral("/dunmir/downloads/dunmir-tavo-setup-9.0.0.exe");
         return Response::json(updateManifest(QStringLiteral("9.0.0"), url, demoInstallerBytes()));
     });
-    service.route(Host::Api, "GET", QStringLiteral("/dunmir/downloads/:file"), [](const Request &) {
-        return Response::text(demoInstallerBytes(), 200, "application/octet-stream");
-    });
+    service.route(Host::Api, "GET", QStringLiteral("/dunmir/downloads/:file"),
+        [](const Request &) { return Response::text(demoInstallerBytes(), 200, "application/octet-stream"); });
 }
 
 } // namespace fake

@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ChromeIconButton::ChromeIconButton(QWidget *parent) : QAbstractButton(parent)
+ChromeIconButton::ChromeIconButton(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     // Reachable by Tab, but a click leaves the focus where the user typed.
@@ -64,7 +65,7 @@ QColor ChromeIconButton::currentIconColor() const
 
 QSize ChromeIconButton::sizeHint() const
 {
-    return {m_box, m_box};
+    return { m_box, m_box };
 }
 
 void ChromeIconButton::paintEvent(QPaintEvent *)

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -24,7 +23,11 @@ public:
     void setIconColor(std::optional<QColor> color);
     void setActive(bool active);
     bool isActive() const { return m_active; }
-    void setActiveColor(QColor color) { m_activeColor = color; update(); }
+    void setActiveColor(QColor color)
+    {
+        m_activeColor = color;
+        update();
+    }
     bool isHovered() const { return m_hovered; }
     QColor currentIconColor() const;
 

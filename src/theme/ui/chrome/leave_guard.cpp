@@ -12,7 +12,7 @@ QList<QPointer<QWidget>> blockingLeaveGuards(QWidget *root)
     QList<QPointer<QWidget>> found;
     if (!root)
         return found;
-    QList<QWidget *> widgets{root};
+    QList<QWidget *> widgets { root };
     widgets += root->findChildren<QWidget *>();
     for (QWidget *widget : widgets)
         if (LeaveGuard *guard = guardOf(widget); guard && !guard->canLeave())

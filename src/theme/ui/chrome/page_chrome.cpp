@@ -14,7 +14,7 @@ void PageChromeRegistry::publish(PageChrome chrome)
 
 PageChromeRegistry::Handle PageChromeRegistry::push(PageChrome chrome)
 {
-    auto entry = std::make_shared<Entry>(Entry{chrome});
+    auto entry = std::make_shared<Entry>(Entry { chrome });
     m_stack.append(entry);
     publish(std::move(chrome));
     return entry;
@@ -32,16 +32,18 @@ void PageChromeRegistry::replace(const Handle &entry, PageChrome chrome)
 void PageChromeRegistry::pop(const Handle &entry)
 {
     m_stack.removeAll(entry);
-    publish(m_stack.isEmpty() ? PageChrome{} : m_stack.last()->chrome);
+    publish(m_stack.isEmpty() ? PageChrome {} : m_stack.last()->chrome);
 }
 
 void PageChromeRegistry::resetForTesting()
 {
     m_stack.clear();
-    publish(PageChrome{});
+    publish(PageChrome {});
 }
 
-PageScaffold::PageScaffold(PageChrome chrome) : m_handle(PageChromeRegistry::instance().push(std::move(chrome))) {}
+PageScaffold::PageScaffold(PageChrome chrome)
+    : m_handle(PageChromeRegistry::instance().push(std::move(chrome)))
+{ }
 
 PageScaffold::~PageScaffold()
 {
@@ -52,7 +54,7 @@ void PageScaffold::update(PageChrome chrome)
 {
     const PageChrome &old = m_handle->chrome;
     const bool same = old.title == chrome.title && old.actions == chrome.actions && old.showBack == chrome.showBack
-                      && !old.onBack && !chrome.onBack && old.hideShellToggles == chrome.hideShellToggles;
+        && !old.onBack && !chrome.onBack && old.hideShellToggles == chrome.hideShellToggles;
     if (same)
         return;
     PageChromeRegistry::instance().replace(m_handle, std::move(chrome));

@@ -8,7 +8,8 @@
 class PageHost::Overlay : public QWidget
 {
 public:
-    explicit Overlay(QWidget *parent) : QWidget(parent)
+    explicit Overlay(QWidget *parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         hide();
@@ -28,8 +29,9 @@ public:
         m_transition = transition;
         m_reverse = reverse;
         m_animation.stop();
-        m_animation.setDuration(int((reverse ? PageTransitions::reverseDuration(transition)
-                                             : PageTransitions::forwardDuration(transition)).count()));
+        m_animation.setDuration(
+            int((reverse ? PageTransitions::reverseDuration(transition) : PageTransitions::forwardDuration(transition))
+                    .count()));
         setGeometry(parentWidget()->rect());
         show();
         raise();
@@ -64,7 +66,10 @@ private:
     bool m_reverse = false;
 };
 
-PageHost::PageHost(QWidget *parent) : QStackedWidget(parent), m_overlay(new Overlay(this)) {}
+PageHost::PageHost(QWidget *parent)
+    : QStackedWidget(parent)
+    , m_overlay(new Overlay(this))
+{ }
 
 bool PageHost::isAnimating() const
 {

@@ -10,10 +10,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
-PageTopBar::PageTopBar(QWidget *parent) : QWidget(parent)
+PageTopBar::PageTopBar(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("pageTopBar"));
     setFixedHeight(kHeight);

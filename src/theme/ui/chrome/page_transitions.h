@@ -3,7 +3,6 @@
 #include "config/routing/route_tree.h"
 
 #include <QEasingCurve>
-
 #include <chrono>
 
 // How a page looks at progress t (0 entering … 1 shown): its opacity, its

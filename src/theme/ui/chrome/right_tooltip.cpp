@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QWidget>
 
-RightTooltip::RightTooltip(QWidget *control, QString text) : QObject(control), m_control(control), m_text(std::move(text))
+RightTooltip::RightTooltip(QWidget *control, QString text)
+    : QObject(control)
+    , m_control(control)
+    , m_text(std::move(text))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDelayMs);
@@ -39,7 +42,7 @@ QPoint RightTooltip::anchorFor(const QRect &controlInWindow, const QSize &bubble
 {
     const int x = controlInWindow.right() + 1 + 8;
     const int y = controlInWindow.center().y() - bubble.height() / 2;
-    return {x, y};
+    return { x, y };
 }
 
 bool RightTooltip::eventFilter(QObject *watched, QEvent *event)

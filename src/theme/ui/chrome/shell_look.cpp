@@ -13,20 +13,43 @@
 
 namespace ShellLook {
 
-
 bool isDark()
 {
     return AppTheme::isDark();
 }
 
-QColor bg() { return AppTheme::bg(); }
-QColor bgCard() { return AppTheme::bgCard(); }
-QColor txtPrimary() { return AppTheme::txtPrimary(); }
-QColor txtSecondary() { return AppTheme::txtSecondary(); }
-QColor txtTertiary() { return AppTheme::txtTertiary(); }
-QColor sidebarBackground() { return AppTheme::sidebarBackground(); }
-QColor sidebarBorderColor() { return AppTheme::sidebarBorderColor(); }
-QColor dividerColor() { return AppTheme::dividerClr(); }
+QColor bg()
+{
+    return AppTheme::bg();
+}
+QColor bgCard()
+{
+    return AppTheme::bgCard();
+}
+QColor txtPrimary()
+{
+    return AppTheme::txtPrimary();
+}
+QColor txtSecondary()
+{
+    return AppTheme::txtSecondary();
+}
+QColor txtTertiary()
+{
+    return AppTheme::txtTertiary();
+}
+QColor sidebarBackground()
+{
+    return AppTheme::sidebarBackground();
+}
+QColor sidebarBorderColor()
+{
+    return AppTheme::sidebarBorderColor();
+}
+QColor dividerColor()
+{
+    return AppTheme::dividerClr();
+}
 
 QColor withOpacity(QColor color, double opacity)
 {

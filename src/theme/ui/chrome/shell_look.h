@@ -22,9 +22,18 @@ QColor txtTertiary();
 QColor sidebarBackground();
 QColor sidebarBorderColor();
 QColor dividerColor();
-inline QColor accent() { return QColor::fromRgba(0xFFD97548); }
-inline QColor secondaryPurple() { return QColor::fromRgba(0xFF6A3D94); }
-inline QColor primary() { return QColor::fromRgba(0xFF3D4A94); }
+inline QColor accent()
+{
+    return QColor::fromRgba(0xFFD97548);
+}
+inline QColor secondaryPurple()
+{
+    return QColor::fromRgba(0xFF6A3D94);
+}
+inline QColor primary()
+{
+    return QColor::fromRgba(0xFF3D4A94);
+}
 // The colour with its alpha replaced (not multiplied) by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
@@ -39,8 +48,8 @@ inline constexpr char16_t ThemeSystem = 0xE2B2;
 inline constexpr char16_t ThemeLight = 0xE178;
 inline constexpr char16_t ThemeDark = 0xE11E;
 inline constexpr char16_t Minimise = 0xE11C;
-inline constexpr char16_t Maximise = 0xE167;    // square
-inline constexpr char16_t Restore = 0xE09E;     // two stacked squares
+inline constexpr char16_t Maximise = 0xE167; // square
+inline constexpr char16_t Restore = 0xE09E; // two stacked squares
 inline constexpr char16_t Close = 0xE1B2;
 inline constexpr char16_t Back = 0xE048;
 inline constexpr char16_t NotFound = 0xE077;

@@ -5,9 +5,12 @@
 QString ThemeControl::label(Mode mode)
 {
     switch (mode) {
-    case Mode::System: return QStringLiteral("Theme: System");
-    case Mode::Light: return QStringLiteral("Theme: Light");
-    case Mode::Dark: return QStringLiteral("Theme: Dark");
+    case Mode::System:
+        return QStringLiteral("Theme: System");
+    case Mode::Light:
+        return QStringLiteral("Theme: Light");
+    case Mode::Dark:
+        return QStringLiteral("Theme: Dark");
     }
     return {};
 }
@@ -15,9 +18,12 @@ QString ThemeControl::label(Mode mode)
 char16_t ThemeControl::glyph(Mode mode)
 {
     switch (mode) {
-    case Mode::System: return ShellLook::Glyph::ThemeSystem;
-    case Mode::Light: return ShellLook::Glyph::ThemeLight;
-    case Mode::Dark: return ShellLook::Glyph::ThemeDark;
+    case Mode::System:
+        return ShellLook::Glyph::ThemeSystem;
+    case Mode::Light:
+        return ShellLook::Glyph::ThemeLight;
+    case Mode::Dark:
+        return ShellLook::Glyph::ThemeDark;
     }
     return 0;
 }

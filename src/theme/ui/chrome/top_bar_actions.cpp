@@ -41,7 +41,9 @@ QIcon glyphIcon(char16_t glyph, const QColor &color)
 }
 } // namespace
 
-ThemeToggleAction::ThemeToggleAction(ThemeControl *theme, QWidget *parent) : ChromeIconButton(parent), m_theme(theme)
+ThemeToggleAction::ThemeToggleAction(ThemeControl *theme, QWidget *parent)
+    : ChromeIconButton(parent)
+    , m_theme(theme)
 {
     setObjectName(QStringLiteral("themeToggleAction"));
     setIconSize(18);
@@ -61,7 +63,8 @@ void ThemeToggleAction::sync()
     setToolTip(ThemeControl::label(mode));
 }
 
-TerminalToggleAction::TerminalToggleAction(QWidget *parent) : ChromeIconButton(parent)
+TerminalToggleAction::TerminalToggleAction(QWidget *parent)
+    : ChromeIconButton(parent)
 {
     setObjectName(QStringLiteral("terminalToggleAction"));
     setSvg(QStringLiteral("assets/icons/terminal.svg"));
@@ -80,7 +83,8 @@ void TerminalToggleAction::sync()
 }
 
 HelpAction::HelpAction(std::function<void()> onPressed, QWidget *parent)
-    : ChromeIconButton(parent), m_onPressed(std::move(onPressed))
+    : ChromeIconButton(parent)
+    , m_onPressed(std::move(onPressed))
 {
     setObjectName(QStringLiteral("helpContactAction"));
     setGlyph(ShellLook::Glyph::ContactUs);
@@ -107,17 +111,17 @@ void HelpAction::activate()
 
 OnboardingSkipAction::OnboardingSkipAction(QWidget *parent)
     : OnboardingSkipAction(
-          [](QString reason) -> QCoro::Task<void> {
-              OnboardingRepository repository;
-              const OnboardingStatus status = co_await repository.completeOnboarding(std::move(reason));
-              Q_UNUSED(status);
-          },
-          parent)
-{
-}
+        [](QString reason) -> QCoro::Task<void> {
+            OnboardingRepository repository;
+            const OnboardingStatus status = co_await repository.completeOnboarding(std::move(reason));
+            Q_UNUSED(status);
+        },
+        parent)
+{ }
 
 OnboardingSkipAction::OnboardingSkipAction(Completer completer, QWidget *parent)
-    : ChromeIconButton(parent), m_completer(std::move(completer))
+    : ChromeIconButton(parent)
+    , m_completer(std::move(completer))
 {
     setObjectName(QStringLiteral("onboardingSkipAction"));
     setGlyph(kOptionsGlyph);
@@ -133,7 +137,7 @@ void OnboardingSkipAction::setTeamContext(TeamContextViewModel *teamContext)
 
 QStringList OnboardingSkipAction::menuValues()
 {
-    return {kSkipNow, kDontShow, kFinished};
+    return { kSkipNow, kDontShow, kFinished };
 }
 
 void OnboardingSkipAction::openMenu()
@@ -148,9 +152,9 @@ void OnboardingSkipAction::openMenu()
         QString label;
         char16_t glyph;
     } items[] = {
-        {kSkipNow, QStringLiteral("Skip for now"), kSkipGlyph},
-        {kDontShow, QStringLiteral("Don't show again"), kDontShowGlyph},
-        {kFinished, QStringLiteral("I finished this already"), kFinishedGlyph},
+        { kSkipNow, QStringLiteral("Skip for now"), kSkipGlyph },
+        { kDontShow, QStringLiteral("Don't show again"), kDontShowGlyph },
+        { kFinished, QStringLiteral("I finished this already"), kFinishedGlyph },
     };
     for (const auto &item : items) {
         QAction *action = menu->addAction(glyphIcon(item.glyph, tint), item.label);

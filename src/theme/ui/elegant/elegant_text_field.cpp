@@ -6,11 +6,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMimeData>
-#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,7 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QValidator>
-
 #include <algorithm>
 #include <cmath>
 
@@ -48,8 +47,7 @@ public:
         : QValidator(parent)
         , m_max(max)
         , m_before(std::move(before))
-    {
-    }
+    { }
 
     State validate(QString &input, int &pos) const override
     {
@@ -146,10 +144,10 @@ ElegantTextFieldLook ElegantTextFieldLook::kit()
     ElegantTextFieldLook look;
     look.labelRestColor = [] { return AppTheme::txtSecondary(); };
     look.labelFloatingColor = [] { return fixed(AppTheme::accentRgb); };
-    look.enabled = {[] { return AppTheme::bdrLight(); }, 0.6};
-    look.focused = {[] { return fixed(AppTheme::accentRgb); }, 1};
-    look.error = {[] { return fixed(AppTheme::errorRgb); }, 1};
-    look.disabled = {[] { return AppTheme::withOpacity(AppTheme::bdrLight(), 0.4); }, 0.5};
+    look.enabled = { [] { return AppTheme::bdrLight(); }, 0.6 };
+    look.focused = { [] { return fixed(AppTheme::accentRgb); }, 1 };
+    look.error = { [] { return fixed(AppTheme::errorRgb); }, 1 };
+    look.disabled = { [] { return AppTheme::withOpacity(AppTheme::bdrLight(), 0.4); }, 0.5 };
     return look;
 }
 
@@ -180,11 +178,12 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
         m_line->setInputMethodHints(m_options.inputHints);
         m_line->setAlignment(m_look.textAlignment | Qt::AlignVCenter);
         if (m_options.maxLength)
-            m_line->setValidator(new GraphemeLimitValidator(*m_options.maxLength, [this] { return m_lastText; }, m_line));
+            m_line->setValidator(new GraphemeLimitValidator(
+                *m_options.maxLength, [this] { return m_lastText; }, m_line));
         if (m_options.obscureText) {
             m_line->setEchoMode(QLineEdit::Password);
-            m_line->setInputMethodHints(m_options.inputHints | Qt::ImhHiddenText | Qt::ImhNoPredictiveText
-                                        | Qt::ImhSensitiveData);
+            m_line->setInputMethodHints(
+                m_options.inputHints | Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         }
         connect(m_line, &QLineEdit::textChanged, this, &ElegantTextField::edited);
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
@@ -362,13 +361,14 @@ void ElegantTextField::edited()
 void ElegantTextField::restyle()
 {
     const qreal zoom = ZoomScope::zoomFor(this);
-    QFont font = TextStyle{m_look.textPx, m_look.textWeight, m_look.textLetterSpacing, kLineHeight, {}}.font(zoom);
+    QFont font = TextStyle { m_look.textPx, m_look.textWeight, m_look.textLetterSpacing, kLineHeight, {} }.font(zoom);
     editor()->setFont(font);
-    const QString css = QStringLiteral("background: transparent; border: none; padding: 0px; margin: 0px; color: %1;"
-                                       " selection-background-color: %2; lineedit-password-character: 8226;")
-                            .arg(cssColor(textColor()), cssColor(AppTheme::withOpacity(fixed(AppTheme::accentRgb), 0.3)));
-    const QString sheet = (m_line ? QStringLiteral("QLineEdit { ") : QStringLiteral("QPlainTextEdit { ")) + css
-                          + QStringLiteral(" }");
+    const QString css
+        = QStringLiteral("background: transparent; border: none; padding: 0px; margin: 0px; color: %1;"
+                         " selection-background-color: %2; lineedit-password-character: 8226;")
+              .arg(cssColor(textColor()), cssColor(AppTheme::withOpacity(fixed(AppTheme::accentRgb), 0.3)));
+    const QString sheet
+        = (m_line ? QStringLiteral("QLineEdit { ") : QStringLiteral("QPlainTextEdit { ")) + css + QStringLiteral(" }");
     if (editor()->styleSheet() != sheet)
         editor()->setStyleSheet(sheet);
     QPalette palette = editor()->palette();
@@ -378,8 +378,8 @@ void ElegantTextField::restyle()
     // The hint shows while the label is up (or when there is none), so the
     // two never overlap.
     const QString hint = (!m_options.label || isLabelFloating() || !m_look.floatingLabel)
-                             ? m_options.hint.value_or(QString())
-                             : QString();
+        ? m_options.hint.value_or(QString())
+        : QString();
     const QString placeholder = (m_options.label && !m_look.floatingLabel && !m_options.hint) ? *m_options.label : hint;
     if (m_line && m_line->placeholderText() != placeholder)
         m_line->setPlaceholderText(placeholder);
@@ -397,7 +397,7 @@ void ElegantTextField::relayout()
         left += Theme::px(m_look.iconPx + kIconGap, this);
     const qreal right = box.right() - Theme::px(pad.right(), this);
     const QRect area(int(left), int(box.top() + Theme::px(pad.top(), this)), int(std::max<qreal>(0, right - left)),
-                     visibleLines() * lineHeightPx());
+        visibleLines() * lineHeightPx());
     editor()->setGeometry(area);
 }
 
@@ -449,12 +449,12 @@ void ElegantTextField::paintEvent(QPaintEvent *)
     if (m_look.leadingGlyph != 0) {
         const qreal size = Theme::px(m_look.iconPx, this);
         const QRectF iconRect(left, firstLine + (lineHeightPx() - size) / 2, size, size);
-        Icon::paintGlyph(p, m_look.leadingGlyph, m_look.iconColor ? m_look.iconColor() : AppTheme::txtSecondary(),
-                         iconRect, size);
+        Icon::paintGlyph(
+            p, m_look.leadingGlyph, m_look.iconColor ? m_look.iconColor() : AppTheme::txtSecondary(), iconRect, size);
     }
 
     if (m_options.label && m_look.floatingLabel) {
-        const QFont font = TextStyle{m_look.labelPx, 400, 0.2, kSmallLineHeight, {}}.font(zoom);
+        const QFont font = TextStyle { m_look.labelPx, 400, 0.2, kSmallLineHeight, {} }.font(zoom);
         p.setFont(font);
         const QFontMetricsF metrics(font);
         const QString label = *m_options.label;
@@ -470,18 +470,18 @@ void ElegantTextField::paintEvent(QPaintEvent *)
             const QRectF rest(editor()->geometry());
             p.setPen(labelColor());
             p.drawText(QRectF(rest.left(), firstLine, rest.width(), lineHeightPx()),
-                       Qt::AlignVCenter | m_look.textAlignment, label);
+                Qt::AlignVCenter | m_look.textAlignment, label);
         }
     }
 
     const std::optional<QString> message = m_error ? m_error : m_options.helperText;
     if (message) {
-        const QFont font = TextStyle{12, 300, 0.6, kSmallLineHeight, {}}.font(zoom);
+        const QFont font = TextStyle { 12, 300, 0.6, kSmallLineHeight, {} }.font(zoom);
         p.setFont(font);
         p.setPen(m_error ? fixed(AppTheme::errorRgb) : AppTheme::txtTertiary());
         const QRectF line(Theme::px(pad.left(), this), boxRect().bottom() + kMessageGap,
-                          width() - Theme::px(pad.left() + pad.right(), this), height() - boxRect().bottom());
+            width() - Theme::px(pad.left() + pad.right(), this), height() - boxRect().bottom());
         p.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   QFontMetricsF(font).elidedText(*message, Qt::ElideRight, line.width()));
+            QFontMetricsF(font).elidedText(*message, Qt::ElideRight, line.width()));
     }
 }

@@ -3,7 +3,6 @@
 #include "theme/app_theme.h"
 
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -25,7 +24,7 @@ struct ElegantTextFieldLook
     int textWeight = 400;
     qreal textLetterSpacing = 0.2;
     qreal labelPx = 14;
-    QMargins contentPadding{16, 12, 16, 12};
+    QMargins contentPadding { 16, 12, 16, 12 };
     qreal radius = 8;
     Qt::Alignment textAlignment = Qt::AlignLeft;
     std::function<QColor()> labelRestColor;
@@ -73,7 +72,7 @@ class ElegantTextField : public QWidget
     Q_OBJECT
 public:
     explicit ElegantTextField(ElegantTextFieldOptions options = {}, QWidget *parent = nullptr,
-                              ElegantTextFieldLook look = ElegantTextFieldLook::kit());
+        ElegantTextFieldLook look = ElegantTextFieldLook::kit());
 
     QString text() const;
     void setText(const QString &text);

@@ -12,11 +12,15 @@
 QColor toneColor(ElegantTone tone)
 {
     switch (tone) {
-    case ElegantTone::Critical: return QColor::fromRgba(0xFFD9534F);
-    case ElegantTone::Success: return QColor::fromRgba(0xFF2D8B3D);
-    case ElegantTone::Info: return QColor::fromRgba(0xFF0078D4);
+    case ElegantTone::Critical:
+        return QColor::fromRgba(0xFFD9534F);
+    case ElegantTone::Success:
+        return QColor::fromRgba(0xFF2D8B3D);
+    case ElegantTone::Info:
+        return QColor::fromRgba(0xFF0078D4);
     case ElegantTone::Warning:
-    case ElegantTone::Neutral: break;
+    case ElegantTone::Neutral:
+        break;
     }
     return AppTheme::accent();
 }
@@ -24,9 +28,12 @@ QColor toneColor(ElegantTone tone)
 QList<ThemeShadow> shadowFor(ElegantElevation elevation)
 {
     switch (elevation) {
-    case ElegantElevation::Flat: return {};
-    case ElegantElevation::Standard: return {{AppTheme::withOpacity(Qt::black, 0.05), {0, 1}, 6, 0}};
-    case ElegantElevation::Lifted: return {{AppTheme::withOpacity(Qt::black, 0.09), {0, 3}, 14, 0}};
+    case ElegantElevation::Flat:
+        return {};
+    case ElegantElevation::Standard:
+        return { { AppTheme::withOpacity(Qt::black, 0.05), { 0, 1 }, 6, 0 } };
+    case ElegantElevation::Lifted:
+        return { { AppTheme::withOpacity(Qt::black, 0.09), { 0, 3 }, 14, 0 } };
     }
     return {};
 }
@@ -34,7 +41,7 @@ QList<ThemeShadow> shadowFor(ElegantElevation elevation)
 namespace {
 TextStyle bodyStyle(qreal lineHeight = 1.55)
 {
-    return TextStyle{16, 400, 0.2, lineHeight, AppTheme::txtPrimary()};
+    return TextStyle { 16, 400, 0.2, lineHeight, AppTheme::txtPrimary() };
 }
 } // namespace
 
@@ -198,7 +205,7 @@ QColor ElegantToneChip::textColor() const
 
 QFont ElegantToneChip::chipFont() const
 {
-    return TextStyle{11, 700, 0.3, 1.2, {}}.font(ZoomScope::zoomFor(this));
+    return TextStyle { 11, 700, 0.3, 1.2, {} }.font(ZoomScope::zoomFor(this));
 }
 
 QSize ElegantToneChip::sizeHint() const
@@ -230,12 +237,12 @@ ElegantStatTile::ElegantStatTile(const QString &value, const QString &label, Ele
     setPadding(QMargins(16, 12, 16, 12));
     auto *valueLabel = new ElegantLabel(value, this);
     valueLabel->setObjectName(QStringLiteral("statValue"));
-    valueLabel->setStyle(TextStyle{28, 700, 0, 1.0, {}});
+    valueLabel->setStyle(TextStyle { 28, 700, 0, 1.0, {} });
     valueLabel->setWordWrap(false);
     valueLabel->setColorFunction([this] { return valueColor(); });
     auto *caption = new ElegantLabel(label, this);
     caption->setObjectName(QStringLiteral("statLabel"));
-    caption->setStyle(TextStyle{14, 300, 0.25, 1.2, {}});
+    caption->setStyle(TextStyle { 14, 300, 0.25, 1.2, {} });
     caption->setColorFunction([] { return AppTheme::txtSecondary(); });
     contentLayout()->addWidget(valueLabel);
     contentLayout()->addSpacing(6);
@@ -275,15 +282,14 @@ ElegantLabel *makeElegantSectionLabel(const QString &text, QWidget *parent)
 {
     auto *label = new ElegantLabel(text, parent);
     label->setObjectName(QStringLiteral("sectionLabel"));
-    label->setStyle(TextStyle{12, 600, 0.6, 1.3, {}});
+    label->setStyle(TextStyle { 12, 600, 0.6, 1.3, {} });
     label->setColorFunction([] { return AppTheme::txtPrimary(); });
     return label;
 }
 
 // --- ElegantAdvisoryCard ---
 
-ElegantAdvisoryCard::ElegantAdvisoryCard(const QString &label, const QString &text, ElegantTone tone,
-                                         QWidget *parent)
+ElegantAdvisoryCard::ElegantAdvisoryCard(const QString &label, const QString &text, ElegantTone tone, QWidget *parent)
     : ElegantCard(parent)
 {
     setAccent(toneColor(tone));
@@ -349,8 +355,8 @@ void ElegantDivider::paintEvent(QPaintEvent *)
 namespace {
 QList<ThemeShadow> hitlShadows()
 {
-    return {{AppTheme::withOpacity(AppTheme::accent(), 0.10), {0, 2}, 18, 0},
-            {AppTheme::withOpacity(Qt::black, 0.04), {0, 1}, 6, 0}};
+    return { { AppTheme::withOpacity(AppTheme::accent(), 0.10), { 0, 2 }, 18, 0 },
+        { AppTheme::withOpacity(Qt::black, 0.04), { 0, 1 }, 6, 0 } };
 }
 } // namespace
 

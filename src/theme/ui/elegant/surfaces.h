@@ -4,7 +4,6 @@
 
 #include <QMargins>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 
@@ -58,7 +57,7 @@ private:
     void applyMargins();
 
     QVBoxLayout *m_content;
-    QMargins m_padding{16, 16, 16, 16};
+    QMargins m_padding { 16, 16, 16, 16 };
     std::optional<QColor> m_accent;
     std::function<void()> m_onTap;
     ElegantElevation m_elevation = ElegantElevation::Standard;
@@ -71,8 +70,8 @@ class ElegantToneChip : public QWidget
 {
     Q_OBJECT
 public:
-    ElegantToneChip(const QString &label, ElegantTone tone = ElegantTone::Neutral, bool filled = false,
-                    QWidget *parent = nullptr);
+    ElegantToneChip(
+        const QString &label, ElegantTone tone = ElegantTone::Neutral, bool filled = false, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     QColor backgroundColor() const;
@@ -95,8 +94,8 @@ class ElegantStatTile : public ElegantCard
 {
     Q_OBJECT
 public:
-    ElegantStatTile(const QString &value, const QString &label, ElegantTone tone = ElegantTone::Neutral,
-                    QWidget *parent = nullptr);
+    ElegantStatTile(
+        const QString &value, const QString &label, ElegantTone tone = ElegantTone::Neutral, QWidget *parent = nullptr);
 
     QColor valueColor() const;
 
@@ -153,7 +152,7 @@ class ElegantHitlCard : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ElegantHitlCard(const QMargins &padding = {16, 16, 16, 16}, QWidget *parent = nullptr);
+    explicit ElegantHitlCard(const QMargins &padding = { 16, 16, 16, 16 }, QWidget *parent = nullptr);
     QVBoxLayout *contentLayout() const { return m_content; }
     QRectF boxRect() const;
 
