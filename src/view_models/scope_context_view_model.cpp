@@ -7,6 +7,7 @@
 #include "view_models/team_context_view_model.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 QCoro::Task<void> applyScope(WidgetOrchestrator *orchestrator, std::optional<QString> subjectId)
@@ -61,6 +62,7 @@ QCoro::Task<void> ScopeContextViewModel::restoreFromStorage()
     if (m_restoring)
         co_return;
     m_restoring = true;
+    const QPointer<ScopeContextViewModel> self(this);
     std::exception_ptr failure;
     try {
         const std::optional<QString> stored = PreferenceStore::instance().getString(prefsKey());
@@ -72,6 +74,8 @@ QCoro::Task<void> ScopeContextViewModel::restoreFromStorage()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!self)
+        co_return; // gone while the list loaded (a sign-out, a closing window)
     m_restoring = false;
     if (failure)
         std::rethrow_exception(failure);
@@ -80,7 +84,10 @@ QCoro::Task<void> ScopeContextViewModel::restoreFromStorage()
 
 QCoro::Task<void> ScopeContextViewModel::loadAvailable()
 {
+    const QPointer<ScopeContextViewModel> self(this);
     const std::optional<QList<Subject>> fetched = co_await m_service.tryFetchOperatesSubjects();
+    if (!self)
+        co_return;
     if (fetched) {
         m_available = *fetched;
         if (m_currentSubjectId) {
@@ -119,21 +126,27 @@ QCoro::Task<void> ScopeContextViewModel::setCurrent(std::optional<QString> id)
 QCoro::Task<Subject> ScopeContextViewModel::addOperates(
     std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name)
 {
+    const QPointer<ScopeContextViewModel> self(this);
     const Subject created
         = co_await m_service.addOperates(std::move(canonicalId), std::move(category), std::move(name));
-    co_await loadAvailable();
+    if (self)
+        co_await loadAvailable();
     co_return created;
 }
 
 QCoro::Task<Subject> ScopeContextViewModel::renameOperates(QString id, QString name)
 {
+    const QPointer<ScopeContextViewModel> self(this);
     const Subject renamed = co_await m_service.renameOperates(std::move(id), std::move(name));
-    co_await loadAvailable();
+    if (self)
+        co_await loadAvailable();
     co_return renamed;
 }
 
 QCoro::Task<void> ScopeContextViewModel::removeOperates(QString id)
 {
+    const QPointer<ScopeContextViewModel> self(this);
     co_await m_service.removeOperates(std::move(id));
-    co_await loadAvailable();
+    if (self)
+        co_await loadAvailable();
 }
