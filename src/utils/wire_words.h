@@ -18,6 +18,9 @@ template<typename E> struct WireWord
     const char *wire;
 };
 
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template<typename E> WireWord(E, const char *) -> WireWord<E>;
+
 namespace wire {
 
 // The word of `value`; `fallback` when the table lacks it.
