@@ -19,7 +19,7 @@ void reportDetachedFailure(const char *what, const std::exception_ptr &error);
 // This is the one way to start a task that nobody awaits: a bare call or a
 // QCoro::connect with an empty callback hides the exception.
 template<typename T, typename OnDone>
-void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what, OnDone onDone)
+void detachTask(QCoro::Task<T> task, const QObject *context, const char *what, OnDone onDone)
 {
     [](QCoro::Task<T> task, QPointer<const QObject> guard, const char *what, OnDone onDone) -> QCoro::Task<void> {
         try {
@@ -38,7 +38,7 @@ void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what,
     }(std::move(task), QPointer<const QObject>(context), what, std::move(onDone));
 }
 
-template<typename T> void detachTask(QCoro::Task<T> &&task, const QObject *context, const char *what)
+template<typename T> void detachTask(QCoro::Task<T> task, const QObject *context, const char *what)
 {
     if constexpr (std::is_void_v<T>)
         detachTask(std::move(task), context, what, [] {});
