@@ -6,11 +6,11 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QWidget>
 
 class ChatService;
 class MessageRowStateStore;
 class QPainter;
-class QWidget;
 
 // What kind of view a transcript row is.
 enum class MessageRowKind {
