@@ -6,6 +6,7 @@
 #include "routes/connections_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
+#include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
@@ -21,6 +22,7 @@ void installDemoRoutes(FakeService &service)
     installHomeRoutes(service);
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
+    installReviewRoutes(service);
     installUpdateRoutes(service);
 }
 
