@@ -9,6 +9,7 @@
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
+#include "routes/voice_routes.h"
 
 namespace fake {
 
@@ -22,6 +23,7 @@ void installDemoRoutes(FakeService &service)
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
     installUpdateRoutes(service);
+    installVoiceRoutes(service);
 }
 
 } // namespace fake
