@@ -35,6 +35,15 @@ QCoro::Task<std::optional<QString>> tokenNow(QString token)
     co_return token;
 }
 
+QCoro::Task<std::optional<QString>> tokenAfter(std::chrono::milliseconds delay)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await qCoro(&timer, &QTimer::timeout);
+    co_return kToken;
+}
+
 QCoro::Task<std::optional<QString>> tokenNever()
 {
     QTimer timer;
@@ -347,12 +356,13 @@ TEST_F(DictationTest, StartIsGatedAndALateReadyOpensNothing)
 TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
 {
     // The first attempt fails fast (closed before ready) with its ready timer
-    // armed; the retry within the wait must not be failed by that timer.
+    // armed; the retry, still waiting for its token when that timer would
+    // fire, must not be failed by it.
     script->onConnect({ SocketStep::close(4401, QStringLiteral("unauthorized")) });
-    TranscriptionService &service = make();
+    TranscriptionService &service = make([] { return tokenAfter(std::chrono::milliseconds(250)); });
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Error; }));
-    script->onConnect({ SocketStep::text({ { "type", "ready" } }).after(300) });
+    script->onConnect({ SocketStep::text({ { "type", "ready" } }).after(100) });
     spinFor(std::chrono::milliseconds(200));
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Recording; }));
