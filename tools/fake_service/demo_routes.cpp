@@ -10,6 +10,7 @@
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
+#include "routes/voice_routes.h"
 
 namespace fake {
 
@@ -24,6 +25,7 @@ void installDemoRoutes(FakeService &service)
     installMessagingRoutes(service);
     installReviewRoutes(service);
     installUpdateRoutes(service);
+    installVoiceRoutes(service);
 }
 
 } // namespace fake
