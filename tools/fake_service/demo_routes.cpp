@@ -4,6 +4,7 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
+#include "routes/conversation_services_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/session_routes.h"
@@ -21,6 +22,7 @@ void installDemoRoutes(FakeService &service)
     installHomeRoutes(service);
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
+    installConversationServicesRoutes(service);
     installUpdateRoutes(service);
 }
 
