@@ -7,6 +7,8 @@
 #include "services/conversation/setup_session_service.h"
 #include "services/messaging/direct_message_services.h"
 
+#include <stdexcept>
+
 using fake::Host;
 using testsupport::await;
 
@@ -169,4 +171,17 @@ TEST_F(ConversationSideServicesTest, ReplyFailuresReachTheCallerAndAreSentOnce)
     EXPECT_EQ(service->count(Host::Api, "/whatsapp/messaging/conversations/%2B15550100/reply"), 1)
         << "the contact must not get the message twice";
     EXPECT_EQ(service->count(Host::Api, "/social-messaging/conversations/t1/reply"), 1);
+}
+
+TEST_F(ConversationSideServicesTest, IdsThatCannotNameASegmentAreRefusedBeforeAnyRequest)
+{
+    // "." and ".." would be resolved as steps of the path, even encoded, and
+    // reach another route.
+    for (const QString &id : { QStringLiteral("."), QStringLiteral(".."), QString() }) {
+        EXPECT_THROW(
+            await(WhatsAppMessagingService::instance().sendReply(id, "Hi", std::nullopt)), std::invalid_argument);
+        EXPECT_THROW(
+            await(SocialMessagingService::instance().sendReply(id, "Hi", "p", "facebook", "r")), std::invalid_argument);
+    }
+    EXPECT_TRUE(service->requests().isEmpty());
 }
