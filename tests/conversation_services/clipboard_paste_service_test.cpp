@@ -62,7 +62,7 @@ protected:
 
     QString file(const QString &relative, const QByteArray &bytes = "data")
     {
-        const QString path = temp.filePath(relative);
+        QString path = temp.filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
