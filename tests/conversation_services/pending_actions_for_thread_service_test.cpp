@@ -232,3 +232,15 @@ TEST_F(PendingActionsServiceTest, RefreshFailuresKeepTheItems)
         EXPECT_TRUE(drafts->isLoaded()) << c.name;
     }
 }
+
+TEST_F(PendingActionsServiceTest, LateRefreshOfADisposedThreadChangesNothing)
+{
+    serve("GET", "/pending-actions", success(QJsonObject { { "items", QJsonArray { item("other") } } }), 200, 150);
+    QCoro::Task<void> refreshing = drafts->refresh();
+    drafts->dispose();
+    QSignalSpy changed(drafts.get(), &PendingActionsForThreadService::changed);
+    await(std::move(refreshing));
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_EQ(drafts->items().size(), 2);
+    EXPECT_EQ(drafts->items().first().id, QStringLiteral("d1"));
+}
