@@ -55,8 +55,8 @@ struct CodeHighlighter::Private
                 break;
         }
         if (path.isEmpty()) {
-            qCWarning(lcHighlight).noquote() << "Code shows uncoloured: no" << kPluginName << "in"
-                                             << folders.join(QStringLiteral(", "));
+            qCWarning(lcHighlight).noquote()
+                << "Code shows uncoloured: no" << kPluginName << "in" << folders.join(QStringLiteral(", "));
             return nullptr;
         }
         loader = std::make_unique<QPluginLoader>(path);
