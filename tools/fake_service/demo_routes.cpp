@@ -4,6 +4,7 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
+#include "routes/conversation_services_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/review_routes.h"
@@ -24,6 +25,7 @@ void installDemoRoutes(FakeService &service)
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
     installReviewRoutes(service);
+    installConversationServicesRoutes(service);
     installUpdateRoutes(service);
     installVoiceRoutes(service);
 }

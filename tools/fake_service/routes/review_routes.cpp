@@ -245,15 +245,6 @@ void installReviewRoutes(FakeService &service)
                 return message(QStringLiteral("No recipients"), 400);
             return decide(request.params.value(QStringLiteral("id")), QStringLiteral("APPROVED"));
         });
-    service.route(Host::Api, "POST", QStringLiteral("/pending-actions/:id/compose"), [&store](const Request &request) {
-        const std::optional<QJsonObject> r = store.record(request.params.value(QStringLiteral("id")));
-        if (!r)
-            return message(QStringLiteral("Not found"), 404);
-        const QString channel = request.json().toObject().value(QStringLiteral("channel")).toString();
-        return Response::json(success(QJsonObject { { QStringLiteral("payload"),
-            QJsonObject { { QStringLiteral("channel"), channel },
-                { QStringLiteral("body"), QStringLiteral("Hello from the team (%1).").arg(channel) } } } }));
-    });
     for (const auto &[path, next, key] :
         { std::tuple { "/pending-actions/bulk-approve", "APPROVED", "approvedActionIds" },
             std::tuple { "/pending-actions/bulk-reject", "REJECTED", "rejectedActionIds" } }) {
