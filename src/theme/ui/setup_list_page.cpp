@@ -25,12 +25,18 @@ class Bar : public QWidget
 public:
     Bar(int width, int height, qreal opacity, QWidget *parent)
         : QWidget(parent)
+        , m_width(width)
         , m_opacity(opacity)
     {
+        // A fixed bar gives way in a card narrower than itself.
         if (width > 0)
-            setFixedWidth(width);
+            setMaximumWidth(width);
         setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+
+    QSize sizeHint() const override { return { m_width > 0 ? m_width : 100, height() }; }
+    QSize minimumSizeHint() const override { return { 0, height() }; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -45,6 +51,7 @@ protected:
     }
 
 private:
+    int m_width;
     qreal m_opacity;
 };
 
@@ -95,7 +102,7 @@ SetupSkeletonCard::SetupSkeletonCard(bool first, QWidget *parent)
     auto *card = new ElegantCard(this);
     card->setPadding({ 16, 16, 16, 16 });
     card->setElevation(ElegantElevation::Standard);
-    card->contentLayout()->addWidget(new Bar(m_titleWidth, 16, 0.25, card));
+    card->contentLayout()->addWidget(new Bar(m_titleWidth, 16, 0.25, card), 0, Qt::AlignLeft);
     card->contentLayout()->addSpacing(12);
     card->contentLayout()->addWidget(new Bar(0, 12, 0.15, card));
     outer->addWidget(card);
