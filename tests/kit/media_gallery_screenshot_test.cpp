@@ -2,8 +2,10 @@
 // viewer's image and video pages in light and dark, wide and compact, for a
 // person to look at: /tmp/shots/kit/.
 #include "kit_test_support.h"
+#include "platform/ui/embedded_web_view.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/camera/live_camera_tile.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/media/media_tile.h"
@@ -15,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +51,45 @@ public:
     QCoro::Task<QByteArray> fetch(QUrl) override { co_return QByteArray(); }
 };
 
+// Stands in for the web page: a dark "feed" with a lit floor.
+class PaintedFeed : public EmbeddedWebView
+{
+public:
+    explicit PaintedFeed(QWidget *parent)
+        : m_widget(new Feed(parent))
+    { }
+    ~PaintedFeed() override { delete m_widget; }
+    QWidget *widget() override { return m_widget; }
+    void load(const QUrl &url) override
+    {
+        // "ok" pages load, "down" ones fail, the rest keep loading.
+        if (url.path().contains(QLatin1String("ok")))
+            QTimer::singleShot(0, m_widget, [this] { onFinished(); });
+        else if (url.path().contains(QLatin1String("down")))
+            QTimer::singleShot(0, m_widget, [this] { onFailed(QStringLiteral("503")); });
+        else
+            m_widget->hide();
+    }
+
+private:
+    class Feed : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(0xFF202830));
+            p.setBrush(QColor(0xFF5A6B50));
+            p.setPen(Qt::NoPen);
+            p.drawRect(QRectF(width() * 0.1, height() * 0.55, width() * 0.8, height() * 0.3));
+        }
+    };
+    QWidget *m_widget;
+};
+
 void shoot(ThemeController &controller, bool dark, QSize size, const QString &name)
 {
     controller.apply(dark);
@@ -71,6 +113,18 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         assets.append({ i == 3 ? MediaAssetType::video : MediaAssetType::image,
             QStringLiteral("https://cdn.test/photo-%1.png").arg(i) });
     column->addWidget(new MediaCarousel(assets));
+    column->addSpacing(16);
+    auto *cameras = new QHBoxLayout;
+    for (const char *path : { "loading", "down", "ok" }) {
+        auto *tile = new LiveCameraTile({ .embedUrl = QStringLiteral("https://cam.test/%1").arg(QLatin1String(path)),
+            .title = QStringLiteral("Floor, zone 2 (%1)").arg(QLatin1String(path)),
+            .accentColor = QColor(0xFF3D4A94),
+            .onToggleExpanded = [] {} });
+        tile->setFixedSize(size.width() > 800 ? 360 : 176, size.width() > 800 ? 202 : 99);
+        cameras->addWidget(tile);
+    }
+    cameras->addStretch(1);
+    column->addLayout(cameras);
     column->addStretch(1);
     window.show();
     ModalHost::instance().setWindow(&window);
@@ -92,6 +146,7 @@ TEST(KitMediaGallery, WritesLightAndDarkWideAndCompact)
     KitMotion::setAnimationsEnabled(false);
     PaintedLoader loader;
     ImageLoader::install(&loader);
+    EmbeddedWebViews::setFactory([](QWidget *parent) { return std::make_unique<PaintedFeed>(parent); });
     ThemeProvider provider;
     ThemeController controller(&provider);
     for (const bool dark : { false, true }) {
@@ -101,6 +156,7 @@ TEST(KitMediaGallery, WritesLightAndDarkWideAndCompact)
     }
     controller.apply(false);
     ImageLoader::install(nullptr);
+    EmbeddedWebViews::setFactory({});
     KitMotion::setAnimationsEnabled(true);
 }
 
