@@ -146,11 +146,15 @@ QCoro::Task<std::optional<EntityPreview>> fetchSlowly(QString)
 void save(QWidget &page, int width, const QString &name)
 {
     page.setFixedWidth(width);
-    page.adjustSize();
-    page.resize(width, page.heightForWidth(width) > 0 ? page.heightForWidth(width) : page.sizeHint().height());
     page.show();
-    testsupport::spinFor(std::chrono::milliseconds(60));
-    page.adjustSize();
+    // Wrapped and elided labels settle their height only once laid out at the
+    // final width, so let the layout converge.
+    for (int i = 0; i < 4; ++i) {
+        testsupport::spinFor(std::chrono::milliseconds(30));
+        const int height = page.layout()->totalHeightForWidth(width);
+        page.setFixedHeight(height > 0 ? height : page.sizeHint().height());
+    }
+    testsupport::spinFor(std::chrono::milliseconds(30));
     QDir().mkpath("/tmp/shots/cards");
     const QString path = "/tmp/shots/cards/" + name + ".png";
     EXPECT_TRUE(page.grab().save(path)) << path.toStdString();

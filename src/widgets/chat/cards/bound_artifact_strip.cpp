@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -253,11 +254,26 @@ void detach(const QString &conversationId, const BoundArtifact &artifact)
 BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *parent)
     : QWidget(parent)
     , m_conversationId(std::move(conversationId))
-    , m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("boundArtifactStrip"));
+    // The row scrolls sideways when its chips are wider than the composer.
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    m_row = new QHBoxLayout(content);
     m_row->setContentsMargins(32, 4, 32, 0);
     m_row->setSpacing(8);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    m_scroll = scroll;
+    outer->addWidget(scroll);
     if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
         connect(panel, &ChatArtifactPanel::changed, this, &BoundArtifactChipStrip::rebuild);
     rebuild();
@@ -277,12 +293,13 @@ void BoundArtifactChipStrip::rebuild()
         setFixedHeight(0);
         return;
     }
-    setFixedHeight(38);
+    // Room under the chips for the sideways scroll bar.
+    setFixedHeight(4 + 34 + m_scroll->horizontalScrollBar()->sizeHint().height());
     for (qsizetype i = 0; i < qMin<qsizetype>(bound.size(), bound_artifacts::kMaxChips); ++i) {
         const BoundArtifact artifact = bound.at(i);
         const QString conversation = m_conversationId;
         auto *chip = new Chip([conversation, artifact] { bound_artifacts::open(conversation, artifact); },
-            AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, this);
+            AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, m_row->parentWidget());
         chip->setObjectName(QStringLiteral("boundChip"));
         chip->setFixedHeight(34);
         auto *row = new QHBoxLayout(chip);
@@ -294,8 +311,8 @@ void BoundArtifactChipStrip::rebuild()
             artifact.fileName, 13, 500, [] { return AppTheme::txtPrimary(); }, chip);
         name->setObjectName(QStringLiteral("boundChipName"));
         name->setElided(true);
-        name->setMaximumWidth(180);
-        name->setMinimumWidth(qMin(180, name->fontMetrics().horizontalAdvance(artifact.fileName) + 2));
+        // A chip keeps its width; the row scrolls instead of squeezing names.
+        name->setFixedWidth(qMin(180, name->sizeHint().width()));
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(name);
         row->addWidget(openPill([conversation, artifact] { bound_artifacts::open(conversation, artifact); }, chip));
@@ -355,7 +372,6 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
 {
     setObjectName(QStringLiteral("boundArtifactsSheet"));
     setMaximumSize(520, 560);
-    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 16, 16);
     column->setSpacing(6);
@@ -379,15 +395,28 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *listHost = new QWidget(scroll);
+    listHost->setAutoFillBackground(false);
     m_list = new QVBoxLayout(listHost);
     m_list->setContentsMargins(0, 8, 0, 0);
     m_list->setSpacing(4);
     scroll->setWidget(listHost);
+    // setWidget turns the background on again.
+    listHost->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
         connect(panel, &ChatArtifactPanel::changed, this, &BoundArtifactsSheet::rebuild);
     rebuild();
+}
+
+void BoundArtifactsSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppTheme::bdrLight(), 1));
+    p.setBrush(AppTheme::bgCard());
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
 QCoro::Task<void> BoundArtifactsSheet::show(QWidget *context, QString conversationId)

@@ -54,7 +54,8 @@ private:
     void rebuild();
 
     QString m_conversationId;
-    QHBoxLayout *m_row;
+    QHBoxLayout *m_row = nullptr;
+    class QScrollArea *m_scroll = nullptr;
 };
 
 // The sheet that lists every bound document with the same two actions.
@@ -72,6 +73,9 @@ public:
     // A row's "Open": dismiss, then open.
     void openRow(int index);
     void detachRow(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void rebuild();

@@ -46,8 +46,20 @@ void CardLabel::setElided(bool elided)
 {
     m_elided = elided;
     setWordWrap(!elided);
-    setSizePolicy(elided ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Preferred, elided ? QSizePolicy::Fixed : QSizePolicy::Preferred);
     relayoutText();
+}
+
+QSize CardLabel::sizeHint() const
+{
+    // An elided label asks for its whole text and accepts any less.
+    if (m_elided) {
+        const QMargins m = contentsMargins();
+        return { fontMetrics().horizontalAdvance(QString(m_fullText).replace(QLatin1Char('\n'), QLatin1Char(' ')))
+                + m.left() + m.right() + 1,
+            fontMetrics().height() + m.top() + m.bottom() };
+    }
+    return QLabel::sizeHint();
 }
 
 QSize CardLabel::minimumSizeHint() const
@@ -84,6 +96,9 @@ void CardLabel::applyStyle()
 
 void CardLabel::relayoutText()
 {
+    // Only plain text is cut; a label without limits shows its text as set.
+    if (textFormat() != Qt::PlainText || (!m_elided && m_maxLines <= 0))
+        return;
     const int available = width() > 0 ? width() : 10000;
     const QFontMetrics metrics(font());
     QString shown = m_fullText;

@@ -23,6 +23,7 @@ public:
     // Replaces the text (QLabel::setText would bypass the line limits).
     void setFullText(const QString &text);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

@@ -30,8 +30,10 @@ QColor brandColor(const QString &platform)
 {
     if (platform == QLatin1String("linkedin"))
         return QColor::fromRgba(0xFF0A66C2);
+    // X's brand is near-black: on the dark card it takes the primary text
+    // colour so the handle stays readable.
     if (platform == QLatin1String("twitter") || platform == QLatin1String("x"))
-        return QColor::fromRgba(0xFF0F1419);
+        return AppTheme::isDark() ? AppTheme::txtPrimary() : QColor::fromRgba(0xFF0F1419);
     if (platform == QLatin1String("youtube"))
         return QColor::fromRgba(0xFFCC0000);
     if (platform == QLatin1String("facebook"))
