@@ -108,6 +108,7 @@ TEST_F(LinkCardsTest, EntityCardsShareOneFetchAndFallBackToThePlainLink)
 {
     EntityPreviewSource::instance().setFetcher(LinkKind::Task, &fetchTask);
     std::vector<std::unique_ptr<EntityLinkCard>> cards;
+    cards.reserve(50);
     for (int i = 0; i < 50; ++i)
         cards.push_back(std::make_unique<EntityLinkCard>(LinkKind::Task, "t1", "/tasks/t1", "Task"));
     EntityLinkCard missing(LinkKind::Task, "missing", "/tasks/missing", "Gone");

@@ -296,7 +296,7 @@ void BoundArtifactChipStrip::rebuild()
     // Room under the chips for the sideways scroll bar.
     setFixedHeight(4 + 34 + m_scroll->horizontalScrollBar()->sizeHint().height());
     for (qsizetype i = 0; i < qMin<qsizetype>(bound.size(), bound_artifacts::kMaxChips); ++i) {
-        const BoundArtifact artifact = bound.at(i);
+        BoundArtifact artifact = bound.at(i); // the lambdas keep their own copy
         const QString conversation = m_conversationId;
         auto *chip = new Chip([conversation, artifact] { bound_artifacts::open(conversation, artifact); },
             AppTheme::isDark() ? Qt::white : Qt::black, 0.04, 0.08, true, m_row->parentWidget());
@@ -505,7 +505,7 @@ void BoundArtifactsSheet::openRow(int index)
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index < 0 || index >= bound.size())
         return;
-    const BoundArtifact artifact = bound.at(index);
+    BoundArtifact artifact = bound.at(index); // outlives the sheet row
     const QString conversation = m_conversationId;
     if (ModalOverlay *overlay = ModalOverlay::of(this))
         overlay->finish();

@@ -10,9 +10,9 @@ EntityPreviewSource &EntityPreviewSource::instance()
     return source;
 }
 
-void EntityPreviewSource::setFetcher(LinkKind kind, Fetcher fetcher)
+void EntityPreviewSource::setFetcher(LinkKind kind, const Fetcher &fetcher)
 {
-    m_fetchers.insert(kind, std::move(fetcher));
+    m_fetchers.insert(kind, fetcher);
 }
 
 bool EntityPreviewSource::canFetch(LinkKind kind) const

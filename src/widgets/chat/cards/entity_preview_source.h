@@ -29,7 +29,7 @@ public:
 
     static EntityPreviewSource &instance();
 
-    void setFetcher(LinkKind kind, Fetcher fetcher);
+    void setFetcher(LinkKind kind, const Fetcher &fetcher);
     bool canFetch(LinkKind kind) const;
     // Calls done once with the record, none (no record, or a failure, which
     // is logged), unless the receiver is gone by then.

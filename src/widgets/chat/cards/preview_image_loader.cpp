@@ -32,6 +32,27 @@ std::optional<QImage> decodeScaled(const QByteArray &bytes, QSize box, int maxSi
     return image;
 }
 
+constexpr const char *kTooLarge = "previewTooLarge";
+
+// A body past the cap is not read to its end: the reply is aborted and marked.
+void abortWhenLarger(QNetworkReply *reply, qint64 maxBytes)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    });
+}
+
+// Decoding runs off the user interface thread.
+QFuture<std::optional<QImage>> decodeInBackground(
+    const QByteArray &bytes, QSize box, const PreviewImageLoader::Limits &limits)
+{
+    return QtConcurrent::run(
+        [data = bytes, box, limits] { return decodeScaled(data, box, limits.maxSidePx, limits.allocationLimitMb); });
+}
+
 } // namespace
 
 PreviewImageLoader &PreviewImageLoader::instance()
@@ -77,9 +98,7 @@ QCoro::Task<std::optional<QImage>> PreviewImageLoader::load(QString url, QSize b
     const std::optional<QByteArray> bytes = co_await fetch(parsed);
     if (!self || !bytes)
         co_return std::nullopt;
-    const Limits limits = m_limits;
-    QFuture<std::optional<QImage>> decoding = QtConcurrent::run(
-        [data = *bytes, box, limits] { return decodeScaled(data, box, limits.maxSidePx, limits.allocationLimitMb); });
+    QFuture<std::optional<QImage>> decoding = decodeInBackground(*bytes, box, m_limits);
     const std::optional<QImage> image = co_await decoding;
     if (!self)
         co_return std::nullopt;
@@ -104,17 +123,10 @@ QCoro::Task<std::optional<QByteArray>> PreviewImageLoader::fetch(QUrl url)
     request.setTransferTimeout(m_limits.timeoutMs);
     QNetworkReply *reply = m_network->get(request);
     const qint64 maxBytes = m_limits.maxBytes;
-    bool tooLarge = false;
-    connect(
-        reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, &tooLarge](qint64 received, qint64 total) {
-            if (received > maxBytes || total > maxBytes) {
-                tooLarge = true;
-                reply->abort();
-            }
-        });
+    abortWhenLarger(reply, maxBytes);
     co_await reply;
     reply->deleteLater();
-    if (tooLarge) {
+    if (reply->property(kTooLarge).toBool()) {
         qDebug().noquote() << "[PreviewImageLoader] too large, dropped" << url.toString();
         co_return std::nullopt;
     }

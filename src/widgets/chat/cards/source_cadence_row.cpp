@@ -109,14 +109,15 @@ void SourceCadenceRow::showPicker()
 {
     if (m_state->saving)
         return;
-    QList<ElegantPopupItem<int>> items;
-    for (int minutes : strategy_text::kCadenceOptions) {
-        ElegantPopupItem<int> item;
-        item.value = minutes;
-        item.label = strategy_text::cadenceLabel(minutes);
-        item.icon = card_glyphs::kClock;
-        item.selected = minutes == m_state->minutes;
-        items.append(item);
+    QList<ElegantPopupRow> rows;
+    for (int i = 0; i < strategy_text::kCadenceOptions.size(); ++i) {
+        const int minutes = strategy_text::kCadenceOptions.at(i);
+        ElegantPopupRow row;
+        row.label = strategy_text::cadenceLabel(minutes);
+        row.icon = card_glyphs::kClock;
+        row.selected = minutes == m_state->minutes;
+        row.group = i;
+        rows.append(row);
     }
     ElegantPopupOptions options;
     options.align = PopupAlign::end;
@@ -124,11 +125,11 @@ void SourceCadenceRow::showPicker()
         = new CardLabel(QStringLiteral("How often I check"), 13, 600, [] { return AppTheme::txtSecondary(); });
     options.header->setContentsMargins(12, 8, 12, 4);
     QPointer<SourceCadenceRow> self(this);
-    showElegantPopup<int>(
-        m_control, items,
-        [self](const int &minutes) {
-            if (self)
-                self->pickCadence(minutes);
+    showElegantPopupRows(
+        m_control, rows,
+        [self](int index) {
+            if (self && index >= 0 && index < strategy_text::kCadenceOptions.size())
+                self->pickCadence(strategy_text::kCadenceOptions.at(index));
         },
         options);
 }

@@ -18,6 +18,20 @@
 
 namespace {
 constexpr const char *kLogPrefix = "[StrategyDraftCardMessage]";
+
+// The note field of the refine dialog. The dialog owns the field and may
+// delete it as it closes, so the text is kept as it is typed.
+ElegantTextField *noteField(const std::shared_ptr<QString> &typed)
+{
+    ElegantTextFieldOptions options;
+    options.hint = QStringLiteral("e.g. drop the LinkedIn watch, add a daily news roll-up");
+    options.minLines = 3;
+    options.maxLines = 6;
+    options.autofocus = true;
+    auto *field = new ElegantTextField(options);
+    QObject::connect(field, &ElegantTextField::textChanged, field, [typed](const QString &text) { *typed = text; });
+    return field;
+}
 } // namespace
 
 StrategyDraftCardMessage::StrategyDraftCardMessage(
@@ -145,17 +159,8 @@ QCoro::Task<void> StrategyDraftCardMessage::handleRefine()
 
 QCoro::Task<std::optional<QString>> StrategyDraftCardMessage::promptForRefinementNote(QWidget *context)
 {
-    ElegantTextFieldOptions options;
-    options.hint = QStringLiteral("e.g. drop the LinkedIn watch, add a daily news roll-up");
-    options.minLines = 3;
-    options.maxLines = 6;
-    options.autofocus = true;
-    options.inputHints = Qt::ImhNone;
-    auto *field = new ElegantTextField(options);
-    // The dialog owns the field and may delete it as it closes; the text is
-    // kept as it is typed.
     auto typed = std::make_shared<QString>();
-    QObject::connect(field, &ElegantTextField::textChanged, field, [typed](const QString &text) { *typed = text; });
+    ElegantTextField *field = noteField(typed);
     ElegantConfirmOptions dialog;
     dialog.title = QStringLiteral("What should I change?");
     dialog.confirmLabel = QStringLiteral("Send");

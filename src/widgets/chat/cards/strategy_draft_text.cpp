@@ -152,7 +152,7 @@ QString objectPhrase(bool hasAccounts, bool hasTopics)
 
 QString summary(const QString &text)
 {
-    const QString t = text.trimmed();
+    QString t = text.trimmed();
     if (t.isEmpty())
         return t;
     qsizetype i = t.indexOf(QLatin1String(". "));
