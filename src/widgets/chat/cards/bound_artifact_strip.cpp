@@ -505,7 +505,7 @@ void BoundArtifactsSheet::openRow(int index)
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index < 0 || index >= bound.size())
         return;
-    BoundArtifact artifact = bound.at(index); // outlives the sheet row
+    const BoundArtifact &artifact = bound.at(index);
     const QString conversation = m_conversationId;
     if (ModalOverlay *overlay = ModalOverlay::of(this))
         overlay->finish();
