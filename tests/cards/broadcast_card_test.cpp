@@ -5,6 +5,9 @@
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/chat/message_row_state_store.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -198,4 +201,39 @@ TEST_F(CardsTest, BroadcastSendAndHoldGoOutWithTheSagaId)
         EXPECT_FALSE(held("m-7").isPendingInterrupt());
         EXPECT_EQ(held("m-7").metadata.value_or(QJsonObject())["interruptStatus"].toString(), "RESOLVED");
     }
+}
+
+// The registered kind inside the card frame: one clean post is sent from the
+// card (once, however often it is clicked); a larger campaign shows only
+// its body.
+TEST_F(CardsTest, BroadcastKindInTheFrameSendsOnce)
+{
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    ASSERT_TRUE(PayloadKindRegistry::instance().lookup(ChatPayloadKind::broadcastBatchApprovalV1));
+    openConversation(
+        QJsonArray { interruptJson("m-7", QStringLiteral("i-7"), "broadcast-batch-approval-v1", batch(1, 0, true)),
+            interruptJson("m-8", QStringLiteral("i-8"), "broadcast-batch-approval-v1", batch(3, 0, false)) });
+    fake::Response slow = fake::Response::sse({ { "data: [DONE]\n" } });
+    slow.delayMs = 50;
+    serveTurn(slow);
+    auto state = std::make_shared<HitlCardState>();
+    HITLInterruptCard single(held("m-7"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), state);
+    HITLInterruptCard many(
+        held("m-8"), ChatPayloadKind::broadcastBatchApprovalV1, chat.get(), std::make_shared<HitlCardState>());
+    EXPECT_TRUE(named<QWidget>(&single, "broadcastPreview"));
+    EXPECT_FALSE(named<QWidget>(&many, "hitlApprove")->isVisibleTo(&many));
+    EXPECT_TRUE(named<QWidget>(&single, "hitlApprove")->isVisibleTo(&single));
+    EXPECT_TRUE(named<QWidget>(&many, "broadcastReview"));
+
+    auto first = single.handleApprove();
+    EXPECT_FALSE(testsupport::await(single.handleApprove()));
+    EXPECT_TRUE(testsupport::await(std::move(first)));
+    ASSERT_TRUE(waitIdle());
+    const QList<fake::Request> requests = service->requests(fake::Host::Ai, "/conversation/respond");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests.first().body.contains(
+        R"({"kind":"release-broadcast-v1","proposalId":"i-7","sagaId":"s-9","scope":"remainder"})"));
+    EXPECT_EQ(held("m-7").metadata.value_or(QJsonObject())["resolution"].toString(), "approved");
+    PayloadKindRegistry::instance().resetForTesting();
 }

@@ -6,8 +6,8 @@
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/chat_artifact_panel.h"
-#include "widgets/chat/cards/interrupt_ids.h"
 #include "widgets/chat/cards/media_chip.h"
+#include "widgets/chat/payload_kind_registry.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -180,13 +180,13 @@ StateChip stateChip(const QString &reviewState)
 std::shared_ptr<const ChatResumeEvent> composeConfirmEvent(const Message &message)
 {
     return std::make_shared<ReleaseBroadcastEventV1>(
-        interrupt_ids::proposalIdFor(message), extractSagaId(message).value_or(QString()));
+        hitlProposalId(message), extractSagaId(message).value_or(QString()));
 }
 
 std::shared_ptr<const ChatResumeEvent> composeCancelEvent(const Message &message)
 {
     return std::make_shared<CancelBroadcastEventV1>(
-        interrupt_ids::proposalIdFor(message), extractSagaId(message).value_or(QString()));
+        hitlProposalId(message), extractSagaId(message).value_or(QString()));
 }
 
 QWidget *renderBody(const Message &message, QWidget *parent)
@@ -195,7 +195,7 @@ QWidget *renderBody(const Message &message, QWidget *parent)
     if (!payload)
         return cardFallbackSentence(QString::fromUtf8(kUnreadableSentence), parent);
     return new BroadcastBatchApprovalCardBody(
-        std::move(*payload), message.conversationId, interrupt_ids::proposalIdFor(message), parent);
+        std::move(*payload), message.conversationId, hitlProposalId(message), parent);
 }
 
 } // namespace broadcast_card

@@ -16,3 +16,12 @@ QString CardStateStore::payloadRevision(const QJsonValue &payload)
         bytes = QJsonDocument(QJsonArray { payload }).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(16));
 }
+
+CardStateStore *CardStateStore::attachedTo(QObject *owner)
+{
+    if (!owner)
+        return nullptr;
+    if (auto *store = owner->findChild<CardStateStore *>(QString(), Qt::FindDirectChildrenOnly))
+        return store;
+    return new CardStateStore(owner);
+}

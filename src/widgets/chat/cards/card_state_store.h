@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <typeindex>
@@ -12,9 +13,16 @@
 // must show, and send, what the user left. Keyed by interrupt id and payload
 // revision, so a new revision of the same interrupt starts clean. One store
 // per conversation view; dropping the store drops every card's state.
-class CardStateStore
+class CardStateStore : public QObject
 {
+    Q_OBJECT
 public:
+    using QObject::QObject;
+
+    // The store that lives as long as a view's own state object (created
+    // with it on first use), so the cards of one view share it.
+    static CardStateStore *attachedTo(QObject *owner);
+
     // A short digest of the payload as sent.
     static QString payloadRevision(const QJsonValue &payload);
 

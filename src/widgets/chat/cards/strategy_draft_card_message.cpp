@@ -9,9 +9,9 @@
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_state_store.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/interrupt_answer_guard.h"
-#include "widgets/chat/cards/interrupt_ids.h"
 #include "widgets/chat/cards/strategy_draft_ratification_card.h"
+#include "widgets/chat/interrupt_answer_guard.h"
+#include "widgets/chat/payload_kind_registry.h"
 
 #include <QDebug>
 #include <QVBoxLayout>
@@ -39,6 +39,7 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(
     : QWidget(parent)
     , m_message(std::move(message))
     , m_chat(chatService)
+    , m_builtFor(chatService ? chatService->conversationId() : std::nullopt)
     , m_refinePrompt(&StrategyDraftCardMessage::promptForRefinementNote)
 {
     setObjectName(QStringLiteral("strategyDraftCardMessage"));
@@ -47,7 +48,7 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(
 
     const QJsonValue payload
         = m_message.metadata ? m_message.metadata->value(QStringLiteral("payload")) : QJsonValue(QJsonValue::Undefined);
-    const QString interruptId = interrupt_ids::proposalIdFor(m_message);
+    const QString interruptId = hitlProposalId(m_message);
     m_state = store ? store->stateFor<State>(interruptId, CardStateStore::payloadRevision(payload))
                     : std::make_shared<State>();
 
@@ -103,6 +104,15 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(
     column->addWidget(m_child);
 }
 
+bool StrategyDraftCardMessage::mayAnswer() const
+{
+    if (const std::optional<QString> refusal = interruptAnswerRefusal(*m_chat, m_message, m_builtFor)) {
+        qDebug().noquote() << kLogPrefix << "not answering" << hitlProposalId(m_message) << "- it" << *refusal;
+        return false;
+    }
+    return true;
+}
+
 void StrategyDraftCardMessage::setBusy(bool busy)
 {
     m_state->busy = busy;
@@ -128,13 +138,13 @@ QCoro::Task<void> StrategyDraftCardMessage::handleFinalize(
 {
     if (m_state->busy || !m_chat)
         co_return;
-    if (!mayAnswerInterrupt(*m_chat, m_message, kLogPrefix))
+    if (!mayAnswer())
         co_return;
     QPointer<StrategyDraftCardMessage> self(this);
     const std::weak_ptr<State> state = m_state;
     QPointer<ChatService> chat = m_chat;
     setBusy(true);
-    const bool sent = co_await chat->finalizeStrategyDraft(interrupt_ids::proposalIdFor(m_message), name, narrative);
+    const bool sent = co_await chat->finalizeStrategyDraft(hitlProposalId(m_message), name, narrative);
     Q_UNUSED(sent)
     settle(state, self);
 }
@@ -148,11 +158,11 @@ QCoro::Task<void> StrategyDraftCardMessage::handleRefine()
     const std::optional<QString> note = co_await m_refinePrompt(this);
     if (!self || !note)
         co_return;
-    if (m_state->busy || !m_chat || !mayAnswerInterrupt(*m_chat, m_message, kLogPrefix))
+    if (m_state->busy || !m_chat || !mayAnswer())
         co_return;
     QPointer<ChatService> chat = m_chat;
     setBusy(true);
-    const bool sent = co_await chat->refineStrategyDraft(interrupt_ids::proposalIdFor(m_message), *note);
+    const bool sent = co_await chat->refineStrategyDraft(hitlProposalId(m_message), *note);
     Q_UNUSED(sent)
     settle(state, self);
 }

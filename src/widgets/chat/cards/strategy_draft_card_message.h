@@ -53,10 +53,13 @@ public:
 
 private:
     void setBusy(bool busy);
+    bool mayAnswer() const;
     static void settle(const std::weak_ptr<State> &state, const QPointer<StrategyDraftCardMessage> &self);
 
     Message m_message;
     QPointer<ChatService> m_chat;
+    // The conversation the card was built in: it answers into no other.
+    std::optional<QString> m_builtFor;
     std::shared_ptr<State> m_state;
     std::optional<QString> m_fallbackReason;
     QWidget *m_child = nullptr;
