@@ -26,6 +26,13 @@ Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
 
 namespace {
 
+// Messages dated at or after the boundary (a predicate made outside the
+// coroutine that uses it).
+std::function<bool(const Message &)> createdFrom(const QDateTime &boundary)
+{
+    return [boundary](const Message &message) { return message.createdAt >= boundary; };
+}
+
 void log(const QString &line)
 {
     qDebug().noquote() << line;
@@ -1090,8 +1097,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
         if (index >= 0)
             m_transcript->removeRows(index, m_transcript->size() - index);
         else
-            m_transcript->removeIf(
-                [&](const Message &message) { return message.createdAt >= result.boundaryCreatedAt; });
+            m_transcript->removeIf(createdFrom(result.boundaryCreatedAt));
         notify();
     } catch (const TruncateFailedException &error) {
         if (!self || m_disposed)
