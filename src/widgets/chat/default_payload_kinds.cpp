@@ -1,5 +1,7 @@
 #include "widgets/chat/default_payload_kinds.h"
 
+#include "widgets/chat/cards/card_families.h"
+
 namespace {
 
 bool registered = false;
@@ -9,9 +11,8 @@ bool registered = false;
 // defaultPayloadKindOrder().
 void collectFamilies(PayloadKindSet &set)
 {
-    Q_UNUSED(set);
-
     // Prerequisite and broadcast cards.
+    addChatCardFamilies(set);
 
     // Proposal cards.
 }
