@@ -1,5 +1,7 @@
 #include "widgets/chat/default_payload_kinds.h"
 
+#include "widgets/proposals/proposal_payload_kinds.h"
+
 namespace {
 
 bool registered = false;
@@ -14,6 +16,7 @@ void collectFamilies(PayloadKindSet &set)
     // Prerequisite and broadcast cards.
 
     // Proposal cards.
+    addProposalPayloadKinds(set);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
+#include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -237,6 +238,22 @@ QCoro::Task<void> ConnectionPrerequisiteCard::openConnectFlow()
     if (m_connecting || m_connected || !m_readable)
         co_return;
     QPointer<ConnectionPrerequisiteCard> self(this);
+    // Inside the interrupt frame the frame's "Connect now" is the one flow,
+    // with the one in-flight guard: this button runs it rather than a second
+    // sign-in of its own. On success the frame answers the interrupt.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *frame = qobject_cast<HITLInterruptCard *>(up)) {
+            m_connecting = true;
+            refresh();
+            QCoro::Task<void> connecting = frame->handleConnectNow();
+            co_await std::move(connecting);
+            if (!self)
+                co_return;
+            m_connecting = false;
+            refresh();
+            co_return;
+        }
+    }
     if (std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(m_provider)) {
         // Set before the first suspension: a second press of either button
         // finds the flag and starts nothing.
