@@ -13,6 +13,9 @@
 #include "widgets/proposals/proposal_approval_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 #include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/strategy_proposal_card.h"
+#include "widgets/strategist_substrate/question_card_primitive.h"
+#include "widgets/strategist_substrate/strategy_ratification_primitive.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -115,6 +118,42 @@ QList<QWidget *> otherCards()
     return cards;
 }
 
+QList<QWidget *> strategistCards()
+{
+    QList<QWidget *> cards;
+    const Strategy strategy = Strategy::fromJson(QJsonObject { { "name", "Grow weekday footfall" },
+        { "narrative", "Promote weekday offers to nearby followers and answer every review within a day." },
+        { "goalIds", QJsonArray { "g1" } }, { "playbookIds", QJsonArray { "p1", "p2", "p3" } },
+        { "expectedTimeToFirstSignalMin", 90 }, { "expectedTimeToOutcomeMin", 2160 },
+        { "reviewCronSchedule", "0 8 * * 1" } });
+    cards << new StrategyProposalCard(
+        strategy, {}, [] {}, true);
+    cards << new StrategyProposalCard(Strategy {}, {}, {}, false);
+    QuestionCardDisplay question;
+    question.question = "Which category fits \"Grow weekday footfall\"?";
+    question.options = { "Growth", "Retention", "Operations", "Brand" };
+    question.recommendedIndex = 0;
+    question.progressLabel = QStringLiteral("REVIEW 2 OF 5");
+    question.summary = "I tagged this as Growth.";
+    question.reasoning = "It names more visits, which is a growth measure.";
+    question.sourceLabel = "Step 6 category inference";
+    auto *questionCard = new QuestionCardPrimitive(question);
+    questionCard->select(2);
+    questionCard->toggleReasoning();
+    cards << questionCard;
+    OnboardingStrategyProposalFields fields;
+    fields.name = "Grow weekday footfall";
+    fields.narrative = "Weekday offers to nearby followers.";
+    fields.aggregationWindowMinutes = 120;
+    fields.subjectNames = QStringList { "Acme Café", "weekday offers" };
+    fields.routineDescriptions = QStringList { "Post an offer every weekday morning", "Reply to new reviews" };
+    fields.overlapAdvisory = QStringLiteral("This overlaps your brand-voice playbook.");
+    fields.onAccept = [] {};
+    fields.onRefine = [] {};
+    cards << new StrategyRatificationPrimitive(onboardingProposalToRatification(fields));
+    return cards;
+}
+
 QWidget *page(const QList<QWidget *> &cards, int columns, QWidget *parent)
 {
     auto *page = new QWidget(parent);
@@ -172,6 +211,8 @@ TEST(ProposalGallery, WritesEveryCardInItsStates)
         shoot(controller, dark, 1520, 2, "goal_states_wide_" + theme, goalStates);
         shoot(controller, dark, 1000, 2, "cards_compact_" + theme, otherCards);
         shoot(controller, dark, 1520, 2, "cards_wide_" + theme, otherCards);
+        shoot(controller, dark, 1000, 2, "strategist_compact_" + theme, strategistCards);
+        shoot(controller, dark, 1520, 2, "strategist_wide_" + theme, strategistCards);
     }
     controller.apply(false);
     KitMotion::setAnimationsEnabled(true);

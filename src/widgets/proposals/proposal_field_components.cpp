@@ -170,7 +170,7 @@ ProposalTextField::ProposalTextField(const QString &text, const TextFieldOptions
         m_plain->setTabChangesFocus(true);
         m_plain->installEventFilter(this);
         const QFontMetrics metrics(m_plain->font());
-        const int height = metrics.lineSpacing() * options.lines + 2 * int(m_plain->document()->documentMargin()) + 2;
+        const int height = metrics.lineSpacing() * options.lines + 2 * int(m_plain->document()->documentMargin()) + 10;
         m_plain->setFixedHeight(height);
         connect(m_plain, &QPlainTextEdit::textChanged, this, &ProposalTextField::textEdited);
         layout->addWidget(m_plain);

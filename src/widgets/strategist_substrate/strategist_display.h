@@ -56,6 +56,8 @@ struct StrategyRatificationDisplay
     QString rationale;
     QString primaryLabel = QStringLiteral("Lock it in");
     QString secondaryLabel = QStringLiteral("Tweak something");
+    // True while the caller acts on "Lock it in": both answers are inert.
+    bool busy = false;
     std::function<void()> onPrimary;
     std::function<void()> onSecondary;
 };
