@@ -5,6 +5,7 @@
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/proposal_approval_card.h"
 #include "widgets/proposals/proposal_field_components.h"
@@ -99,6 +100,21 @@ QList<CardCase> cardCases()
             "confirm-proposal-v1", "cancel-proposal-v1",
             QJsonArray { QJsonObject { { "name", "Brand mentions" }, { "provider", "twitter" }, { "kind", "poll" },
                 { "source", "quillmoth" }, { "cadenceMinutes", 360 }, { "tags", QJsonArray { "brand" } } } } },
+        { "presentation",
+            [] {
+                const QJsonObject deck { { "title", "Launch" }, { "theme", "light" },
+                    { "slides", QJsonArray { QJsonObject { { "heading", "Intro" } } } } };
+                return built(new PresentationProposalCard(*PresentationProposalSpecV1::fromJson(deck)));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<PresentationProposalCard *>(w);
+                card->chooseTheme(PresentationTheme::dark);
+                card->toggleWatermark();
+                card->chooseAspectRatio(PresentationAspectRatio::square);
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray { QJsonObject { { "title", "Launch" }, { "slides", QJsonArray {} }, { "theme", "dark" },
+                { "watermark", false }, { "aspectRatio", "1:1" } } } },
         { "connection prerequisite",
             [] {
                 return built(new ConnectionPrerequisiteCard(

@@ -9,6 +9,7 @@
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
 #include "widgets/proposals/multi_item_hitl_card.h"
+#include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/proposal_approval_card.h"
 #include "widgets/proposals/proposal_field_components.h"
@@ -98,6 +99,14 @@ QList<QWidget *> otherCards()
     auto *polledCard = new InputStreamProposalCard(*InputStreamProposal::fromJson(polled));
     polledCard->setEditing(true);
     cards << new ProposalApprovalCard(polledCard, polledCard, nullptr, "i-7");
+
+    const QJsonObject deck { { "title", "Autumn launch" }, { "placementPreset", "story-reel" }, { "watermark", false },
+        { "slides",
+            QJsonArray { QJsonObject { { "heading", "Why now" }, { "bullets", QJsonArray { "Footfall is up 12%" } } },
+                QJsonObject { { "heading", "The offer" }, { "subheading", "Two for one on weekdays" } },
+                QJsonObject {} } } };
+    auto *deckCard = new PresentationProposalCard(*PresentationProposalSpecV1::fromJson(deck));
+    cards << new ProposalApprovalCard(deckCard, deckCard, nullptr, "i-9");
 
     auto *connection = new ConnectionPrerequisiteCard(
         QJsonObject { { "provider", "linkedin" }, { "reason", "I read your page's comments to spot leads." } });

@@ -8,6 +8,7 @@
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/routine_proposal_card.h"
 
@@ -191,6 +192,18 @@ void addProposalPayloadKinds(PayloadKindSet &set)
         return stackOf<RoutineProposalCard>(payload,
             QStringLiteral("I drafted a check-in but couldn't load its details here. Please try again."),
             [](const QJsonObject &entry) { return RoutineProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::presentationProposalV1, [](const QJsonValue &payload) {
+        // The first entry of a list is the deck.
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<PresentationProposalCard>(first,
+            QStringLiteral("I drafted a deck but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) -> std::optional<PresentationProposalSpecV1> {
+                const std::optional<PresentationProposalPayloadV1> read
+                    = PresentationProposalPayloadV1::fromJson(entry);
+                return read ? std::optional<PresentationProposalSpecV1>(read->spec) : std::nullopt;
+            });
     });
     add(ChatPayloadKind::connectionPrerequisiteV1,
         [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
