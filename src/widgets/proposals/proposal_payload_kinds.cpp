@@ -11,6 +11,7 @@
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/story_project_proposal_card.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -204,6 +205,13 @@ void addProposalPayloadKinds(PayloadKindSet &set)
                     = PresentationProposalPayloadV1::fromJson(entry);
                 return read ? std::optional<PresentationProposalSpecV1>(read->spec) : std::nullopt;
             });
+    });
+    add(ChatPayloadKind::storyProjectProposalV1, [](const QJsonValue &payload) {
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<StoryProjectProposalCard>(first,
+            QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return StoryProjectProposalPayloadV1::fromJson(entry); });
     });
     add(ChatPayloadKind::connectionPrerequisiteV1,
         [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
