@@ -1,6 +1,7 @@
 // Every card's approve, edit and decline over loopback: the resume event on
 // the wire is what the card showed after the user's edits.
 #include "chat/chat_fixture.h"
+#include "theme/ui/button.h"
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
@@ -10,6 +11,8 @@
 #include "widgets/proposals/proposal_approval_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 #include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/sequence_proposal_card.h"
+#include "widgets/proposals/story_project_proposal_card.h"
 
 #include <QJsonArray>
 
@@ -100,6 +103,46 @@ QList<CardCase> cardCases()
             "confirm-proposal-v1", "cancel-proposal-v1",
             QJsonArray { QJsonObject { { "name", "Brand mentions" }, { "provider", "twitter" }, { "kind", "poll" },
                 { "source", "quillmoth" }, { "cadenceMinutes", 360 }, { "tags", QJsonArray { "brand" } } } } },
+        { "sequence",
+            [] {
+                const QJsonObject sequence { { "proposalIndexId", "p" },
+                    { "spec",
+                        QJsonObject { { "name", "Follow-up" }, { "maxSteps", 3 },
+                            { "enrollContactIds", QJsonArray { "c1", 7 } },
+                            { "steps",
+                                QJsonArray { QJsonObject { { "order", 2 }, { "offsetDays", 3 }, { "channel", "email" },
+                                    { "brief", "Nudge" } } } } } } };
+                return built(new SequenceProposalCard(*SequenceProposalPayloadV1::fromJson(sequence)));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<SequenceProposalCard *>(w);
+                card->setEditing(true);
+                card->nameField()->setText(" After the demo ");
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray { QJsonObject { { "name", "After the demo" },
+                { "steps",
+                    QJsonArray {
+                        QJsonObject { { "order", 2 }, { "offsetDays", 3 }, { "offsetHours", 0 }, { "offsetMinutes", 0 },
+                            { "channel", "email" }, { "brief", "Nudge" }, { "cadenceLabel", "" } } } },
+                { "enrollContactIds", QJsonArray { "c1", "7" } }, { "stopOnReply", false }, { "maxSteps", 3 } } } },
+        { "story project",
+            [] {
+                const QJsonObject story { { "proposalId", "p-1" }, { "workKind", "comic" }, { "title", "Hens" },
+                    { "chapterPlan", QJsonArray { "Egg", "Chick", "Hen" } } };
+                return built(new StoryProjectProposalCard(*StoryProjectProposalPayloadV1::fromJson(story)));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<StoryProjectProposalCard *>(w);
+                card->setEditing(true);
+                card->removeButton(1)->press();
+                card->addChapter();
+                card->chapterField(2)->setText(" Omelette ");
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray { QJsonObject { { "proposalId", "p-1" }, { "workKind", "comic" }, { "title", "Hens" },
+                { "premise", "" }, { "characters", "" }, { "setting", "" }, { "visualStyle", "" },
+                { "chapterPlan", QJsonArray { "Egg", "Hen", "Omelette" } } } } },
         { "presentation",
             [] {
                 const QJsonObject deck { { "title", "Launch" }, { "theme", "light" },
@@ -197,6 +240,18 @@ TEST(ProposalCardsInput, ProjectAndRoutineShowTheirFallbacks)
         { "spec", QJsonObject { { "name", "R" }, { "action", "A" }, { "clockCron", "x" }, { "cadenceLabel", "   " } } },
         { "proposalIndexId", "p" }
     };
+    const QList<std::pair<SequenceProposalStepV1, QString>> steps {
+        { { .order = 1, .offsetDays = 3 }, "Day 3" },
+        { { .order = 2, .offsetDays = 3, .cadenceLabel = "   " }, "Day 3" },
+        { { .order = 3, .offsetDays = 9, .cadenceLabel = " Next week " }, "Next week" },
+    };
+    for (const auto &[step, timing] : steps)
+        EXPECT_EQ(SequenceProposalCard::stepTiming(step), timing);
+    const QJsonObject bare { { "spec", QJsonObject { { "name", "Plan" } } }, { "proposalIndexId", "p" } };
+    SequenceProposalCard sequence(*SequenceProposalPayloadV1::fromJson(bare));
+    EXPECT_EQ(sequence.shell()->fieldKeys(), QStringList { "stopOnReply" });
+    EXPECT_EQ(SequenceProposalCard::replyText(false), "Keeps going even after they reply.");
+
     RoutineProposalCard routine(*RoutineProposalPayloadV1::fromJson(blankCadence));
     EXPECT_EQ(routine.shell()->fieldKeys(), QStringList { "action" });
     routine.setEditing(true);

@@ -11,6 +11,7 @@
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/sequence_proposal_card.h"
 #include "widgets/proposals/story_project_proposal_card.h"
 
 #include <QBoxLayout>
@@ -193,6 +194,11 @@ void addProposalPayloadKinds(PayloadKindSet &set)
         return stackOf<RoutineProposalCard>(payload,
             QStringLiteral("I drafted a check-in but couldn't load its details here. Please try again."),
             [](const QJsonObject &entry) { return RoutineProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::sequenceProposalV1, [](const QJsonValue &payload) {
+        return stackOf<SequenceProposalCard>(payload,
+            QStringLiteral("I drafted a follow-up plan but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return SequenceProposalPayloadV1::fromJson(entry); });
     });
     add(ChatPayloadKind::presentationProposalV1, [](const QJsonValue &payload) {
         // The first entry of a list is the deck.
