@@ -112,7 +112,7 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
             p.drawLine(
                 QPointF(centre.center().x(), centre.top() + 7), QPointF(centre.center().x(), centre.center().y() + 2));
             p.drawPoint(QPointF(centre.center().x(), centre.bottom() - 7));
-        } else if (picture.isNull()) {
+        } else if (!a.mimeType.startsWith(QLatin1String("image/")) || picture.isNull()) {
             p.setPen(AppTheme::txtSecondary());
             QFont font = AppTheme::textStyle(TextRole::LabelSmall).font();
             font.setBold(true);
@@ -120,7 +120,7 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
             const QString ext = a.extension().isEmpty() ? QStringLiteral("FILE") : a.extension().toUpper();
             p.drawText(tile, Qt::AlignCenter, p.fontMetrics().elidedText(ext, Qt::ElideRight, m_tile - 8));
         }
-        if (a.uploadStatus == UploadStatus::uploading) {
+        if (a.uploadStatus == UploadStatus::uploading && !picture.isNull()) {
             const QRectF ring = centre.adjusted(2, 2, -2, -2);
             p.setPen(QPen(AppTheme::withOpacity(AppTheme::primary(), 0.25), 3));
             p.drawEllipse(ring);

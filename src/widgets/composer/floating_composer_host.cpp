@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,6 +87,7 @@ FloatingComposerHost::FloatingComposerHost(Services services, QWidget *parent)
     , m_backdrop(new ComposerBackdrop(parent))
 {
     setObjectName(QStringLiteral("floatingComposerHost"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_composer = new Composer(m_field, m_staging, m_services.dictation, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 8);
@@ -169,6 +171,11 @@ bool FloatingComposerHost::event(QEvent *event)
     if (event->type() == QEvent::LayoutRequest && !m_area.isNull() && sizeHint().height() != height())
         place(m_area);
     return handled;
+}
+
+void FloatingComposerHost::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(event->rect(), AppTheme::bg());
 }
 
 void FloatingComposerHost::resizeEvent(QResizeEvent *event)

@@ -84,6 +84,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Opaque: a keystroke repaints the field and the column behind it, never
+    // the page under the composer.
+    void paintEvent(QPaintEvent *event) override;
     // A growing field asks for a new layout; the host then moves itself
     // (and its backdrop) and nothing else, so the page is never relaid out.
     bool event(QEvent *event) override;

@@ -108,6 +108,10 @@ InputBar::InputBar(Style style, ComposerField *field, AttachmentStagingControlle
     m_attach->setText(QStringLiteral("+"));
     m_attach->setAutoRaise(true);
     m_attach->setFixedSize(32, 32);
+    QFont plus = AppTheme::textStyle(TextRole::BodyLarge).font();
+    plus.setPixelSize(24);
+    plus.setWeight(QFont::Light);
+    m_attach->setFont(plus);
     m_attach->setCursor(Qt::PointingHandCursor);
     connect(m_attach, &QToolButton::clicked, this, [this] {
         if (m_props.onPickFromLibrary && m_style == Style::Desktop) {
@@ -191,6 +195,10 @@ void InputBar::setProps(InputBarProps props)
         m_field->setReadOnly(!m_props.enabled);
     }
     m_attach->setVisible(m_props.showAttachButton);
+    m_attach->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; border-radius: 16px; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(AppTheme::txtSecondary().name(QColor::HexArgb), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
     m_attach->setEnabled(m_props.enabled);
     m_attach->setToolTip(
         m_props.onPickFromLibrary ? QStringLiteral("Attach a document") : QStringLiteral("Upload a new file"));
