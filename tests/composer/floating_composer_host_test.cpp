@@ -57,7 +57,8 @@ TEST_F(ComposerTest, EnterWhileAReplyStreamsKeepsTheTextAndTheStagedFiles)
     session.attach(chat.get(), std::nullopt);
     type(QStringLiteral("first"));
     pressEnter();
-    ASSERT_TRUE(waitUntil([&] { return chat->isStreaming(); }));
+    // The turn is posted and its answer streams: only streaming is set.
+    ASSERT_TRUE(waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }));
 
     stageUploaded(QStringLiteral("brief.txt"));
     type(QStringLiteral("second"));
@@ -248,8 +249,10 @@ TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
 
 TEST_F(ComposerTest, AFailedAutonomousDraftAfterTheThreadWentDoesNotThrowOrChangeTheMode)
 {
+    // From "You": putting that mode back without the thread's binding is
+    // what the session refuses by throwing.
     session.declareCapabilities(whatsapp(QStringLiteral("+1")));
-    session.setMode(ComposerMode::YouPlusAiRefine);
+    ASSERT_EQ(session.mode(), ComposerMode::You);
     auto change = host->handleModeChange(ComposerMode::AiRegen);
     EXPECT_EQ(session.mode(), ComposerMode::AiRegen);
     EXPECT_EQ(host->aiStatus(), AiStatusRowState::Drafting);
