@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -134,6 +135,34 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
     state.counters["page_paints"] = pagePaints.paints;
 }
 BENCHMARK(BM_KeystrokeIntoLongDraftToPainted)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+// The same keystroke into a bare QPlainTextEdit of the same size and text:
+// the floor Qt's own layout and paint set on this machine.
+void BM_KeystrokeIntoBarePlainTextEdit(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(1280, 900);
+    auto *edit = new QPlainTextEdit(&window);
+    edit->setGeometry(280, 700, 720, 150);
+    QString draft;
+    while (draft.size() < 5000)
+        draft += QStringLiteral("Please remind the venue about the deposit and the seating plan. ");
+    draft.truncate(5000);
+    edit->setPlainText(draft);
+    window.show();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QCoreApplication::sendEvent(edit, &release);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_KeystrokeIntoBarePlainTextEdit)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // One second of the waveform at 60 frames a second, with a new level list
 // each frame: the time spent against one core's second.

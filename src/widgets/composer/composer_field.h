@@ -15,6 +15,7 @@ public:
     explicit ComposerField(QWidget *parent = nullptr);
 
     void setHeightRange(int minimum, int maximum);
+    void setSurfaceColor(const QColor &color);
     // Replaces the text with the caret at its end; equal text leaves the caret.
     void setTextKeepingCaret(const QString &text);
 

@@ -193,6 +193,7 @@ void InputBar::setProps(InputBarProps props)
         if (m_field->placeholderText() != m_props.hint)
             m_field->setPlaceholderText(m_props.hint);
         m_field->setReadOnly(!m_props.enabled);
+        m_field->setSurfaceColor(AppTheme::bgCard());
     }
     m_attach->setVisible(m_props.showAttachButton);
     m_attach->setStyleSheet(
