@@ -109,11 +109,13 @@ protected:
     {
         ChatTest::SetUp();
         FilePicker::install(&picker);
+        prepare();
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
         FloatingComposerHost::Services services;
         services.session = &session;
         services.threads = &threads;
+        services.dictation = dictation;
         services.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
             submitted.append(text + QLatin1Char('|') + QString::number(attachments ? attachments->size() : 0));
             return true;
@@ -126,6 +128,9 @@ protected:
         host->place(window->rect());
         serveUpload();
     }
+
+    // Runs before the host is built, with the stand-in service up.
+    virtual void prepare() { }
 
     void TearDown() override
     {
@@ -169,5 +174,6 @@ protected:
     ScriptedPicker picker;
     std::unique_ptr<QWidget> window;
     FloatingComposerHost *host = nullptr;
+    DictationEngine *dictation = nullptr;
     QStringList submitted;
 };

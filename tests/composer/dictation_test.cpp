@@ -19,7 +19,7 @@ QString speakToPcm(const QString &folder, const QString &words)
     if (QStandardPaths::findExecutable("espeak-ng").isEmpty() || QStandardPaths::findExecutable("sox").isEmpty())
         return {};
     const QString wav = folder + "/utterance.wav";
-    const QString raw = folder + "/utterance.raw";
+    QString raw = folder + "/utterance.raw";
     if (QProcess::execute("espeak-ng", { "-w", wav, words }) != 0)
         return {};
     if (QProcess::execute("sox", { wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", raw }) != 0)
@@ -31,12 +31,11 @@ QString speakToPcm(const QString &folder, const QString &words)
 class DictationTest : public ComposerTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
         pcm = speakToPcm(dir.path(), QStringLiteral("tomorrow at nine"));
         if (pcm.isEmpty())
             GTEST_SKIP() << "espeak-ng and sox are needed for the utterance";
-        ChatTest::SetUp();
         // The stand-in transcribes after a few frames and answers a stop
         // with the final words, then closes, as the real service does.
         service->webSocket(
@@ -59,32 +58,13 @@ protected:
         QString url = service->baseUrl(fake::Host::Ai);
         url.replace("http://", "ws://");
         engine = std::make_unique<LoopbackDictation>(pcm, QUrl(url + "/velmorin/ws/transcribe?token=t"));
-        buildHost();
+        dictation = engine.get();
     }
 
     void TearDown() override
     {
-        if (pcm.isEmpty())
-            return;
-        window.reset();
-        engine.reset();
         VoiceDictationController::setStopLimitForTesting(VoiceDictationController::kStopLimit);
         ComposerTest::TearDown();
-    }
-
-    void buildHost()
-    {
-        FilePicker::install(&picker);
-        window = std::make_unique<QWidget>();
-        window->resize(1280, 800);
-        FloatingComposerHost::Services services;
-        services.session = &session;
-        services.dictation = engine.get();
-        services.onSubmit = [](const QString &, const std::optional<QList<Attachment>> &) { return true; };
-        host = new FloatingComposerHost(std::move(services), window.get());
-        host->setPath(QStringLiteral("/dashboard"));
-        window->show();
-        host->place(window->rect());
     }
 
     void tapAction() { QTest::mouseClick(bar()->actionButton(), Qt::LeftButton); }

@@ -54,6 +54,33 @@ QString statusWord(UploadStatus status)
     return {};
 }
 
+bool isStaged(const AttachmentStagingController *staging, const QString &id)
+{
+    if (!staging)
+        return false;
+    const QList<Attachment> items = staging->attachments();
+    return std::any_of(items.begin(), items.end(), [&id](const Attachment &a) { return a.id == id; });
+}
+
+// Upload reports as staging updates, one per whole percentage. The staging
+// update ignores an id that was removed meanwhile, so a late report never
+// brings a removed tile back.
+struct UploadProgress
+{
+    QPointer<AttachmentStagingController> staging;
+    QString id;
+    Attachment ready;
+    std::shared_ptr<int> last;
+
+    void operator()(int percent) const
+    {
+        if (!staging || percent == *last)
+            return;
+        *last = percent;
+        staging->update(id, ready.copyWith({ .uploadProgress = percent, .uploadStatus = UploadStatus::uploading }));
+    }
+};
+
 QString mimeFor(const QString &path)
 {
     return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
@@ -396,25 +423,11 @@ QCoro::Task<void> InputBar::addLocalFile(QString path)
     if (!staging)
         co_return;
     const QString id = staged.id;
-    auto stillStaged = [staging, id] {
-        if (!staging)
-            return false;
-        const QList<Attachment> items = staging->attachments();
-        return std::any_of(items.begin(), items.end(), [&id](const Attachment &a) { return a.id == id; });
-    };
-    if (!stillStaged()) {
+    if (!isStaged(staging, id)) {
         releaseCompressedCopy(staged, ready);
         co_return;
     }
-    int lastPercent = -1;
-    // The staging update ignores an id that was removed meanwhile, so a
-    // late report never brings a removed tile back.
-    auto progress = [staging, id, ready, &lastPercent](int percent) {
-        if (!staging || percent == lastPercent)
-            return;
-        lastPercent = percent;
-        staging->update(id, ready.copyWith({ .uploadProgress = percent, .uploadStatus = UploadStatus::uploading }));
-    };
+    const UploadProgress progress { staging, id, ready, std::make_shared<int>(-1) };
     staging->update(id, ready.copyWith({ .uploadStatus = UploadStatus::uploading }));
     try {
         const Attachment uploaded = co_await FileUploadService::instance().uploadFile(ready, progress);
@@ -431,7 +444,7 @@ QCoro::Task<void> InputBar::addLocalFile(QString path)
         if (self && self->isVisible())
             showError(self, QStringLiteral("Failed to upload %1").arg(ready.fileName));
     }
-    if (!stillStaged())
+    if (!isStaged(staging, id))
         releaseCompressedCopy(staged, ready);
 }
 
