@@ -25,6 +25,11 @@ ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService
     });
 }
 
+ChatService *ChatServiceConversationDataSource::service() const
+{
+    return m_service.data();
+}
+
 QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
 {
     QList<ConversationMessage> rows;
@@ -71,6 +76,11 @@ MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QSt
         m_services.whatsApp = &WhatsAppMessagingService::instance();
     if (pendingActions)
         connect(pendingActions, &PendingActionsForThreadService::changed, this, &ConversationDataSource::changed);
+}
+
+PendingActionsForThreadService *MessagingThreadConversationDataSource::pendingActions() const
+{
+    return m_pendingActions.data();
 }
 
 bool MessagingThreadConversationDataSource::isOutgoing(

@@ -104,7 +104,7 @@ class ChatServiceConversationDataSource final : public ConversationDataSource
 public:
     explicit ChatServiceConversationDataSource(ChatService *service, QObject *parent = nullptr);
 
-    ChatService *service() const { return m_service; }
+    ChatService *service() const;
 
     QList<ConversationMessage> messages() const override;
     QList<HitlInterruptCell> hitlCells() const override { return {}; }
@@ -151,6 +151,7 @@ public:
     QCoro::Task<void> handleHitlAction(QString id, HitlAction action) override;
     void dispose() override;
 
+    PendingActionsForThreadService *pendingActions() const;
     bool userTakeover() const { return m_userTakeover; }
     void setUserTakeover(bool value);
     // The reply the user just sent, shown until a fetch replaces the list.
