@@ -187,6 +187,39 @@ TEST(ConversationViewThread, CellsTakeRowsAndTheFirstLoadRunsOnceAfterTheFrame)
     EXPECT_TRUE(testsupport::waitUntil([&] { return source.initialLoads == 1; }));
 }
 
+TEST(ConversationViewThread, APageOfOlderRowsOnTopLeavesTheRowsInViewStill)
+{
+    FakeSource source;
+    const auto rowAt = [](int i) {
+        return ConversationMessage { at(0).addSecs(qint64(i) * 60),
+            QStringLiteral("Message %1 ").arg(i).repeated(1 + (i * 7) % 13), {}, std::nullopt };
+    };
+    for (int i = 100; i < 300; ++i)
+        source.rows.append(rowAt(i));
+    TranscriptScrollController controller;
+    ConversationView view(&source, &controller, plainRows());
+    view.resize(600, 700);
+    view.show();
+    TranscriptListView *list = view.listView();
+    list->layoutNow();
+    list->jumpTo(list->maxPosition() / 2);
+    int row = 0;
+    while (list->rowViewportY(row) < 50)
+        ++row;
+    const qint64 before = list->rowViewportY(row);
+    const int builds = list->buildCount();
+    QPointer<QWidget> shown = list->rowWidget(row);
+    QList<ConversationMessage> older;
+    for (int i = 50; i < 100; ++i)
+        older.append(rowAt(i));
+    source.rows = older + source.rows;
+    emit source.changed();
+    list->layoutNow();
+    EXPECT_NEAR(list->rowViewportY(row + 50), before, 1);
+    EXPECT_EQ(list->rowWidget(row + 50), shown.data()) << "the rows already built are kept";
+    EXPECT_LE(list->buildCount() - builds, 20);
+}
+
 class ConversationViewChat : public ChatTest
 {
 protected:

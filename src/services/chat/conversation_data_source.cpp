@@ -30,6 +30,11 @@ ChatService *ChatServiceConversationDataSource::service() const
     return m_service.data();
 }
 
+const Transcript *ChatServiceConversationDataSource::transcript() const
+{
+    return m_service ? &m_service->transcript() : nullptr;
+}
+
 QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
 {
     QList<ConversationMessage> rows;

@@ -96,9 +96,11 @@ protected:
 
 int defaultMessageEstimate(const QString &text, bool isUser, int width)
 {
-    // About 8 px per character at 16 px; a line is 24 (user) or 25 px high.
+    // About 8 px per character at 16 px; a line is 24 (user) or 25 px high;
+    // a paragraph break about every 300 characters. Counting the real line
+    // breaks would read every character of every message at open.
     const int perLine = std::max(1, (width - 32) / 8);
-    const int lines = int(text.count(QLatin1Char('\n'))) + int(text.size()) / perLine + 1;
+    const int lines = int(text.size()) / perLine + int(text.size()) / 300 + 1;
     return lines * (isUser ? 24 : 25) + 32;
 }
 
@@ -249,10 +251,10 @@ public:
         if (builder.estimate)
             return builder.estimate(messageAt(entry.messageIndex), width);
         if (transcript) {
+            // Two plain fields: this runs for every row of a long transcript
+            // at open. A progress message (no row) is found when it is built.
             const Message &message = transcript->at(entry.messageIndex);
-            if (message.isProgress())
-                return 0;
-            return defaultMessageEstimate(message.content, message.role() == QLatin1String("user"), width);
+            return defaultMessageEstimate(message.content, message.direction == MessageDirection::OUTBOUND, width);
         }
         const ConversationMessage &message = messages[entry.messageIndex];
         return defaultMessageEstimate(message.text, message.metadata.value(QStringLiteral("outgoing")).toBool(), width);
@@ -368,11 +370,10 @@ ConversationView::ConversationView(
     for (QWidget *page : { m_loading, m_empty, m_error, static_cast<QWidget *>(m_list) })
         m_stack->addWidget(page);
 
-    if (chat())
-        m_rows->transcript = &chat()->transcript();
+    m_rows->transcript = source ? source->transcript() : nullptr;
     if (source) {
         connect(source, &ConversationDataSource::changed, this, &ConversationView::onChanged);
-        if (chat()) {
+        if (m_rows->transcript) {
             connect(source, &ConversationDataSource::rowsInserted, this,
                 [this](int first, int count) { m_list->rowsInserted(m_rows->leading() + first, count); });
             connect(source, &ConversationDataSource::rowsRemoved, this, [this](int first, int count) {
@@ -386,11 +387,15 @@ ConversationView::ConversationView(
                 m_rows->statusIndex = -1;
                 m_list->resetRows();
             });
+        } else {
+            // A source that names the revised row (a streamed or edited
+            // message) costs one row, not a pass over the whole list.
+            connect(source, &ConversationDataSource::rowRevised, this, &ConversationView::onRowRevised);
         }
     }
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ConversationView::onLifecycle);
 
-    if (!chat())
+    if (!m_rows->transcript)
         reloadEntries();
     syncFrameRows();
     m_list->setModel(m_rows.get());
@@ -454,10 +459,23 @@ void ConversationView::onChanged()
 {
     if (!m_source)
         return;
-    if (!chat())
+    if (!m_rows->transcript)
         reloadEntries();
     syncFrameRows();
     updateShown();
+}
+
+void ConversationView::onRowRevised(int messageIndex)
+{
+    Rows &rows = *m_rows;
+    rows.messages = m_source->messages();
+    if (rows.cells.isEmpty()) {
+        m_list->rowChanged(rows.leading() + messageIndex);
+        return;
+    }
+    for (int i = 0; i < rows.entries.size(); ++i)
+        if (rows.entries[i].messageIndex == messageIndex)
+            m_list->rowChanged(rows.leading() + i);
 }
 
 void ConversationView::reloadEntries()
@@ -465,34 +483,43 @@ void ConversationView::reloadEntries()
     Rows &rows = *m_rows;
     QList<ConversationMessage> messages = m_source ? m_source->messages() : QList<ConversationMessage>();
     QList<HitlInterruptCell> cells = m_source ? m_source->hitlCells() : QList<HitlInterruptCell>();
-    QList<QDateTime> messageTimes;
-    QList<QDateTime> cellTimes;
-    messageTimes.reserve(messages.size());
-    for (const ConversationMessage &message : messages)
-        messageTimes.append(message.createdAt);
-    for (const HitlInterruptCell &cell : cells)
-        cellTimes.append(cell.createdAt);
-    QList<TranscriptEntry> entries = mergeTranscriptEntries(messageTimes, cellTimes);
+    QList<TranscriptEntry> entries;
+    if (cells.isEmpty()) {
+        // No cells: the messages as they are, with nothing to compare.
+        entries.reserve(messages.size());
+        for (int i = 0; i < messages.size(); ++i)
+            entries.append(TranscriptEntry { i, -1 });
+    } else {
+        QList<QDateTime> messageTimes;
+        QList<QDateTime> cellTimes;
+        messageTimes.reserve(messages.size());
+        for (const ConversationMessage &message : messages)
+            messageTimes.append(message.createdAt);
+        for (const HitlInterruptCell &cell : cells)
+            cellTimes.append(cell.createdAt);
+        entries = mergeTranscriptEntries(messageTimes, cellTimes);
+    }
 
     // Keys from what a row shows, so a refetch of the same thread keeps them
-    // (and with them the scroll anchor).
+    // (and with them the scroll anchor). Rows that look the same are told
+    // apart by their count among their equals.
     QList<Key> keys;
-    QSet<Key> used;
+    QHash<Key, int> seen;
     keys.reserve(entries.size());
     for (const TranscriptEntry &entry : entries) {
         Key key = 0;
         if (entry.isMessage()) {
             const ConversationMessage &message = messages[entry.messageIndex];
-            key = (qHashMulti(0, message.createdAt.toMSecsSinceEpoch(), QStringView(message.text).left(64),
+            key = (qHashMulti(0, message.createdAt.toMSecsSinceEpoch(), QStringView(message.text).left(32),
                        message.text.size(), keyText(message))
                       & (kCellBit - 1))
                 | kThreadBit;
         } else {
             key = (qHash(cells[entry.cellIndex].id, 0) & (kCellBit - 1)) | kThreadBit | kCellBit;
         }
-        while (used.contains(key))
-            ++key;
-        used.insert(key);
+        int &count = seen[key];
+        if (count++ > 0)
+            key = ((key + Key(count - 1) * 0x9E3779B97F4A7C15ull) & (kCellBit - 1)) | (key & (kThreadBit | kCellBit));
         keys.append(key);
     }
 

@@ -99,6 +99,7 @@ private:
     void onLifecycle(AppLifecycleState state);
     void syncFrameRows();
     void reloadEntries();
+    void onRowRevised(int messageIndex);
     void updateShown();
     void answer(QString cellId, HitlAction action, QPointer<QWidget> card);
 

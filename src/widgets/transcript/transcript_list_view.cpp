@@ -118,15 +118,22 @@ void TranscriptListView::reloadKeys()
     }
     m_measured.fill(false, count);
     m_tree.assign(std::move(heights));
-    rebuildRowIndex();
 }
 
-void TranscriptListView::rebuildRowIndex()
+int TranscriptListView::rowOfKey(Key key, int hint) const
 {
-    m_rowOf.clear();
-    m_rowOf.reserve(m_keys.size());
-    for (int row = 0; row < m_keys.size(); ++row)
-        m_rowOf.insert(m_keys[row], row);
+    if (hint >= 0 && hint < m_keys.size() && m_keys[hint] == key)
+        return hint;
+    return int(m_keys.indexOf(key));
+}
+
+void TranscriptListView::shiftHints(int from, int delta)
+{
+    for (Realised &realised : m_realised)
+        if (realised.row >= from)
+            realised.row += delta;
+    if (m_anchorRow >= from)
+        m_anchorRow += delta;
 }
 
 void TranscriptListView::rowsInserted(int first, int count)
@@ -145,7 +152,7 @@ void TranscriptListView::rowsInserted(int first, int count)
     m_measured.insert(first, count, false);
     std::copy(keys.cbegin(), keys.cend(), m_keys.begin() + first);
     m_tree.insert(first, heights);
-    rebuildRowIndex();
+    shiftHints(first, count);
     scheduleLayout();
 }
 
@@ -162,9 +169,10 @@ void TranscriptListView::rowsRemoved(int first, int count)
     m_keys.remove(first, count);
     m_measured.remove(first, count);
     m_tree.remove(first, count);
-    rebuildRowIndex();
+    shiftHints(first + count, -count);
     if (anchorGone && !m_keys.isEmpty()) {
-        m_anchorKey = m_keys[std::min(first, int(m_keys.size()) - 1)];
+        m_anchorRow = std::min(first, int(m_keys.size()) - 1);
+        m_anchorKey = m_keys[m_anchorRow];
         m_anchorOffset = 0;
     }
     scheduleLayout();
@@ -195,7 +203,7 @@ void TranscriptListView::rowChanged(int row)
 
 void TranscriptListView::resetRows()
 {
-    const int anchorRow = m_rowOf.value(m_anchorKey, -1);
+    const int anchorRow = rowOfKey(m_anchorKey, m_anchorRow);
     const int fromEnd = anchorRow >= 0 ? int(m_keys.size()) - 1 - anchorRow : -1;
     for (const Realised &realised : std::as_const(m_realised))
         delete realised.widget.data();
@@ -207,8 +215,11 @@ void TranscriptListView::resetRows()
     reloadKeys();
     // A reload that gave the rows new keys keeps the same row counted from
     // the end (temporary rows are the newest).
-    if (!m_rowOf.contains(m_anchorKey) && fromEnd >= 0 && !m_keys.isEmpty())
-        m_anchorKey = m_keys[std::clamp(int(m_keys.size()) - 1 - fromEnd, 0, int(m_keys.size()) - 1)];
+    m_anchorRow = rowOfKey(m_anchorKey, -1);
+    if (m_anchorRow < 0 && fromEnd >= 0 && !m_keys.isEmpty()) {
+        m_anchorRow = std::clamp(int(m_keys.size()) - 1 - fromEnd, 0, int(m_keys.size()) - 1);
+        m_anchorKey = m_keys[m_anchorRow];
+    }
     scheduleLayout();
 }
 
@@ -223,7 +234,8 @@ qint64 TranscriptListView::position() const
     const qint64 max = maxPosition();
     if (m_stickToBottom)
         return max;
-    const int row = m_rowOf.value(m_anchorKey, -1);
+    const int row = rowOfKey(m_anchorKey, m_anchorRow);
+    m_anchorRow = row;
     const qint64 rowTop = row >= 0 ? m_tree.offsetOf(row) : 0;
     return std::clamp<qint64>(m_padding.top() + rowTop + m_anchorOffset, 0, max);
 }
@@ -253,6 +265,7 @@ void TranscriptListView::anchorAt(qint64 position)
     }
     const int row = y < 0 ? 0 : m_tree.rowAt(y);
     m_anchorKey = m_keys[row];
+    m_anchorRow = row;
     m_anchorOffset = y - m_tree.offsetOf(row);
 }
 
@@ -388,11 +401,13 @@ void TranscriptListView::realise(int row)
     const Key key = m_keys[row];
     auto found = m_realised.find(key);
     if (found != m_realised.end()) {
+        found->row = row;
         if (found->width != rowWidth())
             measure(row, *found);
         return;
     }
     Realised realised;
+    realised.row = row;
     if (auto spare = m_spare.find(key); spare != m_spare.end()) {
         realised.widget = *spare;
         m_spare.erase(spare);
@@ -511,7 +526,7 @@ void TranscriptListView::layoutNow()
     const qint64 keepTo = top + 3 * viewport;
     QList<Key> far;
     for (auto it = m_realised.cbegin(); it != m_realised.cend(); ++it) {
-        const int row = m_rowOf.value(it.key(), -1);
+        const int row = rowOfKey(it.key(), it->row);
         if (row < 0) {
             far.append(it.key());
             continue;
@@ -546,7 +561,7 @@ void TranscriptListView::placeRealised(qint64 position)
         QWidget *widget = it->widget;
         if (!widget)
             continue;
-        const int row = m_rowOf.value(it.key(), -1);
+        const int row = rowOfKey(it.key(), it->row);
         if (row < 0)
             continue;
         const qint64 y = m_padding.top() + m_tree.offsetOf(row) - position;

@@ -93,13 +93,17 @@ private:
     {
         QPointer<QWidget> widget;
         int width = -1; // the width it was measured at
+        int row = -1; // where it was last seen (a hint: keys are the truth)
     };
 
     int rowWidth() const;
     int rowX() const;
     int estimateFor(int row) const;
     void reloadKeys();
-    void rebuildRowIndex();
+    // The row of a key: the hint when it still holds, else a search (rare:
+    // hints follow inserts and removals).
+    int rowOfKey(Key key, int hint) const;
+    void shiftHints(int from, int delta);
     void scheduleLayout();
     void setPositionInternal(qint64 position, bool fromUser);
     void anchorAt(qint64 position);
@@ -121,7 +125,6 @@ private:
     std::optional<int> m_maxContentWidth;
 
     QList<Key> m_keys;
-    QHash<Key, int> m_rowOf;
     QList<bool> m_measured;
     RowHeightTree m_tree;
     QHash<Key, Realised> m_realised;
@@ -130,6 +133,7 @@ private:
     QHash<Key, QPointer<QWidget>> m_spare;
 
     Key m_anchorKey = 0;
+    mutable int m_anchorRow = -1;
     qint64 m_anchorOffset = 0;
     bool m_stickToBottom = true;
     int m_lastWidth = -1;
@@ -150,7 +154,7 @@ private:
     QEasingCurve m_animationCurve;
 
     QElapsedTimer m_frameClock;
-    qint64 m_buildBudgetNs = 8000000;
+    qint64 m_buildBudgetNs = 4000000;
     int m_buildCount = 0;
     int m_placeholdersPainted = 0;
 };
