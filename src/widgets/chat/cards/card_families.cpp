@@ -2,6 +2,7 @@
 
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/link_cards.h"
+#include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -37,6 +38,7 @@ void addChatCardFamilies(PayloadKindSet &set)
 {
     set.add(ChatPayloadKind::broadcastBatchApprovalV1, &renderBroadcastBody, &composeBroadcastConfirm,
         &composeBroadcastCancel);
+    prerequisite_kinds::addTo(set);
     ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
     LinkCardRouter::install();
 }
