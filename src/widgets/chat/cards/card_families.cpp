@@ -1,6 +1,7 @@
 #include "widgets/chat/cards/card_families.h"
 
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
+#include "widgets/chat/cards/content_card_row.h"
 #include "widgets/chat/cards/link_cards.h"
 #include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
@@ -32,6 +33,11 @@ std::unique_ptr<MessageRow> strategyDraftRow(const Message &message, const Messa
     return std::make_unique<StrategyDraftRow>(message, environment);
 }
 
+std::unique_ptr<MessageRow> contentCardRow(const Message &message, const MessageRowEnvironment &environment)
+{
+    return std::make_unique<ContentCardRow>(message, environment);
+}
+
 } // namespace
 
 void addChatCardFamilies(PayloadKindSet &set)
@@ -40,5 +46,6 @@ void addChatCardFamilies(PayloadKindSet &set)
         &composeBroadcastCancel);
     prerequisite_kinds::addTo(set);
     ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
+    ChatRowFactories::instance().contentCard = &contentCardRow;
     LinkCardRouter::install();
 }
