@@ -1,6 +1,7 @@
 #include "widgets/chat/default_payload_kinds.h"
 
 #include "widgets/chat/cards/card_families.h"
+#include "widgets/proposals/proposal_payload_kinds.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ void collectFamilies(PayloadKindSet &set)
     addChatCardFamilies(set);
 
     // Proposal cards.
+    addProposalPayloadKinds(set);
 }
 
 } // namespace
