@@ -61,7 +61,7 @@ TEST_F(PrerequisiteTest, AnswersCarryTheCardsEditsOrNone)
         const char *event;
     };
     const Case cases[] = {
-        { "confirm with the edit", "connection-prerequisite-v1", ChatPayloadKind::connectionPrerequisiteV1,
+        { "confirm with the edit", "source-adapter-prerequisite-v1", ChatPayloadKind::sourceAdapterPrerequisiteV1,
             QJsonObject { { "provider", " LinkedIn " } }, true, "  Reddit ",
             R"({"kind":"confirm-prerequisite-v1","proposalId":"i-1","editedPayload":{"provider":"Reddit"}})" },
         { "list payload", "subject-create-prerequisite-v1", ChatPayloadKind::subjectCreatePrerequisiteV1,

@@ -101,9 +101,9 @@ void addTo(PayloadKindSet &set)
 {
     if (!g_factory)
         return;
+    // The connection prerequisite comes with the proposal cards' family,
+    // whose card runs the connect flow itself.
     using K = ChatPayloadKind;
-    set.add(K::connectionPrerequisiteV1, &render<K::connectionPrerequisiteV1>, &confirm<K::connectionPrerequisiteV1>,
-        &cancel);
     set.add(K::sourceAdapterPrerequisiteV1, &render<K::sourceAdapterPrerequisiteV1>,
         &confirm<K::sourceAdapterPrerequisiteV1>, &cancel);
     set.add(K::subjectCreatePrerequisiteV1, &render<K::subjectCreatePrerequisiteV1>,

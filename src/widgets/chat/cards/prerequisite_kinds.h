@@ -49,7 +49,8 @@ std::shared_ptr<const ChatResumeEvent> composeConfirmEvent(
 // Always "cancel-prerequisite-v1", whatever the card holds.
 std::shared_ptr<const ChatResumeEvent> composeCancelEvent(const Message &message);
 
-// Adds the three kinds when a card factory is installed.
+// Adds the source and subject kinds when a card factory is installed (the
+// connection kind is the proposal cards' own).
 void addTo(PayloadKindSet &set);
 
 } // namespace prerequisite_kinds
