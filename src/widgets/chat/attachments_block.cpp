@@ -98,6 +98,7 @@ QSizeF AttachmentsBlock::layout(qreal width)
         size.setWidth(qMin(size.width(), width));
         item.rect = QRectF(QPointF(width - size.width(), 0), size);
         m_size = QSizeF(width, size.height());
+        m_usedWidth = size.width();
         return m_size;
     }
     // Tiles fill rows from the right edge, like the bubble they sit in.
@@ -112,6 +113,8 @@ QSizeF AttachmentsBlock::layout(qreal width)
         m_items[i].rect = QRectF(x, row * (kTile + kGap), kTile, kTile);
     }
     m_size = QSizeF(width, rows * kTile + (rows - 1) * kGap);
+    const int widest = int(qMin<qsizetype>(perRow, m_items.size()));
+    m_usedWidth = widest * kTile + (widest - 1) * kGap;
     return m_size;
 }
 

@@ -25,6 +25,8 @@ public:
     // Lays out in the width, right-aligned; returns the size used.
     QSizeF layout(qreal width);
     QSizeF size() const { return m_size; }
+    // The width the attachments really use (the widest row of tiles).
+    qreal usedWidth() const { return m_usedWidth; }
     void paint(QPainter &painter, const QPointF &origin) const;
 
     // The attachment under a point (block coordinates), or -1.
@@ -51,4 +53,5 @@ private:
 
     QList<Item> m_items;
     QSizeF m_size;
+    qreal m_usedWidth = 0;
 };
