@@ -3,6 +3,7 @@
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/chat_style.h"
+#include "widgets/chat/preview_image_loader.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -174,7 +175,11 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::bgTertiary());
         painter.drawPath(clip);
-        if (!item.thumbnail.isNull()) {
+        QImage picture = item.thumbnail;
+        // A remote image loads when its row is first painted.
+        if (picture.isNull() && isImage(item.attachment) && !item.localFile && item.attachment.url)
+            picture = PreviewImageLoader::instance().image(*item.attachment.url);
+        if (!picture.isNull()) {
             painter.save();
             painter.setClipPath(clip);
             const QSizeF scaled = QSizeF(item.thumbnail.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
