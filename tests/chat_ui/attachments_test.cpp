@@ -3,6 +3,8 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "message_capture.h"
+#include "recording_ui_seams.h"
+#include "services/documents/document_link_opener.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/attachments_block.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWidget>
 
 namespace {
 
@@ -204,4 +207,60 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
     for (const QString &u : refused)
         EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[PreviewImage] ") + u + QStringLiteral(" not loaded")))
             << u.toStdString();
+}
+
+namespace {
+
+QCoro::Task<void> panelOpen(bool fail)
+{
+    if (fail)
+        throw std::runtime_error("no such document");
+    co_return;
+}
+
+class RecordingPanel : public DocumentLinkOpener
+{
+public:
+    RecordingPanel() { DocumentLinkOpener::install(this); }
+    ~RecordingPanel() override { DocumentLinkOpener::install(nullptr); }
+    int openGeneration() const override { return 0; }
+    QCoro::Task<void> openFromUrl(QUrl url, DocumentFormat format, std::optional<QString>) override
+    {
+        opened.append({ url.toString(), format });
+        return panelOpen(fail);
+    }
+    void closeIfStillOnGeneration(int) override { }
+    QList<QPair<QString, DocumentFormat>> opened;
+    bool fail = false;
+};
+
+} // namespace
+
+// In the wide layout a document opens in the side panel; narrow, or a file
+// the panel does not read, opens outside.
+TEST(Attachments, WideDocumentsOpenInThePanel)
+{
+    RecordingOpener outside;
+    RecordingPanel panel;
+    RecordingNoticeSink toasts;
+    QWidget wide;
+    wide.resize(1200, 800);
+    wide.show();
+    QWidget narrow;
+    narrow.resize(500, 800);
+    narrow.show();
+    AttachmentsBlock::openFrom(file("report.PDF"), &wide);
+    AttachmentsBlock::openFrom(file("report.pdf"), &narrow);
+    AttachmentsBlock::openFrom(file("archive.zip"), &wide);
+    testsupport::spinFor(std::chrono::milliseconds(10));
+    ASSERT_EQ(panel.opened.size(), 1);
+    EXPECT_EQ(panel.opened.first().second, DocumentFormat::Pdf);
+    EXPECT_EQ(outside.opened.size(), 2);
+
+    panel.fail = true;
+    testsupport::MessageCapture capture;
+    AttachmentsBlock::openFrom(file("report.pdf"), &wide);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !toasts.titles().isEmpty(); }));
+    EXPECT_EQ(toasts.titles(), QStringList { "Could not open attachment" });
+    EXPECT_TRUE(capture.anyStartsWith("[DocPanel] attachment openFromUrl failed for https://files.example.test/f: "));
 }

@@ -63,6 +63,13 @@ bool isUploaded(const Attachment &attachment)
     return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
 }
 
+// Rows from the truncation boundary on; built outside the coroutine that
+// uses it, so the predicate's reference parameter is not a coroutine's.
+std::function<bool(const Message &)> createdFrom(const QDateTime &boundary)
+{
+    return [boundary](const Message &message) { return message.createdAt >= boundary; };
+}
+
 } // namespace
 
 ChatService::ChatService(QObject *parent)
@@ -1081,8 +1088,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
         if (index >= 0)
             m_transcript->removeRows(index, m_transcript->size() - index);
         else
-            m_transcript->removeIf(
-                [&](const Message &message) { return message.createdAt >= result.boundaryCreatedAt; });
+            m_transcript->removeIf(createdFrom(result.boundaryCreatedAt));
         notify();
     } catch (const TruncateFailedException &error) {
         if (!self || m_disposed)

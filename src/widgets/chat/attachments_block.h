@@ -9,6 +9,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 // A message's attachments, painted: one image up to 200 × 200, one other
 // file as a document chip, two or more as 80 × 80 tiles that wrap. Local
@@ -36,6 +37,10 @@ public:
     // Opens an attachment outside the app: only its http(s) URL; anything
     // else is logged and nothing opens. False when nothing was opened.
     static bool open(const Attachment &attachment);
+    // In the wide layout a document the side panel reads opens there (not
+    // awaited; a failure is logged and told with a toast while the view is
+    // shown); anything else opens outside.
+    static void openFrom(const Attachment &attachment, QWidget *view);
 
     // The colour and label of a file's icon (by type, then extension).
     static QColor iconColor(const Attachment &attachment);

@@ -206,7 +206,7 @@ bool UserBubbleRow::click(const QPointF &pos)
     if (!m_attachments.isEmpty()) {
         const int index = m_attachments.attachmentAt(pos - m_attachmentsOrigin);
         if (index >= 0)
-            AttachmentsBlock::open(m_attachments.attachment(index));
+            AttachmentsBlock::openFrom(m_attachments.attachment(index), environment().view);
     }
     return false;
 }
