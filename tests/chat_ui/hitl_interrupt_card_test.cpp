@@ -278,6 +278,18 @@ TEST_F(HitlCardTest, RefusesAnswersThatWouldGoToTheWrongPlace)
                 testsupport::await(chat->loadMessages());
             },
             "[HITLInterruptCard] interrupt i-1 was already answered; nothing sent" },
+        { "a newer proposal not shown yet",
+            [this] {
+                openConversation({ goal("m1", "i-1") });
+                return QStringLiteral("m1");
+            },
+            [this] {
+                serveConversation(conversationJson("c-1",
+                    { pendingInterrupt(
+                        "m1", "i-1", "goal-proposal-v1", QJsonObject { { "title", "Shrink reach" } }) }));
+                testsupport::await(chat->loadMessages());
+            },
+            "[HITLInterruptCard] interrupt i-1 changed since it was shown; nothing sent" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
