@@ -149,10 +149,10 @@ TEST_F(HitlCardTest, FrameFollowsTheServiceFlagsInPlace)
     EXPECT_FALSE(dimmed(waiting.get()));
     EXPECT_TRUE(find<HitlPillButton>(waiting.get(), "hitlApprove")->isVisibleTo(waiting.get()));
 
-    serveResumeTurn(300);
+    serveSlowlyAcceptedTurn(1500);
     QTest::mouseClick(find<HitlPillButton>(answering.get(), "hitlApprove"), Qt::LeftButton);
     // The look follows the service's notices.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && header(waiting.get()) == "NEXT UP"; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isSending() && header(waiting.get()) == "NEXT UP"; }));
     EXPECT_EQ(header(answering.get()), "APPROVAL NEEDED");
     EXPECT_FALSE(dimmed(answering.get()));
     EXPECT_TRUE(find<HitlPillButton>(answering.get(), "hitlApprove")->isLoading());
