@@ -8,7 +8,7 @@
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/attachments_block.h"
-#include "widgets/chat/preview_image_loader.h"
+#include "widgets/chat/attachment_image_loader.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -143,7 +143,7 @@ TEST(Attachments, LayoutShapesAndALocalPhotoDecodedScaled)
     block.layout(600);
     EXPECT_LT(timer.elapsed(), 50);
     EXPECT_EQ(
-        PreviewImageLoader::instance().state("https://files.example.test/3.jpg"), PreviewImageLoader::State::None);
+        AttachmentImageLoader::instance().state("https://files.example.test/3.jpg"), AttachmentImageLoader::State::None);
 }
 
 class PreviewLoads : public FakeServiceTest
@@ -152,14 +152,14 @@ protected:
     void SetUp() override
     {
         FakeServiceTest::SetUp();
-        PreviewImageLoader::instance().resetForTesting();
-        PreviewImageLoader::Limits limits;
+        AttachmentImageLoader::instance().resetForTesting();
+        AttachmentImageLoader::Limits limits;
         limits.maxBytes = 1024 * 1024;
-        PreviewImageLoader::instance().setLimitsForTesting(limits);
+        AttachmentImageLoader::instance().setLimitsForTesting(limits);
     }
     void TearDown() override
     {
-        PreviewImageLoader::instance().resetForTesting();
+        AttachmentImageLoader::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
     QString url(fake::Host host, const char *path) const { return service->baseUrl(host) + QLatin1String(path); }
@@ -182,7 +182,7 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
     service->route(fake::Host::Api, "GET", "/img/junk",
         [](const fake::Request &) { return fake::Response::text("not a picture", 200, "image/png"); });
 
-    PreviewImageLoader &loader = PreviewImageLoader::instance();
+    AttachmentImageLoader &loader = AttachmentImageLoader::instance();
     testsupport::MessageCapture capture;
     const QString ok = url(fake::Host::Api, "/img/ok");
     const QStringList refused { url(fake::Host::Api, "/img/away"), url(fake::Host::Api, "/img/big"),
@@ -191,10 +191,10 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
     for (const QString &u : refused)
         loader.image(u);
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        if (loader.state(ok) != PreviewImageLoader::State::Ready)
+        if (loader.state(ok) != AttachmentImageLoader::State::Ready)
             return false;
         for (const QString &u : refused)
-            if (loader.state(u) != PreviewImageLoader::State::Failed)
+            if (loader.state(u) != AttachmentImageLoader::State::Failed)
                 return false;
         return true;
     }));
@@ -205,7 +205,7 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
         EXPECT_TRUE(request.header("cookie").isEmpty());
     }
     for (const QString &u : refused)
-        EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[PreviewImage] ") + u + QStringLiteral(" not loaded")))
+        EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[AttachmentImage] ") + u + QStringLiteral(" not loaded")))
             << u.toStdString();
 }
 

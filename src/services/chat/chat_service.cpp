@@ -70,13 +70,6 @@ bool isUploaded(const Attachment &attachment)
     return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
 }
 
-// Rows from the truncation boundary on; built outside the coroutine that
-// uses it, so the predicate's reference parameter is not a coroutine's.
-std::function<bool(const Message &)> createdFrom(const QDateTime &boundary)
-{
-    return [boundary](const Message &message) { return message.createdAt >= boundary; };
-}
-
 } // namespace
 
 ChatService::ChatService(QObject *parent)

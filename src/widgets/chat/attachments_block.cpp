@@ -7,7 +7,7 @@
 #include "theme/responsive_utils.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/chat_style.h"
-#include "widgets/chat/preview_image_loader.h"
+#include "widgets/chat/attachment_image_loader.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -201,7 +201,7 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
         QImage picture = item.thumbnail;
         // A remote image loads when its row is first painted.
         if (picture.isNull() && isImage(item.attachment) && !item.localFile && item.attachment.url)
-            picture = PreviewImageLoader::instance().image(*item.attachment.url);
+            picture = AttachmentImageLoader::instance().image(*item.attachment.url);
         if (!picture.isNull()) {
             painter.save();
             painter.setClipPath(clip);

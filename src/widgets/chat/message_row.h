@@ -62,7 +62,7 @@ struct MessageRowEnvironment
 // The view also: opens what linkAt() returns through MarkdownLinkRouter;
 // lays a row out again when MessageRowStateStore::rowStateChanged names its
 // message (an editor opened or closed); repaints visible rows when
-// PreviewImageLoader::imageReady says a picture arrived; and repaints visible
+// AttachmentImageLoader::imageReady says a picture arrived; and repaints visible
 // user rows when the service's busy flags change (their edit button follows
 // them at paint time).
 class MessageRow

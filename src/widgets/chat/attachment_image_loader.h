@@ -18,7 +18,7 @@ class QNetworkReply;
 // scaled down on a worker thread. A failure is remembered and the caller
 // draws its icon instead. Loads start when a row is painted, so visible
 // rows load first; the view repaints on imageReady.
-class PreviewImageLoader : public QObject
+class AttachmentImageLoader : public QObject
 {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
     };
     enum class State { None, Loading, Ready, Failed };
 
-    static PreviewImageLoader &instance();
+    static AttachmentImageLoader &instance();
 
     // The decoded picture, or a null image while it loads or after it
     // failed. Asking starts the load.
@@ -48,7 +48,7 @@ signals:
     void imageFailed(const QString &url);
 
 private:
-    PreviewImageLoader();
+    AttachmentImageLoader();
     void startNext();
     void start(const QString &url);
     void fail(const QString &url, const QString &reason);

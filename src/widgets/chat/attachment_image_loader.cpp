@@ -1,4 +1,4 @@
-#include "widgets/chat/preview_image_loader.h"
+#include "widgets/chat/attachment_image_loader.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -43,13 +43,13 @@ QImage decodeScaled(const QByteArray &bytes, int maxEdge, int decodeLimitMb)
 
 } // namespace
 
-PreviewImageLoader &PreviewImageLoader::instance()
+AttachmentImageLoader &AttachmentImageLoader::instance()
 {
-    static PreviewImageLoader *loader = new PreviewImageLoader;
+    static AttachmentImageLoader *loader = new AttachmentImageLoader;
     return *loader;
 }
 
-PreviewImageLoader::PreviewImageLoader()
+AttachmentImageLoader::AttachmentImageLoader()
     : m_network(new QNetworkAccessManager(this))
 {
     // No cookie jar: a preview never carries the user's cookies.
@@ -57,12 +57,12 @@ PreviewImageLoader::PreviewImageLoader()
     m_images.setMaxCost(64 * 1024 * 1024);
 }
 
-void PreviewImageLoader::setLimitsForTesting(Limits limits)
+void AttachmentImageLoader::setLimitsForTesting(Limits limits)
 {
     m_limits = limits;
 }
 
-void PreviewImageLoader::resetForTesting()
+void AttachmentImageLoader::resetForTesting()
 {
     ++m_generation;
     m_images.clear();
@@ -73,7 +73,7 @@ void PreviewImageLoader::resetForTesting()
     m_limits = {};
 }
 
-PreviewImageLoader::State PreviewImageLoader::state(const QString &url) const
+AttachmentImageLoader::State AttachmentImageLoader::state(const QString &url) const
 {
     if (m_images.contains(url))
         return State::Ready;
@@ -84,7 +84,7 @@ PreviewImageLoader::State PreviewImageLoader::state(const QString &url) const
     return State::None;
 }
 
-QImage PreviewImageLoader::image(const QString &url)
+QImage AttachmentImageLoader::image(const QString &url)
 {
     if (const QImage *cached = m_images.object(url))
         return *cached;
@@ -100,13 +100,13 @@ QImage PreviewImageLoader::image(const QString &url)
     return {};
 }
 
-void PreviewImageLoader::startNext()
+void AttachmentImageLoader::startNext()
 {
     while (m_inFlight < m_limits.maxInFlight && !m_queue.isEmpty())
         start(m_queue.dequeue());
 }
 
-void PreviewImageLoader::start(const QString &url)
+void AttachmentImageLoader::start(const QString &url)
 {
     ++m_inFlight;
     const int generation = m_generation;
@@ -149,7 +149,7 @@ void PreviewImageLoader::start(const QString &url)
     });
 }
 
-void PreviewImageLoader::decode(const QString &url, QByteArray bytes)
+void AttachmentImageLoader::decode(const QString &url, QByteArray bytes)
 {
     const int generation = m_generation;
     auto *watcher = new QFutureWatcher<QImage>(this);
@@ -172,10 +172,10 @@ void PreviewImageLoader::decode(const QString &url, QByteArray bytes)
         QtConcurrent::run([bytes = std::move(bytes), maxEdge, limit] { return decodeScaled(bytes, maxEdge, limit); }));
 }
 
-void PreviewImageLoader::fail(const QString &url, const QString &reason)
+void AttachmentImageLoader::fail(const QString &url, const QString &reason)
 {
     m_loading.remove(url);
     m_failed.insert(url);
-    qDebug().noquote() << QStringLiteral("[PreviewImage] %1 not loaded: %2").arg(url, reason);
+    qDebug().noquote() << QStringLiteral("[AttachmentImage] %1 not loaded: %2").arg(url, reason);
     emit imageFailed(url);
 }
