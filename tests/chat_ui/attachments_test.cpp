@@ -7,8 +7,8 @@
 #include "services/documents/document_link_opener.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
-#include "widgets/chat/attachments_block.h"
 #include "widgets/chat/attachment_image_loader.h"
+#include "widgets/chat/attachments_block.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -142,8 +142,8 @@ TEST(Attachments, LayoutShapesAndALocalPhotoDecodedScaled)
     AttachmentsBlock block(many);
     block.layout(600);
     EXPECT_LT(timer.elapsed(), 50);
-    EXPECT_EQ(
-        AttachmentImageLoader::instance().state("https://files.example.test/3.jpg"), AttachmentImageLoader::State::None);
+    EXPECT_EQ(AttachmentImageLoader::instance().state("https://files.example.test/3.jpg"),
+        AttachmentImageLoader::State::None);
 }
 
 class PreviewLoads : public FakeServiceTest

@@ -6,8 +6,8 @@
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
 #include "utils/detached_task.h"
-#include "widgets/chat/chat_style.h"
 #include "widgets/chat/attachment_image_loader.h"
+#include "widgets/chat/chat_style.h"
 
 #include <QDebug>
 #include <QFileInfo>
