@@ -17,6 +17,7 @@
 #include "widgets/proposals/source_adapter_prerequisite_card.h"
 #include "widgets/proposals/story_project_proposal_card.h"
 #include "widgets/proposals/subject_create_prerequisite_card.h"
+#include "widgets/proposals/widget_proposal_card.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -191,6 +192,11 @@ void addProposalPayloadKinds(PayloadKindSet &set)
         return stackOf<InputStreamProposalCard>(payload,
             QStringLiteral("I drafted a stream but the payload looks empty — sorry, please try again."),
             [](const QJsonObject &entry) { return InputStreamProposal::fromJson(entry); });
+    });
+    add(ChatPayloadKind::widgetProposalV1, [](const QJsonValue &payload) {
+        return stackOf<WidgetProposalCard>(payload,
+            QStringLiteral("I drafted a widget but the payload looks empty — sorry, please try again."),
+            [](const QJsonObject &entry) { return WidgetProposal::fromJson(entry); });
     });
     add(ChatPayloadKind::projectProposalV1, [](const QJsonValue &payload) {
         return stackOf<ProjectProposalCard>(payload,
