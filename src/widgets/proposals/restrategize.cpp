@@ -1,8 +1,9 @@
 #include "widgets/proposals/restrategize.h"
 
 #include "config/routing/location.h"
+#include "services/conversation/authoring_service.h"
+#include "services/conversation/setup_session_service.h"
 #include "services/navigator.h"
-#include "services/setup_session_service.h"
 #include "utils/context_utils.h"
 #include "utils/scope_exit.h"
 
@@ -42,9 +43,12 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
         sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
     QString conversationId;
     try {
-        SetupSessionService sessions;
-        conversationId
-            = co_await sessions.openSession(QStringLiteral("strategy"), QStringLiteral("restrategize"), sessionContext);
+        const SetupSessionService sessions;
+        const AuthoringService authoring(sessions);
+        conversationId = co_await authoring.openSession(sessionContext, QStringLiteral("restrategize"));
+        // A reply that names no conversation has nothing to open.
+        if (conversationId.isEmpty())
+            throw SetupSessionException(QStringLiteral("the setup session reply named no conversation"));
     } catch (const std::exception &error) {
         qWarning().noquote() << "[Restrategize] opening the session failed:" << error.what();
         ContextUtils::safeShowSnackBar(
