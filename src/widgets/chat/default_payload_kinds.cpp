@@ -1,5 +1,6 @@
 #include "widgets/chat/default_payload_kinds.h"
 
+#include "widgets/chat/cards/card_families.h"
 #include "widgets/proposals/proposal_payload_kinds.h"
 
 namespace {
@@ -11,9 +12,8 @@ bool registered = false;
 // defaultPayloadKindOrder().
 void collectFamilies(PayloadKindSet &set)
 {
-    Q_UNUSED(set);
-
     // Prerequisite and broadcast cards.
+    addChatCardFamilies(set);
 
     // Proposal cards.
     addProposalPayloadKinds(set);
