@@ -5,7 +5,6 @@
 #include "services/conversation/setup_session_service.h"
 #include "services/navigator.h"
 #include "utils/context_utils.h"
-#include "utils/scope_exit.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -20,6 +19,20 @@ QSet<QString> &opening()
     static QSet<QString> goals;
     return goals;
 }
+// Marks a goal's session as opening until the task ends, however it ends.
+class OpeningGoal
+{
+public:
+    explicit OpeningGoal(QString goal)
+        : m_goal(std::move(goal))
+    { }
+    ~OpeningGoal() { opening().remove(m_goal); }
+    OpeningGoal(const OpeningGoal &) = delete;
+    OpeningGoal &operator=(const OpeningGoal &) = delete;
+
+private:
+    QString m_goal;
+};
 } // namespace
 
 QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel)
@@ -35,7 +48,7 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
     if (opening().contains(goalId))
         co_return std::nullopt;
     opening().insert(goalId);
-    const ScopeExit done([goalId] { opening().remove(goalId); });
+    const OpeningGoal guard(goalId);
 
     const QPointer<QWidget> screen(context);
     QJsonObject sessionContext { { "goalId", goalId } };

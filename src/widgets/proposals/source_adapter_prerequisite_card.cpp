@@ -233,7 +233,7 @@ QString SourceAdapterPrerequisiteCard::headline() const
 
 QString SourceAdapterPrerequisiteCard::chipText() const
 {
-    const QString label = displayLabel();
+    QString label = displayLabel();
     if (!label.isEmpty())
         return label;
     return m_adapterKind.toLower() == QLatin1String("connection") ? QStringLiteral("Account")

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QDate>> calendarSheet(QWidget *context, QDate first, Q
     calendar->setMaximumDate(last);
     calendar->setSelectedDate(initial);
     QObject::connect(calendar, &QCalendarWidget::clicked, calendar,
-        [calendar](const QDate &date) { closeModal(calendar, QVariant(date)); });
+        [calendar](QDate date) { closeModal(calendar, QVariant(date)); });
     const std::optional<QVariant> picked
         = co_await showElegantSheet(context, calendar, { .title = QStringLiteral("Target date") });
     if (!picked || !picked->canConvert<QDate>())

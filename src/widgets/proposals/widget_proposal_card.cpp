@@ -100,7 +100,7 @@ QString WidgetProposalCard::shapeLabel(const QString &shapeId)
 
 QString WidgetProposalCard::subjectStripText() const
 {
-    const QString headline = m_proposal.headline.value_or(QString()).trimmed();
+    QString headline = m_proposal.headline.value_or(QString()).trimmed();
     if (!headline.isEmpty())
         return headline;
     return m_editedSpec.subjectId.isEmpty() ? QStringLiteral("(new — will create on confirm)")
