@@ -43,6 +43,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -161,6 +162,19 @@ AppView::AppView(MainWindow *window, QObject *parent)
     setup.shellFactory = [this]() -> ShellFrame * {
         auto *frame = new DesktopShell(m_themeControl.get());
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
+        FloatingComposerHost::Services composer;
+        composer.session = &composerSession();
+        // With no chat open, a send opens a new conversation that starts with
+        // the text. Files cannot travel in a location: they stay staged.
+        composer.onSubmit = [](const QString &text, const std::optional<QList<Attachment>> &attachments) {
+            Navigator *navigator = Navigator::current();
+            if (!navigator || (attachments && !attachments->isEmpty()))
+                return false;
+            navigator->go(
+                QStringLiteral("/conversation/new?query=") + QString::fromUtf8(QUrl::toPercentEncoding(text)));
+            return true;
+        };
+        frame->installComposer(std::move(composer));
         startSessionRestore();
         return frame;
     };

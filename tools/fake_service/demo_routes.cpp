@@ -4,11 +4,14 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
+#include "routes/conversation_services_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
+#include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
+#include "routes/voice_routes.h"
 
 namespace fake {
 
@@ -21,7 +24,10 @@ void installDemoRoutes(FakeService &service)
     installHomeRoutes(service);
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
+    installReviewRoutes(service);
+    installConversationServicesRoutes(service);
     installUpdateRoutes(service);
+    installVoiceRoutes(service);
 }
 
 } // namespace fake

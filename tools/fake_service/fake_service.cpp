@@ -181,7 +181,10 @@ QByteArray reasonPhrase(int status)
 FakeService::FakeService(QObject *parent)
     : QObject(parent)
     , m_wsServer(new QWebSocketServer(QStringLiteral("fake"), QWebSocketServer::NonSecureMode, this))
-{ }
+{
+    // The voice conversation asks for this subprotocol and expects it granted.
+    m_wsServer->setSupportedSubprotocols({ QStringLiteral("websocket") });
+}
 
 FakeService::~FakeService()
 {

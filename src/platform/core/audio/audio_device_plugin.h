@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtPlugin>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the audio plugin offers. The plugin is the only binary that links Qt
+// Multimedia and libmpv, which map the sound server's client and the codecs
+// at load; the client maps it only when voice or dictation first needs a
+// device. These are plain interfaces (no QObject) so the plugin needs no copy
+// of the client's libraries; AudioCaptureSource and AudioPlaybackSink wrap them.
+
+// The default microphone, opened at the capture format of pcm_format.h.
+class PcmInputDevice
+{
+public:
+    virtual ~PcmInputDevice() = default;
+
+    // A default input device exists (all that "may we use it" can mean here).
+    virtual bool hasInput() const = 0;
+    // Opens the device: an empty text on success, else why it failed. Raw
+    // bytes arrive in onData, a failure of the open stream in onError.
+    virtual QString open(std::function<void(const QByteArray &)> onData, std::function<void(const QString &)> onError)
+        = 0;
+    virtual void close() = 0;
+};
+
+// A player of one audio file at a time. Callbacks run on the thread that
+// created the device.
+class ReplyOutputDevice
+{
+public:
+    struct Events
+    {
+        std::function<void(std::optional<qint64> durationMs)> loaded;
+        std::function<void()> ended;
+        std::function<void(const QString &)> failed;
+    };
+
+    virtual ~ReplyOutputDevice() = default;
+
+    // Loads a file paused; `loaded` or `failed` follows.
+    virtual void load(const QString &path, Events events) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+};
+
+class AudioDevicePlugin
+{
+public:
+    virtual ~AudioDevicePlugin() = default;
+
+    virtual std::unique_ptr<PcmInputDevice> createInput() = 0;
+    // Null when the player cannot start (then replies cannot be played).
+    virtual std::unique_ptr<ReplyOutputDevice> createOutput() = 0;
+};
+
+#define AudioDevicePlugin_iid "client.AudioDevicePlugin/1"
+Q_DECLARE_INTERFACE(AudioDevicePlugin, AudioDevicePlugin_iid)

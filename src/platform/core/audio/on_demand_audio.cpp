@@ -1,0 +1,223 @@
+#include "platform/core/audio/on_demand_audio.h"
+
+#include "platform/core/audio/audio_device_plugin.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QDir>
+#include <QLibrary>
+#include <QPluginLoader>
+
+namespace {
+struct LoaderState
+{
+    std::optional<QStringList> folders;
+    std::unique_ptr<QPluginLoader> loader;
+    AudioDevicePlugin *plugin = nullptr;
+    QString error;
+    bool tried = false;
+};
+
+LoaderState &state()
+{
+    static LoaderState s;
+    return s;
+}
+
+QString pluginFileIn(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString base = QString::fromLatin1(AudioPluginLoader::kPluginName);
+    const QStringList names = dir.entryList(
+        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
+    for (const QString &name : names) {
+        if (QLibrary::isLibrary(name))
+            return dir.filePath(name);
+    }
+    return {};
+}
+
+// A reply that never loads must not hold the conversation for ever.
+constexpr auto kLoadTimeout = std::chrono::seconds(10);
+} // namespace
+
+AudioDevicePlugin *AudioPluginLoader::plugin(QString *error)
+{
+    LoaderState &s = state();
+    if (!s.tried) {
+        s.tried = true;
+        const QStringList folders = s.folders.value_or(QStringList { QCoreApplication::applicationDirPath() });
+        QString path;
+        for (const QString &folder : folders) {
+            path = pluginFileIn(folder);
+            if (!path.isEmpty())
+                break;
+        }
+        if (path.isEmpty()) {
+            s.error = QStringLiteral("no %1 in %2").arg(QLatin1String(kPluginName), folders.join(QStringLiteral(", ")));
+        } else {
+            s.loader = std::make_unique<QPluginLoader>(path);
+            s.plugin = qobject_cast<AudioDevicePlugin *>(s.loader->instance());
+            if (!s.plugin)
+                s.error = s.loader->errorString();
+        }
+        if (!s.plugin)
+            qWarning().noquote() << "[Audio] The audio plugin could not load:" << s.error;
+    }
+    if (error)
+        *error = s.error;
+    return s.plugin;
+}
+
+void AudioPluginLoader::setFoldersForTesting(const QStringList &folders)
+{
+    LoaderState &s = state();
+    s.folders = folders;
+    s.tried = false;
+    s.plugin = nullptr;
+    s.error.clear();
+    // The loader stays: a plugin is never unloaded while devices may live.
+    if (s.loader)
+        std::ignore = s.loader.release();
+}
+
+DeviceCaptureSource::DeviceCaptureSource(QObject *parent)
+    : AudioCaptureSource(parent)
+{ }
+
+DeviceCaptureSource::~DeviceCaptureSource()
+{
+    if (m_device)
+        m_device->close();
+}
+
+PcmInputDevice *DeviceCaptureSource::device() const
+{
+    if (!m_device) {
+        if (AudioDevicePlugin *plugin = AudioPluginLoader::plugin())
+            m_device = plugin->createInput();
+    }
+    return m_device.get();
+}
+
+AudioCaptureSource::Availability DeviceCaptureSource::availability() const
+{
+    PcmInputDevice *input = device();
+    return input && input->hasInput() ? Availability::Available : Availability::Unavailable;
+}
+
+QString DeviceCaptureSource::openDevice()
+{
+    QString error;
+    if (!AudioPluginLoader::plugin(&error))
+        return QStringLiteral("Audio support is not installed (%1)").arg(error);
+    PcmInputDevice *input = device();
+    if (!input || !input->hasInput())
+        return QStringLiteral("No audio input device");
+    QPointer<DeviceCaptureSource> self(this);
+    return input->open(
+        [self](const QByteArray &bytes) {
+            if (self)
+                self->deliver(bytes);
+        },
+        [self](const QString &failure) {
+            if (self)
+                self->fail(failure);
+        });
+}
+
+void DeviceCaptureSource::closeDevice()
+{
+    if (m_device)
+        m_device->close();
+}
+
+DevicePlaybackSink::DevicePlaybackSink(QObject *parent)
+    : AudioPlaybackSink(parent)
+{ }
+
+DevicePlaybackSink::~DevicePlaybackSink()
+{
+    if (m_device)
+        m_device->stop();
+}
+
+ReplyOutputDevice *DevicePlaybackSink::device()
+{
+    if (!m_device) {
+        if (AudioDevicePlugin *plugin = AudioPluginLoader::plugin())
+            m_device = plugin->createOutput();
+    }
+    return m_device.get();
+}
+
+QCoro::Task<std::optional<std::chrono::milliseconds>> DevicePlaybackSink::open(QString path)
+{
+    ReplyOutputDevice *output = device();
+    if (!output)
+        throw AudioPlaybackError("Audio playback is not available");
+    const int generation = ++m_generation;
+    setState(State::Loading);
+    QPointer<DevicePlaybackSink> self(this);
+    ReplyOutputDevice::Events events;
+    events.loaded = [self, generation](std::optional<qint64> durationMs) {
+        if (self)
+            emit self->loadFinished(generation, true, durationMs.value_or(-1), {});
+    };
+    events.ended = [self, generation] {
+        if (self && self->m_generation == generation)
+            self->setState(State::Completed);
+    };
+    events.failed = [self, generation](QString error) {
+        if (!self || self->m_generation != generation)
+            return;
+        if (self->state() == State::Loading) {
+            emit self->loadFinished(generation, false, -1, error);
+            return;
+        }
+        self->setState(State::Idle);
+        emit self->playbackError(error);
+    };
+    output->load(path, std::move(events));
+    for (;;) {
+        auto result = co_await qCoro(this, &DevicePlaybackSink::loadFinished, kLoadTimeout);
+        if (!result) {
+            setState(State::Idle);
+            throw AudioPlaybackError("The player did not load the file in time");
+        }
+        const auto [doneGeneration, ok, durationMs, error] = *result;
+        if (doneGeneration != generation)
+            continue;
+        if (!ok) {
+            setState(State::Idle);
+            throw AudioPlaybackError(error.toStdString());
+        }
+        setState(State::Ready);
+        if (durationMs <= 0)
+            co_return std::nullopt;
+        co_return std::chrono::milliseconds(durationMs);
+    }
+}
+
+void DevicePlaybackSink::setVolume(double volume)
+{
+    if (ReplyOutputDevice *output = device())
+        output->setVolume(volume);
+}
+
+void DevicePlaybackSink::play()
+{
+    if (state() != State::Ready || !m_device)
+        return;
+    m_device->play();
+    setState(State::Playing);
+}
+
+void DevicePlaybackSink::stop()
+{
+    ++m_generation;
+    if (m_device)
+        m_device->stop();
+    setState(State::Idle);
+}

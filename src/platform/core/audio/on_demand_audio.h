@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/core/audio/audio_capture_source.h"
+#include "platform/core/audio/audio_playback_sink.h"
+
+#include <QStringList>
+#include <memory>
+
+class AudioDevicePlugin;
+class PcmInputDevice;
+class ReplyOutputDevice;
+
+// Loads the audio plugin from the executable's folder the first time a
+// device is needed. A missing plugin is an outcome, not a crash: the
+// microphone then reads as unavailable and replies fail to open.
+class AudioPluginLoader
+{
+public:
+    static constexpr const char *kPluginName = "client_audio_multimedia";
+
+    // The plugin, or null with the reason in `error`.
+    static AudioDevicePlugin *plugin(QString *error = nullptr);
+    // Where the plugin is looked for (tests point it at the build tree).
+    static void setFoldersForTesting(const QStringList &folders);
+};
+
+// The microphone of the plugin.
+class DeviceCaptureSource : public AudioCaptureSource
+{
+    Q_OBJECT
+public:
+    explicit DeviceCaptureSource(QObject *parent = nullptr);
+    ~DeviceCaptureSource() override;
+
+    Availability availability() const override;
+
+protected:
+    QString openDevice() override;
+    void closeDevice() override;
+
+private:
+    PcmInputDevice *device() const;
+
+    mutable std::unique_ptr<PcmInputDevice> m_device;
+};
+
+// The reply player of the plugin.
+class DevicePlaybackSink : public AudioPlaybackSink
+{
+    Q_OBJECT
+public:
+    explicit DevicePlaybackSink(QObject *parent = nullptr);
+    ~DevicePlaybackSink() override;
+
+    QCoro::Task<std::optional<std::chrono::milliseconds>> open(QString path) override;
+    void setVolume(double volume) override;
+    void play() override;
+    void stop() override;
+
+signals:
+    void loadFinished(int generation, bool ok, qint64 durationMs, const QString &error);
+
+private:
+    ReplyOutputDevice *device();
+
+    std::unique_ptr<ReplyOutputDevice> m_device;
+    int m_generation = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/core/audio/audio_device_plugin.h"
+
+#include <QObject>
+
+// The entry point the client's loader asks for the microphone and the player.
+class AudioMultimediaPlugin : public QObject, public AudioDevicePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID AudioDevicePlugin_iid)
+    Q_INTERFACES(AudioDevicePlugin)
+
+public:
+    std::unique_ptr<PcmInputDevice> createInput() override;
+    std::unique_ptr<ReplyOutputDevice> createOutput() override;
+};
