@@ -1,5 +1,6 @@
 #include "chat/chat_fixture.h"
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_entries.h"
@@ -201,6 +202,7 @@ TEST(ConversationViewThread, APageOfOlderRowsOnTopLeavesTheRowsInViewStill)
     view.resize(600, 700);
     view.show();
     TranscriptListView *list = view.listView();
+    list->setBuildBudgetMs(10000); // every row in reach is built at once, however slow the build
     list->layoutNow();
     list->jumpTo(list->maxPosition() / 2);
     int row = 0;

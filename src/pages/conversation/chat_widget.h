@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/attachment.h"
+#include "models/interaction_preset.h"
 #include "models/screen_snapshot.h"
 #include "state/floating_composer_session.h"
 
@@ -10,10 +11,12 @@
 #include <functional>
 #include <optional>
 
-class ChatArtifactPanel;
+class ChatDocumentPanel;
 class ChatService;
 class ChatServiceConversationDataSource;
 class ConversationView;
+class MessageRowStateStore;
+struct MessageRowBuilder;
 class QBoxLayout;
 class ScrollToBottomButton;
 class TranscriptScrollController;
@@ -22,16 +25,6 @@ struct ArtifactPreOpenSignal;
 enum class AppLifecycleState;
 
 enum class ChatContext { general, conversation, speech };
-
-// A prompt the empty chat offers; choosing one puts it in the composer.
-struct InteractionPreset
-{
-    QString id;
-    QString label;
-    QString prompt;
-    QString glyph;
-    QString description;
-};
 
 // The chat screen: one conversation with the assistant, new or existing,
 // shown through a conversation view. The user types into the shell's
@@ -66,7 +59,7 @@ public:
     struct Deps
     {
         QPointer<FloatingComposerSession> composer;
-        ChatArtifactPanel *artifactPanel = nullptr;
+        ChatDocumentPanel *artifactPanel = nullptr;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;
         int firstMessageDelayMs = 100;
@@ -118,11 +111,13 @@ private:
     void loadOlder();
     void updatePresets();
     void choosePreset(const QString &prompt);
+    MessageRowBuilder bubbleBuilder();
 
     Params m_params;
     Deps m_deps;
     ChatService *m_chat = nullptr;
     ChatServiceConversationDataSource *m_source = nullptr;
+    MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
     ScrollToBottomButton *m_scrollButton = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 #include "state/floating_composer_session.h"
 
 #include <QCoroTask>
@@ -22,12 +23,8 @@ public:
     virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
 };
 
-// The thread gives the assistant nothing to draft from yet.
-class ColdStartNoSeedError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
+// ColdStartNoSeedError (the thread gives the assistant nothing to draft
+// from yet) is the messaging services' own, in pending_action_errors.h.
 
 // The document open beside the conversation, as the composer sends it along.
 struct OpenArtifactContext

@@ -17,9 +17,11 @@
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -65,6 +67,10 @@ protected:
     }
     void TearDown() override
     {
+        // The theme's style sheet and palette are application-wide: later
+        // tests measure rows without them.
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
         PageChromeRegistry::instance().resetForTesting();
         ChatTest::TearDown();
     }
@@ -171,7 +177,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                     PendingActionSnapshot snapshot;
                     snapshot.id = id;
                     snapshot.status = status;
-                    snapshot.optimistic = optimistic;
+                    snapshot.isOptimistic = optimistic;
                     snapshot.payload = QJsonObject { { "contactDisplay", "Maya Lind" }, { "channel", "whatsapp" },
                         { "draftText", "Hi Maya, there is no minimum order; delivery is free over 30." } };
                     return HitlInterruptCell { id, start.addSecs(minute * 60),
