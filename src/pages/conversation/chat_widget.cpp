@@ -1,7 +1,7 @@
 #include "pages/conversation/chat_widget.h"
 
 #include "config/brand_config.h"
-#include "pages/conversation/chat_document_panel.h"
+#include "pages/conversation/chat_screen_panel.h"
 #include "platform/ui/app_lifecycle.h"
 #include "services/auth/auth_session.h"
 #include "services/chat/artifact_tracker.h"
@@ -576,14 +576,14 @@ void ChatWidget::onLifecycle(AppLifecycleState state)
 
 void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
 {
-    ChatDocumentPanel *panel = m_deps.artifactPanel;
+    ChatScreenPanel *panel = m_deps.artifactPanel;
     if (artifacts.isEmpty() || !panel)
         return;
     const QString conversationId = m_chat->conversationId().value_or(m_params.conversationId.value_or(QString()));
     if (!conversationId.isEmpty() && !panel->activeConversationId())
         panel->setActiveConversation(conversationId);
     const BoundArtifact &artifact = artifacts.first();
-    const std::optional<ChatDocumentPanel::OpenDocument> open = panel->openDocument();
+    const std::optional<ChatScreenPanel::OpenDocument> open = panel->openDocument();
     const bool concernsOpen = open && open->backendArtifactId
         && (*open->backendArtifactId == artifact.artifactId || artifact.parentArtifactId == open->backendArtifactId);
     if (concernsOpen && open->isDirty) {

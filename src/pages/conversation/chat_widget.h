@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class ChatDocumentPanel;
+class ChatScreenPanel;
 class ChatService;
 class ChatServiceConversationDataSource;
 class ConversationView;
@@ -59,7 +59,7 @@ public:
     struct Deps
     {
         QPointer<FloatingComposerSession> composer;
-        ChatDocumentPanel *artifactPanel = nullptr;
+        ChatScreenPanel *artifactPanel = nullptr;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;
         int firstMessageDelayMs = 100;

@@ -23,9 +23,6 @@ public:
     virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
 };
 
-// ColdStartNoSeedError (the thread gives the assistant nothing to draft
-// from yet) is the messaging services' own, in pending_action_errors.h.
-
 // The document open beside the conversation, as the composer sends it along.
 struct OpenArtifactContext
 {
