@@ -8,15 +8,17 @@ namespace {
 bool registered = false;
 
 // Each family of cards adds its kinds here, one call per family, under its
-// own comment. The order of the calls does not matter: registration follows
-// defaultPayloadKindOrder().
+// own comment. Registration follows defaultPayloadKindOrder() whatever the
+// order of the calls; where two families add the same kind, the later call
+// wins.
 void collectFamilies(PayloadKindSet &set)
 {
-    // Prerequisite and broadcast cards.
-    addChatCardFamilies(set);
-
-    // Proposal cards.
+    // Proposal cards, with the prerequisite cards.
     addProposalPayloadKinds(set);
+
+    // Broadcast cards; prerequisite bodies only where a card factory is
+    // installed, which then replaces the proposal family's cards.
+    addChatCardFamilies(set);
 }
 
 } // namespace
