@@ -76,6 +76,31 @@ TEST_F(AudioPluginTest, TheBuiltPluginLoadsAndAnswersForTheMicrophone)
     EXPECT_FALSE(microphone.isOpen());
 }
 
+TEST_F(AudioPluginTest, TheBuiltPlayerMeasuresAReplyAndEndsIt)
+{
+    AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    QTemporaryDir dir;
+    const QString reply = dir.filePath("reply.wav");
+    QFile file(reply);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fake::beepWav(300));
+    file.close();
+    DevicePlaybackSink player;
+    const auto duration = await(player.open(reply));
+    ASSERT_TRUE(duration.has_value());
+    EXPECT_NEAR(static_cast<double>(duration->count()), 300.0, 30.0);
+    QList<AudioPlaybackSink::State> states;
+    QString error;
+    QObject::connect(
+        &player, &AudioPlaybackSink::stateChanged, [&states](AudioPlaybackSink::State s) { states.append(s); });
+    QObject::connect(&player, &AudioPlaybackSink::playbackError, [&error](const QString &e) { error = e; });
+    player.play();
+    // Without a sound device the end is an error the service recovers from,
+    // never a reply that plays for ever.
+    ASSERT_TRUE(waitUntil([&] { return states.contains(AudioPlaybackSink::State::Completed) || !error.isEmpty(); }));
+    EXPECT_NE(player.state(), AudioPlaybackSink::State::Playing);
+}
+
 TEST(PcmFileCaptureSource, ReadsRawAndWavOfTheCaptureFormatOnly)
 {
     QTemporaryDir dir;
