@@ -2,7 +2,9 @@
 // with QTextDocument::setMarkdown and its layout in the same run, at 2 KB
 // and 20 KB. Each run checks the laid-out result and the program fails when
 // a document came out wrong, so a fast but broken renderer cannot pass.
+#include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
+#include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_document.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -195,6 +197,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
+    // The colouring plugin sits beside the client in the build tree.
+    CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

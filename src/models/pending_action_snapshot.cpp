@@ -13,15 +13,22 @@ QString textOf(const QJsonValue &value)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return {};
 }
+
+std::optional<QString> textIn(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
 } // namespace
 
 PendingActionSnapshot PendingActionSnapshot::fromJson(const QJsonObject &json)
 {
     PendingActionSnapshot snapshot;
     snapshot.id = textOf(json.value(QStringLiteral("id")));
-    const QString status = textOf(json.value(QStringLiteral("status")));
-    if (!status.isEmpty())
-        snapshot.status = status;
+    // Only a missing status means a fresh draft; an empty one is kept as sent.
+    const QJsonValue status = json.value(QStringLiteral("status"));
+    if (!status.isUndefined() && !status.isNull())
+        snapshot.status = textOf(status);
     const QString created = json.value(QStringLiteral("createdAt")).toString();
     if (!created.isEmpty()) {
         if (const std::optional<QDateTime> parsed = parseIso8601(created))
@@ -48,13 +55,52 @@ PendingActionSnapshot PendingActionSnapshot::copyWith(const QString &newStatus) 
 {
     PendingActionSnapshot copy = *this;
     copy.status = newStatus;
-    copy.optimistic = true;
+    copy.isOptimistic = true;
     return copy;
 }
 
-PendingActionApiError::PendingActionApiError(QString message, std::optional<QString> outcome, std::optional<int> status)
-    : m_message(std::move(message))
-    , m_outcome(std::move(outcome))
-    , m_status(status)
-    , m_what(m_message.toUtf8())
-{ }
+std::optional<QString> PendingActionSnapshot::draftText() const
+{
+    return textIn(payload, QStringLiteral("draftText"));
+}
+
+std::optional<QString> PendingActionSnapshot::contactDisplay() const
+{
+    return textIn(payload, QStringLiteral("contactDisplay"));
+}
+
+std::optional<QString> PendingActionSnapshot::contactPhone() const
+{
+    return textIn(payload, QStringLiteral("contactPhone"));
+}
+
+QString PendingActionSnapshot::recipientDisplay() const
+{
+    if (const std::optional<QString> display = contactDisplay(); display && !display->trimmed().isEmpty())
+        return *display;
+    if (const std::optional<QString> phone = contactPhone(); phone && !phone->trimmed().isEmpty())
+        return *phone;
+    return QStringLiteral("this contact");
+}
+
+std::optional<QString> PendingActionSnapshot::channel() const
+{
+    if (std::optional<QString> given = textIn(payload, QStringLiteral("channel")); given && !given->isEmpty())
+        return given;
+    if (const std::optional<QString> platform = textIn(payload, QStringLiteral("platform"));
+        platform && !platform->isEmpty())
+        return platform->toLower();
+    return std::nullopt;
+}
+
+QString PendingActionSnapshot::channelDisplay() const
+{
+    const QString name = channel().value_or(QString());
+    if (name == QLatin1String("whatsapp"))
+        return QStringLiteral("WhatsApp");
+    if (name == QLatin1String("instagram"))
+        return QStringLiteral("Instagram DM");
+    if (name == QLatin1String("facebook") || name == QLatin1String("messenger"))
+        return QStringLiteral("Messenger");
+    return QStringLiteral("this channel");
+}

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-#include <exception>
 #include <optional>
 
 // One drafted action of the assistant (a direct-message reply) as the client
@@ -15,26 +14,21 @@ struct PendingActionSnapshot
     QDateTime createdAt = QDateTime::currentDateTime();
     std::optional<QString> rejectionReason;
     QJsonObject payload;
-    bool optimistic = false; // a local copy showing a change not yet confirmed
+    bool isOptimistic = false; // a local copy showing a change not yet confirmed
 
     static PendingActionSnapshot fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
     PendingActionSnapshot copyWith(const QString &newStatus) const;
-};
 
-// An approve or decline that failed; message is meant for the user.
-class PendingActionApiError : public std::exception
-{
-public:
-    PendingActionApiError(QString message, std::optional<QString> outcome, std::optional<int> status);
-    const QString &message() const { return m_message; }
-    const std::optional<QString> &outcome() const { return m_outcome; }
-    std::optional<int> status() const { return m_status; }
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    std::optional<QString> m_outcome;
-    std::optional<int> m_status;
-    QByteArray m_what;
+    // Read from the payload; none when the key holds no text.
+    std::optional<QString> draftText() const;
+    std::optional<QString> contactDisplay() const;
+    std::optional<QString> contactPhone() const;
+    // Who the reply goes to, for sentences such as "Send to …": the display
+    // name, else the phone, else "this contact"; untrimmed.
+    QString recipientDisplay() const;
+    // The payload's "channel" as given, else its "platform" lower-cased.
+    std::optional<QString> channel() const;
+    // "WhatsApp", "Instagram DM", "Messenger" or "this channel".
+    QString channelDisplay() const;
 };

@@ -61,7 +61,7 @@ protected:
 };
 } // namespace
 
-TEST_F(ClientStartupTest, StartingAndSigningInWithEmailNeverLoadsTheWebEngine)
+TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
 {
     startup = std::make_unique<ClientStartup>();
     ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
@@ -86,6 +86,10 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailNeverLoadsTheWebEngine)
         { "libQt6Widgets", true }, // the reader sees what is there
         { "libQt6WebEngineCore", false },
         { "libQt6WebEngineWidgets", false },
+        // Code colouring and audio load on first use too.
+        { "libsource-highlight", false },
+        { "libboost_regex", false },
+        { "libQt6Multimedia", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;

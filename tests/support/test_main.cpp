@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #ifdef CLIENT_TEST_WITH_WIDGETS
+#include "testing/build_tree_plugins.h"
+#include "theme/ui/markdown/code_highlighter.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -34,6 +37,10 @@ int main(int argc, char *argv[])
     if (testsBeforeApplication)
         testsBeforeApplication();
     TestApplication app(argc, argv);
+#ifdef CLIENT_TEST_WITH_WIDGETS
+    // The plugins sit beside the client in the build tree, not beside the tests.
+    CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+#endif
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));
     ::testing::InitGoogleMock(&argc, argv);

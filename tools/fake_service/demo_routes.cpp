@@ -4,8 +4,10 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
+#include "routes/conversation_services_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
+#include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
@@ -22,6 +24,8 @@ void installDemoRoutes(FakeService &service)
     installHomeRoutes(service);
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
+    installReviewRoutes(service);
+    installConversationServicesRoutes(service);
     installUpdateRoutes(service);
     installVoiceRoutes(service);
 }

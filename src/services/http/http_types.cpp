@@ -46,6 +46,13 @@ RequestBody RequestBody::raw(const QByteArray &bytes, const QByteArray &contentT
     return body;
 }
 
+RequestBody RequestBody::sentOnce() const
+{
+    RequestBody body = *this;
+    body.m_sentOnce = true;
+    return body;
+}
+
 RequestBody RequestBody::multipart(std::function<QHttpMultiPart *()> factory, QString logDescription)
 {
     RequestBody body;

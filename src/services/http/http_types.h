@@ -74,6 +74,12 @@ public:
     // field names, masked plain values and the file names of file parts.
     static RequestBody multipartForm(QList<FormField> fields);
 
+    // Qt sends a request again by itself when its connection drops before
+    // the answer. A body sent once fails instead: a message must not reach
+    // its recipient twice. Our own repeat after a token refresh still runs.
+    RequestBody sentOnce() const;
+    bool isSentOnce() const { return m_sentOnce; }
+
     bool isEmpty() const { return m_kind == Kind::None; }
     bool isMultipart() const { return m_kind == Kind::Multipart; }
     QByteArray bytes() const { return m_bytes; }
@@ -90,6 +96,7 @@ private:
     std::optional<QJsonValue> m_json;
     std::function<QHttpMultiPart *()> m_factory;
     QString m_logDescription;
+    bool m_sentOnce = false;
 };
 
 // A reply with a 2xx status.

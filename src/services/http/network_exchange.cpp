@@ -5,6 +5,8 @@
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 enum class Phase { Connecting, Sending, Receiving };
@@ -15,35 +17,67 @@ struct Watch
     ExchangeResult::Abort abort = ExchangeResult::Abort::None;
     bool bodySent = false;
 };
+
+// A body Qt can read only once. Qt re-sends a request whose connection
+// dropped by rewinding its body; this one cannot rewind, so the request
+// fails with ContentReSendError instead of going out twice.
+class SentOnceDevice : public QIODevice
+{
+public:
+    explicit SentOnceDevice(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(count));
+        m_pos += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
 } // namespace
 
-QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
-    RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
-    std::function<void(qint64, qint64)> onSendProgress)
-{
-    ExchangeResult result;
-    if (cancel && cancel->isCancelled()) {
-        result.abort = ExchangeResult::Abort::Cancel;
-        result.error = QNetworkReply::OperationCanceledError;
-        result.errorString = QStringLiteral("Request cancelled");
-        co_return result;
-    }
+namespace {
 
-    QNetworkReply *reply = nullptr;
-    const bool hasBody = !body.isEmpty();
+QNetworkReply *sendRequest(
+    QNetworkAccessManager *nam, QNetworkRequest request, const QByteArray &method, const RequestBody &body)
+{
     if (body.isMultipart()) {
         QHttpMultiPart *multipart = body.createMultipart();
-        reply = nam->sendCustomRequest(request, method, multipart);
+        QNetworkReply *reply = nam->sendCustomRequest(request, method, multipart);
         multipart->setParent(reply);
-    } else if (hasBody) {
-        if (!request.header(QNetworkRequest::ContentTypeHeader).isValid() && !body.contentType().isEmpty())
-            request.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType());
-        reply = nam->sendCustomRequest(request, method, body.bytes());
-    } else {
-        reply = nam->sendCustomRequest(request, method);
+        return reply;
     }
+    if (body.isEmpty())
+        return nam->sendCustomRequest(request, method);
+    if (!request.header(QNetworkRequest::ContentTypeHeader).isValid() && !body.contentType().isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType());
+    if (!body.isSentOnce())
+        return nam->sendCustomRequest(request, method, body.bytes());
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.bytes().size());
+    auto *device = new SentOnceDevice(body.bytes());
+    QNetworkReply *reply = nam->sendCustomRequest(request, method, device);
+    device->setParent(reply);
+    return reply;
+}
 
-    auto watch = std::make_shared<Watch>();
+// Arms the phase timer as the exchange moves on, and the cancel; kept out of
+// the coroutine, whose frame the lambdas must not refer to.
+QTimer *watchPhases(QNetworkReply *reply, const std::shared_ptr<Watch> &watch, PhaseTimeouts timeouts, bool hasBody,
+    std::function<void(qint64, qint64)> onSendProgress, const std::shared_ptr<CancelToken> &cancel)
+{
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
     const auto arm = [watch, timer, timeouts](Phase phase) {
@@ -69,8 +103,8 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
     });
     // Bytes of the body leaving mean the connection stands; progress keeps
     // the send timer alive, a complete body hands over to the receive timer.
-    QObject::connect(
-        reply, &QNetworkReply::uploadProgress, reply, [watch, arm, onSendProgress, hasBody](qint64 sent, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+        [watch, arm, onSendProgress = std::move(onSendProgress), hasBody](qint64 sent, qint64 total) {
             if (onSendProgress)
                 onSendProgress(sent, total);
             if (!hasBody || watch->phase == Phase::Receiving || sent <= 0)
@@ -89,8 +123,8 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, dataArrived);
     arm(Phase::Connecting);
 
-    QPointer<QNetworkReply> guard(reply);
     if (cancel) {
+        QPointer<QNetworkReply> guard(reply);
         cancel->onCancel([watch, guard] {
             if (!guard || guard->isFinished())
                 return;
@@ -98,6 +132,26 @@ QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequ
             guard->abort();
         });
     }
+    return timer;
+}
+
+} // namespace
+
+QCoro::Task<ExchangeResult> runExchange(QNetworkAccessManager *nam, QNetworkRequest request, QByteArray method,
+    RequestBody body, PhaseTimeouts timeouts, std::shared_ptr<CancelToken> cancel,
+    std::function<void(qint64, qint64)> onSendProgress)
+{
+    ExchangeResult result;
+    if (cancel && cancel->isCancelled()) {
+        result.abort = ExchangeResult::Abort::Cancel;
+        result.error = QNetworkReply::OperationCanceledError;
+        result.errorString = QStringLiteral("Request cancelled");
+        co_return result;
+    }
+
+    QNetworkReply *reply = sendRequest(nam, request, method, body);
+    auto watch = std::make_shared<Watch>();
+    QTimer *timer = watchPhases(reply, watch, timeouts, !body.isEmpty(), std::move(onSendProgress), cancel);
 
     co_await reply;
     timer->stop();

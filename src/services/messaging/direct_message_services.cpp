@@ -2,8 +2,10 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QDebug>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
@@ -16,6 +18,21 @@ SocialMessagesResponse readPage(const QJsonValue &body)
     if (!page.isObject())
         return {};
     return SocialMessagesResponse::fromJson(page.toObject());
+}
+
+QString replyUrl(const QString &area, const QString &conversationId)
+{
+    if (!ConversationService::isUsableId(conversationId))
+        throw std::invalid_argument("unusable thread id");
+    return DioClient::url(area + QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
+        + QStringLiteral("/reply"));
+}
+
+// The reply body's keys go out in a fixed order, hence ordered JSON; and a
+// reply is never sent twice, also not by the network stack after a drop.
+RequestBody replyBody(const OrderedJson &body)
+{
+    return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce();
 }
 
 } // namespace
@@ -49,6 +66,26 @@ QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
     }
 }
 
+QCoro::Task<void> SocialMessagingService::sendReply(QString conversationId, QString message, QString pageId,
+    QString platform, QString recipientId, std::optional<QString> igAccountId)
+{
+    try {
+        OrderedJson body = OrderedJson::object();
+        body["platform"] = ordered_json::text(platform);
+        body["pageId"] = ordered_json::text(pageId);
+        if (igAccountId)
+            body["igAccountId"] = ordered_json::text(*igAccountId);
+        body["recipientId"] = ordered_json::text(recipientId);
+        body["message"] = ordered_json::text(message);
+        const QString url = replyUrl(QStringLiteral("/social-messaging"), conversationId);
+        co_await DioClient::instance().post(url, replyBody(body));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[SocialMessagingService] sendReply error: ")
+                + QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
 WhatsAppMessagingService &WhatsAppMessagingService::instance()
 {
     static WhatsAppMessagingService service;
@@ -68,6 +105,23 @@ QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QStrin
         co_return readPage(response.json());
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getMessages error: ")
+                + QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+QCoro::Task<void> WhatsAppMessagingService::sendReply(
+    QString conversationId, QString message, std::optional<QString> platformAccountId)
+{
+    try {
+        OrderedJson body = OrderedJson::object();
+        body["message"] = ordered_json::text(message);
+        if (platformAccountId)
+            body["platformAccountId"] = ordered_json::text(*platformAccountId);
+        const QString url = replyUrl(QStringLiteral("/whatsapp/messaging"), conversationId);
+        co_await DioClient::instance().post(url, replyBody(body));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] sendReply error: ")
                 + QString::fromUtf8(error.what());
         throw;
     }

@@ -16,6 +16,11 @@ public:
     // Failures are logged and raised again.
     virtual QCoro::Task<SocialMessagesResponse> getMessages(
         QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform);
+    // Posts the user's typed reply; platform is "facebook" for Messenger and
+    // "instagram" for Instagram, which also passes its account id. Failures
+    // are logged and raised again; nothing is ever re-sent from here.
+    virtual QCoro::Task<void> sendReply(QString conversationId, QString message, QString pageId, QString platform,
+        QString recipientId, std::optional<QString> igAccountId = std::nullopt);
 };
 
 // A WhatsApp thread's messages, over the shared client.
@@ -26,4 +31,8 @@ public:
     static WhatsAppMessagingService &instance();
 
     virtual QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId);
+    // conversationId is the contact's phone number. Failures are logged and
+    // raised again.
+    virtual QCoro::Task<void> sendReply(
+        QString conversationId, QString message, std::optional<QString> platformAccountId);
 };

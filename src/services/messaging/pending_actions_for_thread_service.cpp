@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QPointer>
+#include <exception>
 
 namespace {
 void log(const QString &line)
@@ -96,15 +97,24 @@ void PendingActionsForThreadService::replace(const PendingActionSnapshot &snapsh
 {
     if (m_disposed)
         return;
+    bool matched = false;
     for (PendingActionSnapshot &item : m_items) {
         if (item.id == snapshot.id) {
             item = snapshot;
-            emit changed();
-            return;
+            matched = true;
         }
     }
-    m_items.append(snapshot);
+    if (!matched)
+        m_items.append(snapshot);
     emit changed();
+}
+
+void PendingActionsForThreadService::upsertSnapshot(const PendingActionSnapshot &snapshot)
+{
+    if (m_disposed)
+        return;
+    replace(snapshot);
+    m_loaded = true;
 }
 
 QCoro::Task<void> PendingActionsForThreadService::answer(
@@ -112,38 +122,44 @@ QCoro::Task<void> PendingActionsForThreadService::answer(
 {
     if (m_inFlight.contains(id))
         co_return;
-    const auto found = std::find_if(
-        m_items.cbegin(), m_items.cend(), [&](const PendingActionSnapshot &item) { return item.id == id; });
-    if (found == m_items.cend())
+    // A copy: the list is replaced below, and this is what a failure restores.
+    std::optional<PendingActionSnapshot> previous;
+    for (const PendingActionSnapshot &item : std::as_const(m_items)) {
+        if (item.id == id) {
+            previous = item;
+            break;
+        }
+    }
+    if (!previous)
         co_return;
-    const PendingActionSnapshot previous = *found;
     QPointer<PendingActionsForThreadService> self(this);
     m_inFlight.insert(id);
-    replace(previous.copyWith(status));
-    std::optional<PendingActionApiError> failure;
+    replace(previous->copyWith(status));
+    std::exception_ptr failure;
     try {
         const QString url = DioClient::url(
             QStringLiteral("/pending-actions/") + ConversationService::segment(id) + QLatin1Char('/') + route);
         RequestBody request = body ? RequestBody::json(*body) : RequestBody {};
         co_await DioClient::instance().post(url, std::move(request));
-    } catch (const HttpError &error) {
-        const QJsonObject reply = error.jsonBody().toObject();
-        const QString message = reply.value(QStringLiteral("message")).toString();
-        const QJsonValue outcome = reply.value(QStringLiteral("outcome"));
-        log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
-        failure = PendingActionApiError(message.isEmpty() ? fallback : message,
-            outcome.isString() ? std::optional<QString>(outcome.toString()) : std::nullopt, error.statusCode());
-    } catch (const std::exception &error) {
-        log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
-        failure = PendingActionApiError(fallback, std::nullopt, std::nullopt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // A page that went away meanwhile gets the failure as it came: there
+        // is no list left to restore and no sentence for it to show.
+        if (!self || m_disposed)
+            std::rethrow_exception(failure);
+        m_inFlight.remove(id);
+        replace(*previous);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            log(logName + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+            throw PendingActionApiError::fromDioError(error, fallback);
+        }
     }
     if (!self)
         co_return;
-    if (failure) {
-        replace(previous);
-        m_inFlight.remove(id);
-        throw *failure;
-    }
     if (!m_disposed)
         co_await refresh();
     if (self)

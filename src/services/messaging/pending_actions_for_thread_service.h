@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -32,7 +33,11 @@ public:
 
     // Never throws; a call while one runs waits for it.
     virtual QCoro::Task<void> refresh();
-    // Throw PendingActionApiError on failure, after putting the draft back.
+    // A draft the composer received: replaces every item with its id, or is
+    // appended; the list counts as loaded from then on.
+    void upsertSnapshot(const PendingActionSnapshot &snapshot);
+    // Throw PendingActionApiError on failure, after putting the draft back;
+    // once disposed, the raw failure goes on and nothing changes.
     virtual QCoro::Task<void> approve(QString id);
     virtual QCoro::Task<void> decline(QString id, std::optional<QString> reason = std::nullopt);
     void dispose();

@@ -1,126 +1,72 @@
 #include "theme/ui/markdown/code_highlighter.h"
 
+#include "theme/ui/markdown/code_highlight_plugin.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
-#include <srchilite/formatter.h>
-#include <srchilite/formattermanager.h>
-#include <srchilite/formatterparams.h>
-#include <srchilite/langdefmanager.h>
-#include <srchilite/langmap.h>
-#include <srchilite/regexrulefactory.h>
-#include <srchilite/sourcehighlighter.h>
-#include <unordered_map>
+#include <QPluginLoader>
 
 Q_LOGGING_CATEGORY(lcHighlight, "client.markdown.highlight")
 
 namespace {
 
 QString g_dataDir;
-
-// The library's token names mapped to the view's fixed syntax colours;
-// operators and anything unnamed keep the text colour.
-const std::unordered_map<std::string, QRgb> &tokenColors()
-{
-    static const std::unordered_map<std::string, QRgb> colors = [] {
-        std::unordered_map<std::string, QRgb> m;
-        for (const char *t : { "comment", "todo" })
-            m[t] = 0xFF696969;
-        for (const char *t : { "variable", "regexp", "oldfile", "selector", "label" })
-            m[t] = 0xFFD91E18;
-        for (const char *t :
-            { "number", "type", "usertype", "predef_func", "preproc", "url", "attribute", "argument", "value" })
-            m[t] = 0xFFAA5D00;
-        for (const char *t : { "string", "specialchar", "newfile" })
-            m[t] = 0xFF008000;
-        for (const char *t : { "function", "classname", "difflines" })
-            m[t] = 0xFF007FAA;
-        m["keyword"] = 0xFF7928A1;
-        return m;
-    }();
-    return colors;
-}
-
-// Collects what the library would print as coloured ranges of one line.
-class RangeCollector : public srchilite::Formatter
-{
-public:
-    RangeCollector(QRgb color, std::vector<CodeHighlighter::Range> *out)
-        : m_color(color)
-        , m_out(out)
-    { }
-
-    void format(const std::string &s, const srchilite::FormatterParams *params) override
-    {
-        if (!params || params->start < 0 || s.empty())
-            return;
-        m_out->push_back({ params->start, int(s.size()), m_color });
-    }
-
-private:
-    QRgb m_color;
-    std::vector<CodeHighlighter::Range> *m_out;
-};
-
-class NullFormatter : public srchilite::Formatter
-{
-public:
-    void format(const std::string &, const srchilite::FormatterParams *) override { }
-};
-
-// Byte offsets within a UTF-8 line to UTF-16 offsets.
-int utf16Offset(const std::string &line, int byteOffset)
-{
-    int units = 0;
-    for (int i = 0; i < byteOffset && i < int(line.size()); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[size_t(i)]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        units += (c >= 0xF0) ? 2 : 1;
-    }
-    return units;
-}
+QStringList g_pluginFolders;
 
 constexpr int kCacheLimit = 256;
+
+QString pluginFileIn(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString base = QString::fromLatin1(CodeHighlighter::kPluginName);
+    const QStringList names = dir.entryList(
+        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
+    for (const QString &name : names) {
+        if (QLibrary::isLibrary(name))
+            return dir.filePath(name);
+    }
+    return {};
+}
 
 } // namespace
 
 struct CodeHighlighter::Private
 {
-    srchilite::RegexRuleFactory ruleFactory;
-    srchilite::LangDefManager langDefs { &ruleFactory };
-    std::unique_ptr<srchilite::LangMap> langMap;
-    QHash<QString, srchilite::HighlightStatePtr> states; // language → definition
+    bool loadTried = false;
+    // The plugin stays mapped for the process: its engine holds pointers into it.
+    std::unique_ptr<QPluginLoader> loader;
+    std::unique_ptr<CodeHighlightEngine> engine;
     QHash<QString, QList<Range>> results; // language + NUL + code → ranges
-    std::vector<Range> lineRanges;
-    srchilite::FormatterManager formatters { srchilite::FormatterPtr(new NullFormatter) };
 
-    Private()
+    CodeHighlightEngine *load()
     {
-        for (const auto &[token, color] : tokenColors())
-            formatters.addFormatter(token, srchilite::FormatterPtr(new RangeCollector(color, &lineRanges)));
-    }
-
-    srchilite::HighlightStatePtr stateFor(const QString &language)
-    {
-        if (auto it = states.constFind(language); it != states.cend())
-            return *it;
-        srchilite::HighlightStatePtr state;
-        try {
-            const std::string dir = dataDirectory().toStdString();
-            if (!langMap) {
-                langMap = std::make_unique<srchilite::LangMap>(dir, "lang.map");
-                langMap->open();
-            }
-            const std::string file = langMap->getMappedFileName(language.toStdString());
-            if (!file.empty())
-                state = langDefs.getHighlightState(dir, file);
-        } catch (const std::exception &e) {
-            qCWarning(lcHighlight).noquote() << "No highlighting for" << language << ":" << e.what();
+        if (loadTried)
+            return engine.get();
+        loadTried = true;
+        const QStringList folders
+            = g_pluginFolders.isEmpty() ? QStringList { QCoreApplication::applicationDirPath() } : g_pluginFolders;
+        QString path;
+        for (const QString &folder : folders) {
+            path = pluginFileIn(folder);
+            if (!path.isEmpty())
+                break;
         }
-        states.insert(language, state);
-        return state;
+        if (path.isEmpty()) {
+            qCWarning(lcHighlight).noquote()
+                << "Code shows uncoloured: no" << kPluginName << "in" << folders.join(QStringLiteral(", "));
+            return nullptr;
+        }
+        loader = std::make_unique<QPluginLoader>(path);
+        auto *plugin = qobject_cast<CodeHighlightPlugin *>(loader->instance());
+        if (!plugin) {
+            qCWarning(lcHighlight).noquote() << "Code shows uncoloured:" << loader->errorString();
+            return nullptr;
+        }
+        engine = plugin->createEngine(dataDirectory());
+        return engine.get();
     }
 };
 
@@ -141,6 +87,11 @@ void CodeHighlighter::setDataDirectory(const QString &dir)
     g_dataDir = dir;
 }
 
+void CodeHighlighter::setPluginFolders(const QStringList &folders)
+{
+    g_pluginFolders = folders;
+}
+
 QString CodeHighlighter::dataDirectory()
 {
     if (!g_dataDir.isEmpty())
@@ -154,44 +105,23 @@ QString CodeHighlighter::dataDirectory()
 
 QList<CodeHighlighter::Range> CodeHighlighter::highlight(const QString &language, const QString &code)
 {
-    QString lang = language.trimmed().toLower();
-    srchilite::HighlightStatePtr state = lang.isEmpty() ? srchilite::HighlightStatePtr() : d->stateFor(lang);
-    if (!state) {
-        lang = defaultLanguage();
-        state = d->stateFor(lang);
-    }
-    if (!state)
-        return {};
+    const QString lang = language.trimmed().toLower();
     const QString key = lang + QChar(0) + code;
     if (auto it = d->results.constFind(key); it != d->results.cend())
         return *it;
+    CodeHighlightEngine *engine = d->load();
+    if (!engine)
+        return {};
 
-    QList<Range> ranges;
-    try {
-        srchilite::SourceHighlighter highlighter(state);
-        highlighter.setFormatterManager(&d->formatters);
-        srchilite::FormatterParams params;
-        highlighter.setFormatterParams(&params);
-        int lineStart = 0;
-        const QStringList lines = code.split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            const std::string utf8 = line.toStdString();
-            d->lineRanges.clear();
-            highlighter.highlightParagraph(utf8);
-            for (const Range &r : d->lineRanges) {
-                const int start = utf16Offset(utf8, r.start);
-                const int end = utf16Offset(utf8, r.start + r.length);
-                if (end > start)
-                    ranges.append({ lineStart + start, end - start, r.color });
-            }
-            lineStart += int(line.size()) + 1;
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcHighlight).noquote() << "Highlighting failed for" << lang << ":" << e.what();
-        ranges.clear();
-    }
+    std::optional<QList<Range>> ranges;
+    if (!lang.isEmpty())
+        ranges = engine->highlight(lang, code);
+    if (!ranges)
+        ranges = engine->highlight(defaultLanguage(), code);
+    if (!ranges)
+        return {};
     if (d->results.size() >= kCacheLimit)
         d->results.clear();
-    d->results.insert(key, ranges);
-    return ranges;
+    d->results.insert(key, *ranges);
+    return *ranges;
 }

@@ -4,11 +4,13 @@
 #include <QList>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
-// Syntax colours for code blocks. Language definitions are loaded once per
-// language (a load costs milliseconds) and results are kept per block text,
-// so a streaming message re-highlights only the block that grows.
+// Syntax colours for code blocks. The colouring itself lives in a plugin
+// loaded with the first block (see code_highlight_plugin.h); results are kept
+// per block text, so a streaming message re-highlights only the block that
+// grows. Without the plugin, code shows in the text colour.
 class CodeHighlighter
 {
 public:
@@ -30,6 +32,11 @@ public:
     // The folder of the language definitions; set before the first use.
     static void setDataDirectory(const QString &dir);
     static QString dataDirectory();
+
+    // Where the plugin is looked for: the program's folder unless set (the
+    // tests point it at the build tree). Set before the first use.
+    static void setPluginFolders(const QStringList &folders);
+    static constexpr char kPluginName[] = "client_code_highlight";
 
 private:
     CodeHighlighter();

@@ -1,0 +1,92 @@
+#include "services/conversation/setup_session_service.h"
+
+#include "services/http/dio_client.h"
+
+#include <QDebug>
+
+QString toWire(SetupKind kind)
+{
+    switch (kind) {
+    case SetupKind::strategy:
+        return QStringLiteral("strategy");
+    case SetupKind::goal:
+        return QStringLiteral("goal");
+    case SetupKind::mandate:
+        return QStringLiteral("mandate");
+    case SetupKind::routine:
+        return QStringLiteral("routine");
+    case SetupKind::subject:
+        return QStringLiteral("subject");
+    case SetupKind::playbook:
+        return QStringLiteral("playbook");
+    }
+    return {};
+}
+
+QString toWire(SetupOriginHint hint)
+{
+    switch (hint) {
+    case SetupOriginHint::newSession:
+        return QStringLiteral("new");
+    case SetupOriginHint::restrategize:
+        return QStringLiteral("restrategize");
+    case SetupOriginHint::edit:
+        return QStringLiteral("edit");
+    case SetupOriginHint::dashboardTyped:
+        return QStringLiteral("dashboard-typed");
+    }
+    return {};
+}
+
+namespace {
+// Ids come as text or as numbers; both are kept as text.
+std::optional<QString> idText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 16);
+    return std::nullopt;
+}
+} // namespace
+
+SetupSessionHandle SetupSessionHandle::fromJson(const QJsonObject &json)
+{
+    return { idText(json.value(QStringLiteral("conversationId"))).value_or(QString()),
+        idText(json.value(QStringLiteral("draftEntityId"))) };
+}
+
+SetupSessionException::SetupSessionException(QString message, std::optional<int> statusCode)
+    : m_message(std::move(message))
+    , m_statusCode(statusCode)
+    , m_what(toString().toUtf8())
+{ }
+
+QString SetupSessionException::toString() const
+{
+    const QString status = m_statusCode ? QString::number(*m_statusCode) : QStringLiteral("null");
+    return QStringLiteral("SetupSessionException(") + status + QStringLiteral("): ") + m_message;
+}
+
+QCoro::Task<SetupSessionHandle> SetupSessionService::openSession(
+    QJsonObject context, SetupKind kind, SetupOriginHint originHint) const
+{
+    QJsonObject body { { QStringLiteral("kind"), toWire(kind) }, { QStringLiteral("originHint"), toWire(originHint) } };
+    if (!context.isEmpty())
+        body.insert(QStringLiteral("context"), context);
+    try {
+        const HttpResponse response = co_await DioClient::instance().post(
+            DioClient::url(QStringLiteral("/setup/sessions")), RequestBody::json(body));
+        const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+        if (!data.isObject())
+            throw SetupSessionException(QStringLiteral("Empty response from setup session open"), response.statusCode);
+        co_return SetupSessionHandle::fromJson(data.toObject());
+    } catch (const SetupSessionException &error) {
+        qDebug().noquote() << QStringLiteral("[SetupSessionService] openSession failed: ") + error.toString();
+        throw;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[SetupSessionService] openSession failed: ")
+                + QString::fromUtf8(error.what());
+        throw SetupSessionException(QStringLiteral("Couldn't open setup session — try again?"));
+    }
+}

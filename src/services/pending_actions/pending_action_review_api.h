@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The outcome of one review call, as the pages word it. Failures are values,
+// not exceptions: every page shows its own sentence for each, and the shared
+// client's generic toasts are off for these calls (a 501 is a warning, not
+// "Server error").
+struct ReviewCallResult
+{
+    enum class Outcome {
+        Done, // 2xx
+        NotReady, // 501: the service cannot carry this kind out yet; the draft stays saved
+        Conflict, // 409: the record changed since it was loaded
+        Failed, // any other error status, a bad reply, or no connection before sending
+        Unknown, // the request may have reached the service (time-out, dropped reply): reload, never resend
+        Refused, // nothing was sent (an id that cannot name a path segment)
+    };
+    Outcome outcome = Outcome::Failed;
+    std::optional<int> status;
+    std::optional<QString> serverMessage; // the error body's trimmed `message`
+    QJsonObject data; // the reply's `data` where the call reads one
+
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+// The endpoints of the pending-action review: one record by id, its approve
+// and decline in both families, draft regeneration, multi-recipient sends and
+// the list's bulk actions. Ids go into paths as one encoded segment; "", "."
+// and ".." are refused without a request. Approvals are never repeated by the
+// client: an unknown outcome is reported so the page can reload the record.
+class PendingActionReviewApi
+{
+public:
+    static QCoro::Task<ReviewCallResult> load(QString id);
+
+    // {"draftText": trimmed} when the text is not blank; {} when no text is
+    // given (kinds without a draft editor).
+    static QCoro::Task<ReviewCallResult> approve(QString id, std::optional<QString> draftText = std::nullopt);
+    static QCoro::Task<ReviewCallResult> approveWithChannel(QString id, std::optional<QString> chosenChannel);
+    static QCoro::Task<ReviewCallResult> reject(QString id, QString reason = {});
+    static QCoro::Task<ReviewCallResult> regenerateDraft(QString id, QString guidance = {});
+
+    // Posts: approve with no body (the service posts it), or as posted by hand.
+    static QCoro::Task<ReviewCallResult> postNow(QString id);
+    static QCoro::Task<ReviewCallResult> markAsPosted(QString id, QString postedAtLocalIso);
+    static QCoro::Task<ReviewCallResult> rejectPost(QString id, QString reason = {});
+
+    static QCoro::Task<ReviewCallResult> approveRecipients(QString id, QStringList recipientIds);
+    static QCoro::Task<ReviewCallResult> recipientsSummary(QString id);
+    // Only with the hash of the list the user saw: without one nothing is sent.
+    static QCoro::Task<ReviewCallResult> approveAll(QString id, QString recipientsHash);
+    static QCoro::Task<ReviewCallResult> compose(QString id, QString channel);
+
+    // A row of the list: posts through the broadcast family, others through
+    // the generalized one; no body.
+    static QCoro::Task<ReviewCallResult> approveRow(QString id, QString actionTypeUpper);
+    static QCoro::Task<ReviewCallResult> rejectRow(QString id, QString actionTypeUpper);
+
+    static QCoro::Task<ReviewCallResult> bulkApprove(QStringList ids);
+    static QCoro::Task<ReviewCallResult> bulkReject(QStringList ids);
+
+    // The local date and time without a zone, as "mark as posted" sends it.
+    static QString localIsoNow();
+};

@@ -1,0 +1,208 @@
+#include "widgets/chat/attachments_block.h"
+
+#include "services/external_url_opener.h"
+#include "theme/app_theme.h"
+#include "widgets/chat/chat_style.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace {
+
+constexpr qreal kSingleImage = 200;
+constexpr qreal kTile = 80;
+constexpr qreal kGap = 8;
+constexpr int kDecodeLimitMb = 64;
+
+QImage decodeThumbnail(const QString &path, int edge)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kDecodeLimitMb);
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > edge || full.height() > edge))
+        reader.setScaledSize(full.scaled(edge, edge, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace
+
+AttachmentsBlock::AttachmentsBlock(QList<Attachment> attachments)
+{
+    m_items.reserve(attachments.size());
+    const bool single = attachments.size() == 1;
+    for (Attachment &attachment : attachments) {
+        Item item;
+        item.attachment = std::move(attachment);
+        item.localFile = item.attachment.localPath && QFileInfo::exists(*item.attachment.localPath);
+        // Only a single image is decoded now; tiles decode the few that fit
+        // a screen in the first paint.
+        if (item.localFile && isImage(item.attachment) && single)
+            item.thumbnail = decodeThumbnail(*item.attachment.localPath, int(kSingleImage * 2));
+        m_items.append(std::move(item));
+    }
+}
+
+bool AttachmentsBlock::isImage(const Attachment &attachment)
+{
+    return attachment.fileType == AttachmentFileType::IMAGE;
+}
+
+QColor AttachmentsBlock::iconColor(const Attachment &attachment)
+{
+    switch (attachment.fileType) {
+    case AttachmentFileType::IMAGE:
+        return QColor::fromRgba(0xFF5B8FB9);
+    case AttachmentFileType::VIDEO:
+        return QColor::fromRgba(0xFF8B6CAE);
+    case AttachmentFileType::AUDIO:
+        return QColor::fromRgba(0xFFBF7B3F);
+    default:
+        break;
+    }
+    const QString ext = attachment.extension();
+    if (ext == QLatin1String("pdf"))
+        return QColor::fromRgba(0xFFC05746);
+    if (ext == QLatin1String("doc") || ext == QLatin1String("docx"))
+        return QColor::fromRgba(0xFF5B8FB9);
+    if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx"))
+        return QColor::fromRgba(0xFF5B9A6B);
+    if (ext == QLatin1String("ppt") || ext == QLatin1String("pptx"))
+        return QColor::fromRgba(0xFFBF7B3F);
+    return AppTheme::warmTextMutedClr();
+}
+
+QSizeF AttachmentsBlock::layout(qreal width)
+{
+    m_size = {};
+    if (m_items.isEmpty())
+        return m_size;
+    if (m_items.size() == 1) {
+        Item &item = m_items.first();
+        QSizeF size;
+        if (isImage(item.attachment)) {
+            size = item.thumbnail.isNull()
+                ? QSizeF(kSingleImage, kSingleImage * 0.75)
+                : QSizeF(item.thumbnail.size()).scaled(kSingleImage, kSingleImage, Qt::KeepAspectRatio);
+        } else {
+            const QFontMetricsF name(chat_style::font(13, 500));
+            const QFontMetricsF meta(chat_style::font(11));
+            const qreal text = qMax(name.horizontalAdvance(item.attachment.fileName),
+                meta.horizontalAdvance(item.attachment.formattedSize()));
+            size = QSizeF(qMin(width, 12 + 24 + 10 + text + 14), 52);
+        }
+        size.setWidth(qMin(size.width(), width));
+        item.rect = QRectF(QPointF(width - size.width(), 0), size);
+        m_size = QSizeF(width, size.height());
+        return m_size;
+    }
+    // Tiles fill rows from the right edge, like the bubble they sit in.
+    const int perRow = qMax(1, int((width + kGap) / (kTile + kGap)));
+    const int rows = int((m_items.size() + perRow - 1) / perRow);
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int row = i / perRow;
+        const int inRow = int(qMin<qsizetype>(perRow, m_items.size() - qsizetype(row) * perRow));
+        const int col = i % perRow;
+        const qreal rowWidth = inRow * kTile + (inRow - 1) * kGap;
+        const qreal x = width - rowWidth + col * (kTile + kGap);
+        m_items[i].rect = QRectF(x, row * (kTile + kGap), kTile, kTile);
+    }
+    m_size = QSizeF(width, rows * kTile + (rows - 1) * kGap);
+    return m_size;
+}
+
+void AttachmentsBlock::paintIcon(
+    QPainter &painter, const QRectF &rect, const Item &item, qreal iconPx, bool withExtension) const
+{
+    const QColor color = iconColor(item.attachment);
+    const QRectF icon(
+        rect.center().x() - iconPx / 2, rect.center().y() - iconPx / 2 - (withExtension ? 8 : 0), iconPx, iconPx);
+    // A sheet with a folded corner, in the file's colour.
+    QPainterPath sheet;
+    const qreal fold = iconPx * 0.3;
+    sheet.moveTo(icon.left() + iconPx * 0.15, icon.top());
+    sheet.lineTo(icon.right() - iconPx * 0.15 - fold, icon.top());
+    sheet.lineTo(icon.right() - iconPx * 0.15, icon.top() + fold);
+    sheet.lineTo(icon.right() - iconPx * 0.15, icon.bottom());
+    sheet.lineTo(icon.left() + iconPx * 0.15, icon.bottom());
+    sheet.closeSubpath();
+    painter.setPen(QPen(color, 1.5));
+    painter.setBrush(AppTheme::withOpacity(color, 0.12));
+    painter.drawPath(sheet);
+    if (withExtension) {
+        painter.setFont(chat_style::font(10, 600));
+        painter.setPen(color);
+        painter.drawText(QRectF(rect.left(), icon.bottom() + 4, rect.width(), 14), Qt::AlignHCenter | Qt::AlignTop,
+            item.attachment.extension().toUpper());
+    }
+}
+
+void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
+{
+    painter.save();
+    painter.translate(origin);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool single = m_items.size() == 1;
+    for (const Item &item : m_items) {
+        const QRectF r = item.rect;
+        QPainterPath clip;
+        clip.addRoundedRect(r, single ? 12 : 10, single ? 12 : 10);
+        if (single && !isImage(item.attachment)) {
+            painter.setPen(QPen(AppTheme::bdrHairline(), 0.5));
+            painter.setBrush(AppTheme::bgCard());
+            painter.drawPath(clip);
+            paintIcon(painter, QRectF(r.left() + 8, r.top(), 32, r.height()), item, 24, false);
+            painter.setPen(AppTheme::txtPrimary());
+            painter.setFont(chat_style::font(13, 500));
+            const QRectF textRect(r.left() + 46, r.top() + 8, r.width() - 56, 18);
+            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetricsF(painter.font()).elidedText(item.attachment.fileName, Qt::ElideMiddle, textRect.width()));
+            painter.setPen(AppTheme::txtTertiary());
+            painter.setFont(chat_style::font(11));
+            painter.drawText(QRectF(r.left() + 46, r.top() + 27, r.width() - 56, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                item.attachment.formattedSize());
+            continue;
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::bgTertiary());
+        painter.drawPath(clip);
+        if (!item.thumbnail.isNull()) {
+            painter.save();
+            painter.setClipPath(clip);
+            const QSizeF scaled = QSizeF(item.thumbnail.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+            painter.drawImage(
+                QRectF(r.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), item.thumbnail);
+            painter.restore();
+            continue;
+        }
+        paintIcon(painter, r, item, 28, !isImage(item.attachment) && !single);
+    }
+    painter.restore();
+}
+
+int AttachmentsBlock::attachmentAt(const QPointF &pos) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].rect.contains(pos))
+            return i;
+    return -1;
+}
+
+bool AttachmentsBlock::open(const Attachment &attachment)
+{
+    if (!attachment.url || attachment.url->isEmpty())
+        return false;
+    const QUrl url(*attachment.url, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qDebug().noquote() << QStringLiteral("[MessageAttachments] not opened (only http and https leave the app): ")
+                + *attachment.url;
+        return false;
+    }
+    return ExternalUrlOpener::open(url);
+}

@@ -1,0 +1,141 @@
+// The generic card and the question card answer over loopback; the wire
+// body and the row the builder draws afterwards are checked.
+#include "chat_ui_fixture.h"
+#include "widgets/chat/chat_interrupt_card.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/hitl_pill_button.h"
+#include "widgets/chat/interrupt_rows.h"
+#include "widgets/chat/message_row_state_store.h"
+#include "widgets/chat/question_card_message.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class InterruptAnswers : public ChatUiTest
+{
+protected:
+    std::unique_ptr<MessageRow> rowFor(const QString &id)
+    {
+        const QList<Message> messages = chat->messages();
+        ChatMessageBubbleBuilder builder({ messages, chat->conversationId(), QString("me") }, { chat.get(), &store });
+        for (int i = 0; i < messages.size(); ++i)
+            if (messages[i].id == id)
+                return builder.buildRow(i);
+        return nullptr;
+    }
+    QWidget *show(MessageRow &row)
+    {
+        QWidget *widget = row.createLiveWidget(&host);
+        widget->setGeometry(0, 0, 520, int(row.layout(520)));
+        widget->show();
+        return widget;
+    }
+    QJsonObject lastResumeEvent() const { return respondBodies().last()["resumeEvent"].toObject(); }
+
+    MessageRowStateStore store;
+    QWidget host;
+};
+
+} // namespace
+
+TEST_F(InterruptAnswers, GenericCardSendsOnceAndTheRowTurnsIntoTheBar)
+{
+    openConversation({ pendingInterrupt("m1", "i-1", "nope-v9", QJsonValue(QJsonValue::Undefined), "Go **ahead**?") });
+    auto row = rowFor("m1");
+    ASSERT_EQ(row->kind(), MessageRowKind::GenericInterruptCard);
+    QWidget *card = show(*row);
+    serveResumeTurn(100);
+    auto *approve = card->findChild<HitlPillButton *>("chatInterruptApprove");
+    QTest::mouseClick(approve, Qt::LeftButton);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(respondBodies().size(), 1);
+    EXPECT_EQ(respondBodies().first()["command"].toString(), "HITL_ACTION::APPROVE");
+    EXPECT_FALSE(respondBodies().first().contains("resumeEvent"));
+    auto after = rowFor("m1");
+    EXPECT_EQ(after->kind(), MessageRowKind::ResolvedBar);
+}
+
+TEST_F(InterruptAnswers, QuestionCardFallbacks)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonValue payload;
+        const char *line;
+    };
+    const Case cases[] = {
+        { "absent", QJsonValue(QJsonValue::Undefined), "(question card could not be rendered — no payload)" },
+        { "a list", QJsonArray { 1 }, "(question card could not be rendered — no payload)" },
+        { "no question", QJsonObject { { "kind", "radio" } },
+            "(question card could not be rendered — invalid payload)" },
+        { "minimum of the wrong type",
+            QJsonObject { { "question", "Q" }, { "kind", "radio" }, { "minSelections", "two" } },
+            "(question card could not be rendered — invalid payload)" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat = std::make_unique<ChatService>();
+        openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", c.payload) });
+        auto row = rowFor("m1");
+        auto *line = dynamic_cast<PlainLineRow *>(row.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_FALSE(row->wantsLiveWidget());
+    }
+}
+
+TEST_F(InterruptAnswers, QuestionCardAnswersWithTheChosenValues)
+{
+    const QJsonObject payload { { "question", "Which channels?" }, { "kind", "multi_select" },
+        { "allowFreeText", true },
+        { "options",
+            QJsonArray { QJsonObject { { "value", "x" }, { "label", "X" } },
+                QJsonObject { { "value", "li" }, { "label", "LinkedIn" } } } } };
+    openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", payload) });
+    auto row = rowFor("m1");
+    QWidget *card = show(*row);
+    card->findChild<QCheckBox *>("questionOption:li")->setChecked(true);
+    // A scroll away and back makes the card again; the choice stays.
+    row->releaseLiveWidget()->deleteLater();
+    card = show(*row);
+    EXPECT_TRUE(card->findChild<QCheckBox *>("questionOption:li")->isChecked());
+    serveResumeTurn();
+    QTest::mouseClick(card->findChild<HitlPillButton *>("questionSubmit"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    const QJsonObject event = lastResumeEvent();
+    EXPECT_EQ(event["kind"].toString(), "answer-question-v1");
+    EXPECT_EQ(event["proposalId"].toString(), "i-1");
+    EXPECT_EQ(
+        event["response"].toObject(), (QJsonObject { { "selectedValues", QJsonArray { "li" } }, { "freeText", "" } }));
+    EXPECT_EQ(rowFor("m1")->kind(), MessageRowKind::ResolvedBar);
+}
+
+TEST_F(InterruptAnswers, QuestionCardIsLockedWhileAnotherTurnStreams)
+{
+    const QJsonObject payload { { "question", "Go?" }, { "kind", "confirmation" } };
+    openConversation({ pendingInterrupt("m0", "i-0", "nope-v9", QJsonValue(QJsonValue::Undefined)),
+        pendingInterrupt("m1", "i-1", "question-card-v1", payload) });
+    auto row = rowFor("m1");
+    auto *card = qobject_cast<QuestionCardMessage *>(show(*row));
+    ASSERT_NE(card, nullptr);
+    serveResumeTurn(300);
+    auto generic = rowFor("m0");
+    auto *genericCard = qobject_cast<ChatInterruptCard *>(show(*generic));
+    QTest::mouseClick(genericCard->findChild<HitlPillButton *>("chatInterruptApprove"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card->isLocked(); }));
+    // Answers are ignored while locked.
+    EXPECT_FALSE(testsupport::await(card->submit({}, std::nullopt, true)));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_FALSE(card->isLocked());
+    serveResumeTurn();
+    QTest::mouseClick(card->findChild<HitlPillButton *>("questionYes"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(lastResumeEvent()["response"].toObject(), (QJsonObject { { "confirmed", true } }));
+}

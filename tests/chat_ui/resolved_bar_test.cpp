@@ -1,0 +1,190 @@
+// The resolved interrupt bar: its words, its date, the answer line and the
+// entity rows, and what its links open.
+#include "recording_ui_seams.h"
+#include "widgets/chat/message_row_state_store.h"
+#include "widgets/chat/resolved_interrupt_bar.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+Message resolved(const QJsonObject &extra, const QString &content = "Approve?")
+{
+    Message m;
+    m.id = "m1";
+    m.content = content;
+    QJsonObject meta { { "type", "interrupt" }, { "interruptStatus", "RESOLVED" } };
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        meta.insert(it.key(), it.value());
+    m.metadata = meta;
+    return m;
+}
+
+} // namespace
+
+TEST(ResolvedBar, WordsPerResolution)
+{
+    struct Case
+    {
+        std::optional<QString> wire;
+        const char *emoji;
+        const char *title;
+        std::optional<QRgb> color;
+    };
+    const Case cases[] = {
+        { std::nullopt, "✅", "Resolved", std::nullopt },
+        { QString("answered"), "✅", "Answered", 0xFF4CAF50 },
+        { QString("declined"), "❌", "Declined", 0xFFF44336 },
+        { QString("skipped"), "\u23ED", "Skipped", std::nullopt },
+        { QString("refining"), "\u270F\uFE0F", "Refining", 0xFFFF9800 },
+        { QString("superseded"), "⏰", "Overridden", std::nullopt },
+        { QString("blocked"), "🚫", "Blocked", std::nullopt },
+        { QString("shrugged"), "✅", "Resolved", std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        const ResolutionWord word = resolutionWord(chatInterruptResolutionKindFromWire(c.wire));
+        EXPECT_EQ(word.emoji, QString::fromUtf8(c.emoji));
+        EXPECT_EQ(word.title, c.title);
+        EXPECT_EQ(word.color, c.color);
+    }
+}
+
+TEST(ResolvedBar, DatesUseEnglishMonthsAndTwelveHourClock)
+{
+    const QDateTime local(QDate(2025, 3, 5), QTime(15, 7));
+    EXPECT_EQ(formatResolvedDate(local.toUTC().toString(Qt::ISODate)), "5 Mar 2025 at 3:07 PM");
+    EXPECT_EQ(formatResolvedDate(QDateTime(QDate(2025, 12, 31), QTime(0, 5)).toUTC().toString(Qt::ISODate)),
+        "31 Dec 2025 at 12:05 AM");
+    EXPECT_EQ(formatResolvedDate(QDateTime(QDate(2025, 1, 1), QTime(12, 0)).toUTC().toString(Qt::ISODate)),
+        "1 Jan 2025 at 12:00 PM");
+    EXPECT_EQ(formatResolvedDate("yesterday"), "");
+}
+
+TEST(ResolvedBar, AnswerLineOfAQuestionOrARefinedDraft)
+{
+    const QJsonObject question { { "question", "Which?" }, { "kind", "multi_select" },
+        { "options", QJsonArray { QJsonObject { { "value", "a" }, { "label", "Alpha" } } } } };
+    struct Case
+    {
+        const char *name;
+        QJsonObject meta;
+        std::optional<QString> line;
+    };
+    const Case cases[] = {
+        { "labels, values without an option stay",
+            { { "payloadKind", "question-card-v1" }, { "resolutionKind", "answered" }, { "payload", question },
+                { "resolutionPayload", QJsonObject { { "selectedValues", QJsonArray { "a", "zz" } } } } },
+            QString("Alpha • zz") },
+        { "free text trimmed, then declined",
+            { { "payloadKind", "question-card-v1" }, { "resolutionKind", "answered" },
+                { "resolutionPayload", QJsonObject { { "freeText", "  soon  " }, { "confirmed", false } } } },
+            QString("\"soon\" — Declined") },
+        { "nothing answered",
+            { { "payloadKind", "question-card-v1" }, { "resolutionKind", "answered" },
+                { "resolutionPayload", QJsonObject {} } },
+            std::nullopt },
+        { "refining draft",
+            { { "payloadKind", "strategy-draft-v2" }, { "resolutionKind", "refining" },
+                { "resolutionPayload", QJsonObject { { "refinementNote", " shorter " } } } },
+            QString("\"shorter\"") },
+        { "answer not a map",
+            { { "payloadKind", "question-card-v1" }, { "resolutionKind", "answered" }, { "resolutionPayload", "yes" } },
+            std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(resolvedAnswerLine(resolved(c.meta)), c.line);
+    }
+}
+
+TEST(ResolvedBar, EntityRowsPerKind)
+{
+    const ResolvedEntityDetail goals = resolvedEntityDetail(
+        resolved({ { "payloadKind", "goal-proposal-v1" }, { "resolvedEntityIds", QJsonArray { "g1", 7 } },
+            { "resolvedEntityNames", QJsonArray { "Grow", 3, "Keep" } } }));
+    EXPECT_TRUE(goals.gap);
+    ASSERT_EQ(goals.rows.size(), 2);
+    EXPECT_EQ(goals.rows[0].linkLabel, "Open in Goals");
+    EXPECT_EQ(goals.rows[1].route, "/goals");
+
+    const ResolvedEntityDetail story = resolvedEntityDetail(resolved({ { "payloadKind", "story-project-proposal-v1" },
+        { "resolvedEntityIds", QJsonArray { "p1" } }, { "resolvedEntityNames", QJsonArray { "One", "Two" } } }));
+    ASSERT_EQ(story.rows.size(), 2);
+    EXPECT_TRUE(story.rows[0].studio);
+    EXPECT_EQ(story.rows[0].projectId, QString("p1"));
+    EXPECT_FALSE(story.rows[1].projectId.has_value());
+
+    const ResolvedEntityDetail idsOnly = resolvedEntityDetail(
+        resolved({ { "payloadKind", "widget-proposal-v1" }, { "resolvedEntityIds", QJsonArray { "w" } } }));
+    EXPECT_TRUE(idsOnly.gap);
+    EXPECT_TRUE(idsOnly.rows.isEmpty());
+    EXPECT_EQ(resolvedEntityDetail(resolved({ { "payloadKind", "manuscript-edit-proposal-v1" },
+                                       { "resolvedEntityNames", QJsonArray { "Ch. 1" } } }))
+                  .rows[0]
+                  .text,
+        "Updated \"Ch. 1\"");
+    EXPECT_FALSE(resolvedEntityDetail(
+        resolved({ { "payloadKind", "presentation-proposal-v1" }, { "resolvedEntityNames", QJsonArray { "Deck" } } }))
+                     .gap);
+    EXPECT_FALSE(
+        resolvedEntityDetail(resolved({ { "payloadKind", "goal-proposal-v1" }, { "resolvedEntityNames", "Grow" } }))
+            .gap);
+}
+
+// The studio route takes the manuscript id as one path segment, or goes to
+// the projects page.
+TEST(ResolvedBar, StudioRouteKeepsTheIdToOneSegment)
+{
+    struct Case
+    {
+        std::optional<StudioProject> project;
+        const char *route;
+    };
+    const Case cases[] = {
+        { std::nullopt, "/projects" },
+        { StudioProject { "p", false, QString("f1") }, "/projects" },
+        { StudioProject { "p", true, std::nullopt }, "/projects" },
+        { StudioProject { "p", true, QString("f 1") }, "/documents/manuscript/f%201/editor" },
+        { StudioProject { "p", true, QString("../admin") }, "/projects" },
+        { StudioProject { "p", true, QString("..") }, "/projects" },
+        { StudioProject { "p", true, QString("a?b") }, "/projects" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(studioRouteFor(c.project), c.route);
+}
+
+TEST(ResolvedBar, ExpandsInTheStoreAndShowsOnlyTheExpiryLine)
+{
+    RecordingNavigator navigator;
+    MessageRowStateStore store;
+    Message m = resolved({ { "resolvedBy", "Ana" }, { "resolvedAt", "2025-03-05T15:07:00Z" },
+        { "payloadKind", "goal-proposal-v1" }, { "resolvedEntityNames", QJsonArray { "Grow" } } });
+    ResolvedInterruptBarRow row(m, "RESOLVED", { nullptr, &store });
+    const qreal collapsed = row.layout(600);
+    EXPECT_TRUE(row.click(QPointF(100, 10)));
+    EXPECT_TRUE(store.isExpanded(ResolvedInterruptBarRow::expandedKey(m)));
+    const qreal expanded = row.layout(600);
+    EXPECT_GT(expanded, collapsed);
+    // A bar built again (a scroll, a notice) stays expanded.
+    ResolvedInterruptBarRow again(m, "RESOLVED", { nullptr, &store });
+    EXPECT_EQ(again.layout(600), expanded);
+
+    // The entity's link opens its page.
+    bool clicked = false;
+    for (int y = 40; y < int(expanded) && !clicked; y += 2)
+        for (int x = 0; x < 600 && !clicked; x += 4)
+            if (row.isClickableAt(QPointF(x, y))) {
+                row.click(QPointF(x, y));
+                clicked = true;
+            }
+    EXPECT_EQ(navigator.locations, QStringList { "/goals" });
+
+    ResolvedInterruptBarRow expired(m, "EXPIRED", { nullptr, &store });
+    EXPECT_LT(expired.layout(600), expanded); // no "by" line, no date
+    QPixmap canvas(600, int(expanded));
+    QPainter painter(&canvas);
+    row.paint(painter, QRectF(0, 0, 600, expanded));
+}
