@@ -85,20 +85,18 @@ TEST_F(AudioPluginTest, TheBuiltPlayerMeasuresAReplyAndEndsIt)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(fake::beepWav(300));
     file.close();
+    // A few rounds: the device reports from its own thread, so a race would show.
     DevicePlaybackSink player;
-    const auto duration = await(player.open(reply));
-    ASSERT_TRUE(duration.has_value());
-    EXPECT_NEAR(static_cast<double>(duration->count()), 300.0, 30.0);
-    QList<AudioPlaybackSink::State> states;
-    QString error;
-    QObject::connect(
-        &player, &AudioPlaybackSink::stateChanged, [&states](AudioPlaybackSink::State s) { states.append(s); });
-    QObject::connect(&player, &AudioPlaybackSink::playbackError, [&error](const QString &e) { error = e; });
-    player.play();
-    // Without a sound device the end is an error the service recovers from,
-    // never a reply that plays for ever.
-    ASSERT_TRUE(waitUntil([&] { return states.contains(AudioPlaybackSink::State::Completed) || !error.isEmpty(); }));
-    EXPECT_NE(player.state(), AudioPlaybackSink::State::Playing);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto duration = await(player.open(reply));
+        ASSERT_TRUE(duration.has_value());
+        EXPECT_NEAR(static_cast<double>(duration->count()), 300.0, 30.0);
+        QSignalSpy completed(&player, &AudioPlaybackSink::stateChanged);
+        player.play();
+        // A machine without a sound device plays it silently to its end.
+        ASSERT_TRUE(waitUntil([&] { return player.state() == AudioPlaybackSink::State::Completed; }));
+    }
 }
 
 TEST(PcmFileCaptureSource, ReadsRawAndWavOfTheCaptureFormatOnly)

@@ -10,6 +10,7 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -234,12 +235,12 @@ TEST_F(VoiceTest, GreetingHandshake)
         { SocketStep::text({ { "type", "session_started" } }),
             SocketStep::text({ { "type", "session_started" } }).after(200) });
     SpeechService &s = make();
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(await(s.startConversation()));
-    spinFor(std::chrono::milliseconds(400));
-    // 300 ms after the first, but only 200 after the second: still waiting.
-    EXPECT_EQ(s.state(), SpeechState::Connecting);
-    EXPECT_FALSE(capture->isOpen());
     ASSERT_TRUE(waitUntil([&] { return capture->isOpen(); }));
+    // Not 300 ms after the first, but 300 ms after the second (200 ms later).
+    EXPECT_GE(clock.elapsed(), 480);
     EXPECT_EQ(script->types().count(QStringLiteral("ready_for_greeting")), 1);
 
     // A greeting that comes after listening began is still played; the
@@ -328,7 +329,6 @@ TEST_F(VoiceTest, SpeechDetectionDecidesWhatIsSent)
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(s.state(), SpeechState::Listening) << "four silent chunks arm nothing";
     capture->push(silence()); // the fifth arms the end-of-speech wait
-    spinFor(std::chrono::milliseconds(50));
     capture->push(tone(0.5)); // speech again inside the wait: cancelled
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(s.state(), SpeechState::Listening);
