@@ -76,6 +76,29 @@ TEST_F(AudioPluginTest, TheBuiltPluginLoadsAndAnswersForTheMicrophone)
     EXPECT_FALSE(microphone.isOpen());
 }
 
+TEST_F(AudioPluginTest, TheBuiltPlayerMeasuresAReplyAndEndsIt)
+{
+    AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    QTemporaryDir dir;
+    const QString reply = dir.filePath("reply.wav");
+    QFile file(reply);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(fake::beepWav(300));
+    file.close();
+    // A few rounds: the device reports from its own thread, so a race would show.
+    DevicePlaybackSink player;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto duration = await(player.open(reply));
+        ASSERT_TRUE(duration.has_value());
+        EXPECT_NEAR(static_cast<double>(duration->count()), 300.0, 30.0);
+        QSignalSpy completed(&player, &AudioPlaybackSink::stateChanged);
+        player.play();
+        // A machine without a sound device plays it silently to its end.
+        ASSERT_TRUE(waitUntil([&] { return player.state() == AudioPlaybackSink::State::Completed; }));
+    }
+}
+
 TEST(PcmFileCaptureSource, ReadsRawAndWavOfTheCaptureFormatOnly)
 {
     QTemporaryDir dir;

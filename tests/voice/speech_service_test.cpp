@@ -10,7 +10,9 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace testsupport;
@@ -233,12 +235,12 @@ TEST_F(VoiceTest, GreetingHandshake)
         { SocketStep::text({ { "type", "session_started" } }),
             SocketStep::text({ { "type", "session_started" } }).after(200) });
     SpeechService &s = make();
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(await(s.startConversation()));
-    spinFor(std::chrono::milliseconds(400));
-    // 300 ms after the first, but only 200 after the second: still waiting.
-    EXPECT_EQ(s.state(), SpeechState::Connecting);
-    EXPECT_FALSE(capture->isOpen());
     ASSERT_TRUE(waitUntil([&] { return capture->isOpen(); }));
+    // Not 300 ms after the first, but 300 ms after the second (200 ms later).
+    EXPECT_GE(clock.elapsed(), 480);
     EXPECT_EQ(script->types().count(QStringLiteral("ready_for_greeting")), 1);
 
     // A greeting that comes after listening began is still played; the
@@ -327,7 +329,6 @@ TEST_F(VoiceTest, SpeechDetectionDecidesWhatIsSent)
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(s.state(), SpeechState::Listening) << "four silent chunks arm nothing";
     capture->push(silence()); // the fifth arms the end-of-speech wait
-    spinFor(std::chrono::milliseconds(50));
     capture->push(tone(0.5)); // speech again inside the wait: cancelled
     spinFor(std::chrono::milliseconds(250));
     EXPECT_EQ(s.state(), SpeechState::Listening);
@@ -398,6 +399,8 @@ TEST_F(VoiceTest, SocketDroppedMidUtteranceKeepsTheTranscriptAndClosesTheMicroph
     for (const QString &line : log.lines())
         cannotSend += line.contains(QLatin1String("Cannot send")) ? 1 : 0;
     EXPECT_EQ(cannotSend, 0);
+    // Typed input after the drop reaches neither the server nor the transcript.
+    s.sendTextInput(QStringLiteral("lost words"));
     EXPECT_EQ(await(s.stopConversation()), "so far");
 }
 
@@ -538,6 +541,59 @@ TEST_F(VoiceTest, FramesOfAnEarlierConversationAreIgnored)
         first->sendTextMessage(R"({"type":"transcript","data":{"transcript":"old"}})");
     spinFor(std::chrono::milliseconds(100));
     EXPECT_EQ(s.transcript(), QString());
+    await(s.stopConversation());
+}
+
+TEST_F(VoiceTest, TwoRapidStartsTheLastWinsAndTheEarlierDropsItsSocket)
+{
+    SpeechService &s = make();
+    auto first = s.startConversation();
+    auto second = s.startConversation();
+    EXPECT_FALSE(await(std::move(first)));
+    EXPECT_TRUE(await(std::move(second)));
+    ASSERT_TRUE(waitUntil([&] { return s.state() == SpeechState::Listening; }));
+    // Only the second conversation said start_session; the first socket is gone.
+    EXPECT_EQ(script->types().count(QStringLiteral("start_session")), 1);
+    EXPECT_EQ(script->frames().first().connection, script->connections());
+    await(s.stopConversation());
+}
+
+TEST_F(VoiceTest, AHandshakeThatNeverCompletesTimesOut)
+{
+    // Accepts the connection, never answers the upgrade.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
+        QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), service->baseUrl(fake::Host::Sm) });
+    MessageCapture log;
+    SpeechService &s = make();
+    EXPECT_FALSE(await(s.startConversation()));
+    EXPECT_TRUE(log.contains("SpeechService: WebSocket connection timeout after 10 seconds"));
+    EXPECT_FALSE(s.isConnected());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(s.findChildren<QWebSocket *>().size(), 0) << "the socket is released";
+}
+
+TEST_F(VoiceTest, SendBufferTowardAStalledServerIsBounded)
+{
+    StalledServer stalled(R"({"type":"session_started"})");
+    EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
+        stalled.base(), service->baseUrl(fake::Host::Sm) });
+    SpeechService &s = make();
+    ASSERT_TRUE(await(s.startConversation()));
+    ASSERT_TRUE(waitUntil([&] { return s.state() == SpeechState::Listening && capture->isOpen(); }));
+    MessageCapture log;
+    const QByteArray chunk = tone(0.3);
+    for (int i = 0; i < 4000; ++i) {
+        capture->push(chunk);
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(log.anyStartsWith(QStringLiteral("🔊 [SpeechService] Send buffer full")));
+    QWebSocket *socket = s.findChild<QWebSocket *>();
+    ASSERT_NE(socket, nullptr);
+    EXPECT_LE(socket->bytesToWrite(), SpeechService::kMaxPendingSendBytes + 64 * 1024);
+    EXPECT_EQ(s.state(), SpeechState::Listening);
     await(s.stopConversation());
 }
 

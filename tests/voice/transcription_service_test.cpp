@@ -437,53 +437,9 @@ TEST_F(DictationTest, TheTokenNeverReachesALogLine)
     EXPECT_EQ(script->upgrades().first().query.queryItemValue("token", QUrl::FullyDecoded), kToken);
 }
 
-// A server that accepts the upgrade, says "ready" and then never reads.
-class StalledServer : public QObject
-{
-public:
-    StalledServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = m_server.nextPendingConnection();
-            socket->setParent(this);
-            connect(socket, &QTcpSocket::readyRead, this, [socket] { answer(socket); });
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    static void answer(QTcpSocket *socket)
-    {
-        if (socket->property("upgraded").toBool())
-            return;
-        QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-        socket->setProperty("request", request);
-        if (!request.contains("\r\n\r\n"))
-            return;
-        QByteArray key;
-        for (const QByteArray &line : request.split('\n')) {
-            if (line.toLower().startsWith("sec-websocket-key:"))
-                key = line.mid(18).trimmed();
-        }
-        const QByteArray accept
-            = QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
-                  .toBase64();
-        const QByteArray ready = R"({"type":"ready"})";
-        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Accept: "
-            + accept + "\r\n\r\n" + QByteArray(1, '\x81') + QByteArray(1, char(ready.size())) + ready);
-        socket->setProperty("upgraded", true);
-        // From here the kernel buffers fill and stay full.
-        socket->setReadBufferSize(1);
-    }
-
-    QTcpServer m_server;
-};
-
 TEST_F(DictationTest, SendBufferTowardAStalledServerIsBounded)
 {
-    StalledServer stalled;
+    StalledServer stalled(R"({"type":"ready"})");
     EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
         stalled.base(), service->baseUrl(fake::Host::Sm) });
     TranscriptionService &dict = make();

@@ -4,9 +4,12 @@
 #include "platform/core/audio/pcm_format.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
@@ -82,5 +85,55 @@ inline Utterance makeUtterance(const QTemporaryDir &dir, const QString &words)
         return { {}, QStringLiteral("sox failed") };
     return { out, {} };
 }
+
+// A WebSocket server that accepts the upgrade, sends one text frame and then
+// never reads again: the stalled consumer a sender must not grow memory for.
+class StalledServer : public QObject
+{
+public:
+    explicit StalledServer(QByteArray firstFrame)
+        : m_firstFrame(std::move(firstFrame))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    void answer(QTcpSocket *socket) const
+    {
+        if (socket->property("upgraded").toBool())
+            return;
+        QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+        socket->setProperty("request", request);
+        if (!request.contains("\r\n\r\n"))
+            return;
+        QByteArray key;
+        QByteArray protocol;
+        for (const QByteArray &line : request.split('\n')) {
+            if (line.toLower().startsWith("sec-websocket-key:"))
+                key = line.mid(18).trimmed();
+            if (line.toLower().startsWith("sec-websocket-protocol:"))
+                protocol = "Sec-WebSocket-Protocol: " + line.mid(23).trimmed() + "\r\n";
+        }
+        const QByteArray accept
+            = QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
+                  .toBase64();
+        socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Accept: "
+            + accept + "\r\n" + protocol + "\r\n" + QByteArray(1, '\x81')
+            + QByteArray(1, static_cast<char>(m_firstFrame.size())) + m_firstFrame);
+        socket->setProperty("upgraded", true);
+        // From here the kernel buffers fill and stay full.
+        socket->setReadBufferSize(1);
+    }
+
+    QByteArray m_firstFrame; // under 126 bytes: one length byte
+    QTcpServer m_server;
+};
 
 } // namespace voicetest

@@ -184,6 +184,30 @@ FakeService::FakeService(QObject *parent)
 {
     // The voice conversation asks for this subprotocol and expects it granted.
     m_wsServer->setSupportedSubprotocols({ QStringLiteral("websocket") });
+    // Handshakes may finish in another order than their requests came (two
+    // clients connecting at once): each socket finds its own upgrade by URL.
+    connect(m_wsServer, &QWebSocketServer::newConnection, this, [this] {
+        while (QWebSocket *ws = m_wsServer->nextPendingConnection()) {
+            ws->setParent(this);
+            connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
+            const QString path = ws->requestUrl().path(QUrl::FullyEncoded);
+            const QString query = ws->requestUrl().query(QUrl::FullyEncoded);
+            qsizetype match = -1;
+            for (qsizetype i = 0; i < m_pendingUpgrades.size() && match < 0; ++i) {
+                const Request &upgrade = m_pendingUpgrades.at(i).upgrade;
+                if (upgrade.path == path && upgrade.query.query(QUrl::FullyEncoded) == query)
+                    match = i;
+            }
+            if (match < 0 && !m_pendingUpgrades.isEmpty())
+                match = 0;
+            if (match < 0) {
+                ws->close();
+                continue;
+            }
+            const PendingUpgrade pending = m_pendingUpgrades.takeAt(match);
+            pending.handler(ws, pending.upgrade);
+        }
+    });
 }
 
 FakeService::~FakeService()
@@ -350,18 +374,7 @@ void FakeService::processBuffer(Connection *connection)
                 m_requests.append(request);
                 Q_EMIT requestReceived(request);
                 disconnect(socket, nullptr, this, nullptr);
-                SocketHandler handler = entry.socketHandler;
-                Request upgrade = request;
-                connect(
-                    m_wsServer, &QWebSocketServer::newConnection, socket,
-                    [this, handler, upgrade] {
-                        while (QWebSocket *ws = m_wsServer->nextPendingConnection()) {
-                            ws->setParent(this);
-                            connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-                            handler(ws, upgrade);
-                        }
-                    },
-                    Qt::SingleShotConnection);
+                m_pendingUpgrades.append({ entry.socketHandler, request });
                 m_wsServer->handleConnection(socket);
                 return;
             }

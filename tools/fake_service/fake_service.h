@@ -147,6 +147,12 @@ private:
     QList<RouteEntry> m_routes;
     QList<FaultEntry> m_faults;
     QList<Request> m_requests;
+    struct PendingUpgrade
+    {
+        SocketHandler handler;
+        Request upgrade;
+    };
+    QList<PendingUpgrade> m_pendingUpgrades; // upgrades whose handshake is still running
     QWebSocketServer *m_wsServer;
 };
 

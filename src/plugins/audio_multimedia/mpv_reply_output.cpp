@@ -17,6 +17,9 @@ std::unique_ptr<MpvReplyOutput> MpvReplyOutput::create()
     mpv_set_option_string(handle, "terminal", "no");
     mpv_set_option_string(handle, "idle", "yes");
     mpv_set_option_string(handle, "audio-display", "no");
+    // A machine without a usable sound device still plays the reply through
+    // to its end, silently, so the conversation goes on listening after it.
+    mpv_set_option_string(handle, "audio-fallback-to-null", "yes");
     if (mpv_initialize(handle) < 0) {
         mpv_terminate_destroy(handle);
         return nullptr;
@@ -28,6 +31,9 @@ MpvReplyOutput::MpvReplyOutput(mpv_handle *handle)
     : m_handle(handle)
     , m_context(std::make_unique<QObject>())
 {
+    // The duration as mpv learns it: read at load time it may already be gone
+    // when the file ended at once.
+    mpv_observe_property(m_handle, 0, "duration", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(
         m_handle,
         [](void *data) {
@@ -51,6 +57,7 @@ void MpvReplyOutput::load(const QString &path, Events events)
 {
     m_events = std::move(events);
     m_loading = true;
+    m_observedDurationMs.reset();
     mpv_set_property_string(m_handle, "pause", "yes");
     const QByteArray file = path.toUtf8();
     const char *command[] = { "loadfile", file.constData(), "replace", nullptr };
@@ -87,10 +94,17 @@ void MpvReplyOutput::drainEvents()
         mpv_event *event = mpv_wait_event(m_handle, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
-        if (event->event_id == MPV_EVENT_FILE_LOADED && m_loading) {
+        if (event->event_id == MPV_EVENT_PROPERTY_CHANGE) {
+            const auto *property = static_cast<mpv_event_property *>(event->data);
+            if (property->format == MPV_FORMAT_DOUBLE && qstrcmp(property->name, "duration") == 0) {
+                const double seconds = *static_cast<double *>(property->data);
+                if (seconds > 0)
+                    m_observedDurationMs = static_cast<qint64>(seconds * 1000.0);
+            }
+        } else if (event->event_id == MPV_EVENT_FILE_LOADED && m_loading) {
             m_loading = false;
             double seconds = 0;
-            std::optional<qint64> durationMs;
+            std::optional<qint64> durationMs = m_observedDurationMs;
             if (mpv_get_property(m_handle, "duration", MPV_FORMAT_DOUBLE, &seconds) >= 0 && seconds > 0)
                 durationMs = static_cast<qint64>(seconds * 1000.0);
             if (m_events.loaded)

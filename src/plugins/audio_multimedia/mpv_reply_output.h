@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 
@@ -30,4 +31,5 @@ private:
     std::unique_ptr<QObject> m_context;
     Events m_events;
     bool m_loading = false;
+    std::optional<qint64> m_observedDurationMs;
 };

@@ -114,8 +114,9 @@ void SpeechService::processAudioChunk(const QByteArray &bytes)
         log(QStringLiteral("Sending audio chunk - volume: %1, threshold: %2")
                 .arg(volume, 0, 'f', 3)
                 .arg(threshold, 0, 'f', 3));
-        ++m_audioChunksSent;
-        sendAudioData(bytes);
+        // Only frames that really went out count toward "audioChunks".
+        if (sendAudioData(bytes))
+            ++m_audioChunksSent;
     } else if (m_muted) {
         log(QStringLiteral("Audio chunk not sent (muted)"));
     } else if (!m_hasStartedSpeech) {
@@ -186,13 +187,25 @@ void SpeechService::onSilenceTimer()
     m_silentChunks = 0;
 }
 
-void SpeechService::sendAudioData(const QByteArray &bytes)
+bool SpeechService::sendAudioData(const QByteArray &bytes)
 {
     if (!m_socket || m_socketGone) {
         log(QStringLiteral("Cannot send audio - not connected"));
-        return;
+        return false;
+    }
+    if (m_socket->bytesToWrite() > kMaxPendingSendBytes) {
+        if (m_droppedSendBytes == 0)
+            audioLog(QStringLiteral("Send buffer full (%1 bytes pending): dropping audio until the server reads")
+                         .arg(m_socket->bytesToWrite()));
+        m_droppedSendBytes += bytes.size();
+        return false;
+    }
+    if (m_droppedSendBytes > 0) {
+        audioLog(QStringLiteral("Server reads again; %1 bytes of audio were dropped").arg(m_droppedSendBytes));
+        m_droppedSendBytes = 0;
     }
     m_socket->sendBinaryMessage(bytes);
+    return true;
 }
 
 void SpeechService::replaceReplyFile(const QString &path)

@@ -224,6 +224,15 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
 
         socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
         socket->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
+        // Frames can come in the same read as the handshake, before this
+        // coroutine resumes: listen from the start and hold them until then.
+        // One receiver for both kinds keeps text and audio in their order.
+        m_connectingSocket = socket;
+        m_earlyFrames.clear();
+        connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](QString text) { onSocketFrame(socket, false, text.toUtf8()); });
+        connect(socket, &QWebSocket::binaryMessageReceived, this,
+            [this, socket](QByteArray bytes) { onSocketFrame(socket, true, bytes); });
         SocketOpenWait wait;
         connect(socket, &QWebSocket::connected, &wait, [&wait] { emit wait.settled(true, {}); });
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &wait,
@@ -236,6 +245,7 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
         socket->disconnect(&wait);
         if (generation != m_generation) {
             // A stop or a newer start came meanwhile: this socket is ours to drop.
+            socket->disconnect(this);
             socket->abort();
             socket->deleteLater();
             co_return false;
@@ -248,22 +258,8 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
             throw std::runtime_error(std::get<1>(*opened).toStdString());
 
         m_socket = socket;
+        m_connectingSocket = nullptr;
         m_socketGone = false;
-        // One receiver for both kinds keeps text and audio in their order.
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](QString text) {
-            if (socket == m_socket && !m_socketGone)
-                handleWebSocketMessage(text);
-        });
-        connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](QByteArray bytes) {
-            if (socket != m_socket || m_socketGone)
-                return;
-            if (m_awaitingGreeting) {
-                log(QStringLiteral("Received greeting audio, playing it first"));
-                m_awaitingGreeting = false;
-                m_greetingTimer.stop();
-            }
-            detachTask(playResponseAudio(bytes), this, "voice reply playback");
-        });
         connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
             [this, socket](QAbstractSocket::SocketError) {
                 if (socket == m_socket)
@@ -284,6 +280,9 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
         config["chunkSizeMs"] = 100;
         config["languageCode"] = "en-US";
         sendMessage(start);
+        const QList<std::pair<bool, QByteArray>> early = std::exchange(m_earlyFrames, {});
+        for (const auto &[binary, data] : early)
+            onSocketFrame(socket, binary, data);
         co_return true;
     } catch (const std::exception &e) {
         failure = voice::scrubbed(QString::fromUtf8(e.what()), m_token);
@@ -294,10 +293,35 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
+        if (m_connectingSocket == socket) {
+            m_connectingSocket = nullptr;
+            m_earlyFrames.clear();
+        }
     }
     if (m_socket == socket)
         m_socket = nullptr;
     co_return false;
+}
+
+void SpeechService::onSocketFrame(QWebSocket *socket, bool binary, const QByteArray &data)
+{
+    if (socket == m_connectingSocket) {
+        m_earlyFrames.append({ binary, data });
+        return;
+    }
+    // Frames of an earlier conversation's socket, or after this one failed, go nowhere.
+    if (socket != m_socket || m_socketGone)
+        return;
+    if (!binary) {
+        handleWebSocketMessage(QString::fromUtf8(data));
+        return;
+    }
+    if (m_awaitingGreeting) {
+        log(QStringLiteral("Received greeting audio, playing it first"));
+        m_awaitingGreeting = false;
+        m_greetingTimer.stop();
+    }
+    detachTask(playResponseAudio(data), this, "voice reply playback");
 }
 
 void SpeechService::disconnectWebSocket()
@@ -444,7 +468,7 @@ void SpeechService::setupAudioAndSendGreetingReady()
 
 void SpeechService::sendInterrupt()
 {
-    if (!m_socket) {
+    if (!m_socket || m_socketGone) {
         log(QStringLiteral("Cannot send interrupt - not connected"));
         return;
     }
@@ -456,7 +480,9 @@ void SpeechService::sendInterrupt()
 
 void SpeechService::sendTextInput(const QString &text)
 {
-    if (!m_socket) {
+    // A dropped socket takes nothing: the transcript must not show a turn the
+    // assistant never got.
+    if (!m_socket || m_socketGone) {
         log(QStringLiteral("Cannot send text input - not connected"));
         return;
     }

@@ -92,6 +92,9 @@ public:
     // Replies larger than this end the socket as an error: nothing unbounded
     // is written to the temporary folder.
     static constexpr qint64 kMaxIncomingMessageBytes = 16 * 1024 * 1024;
+    // Audio queued toward a socket that does not read is capped (about 10 s);
+    // beyond it chunks are dropped, so a stalled server cannot grow memory.
+    static constexpr qint64 kMaxPendingSendBytes = 320 * 1024;
     static constexpr int kHistoryLength = 10;
     static constexpr int kSilentChunksBeforeTimer = 5;
 
@@ -104,6 +107,7 @@ private:
     void setState(SpeechState state);
     QCoro::Task<bool> connectWebSocket(int generation);
     void disconnectWebSocket();
+    void onSocketFrame(QWebSocket *socket, bool binary, const QByteArray &data);
     void sendMessage(const nlohmann::ordered_json &message);
     void handleWebSocketMessage(const QString &text);
     void updateTranscript(const QString &text);
@@ -120,7 +124,7 @@ private:
     void processAudioChunk(const QByteArray &bytes);
     void handleVAD(double volume);
     void onSilenceTimer();
-    void sendAudioData(const QByteArray &bytes);
+    bool sendAudioData(const QByteArray &bytes);
     QCoro::Task<void> playResponseAudio(QByteArray bytes);
     void watchPlayback(int generation);
     void onPlaybackEnded(int generation, bool failed, const QString &error);
@@ -137,6 +141,8 @@ private:
     QString m_token;
     QPointer<QWebSocket> m_socket;
     bool m_socketGone = false;
+    QPointer<QWebSocket> m_connectingSocket;
+    QList<std::pair<bool, QByteArray>> m_earlyFrames; // binary?, bytes
 
     bool m_greetingRequested = false;
     bool m_awaitingGreeting = false;
@@ -155,4 +161,5 @@ private:
     QMetaObject::Connection m_playerStateConnection;
     QMetaObject::Connection m_playerErrorConnection;
     QString m_replyFile;
+    qint64 m_droppedSendBytes = 0;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <QPluginLoader>
+#include <QTimer>
 
 namespace {
 struct LoaderState
@@ -152,52 +153,67 @@ ReplyOutputDevice *DevicePlaybackSink::device()
     return m_device.get();
 }
 
+ReplyOutputDevice::Events DevicePlaybackSink::eventsFor(int generation)
+{
+    QPointer<DevicePlaybackSink> self(this);
+    // The device may report more than once while loading (loaded, then an
+    // error of its output): the open settles on the first, once.
+    auto settle = [self, generation](bool ok, qint64 durationMs, QString error) {
+        if (!self || self->m_generation != generation || self->m_loadSettled)
+            return false;
+        self->m_loadSettled = true;
+        self->m_loadOk = ok;
+        self->m_loadDurationMs = durationMs;
+        self->m_loadError = error;
+        self->setState(ok ? State::Ready : State::Idle);
+        emit self->loadFinished(generation, ok, durationMs, error);
+        return true;
+    };
+    ReplyOutputDevice::Events events;
+    events.loaded = [settle](std::optional<qint64> durationMs) { settle(true, durationMs.value_or(-1), {}); };
+    events.ended = [self, generation] {
+        if (self && self->m_generation == generation && self->state() == State::Playing)
+            self->setState(State::Completed);
+    };
+    events.failed = [self, generation, settle](QString error) {
+        if (!self || self->m_generation != generation || settle(false, -1, error))
+            return;
+        if (self->state() == State::Ready) {
+            // Not playing yet: the failure is reported once someone plays it.
+            self->m_errorBeforePlay = error;
+            return;
+        }
+        self->setState(State::Idle);
+        emit self->playbackError(error);
+    };
+    return events;
+}
+
 QCoro::Task<std::optional<std::chrono::milliseconds>> DevicePlaybackSink::open(QString path)
 {
     ReplyOutputDevice *output = device();
     if (!output)
         throw AudioPlaybackError("Audio playback is not available");
     const int generation = ++m_generation;
+    m_loadSettled = false;
+    m_errorBeforePlay.reset();
     setState(State::Loading);
-    QPointer<DevicePlaybackSink> self(this);
-    ReplyOutputDevice::Events events;
-    events.loaded = [self, generation](std::optional<qint64> durationMs) {
-        if (self)
-            emit self->loadFinished(generation, true, durationMs.value_or(-1), {});
-    };
-    events.ended = [self, generation] {
-        if (self && self->m_generation == generation)
-            self->setState(State::Completed);
-    };
-    events.failed = [self, generation](QString error) {
-        if (!self || self->m_generation != generation)
-            return;
-        if (self->state() == State::Loading) {
-            emit self->loadFinished(generation, false, -1, error);
-            return;
-        }
-        self->setState(State::Idle);
-        emit self->playbackError(error);
-    };
-    output->load(path, std::move(events));
-    for (;;) {
-        auto result = co_await qCoro(this, &DevicePlaybackSink::loadFinished, kLoadTimeout);
-        if (!result) {
+    output->load(path, eventsFor(generation));
+    if (!m_loadSettled) {
+        const auto result = co_await qCoro(this, &DevicePlaybackSink::loadFinished, kLoadTimeout);
+        if (!result && m_generation == generation) {
+            m_loadSettled = true;
             setState(State::Idle);
             throw AudioPlaybackError("The player did not load the file in time");
         }
-        const auto [doneGeneration, ok, durationMs, error] = *result;
-        if (doneGeneration != generation)
-            continue;
-        if (!ok) {
-            setState(State::Idle);
-            throw AudioPlaybackError(error.toStdString());
-        }
-        setState(State::Ready);
-        if (durationMs <= 0)
-            co_return std::nullopt;
-        co_return std::chrono::milliseconds(durationMs);
     }
+    if (m_generation != generation)
+        throw AudioPlaybackError("A newer reply replaced this one");
+    if (!m_loadOk)
+        throw AudioPlaybackError(m_loadError.toStdString());
+    if (m_loadDurationMs <= 0)
+        co_return std::nullopt;
+    co_return std::chrono::milliseconds(m_loadDurationMs);
 }
 
 void DevicePlaybackSink::setVolume(double volume)
@@ -210,8 +226,20 @@ void DevicePlaybackSink::play()
 {
     if (state() != State::Ready || !m_device)
         return;
-    m_device->play();
     setState(State::Playing);
+    if (m_errorBeforePlay) {
+        // Told on the next turn, once the caller watches for it.
+        const int generation = m_generation;
+        const QString error = *std::exchange(m_errorBeforePlay, std::nullopt);
+        QTimer::singleShot(0, this, [this, generation, error] {
+            if (m_generation != generation || state() != State::Playing)
+                return;
+            setState(State::Idle);
+            emit playbackError(error);
+        });
+        return;
+    }
+    m_device->play();
 }
 
 void DevicePlaybackSink::stop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/audio/audio_capture_source.h"
+#include "platform/core/audio/audio_device_plugin.h"
 #include "platform/core/audio/audio_playback_sink.h"
 
 #include <QStringList>
@@ -62,7 +63,14 @@ signals:
 
 private:
     ReplyOutputDevice *device();
+    // What the device reports for the file of this generation.
+    ReplyOutputDevice::Events eventsFor(int generation);
 
     std::unique_ptr<ReplyOutputDevice> m_device;
     int m_generation = 0;
+    bool m_loadSettled = false;
+    bool m_loadOk = false;
+    qint64 m_loadDurationMs = -1;
+    QString m_loadError;
+    std::optional<QString> m_errorBeforePlay;
 };
