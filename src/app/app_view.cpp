@@ -33,6 +33,7 @@
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/composer/transcription_dictation.h"
 #include "widgets/update/force_update_gate.h"
 
 #include <QCloseEvent>
@@ -163,6 +164,8 @@ AppView::AppView(MainWindow *window, QObject *parent)
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();
+        composer.threads = &ServiceThreadApi::instance();
+        composer.dictation = &TranscriptionDictation::instance();
         // With no chat open, a send opens a new conversation that starts with
         // the text. Files cannot travel in a location: they stay staged.
         composer.onSubmit = [](const QString &text, const std::optional<QList<Attachment>> &attachments) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 #include "state/floating_composer_session.h"
 
 #include <QCoroTask>
 #include <optional>
-#include <stdexcept>
 
 // What the floating composer asks of a direct-message thread: a reply sent
 // as typed, and a draft (new or rewritten) that the assistant brings back for
@@ -22,11 +22,17 @@ public:
     virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
 };
 
-// The thread gives the assistant nothing to draft from yet.
-class ColdStartNoSeedError : public std::runtime_error
+// The one the client runs: the direct-message reply senders and the
+// assistant's draft calls.
+class ServiceThreadApi : public ComposerThreadApi
 {
 public:
-    using std::runtime_error::runtime_error;
+    static ServiceThreadApi &instance();
+
+    QCoro::Task<void> sendLiteral(LiteralSendBinding binding, QString text) override;
+    QCoro::Task<PendingActionSnapshot> draftForThread(QString threadId, QString platform,
+        std::optional<QString> platformAccountId, std::optional<QString> guidance) override;
+    QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) override;
 };
 
 // The document open beside the conversation, as the composer sends it along.
