@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "app/route_table.h"
+#include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/theme_provider_control.h"
 #include "app/window_geometry.h"
@@ -180,8 +181,9 @@ AppView::AppView(MainWindow *window, QObject *parent)
         startSessionRestore();
         return frame;
     };
-    setHomeRouteHolders(
-        { &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; }, {} });
+    setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
+        makeConversationPage });
+    setConversationRouteComposer(&composerSession());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.

@@ -158,15 +158,20 @@ TEST_F(ReviewApiTest, AnApproveWithNoAnswerIsUnknownAndSentOnce)
 {
     // The connection drops after the request went out: the service may have
     // carried the approval out, so it is reported as unknown and not resent.
-    service->route(fake::Host::Api, "POST", QStringLiteral("/pending-actions/:id/approve"), [](const fake::Request &) {
-        fake::Response reply;
-        reply.streamed = true;
-        reply.dropAfterChunks = true;
-        return reply;
-    });
-    const ReviewCallResult result = testsupport::await(PendingActionReviewApi::approve(QStringLiteral("pa-demo-1")));
-    EXPECT_EQ(result.outcome, Outcome::Unknown);
-    EXPECT_EQ(posts().size(), 1);
+    fake::Fault drop;
+    drop.dropConnection = true;
+    drop.times = -1;
+    service->fault(fake::Host::Api, "POST", "/pending-actions/:id/approve", drop);
+    service->fault(fake::Host::Api, "POST", "/broadcast/pending-actions/:id/approve", drop);
+    const std::function<QCoro::Task<ReviewCallResult>()> approvals[] = {
+        [] { return PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"), QStringLiteral("See you")); },
+        [] { return PendingActionReviewApi::postNow(QStringLiteral("pa-post-1")); }, // no body at all
+    };
+    for (const auto &approve : approvals) {
+        service->clearRequests();
+        EXPECT_EQ(testsupport::await(approve()).outcome, Outcome::Unknown);
+        EXPECT_EQ(posts().size(), 1);
+    }
 }
 
 TEST_F(ReviewApiTest, ApproveAllIsBoundToTheListThatWasReviewed)

@@ -81,7 +81,9 @@ QCoro::Task<ReviewCallResult> run(Call call)
         if (call.method == Method::Get) {
             response = co_await DioClient::instance().get(url, {}, options);
         } else {
-            RequestBody body = call.body ? RequestBody::json(*call.body) : RequestBody();
+            // A decision is sent once: Qt's own repeat after a dropped
+            // connection could carry it out twice.
+            RequestBody body = (call.body ? RequestBody::json(*call.body) : RequestBody()).sentOnce();
             response = co_await DioClient::instance().post(url, std::move(body), options);
         }
         result.status = response.statusCode;
