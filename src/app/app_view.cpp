@@ -44,7 +44,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -167,14 +166,12 @@ AppView::AppView(MainWindow *window, QObject *parent)
         composer.session = &composerSession();
         composer.threads = &ServiceThreadApi::instance();
         composer.dictation = &TranscriptionDictation::instance();
-        // With no chat open, a send opens a new conversation that starts with
-        // the text. Files cannot travel in a location: they stay staged.
-        composer.onSubmit = [](const QString &text, const std::optional<QList<Attachment>> &attachments) {
-            Navigator *navigator = Navigator::current();
-            if (!navigator || (attachments && !attachments->isEmpty()))
+        // With no chat open, a send opens a new conversation that starts
+        // with the text, the staged files and what the screen shows.
+        composer.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
+            if (!Navigator::current())
                 return false;
-            navigator->go(
-                QStringLiteral("/conversation/new?query=") + QString::fromUtf8(QUrl::toPercentEncoding(text)));
+            startNewConversation(text, attachments.value_or(QList<Attachment>()), &activeScreenContext());
             return true;
         };
         frame->installComposer(std::move(composer));
