@@ -52,7 +52,7 @@ class QuoteBlock : public QWidget
 public:
     QuoteBlock(const QString &text, QColor bar, const TextStyle &style, int maxLines, QWidget *parent)
         : QWidget(parent)
-        , m_bar(std::move(bar))
+        , m_bar(bar)
     {
         setObjectName(QStringLiteral("dmReplyQuote"));
         auto *layout = new QVBoxLayout(this);
