@@ -34,6 +34,7 @@
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/composer/transcription_dictation.h"
 #include "widgets/update/force_update_gate.h"
 
 #include <QCloseEvent>
@@ -43,7 +44,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -164,9 +164,10 @@ AppView::AppView(MainWindow *window, QObject *parent)
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();
-        // With no chat open, a send opens a new conversation above the page
-        // that starts with the text; files and what the screen shows go with
-        // it as the route's hand-off.
+        composer.threads = &ServiceThreadApi::instance();
+        composer.dictation = &TranscriptionDictation::instance();
+        // With no chat open, a send opens a new conversation that starts
+        // with the text, the staged files and what the screen shows.
         composer.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
             if (!Navigator::current())
                 return false;

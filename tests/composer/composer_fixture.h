@@ -52,6 +52,8 @@ public:
         co_await qCoro(&gate, &Gate::opened);
         if (!gate.succeed())
             throw std::runtime_error("draft failed");
+        if (coldStart)
+            throw ColdStartNoSeedError(std::nullopt);
         PendingActionSnapshot snapshot;
         snapshot.id = QStringLiteral("pa-new");
         co_return snapshot;
@@ -66,6 +68,7 @@ public:
     }
 
     Gate gate;
+    bool coldStart = false;
     QStringList literalSends;
     QStringList drafts;
 };

@@ -3,7 +3,10 @@
 // dictation ends when its surface or its bar goes away.
 #include "composer_fixture.h"
 #include "loopback_dictation.h"
+#include "services/voice/transcription_service.h"
+#include "voice/voice_test_support.h"
 #include "widgets/composer/composer_action_button.h"
+#include "widgets/composer/transcription_dictation.h"
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
 
@@ -166,4 +169,76 @@ TEST_F(DictationTest, StoppingEndsWithinItsTimeLimitWhenTheServerNeverAnswers)
     EXPECT_EQ(engine->state(), DictationEngine::State::Stopping);
     ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }, 2s));
     EXPECT_FALSE(field()->toPlainText().isEmpty()) << "the words so far are kept";
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> signedInToken()
+{
+    co_return QStringLiteral("tok");
+}
+} // namespace
+
+// The same path on the client's own transcription service: the capture is
+// fed the spoken utterance, the stand-in transcribes it, and leaving the
+// route closes the capture.
+class ServiceDictationTest : public ComposerTest
+{
+protected:
+    void prepare() override
+    {
+        const voicetest::Utterance utterance = voicetest::makeUtterance(dir, QStringLiteral("tomorrow at nine"));
+        if (utterance.path.isEmpty())
+            GTEST_SKIP() << utterance.missing.toStdString();
+        QFile wav(utterance.path);
+        ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+        pcm = wav.readAll().mid(44); // past the RIFF header
+        service->webSocket(
+            fake::Host::Ai, "/velmorin/ws/transcribe", [this](QWebSocket *socket, const fake::Request &) {
+                socket->sendTextMessage(R"({"type":"ready"})");
+                QObject::connect(
+                    socket, &QWebSocket::binaryMessageReceived, socket, [socket, this](const QByteArray &) {
+                        if (++framesHeard == 4)
+                            socket->sendTextMessage(R"({"type":"partial","text":"tomorrow at nine"})");
+                    });
+            });
+        capture = std::make_shared<voicetest::ScriptedCapture>();
+        TranscriptionTiming timing;
+        timing.silenceAutoStop = std::chrono::milliseconds(60000);
+        transcription = std::make_unique<TranscriptionService>(
+            TranscriptionService::Dependencies { capture, &signedInToken, timing });
+        adapter = std::make_unique<TranscriptionDictation>(transcription.get());
+        dictation = adapter.get();
+    }
+
+    void TearDown() override
+    {
+        ComposerTest::TearDown();
+        adapter.reset();
+        transcription.reset();
+    }
+
+    QByteArray pcm;
+    int framesHeard = 0;
+    std::shared_ptr<voicetest::ScriptedCapture> capture;
+    std::unique_ptr<TranscriptionService> transcription;
+    std::unique_ptr<TranscriptionDictation> adapter;
+};
+
+TEST_F(ServiceDictationTest, TheUtteranceLandsInTheFieldAndARouteChangeClosesTheCapture)
+{
+    type(QStringLiteral("Call the supplier"));
+    bar()->dictation()->toggle();
+    ASSERT_TRUE(waitUntil([&] { return capture->isOpen(); }));
+    for (qsizetype at = 0; at < pcm.size() && field()->toPlainText() == "Call the supplier"; at += 3200) {
+        capture->push(pcm.mid(at, 3200));
+        QCoreApplication::processEvents();
+        spinFor(5ms);
+    }
+    ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "Call the supplier tomorrow at nine"; }));
+    EXPECT_FALSE(transcription->waveform().isEmpty());
+
+    host->setPath(QStringLiteral("/tasks"));
+    EXPECT_FALSE(capture->isOpen()) << "the capture reports closed";
+    ASSERT_TRUE(waitUntil([&] { return !transcription->isActive(); }));
+    EXPECT_EQ(field()->toPlainText(), "Call the supplier tomorrow at nine");
 }

@@ -236,14 +236,15 @@ TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
     threads.gate.open(true);
     spinFor(20ms);
     EXPECT_EQ(field()->toPlainText(), "be brief");
-    EXPECT_EQ(first.refreshes, 0);
-    EXPECT_EQ(second.refreshes, 0);
+    EXPECT_TRUE(first.items().isEmpty());
+    EXPECT_TRUE(second.items().isEmpty());
     EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[FloatingComposerHost] dropped a late draft")));
 
-    // On the same thread the answer lands: its list refreshes, the field clears.
+    // On the same thread the answer lands in its list and the field clears.
     pressEnter();
     threads.gate.open(true);
-    ASSERT_TRUE(waitUntil([&] { return second.refreshes == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return second.items().size() == 1; }));
+    EXPECT_EQ(second.items().first().id, "pa-new");
     EXPECT_TRUE(field()->toPlainText().isEmpty());
 }
 

@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 #include <optional>
-#include <stdexcept>
 
 // What the floating composer asks of a direct-message thread: a reply sent
 // as typed, and a draft (new or rewritten) that the assistant brings back for
@@ -21,6 +20,19 @@ public:
         QString threadId, QString platform, std::optional<QString> platformAccountId, std::optional<QString> guidance)
         = 0;
     virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
+};
+
+// The one the client runs: the direct-message reply senders and the
+// assistant's draft calls.
+class ServiceThreadApi : public ComposerThreadApi
+{
+public:
+    static ServiceThreadApi &instance();
+
+    QCoro::Task<void> sendLiteral(LiteralSendBinding binding, QString text) override;
+    QCoro::Task<PendingActionSnapshot> draftForThread(QString threadId, QString platform,
+        std::optional<QString> platformAccountId, std::optional<QString> guidance) override;
+    QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) override;
 };
 
 // The document open beside the conversation, as the composer sends it along.

@@ -32,6 +32,14 @@ std::optional<QString> optText(const QJsonObject &json, const char *key)
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
 }
 
+// 32 px from the sides and 64 from the top and bottom, at most 520 x 560.
+QRect pickerPlacement(const QSize &overlay)
+{
+    const int width = std::min(520, overlay.width() - 64);
+    const int height = std::min(560, overlay.height() - 128);
+    return { (overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height };
+}
+
 // Name, summary and date painted per row; no widget per row, so typing in
 // the search box only filters.
 class DocumentRowDelegate : public QStyledItemDelegate
@@ -358,11 +366,7 @@ QCoro::Task<void> DocumentPickerSheet::show(QWidget *context, OnPicked onPicked,
     auto *sheet = new DocumentPickerSheet(std::move(onPicked), std::move(loader));
     ModalOptions options;
     options.barrierColor = QColor(0, 0, 0, 64);
-    options.place = [](const QSize &overlay) {
-        const int width = std::min(520, overlay.width() - 64);
-        const int height = std::min(560, overlay.height() - 128);
-        return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);
-    };
+    options.place = &pickerPlacement;
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, sheet, options);
     if (!overlay) {
         delete sheet;

@@ -484,14 +484,15 @@ QCoro::Task<void> FloatingComposerHost::requestDraft(
     ComposerThreadApi *threads = m_services.threads;
     if (!threads)
         co_return;
+    PendingActionSnapshot snapshot;
     try {
         if (activeId) {
-            const PendingActionSnapshot redraft = co_await threads->regenerateDraft(*activeId, nonBlank(guidance));
-            Q_UNUSED(redraft);
+            PendingActionSnapshot redraft = co_await threads->regenerateDraft(*activeId, nonBlank(guidance));
+            snapshot = std::move(redraft);
         } else {
-            const PendingActionSnapshot draft = co_await threads->draftForThread(
+            PendingActionSnapshot draft = co_await threads->draftForThread(
                 threadId, platformFor(binding.kind), platformAccountIdFor(binding), nonBlank(guidance));
-            Q_UNUSED(draft);
+            snapshot = std::move(draft);
         }
     } catch (const ColdStartNoSeedError &) {
         if (self && self->stillCurrent(surface, "draft failure"))
@@ -511,7 +512,7 @@ QCoro::Task<void> FloatingComposerHost::requestDraft(
     // The new draft reaches the thread it was asked for, never the list of
     // a thread opened meanwhile.
     if (surface.service)
-        detachTask(surface.service->refresh(), surface.service, "composer draft refresh");
+        surface.service->upsertSnapshot(snapshot);
     self->clearInputIfUnchanged(surface);
 }
 
@@ -541,10 +542,11 @@ QCoro::Task<void> FloatingComposerHost::handleModeChange(ComposerMode mode)
     m_aiDrafting = true;
     ComposerThreadApi *threads = m_services.threads;
     bool failed = false;
+    PendingActionSnapshot snapshot;
     try {
-        const PendingActionSnapshot draft = co_await threads->draftForThread(
+        PendingActionSnapshot draft = co_await threads->draftForThread(
             threadId, platformFor(binding.kind), platformAccountIdFor(binding), std::nullopt);
-        Q_UNUSED(draft);
+        snapshot = std::move(draft);
     } catch (const ColdStartNoSeedError &) {
         failed = true;
         if (self && self->stillCurrent(surface, "autonomous draft failure"))
@@ -565,5 +567,5 @@ QCoro::Task<void> FloatingComposerHost::handleModeChange(ComposerMode mode)
     if (failed)
         self->setModeSafely(previous);
     else if (surface.service)
-        detachTask(surface.service->refresh(), surface.service, "composer draft refresh");
+        surface.service->upsertSnapshot(snapshot);
 }

@@ -82,7 +82,7 @@ void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
         auto *chip = new QPushButton(chips[i].label, m_row);
         chip->setObjectName(QStringLiteral("suggestionChip"));
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(warmPillStyle(14, 10 - 4, 16, 16));
+        chip->setStyleSheet(warmPillStyle(14, 6, 16, 14));
         const QString prompt = chips[i].prompt;
         connect(chip, &QPushButton::clicked, this, [this, prompt] {
             if (m_onTap)
