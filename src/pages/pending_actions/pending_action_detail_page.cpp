@@ -60,11 +60,26 @@ QWidget *errorView(const QString &message, std::function<void()> retry)
     return host;
 }
 
-// Kinds whose own layout is not drawn here yet read as the plain view, so
-// their payload is still shown in full before anyone approves.
+// Kinds whose own layout is not drawn here yet show their payload in the
+// plain view without buttons: their decisions go to other endpoints or carry
+// other fields, and nothing is approved from a view that does not show it.
+QWidget *readOnlyView(const PendingReviewController &review)
+{
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new ElegantAdvisoryCard(QStringLiteral("Review elsewhere"),
+        QStringLiteral("This kind of approval can't be decided on this page yet."), ElegantTone::Info));
+    layout->addWidget(buildGenericContent(review, ReviewLayoutActions {}), 1);
+    return host;
+}
+
 QWidget *layoutFor(const PendingReviewController &review, const ReviewLayoutActions &actions)
 {
     switch (pendingReviewLayoutFor(review.record())) {
+    case PendingReviewLayout::Generic:
+        return buildGenericContent(review, actions);
     case PendingReviewLayout::DmReply:
         return buildDmReplyContent(review, actions);
     case PendingReviewLayout::CommentReply:
@@ -72,7 +87,7 @@ QWidget *layoutFor(const PendingReviewController &review, const ReviewLayoutActi
     case PendingReviewLayout::ReviewReply:
         return buildReviewReplyContent(review, actions);
     default:
-        return buildGenericContent(review, actions);
+        return readOnlyView(review);
     }
 }
 
@@ -118,8 +133,12 @@ PendingActionDetailPage::~PendingActionDetailPage() = default;
 
 void PendingActionDetailPage::rebuild()
 {
-    if (m_content)
+    if (m_content) {
+        // Out of the layout now: a button of it may still be running its press.
+        m_content->hide();
+        m_body->removeWidget(m_content);
         m_content->deleteLater();
+    }
     QWidget *content = nullptr;
     if (m_review->loading()) {
         content = skeleton();

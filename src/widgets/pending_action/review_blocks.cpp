@@ -42,7 +42,11 @@ QWidget *actionTypeHeader(const QString &title, const QString &glyph, const QStr
     auto *card = new ElegantCard;
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    auto *tile = new CleanContainer(text(glyph, false, 600, 18));
+    ElegantLabel *mark = text(glyph, false, 600, 18);
+    mark->setWordWrap(false);
+    mark->setAlignment(Qt::AlignCenter);
+    auto *tile = new CleanContainer(mark);
+    tile->setPadding(QMargins());
     tile->setFixedBoxSize(40, 40);
     tile->setRadius(8);
     tile->setBackgroundColor(AppTheme::bgTertiary());
