@@ -2,6 +2,7 @@
 
 #include "app/app_router.h"
 #include "app/route_table.h"
+#include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/theme_provider_control.h"
 #include "app/window_geometry.h"
@@ -42,6 +43,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -160,11 +162,25 @@ AppView::AppView(MainWindow *window, QObject *parent)
     setup.shellFactory = [this]() -> ShellFrame * {
         auto *frame = new DesktopShell(m_themeControl.get());
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
+        FloatingComposerHost::Services composer;
+        composer.session = &composerSession();
+        // With no chat open, a send opens a new conversation that starts with
+        // the text. Files cannot travel in a location: they stay staged.
+        composer.onSubmit = [](const QString &text, const std::optional<QList<Attachment>> &attachments) {
+            Navigator *navigator = Navigator::current();
+            if (!navigator || (attachments && !attachments->isEmpty()))
+                return false;
+            navigator->go(
+                QStringLiteral("/conversation/new?query=") + QString::fromUtf8(QUrl::toPercentEncoding(text)));
+            return true;
+        };
+        frame->installComposer(std::move(composer));
         startSessionRestore();
         return frame;
     };
-    setHomeRouteHolders(
-        { &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; }, {} });
+    setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
+        makeConversationPage });
+    setConversationRouteComposer(&composerSession());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.

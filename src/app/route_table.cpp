@@ -1,6 +1,7 @@
 #include "app/route_table.h"
 
 #include "app/routes/auth_routes.h"
+#include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
@@ -43,6 +44,7 @@ RouteTree buildRouteTable()
     }
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
+    addConversationRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

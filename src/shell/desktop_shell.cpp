@@ -37,6 +37,16 @@ MainPane::MainPane(PageHost *host, QWidget *parent)
 void MainPane::setPath(const QString &path)
 {
     m_path = path;
+    if (m_composer)
+        m_composer->setPath(path);
+    relayout();
+}
+
+void MainPane::setComposerHost(FloatingComposerHost *host)
+{
+    m_composer = host;
+    if (host)
+        host->setPath(m_path);
     relayout();
 }
 
@@ -60,7 +70,10 @@ QRect MainPane::pageRect(const QSize &size) const
 
 void MainPane::relayout()
 {
-    m_host->setGeometry(pageRect(size()));
+    const QRect page = pageRect(size());
+    m_host->setGeometry(page);
+    if (m_composer)
+        m_composer->place(QRect(page.left(), 0, page.width(), height()));
 }
 
 void MainPane::resizeEvent(QResizeEvent *event)
@@ -170,6 +183,13 @@ void DesktopShell::applyFrame()
     m_rail->setVisible(full);
     applyMiddleVisibility();
     m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
+}
+
+FloatingComposerHost *DesktopShell::installComposer(FloatingComposerHost::Services services)
+{
+    if (!m_pane->composerHost())
+        m_pane->setComposerHost(new FloatingComposerHost(std::move(services), m_pane));
+    return m_pane->composerHost();
 }
 
 void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)

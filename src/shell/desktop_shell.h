@@ -2,6 +2,7 @@
 
 #include "shell/shell_frame.h"
 #include "state/shell_mode.h"
+#include "widgets/composer/floating_composer_host.h"
 
 #include <QPointer>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     explicit MainPane(PageHost *host, QWidget *parent = nullptr);
 
     void setPath(const QString &path);
+    // The floating composer lies over the reserved strip at the bottom.
+    void setComposerHost(FloatingComposerHost *host);
+    FloatingComposerHost *composerHost() const { return m_composer; }
     int reserve() const;
     bool widthCapped() const;
     // The page's geometry inside the pane for a pane of `size`.
@@ -53,6 +57,7 @@ private:
     void relayout();
 
     PageHost *m_host;
+    QPointer<FloatingComposerHost> m_composer;
     QString m_path;
 };
 
@@ -86,6 +91,8 @@ public:
     AppSidebar *sidebar() const;
 
     void setMiddleColumnHolders(MiddleColumnHolders holders);
+    // Builds the floating composer into the main pane, once.
+    FloatingComposerHost *installComposer(FloatingComposerHost::Services services);
     // The 280-wide column of the current mode (a menu, the scope list or the
     // conversation list), null in modes without one.
     QWidget *middleColumn() const { return m_middleColumn; }

@@ -30,6 +30,7 @@ public:
     void clearBuilder(const QObject *owner);
 
     bool hasBuilder() const { return static_cast<bool>(m_builder); }
+    bool isOwner(const QObject *owner) const { return owner && owner == m_owner && hasBuilder(); }
     std::optional<QString> route() const { return m_route; }
     std::optional<ScreenSnapshot> snapshotForRoute(const QString &path) const;
 

@@ -1,5 +1,8 @@
 #include "state/floating_composer_session.h"
 
+#include "services/chat/chat_service.h"
+#include "services/messaging/pending_actions_for_thread_service.h"
+
 #include <QTimer>
 #include <stdexcept>
 
@@ -74,6 +77,21 @@ FloatingComposerSession::FloatingComposerSession(QObject *parent)
     , m_capabilities(ComposerCapabilities::aiOnly())
 { }
 
+ChatService *FloatingComposerSession::chatService() const
+{
+    return m_chatService.data();
+}
+
+PendingActionsForThreadService *FloatingComposerSession::pendingActionsService() const
+{
+    return m_paService.data();
+}
+
+bool FloatingComposerSession::isAttached() const
+{
+    return !m_chatService.isNull() || m_conversationId.has_value();
+}
+
 void FloatingComposerSession::notify()
 {
     if (!ScopedBuildGuard::active()) {
@@ -89,6 +107,13 @@ void FloatingComposerSession::notify()
     });
 }
 
+void FloatingComposerSession::watch(QObject *service)
+{
+    // Listeners learn that the service is gone even when its page never detached.
+    if (service)
+        connect(service, &QObject::destroyed, this, &FloatingComposerSession::notify, Qt::UniqueConnection);
+}
+
 void FloatingComposerSession::attach(ChatService *chat, std::optional<QString> conversationId,
     std::function<void()> onPickFromLibrary, const void *pickToken)
 {
@@ -97,6 +122,7 @@ void FloatingComposerSession::attach(ChatService *chat, std::optional<QString> c
     if (chat == m_chatService && conversationId == m_conversationId && samePick)
         return;
     m_chatService = chat;
+    watch(chat);
     m_conversationId = std::move(conversationId);
     m_onPick = std::move(onPickFromLibrary);
     m_pickToken = pickToken;
@@ -107,7 +133,8 @@ void FloatingComposerSession::detach(const void *owner)
 {
     if (owner == nullptr)
         return;
-    if (owner == static_cast<const void *>(m_chatService) || owner == static_cast<const void *>(m_capabilities.get()))
+    if (owner == static_cast<const void *>(m_chatService.data())
+        || owner == static_cast<const void *>(m_capabilities.get()))
         forceDetach();
 }
 
@@ -199,5 +226,6 @@ void FloatingComposerSession::bindPendingActionsService(PendingActionsForThreadS
     if (service == m_paService)
         return;
     m_paService = service;
+    watch(service);
     notify();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -70,16 +71,18 @@ class FloatingComposerSession : public QObject
 public:
     explicit FloatingComposerSession(QObject *parent = nullptr);
 
-    ChatService *chatService() const { return m_chatService; }
+    // Both services belong to pages that may delete them without detaching:
+    // held guarded, a deleted one reads as none.
+    ChatService *chatService() const;
     std::optional<QString> conversationId() const { return m_conversationId; }
     const std::function<void()> &onPickFromLibrary() const { return m_onPick; }
     QString draft() const { return m_draft; }
     const std::shared_ptr<const ComposerCapabilities> &capabilities() const { return m_capabilities; }
     ComposerMode mode() const { return m_mode; }
     std::optional<QString> activePaId() const { return m_activePaId; }
-    PendingActionsForThreadService *pendingActionsService() const { return m_paService; }
+    PendingActionsForThreadService *pendingActionsService() const;
     int focusRequests() const { return m_focusRequests; }
-    bool isAttached() const { return m_chatService != nullptr || m_conversationId.has_value(); }
+    bool isAttached() const;
 
     // pickToken identifies the library-pick callback (std::function has no
     // identity); the same chat, id and token again changes nothing.
@@ -103,8 +106,9 @@ signals:
 
 private:
     void notify();
+    void watch(QObject *service);
 
-    ChatService *m_chatService = nullptr;
+    QPointer<ChatService> m_chatService;
     std::optional<QString> m_conversationId;
     std::function<void()> m_onPick;
     const void *m_pickToken = nullptr;
@@ -112,7 +116,7 @@ private:
     std::shared_ptr<const ComposerCapabilities> m_capabilities;
     ComposerMode m_mode = ComposerMode::YouPlusAiRefine;
     std::optional<QString> m_activePaId;
-    PendingActionsForThreadService *m_paService = nullptr;
+    QPointer<PendingActionsForThreadService> m_paService;
     int m_focusRequests = 0;
     bool m_notifyQueued = false;
 };

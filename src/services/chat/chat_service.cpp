@@ -26,6 +26,13 @@ Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
 
 namespace {
 
+// Messages dated at or after the boundary (a predicate made outside the
+// coroutine that uses it).
+std::function<bool(const Message &)> createdFrom(const QDateTime &boundary)
+{
+    return [boundary](const Message &message) { return message.createdAt >= boundary; };
+}
+
 void log(const QString &line)
 {
     qDebug().noquote() << line;
@@ -984,18 +991,33 @@ QCoro::Task<bool> ChatService::sendInterruptResponseToApi(
 void ChatService::recordLocalResolution(
     const QString &interruptId, const QString &action, const std::shared_ptr<const ChatResumeEvent> &resumeEvent)
 {
+    // A multi-item card answers with its decisions as the action: neither an
+    // approval nor a rejection, so nothing is said about how it went until
+    // the server's record arrives (the bar reads "Resolved", not "Declined").
+    const bool approve = action == QStringLiteral("APPROVE");
+    const bool decided = approve || action == QStringLiteral("REJECT") || resumeEvent;
     QJsonObject resolution { { QStringLiteral("type"), QStringLiteral("interrupt") },
         { QStringLiteral("interruptStatus"), QStringLiteral("RESOLVED") },
-        { QStringLiteral("resolution"),
-            action == QStringLiteral("APPROVE") ? QStringLiteral("approved") : QStringLiteral("rejected") },
         { QStringLiteral("resolvedAt"), formatIso8601Local(nowTime()) } };
+    if (decided)
+        resolution.insert(
+            QStringLiteral("resolution"), approve ? QStringLiteral("approved") : QStringLiteral("rejected"));
     int index = -1;
-    for (int i = 0; i < m_transcript->size(); ++i)
-        if (m_transcript->at(i).interruptId == interruptId) {
+    for (int i = 0; i < m_transcript->size(); ++i) {
+        // A message without an interrupt id is answered under its own id.
+        const Message &candidate = m_transcript->at(i);
+        if (candidate.interruptId.value_or(candidate.id) == interruptId) {
             index = i;
             break;
         }
-    if (index >= 0) {
+    }
+    if (index >= 0 && !decided) {
+        const Message &message = m_transcript->at(index);
+        QJsonObject metadata = message.metadata.value_or(QJsonObject());
+        for (auto it = resolution.begin(); it != resolution.end(); ++it)
+            metadata.insert(it.key(), it.value());
+        m_transcript->revise(index, message.copyWith({ .metadata = metadata }));
+    } else if (index >= 0) {
         const Message &message = m_transcript->at(index);
         QJsonObject metadata = message.metadata.value_or(QJsonObject());
         const ChatResumeAction resumeAction
@@ -1075,8 +1097,7 @@ QCoro::Task<bool> ChatService::editAndResume(QString messageId, QString newText)
         if (index >= 0)
             m_transcript->removeRows(index, m_transcript->size() - index);
         else
-            m_transcript->removeIf(
-                [&](const Message &message) { return message.createdAt >= result.boundaryCreatedAt; });
+            m_transcript->removeIf(createdFrom(result.boundaryCreatedAt));
         notify();
     } catch (const TruncateFailedException &error) {
         if (!self || m_disposed)

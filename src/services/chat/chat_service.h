@@ -88,6 +88,12 @@ public:
     QList<BoundArtifact> artifactsArrived() const { return m_artifactsArrived; }
     std::optional<ArtifactPreOpenSignal> artifactPreOpen() const { return m_artifactPreOpen; }
     bool isDisposed() const { return m_disposed; }
+    // The text of the last turn that failed before its stream opened, kept
+    // for retry() (the composer has already cleared it).
+    std::optional<QString> failedSendText() const
+    {
+        return m_lastFailedSend ? std::optional<QString>(m_lastFailedSend->text) : std::nullopt;
+    }
 
     // Opening and paging.
     QCoro::Task<void> initializeConversation(QString conversationId);

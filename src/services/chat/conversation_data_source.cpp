@@ -25,6 +25,16 @@ ChatServiceConversationDataSource::ChatServiceConversationDataSource(ChatService
     });
 }
 
+ChatService *ChatServiceConversationDataSource::service() const
+{
+    return m_service.data();
+}
+
+const Transcript *ChatServiceConversationDataSource::transcript() const
+{
+    return m_service ? &m_service->transcript() : nullptr;
+}
+
 QList<ConversationMessage> ChatServiceConversationDataSource::messages() const
 {
     QList<ConversationMessage> rows;
@@ -71,6 +81,11 @@ MessagingThreadConversationDataSource::MessagingThreadConversationDataSource(QSt
         m_services.whatsApp = &WhatsAppMessagingService::instance();
     if (pendingActions)
         connect(pendingActions, &PendingActionsForThreadService::changed, this, &ConversationDataSource::changed);
+}
+
+PendingActionsForThreadService *MessagingThreadConversationDataSource::pendingActions() const
+{
+    return m_pendingActions.data();
 }
 
 bool MessagingThreadConversationDataSource::isOutgoing(

@@ -16,6 +16,7 @@
 
 class ChatService;
 class PendingActionsForThreadService;
+class Transcript;
 class SocialMessagingService;
 class WhatsAppMessagingService;
 
@@ -85,6 +86,9 @@ public:
     virtual QCoro::Task<void> refresh() = 0;
     virtual QCoro::Task<void> handleHitlAction(QString id, HitlAction action) = 0;
     virtual void dispose() = 0;
+    // The rows with their keys, when the source keeps them as a transcript;
+    // a view then reads rows one at a time instead of copying the list.
+    virtual const Transcript *transcript() const { return nullptr; }
 
 signals:
     void changed();
@@ -104,7 +108,7 @@ class ChatServiceConversationDataSource final : public ConversationDataSource
 public:
     explicit ChatServiceConversationDataSource(ChatService *service, QObject *parent = nullptr);
 
-    ChatService *service() const { return m_service; }
+    ChatService *service() const;
 
     QList<ConversationMessage> messages() const override;
     QList<HitlInterruptCell> hitlCells() const override { return {}; }
@@ -114,6 +118,7 @@ public:
     QCoro::Task<void> refresh() override { co_return; }
     QCoro::Task<void> handleHitlAction(QString, HitlAction) override { co_return; }
     void dispose() override;
+    const Transcript *transcript() const override;
 
 private:
     QPointer<ChatService> m_service;
@@ -151,6 +156,7 @@ public:
     QCoro::Task<void> handleHitlAction(QString id, HitlAction action) override;
     void dispose() override;
 
+    PendingActionsForThreadService *pendingActions() const;
     bool userTakeover() const { return m_userTakeover; }
     void setUserTakeover(bool value);
     // The reply the user just sent, shown until a fetch replaces the list.

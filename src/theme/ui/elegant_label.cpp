@@ -63,7 +63,18 @@ void ElegantLabel::setAlignment(Qt::Alignment alignment)
 
 QFont ElegantLabel::currentFont() const
 {
-    return m_style.font(ZoomScope::zoomFor(this));
+    QFont font = m_style.font(ZoomScope::zoomFor(this));
+    font.setItalic(m_italic);
+    return font;
+}
+
+void ElegantLabel::setItalic(bool italic)
+{
+    if (italic == m_italic)
+        return;
+    m_italic = italic;
+    updateGeometry();
+    update();
 }
 
 qreal ElegantLabel::lineHeightPx() const

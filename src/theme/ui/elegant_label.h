@@ -26,6 +26,8 @@ public:
     void setMaxLines(int lines); // 0 = unlimited
     void setWordWrap(bool wrap);
     void setAlignment(Qt::Alignment alignment);
+    // Examples and asides are set in italics.
+    void setItalic(bool italic);
 
     // The lines as laid out at a width, after elision; tests read them.
     QStringList visibleLines(int width) const;
@@ -55,5 +57,6 @@ private:
     std::function<QColor()> m_color;
     int m_maxLines = 0;
     bool m_wrap = true;
+    bool m_italic = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
 };

@@ -101,9 +101,12 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     int y = area.y();
     int x = area.x();
     const auto flush = [&] {
+        // A centred run shares the line's free width out on both sides.
+        const int used = line.isEmpty() ? 0 : line.last().x + line.last().size.width() - area.x();
+        const int shift = m_centered ? std::max(0, area.width() - used) / 2 : 0;
         if (apply)
             for (const Placed &p : line)
-                p.item->setGeometry(QRect(QPoint(p.x, y + (lineHeight - p.size.height()) / 2), p.size));
+                p.item->setGeometry(QRect(QPoint(p.x + shift, y + (lineHeight - p.size.height()) / 2), p.size));
         y += lineHeight;
         line.clear();
         lineHeight = 0;

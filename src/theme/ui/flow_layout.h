@@ -14,6 +14,8 @@ public:
 
     int itemGap() const { return m_itemGap; }
     int lineGap() const { return m_lineGap; }
+    // Each line centred in the width instead of starting at the left.
+    void setCentered(bool centered) { m_centered = centered; }
 
     void addItem(QLayoutItem *item) override;
     int count() const override;
@@ -33,4 +35,5 @@ private:
     QList<QLayoutItem *> m_items;
     int m_itemGap;
     int m_lineGap;
+    bool m_centered = false;
 };

@@ -15,7 +15,6 @@ namespace {
 // The barrier behind centred dialogs; sheets use the blurred window instead.
 const QColor kDim = QColor(0, 0, 0, 138);
 const QColor kSheetTint = QColor(0, 0, 0, 8);
-constexpr int kEdge = 20;
 } // namespace
 
 // --- ModalOverlay ---
@@ -102,9 +101,9 @@ QRect ModalOverlay::panelGeometry() const
         h = std::clamp(h, 0, H);
         return QRect((W - w) / 2, H - h, w, h);
     }
-    const int w = std::max(0, std::min(m_options.maxWidth, W - 2 * kEdge));
+    const int w = std::max(0, std::min(m_options.maxWidth, W - 2 * m_options.edgeMargin));
     int h = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
-    h = std::clamp(h, 0, std::max(0, H - 2 * kEdge));
+    h = std::clamp(h, 0, std::max(0, H - 2 * m_options.edgeMargin));
     return QRect((W - w) / 2, (H - h) / 2, w, h);
 }
 

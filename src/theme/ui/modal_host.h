@@ -24,8 +24,10 @@ struct ModalOptions
     bool barrierDismissible = true;
     ModalBackdrop backdrop = ModalBackdrop::Dim;
     ModalPlacement placement = ModalPlacement::Center;
-    // Widest the panel may be; it keeps 20 px from the window's edges when centred.
+    // Widest the panel may be when centred.
     int maxWidth = 420;
+    // Room a centred panel keeps from every window edge.
+    int edgeMargin = 20;
     // Asked before a close the user started (outside click, Escape, drag);
     // false keeps the modal open.
     std::function<bool()> canClose;

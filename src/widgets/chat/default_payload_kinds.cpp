@@ -1,5 +1,8 @@
 #include "widgets/chat/default_payload_kinds.h"
 
+#include "widgets/chat/cards/card_families.h"
+#include "widgets/proposals/proposal_payload_kinds.h"
+
 namespace {
 
 bool registered = false;
@@ -9,11 +12,11 @@ bool registered = false;
 // defaultPayloadKindOrder().
 void collectFamilies(PayloadKindSet &set)
 {
-    Q_UNUSED(set);
-
     // Prerequisite and broadcast cards.
+    addChatCardFamilies(set);
 
     // Proposal cards.
+    addProposalPayloadKinds(set);
 }
 
 } // namespace

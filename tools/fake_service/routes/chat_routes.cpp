@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QUrlQuery>
+#include <optional>
 
 namespace fake {
 
@@ -56,6 +57,57 @@ QJsonObject conversation()
         { QStringLiteral("source"), QStringLiteral("USER_INITIATED") },
         { QStringLiteral("messages"), store().messages },
         { QStringLiteral("totalMessages"), store().messages.size() } };
+}
+
+// The long demo conversations ("conv-demo-long-<N>", N = 10, 1,000 and
+// 10,000 messages), made on request: page 1 is the newest 50 messages,
+// each page in time order, as the real service pages a transcript.
+constexpr int kLongSizes[] = { 10, 1000, 10000 };
+
+std::optional<int> longConversationSize(const QString &id)
+{
+    for (const int size : kLongSizes)
+        if (id == QStringLiteral("conv-demo-long-%1").arg(size))
+            return size;
+    return std::nullopt;
+}
+
+QJsonObject longMessage(const QString &conversationId, int index, const QDateTime &start)
+{
+    const bool user = index % 2 == 0;
+    QString content;
+    if (user) {
+        content = QStringLiteral("Question %1: what should we post about the spring range next?").arg(index + 1);
+    } else {
+        content = QStringLiteral("Answer %1. Here is a short plan:\n\n- Lead with the new colours\n"
+                                 "- Show one customer photo\n- Close with the opening hours\n\n")
+                      .arg(index + 1);
+        if (index % 5 == 1)
+            content += QStringLiteral("```\npost_at = \"09:30\"\n```\n\n");
+        content += QStringLiteral("Keep it under 200 words so it reads well on a phone.");
+    }
+    return QJsonObject { { QStringLiteral("id"), QStringLiteral("%1-m%2").arg(conversationId).arg(index) },
+        { QStringLiteral("conversationId"), conversationId }, { QStringLiteral("content"), content },
+        { QStringLiteral("direction"), user ? QStringLiteral("OUTBOUND") : QStringLiteral("INBOUND") },
+        { QStringLiteral("status"), QStringLiteral("ACTIVE") },
+        { QStringLiteral("createdAt"), start.addSecs(qint64(index) * 45).toString(Qt::ISODateWithMs) } };
+}
+
+QJsonObject longConversation(const QString &id, int size, const QUrlQuery &query)
+{
+    const int page = qMax(1, query.queryItemValue(QStringLiteral("page")).toInt());
+    const int limit = qBound(1,
+        query.hasQueryItem(QStringLiteral("limit")) ? query.queryItemValue(QStringLiteral("limit")).toInt() : 50, 100);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-qint64(size) * 45 - 60);
+    const int end = size - (page - 1) * limit;
+    QJsonArray messages;
+    for (int i = qMax(0, end - limit); i < end; ++i)
+        messages.append(longMessage(id, i, start));
+    return QJsonObject { { QStringLiteral("id"), id },
+        { QStringLiteral("title"), QStringLiteral("A long history (%1 messages)").arg(size) },
+        { QStringLiteral("source"), QStringLiteral("USER_INITIATED") }, { QStringLiteral("messages"), messages },
+        { QStringLiteral("totalMessages"), size }, { QStringLiteral("page"), page },
+        { QStringLiteral("limit"), limit } };
 }
 
 // The older conversations of the demo list: a spread of sources and ages.
@@ -121,6 +173,13 @@ QJsonObject conversationPage(const QUrlQuery &query)
     QList<QJsonObject> all { conversation() };
     all.first().insert(
         QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().addSecs(-3).toString(Qt::ISODateWithMs));
+    for (const int size : kLongSizes) {
+        const QString id = QStringLiteral("conv-demo-long-%1").arg(size);
+        QJsonObject row = longConversation(id, size, QUrlQuery(QStringLiteral("limit=1")));
+        row.insert(
+            QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs));
+        all.append(row);
+    }
     all.append(recentConversations());
     QStringList deleted;
     {
@@ -210,6 +269,8 @@ void installChatRoutes(FakeService &service)
     service.route(Host::Api, "GET", QStringLiteral("/conversations"),
         [](const Request &request) { return Response::json(conversationPage(request.query)); });
     service.route(Host::Api, "GET", QStringLiteral("/conversations/:id"), [](const Request &request) {
+        if (const std::optional<int> size = longConversationSize(request.params.value(QStringLiteral("id"))))
+            return Response::json(longConversation(request.params.value(QStringLiteral("id")), *size, request.query));
         if (request.params.value(QStringLiteral("id")) != QStringLiteral("conv-demo-1"))
             return Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404);
         return Response::json(conversation());

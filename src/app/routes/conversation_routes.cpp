@@ -1,0 +1,92 @@
+#include "app/routes/conversation_routes.h"
+
+#include "pages/conversation/content_page.h"
+#include "pages/conversation/conversation_detail_page.h"
+#include "services/navigator.h"
+#include "state/active_screen_context.h"
+#include "state/floating_composer_session.h"
+#include "state/screen_context_registry.h"
+#include "utils/conversation_handoff.h"
+
+#include <QUrl>
+
+namespace {
+
+QPointer<FloatingComposerSession> &composer()
+{
+    static QPointer<FloatingComposerSession> session;
+    return session;
+}
+
+ChatWidget::Deps chatDeps()
+{
+    ChatWidget::Deps deps;
+    deps.composer = composer();
+    return deps;
+}
+
+} // namespace
+
+void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
+{
+    composer() = std::move(session);
+}
+
+QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from)
+{
+    ConversationDetailPage::Params params;
+    params.conversationId = conversationId;
+    params.from = from;
+    return new ConversationDetailPage(std::move(params), chatDeps());
+}
+
+void addConversationRoutes(RouteTree &tree)
+{
+    RouteDef content;
+    content.pattern = QStringLiteral("/content");
+    content.transition = PageTransition::Fade;
+    content.page = [](const RouteState &) -> QWidget * { return new ContentPage; };
+    tree.add(std::move(content));
+
+    RouteDef conversation;
+    conversation.pattern = QStringLiteral("/conversation/:id");
+    conversation.transition = PageTransition::Fade;
+    conversation.page = [](const RouteState &state) -> QWidget * {
+        // The id arrives as a path segment, percent-encoded.
+        const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
+        const ConversationHandoff handoff = ConversationHandoff::fromExtra(state.extra);
+        ConversationDetailPage::Params params;
+        if (id != QLatin1String("new") && !id.isEmpty())
+            params.conversationId = id;
+        params.from = state.location.queryValue(QStringLiteral("from"));
+        params.query = state.location.queryValue(QStringLiteral("query"));
+        params.prefillText = handoff.prefillText;
+        params.attachments = handoff.attachments;
+        params.screenSnapshot = handoff.screenSnapshot;
+        return new ConversationDetailPage(std::move(params), chatDeps());
+    };
+    tree.add(std::move(conversation));
+}
+
+void startNewConversation(
+    const QString &text, const QList<Attachment> &attachments, const ActiveScreenContext *screenContext)
+{
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        return;
+    const QString path = QUrl(navigator->currentLocation()).path();
+    std::optional<ScreenSnapshot> snapshot;
+    if (path == QLatin1String("/dashboard") || path == QLatin1String("/scope")
+        || path == QLatin1String("/unified-home"))
+        snapshot = ScreenContextRegistry::dashboard().snapshot();
+    else if (screenContext)
+        snapshot = screenContext->snapshotForRoute(path);
+    QVariant extra;
+    if (snapshot || !attachments.isEmpty()) {
+        ConversationHandoff handoff;
+        handoff.attachments = attachments;
+        handoff.screenSnapshot = snapshot;
+        extra = QVariant::fromValue(handoff);
+    }
+    navigator->push(newConversationLocation(text), extra);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "config/routing/route_tree.h"
+#include "models/attachment.h"
+
+#include <QPointer>
+#include <optional>
+
+class ActiveScreenContext;
+class FloatingComposerSession;
+class QWidget;
+
+// The composer the conversation pages bind their chats to; the application
+// view installs it once.
+void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
+
+// "/content" (the conversation list) and "/conversation/:id" ("new" starts a
+// new chat; the extra may carry a ConversationHandoff).
+void addConversationRoutes(RouteTree &tree);
+
+// The page of one conversation, as the wide home page embeds it.
+QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from);
+
+// What the shell composer does when the user sends with no conversation
+// bound: opens a new conversation above the current page with the text as
+// its first message, handing over the attachments and what the screen shows
+// (the dashboard's registry on the home surfaces, else the open page's).
+void startNewConversation(
+    const QString &text, const QList<Attachment> &attachments, const ActiveScreenContext *screenContext);

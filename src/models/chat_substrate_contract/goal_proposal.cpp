@@ -1,0 +1,168 @@
+#include "models/chat_substrate_contract/goal_proposal.h"
+
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+
+#include <QJsonArray>
+#include <nlohmann/json.hpp>
+
+namespace {
+QString normalised(const QString &word)
+{
+    return word.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+std::optional<GoalHorizonDate> horizonDate(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> text = chat_payload::text(json, key);
+    return text ? GoalHorizonDate::fromText(*text) : std::nullopt;
+}
+} // namespace
+
+GoalMetricDirection goalMetricDirectionFromWire(const QString &word)
+{
+    return normalised(word) == QLatin1String("lower_is_better") ? GoalMetricDirection::LowerIsBetter
+                                                                : GoalMetricDirection::HigherIsBetter;
+}
+
+GoalTargetKind goalTargetKindFromWire(const QString &word)
+{
+    return normalised(word) == QLatin1String("qualitative") ? GoalTargetKind::Qualitative : GoalTargetKind::Numeric;
+}
+
+GoalHorizonKind goalHorizonKindFromWire(const QString &word)
+{
+    const QString w = normalised(word);
+    if (w == QLatin1String("window"))
+        return GoalHorizonKind::Window;
+    if (w == QLatin1String("lifespan_of_anchor"))
+        return GoalHorizonKind::LifespanOfAnchor;
+    return GoalHorizonKind::Ongoing;
+}
+
+QString toWire(GoalMetricDirection direction)
+{
+    return direction == GoalMetricDirection::LowerIsBetter ? QStringLiteral("lower_is_better")
+                                                           : QStringLiteral("higher_is_better");
+}
+
+QString toWire(GoalTargetKind kind)
+{
+    return kind == GoalTargetKind::Qualitative ? QStringLiteral("qualitative") : QStringLiteral("numeric");
+}
+
+QString toWire(GoalHorizonKind kind)
+{
+    switch (kind) {
+    case GoalHorizonKind::Window:
+        return QStringLiteral("window");
+    case GoalHorizonKind::LifespanOfAnchor:
+        return QStringLiteral("lifespan_of_anchor");
+    case GoalHorizonKind::Ongoing:
+        break;
+    }
+    return QStringLiteral("ongoing");
+}
+
+std::optional<GoalHorizonDate> GoalHorizonDate::fromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (!moment.isValid()) {
+        const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+        if (!date.isValid())
+            return std::nullopt;
+        moment = date.startOfDay();
+    }
+    return GoalHorizonDate { trimmed, moment };
+}
+
+GoalSpec GoalSpec::fromJson(const QJsonObject &json)
+{
+    GoalSpec spec;
+    spec.name = chat_payload::text(json, QStringLiteral("name"), QString());
+    spec.anchorSubjectId = chat_payload::text(json, QStringLiteral("anchorSubjectId"), QString());
+    spec.touches = chat_payload::textList(json, QStringLiteral("touches"));
+    spec.parentGoalId = chat_payload::text(json, QStringLiteral("parentGoalId"));
+    spec.metricName = chat_payload::text(json, QStringLiteral("metricName"), QString());
+    spec.metricUnit = chat_payload::text(json, QStringLiteral("metricUnit"));
+    spec.metricDirection = goalMetricDirectionFromWire(chat_payload::text(json, QStringLiteral("metricDirection"), {}));
+    spec.targetKind = goalTargetKindFromWire(chat_payload::text(json, QStringLiteral("targetKind"), {}));
+    // Any JSON number is a decimal here, however large; another type fails the entry.
+    const QJsonValue target = json.value(QStringLiteral("targetValue"));
+    if (target.isDouble())
+        spec.targetValue = target.toDouble();
+    else if (!target.isNull() && !target.isUndefined())
+        throw JsonShapeError(QStringLiteral("\"targetValue\" is not a number"));
+    spec.targetDescription = chat_payload::text(json, QStringLiteral("targetDescription"));
+    spec.horizonKind = goalHorizonKindFromWire(chat_payload::text(json, QStringLiteral("horizonKind"), {}));
+    spec.horizonStart = horizonDate(json, QStringLiteral("horizonStart"));
+    spec.horizonEnd = horizonDate(json, QStringLiteral("horizonEnd"));
+    spec.derivationRaw = chat_payload::text(json, QStringLiteral("derivationRaw"));
+    spec.derivation = chat_payload::object(json, QStringLiteral("derivation"));
+    spec.updatesGoalId = chat_payload::text(json, QStringLiteral("updatesGoalId"));
+    return spec;
+}
+
+OrderedJson GoalSpec::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["name"] = ordered_json::text(name);
+    out["anchorSubjectId"] = ordered_json::text(anchorSubjectId);
+    OrderedJson list = OrderedJson::array();
+    for (const QString &touch : touches)
+        list.push_back(ordered_json::text(touch));
+    out["touches"] = std::move(list);
+    if (parentGoalId)
+        out["parentGoalId"] = ordered_json::text(*parentGoalId);
+    out["metricName"] = ordered_json::text(metricName);
+    if (metricUnit && !metricUnit->isEmpty())
+        out["metricUnit"] = ordered_json::text(*metricUnit);
+    out["metricDirection"] = ordered_json::text(toWire(metricDirection));
+    out["targetKind"] = ordered_json::text(toWire(targetKind));
+    if (targetValue)
+        out["targetValue"] = ordered_json::fromQt(QJsonValue(*targetValue));
+    if (targetDescription && !targetDescription->isEmpty())
+        out["targetDescription"] = ordered_json::text(*targetDescription);
+    out["horizonKind"] = ordered_json::text(toWire(horizonKind));
+    if (horizonStart)
+        out["horizonStart"] = ordered_json::text(horizonStart->text);
+    if (horizonEnd)
+        out["horizonEnd"] = ordered_json::text(horizonEnd->text);
+    if (derivationRaw)
+        out["derivationRaw"] = ordered_json::text(*derivationRaw);
+    out["derivation"] = derivation ? ordered_json::fromQt(*derivation) : OrderedJson::object();
+    if (updatesGoalId)
+        out["updatesGoalId"] = ordered_json::text(*updatesGoalId);
+    return out;
+}
+
+GoalSpec GoalSpec::copyWith(const Changes &changes) const
+{
+    GoalSpec copy = *this;
+    copy.name = changes.name.value_or(name);
+    copy.metricName = changes.metricName.value_or(metricName);
+    if (changes.metricUnit)
+        copy.metricUnit = changes.metricUnit;
+    copy.metricDirection = changes.metricDirection.value_or(metricDirection);
+    copy.targetKind = changes.targetKind.value_or(targetKind);
+    if (changes.targetValue)
+        copy.targetValue = changes.targetValue;
+    if (changes.targetDescription)
+        copy.targetDescription = changes.targetDescription;
+    copy.horizonKind = changes.horizonKind.value_or(horizonKind);
+    return copy;
+}
+
+std::optional<GoalProposalEntry> GoalProposalEntry::fromJson(const QJsonObject &json)
+{
+    if (const std::optional<QJsonObject> spec = chat_payload::object(json, QStringLiteral("spec"))) {
+        const QJsonValue name = json.value(QStringLiteral("existingGoalName"));
+        return GoalProposalEntry { GoalSpec::fromJson(*spec),
+            name.isString() ? std::optional<QString>(name.toString()) : std::nullopt };
+    }
+    if (json.contains(QStringLiteral("name")) && json.contains(QStringLiteral("anchorSubjectId")))
+        return GoalProposalEntry { GoalSpec::fromJson(json), std::nullopt };
+    return std::nullopt;
+}

@@ -1,0 +1,173 @@
+#include "models/chat_substrate_contract/input_stream_proposal.h"
+
+#include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/ordered_json_writer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <array>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const std::array<const char *, 13> kProviderWords { "twitter", "youtube", "linkedin", "reddit", "instagram", "facebook",
+    "meta_ads", "news", "rtsp_camera", "email", "connection", "manual_csv", "webhook_generic" };
+const std::array<const char *, 5> kKindWords { "webhook", "poll", "clock", "push", "manual" };
+
+// Any JSON value as text: texts as they are, numbers without a needless
+// fraction, other values as compact JSON; missing or null is empty.
+QString anyText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::fromStdString(ordered_json::fromQt(value).dump());
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return {};
+}
+
+std::optional<qint64> truncated(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return chat_payload::numberAsInteger(json, QLatin1String(key));
+}
+
+} // namespace
+
+InputStreamProvider inputStreamProviderFromWire(const QString &word)
+{
+    for (size_t i = 0; i < kProviderWords.size(); ++i)
+        if (word == QLatin1String(kProviderWords[i]))
+            return InputStreamProvider(i);
+    return InputStreamProvider::WebhookGeneric;
+}
+
+QString toWire(InputStreamProvider provider)
+{
+    return QLatin1String(kProviderWords[size_t(provider)]);
+}
+
+InputStreamKind inputStreamKindFromWire(const QString &word)
+{
+    const QString lower = word.toLower();
+    for (size_t i = 0; i < kKindWords.size(); ++i)
+        if (lower == QLatin1String(kKindWords[i]))
+            return InputStreamKind(i);
+    return InputStreamKind::Poll;
+}
+
+QString toWire(InputStreamKind kind)
+{
+    return QLatin1String(kKindWords[size_t(kind)]);
+}
+
+QString toWire(InputStreamWebhookMode mode)
+{
+    return mode == InputStreamWebhookMode::Realtime ? QStringLiteral("REALTIME") : QStringLiteral("AGGREGATED");
+}
+
+InputStreamProposalDisposition inputStreamDispositionFromWire(const QString &word)
+{
+    return word.toLower() == QLatin1String("update") ? InputStreamProposalDisposition::Update
+                                                     : InputStreamProposalDisposition::Create;
+}
+
+QString describeWithCadence(InputStreamKind kind, std::optional<qint64> cadenceMinutes)
+{
+    switch (kind) {
+    case InputStreamKind::Webhook:
+        return QStringLiteral("Push when ready");
+    case InputStreamKind::Clock:
+        return QStringLiteral("On schedule");
+    case InputStreamKind::Push:
+        return QStringLiteral("Stay connected");
+    case InputStreamKind::Manual:
+        return QStringLiteral("When you upload");
+    case InputStreamKind::Poll:
+        break;
+    }
+    if (!cadenceMinutes)
+        return QStringLiteral("Check on a cadence");
+    const qint64 m = *cadenceMinutes;
+    if (m % 1440 == 0)
+        return m == 1440 ? QStringLiteral("Check every day") : QStringLiteral("Check every %1 days").arg(m / 1440);
+    if (m % 60 == 0)
+        return m == 60 ? QStringLiteral("Check every hour") : QStringLiteral("Check every %1 hours").arg(m / 60);
+    return QStringLiteral("Check every %1 min").arg(m);
+}
+
+InputStreamSpec InputStreamSpec::fromJson(const QJsonObject &json)
+{
+    InputStreamSpec spec;
+    spec.name = anyText(json.value(QStringLiteral("name")));
+    spec.source = anyText(json.value(QStringLiteral("source")));
+    spec.provider = inputStreamProviderFromWire(chat_payload::text(json, QStringLiteral("provider"), {}));
+    spec.kind = inputStreamKindFromWire(chat_payload::text(json, QStringLiteral("kind"), {}));
+    spec.cadenceMinutes = truncated(json, "cadenceMinutes");
+    const std::optional<QString> mode = chat_payload::text(json, QStringLiteral("webhookMode"));
+    if (mode)
+        spec.webhookMode = mode->toUpper() == QLatin1String("REALTIME") ? InputStreamWebhookMode::Realtime
+                                                                        : InputStreamWebhookMode::Aggregated;
+    spec.aggregationWindowMinutes = truncated(json, "aggregationWindowMinutes");
+    spec.subjectId = chat_payload::text(json, QStringLiteral("subjectId"));
+    spec.tags = chat_payload::textList(json, QStringLiteral("tags"));
+    spec.updatesStreamId = chat_payload::text(json, QStringLiteral("updatesStreamId"));
+    return spec;
+}
+
+OrderedJson InputStreamSpec::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["name"] = ordered_json::text(name);
+    out["provider"] = ordered_json::text(toWire(provider));
+    out["kind"] = ordered_json::text(toWire(kind));
+    out["source"] = ordered_json::text(source);
+    if (cadenceMinutes)
+        out["cadenceMinutes"] = *cadenceMinutes;
+    if (webhookMode)
+        out["webhookMode"] = ordered_json::text(toWire(*webhookMode));
+    if (aggregationWindowMinutes)
+        out["aggregationWindowMinutes"] = *aggregationWindowMinutes;
+    if (subjectId)
+        out["subjectId"] = ordered_json::text(*subjectId);
+    OrderedJson list = OrderedJson::array();
+    for (const QString &tag : tags)
+        list.push_back(ordered_json::text(tag));
+    out["tags"] = std::move(list);
+    if (updatesStreamId)
+        out["updatesStreamId"] = ordered_json::text(*updatesStreamId);
+    return out;
+}
+
+InputStreamSpec InputStreamSpec::copyWith(
+    std::optional<qint64> cadence, const QString &newName, const QString &newSource) const
+{
+    InputStreamSpec copy = *this;
+    if (cadence)
+        copy.cadenceMinutes = cadence;
+    copy.name = newName;
+    copy.source = newSource;
+    return copy;
+}
+
+std::optional<InputStreamProposal> InputStreamProposal::fromJson(const QJsonObject &json)
+{
+    const std::optional<QJsonObject> spec = chat_payload::object(json, QStringLiteral("spec"));
+    if (!spec)
+        return std::nullopt;
+    InputStreamProposal out;
+    out.spec = InputStreamSpec::fromJson(*spec);
+    out.disposition = inputStreamDispositionFromWire(chat_payload::text(json, QStringLiteral("disposition"), {}));
+    const QJsonValue name = json.value(QStringLiteral("existingStreamName"));
+    if (name.isString())
+        out.existingStreamName = name.toString();
+    return out;
+}

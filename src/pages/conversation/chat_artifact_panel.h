@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/bound_artifact.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// What the chat screen needs of the side panel that shows documents: which
+// conversation it belongs to, the document open in it, and the ways to open
+// one. The shell supplies the panel; a screen without one opens nothing.
+class ChatArtifactPanel
+{
+public:
+    struct OpenDocument
+    {
+        std::optional<QString> backendArtifactId;
+        std::optional<QString> format; // "markdown", "csv", "pdf", ...
+        bool isDirty = false;
+        std::optional<QString> fingerprint;
+    };
+
+    virtual ~ChatArtifactPanel() = default;
+
+    virtual std::optional<QString> activeConversationId() const = 0;
+    virtual std::optional<OpenDocument> openDocument() const = 0;
+    virtual void setActiveConversation(std::optional<QString> conversationId) = 0;
+    virtual void hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts) = 0;
+    virtual void beginLoading(const QString &fileName) = 0;
+    virtual void openFromBoundArtifact(const BoundArtifact &artifact, const QString &conversationId) = 0;
+    virtual void bumpConversationArtifactsRefresh(const QString &conversationId) = 0;
+};

@@ -1,0 +1,628 @@
+#include "pages/conversation/chat_widget.h"
+
+#include "config/brand_config.h"
+#include "pages/conversation/chat_artifact_panel.h"
+#include "platform/ui/app_lifecycle.h"
+#include "services/chat/artifact_tracker.h"
+#include "services/chat/chat_service.h"
+#include "services/chat/conversation_data_source.h"
+#include "services/conversation_service.h"
+#include "state/floating_composer_metrics.h"
+#include "state/floating_composer_session.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/responsive_utils.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/tinted_svg.h"
+#include "theme/ui/toast.h"
+#include "utils/detached_task.h"
+#include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/plain_message_row.h"
+#include "widgets/transcript/transcript_scroll_controller.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QTimeZone>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kScrollToBottomMs = 300;
+constexpr int kReloadGapSecs = 10;
+constexpr int kResumeGapSecs = 30;
+constexpr int kNearTopPx = 100;
+constexpr int kAboveEndPx = 200;
+constexpr int kErrorTextLimit = 300;
+constexpr char32_t kChevronDown = 0xE06D;
+
+} // namespace
+
+// The round button that brings the end of the transcript back.
+class ScrollToBottomButton : public QWidget
+{
+public:
+    explicit ScrollToBottomButton(std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("scrollToBottomButton"));
+        setFixedSize(36, 36);
+        setCursor(Qt::PointingHandCursor);
+        m_fade.setDuration(150);
+        connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_opacity = value.toReal();
+            update();
+        });
+        setVisibleState(false, false);
+    }
+
+    void setVisibleState(bool visible, bool animate = true)
+    {
+        m_visible = visible;
+        // A hidden button lets clicks through to the transcript below.
+        setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+        m_fade.stop();
+        if (!animate) {
+            m_opacity = visible ? 1.0 : 0.0;
+            update();
+            return;
+        }
+        m_fade.setStartValue(m_opacity);
+        m_fade.setEndValue(visible ? 1.0 : 0.0);
+        m_fade.start();
+    }
+    bool isShownState() const { return m_visible; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_opacity <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(m_opacity);
+        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4), 0.5));
+        painter.setBrush(AppTheme::bgCard());
+        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        Icon::paintGlyph(painter, kChevronDown, AppTheme::txtSecondary(), QRectF(rect()).translated(0, 2), 18);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (m_visible && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+    QVariantAnimation m_fade;
+    qreal m_opacity = 0;
+    bool m_visible = false;
+};
+
+namespace {
+
+// The brand's monogram, faint, for a chat with nothing in it yet.
+class MonogramState : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QColor tint = AppTheme::withOpacity(AppTheme::txtPrimary(), AppTheme::isDark() ? 0.15 : 0.12);
+        const QImage image = tintedSvg(
+            BrandConfig::asset(QStringLiteral("monogram.svg")), QSizeF(120, 120), tint, devicePixelRatioF());
+        const QRectF target(QPointF((width() - 120) / 2.0, (height() - 120) / 2.0), QSizeF(120, 120));
+        painter.drawImage(target, image);
+    }
+};
+
+QCoro::Task<void> openExisting(
+    QPointer<ChatWidget> self, QPointer<ChatService> chat, QString id, std::function<void(bool hasMessages)> opened)
+{
+    co_await chat->initializeConversation(id);
+    if (!self || !chat)
+        co_return;
+    opened(!chat->messages().isEmpty());
+}
+
+QCoro::Task<void> sendTurn(QPointer<ChatWidget> self, QPointer<ChatService> chat, QString text,
+    ChatService::SendOptions options, std::function<void()> sent)
+{
+    if (!chat)
+        co_return;
+    const bool ok = co_await chat->sendMessage(text, options);
+    if (ok && self)
+        sent();
+}
+
+QCoro::Task<void> reload(QPointer<ChatWidget> self, QPointer<ChatService> chat, std::function<void(int)> done)
+{
+    const int before = int(chat->messages().size());
+    co_await chat->loadMessages();
+    if (self && chat)
+        done(before);
+}
+
+QCoro::Task<void> loadOlderPage(QPointer<ChatWidget> self, QPointer<ChatService> chat)
+{
+    // The list keeps the rows in view where they are when a page goes on
+    // top; the screen moves nothing itself.
+    const bool added = co_await chat->loadOlderMessages();
+    Q_UNUSED(added);
+    Q_UNUSED(self);
+}
+
+} // namespace
+
+ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
+    : QWidget(parent)
+    , m_params(std::move(params))
+    , m_deps(std::move(deps))
+{
+    setObjectName(QStringLiteral("chatWidget"));
+    m_lastRefreshAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    m_lastBackgroundAt = now();
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
+
+    m_chat = m_deps.makeChatService ? m_deps.makeChatService(this) : new ChatService(this);
+    m_source = new ChatServiceConversationDataSource(m_chat, this);
+    m_scroll = new TranscriptScrollController(this);
+    buildLayout();
+
+    connect(m_scroll, &TranscriptScrollController::positionChanged, this, &ChatWidget::onPositionChanged);
+    connect(m_chat, &ChatService::changed, this, &ChatWidget::onChatChanged);
+    connect(m_chat, &ChatService::artifactsArrivedChanged, this, &ChatWidget::onArtifactsArrived);
+    connect(m_chat, &ChatService::artifactPreOpenChanged, this, &ChatWidget::onArtifactPreOpen);
+
+    openChat();
+
+    QTimer::singleShot(0, this, [this] {
+        if (m_deps.artifactPanel)
+            m_deps.artifactPanel->setActiveConversation(m_params.conversationId);
+        if (m_params.chatContext == ChatContext::speech)
+            return;
+        attachSession();
+        // A prefill seeds only a blank draft: text the user already typed
+        // in the app-wide composer is theirs.
+        if (!m_params.conversationId && m_params.prefillText && !m_params.prefillText->isEmpty() && m_deps.composer
+            && m_deps.composer->draft().trimmed().isEmpty())
+            m_deps.composer->setDraft(*m_params.prefillText);
+    });
+}
+
+ChatWidget::~ChatWidget()
+{
+    ++m_refreshGeneration;
+    if (m_deps.artifactPanel && m_deps.artifactPanel->activeConversationId() == m_params.conversationId)
+        m_deps.artifactPanel->setActiveConversation(std::nullopt);
+    if (m_deps.composer) {
+        disconnect(m_deps.composer, nullptr, this, nullptr);
+        m_deps.composer->detach(m_chat);
+    }
+    disconnect(m_chat, nullptr, this, nullptr);
+    // The view reads the source while it goes; then the source, then the chat.
+    delete m_view;
+    m_view = nullptr;
+    m_source->dispose();
+    m_chat->dispose();
+}
+
+QDateTime ChatWidget::now() const
+{
+    return m_deps.now ? m_deps.now() : QDateTime::currentDateTimeUtc();
+}
+
+QString ChatWidget::errorSentence(const std::optional<QString> &error)
+{
+    if (!error || error->trimmed().isEmpty())
+        return QStringLiteral("Something went wrong");
+    // The engine keeps its own words (other screens read them); here they
+    // are told as a person would.
+    struct Word
+    {
+        const char *code;
+        const char *sentence;
+    };
+    static const Word words[] = {
+        { "session_not_found", "This conversation is no longer available." },
+        { "conversation_not_found", "This conversation is no longer available." },
+        { "rate_limited", "Too many requests right now. Please wait a moment and try again." },
+        { "unauthorized", "Your session has ended. Please sign in again." },
+    };
+    for (const Word &word : words)
+        if (error->contains(QLatin1String(word.code)))
+            return QString::fromUtf8(word.sentence);
+    return error->size() > kErrorTextLimit ? error->left(kErrorTextLimit) + QStringLiteral("…") : *error;
+}
+
+bool ChatWidget::firstMessageDue(
+    const std::optional<QString> &query, const std::optional<QList<Attachment>> &attachments)
+{
+    if (query && !query->isEmpty())
+        return true;
+    if (!attachments)
+        return false;
+    return std::any_of(attachments->cbegin(), attachments->cend(), [](const Attachment &attachment) {
+        return attachment.uploadStatus == UploadStatus::success && attachment.url && !attachment.url->isEmpty();
+    });
+}
+
+void ChatWidget::buildLayout()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setAutoFillBackground(true);
+
+    ConversationView::Options options;
+    options.messageBuilder = PlainMessageRow::builder();
+    options.maxContentWidth = m_params.maxContentWidth;
+    auto *empty = new MonogramState;
+    empty->setObjectName(QStringLiteral("chatEmptyState"));
+    options.emptyState = empty;
+
+    auto *error = new QWidget;
+    error->setObjectName(QStringLiteral("chatErrorState"));
+    auto *errorColumn = new QVBoxLayout(error);
+    errorColumn->setContentsMargins(24, 24, 24, 24);
+    errorColumn->setSpacing(16);
+    errorColumn->addStretch(1);
+    auto *errorText = new ElegantLabel(QString(), error);
+    errorText->setObjectName(QStringLiteral("chatErrorText"));
+    errorText->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
+    errorText->setColorFunction([] { return AppTheme::txtSecondary(); });
+    errorText->setAlignment(Qt::AlignCenter);
+    errorText->setWordWrap(true);
+    errorText->setMaxLines(6);
+    errorColumn->addWidget(errorText);
+    QPointer<ChatService> chat = m_chat;
+    auto *retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::Primary, [this, chat] {
+        if (chat)
+            detachTask(chat->retry(), this, "chat retry");
+    });
+    retry->setObjectName(QStringLiteral("chatRetryButton"));
+    errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    errorColumn->addStretch(1);
+    options.errorState = error;
+
+    m_view = new ConversationView(m_source, m_scroll, std::move(options), this);
+    m_view->setObjectName(QStringLiteral("chatConversationView"));
+
+    auto *area = new QWidget(this);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(m_view);
+    m_scrollButton = new ScrollToBottomButton([this] { scrollToBottom(); }, area);
+    area->installEventFilter(this);
+    m_buttonArea = area;
+    column->addWidget(area, 1);
+
+    m_presetArea = new QWidget(this);
+    m_presetArea->setObjectName(QStringLiteral("chatPresets"));
+    m_presetLayout = new QHBoxLayout(m_presetArea);
+    m_presetLayout->setContentsMargins(16, 0, 16, 8);
+    m_presetLayout->setSpacing(8);
+    m_presetArea->hide();
+    column->addWidget(m_presetArea);
+
+    // The transcript ends above the floating composer on narrow layouts.
+    const auto followComposer = [this] {
+        const double height = FloatingComposerMetrics::instance().height();
+        if (!ResponsiveUtils::isExpanded(this) && height > 0)
+            m_view->setBottomPadding(int(height) + 40);
+        else
+            m_view->setBottomPadding(std::nullopt);
+    };
+    connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this, followComposer);
+    followComposer();
+}
+
+bool ChatWidget::showsPresets() const
+{
+    return m_presetArea && !m_presetArea->isHidden();
+}
+
+void ChatWidget::openChat()
+{
+    if (m_params.chatContext == ChatContext::speech)
+        return;
+    const bool due = firstMessageDue(m_params.query, m_params.attachments);
+    // An id that cannot name a conversation starts a new chat: it never goes
+    // into a request path.
+    const bool usable = m_params.conversationId && ConversationService::isUsableId(*m_params.conversationId);
+    if (!usable) {
+        m_params.conversationId.reset();
+        m_chat->initializeNewChat();
+        if (m_params.screenSnapshot)
+            m_chat->seedScreenSnapshot(*m_params.screenSnapshot);
+        if (m_params.prefillText && !m_params.prefillText->isEmpty())
+            m_hasDraftText = true;
+        if (due)
+            QTimer::singleShot(m_deps.firstMessageDelayMs, this, [this] { sendFirstMessage(true); });
+        return;
+    }
+    QPointer<ChatWidget> self(this);
+    detachTask(openExisting(self, m_chat, *m_params.conversationId,
+                   [this, due](bool hasMessages) {
+                       m_lastRefreshAt = now();
+                       startRefreshChain();
+                       if (hasMessages)
+                           scrollToBottom();
+                       if (m_deps.artifactPanel)
+                           m_deps.artifactPanel->hydrateBindings(*m_params.conversationId, m_chat->openArtifacts());
+                       if (due && !hasMessages)
+                           QTimer::singleShot(m_deps.firstMessageDelayMs, this, [this] { sendFirstMessage(false); });
+                   }),
+        this, "open conversation");
+}
+
+void ChatWidget::sendFirstMessage(bool withSnapshot)
+{
+    if (withSnapshot) {
+        const std::optional<ScreenSnapshot> &snapshot = m_params.screenSnapshot;
+        qDebug().noquote() << QStringLiteral(
+                                  "[SnapshotDebug] ChatWidget: auto-firing initialQuery with screenSnapshot=")
+                + (snapshot ? snapshot->source + QLatin1Char('/') + QString::number(snapshot->modules.size())
+                            + QStringLiteral(" modules")
+                            : QStringLiteral("NULL"));
+    }
+    sendMessage(m_params.query.value_or(QString()), m_params.attachments,
+        withSnapshot ? m_params.screenSnapshot : std::nullopt);
+}
+
+void ChatWidget::sendMessage(
+    QString text, std::optional<QList<Attachment>> attachments, std::optional<ScreenSnapshot> snapshot)
+{
+    m_showWelcome = false;
+    if (m_params.chatContext == ChatContext::speech)
+        return;
+    ChatService::SendOptions options;
+    options.attachments = std::move(attachments);
+    options.screenSnapshot = std::move(snapshot);
+    if (m_deps.artifactPanel) {
+        if (const auto document = m_deps.artifactPanel->openDocument(); document && document->backendArtifactId) {
+            options.activeArtifactId = document->backendArtifactId;
+            options.activeArtifactFingerprint = document->fingerprint;
+        }
+    }
+    detachTask(sendTurn(this, m_chat, std::move(text), std::move(options),
+                   [this] {
+                       m_lastRefreshAt = now();
+                       scrollToBottom();
+                   }),
+        this, "chat first message");
+}
+
+void ChatWidget::attachSession()
+{
+    if (!m_deps.composer)
+        return;
+    m_deps.composer->attach(m_chat, m_params.conversationId, {}, this);
+    if (!m_sessionListening) {
+        m_sessionListening = true;
+        connect(m_deps.composer, &FloatingComposerSession::changed, this, &ChatWidget::onSessionChanged);
+    }
+    onSessionChanged();
+}
+
+void ChatWidget::onSessionChanged()
+{
+    if (!m_deps.composer)
+        return;
+    const bool hasText = !m_deps.composer->draft().trimmed().isEmpty();
+    if (hasText != m_hasDraftText || (hasText && m_showWelcome)) {
+        m_hasDraftText = hasText;
+        if (hasText)
+            m_showWelcome = false;
+    }
+    updatePresets();
+}
+
+void ChatWidget::onChatChanged()
+{
+    // A turn that failed before its stream opened: the composer cleared it
+    // already, so it goes back into a blank draft for the user to retry.
+    const std::optional<QString> failed = m_chat->failedSendText();
+    if (failed && failed != m_restoredFailedText && m_deps.composer) {
+        if (m_deps.composer->draft().trimmed().isEmpty())
+            m_deps.composer->setDraft(*failed);
+        m_restoredFailedText = failed;
+    } else if (!failed && m_restoredFailedText) {
+        // Sent again (retry): the draft must not send it a second time. A
+        // retry that fails again puts it back.
+        if (m_deps.composer && m_deps.composer->draft() == *m_restoredFailedText)
+            m_deps.composer->setDraft(QString());
+        m_restoredFailedText.reset();
+    }
+
+    if (auto *text = findChild<ElegantLabel *>(QStringLiteral("chatErrorText")))
+        text->setText(errorSentence(m_chat->error()));
+
+    if (m_chat->isStreaming() || m_chat->isSending())
+        scrollToBottom();
+    const std::optional<QString> polling = m_chat->pollingStatus();
+    if (polling && !m_lastPollingStatus)
+        scrollToBottom();
+    m_lastPollingStatus = polling;
+    updatePresets();
+}
+
+void ChatWidget::onPositionChanged()
+{
+    if (!m_scroll->isAttached())
+        return;
+    if (m_scroll->position() < kNearTopPx && m_chat->hasMoreMessages() && !m_chat->isLoadingOlder())
+        loadOlder();
+    const bool show
+        = m_scroll->maxScrollExtent() > 0 && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx;
+    if (show != m_showScrollToBottom) {
+        m_showScrollToBottom = show;
+        m_scrollButton->setVisibleState(show);
+    }
+}
+
+void ChatWidget::loadOlder()
+{
+    detachTask(loadOlderPage(this, m_chat), this, "load older messages");
+}
+
+void ChatWidget::scrollToBottom()
+{
+    // After the frame, so the rows just added are measured; the list
+    // coalesces repeated asks into the one running scroll.
+    QTimer::singleShot(0, this, [this] {
+        if (m_scroll->isAttached())
+            m_scroll->animateToEnd(kScrollToBottomMs, QEasingCurve::OutCubic);
+    });
+}
+
+void ChatWidget::startRefreshChain()
+{
+    scheduleRefresh(++m_refreshGeneration);
+}
+
+void ChatWidget::scheduleRefresh(int generation)
+{
+    QTimer::singleShot(m_deps.refreshIntervalMs, this, [this, generation] {
+        if (generation != m_refreshGeneration)
+            return;
+        const std::optional<AppLifecycleState> state = AppLifecycle::instance().state();
+        if (!state || *state == AppLifecycleState::resumed)
+            refreshMessages();
+        scheduleRefresh(generation);
+    });
+}
+
+void ChatWidget::refreshMessages()
+{
+    if (m_chat->isStreaming() || m_chat->isSending() || m_chat->isLoading() || m_chat->pollingStatus()
+        || !m_chat->conversationId())
+        return;
+    if (m_lastRefreshAt.secsTo(now()) < kReloadGapSecs)
+        return;
+    if (m_scroll->isAttached() && m_scroll->maxScrollExtent() > 0
+        && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx)
+        return;
+    m_lastRefreshAt = now();
+    detachTask(reload(this, m_chat,
+                   [this](int before) {
+                       if (m_chat->messages().size() > before)
+                           scrollToBottom();
+                   }),
+        this, "chat reload");
+}
+
+void ChatWidget::onLifecycle(AppLifecycleState state)
+{
+    if (state == AppLifecycleState::resumed) {
+        if (m_lastBackgroundAt.secsTo(now()) > kResumeGapSecs)
+            refreshMessages();
+        m_lastBackgroundAt = now();
+    } else if (state == AppLifecycleState::paused || state == AppLifecycleState::hidden) {
+        m_lastBackgroundAt = now();
+    }
+}
+
+void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
+{
+    ChatArtifactPanel *panel = m_deps.artifactPanel;
+    if (artifacts.isEmpty() || !panel)
+        return;
+    const QString conversationId = m_chat->conversationId().value_or(m_params.conversationId.value_or(QString()));
+    if (!conversationId.isEmpty() && !panel->activeConversationId())
+        panel->setActiveConversation(conversationId);
+    const BoundArtifact &artifact = artifacts.first();
+    const std::optional<ChatArtifactPanel::OpenDocument> open = panel->openDocument();
+    const bool concernsOpen = open && open->backendArtifactId
+        && (*open->backendArtifactId == artifact.artifactId || artifact.parentArtifactId == open->backendArtifactId);
+    if (concernsOpen && open->isDirty) {
+        ToastOptions notice;
+        notice.variant = ToastVariant::Info;
+        showToast(this,
+            QStringLiteral("Tavo made a new version, but you have changes here — check Previous versions when "
+                           "you're ready."),
+            notice);
+        if (!conversationId.isEmpty())
+            panel->bumpConversationArtifactsRefresh(conversationId);
+        return;
+    }
+    if (concernsOpen && open->format != QLatin1String("markdown") && open->format != QLatin1String("csv")) {
+        ToastOptions notice;
+        notice.variant = ToastVariant::Info;
+        showToast(this, QStringLiteral("Updated by Tavo"), notice);
+    }
+    panel->openFromBoundArtifact(artifact, conversationId);
+    if (!conversationId.isEmpty())
+        panel->bumpConversationArtifactsRefresh(conversationId);
+}
+
+void ChatWidget::onArtifactPreOpen(const ArtifactPreOpenSignal &signal)
+{
+    if (m_deps.artifactPanel)
+        m_deps.artifactPanel->beginLoading(signal.fileName);
+}
+
+void ChatWidget::updatePresets()
+{
+    const QList<Message> messages = m_chat->messages();
+    const bool boundHere = m_deps.composer && m_deps.composer->chatService() == m_chat;
+    const bool idle = !m_chat->isStreaming() && !m_chat->isSending() && !m_chat->isLoading();
+    const bool pendingInterrupt = !messages.isEmpty() && messages.last().isPendingInterrupt();
+    const bool show = !m_params.presets.isEmpty() && !m_hasDraftText && !pendingInterrupt && idle && !boundHere;
+    QList<QPair<QString, QString>> chips; // label, prompt
+    if (show) {
+        if (!messages.isEmpty() && messages.last().role() == QLatin1String("assistant")
+            && !messages.last().suggestedPrompts().isEmpty()) {
+            for (const QString &prompt : messages.last().suggestedPrompts())
+                chips.append({ prompt, prompt });
+        } else {
+            const qsizetype count
+                = messages.isEmpty() ? m_params.presets.size() : std::min<qsizetype>(3, m_params.presets.size());
+            for (qsizetype i = 0; i < count; ++i)
+                chips.append({ m_params.presets[i].label, m_params.presets[i].prompt });
+        }
+    }
+    QString signature;
+    for (const auto &chip : chips)
+        signature += chip.first + QChar(0x1F);
+    if (signature != m_presetSignature) {
+        m_presetSignature = signature;
+        while (QLayoutItem *item = m_presetLayout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const auto &chip : chips) {
+            auto *button = new CleanButton(
+                chip.first, CleanButtonVariant::Outline, [this, prompt = chip.second] { choosePreset(prompt); },
+                m_presetArea);
+            button->setObjectName(QStringLiteral("chatPreset"));
+            m_presetLayout->addWidget(button);
+        }
+        m_presetLayout->addStretch(1);
+    }
+    m_presetArea->setVisible(!chips.isEmpty());
+}
+
+void ChatWidget::choosePreset(const QString &prompt)
+{
+    if (m_deps.composer)
+        m_deps.composer->setDraft(prompt);
+}
+
+bool ChatWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_buttonArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        m_scrollButton->move(m_buttonArea->width() - m_scrollButton->width() - 16,
+            m_buttonArea->height() - m_scrollButton->height() - 16);
+        m_scrollButton->raise();
+    }
+    return QWidget::eventFilter(watched, event);
+}

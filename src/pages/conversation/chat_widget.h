@@ -1,0 +1,145 @@
+#pragma once
+
+#include "models/attachment.h"
+#include "models/screen_snapshot.h"
+#include "state/floating_composer_session.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ChatArtifactPanel;
+class ChatService;
+class ChatServiceConversationDataSource;
+class ConversationView;
+class QBoxLayout;
+class ScrollToBottomButton;
+class TranscriptScrollController;
+struct BoundArtifact;
+struct ArtifactPreOpenSignal;
+enum class AppLifecycleState;
+
+enum class ChatContext { general, conversation, speech };
+
+// A prompt the empty chat offers; choosing one puts it in the composer.
+struct InteractionPreset
+{
+    QString id;
+    QString label;
+    QString prompt;
+    QString glyph;
+    QString description;
+};
+
+// The chat screen: one conversation with the assistant, new or existing,
+// shown through a conversation view. The user types into the shell's
+// floating composer, which this screen binds to its chat; the screen itself
+// sends only the first message it was handed. It keeps the transcript fresh
+// while the app is in front, pages back when the user reaches the top,
+// follows a streaming reply, and opens the documents the assistant makes in
+// the side panel.
+//
+// A turn that fails before its stream opens comes back into the composer's
+// draft (when the draft is blank), so leaving the screen does not lose it.
+class ChatWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Params
+    {
+        ChatContext chatContext = ChatContext::conversation;
+        std::optional<QString> conversationId;
+        std::optional<QString> query;
+        std::optional<QString> prefillText;
+        std::optional<QList<Attachment>> attachments;
+        std::optional<ScreenSnapshot> screenSnapshot;
+        QString hintText;
+        QList<InteractionPreset> presets;
+        std::optional<int> maxContentWidth;
+        bool autofocus = false;
+    };
+
+    // The shell's pieces and the clock; tests pass their own.
+    struct Deps
+    {
+        QPointer<FloatingComposerSession> composer;
+        ChatArtifactPanel *artifactPanel = nullptr;
+        std::function<QDateTime()> now; // the system clock when unset
+        int refreshIntervalMs = 30000;
+        int firstMessageDelayMs = 100;
+        // Made for the screen; a test may hand in one with its own timing.
+        std::function<ChatService *(QObject *parent)> makeChatService;
+    };
+
+    ChatWidget(Params params, Deps deps, QWidget *parent = nullptr);
+    ~ChatWidget() override;
+
+    ChatService *chatService() const { return m_chat; }
+    ConversationView *conversationView() const { return m_view; }
+    TranscriptScrollController *scrollController() const { return m_scroll; }
+    bool showsScrollToBottom() const { return m_showScrollToBottom; }
+    bool showsWelcome() const { return m_showWelcome; }
+    bool showsPresets() const;
+
+    // What the error state says for the engine's error: known codes read as
+    // sentences; anything else as it is, shortened.
+    static QString errorSentence(const std::optional<QString> &error);
+    // Whether a handed-over first message is due.
+    static bool firstMessageDue(
+        const std::optional<QString> &query, const std::optional<QList<Attachment>> &attachments);
+
+    // Reloads the transcript unless one of the skip rules holds; public for
+    // the refresh chain's tests.
+    void refreshMessages();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QDateTime now() const;
+    void buildLayout();
+    void openChat();
+    void sendFirstMessage(bool withSnapshot);
+    void sendMessage(
+        QString text, std::optional<QList<Attachment>> attachments, std::optional<ScreenSnapshot> snapshot);
+    void attachSession();
+    void onSessionChanged();
+    void onChatChanged();
+    void onPositionChanged();
+    void onLifecycle(AppLifecycleState state);
+    void onArtifactsArrived(const QList<BoundArtifact> &artifacts);
+    void onArtifactPreOpen(const ArtifactPreOpenSignal &signal);
+    void startRefreshChain();
+    void scheduleRefresh(int generation);
+    void scrollToBottom();
+    void loadOlder();
+    void updatePresets();
+    void choosePreset(const QString &prompt);
+
+    Params m_params;
+    Deps m_deps;
+    ChatService *m_chat = nullptr;
+    ChatServiceConversationDataSource *m_source = nullptr;
+    TranscriptScrollController *m_scroll = nullptr;
+    ConversationView *m_view = nullptr;
+    ScrollToBottomButton *m_scrollButton = nullptr;
+    QWidget *m_buttonArea = nullptr;
+    QWidget *m_presetArea = nullptr;
+    QBoxLayout *m_presetLayout = nullptr;
+    QWidget *m_banner = nullptr;
+
+    bool m_showWelcome = true;
+    bool m_hasDraftText = false;
+    bool m_showScrollToBottom = false;
+    bool m_sessionListening = false;
+    std::optional<QString> m_lastPollingStatus;
+    // The text of the last turn that failed to open, once put into the draft.
+    std::optional<QString> m_restoredFailedText;
+    QDateTime m_lastRefreshAt;
+    QDateTime m_lastBackgroundAt;
+    int m_refreshGeneration = 0;
+    QString m_presetSignature;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "models/attachment.h"
+#include "models/screen_snapshot.h"
+#include "pages/conversation/chat_widget.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class ChatService;
+class ElegantLabel;
+class FloatingComposerSession;
+class PageScaffold;
+class QLabel;
+class QPushButton;
+
+// The page of one conversation with the assistant, or of a new one: a slim
+// header with the title and an information panel (narrow windows), or the
+// title in the shell's top bar (wide ones), above the chat screen. The page's
+// own chat service only learns the conversation's title.
+class ConversationDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Params
+    {
+        std::optional<QString> conversationId;
+        std::optional<QString> from;
+        std::optional<QString> query;
+        std::optional<QString> prefillText;
+        std::optional<QList<Attachment>> attachments;
+        std::optional<ScreenSnapshot> screenSnapshot;
+    };
+
+    ConversationDetailPage(Params params, ChatWidget::Deps chatDeps, QWidget *parent = nullptr);
+    ~ConversationDetailPage() override;
+
+    QString title() const;
+    ChatWidget *chatWidget() const { return m_chat; }
+    bool isExpanded() const { return m_expanded; }
+    void toggleInfo();
+    void goBack();
+
+    static QList<InteractionPreset> presets();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void load();
+    void relayout();
+
+    Params m_params;
+    ChatService *m_titleService = nullptr;
+    ChatWidget *m_chat = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_info = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_chevron = nullptr;
+    ElegantLabel *m_infoTitle = nullptr;
+    ElegantLabel *m_infoSource = nullptr;
+    ElegantLabel *m_infoCreated = nullptr;
+    std::unique_ptr<PageScaffold> m_scaffold;
+    std::optional<QString> m_loadedTitle;
+    QDateTime m_loadedAt;
+    bool m_expanded = false;
+};

@@ -1,0 +1,57 @@
+#include "platform/ui/embedded_web_view.h"
+
+#include "platform/ui/on_demand_web_auth_flow.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QLibrary>
+#include <QPluginLoader>
+
+namespace {
+
+EmbeddedWebViews::Factory &factory()
+{
+    static EmbeddedWebViews::Factory f;
+    return f;
+}
+
+EmbeddedWebViewPlugin *plugin()
+{
+    // Loaded once and kept: the web engine cannot be unloaded in a process.
+    static QPluginLoader *loader = nullptr;
+    static EmbeddedWebViewPlugin *instance = nullptr;
+    if (instance || loader)
+        return instance;
+    const QDir dir(QCoreApplication::applicationDirPath());
+    const QString base = QString::fromLatin1(OnDemandWebAuthFlow::kPluginName);
+    for (const QString &name : dir.entryList(
+             { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files)) {
+        if (!QLibrary::isLibrary(name))
+            continue;
+        loader = new QPluginLoader(dir.filePath(name), qApp);
+        instance = qobject_cast<EmbeddedWebViewPlugin *>(loader->instance());
+        if (!instance)
+            qWarning().noquote() << "[WebView] The web engine plugin could not load:" << loader->errorString();
+        return instance;
+    }
+    qWarning().noquote() << "[WebView] No web engine plugin next to the application";
+    loader = new QPluginLoader(qApp);
+    return nullptr;
+}
+
+} // namespace
+
+void EmbeddedWebViews::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
+
+std::unique_ptr<EmbeddedWebView> EmbeddedWebViews::create(QWidget *parent)
+{
+    if (factory())
+        return factory()(parent);
+    if (EmbeddedWebViewPlugin *p = plugin())
+        return p->createView(parent);
+    return nullptr;
+}

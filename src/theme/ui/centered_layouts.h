@@ -1,0 +1,66 @@
+#pragma once
+
+#include "theme/ui/lazy_widget_list.h"
+
+#include <QMargins>
+#include <QWidget>
+
+namespace CenteredColumn {
+// The column for an available width W: W less both side margins, at most
+// maxWidth; when the margins leave nothing, maxWidth; never wider than W.
+int width(int available, int maxWidth, int sideMargin);
+} // namespace CenteredColumn
+
+namespace ComposerClearance {
+// The room a list keeps under its last row for the floating composer: none
+// on expanded layouts or where the composer is not always shown; otherwise
+// the measured height less 48 plus 40, or 160 before it is measured.
+int forHeight(double composerHeight, bool expanded, bool composerAlwaysShown);
+} // namespace ComposerClearance
+
+// Centres its child in a column on expanded layouts; elsewhere the child
+// takes the whole width.
+class CenteredOnDesktop : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CenteredOnDesktop(QWidget *child, int maxWidth = 1280, int sideMargin = 96, QWidget *parent = nullptr);
+
+    QWidget *child() const { return m_child; }
+    // The child's width at a width of this widget.
+    int childWidth(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QWidget *m_child;
+    int m_maxWidth;
+    int m_sideMargin;
+};
+
+// A lazily built list whose rows stand in a centred column on expanded
+// layouts; its scroll bar spans the whole width. The bottom padding grows
+// by the composer clearance.
+class CenteredListView : public LazyWidgetList
+{
+    Q_OBJECT
+public:
+    CenteredListView(int itemCount, Builder itemBuilder, QMargins padding, int maxWidth = 1280, int sideMargin = 96,
+        QWidget *parent = nullptr);
+
+    void setItemCount(int count);
+    void setBottomClearance(int clearance);
+    QMargins basePadding() const { return m_basePadding; }
+
+private:
+    QMargins m_basePadding;
+    int m_maxWidth;
+    int m_sideMargin;
+};

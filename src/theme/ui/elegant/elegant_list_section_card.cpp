@@ -1,0 +1,217 @@
+#include "theme/ui/elegant/elegant_list_section_card.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/tinted_svg.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr char32_t kChevronRight = 0xE06F;
+const QColor kOrange = QColor::fromRgba(0xFFD97548);
+
+QColor iconColor()
+{
+    return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.8);
+}
+
+// The 20 px leading slot: the SVG, else the glyph, else nothing (the slot
+// stays so titles line up).
+class LeadingIcon : public QWidget
+{
+public:
+    LeadingIcon(std::optional<QString> svg, std::optional<char32_t> glyph, QWidget *parent)
+        : QWidget(parent)
+        , m_svg(std::move(svg))
+        , m_glyph(glyph)
+    {
+        setObjectName(QStringLiteral("listRowIcon"));
+        setFixedSize(20, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_svg && !m_svg->isEmpty()) {
+            const QImage image = tintedSvg(*m_svg, QSizeF(20, 20), iconColor(), devicePixelRatioF());
+            if (!image.isNull())
+                p.drawImage(QRectF(0, 0, 20, 20), image);
+            return;
+        }
+        if (m_glyph)
+            Icon::paintGlyph(p, *m_glyph, iconColor(), QRectF(rect()), 20);
+    }
+
+private:
+    std::optional<QString> m_svg;
+    std::optional<char32_t> m_glyph;
+};
+
+class Dot : public QWidget
+{
+public:
+    explicit Dot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("listRowDot"));
+        setFixedSize(8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        p.drawEllipse(QRectF(rect()));
+    }
+};
+
+class ChevronGlyph : public QWidget
+{
+public:
+    explicit ChevronGlyph(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(18, 18);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        Icon::paintGlyph(p, kChevronRight, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.35), QRectF(rect()), 18);
+    }
+};
+
+} // namespace
+
+ElegantListRowTile::ElegantListRowTile(ElegantListRow row, QWidget *parent)
+    : QWidget(parent)
+    , m_row(std::move(row))
+{
+    setObjectName(QStringLiteral("listRowTile"));
+    setAttribute(Qt::WA_Hover);
+    if (m_row.onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    setAccessibleName(m_row.title);
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(16, 16, 16, 16);
+    line->setSpacing(0);
+    line->addWidget(new LeadingIcon(m_row.svgAsset, m_row.icon, this), 0, Qt::AlignVCenter);
+    line->addSpacing(14);
+    auto *title = new ElegantLabel(m_row.title, this);
+    title->setObjectName(QStringLiteral("listRowTitle"));
+    title->setStyle(TextStyle { 16, 500, 0.2, 1.55, {} });
+    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    title->setMaxLines(2);
+    m_title = title;
+    line->addWidget(title, 1, Qt::AlignVCenter);
+    if (m_row.marked) {
+        line->addWidget(new Dot(this), 0, Qt::AlignVCenter);
+        line->addSpacing(10);
+    }
+    if (m_row.trailing) {
+        m_row.trailing->setParent(this);
+        line->addWidget(m_row.trailing, 0, Qt::AlignVCenter);
+        line->addSpacing(8);
+    }
+    line->addWidget(new ChevronGlyph(this), 0, Qt::AlignVCenter);
+}
+
+QString ElegantListRowTile::leadingKind() const
+{
+    if (m_row.svgAsset && !m_row.svgAsset->isEmpty())
+        return QStringLiteral("svg");
+    return m_row.icon ? QStringLiteral("glyph") : QStringLiteral("blank");
+}
+
+void ElegantListRowTile::paintEvent(QPaintEvent *)
+{
+    if (!m_row.onTap || (!m_pressed && !underMouse() && !hasFocus()))
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::subtleOverlay(m_pressed ? 0.08 : 0.03));
+}
+
+void ElegantListRowTile::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_row.onTap || event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    update();
+}
+
+void ElegantListRowTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed)
+        return QWidget::mouseReleaseEvent(event);
+    m_pressed = false;
+    update();
+    if (rect().contains(event->position().toPoint())) {
+        // Copy first: the action may rebuild the card this row sits in.
+        auto action = m_row.onTap;
+        action();
+    }
+}
+
+void ElegantListRowTile::keyPressEvent(QKeyEvent *event)
+{
+    if (m_row.onTap
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        auto action = m_row.onTap;
+        action();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ElegantListRowTile::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QWidget::event(event);
+}
+
+ElegantListSectionCard::ElegantListSectionCard(const QString &title, QList<ElegantListRow> rows, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("listSectionCard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *heading = new ElegantLabel(title, this);
+    heading->setObjectName(QStringLiteral("listSectionTitle"));
+    heading->setStyle(TextStyle { 12, 500, 1.0, 1.4, {} });
+    heading->setColorFunction([] { return AppTheme::txtPrimary(); });
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(4, 0, 0, 12);
+    titleRow->addWidget(heading);
+    column->addLayout(titleRow);
+
+    auto *card = new ElegantCard(this);
+    card->setPadding({});
+    card->setElevation(ElegantElevation::Standard);
+    card->setRadius(6);
+    card->contentLayout()->setSpacing(0);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            card->contentLayout()->addWidget(new ElegantDivider({ 16, 0, 16, 0 }, card));
+            ++m_dividers;
+        }
+        auto *tile = new ElegantListRowTile(std::move(rows[i]), card);
+        card->contentLayout()->addWidget(tile);
+        m_tiles.append(tile);
+    }
+    column->addWidget(card);
+}

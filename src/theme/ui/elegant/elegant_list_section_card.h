@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+struct ElegantListRow
+{
+    // A bundled asset path ("assets/icons/" + name + ".svg"); wins over icon.
+    std::optional<QString> svgAsset;
+    std::optional<char32_t> icon;
+    QString title;
+    // Shown after the title (a count, a status); the card takes ownership.
+    QWidget *trailing = nullptr;
+    // An orange dot before the trailing part.
+    bool marked = false;
+    // Without one the row takes no taps.
+    std::function<void()> onTap;
+};
+
+// A settings-style group: a small title above a card of tappable rows with
+// hairlines between them.
+class ElegantListSectionCard : public QWidget
+{
+    Q_OBJECT
+public:
+    ElegantListSectionCard(const QString &title, QList<ElegantListRow> rows, QWidget *parent = nullptr);
+
+    QList<QWidget *> rowTiles() const { return m_tiles; }
+    int dividerCount() const { return m_dividers; }
+
+private:
+    QList<QWidget *> m_tiles;
+    int m_dividers = 0;
+};
+
+// One row of a section card, exposed for the tests and the gallery.
+class ElegantListRowTile : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ElegantListRowTile(ElegantListRow row, QWidget *parent = nullptr);
+
+    // What the leading slot draws: "svg", "glyph" or "blank".
+    QString leadingKind() const;
+    QWidget *titleLabel() const { return m_title; }
+    bool isTappable() const { return bool(m_row.onTap); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    ElegantListRow m_row;
+    QWidget *m_title = nullptr;
+    bool m_pressed = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class CircularLoader;
+class QAbstractScrollArea;
+class QWidget;
+
+// Reloads a scrolled view on the desktop's form of a pull: a wheel turn
+// upwards past the top (about 64 px), F5 or Ctrl+R. A spinner shows at the
+// top while the reload runs; triggers during a reload are ignored.
+class PullToRefresh : public QObject
+{
+    Q_OBJECT
+public:
+    PullToRefresh(QWidget *target, std::function<QCoro::Task<void>()> onRefresh, QObject *parent = nullptr);
+
+    bool isRefreshing() const { return m_refreshing; }
+    // Runs the reload as a pull would.
+    void trigger();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static QCoro::Task<void> run(QPointer<PullToRefresh> self, std::function<QCoro::Task<void>()> onRefresh);
+    void finish();
+
+    QPointer<QWidget> m_target;
+    QPointer<QAbstractScrollArea> m_area;
+    std::function<QCoro::Task<void>()> m_onRefresh;
+    CircularLoader *m_spinner = nullptr;
+    int m_pull = 0;
+    bool m_refreshing = false;
+};

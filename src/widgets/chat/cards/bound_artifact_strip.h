@@ -1,0 +1,86 @@
+#pragma once
+
+#include "models/bound_artifact.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class ModalOverlay;
+
+// Opening and detaching a bound document, shared by the strip's chips and
+// the sheet's rows. The record lookup for a document without a link is a
+// seam the document service fills; without one the panel says the document
+// is still processing.
+namespace bound_artifacts {
+
+struct DocumentRecord
+{
+    QString fileName;
+    QString documentUrl;
+};
+using DocumentLookup = std::function<QCoro::Task<std::optional<DocumentRecord>>(QString artifactId)>;
+void setDocumentLookup(DocumentLookup lookup);
+
+inline constexpr int kMaxChips = 4;
+inline const char *kStillProcessing = "This document is still processing. Try again in a moment.";
+
+// Starts the open; the panel leaves its loading state whatever happens,
+// and an older open's failure never overwrites a newer one.
+void open(const QString &conversationId, const BoundArtifact &artifact);
+void detach(const QString &conversationId, const BoundArtifact &artifact);
+
+QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact);
+
+} // namespace bound_artifacts
+
+// The documents bound to the conversation, as chips above the composer:
+// at most four, then "+<n> more", which opens the sheet. Empty: no space.
+class BoundArtifactChipStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BoundArtifactChipStrip(QString conversationId, QWidget *parent = nullptr);
+
+    QStringList chipNames() const;
+    QString moreLabel() const;
+    void openSheet();
+
+private:
+    void rebuild();
+
+    QString m_conversationId;
+    QHBoxLayout *m_row = nullptr;
+    class QScrollArea *m_scroll = nullptr;
+};
+
+// The sheet that lists every bound document with the same two actions.
+class BoundArtifactsSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BoundArtifactsSheet(QString conversationId, QWidget *parent = nullptr);
+
+    // Opens the sheet in the window's modal host; completes when dismissed.
+    static QCoro::Task<void> show(QWidget *context, QString conversationId);
+
+    QString countLine() const;
+    QStringList rowLines() const;
+    // A row's "Open": dismiss, then open.
+    void openRow(int index);
+    void detachRow(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    QString m_conversationId;
+    QVBoxLayout *m_list;
+    class CardLabel *m_count;
+};

@@ -1,0 +1,42 @@
+#include "widgets/chat/cards/card_families.h"
+
+#include "widgets/chat/cards/broadcast_batch_approval_card.h"
+#include "widgets/chat/cards/link_cards.h"
+#include "widgets/chat/cards/strategy_draft_row.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/default_payload_kinds.h"
+
+namespace {
+
+QWidget *renderBroadcastBody(QWidget *context, const Message &message, HitlPayloadController &)
+{
+    // The body keeps no controller state: both answers read the payload.
+    return broadcast_card::renderBody(message, context);
+}
+
+std::shared_ptr<const ChatResumeEvent> composeBroadcastConfirm(
+    QWidget *, const Message &message, HitlPayloadController &)
+{
+    return broadcast_card::composeConfirmEvent(message);
+}
+
+std::shared_ptr<const ChatResumeEvent> composeBroadcastCancel(
+    QWidget *, const Message &message, HitlPayloadController &)
+{
+    return broadcast_card::composeCancelEvent(message);
+}
+
+std::unique_ptr<MessageRow> strategyDraftRow(const Message &message, const MessageRowEnvironment &environment)
+{
+    return std::make_unique<StrategyDraftRow>(message, environment);
+}
+
+} // namespace
+
+void addChatCardFamilies(PayloadKindSet &set)
+{
+    set.add(ChatPayloadKind::broadcastBatchApprovalV1, &renderBroadcastBody, &composeBroadcastConfirm,
+        &composeBroadcastCancel);
+    ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
+    LinkCardRouter::install();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class PayloadKindSet;
+
+// What the chat cards bring to the transcript: the broadcast batch approval
+// payload kind (its body and both answers), the strategy draft row, and the
+// link cards the markdown view draws for standalone links. Called once, by
+// registerDefaultPayloadKinds.
+void addChatCardFamilies(PayloadKindSet &set);

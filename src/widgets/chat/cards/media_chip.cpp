@@ -1,0 +1,63 @@
+#include "widgets/chat/cards/media_chip.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "utils/detached_task.h"
+#include "widgets/chat/cards/card_glyphs.h"
+#include "widgets/chat/cards/preview_image_loader.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+MediaChip::MediaChip(const QString &type, const QString &pictureUrl, QWidget *parent)
+    : QWidget(parent)
+    , m_type(type.toLower())
+{
+    setFixedSize(56, 56);
+    const bool visual = m_type == QLatin1String("image") || m_type == QLatin1String("video");
+    if (visual && !pictureUrl.isEmpty()) {
+        detachTask(PreviewImageLoader::instance().load(pictureUrl, size()), this, "media chip picture",
+            [this](std::optional<QImage> image) {
+                if (image) {
+                    m_picture = *image;
+                    update();
+                }
+            });
+    }
+}
+
+char32_t MediaChip::placeholderGlyph(const QString &type)
+{
+    const QString t = type.toLower();
+    if (t == QLatin1String("video"))
+        return card_glyphs::kVideo;
+    if (t == QLatin1String("audio") || t == QLatin1String("voice"))
+        return card_glyphs::kAudio;
+    if (t == QLatin1String("document") || t == QLatin1String("doc") || t == QLatin1String("pdf"))
+        return card_glyphs::kDocument;
+    return card_glyphs::kImage;
+}
+
+void MediaChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 6, 6);
+    painter.setClipPath(clip);
+    if (m_picture.isNull()) {
+        painter.fillRect(rect(), AppTheme::bgCard());
+        Icon::paintGlyph(painter, placeholderGlyph(m_type), AppTheme::txtTertiary(), QRectF(rect()), 20);
+        return;
+    }
+    const QSize scaled = m_picture.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    painter.drawImage(target, m_picture);
+    if (m_type == QLatin1String("video")) {
+        const QRectF circle(rect().center().x() - 11, rect().center().y() - 11, 22, 22);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 115));
+        painter.drawEllipse(circle);
+        Icon::paintGlyph(painter, card_glyphs::kPlay, Qt::white, circle, 14);
+    }
+}

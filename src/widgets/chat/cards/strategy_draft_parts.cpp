@@ -1,0 +1,132 @@
+#include "widgets/chat/cards/strategy_draft_parts.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "widgets/chat/cards/card_glyphs.h"
+#include "widgets/chat/cards/card_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class CardSurface : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppTheme::bdrLight(), 1));
+        p.setBrush(AppTheme::bgCard());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+};
+
+class GlyphBadge : public QWidget
+{
+public:
+    GlyphBadge(char32_t glyph, int size, bool round, QWidget *parent)
+        : QWidget(parent)
+        , m_glyph(glyph)
+        , m_round(round)
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withOpacity(QColor::fromRgba(strategy_parts::kAccent), 0.14));
+        const QRectF box(rect());
+        if (m_round)
+            p.drawEllipse(box);
+        else
+            p.drawRoundedRect(box, 6, 6);
+        Icon::paintGlyph(p, m_glyph, QColor::fromRgba(strategy_parts::kDarkAccent), box, width() * 0.55);
+    }
+
+private:
+    char32_t m_glyph;
+    bool m_round;
+};
+
+class Hairline : public QWidget
+{
+public:
+    explicit Hairline(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AppTheme::withOpacity(AppTheme::txtTertiary(), 0.14));
+    }
+};
+
+} // namespace
+
+namespace strategy_parts {
+
+QWidget *card(QWidget *parent, QVBoxLayout **column)
+{
+    auto *surface = new CardSurface(parent);
+    auto *layout = new QVBoxLayout(surface);
+    layout->setContentsMargins(20, 20, 20, 16);
+    layout->setSpacing(0);
+    *column = layout;
+    return surface;
+}
+
+QWidget *ribbon(const QString &title, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(new GlyphBadge(card_glyphs::kSparkles, 32, true, row));
+    auto *text = new QVBoxLayout;
+    text->setSpacing(0);
+    text->addWidget(new CardLabel(
+        title, 14, 600, [] { return QColor::fromRgba(kDarkAccent); }, row));
+    text->addWidget(new CardLabel(
+        QStringLiteral("Dunmir · just now"), 12, 400, [] { return AppTheme::txtTertiary(); }, row));
+    layout->addLayout(text, 1);
+    return row;
+}
+
+QWidget *sectionLabel(char32_t glyph, const QString &text, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new GlyphBadge(glyph, 22, false, row));
+    layout->addWidget(new CardLabel(
+                          text, 15, 700, [] { return AppTheme::txtPrimary(); }, row),
+        1);
+    return row;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 16, 0, 16);
+    layout->addWidget(new Hairline(box));
+    return box;
+}
+
+} // namespace strategy_parts

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+// The pieces both strategy draft cards share: the card surface, the ribbon,
+// section labels and the hairline divider.
+namespace strategy_parts {
+
+inline constexpr QRgb kAccent = 0xFFD97548;
+inline constexpr QRgb kDarkAccent = 0xFFB85C2E;
+
+// The rounded card on the card background; its column is the layout.
+QWidget *card(QWidget *parent, QVBoxLayout **column);
+QWidget *ribbon(const QString &title, QWidget *parent);
+QWidget *sectionLabel(char32_t glyph, const QString &text, QWidget *parent);
+QWidget *divider(QWidget *parent);
+
+} // namespace strategy_parts

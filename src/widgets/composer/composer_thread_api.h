@@ -1,0 +1,38 @@
+#pragma once
+
+#include "models/pending_action_snapshot.h"
+#include "state/floating_composer_session.h"
+
+#include <QCoroTask>
+#include <optional>
+#include <stdexcept>
+
+// What the floating composer asks of a direct-message thread: a reply sent
+// as typed, and a draft (new or rewritten) that the assistant brings back for
+// approval. Every call throws on failure.
+class ComposerThreadApi
+{
+public:
+    virtual ~ComposerThreadApi() = default;
+
+    virtual QCoro::Task<void> sendLiteral(LiteralSendBinding binding, QString text) = 0;
+    virtual QCoro::Task<PendingActionSnapshot> draftForThread(
+        QString threadId, QString platform, std::optional<QString> platformAccountId, std::optional<QString> guidance)
+        = 0;
+    virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
+};
+
+// The thread gives the assistant nothing to draft from yet.
+class ColdStartNoSeedError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The document open beside the conversation, as the composer sends it along.
+struct OpenArtifactContext
+{
+    std::optional<QString> backendArtifactId;
+    std::optional<QString> openedFromConversationId;
+    QString fingerprint;
+};

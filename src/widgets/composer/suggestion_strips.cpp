@@ -1,0 +1,236 @@
+#include "widgets/composer/suggestion_strips.h"
+
+#include "config/brand_config.h"
+#include "services/chat/chat_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace {
+QString warmPillStyle(int px, int padV, int padH, int radius)
+{
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
+                          " padding: %5px %6px; font-size: %7px; font-weight: 500; }"
+                          "QPushButton:hover { border-color: %8; }")
+        .arg(AppTheme::warmSurfaceClr().name(QColor::HexArgb), AppTheme::txtPrimary().name(QColor::HexArgb),
+            AppTheme::warmBorderSubtleClr().name(QColor::HexArgb))
+        .arg(radius)
+        .arg(padV)
+        .arg(padH)
+        .arg(px)
+        .arg(AppTheme::bdrStrong().name(QColor::HexArgb));
+}
+} // namespace
+
+SuggestionStrip::SuggestionStrip(std::function<void(const QString &)> onChipTap, QWidget *parent)
+    : QScrollArea(parent)
+    , m_onTap(std::move(onChipTap))
+    , m_row(new QWidget)
+{
+    setObjectName(QStringLiteral("suggestionStrip"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setFixedHeight(44);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_row->setAttribute(Qt::WA_TranslucentBackground);
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    setWidget(m_row);
+    viewport()->setAutoFillBackground(false);
+    hide();
+}
+
+QList<SuggestionChip> SuggestionStrip::resolveChips(const QList<Message> &messages)
+{
+    if (messages.isEmpty() || messages.last().role() != QLatin1String("assistant"))
+        return {};
+    QList<SuggestionChip> chips;
+    for (const QString &prompt : messages.last().suggestedPrompts()) {
+        if (prompt.trimmed().isEmpty())
+            continue;
+        chips.append({ prompt, prompt });
+        if (chips.size() == 3)
+            break;
+    }
+    return chips;
+}
+
+void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
+{
+    if (chips == m_chips && isVisible() == !chips.isEmpty())
+        return;
+    m_chips = chips;
+    auto *row = static_cast<QHBoxLayout *>(m_row->layout());
+    while (row->count() > 1) {
+        QLayoutItem *item = row->takeAt(0);
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < chips.size(); ++i) {
+        auto *chip = new QPushButton(chips[i].label, m_row);
+        chip->setObjectName(QStringLiteral("suggestionChip"));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(warmPillStyle(14, 10 - 4, 16, 16));
+        const QString prompt = chips[i].prompt;
+        connect(chip, &QPushButton::clicked, this, [this, prompt] {
+            if (m_onTap)
+                m_onTap(prompt);
+        });
+        row->insertWidget(i, chip, 0, Qt::AlignVCenter);
+    }
+    setVisible(!chips.isEmpty());
+}
+
+void SuggestionStrip::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta);
+    event->accept();
+}
+
+LiveSuggestionStrip::LiveSuggestionStrip(
+    ChatService *chat, std::function<void(const QString &)> onChipTap, QWidget *parent)
+    : SuggestionStrip(std::move(onChipTap), parent)
+{
+    setChatService(chat);
+}
+
+void LiveSuggestionStrip::setChatService(ChatService *chat)
+{
+    if (chat == m_chat && chat)
+        return;
+    if (m_chat)
+        disconnect(m_chat, nullptr, this, nullptr);
+    m_chat = chat;
+    if (m_chat)
+        connect(m_chat, &ChatService::changed, this, &LiveSuggestionStrip::follow);
+    follow();
+}
+
+void LiveSuggestionStrip::follow()
+{
+    if (!m_chat || m_chat->isLoading() || m_chat->isSending() || m_chat->isStreaming()) {
+        setChips({});
+        return;
+    }
+    const QList<Message> messages = m_chat->messages();
+    setChips(resolveChips(messages.isEmpty() ? QList<Message>() : QList<Message> { messages.last() }));
+}
+
+ChatPresetGrid::ChatPresetGrid(
+    const QList<InteractionPreset> &presets, std::function<void(const QString &)> onPresetTap, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("chatPresetGrid"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(8);
+    for (int i = 0; i < std::min<qsizetype>(3, presets.size()); ++i) {
+        auto *card = new QPushButton(presets[i].label, this);
+        card->setObjectName(QStringLiteral("presetCard"));
+        card->setCursor(Qt::PointingHandCursor);
+        card->setStyleSheet(warmPillStyle(15, 14, 18, 12));
+        const QString prompt = presets[i].prompt;
+        connect(card, &QPushButton::clicked, this, [onPresetTap, prompt] {
+            if (onPresetTap)
+                onPresetTap(prompt);
+        });
+        column->addWidget(card);
+    }
+    setVisible(!presets.isEmpty());
+}
+
+ChatWarningBanner::ChatWarningBanner(QWidget *parent)
+    : QWidget(parent)
+    , m_anim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("chatWarningBanner"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_anim->setDuration(300);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        updateGeometry();
+        setFixedHeight(sizeHint().height());
+        update();
+    });
+    setFixedHeight(0);
+}
+
+void ChatWarningBanner::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    const qreal target = shown ? 1.0 : 0.0;
+    if (!KitMotion::animationsEnabled()) {
+        m_progress = target;
+        setFixedHeight(sizeHint().height());
+        update();
+        return;
+    }
+    m_anim->stop();
+    m_anim->setStartValue(m_progress);
+    m_anim->setEndValue(target);
+    m_anim->start();
+}
+
+QSize ChatWarningBanner::sizeHint() const
+{
+    // 12 above, the card (12 + text + 12), 8 below; the text wraps in the width.
+    const QFont font = AppTheme::textStyle(TextRole::BodyMedium).withSize(13).font();
+    const QFontMetrics metrics(font);
+    const int textWidth = std::max(100, width() - 32 - 32 - 18 - 12);
+    const QString text
+        = QStringLiteral("%1 AI can make mistakes. Please review all actions carefully before approving.")
+              .arg(BrandConfig::appName());
+    const int textHeight = metrics.boundingRect(QRect(0, 0, textWidth, 1000), Qt::TextWordWrap, text).height();
+    const int full = 12 + 12 + std::max(18, textHeight) + 12 + 8;
+    return { 400, static_cast<int>(full * m_progress) };
+}
+
+void ChatWarningBanner::paintEvent(QPaintEvent *)
+{
+    if (m_progress <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_progress);
+    const QRectF card = QRectF(rect()).adjusted(16.5, 12.5, -16.5, -8.5);
+    QPainterPath path;
+    path.addRoundedRect(card, 14, 14);
+    if (!AppTheme::isDark())
+        p.fillPath(path.translated(0, 1), QColor(0, 0, 0, 10));
+    p.fillPath(path, AppTheme::hitlCardBg());
+    p.setPen(QPen(AppTheme::hitlBorderColor(), 1));
+    p.drawPath(path);
+    // The icon: a triangle with an exclamation mark.
+    const QRectF icon(card.left() + 16, card.top() + 12, 18, 18);
+    QPainterPath triangle;
+    triangle.moveTo(icon.center().x(), icon.top() + 1);
+    triangle.lineTo(icon.right() - 0.5, icon.bottom() - 1);
+    triangle.lineTo(icon.left() + 0.5, icon.bottom() - 1);
+    triangle.closeSubpath();
+    p.setPen(QPen(AppTheme::hitlHeaderColor(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(triangle);
+    p.drawLine(QPointF(icon.center().x(), icon.top() + 7), QPointF(icon.center().x(), icon.top() + 11));
+    p.drawPoint(QPointF(icon.center().x(), icon.top() + 14));
+    p.setPen(AppTheme::txtPrimary());
+    p.setFont(AppTheme::textStyle(TextRole::BodyMedium).withSize(13).font());
+    const QRectF text(icon.right() + 12, card.top() + 12, card.right() - 16 - icon.right() - 12, card.height() - 24);
+    p.drawText(text, Qt::TextWordWrap | Qt::AlignVCenter,
+        QStringLiteral("%1 AI can make mistakes. Please review all actions carefully before approving.")
+            .arg(BrandConfig::appName()));
+}

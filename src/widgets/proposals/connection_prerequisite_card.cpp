@@ -1,0 +1,288 @@
+#include "widgets/proposals/connection_prerequisite_card.h"
+
+#include "services/external_url_opener.h"
+#include "services/navigator.h"
+#include "theme/app_theme.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "utils/context_utils.h"
+#include "utils/detached_task.h"
+#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/proposals/proposal_field_components.h"
+
+#include <QBoxLayout>
+#include <QHash>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A payload text read leniently: the card reads a raw map, and a key of the
+// wrong type must not throw out of a constructor into the event loop.
+QString lenientText(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isString() ? value.toString().trimmed() : QString();
+}
+
+// The tinted connect box: inert while a connection runs or after a success.
+class ConnectBox : public KitButtonBase
+{
+public:
+    explicit ConnectBox(QWidget *parent)
+        : KitButtonBase(parent)
+    {
+        setMinimumHeight(44);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor info = toneColor(ElegantTone::Info);
+        p.setPen(QPen(AppTheme::withOpacity(info, 0.35), 1));
+        p.setBrush(AppTheme::withOpacity(info, m_hovered && isActionable() ? 0.14 : 0.08));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+QCoro::Task<InPlaceConnectResult> connectInPlace(QWidget *context, OAuthConnectTarget target)
+{
+    return runInPlaceConnect(context, std::move(target));
+}
+
+ElegantLabel *secondaryText(const QString &text, QWidget *parent)
+{
+    auto *label = new ElegantLabel(text, parent);
+    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    return label;
+}
+
+} // namespace
+
+ConnectionPrerequisiteCard::ConnectionPrerequisiteCard(
+    const QJsonValue &payload, Connector connector, UrlOpener opener, QWidget *parent)
+    : QWidget(parent)
+    , m_connector(connector ? std::move(connector) : Connector(connectInPlace))
+    , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return ExternalUrlOpener::open(url); }))
+{
+    setObjectName(QStringLiteral("connectionPrerequisiteCard"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_readable = payload.isObject();
+    if (!m_readable) {
+        auto *text = secondaryText(unreadableText(), this);
+        text->setObjectName(QStringLiteral("unreadableProposal"));
+        outer->addWidget(text);
+        return;
+    }
+    const QJsonObject json = payload.toObject();
+    m_provider = lenientText(json, "provider");
+    const QString url = lenientText(json, "oauthInitiateUrl");
+    if (!url.isEmpty())
+        m_initiateUrl = url;
+    m_reason = lenientText(json, "reason");
+    const QString label = providerLabel(m_provider);
+
+    auto *card = new ElegantCard(this);
+    card->setAccent(toneColor(ElegantTone::Info));
+    outer->addWidget(card);
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(12);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    top->addWidget(new ElegantToneChip(label, ElegantTone::Info, true, card), 0, Qt::AlignVCenter);
+    auto *lead = new ElegantLabel(QStringLiteral("I'd need to connect this first"), card);
+    lead->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
+    lead->setColorFunction([] { return AppTheme::txtSecondary(); });
+    top->addWidget(lead, 1);
+    column->addLayout(top);
+    column->addWidget(makeElegantSectionLabel(QStringLiteral("What I need"), card));
+
+    m_button = new ConnectBox(card);
+    m_button->setObjectName(QStringLiteral("connectButton"));
+    auto *row = new QHBoxLayout(m_button);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(10);
+    m_spinner = new CircularLoader(m_button, 16, 2, toneColor(ElegantTone::Info));
+    row->addWidget(m_spinner);
+    m_buttonLabel = new ElegantLabel(QString(), m_button);
+    m_buttonLabel->setObjectName(QStringLiteral("connectButtonText"));
+    m_buttonLabel->setStyle(TextStyle { 14, 600, 0.1, 1.35, {} });
+    m_buttonLabel->setColorFunction([] { return AppTheme::txtPrimary(); });
+    m_buttonLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_buttonLabel, 1);
+    column->addWidget(m_button);
+
+    m_explanation = secondaryText(QString(), card);
+    m_explanation->setObjectName(QStringLiteral("connectExplanation"));
+    column->addWidget(m_explanation);
+
+    m_why = new QWidget(card);
+    auto *why = new QVBoxLayout(m_why);
+    why->setContentsMargins(0, 0, 0, 0);
+    why->setSpacing(4);
+    why->addWidget(makeElegantSectionLabel(QStringLiteral("Why"), m_why));
+    why->addWidget(secondaryText(m_reason, m_why));
+    m_why->setVisible(!m_reason.isEmpty());
+    column->addWidget(m_why);
+    refresh();
+}
+
+QString ConnectionPrerequisiteCard::unreadableText()
+{
+    return QStringLiteral("A connection setup is needed — but the prerequisite payload was empty.");
+}
+
+QString ConnectionPrerequisiteCard::providerLabel(const QString &provider)
+{
+    static const QHash<QString, QString> known {
+        { "twitter", "Twitter" },
+        { "youtube", "YouTube" },
+        { "linkedin", "LinkedIn" },
+        { "reddit", "Reddit" },
+        { "instagram", "Instagram" },
+        { "facebook", "Facebook" },
+        { "meta_ads", "Meta Ads" },
+        { "news", "News" },
+        { "rtsp_camera", "RTSP camera" },
+        { "email", "Email" },
+        { "connection", "this account" },
+        { "manual_csv", "CSV upload" },
+        { "webhook_generic", "Webhook" },
+        { "", "this vendor" },
+    };
+    const auto found = known.constFind(provider.toLower());
+    if (found != known.constEnd())
+        return *found;
+    QStringList parts = provider.split(QLatin1Char('_'));
+    for (QString &part : parts)
+        if (!part.isEmpty())
+            part[0] = part[0].toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+ConnectionPrerequisiteCard::LinkKind ConnectionPrerequisiteCard::classifyInitiateUrl(const QString &url)
+{
+    if (url.startsWith(QLatin1Char('/')))
+        return url.startsWith(QLatin1String("//")) ? LinkKind::None : LinkKind::InApp;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (parsed.isValid() && parsed.scheme() == QLatin1String("https") && !parsed.host().isEmpty())
+        return LinkKind::External;
+    return LinkKind::None;
+}
+
+OrderedJson ConnectionPrerequisiteCard::composeEditedPayload() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["provider"] = ordered_json::text(m_provider);
+    if (m_initiateUrl)
+        out["oauthInitiateUrl"] = ordered_json::text(*m_initiateUrl);
+    return out;
+}
+
+std::shared_ptr<const ChatResumeEvent> ConnectionPrerequisiteCard::approveEvent(const QString &proposalId) const
+{
+    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
+}
+
+std::shared_ptr<const ChatResumeEvent> ConnectionPrerequisiteCard::declineEvent(const QString &proposalId) const
+{
+    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
+}
+
+QString ConnectionPrerequisiteCard::buttonText() const
+{
+    const QString label = providerLabel(m_provider);
+    if (m_connected)
+        return label + QStringLiteral(" connected");
+    if (m_connecting)
+        return QStringLiteral("Connecting ") + label + QStringLiteral("…");
+    return QStringLiteral("Connect ") + label;
+}
+
+QString ConnectionPrerequisiteCard::explanationText() const
+{
+    if (m_connected)
+        return QStringLiteral("You're connected. \"Save for later\" locks this plan in.");
+    return QStringLiteral("\"Save for later\" keeps this plan. It starts working once ") + providerLabel(m_provider)
+        + QStringLiteral(" is connected.");
+}
+
+bool ConnectionPrerequisiteCard::showsReason() const
+{
+    return m_why && !m_why->isHidden();
+}
+
+void ConnectionPrerequisiteCard::refresh()
+{
+    if (!m_button)
+        return;
+    m_buttonLabel->setText(buttonText());
+    m_explanation->setText(explanationText());
+    m_spinner->setVisible(m_connecting);
+    const bool ready = !m_connecting && !m_connected;
+    m_button->setOnPressed(ready
+            ? std::function<void()>([this] { detachTask(openConnectFlow(), this, "connect prerequisite"); })
+            : std::function<void()>());
+}
+
+QCoro::Task<void> ConnectionPrerequisiteCard::openConnectFlow()
+{
+    if (m_connecting || m_connected || !m_readable)
+        co_return;
+    QPointer<ConnectionPrerequisiteCard> self(this);
+    // Inside the interrupt frame the frame's "Connect now" is the one flow,
+    // with the one in-flight guard: this button runs it rather than a second
+    // sign-in of its own. On success the frame answers the interrupt.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *frame = qobject_cast<HITLInterruptCard *>(up)) {
+            m_connecting = true;
+            refresh();
+            QCoro::Task<void> connecting = frame->handleConnectNow();
+            co_await std::move(connecting);
+            if (!self)
+                co_return;
+            m_connecting = false;
+            refresh();
+            co_return;
+        }
+    }
+    if (std::optional<OAuthConnectTarget> target = resolveOAuthConnectTarget(m_provider)) {
+        // Set before the first suspension: a second press of either button
+        // finds the flag and starts nothing.
+        m_connecting = true;
+        refresh();
+        const InPlaceConnectResult result = co_await m_connector(this, *target);
+        if (!self)
+            co_return;
+        m_connecting = false;
+        m_connected = result == InPlaceConnectResult::success;
+        refresh();
+        if (result == InPlaceConnectResult::failed)
+            ContextUtils::safeShowSnackBar(self.data(), QStringLiteral("Couldn't connect. Try again."));
+        co_return;
+    }
+    const QString url = m_initiateUrl.value_or(QString());
+    Navigator *navigator = Navigator::current();
+    switch (classifyInitiateUrl(url)) {
+    case LinkKind::InApp:
+        if (navigator)
+            navigator->push(url);
+        co_return;
+    case LinkKind::External:
+        if (m_opener(QUrl(url, QUrl::StrictMode)))
+            co_return;
+        break;
+    case LinkKind::None:
+        break;
+    }
+    if (navigator)
+        navigator->push(QStringLiteral("/settings/accounts"));
+}

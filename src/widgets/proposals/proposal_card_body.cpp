@@ -1,0 +1,45 @@
+#include "widgets/proposals/proposal_card_body.h"
+
+#include "widgets/proposals/proposal_field_components.h"
+
+#include <QBoxLayout>
+
+std::shared_ptr<const ChatResumeEvent> ApprovableProposal::declineEvent(const QString &proposalId) const
+{
+    return std::make_shared<CancelProposalEventV1>(proposalId);
+}
+
+ProposalCardBody::ProposalCardBody(QWidget *parent)
+    : QWidget(parent)
+    , m_shell(new InteractiveProposalCard(this))
+    , m_toggle(new proposal_fields::EditModeToggle([this] { setEditing(!m_editing); }, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_shell);
+}
+
+void ProposalCardBody::setEditing(bool editing)
+{
+    if (editing == m_editing)
+        return;
+    m_editing = editing;
+    rebuild();
+}
+
+std::shared_ptr<const ChatResumeEvent> ProposalCardBody::approveEvent(const QString &proposalId) const
+{
+    return std::make_shared<ConfirmProposalEventV1>(proposalId, editedEntries());
+}
+
+void ProposalCardBody::rebuild()
+{
+    m_toggle->setEditing(m_editing);
+    m_shell->setContent(content());
+    emit rebuilt();
+}
+
+void ProposalCardBody::finishSetup()
+{
+    rebuild();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "models/chat_substrate_contract/chat_resume_events.h"
+#include "widgets/proposals/interactive_proposal_card.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace proposal_fields {
+class EditModeToggle;
+}
+
+// What the approval path needs of a card: the events it would send, composed
+// at the moment of the click from what the card shows.
+class ApprovableProposal
+{
+public:
+    virtual ~ApprovableProposal() = default;
+    // False when the card could not show its proposal; nothing is approved then.
+    virtual bool canApprove() const { return true; }
+    virtual std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const = 0;
+    virtual std::shared_ptr<const ChatResumeEvent> declineEvent(const QString &proposalId) const;
+};
+
+// The base of every card drawn on the shell: it holds the shell, the edit
+// flag and the toggle; a card supplies its content for the current mode and
+// the spec it would approve. Editors are made once by the card and survive
+// every rebuild, so typed text is never thrown away.
+class ProposalCardBody : public QWidget, public ApprovableProposal
+{
+    Q_OBJECT
+public:
+    explicit ProposalCardBody(QWidget *parent = nullptr);
+
+    InteractiveProposalCard *shell() const { return m_shell; }
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing);
+    proposal_fields::EditModeToggle *editToggle() const { return m_toggle; }
+
+    // The edited specs, one per proposal the card shows, as each spec's toJson
+    // writes it. Confirming sends them as the edited payload.
+    virtual std::vector<OrderedJson> editedEntries() const = 0;
+    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override;
+
+signals:
+    // After each rebuild, so the holder can track what is shown.
+    void rebuilt();
+
+protected:
+    virtual ProposalCardContent content() = 0;
+    // Lays the card out again from its state (mode, held spec, chips).
+    void rebuild();
+    // Call once at the end of the derived constructor.
+    void finishSetup();
+
+private:
+    InteractiveProposalCard *m_shell;
+    proposal_fields::EditModeToggle *m_toggle;
+    bool m_editing = false;
+};

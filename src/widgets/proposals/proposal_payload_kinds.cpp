@@ -1,0 +1,227 @@
+#include "widgets/proposals/proposal_payload_kinds.h"
+
+#include "models/message.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
+#include "utils/json_reader.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/proposals/connection_prerequisite_card.h"
+#include "widgets/proposals/goal_proposal_stack.h"
+#include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/presentation_proposal_card.h"
+#include "widgets/proposals/project_proposal_card.h"
+#include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/sequence_proposal_card.h"
+#include "widgets/proposals/story_project_proposal_card.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+#include <stdexcept>
+
+namespace {
+
+// Cards of one kind for each readable entry, in payload order, or the
+// kind's sentence when none could be read; nothing is approved from that.
+class ProposalCardStack : public QWidget, public ApprovableProposal
+{
+public:
+    ProposalCardStack(const QList<ProposalCardBody *> &cards, const QString &unreadable)
+        : m_cards(cards)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        for (ProposalCardBody *card : cards) {
+            card->setParent(this);
+            column->addWidget(card);
+        }
+        if (cards.isEmpty()) {
+            auto *notice = new ElegantLabel(unreadable, this);
+            notice->setObjectName(QStringLiteral("unreadableProposal"));
+            notice->setStyle(TextStyle { 14, 400, 0.1, 1.45, {} });
+            notice->setColorFunction([] { return AppTheme::txtSecondary(); });
+            column->addWidget(notice);
+        }
+    }
+
+    bool canApprove() const override { return !m_cards.isEmpty(); }
+    std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override
+    {
+        std::vector<OrderedJson> entries;
+        for (const ProposalCardBody *card : m_cards)
+            for (OrderedJson &entry : card->editedEntries())
+                entries.push_back(std::move(entry));
+        return std::make_shared<ConfirmProposalEventV1>(proposalId, std::move(entries));
+    }
+
+private:
+    QList<ProposalCardBody *> m_cards;
+};
+
+QList<QJsonObject> payloadEntries(const QJsonValue &payload)
+{
+    QList<QJsonObject> out;
+    const QJsonArray list = payload.isArray() ? payload.toArray() : QJsonArray { payload };
+    for (const QJsonValue &entry : list)
+        if (entry.isObject())
+            out << entry.toObject();
+    return out;
+}
+
+// One card per entry its reader accepts; an entry of the wrong shape is
+// skipped with a log line rather than failing the whole message.
+template<typename Card, typename Read>
+std::pair<QWidget *, ApprovableProposal *> stackOf(const QJsonValue &payload, const QString &unreadable, Read read)
+{
+    QList<ProposalCardBody *> cards;
+    for (const QJsonObject &entry : payloadEntries(payload)) {
+        try {
+            if (auto record = read(entry))
+                cards << new Card(std::move(*record));
+        } catch (const JsonShapeError &error) {
+            qWarning().noquote() << "[ProposalPayloadKinds] skipped an entry:" << error.what();
+        }
+    }
+    auto *stack = new ProposalCardStack(cards, unreadable);
+    return { stack, stack };
+}
+
+ProposalBodyState *keptState(
+    HitlPayloadController &controller, const ProposalBodyFactory &factory, const QJsonValue &payload)
+{
+    auto *state = controller.stateAs<ProposalBodyState>();
+    if (state && state->body())
+        return state;
+    const auto [body, proposal] = factory(payload);
+    controller.state = std::make_shared<ProposalBodyState>(body, proposal);
+    return controller.stateAs<ProposalBodyState>();
+}
+
+template<typename Compose>
+std::shared_ptr<const ChatResumeEvent> composeFrom(
+    HitlPayloadController &controller, const ProposalBodyFactory &factory, const Message &message, Compose compose)
+{
+    if (auto *state = controller.stateAs<ProposalBodyState>(); state && state->body())
+        return compose(*state->proposal(), hitlProposalId(message));
+    // Never shown: the proposal as it was sent, read through a card of its own.
+    const auto [body, proposal] = factory(hitlPayload(message));
+    const std::unique_ptr<QWidget> owner(body);
+    return compose(*proposal, hitlProposalId(message));
+}
+
+} // namespace
+
+ProposalBodyState::ProposalBodyState(QWidget *body, ApprovableProposal *proposal)
+    : m_body(body)
+    , m_proposal(proposal)
+{ }
+
+ProposalBodyState::~ProposalBodyState()
+{
+    delete m_body.data();
+}
+
+ProposalBodyHost::ProposalBodyHost(QWidget *body, QWidget *parent)
+    : QWidget(parent)
+    , m_body(body)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (body) {
+        layout->addWidget(body);
+        body->show();
+    }
+}
+
+ProposalBodyHost::~ProposalBodyHost()
+{
+    // Handed back before Qt deletes the children: the state owns the body.
+    if (m_body) {
+        m_body->hide();
+        m_body->setParent(nullptr);
+    }
+}
+
+HitlRenderBody proposalRenderBody(ProposalBodyFactory factory)
+{
+    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) -> QWidget * {
+        ProposalBodyState *state = keptState(controller, factory, hitlPayload(message));
+        return new ProposalBodyHost(state->body());
+    };
+}
+
+HitlComposeEvent proposalConfirmEvent(ProposalBodyFactory factory)
+{
+    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) {
+        return composeFrom(controller, factory, message, [](const ApprovableProposal &proposal, const QString &id) {
+            // The frame sends nothing when composing throws: approving a card
+            // that could not show its proposal would approve what nobody saw.
+            if (!proposal.canApprove())
+                throw std::runtime_error("the proposal could not be shown");
+            return proposal.approveEvent(id);
+        });
+    };
+}
+
+HitlComposeEvent proposalCancelEvent(ProposalBodyFactory factory)
+{
+    return [factory](QWidget *, const Message &message, HitlPayloadController &controller) {
+        return composeFrom(controller, factory, message,
+            [](const ApprovableProposal &proposal, const QString &id) { return proposal.declineEvent(id); });
+    };
+}
+
+void addProposalPayloadKinds(PayloadKindSet &set)
+{
+    const auto add = [&set](ChatPayloadKind kind, const ProposalBodyFactory &factory) {
+        set.add(kind, proposalRenderBody(factory), proposalConfirmEvent(factory), proposalCancelEvent(factory));
+    };
+    add(ChatPayloadKind::goalProposalV1, [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
+        auto *stack = new GoalProposalStack(payload);
+        return { stack, stack };
+    });
+    add(ChatPayloadKind::inputStreamProposalV1, [](const QJsonValue &payload) {
+        return stackOf<InputStreamProposalCard>(payload,
+            QStringLiteral("I drafted a stream but the payload looks empty — sorry, please try again."),
+            [](const QJsonObject &entry) { return InputStreamProposal::fromJson(entry); });
+    });
+    add(ChatPayloadKind::projectProposalV1, [](const QJsonValue &payload) {
+        return stackOf<ProjectProposalCard>(payload,
+            QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return ProjectProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::routineProposalV1, [](const QJsonValue &payload) {
+        return stackOf<RoutineProposalCard>(payload,
+            QStringLiteral("I drafted a check-in but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return RoutineProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::sequenceProposalV1, [](const QJsonValue &payload) {
+        return stackOf<SequenceProposalCard>(payload,
+            QStringLiteral("I drafted a follow-up plan but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return SequenceProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::presentationProposalV1, [](const QJsonValue &payload) {
+        // The first entry of a list is the deck.
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<PresentationProposalCard>(first,
+            QStringLiteral("I drafted a deck but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) -> std::optional<PresentationProposalSpecV1> {
+                const std::optional<PresentationProposalPayloadV1> read
+                    = PresentationProposalPayloadV1::fromJson(entry);
+                return read ? std::optional<PresentationProposalSpecV1>(read->spec) : std::nullopt;
+            });
+    });
+    add(ChatPayloadKind::storyProjectProposalV1, [](const QJsonValue &payload) {
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<StoryProjectProposalCard>(first,
+            QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return StoryProjectProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::connectionPrerequisiteV1,
+        [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
+            auto *card = new ConnectionPrerequisiteCard(payload);
+            return { card, card };
+        });
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The first message of a restrategize conversation.
+QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel);
+
+// Opens a strategy setup session for the goal ("restrategize") and its
+// conversation with the first message; gives the conversation id, or none
+// when the session could not be opened or the calling screen went away. A
+// second call for a goal whose session is still opening does nothing and
+// gives none, so a double click opens one session and one page.
+QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget *context, QString goalId,
+    std::optional<QString> existingStrategyId = std::nullopt, std::optional<QString> goalLabel = std::nullopt);

@@ -1,0 +1,176 @@
+#include "services/external_url_opener.h"
+#include "widgets/chat/cards/card_text.h"
+#include "widgets/chat/cards/content_extraction.h"
+#include "widgets/chat/cards/content_message_card.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Expected
+{
+    QString body;
+    std::optional<QString> sourceName;
+    std::optional<QString> sourceUrl;
+    std::optional<QString> reason;
+};
+
+class RecordingOpener : public ExternalUrlOpener
+{
+public:
+    RecordingOpener() { install(this); }
+    ~RecordingOpener() override { install(nullptr); }
+    QList<QUrl> opened;
+
+protected:
+    bool openAllowed(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+template<typename T> T *named(QWidget *root, const char *name)
+{
+    return root->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(ContentExtraction, MarkerLines)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        Expected expected;
+    };
+    const Case cases[] = {
+        { "full news item",
+            "**News Article Added**\n\nMarkets rallied today.\n**Source**: The Daily Ledger\n**Why This Matters**: "
+            "Your "
+            "fund holds these.\nIt may move your targets.\n\n**Relevance**: 8/10 – strong "
+            "overlap\nhttps://ledger.example/a",
+            { "Markets rallied today.", "The Daily Ledger", "https://ledger.example/a",
+                "Your fund holds these. It may move your targets." } },
+        { "relevance only", "Body\n**Relevance**: 7 / 10 — matches your watch list",
+            { "Body", std::nullopt, std::nullopt, "matches your watch list" } },
+        { "rating out of 100 stays", "Body\n**Relevance**: 70/100 - x",
+            { "Body\n**Relevance**: 70/100 - x", std::nullopt, std::nullopt, std::nullopt } },
+        { "bare link third-last stays", "https://a.example/x\nline two\nline three",
+            { "https://a.example/x\nline two\nline three", std::nullopt, std::nullopt, std::nullopt } },
+        { "URL marker replaces, bare link only fills",
+            "Body\n**URL**: https://first.example\n**URL**: https://second.example\nhttps://third.example",
+            { "Body", std::nullopt, "https://second.example", std::nullopt } },
+        { "tweet-from after source keeps the source", "**Source**: Wire\n**Tweet from @ana_b**\nText",
+            { "Text", "Wire", std::nullopt, std::nullopt } },
+        { "tweet-from before source is replaced", "**Tweet from @ana_b** (reply)\n**Source**: Wire\nText",
+            { "Text", "Wire", std::nullopt, std::nullopt } },
+        { "no markers", "  plain text  \n\n\n", { "plain text", std::nullopt, std::nullopt, std::nullopt } },
+        { "label with nothing after it stays", "**Source**\n**Why This Matters**\nText",
+            { "**Source**\n**Why This Matters**\nText", std::nullopt, std::nullopt, std::nullopt } },
+        { "trailing newline after the link", "Body\nhttps://end.example/x\n",
+            { "Body", std::nullopt, "https://end.example/x", std::nullopt } },
+        { "why stops at a URL marker", "**Context**: first\n**URL**: https://u.example\nafter",
+            { "after", std::nullopt, "https://u.example", "first" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExtractedContentData d = extractContentFromText(c.text);
+        EXPECT_EQ(d.body, c.expected.body);
+        EXPECT_EQ(d.sourceName, c.expected.sourceName);
+        EXPECT_EQ(d.sourceUrl, c.expected.sourceUrl);
+        EXPECT_EQ(d.relevanceReason, c.expected.reason);
+    }
+}
+
+TEST(ContentExtraction, ScoresDatesAndSummaries)
+{
+    EXPECT_EQ(content_card::scoreLabel(8), "8 / 10");
+    EXPECT_EQ(content_card::scoreLabel(7.5), "7.5 / 10");
+    EXPECT_EQ(content_card::scoreLabel(4.95), "5.0 / 10");
+    // The tone uses the unrounded score.
+    EXPECT_EQ(content_card::scoreTone(4.95), content_card::ScoreTone::Low);
+    EXPECT_EQ(content_card::scoreTone(5), content_card::ScoreTone::Medium);
+
+    const QDateTime created = QDateTime::fromString("2025-01-01T10:00:00Z", Qt::ISODate);
+    struct ScoreCase
+    {
+        QJsonValue value;
+        std::optional<double> score;
+    };
+    const ScoreCase scores[]
+        = { { "8", 8.0 }, { 4.95, 4.95 }, { "abc", std::nullopt }, { QJsonObject { { "v", 8 } }, std::nullopt } };
+    for (const ScoreCase &c : scores)
+        EXPECT_EQ(content_card::derive("", { { "relevanceScore", c.value } }, created).score, c.score);
+
+    EXPECT_EQ(content_card::formatDate("2025-03-04T15:07:00+02:00"), "Mar 4, 2025, 3:07 PM");
+    EXPECT_EQ(content_card::formatDate("2025-03-04T00:05:00Z"), "Mar 4, 2025, 12:05 AM");
+    // An unparsable publication date leaves the date out, createdAt or not.
+    EXPECT_EQ(content_card::derive("", { { "publishedAt", "soon" } }, created).dateText, "");
+    EXPECT_EQ(content_card::derive("", {}, created).dateText, "Jan 1, 2025, 10:00 AM");
+
+    const auto only = content_card::derive("", { { "personalSynthesis", " mine " } }, created);
+    EXPECT_EQ(only.leadText(), "mine");
+    EXPECT_FALSE(only.hasWhyThisMatters());
+    const auto all = content_card::derive(
+        "", { { "principalSummary", "p" }, { "smartBrevitySummary", "s" }, { "personalSynthesis", "w" } }, created);
+    EXPECT_EQ(all.leadText(), "p");
+    EXPECT_TRUE(all.hasExtendedSummary());
+    EXPECT_TRUE(all.hasWhyThisMatters());
+}
+
+TEST(ContentExtraction, PlatformsAndMatchedRules)
+{
+    const QDateTime created = QDateTime::currentDateTime();
+    const auto capital = content_card::derive("", { { "platform", "Tweet" }, { "tweetText", "x" } }, created);
+    EXPECT_FALSE(capital.isStoryUpdate);
+    EXPECT_FALSE(capital.platformIcon);
+    const auto inferred = content_card::derive("", { { "tweetText", "x" } }, created);
+    EXPECT_TRUE(inferred.isStoryUpdate);
+    EXPECT_FALSE(inferred.platformIcon);
+
+    const auto rules = content_card::derive("",
+        { { "matchedMandateIds", QJsonArray { "m1", 7, "m2" } },
+            { "matchedMandateConditions",
+                QJsonArray { QJsonObject { { "id", "m2" }, { "condition", "Mentions Acme" } } } },
+            { "mandateReasonings", QJsonArray { QJsonObject { { "id", "m1" }, { "reasoning", "  " } } } } },
+        created);
+    EXPECT_EQ(rules.mandateRows,
+        (QList<content_card::MandateRow> { { "m1", std::nullopt }, { "Mentions Acme", std::nullopt } }));
+    const auto legacy = content_card::derive("", { { "mandateId", "old-1" }, { "mandateDescription", "" } }, created);
+    EXPECT_EQ(legacy.mandateRows, (QList<content_card::MandateRow> { { "old-1", std::nullopt } }));
+}
+
+TEST(ContentCard, FlagsSurviveARebuildAndLinksOpenOnlyOnTheWeb)
+{
+    RecordingOpener opener;
+    auto flags = std::make_shared<ContentMessageCard::Flags>();
+    const QJsonObject metadata { { "platform", "news" }, { "sourceName", "Ledger" },
+        { "sourceUrl", "javascript:alert(1)" }, { "smartBrevitySummary", "## Headline here\nmore" },
+        { "principalSummary", "Lead" }, { "matchedMandateIds", QJsonArray { "a", "b" } } };
+    {
+        ContentMessageCard card("body", metadata, QDateTime::currentDateTime(), flags);
+        EXPECT_EQ(named<QWidget>(&card, "contentRulesChevron")->accessibleName(), "Show matched rules (2)");
+        card.toggleRules();
+        card.toggleExtended();
+        card.launchSource();
+    }
+    EXPECT_TRUE(opener.opened.isEmpty());
+    ContentMessageCard rebuilt("body", metadata, QDateTime::currentDateTime(), flags);
+    QApplication::processEvents();
+    EXPECT_EQ(named<QWidget>(&rebuilt, "contentRulesChevron")->accessibleName(), "Hide matched rules");
+    EXPECT_EQ(named<QWidget>(&rebuilt, "contentExtendedToggle")->accessibleName(), "Hide extended summary");
+    EXPECT_EQ(rebuilt.findChildren<CardLabel *>("contentRuleTitle").size(), 2);
+
+    QJsonObject web = metadata;
+    web["sourceUrl"] = "https://ledger.example/story";
+    ContentMessageCard linked("body", web, QDateTime::currentDateTime());
+    linked.launchSource();
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().host(), "ledger.example");
+    // A news item: its headline, not the markdown of the text.
+    EXPECT_TRUE(named<QWidget>(&linked, "contentHeadline"));
+}

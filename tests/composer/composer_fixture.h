@@ -1,0 +1,179 @@
+#pragma once
+
+// The floating composer in a 1280 px window over a chat service that talks
+// real loopback HTTP to the stand-in service, with scripted thread calls
+// whose answers the test releases.
+#include "chat/chat_fixture.h"
+#include "message_capture.h"
+#include "services/messaging/pending_actions_for_thread_service.h"
+#include "state/attachment_staging_controller.h"
+#include "state/floating_composer_session.h"
+#include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
+#include "widgets/composer/file_picker.h"
+#include "widgets/composer/floating_composer_host.h"
+
+#include <QCoroSignal>
+#include <QTest>
+#include <QWidget>
+
+// A gate a scripted call waits at until the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    void open(bool succeed)
+    {
+        m_succeed = succeed;
+        emit opened();
+    }
+    bool succeed() const { return m_succeed; }
+signals:
+    void opened();
+
+private:
+    bool m_succeed = true;
+};
+
+class ScriptedThreads : public ComposerThreadApi
+{
+public:
+    QCoro::Task<void> sendLiteral(LiteralSendBinding, QString text) override
+    {
+        literalSends.append(text);
+        co_await qCoro(&gate, &Gate::opened);
+        if (!gate.succeed())
+            throw std::runtime_error("send refused");
+    }
+    QCoro::Task<PendingActionSnapshot> draftForThread(
+        QString threadId, QString, std::optional<QString>, std::optional<QString> guidance) override
+    {
+        drafts.append(threadId + QLatin1Char('|') + guidance.value_or(QStringLiteral("-")));
+        co_await qCoro(&gate, &Gate::opened);
+        if (!gate.succeed())
+            throw std::runtime_error("draft failed");
+        PendingActionSnapshot snapshot;
+        snapshot.id = QStringLiteral("pa-new");
+        co_return snapshot;
+    }
+    QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) override
+    {
+        drafts.append(QStringLiteral("redraft ") + draftId + QLatin1Char('|') + guidance.value_or(QStringLiteral("-")));
+        co_await qCoro(&gate, &Gate::opened);
+        PendingActionSnapshot snapshot;
+        snapshot.id = draftId;
+        co_return snapshot;
+    }
+
+    Gate gate;
+    QStringList literalSends;
+    QStringList drafts;
+};
+
+// Records what the composer asks of a thread's drafts.
+class RecordingPendingActions : public PendingActionsForThreadService
+{
+public:
+    using PendingActionsForThreadService::PendingActionsForThreadService;
+    QCoro::Task<void> refresh() override
+    {
+        ++refreshes;
+        co_return;
+    }
+    QCoro::Task<void> decline(QString id, std::optional<QString> reason) override
+    {
+        declines.append(id + QLatin1Char('|') + reason.value_or(QString()));
+        co_return;
+    }
+    int refreshes = 0;
+    QStringList declines;
+};
+
+// Hands out prepared paths, or nothing for a cancel.
+class ScriptedPicker : public FilePicker
+{
+public:
+    QCoro::Task<QStringList> pick(QWidget *, QString) override
+    {
+        ++picks;
+        co_return next;
+    }
+    QStringList next;
+    int picks = 0;
+};
+
+class ComposerTest : public ChatTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        FilePicker::install(&picker);
+        prepare();
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 800);
+        FloatingComposerHost::Services services;
+        services.session = &session;
+        services.threads = &threads;
+        services.dictation = dictation;
+        services.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
+            submitted.append(text + QLatin1Char('|') + QString::number(attachments ? attachments->size() : 0));
+            return true;
+        };
+        host = new FloatingComposerHost(std::move(services), window.get());
+        host->setPath(QStringLiteral("/dashboard"));
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        host->place(window->rect());
+        serveUpload();
+    }
+
+    // Runs before the host is built, with the stand-in service up.
+    virtual void prepare() { }
+
+    void TearDown() override
+    {
+        window.reset();
+        FilePicker::install(nullptr);
+        ChatTest::TearDown();
+    }
+
+    void serveUpload()
+    {
+        service->route(fake::Host::Api, "POST", QStringLiteral("/upload/multiple"), [](const fake::Request &) {
+            return fake::Response::json(QJsonObject {
+                { "data", QJsonArray { QJsonObject { { "id", "up-1" }, { "url", "https://files.test/up-1" } } } } });
+        });
+    }
+
+    ComposerField *field() const { return host->field(); }
+    InputBar *bar() const { return host->composer()->bar(); }
+    QList<Attachment> staged() const { return host->staging()->attachments(); }
+
+    void type(const QString &text) { QTest::keyClicks(field(), text); }
+    void pressEnter() { QTest::keyClick(field(), Qt::Key_Return); }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // An uploaded file, as if its upload had already finished.
+    void stageUploaded(const QString &name)
+    {
+        Attachment a = Attachment::fromLocalFile({ name, "id-" + name, dir.filePath(name), "text/plain", 10 });
+        host->staging()->add(a.copyWith({ .uploadStatus = UploadStatus::success, .url = QStringLiteral("u") }));
+    }
+
+    FloatingComposerSession session;
+    ScriptedThreads threads;
+    ScriptedPicker picker;
+    std::unique_ptr<QWidget> window;
+    FloatingComposerHost *host = nullptr;
+    DictationEngine *dictation = nullptr;
+    QStringList submitted;
+};

@@ -1,0 +1,169 @@
+// Dictation into the composer from a spoken utterance: the words join what
+// was typed, only the field that started a dictation is written, and the
+// dictation ends when its surface or its bar goes away.
+#include "composer_fixture.h"
+#include "loopback_dictation.h"
+#include "widgets/composer/composer_action_button.h"
+#include "widgets/composer/voice_dictation_controller.h"
+#include "widgets/composer/voice_dictation_waveform.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace testsupport;
+
+namespace {
+// Speech synthesised and converted to raw 16 kHz mono 16-bit PCM.
+QString speakToPcm(const QString &folder, const QString &words)
+{
+    if (QStandardPaths::findExecutable("espeak-ng").isEmpty() || QStandardPaths::findExecutable("sox").isEmpty())
+        return {};
+    const QString wav = folder + "/utterance.wav";
+    QString raw = folder + "/utterance.raw";
+    if (QProcess::execute("espeak-ng", { "-w", wav, words }) != 0)
+        return {};
+    if (QProcess::execute("sox", { wav, "-r", "16000", "-c", "1", "-b", "16", "-e", "signed-integer", raw }) != 0)
+        return {};
+    return raw;
+}
+} // namespace
+
+class DictationTest : public ComposerTest
+{
+protected:
+    void prepare() override
+    {
+        pcm = speakToPcm(dir.path(), QStringLiteral("tomorrow at nine"));
+        if (pcm.isEmpty())
+            GTEST_SKIP() << "espeak-ng and sox are needed for the utterance";
+        // The stand-in transcribes after a few frames and answers a stop
+        // with the final words, then closes, as the real service does.
+        service->webSocket(
+            fake::Host::Ai, "/velmorin/ws/transcribe", [this](QWebSocket *socket, const fake::Request &) {
+                socket->sendTextMessage(R"({"type":"ready"})");
+                QObject::connect(
+                    socket, &QWebSocket::binaryMessageReceived, socket, [socket, this](const QByteArray &) {
+                        if (++framesHeard == 5)
+                            socket->sendTextMessage(R"({"type":"partial","text":"tomorrow at"})");
+                        if (framesHeard == 10)
+                            socket->sendTextMessage(R"({"type":"partial","text":"tomorrow at nine"})");
+                    });
+                QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [socket, this](const QString &) {
+                    if (!answerStop)
+                        return;
+                    socket->sendTextMessage(R"({"type":"final","text":"tomorrow at nine"})");
+                    socket->close();
+                });
+            });
+        QString url = service->baseUrl(fake::Host::Ai);
+        url.replace("http://", "ws://");
+        engine = std::make_unique<LoopbackDictation>(pcm, QUrl(url + "/velmorin/ws/transcribe?token=t"));
+        dictation = engine.get();
+    }
+
+    void TearDown() override
+    {
+        VoiceDictationController::setStopLimitForTesting(VoiceDictationController::kStopLimit);
+        ComposerTest::TearDown();
+    }
+
+    void tapAction() { QTest::mouseClick(bar()->actionButton(), Qt::LeftButton); }
+    bool recording() const { return engine->state() == DictationEngine::State::Recording; }
+
+    QString pcm;
+    int framesHeard = 0;
+    bool answerStop = true;
+    std::unique_ptr<LoopbackDictation> engine;
+};
+
+TEST_F(DictationTest, SpokenWordsJoinTheTypedTextAndTheWaveformShowsTheirLevel)
+{
+    type(QStringLiteral("Call the supplier"));
+    // With text in the field the action button sends; the dictation is
+    // started through the bar's controller.
+    bar()->dictation()->toggle();
+    ASSERT_TRUE(waitUntil([&] { return recording(); }));
+    auto *waveform = bar()->findChild<VoiceDictationWaveform *>();
+    ASSERT_NE(waveform, nullptr);
+    EXPECT_TRUE(waveform->isVisible());
+    EXPECT_FALSE(field()->isVisible());
+    EXPECT_EQ(bar()->actionButton()->look(), InputBar::Look::StopDictation);
+    ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "Call the supplier tomorrow at nine"; }));
+    const QList<double> levels = engine->levels();
+    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), [](double v) { return v > 0.01; })) << "speech is heard";
+
+    tapAction(); // stop
+    ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }));
+    EXPECT_EQ(field()->toPlainText(), "Call the supplier tomorrow at nine");
+    EXPECT_EQ(session.draft(), "Call the supplier tomorrow at nine");
+    EXPECT_TRUE(field()->isVisible());
+}
+
+TEST_F(DictationTest, ARouteChangeClosesTheMicrophoneAndNothingMoreIsWritten)
+{
+    tapAction(); // empty field: the microphone
+    ASSERT_TRUE(waitUntil([&] { return recording(); }));
+    EXPECT_TRUE(engine->captureOpen());
+    host->setPath(QStringLiteral("/tasks"));
+    EXPECT_FALSE(engine->captureOpen()) << "the capture reports closed";
+    EXPECT_EQ(engine->state(), DictationEngine::State::Idle);
+    const QString before = field()->toPlainText();
+    spinFor(100ms);
+    EXPECT_EQ(field()->toPlainText(), before);
+    EXPECT_TRUE(field()->isVisible());
+}
+
+TEST_F(DictationTest, ASwitchOfThreadStopsTheDictation)
+{
+    tapAction();
+    ASSERT_TRUE(waitUntil([&] { return recording(); }));
+    session.declareCapabilities(
+        ComposerCapabilities::make(LiteralSendBinding::whatsappDm(QStringLiteral("+2"), QStringLiteral("Bo"))));
+    EXPECT_FALSE(engine->captureOpen());
+    EXPECT_FALSE(engine->isActive());
+}
+
+TEST_F(DictationTest, ABarSwapCarriesOnButADisposedBarStopsTheMicrophone)
+{
+    type(QStringLiteral("Base"));
+    bar()->dictation()->toggle();
+    ASSERT_TRUE(waitUntil([&] { return recording(); }));
+    window->resize(800, 800);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar()->style(), InputBar::Style::HomeStyle);
+    spinFor(20ms);
+    EXPECT_TRUE(engine->captureOpen()) << "the swap is no owner change";
+    ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "Base tomorrow at nine"; }));
+
+    // AI mode replaces the input with the status row: the bar is gone.
+    session.declareCapabilities(
+        ComposerCapabilities::make(LiteralSendBinding::whatsappDm(QStringLiteral("+1"), QStringLiteral("Ana")), false,
+            std::nullopt, std::nullopt, ComposerMode::AiRegen));
+    ASSERT_TRUE(waitUntil([&] { return !engine->captureOpen(); }));
+}
+
+TEST_F(DictationTest, OnlyTheFieldThatStartedTheDictationIsWritten)
+{
+    Composer other(nullptr, nullptr, engine.get());
+    other.resize(900, 200);
+    other.show();
+    other.setProps({});
+    other.field()->setPlainText(QStringLiteral("Other field"));
+    tapAction();
+    ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "tomorrow at nine"; }));
+    EXPECT_EQ(other.field()->toPlainText(), "Other field");
+    EXPECT_EQ(other.bar()->actionButton()->look(), InputBar::Look::Send) << "the other bar does not show the dictation";
+}
+
+TEST_F(DictationTest, StoppingEndsWithinItsTimeLimitWhenTheServerNeverAnswers)
+{
+    VoiceDictationController::setStopLimitForTesting(100ms);
+    answerStop = false;
+    tapAction();
+    ASSERT_TRUE(waitUntil([&] { return recording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !field()->toPlainText().isEmpty(); }));
+    tapAction();
+    EXPECT_EQ(engine->state(), DictationEngine::State::Stopping);
+    ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }, 2s));
+    EXPECT_FALSE(field()->toPlainText().isEmpty()) << "the words so far are kept";
+}

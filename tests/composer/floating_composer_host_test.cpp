@@ -1,0 +1,301 @@
+// The floating composer end to end: typing into its field, where each send
+// goes, and that nothing typed or staged is lost when a send is refused,
+// fails, or answers after the user moved on.
+#include "composer_fixture.h"
+#include "state/floating_composer_metrics.h"
+#include "state/modal_presence.h"
+#include "widgets/composer/composer_action_button.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+std::shared_ptr<const ComposerCapabilities> whatsapp(const QString &phone)
+{
+    return ComposerCapabilities::make(LiteralSendBinding::whatsappDm(phone, QStringLiteral("Ana")));
+}
+
+fake::Response openStream()
+{
+    fake::Response open = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"
+                                                  "data: {\"type\":\"x\",\"text\":\"partial\"}\n" } });
+    open.neverEnd = true;
+    return open;
+}
+} // namespace
+
+TEST_F(ComposerTest, TypedTextMirrorsTheDraftAndEnterSendsItToTheOpenChat)
+{
+    serveTurn(fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"
+                                      "data: {\"type\":\"x\",\"text\":\"hi there\"}\n"
+                                      "data: [DONE]\n" } }));
+    session.attach(chat.get(), std::nullopt);
+    type(QStringLiteral("Plan my week"));
+    EXPECT_EQ(session.draft(), "Plan my week");
+    pressEnter();
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Ai, "/conversation/respond") == 1; }));
+    EXPECT_EQ(lastRequestBody("/conversation/respond")["command"].toString(), "Plan my week");
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+    EXPECT_TRUE(session.draft().isEmpty());
+    EXPECT_FALSE(field()->hasFocus());
+
+    // A seed from a page lands in the field with the caret at its end.
+    session.focus(QStringLiteral("Seeded"));
+    EXPECT_EQ(field()->toPlainText(), "Seeded");
+    EXPECT_EQ(field()->textCursor().position(), 6);
+}
+
+TEST_F(ComposerTest, EnterWhileAReplyStreamsKeepsTheTextAndTheStagedFiles)
+{
+    serveTurn(openStream());
+    session.attach(chat.get(), std::nullopt);
+    type(QStringLiteral("first"));
+    pressEnter();
+    // The turn is posted and its answer streams: only streaming is set.
+    ASSERT_TRUE(waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }));
+
+    stageUploaded(QStringLiteral("brief.txt"));
+    type(QStringLiteral("second"));
+    pressEnter();
+    spinFor(50ms);
+    EXPECT_EQ(field()->toPlainText(), "second");
+    EXPECT_EQ(session.draft(), "second");
+    EXPECT_EQ(staged().size(), 1);
+    EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/respond"), 1);
+    EXPECT_EQ(bar()->actionButton()->look(), InputBar::Look::Stop);
+}
+
+TEST_F(ComposerTest, WithoutAChatASendStartsANewConversation)
+{
+    type(QStringLiteral("  Draft a post  "));
+    pressEnter();
+    EXPECT_EQ(submitted, QStringList { "Draft a post|0" });
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+
+    // Whitespace alone sends nothing and says nothing.
+    type(QStringLiteral("   "));
+    pressEnter();
+    EXPECT_EQ(submitted.size(), 1);
+}
+
+TEST_F(ComposerTest, ADeletedChatServiceReadsAsNoneAndTheNextSendOpensANewConversation)
+{
+    session.attach(chat.get(), QStringLiteral("c-1"));
+    chat.reset();
+    EXPECT_EQ(session.chatService(), nullptr);
+    type(QStringLiteral("still here"));
+    pressEnter();
+    EXPECT_EQ(submitted, QStringList { "still here|0" });
+}
+
+TEST_F(ComposerTest, AttachByPickerStagesAndUploadsOnlyRegularReadableFilesWithinTheLimit)
+{
+    MessageCapture log;
+    const QString doc = writeFile(QStringLiteral("notes.txt"), "some notes");
+    const QString big = writeFile(QStringLiteral("big.bin"), {});
+    QFile::resize(big, 26214401);
+    const QString locked = writeFile(QStringLiteral("locked.txt"), "x");
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    picker.next = { doc, big, fifo, dir.path() };
+    // Permissions do not stop the superuser some CI runners are.
+    if (::geteuid() != 0)
+        picker.next.append(locked);
+    await(bar()->attachFromPicker());
+    ASSERT_EQ(staged().size(), 1);
+    EXPECT_EQ(staged().first().fileName, "notes.txt");
+    ASSERT_TRUE(waitUntil([&] { return staged().first().uploadStatus == UploadStatus::success; }));
+    EXPECT_EQ(staged().first().url, "https://files.test/up-1");
+    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[DesktopInputBar] Added attachment \"notes.txt\" path=")));
+    EXPECT_EQ(service->count(fake::Host::Api, "/upload/multiple"), 1);
+
+    // Exactly the limit is staged.
+    const QString limit = writeFile(QStringLiteral("limit.bin"), {});
+    QFile::resize(limit, 26214400);
+    picker.next = { limit };
+    auto pick = bar()->attachFromPicker();
+    EXPECT_TRUE(waitUntil([&] { return staged().size() == 2; }));
+}
+
+TEST_F(ComposerTest, PasteStagesCopiedFilesAndFallsBackToText)
+{
+    const QString doc = writeFile(QStringLiteral("report.csv"), "a,b\n1,2\n");
+    auto *mime = new QMimeData;
+    mime->setUrls({ QUrl::fromLocalFile(doc), QUrl::fromLocalFile(dir.path()) });
+    QGuiApplication::clipboard()->setMimeData(mime);
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(
+        waitUntil([&] { return staged().size() == 1 && staged().first().uploadStatus == UploadStatus::success; }));
+    EXPECT_EQ(staged().first().fileName, "report.csv");
+    EXPECT_TRUE(field()->toPlainText().isEmpty()) << "files paste no text";
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain words"));
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "plain words"; }));
+    EXPECT_EQ(staged().size(), 1);
+
+    // An image on the clipboard becomes a staged PNG.
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return staged().size() == 2; }));
+    EXPECT_TRUE(staged().last().fileName.startsWith("pasted-image-"));
+    EXPECT_EQ(staged().last().mimeType, "image/png");
+}
+
+TEST_F(ComposerTest, AResizeAcrossTheBreakpointKeepsTextCaretAndStagedFiles)
+{
+    type(QStringLiteral("keep me"));
+    stageUploaded(QStringLiteral("a.txt"));
+    ASSERT_EQ(bar()->style(), InputBar::Style::Desktop);
+    window->resize(839, 800);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bar()->style(), InputBar::Style::HomeStyle);
+    EXPECT_EQ(bar()->field(), field());
+    EXPECT_EQ(field()->toPlainText(), "keep me");
+    EXPECT_EQ(field()->textCursor().position(), 7);
+    EXPECT_EQ(staged().size(), 1);
+
+    // The narrow bar breaks the line on Enter instead of sending.
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(field()->toPlainText(), "keep me\n");
+    EXPECT_TRUE(submitted.isEmpty());
+
+    window->resize(840, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar()->style(), InputBar::Style::Desktop);
+    EXPECT_EQ(staged().size(), 1);
+}
+
+TEST_F(ComposerTest, YouModeClearsAndSetsTheDraftAsideOnlyAfterTheSendSucceeded)
+{
+    RecordingPendingActions pending(QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
+    session.declareCapabilities(whatsapp(QStringLiteral("+1")));
+    session.bindPendingActionsService(&pending);
+    session.bindActivePa(QStringLiteral("pa-1"));
+    ASSERT_EQ(session.mode(), ComposerMode::You);
+
+    type(QStringLiteral("On my way"));
+    pressEnter();
+    EXPECT_EQ(threads.literalSends, QStringList { "On my way" });
+    EXPECT_EQ(field()->toPlainText(), "On my way") << "kept until the send is known";
+    pressEnter();
+    EXPECT_EQ(threads.literalSends.size(), 1) << "one send at a time";
+
+    threads.gate.open(false);
+    spinFor(20ms);
+    EXPECT_EQ(field()->toPlainText(), "On my way");
+    EXPECT_TRUE(pending.declines.isEmpty());
+
+    pressEnter();
+    threads.gate.open(true);
+    ASSERT_TRUE(waitUntil([&] { return !pending.declines.isEmpty(); }));
+    EXPECT_EQ(pending.declines, QStringList { "pa-1|user-sent-own-message" });
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+}
+
+TEST_F(ComposerTest, ThreadModesRefuseStagedFilesAndKeepThem)
+{
+    session.declareCapabilities(whatsapp(QStringLiteral("+1")));
+    stageUploaded(QStringLiteral("photo.txt"));
+    type(QStringLiteral("with a file"));
+    pressEnter();
+    EXPECT_TRUE(threads.literalSends.isEmpty());
+    EXPECT_EQ(staged().size(), 1);
+    EXPECT_EQ(field()->toPlainText(), "with a file");
+}
+
+TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
+{
+    MessageCapture log;
+    RecordingPendingActions first(QStringLiteral("WHATSAPP"), QStringLiteral("+1"));
+    session.declareCapabilities(whatsapp(QStringLiteral("+1")));
+    session.bindPendingActionsService(&first);
+    session.setMode(ComposerMode::YouPlusAiRefine);
+    type(QStringLiteral("be brief"));
+    pressEnter();
+    ASSERT_EQ(threads.drafts, QStringList { "+1|be brief" });
+    EXPECT_EQ(field()->toPlainText(), "be brief") << "kept until the draft is back";
+
+    // The user opens another thread and writes there before the answer.
+    RecordingPendingActions second(QStringLiteral("WHATSAPP"), QStringLiteral("+2"));
+    session.declareCapabilities(whatsapp(QStringLiteral("+2")));
+    session.bindPendingActionsService(&second);
+    session.setMode(ComposerMode::YouPlusAiRefine);
+    session.setDraft(QStringLiteral("be brief"));
+    threads.gate.open(true);
+    spinFor(20ms);
+    EXPECT_EQ(field()->toPlainText(), "be brief");
+    EXPECT_EQ(first.refreshes, 0);
+    EXPECT_EQ(second.refreshes, 0);
+    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[FloatingComposerHost] dropped a late draft")));
+
+    // On the same thread the answer lands: its list refreshes, the field clears.
+    pressEnter();
+    threads.gate.open(true);
+    ASSERT_TRUE(waitUntil([&] { return second.refreshes == 1; }));
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+}
+
+TEST_F(ComposerTest, AFailedAutonomousDraftAfterTheThreadWentDoesNotThrowOrChangeTheMode)
+{
+    // From "You": putting that mode back without the thread's binding is
+    // what the session refuses by throwing.
+    session.declareCapabilities(whatsapp(QStringLiteral("+1")));
+    ASSERT_EQ(session.mode(), ComposerMode::You);
+    auto change = host->handleModeChange(ComposerMode::AiRegen);
+    EXPECT_EQ(session.mode(), ComposerMode::AiRegen);
+    EXPECT_EQ(host->aiStatus(), AiStatusRowState::Drafting);
+    EXPECT_NE(host->composer()->statusRow(), nullptr);
+    session.resetCapabilities();
+    threads.gate.open(false);
+    EXPECT_NO_THROW(await(std::move(change)));
+    EXPECT_EQ(session.mode(), ComposerMode::YouPlusAiRefine);
+    EXPECT_FALSE(host->isAiDrafting());
+}
+
+TEST_F(ComposerTest, AnUnreachableThreadKeepsTheInput)
+{
+    session.declareCapabilities(whatsapp(QString()));
+    session.setMode(ComposerMode::YouPlusAiRefine);
+    type(QStringLiteral("hello"));
+    pressEnter();
+    EXPECT_TRUE(threads.drafts.isEmpty());
+    EXPECT_EQ(field()->toPlainText(), "hello");
+}
+
+TEST_F(ComposerTest, AModalHidesTheComposerWithoutDestroyingItOrItsHeight)
+{
+    QCoreApplication::processEvents();
+    const double height = FloatingComposerMetrics::instance().height();
+    EXPECT_GT(height, 0);
+    type(QStringLiteral("typed"));
+    ModalPresence::instance().enter();
+    EXPECT_FALSE(host->isVisible());
+    EXPECT_FALSE(host->backdrop()->isVisible());
+    EXPECT_EQ(FloatingComposerMetrics::instance().height(), height);
+    ModalPresence::instance().exit();
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(field()->toPlainText(), "typed");
+}
+
+TEST_F(ComposerTest, APathChangeResetsTheCapabilities)
+{
+    session.declareCapabilities(whatsapp(QStringLiteral("+1")));
+    host->setPath(QStringLiteral("/dashboard"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session.capabilities()->literalBinding.has_value()) << "same path";
+    host->setPath(QStringLiteral("/tasks"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(session.capabilities()->literalBinding.has_value());
+}
