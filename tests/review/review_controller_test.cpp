@@ -261,14 +261,14 @@ TEST_F(ReviewControllerTest, ComposerEligibility)
 TEST(DraftComposerTexts, EachModeSaysWhatItWillDo)
 {
     const QString a = QStringLiteral("Nova");
-    EXPECT_EQ(draftComposerTexts(ComposerMode::YouPlusAiRefine, AiStatusRowState::Idle, a, QStringLiteral("Mira"),
+    EXPECT_EQ(draftComposerTexts(ComposerMode::YouPlusAiRefine, DraftAiStatus::Idle, a, QStringLiteral("Mira"),
                   QStringLiteral("WhatsApp"))
                   .disclaimer,
         QStringLiteral("Nova will rewrite the draft to Mira using your guidance. You'll see the new version above for "
                        "approval."));
-    EXPECT_EQ(draftComposerTexts(ComposerMode::AiRegen, AiStatusRowState::Drafting, a, QStringLiteral("Mira"),
-                  QStringLiteral("WhatsApp"))
+    EXPECT_EQ(draftComposerTexts(
+                  ComposerMode::AiRegen, DraftAiStatus::Drafting, a, QStringLiteral("Mira"), QStringLiteral("WhatsApp"))
                   .statusRow,
         QStringLiteral("Nova is drafting… Mira · WhatsApp"));
-    EXPECT_TRUE(draftComposerTexts(ComposerMode::AiRegen, AiStatusRowState::Idle, a, {}, {}).hint.isEmpty());
+    EXPECT_TRUE(draftComposerTexts(ComposerMode::AiRegen, DraftAiStatus::Idle, a, {}, {}).hint.isEmpty());
 }

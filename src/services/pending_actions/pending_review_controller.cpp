@@ -230,13 +230,13 @@ QCoro::Task<void> PendingReviewController::regenerate(QString guidance)
     const QPointer<PendingReviewController> self(this);
     const int generation = m_decisionGeneration;
     m_regenerating = true;
-    m_aiStatus = AiStatusRowState::Drafting;
+    m_aiStatus = DraftAiStatus::Drafting;
     emit changed();
     const ReviewCallResult result = co_await PendingActionReviewApi::regenerateDraft(m_id, guidance);
     if (!self)
         co_return;
     m_regenerating = false;
-    m_aiStatus = AiStatusRowState::Idle;
+    m_aiStatus = DraftAiStatus::Idle;
     if (generation != m_decisionGeneration) {
         // Decided meanwhile: the approved text stays what was on screen.
         emit changed();
@@ -285,8 +285,8 @@ void PendingReviewController::send(const QString &text)
     notify(ToastVariant::Info, QStringLiteral("Draft updated. Tap Approve to send it."));
 }
 
-DraftComposerTexts draftComposerTexts(ComposerMode mode, AiStatusRowState status, const QString &assistant,
-    const QString &recipient, const QString &label)
+DraftComposerTexts draftComposerTexts(
+    ComposerMode mode, DraftAiStatus status, const QString &assistant, const QString &recipient, const QString &label)
 {
     switch (mode) {
     case ComposerMode::You:
@@ -300,7 +300,7 @@ DraftComposerTexts draftComposerTexts(ComposerMode mode, AiStatusRowState status
     case ComposerMode::AiRegen:
         break;
     }
-    const QString row = status == AiStatusRowState::Drafting
+    const QString row = status == DraftAiStatus::Drafting
         ? assistant + QStringLiteral(" is drafting…")
         : assistant + QStringLiteral("'s draft is shown above for your review.");
     return { {}, assistant + QStringLiteral(" will draft a fresh reply, replacing the one above."),

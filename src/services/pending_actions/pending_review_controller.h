@@ -26,7 +26,7 @@ enum class PendingReviewLayout {
 };
 PendingReviewLayout pendingReviewLayoutFor(const QJsonObject &record);
 
-enum class AiStatusRowState { Idle, Drafting, Drafted };
+enum class DraftAiStatus { Idle, Drafting, Drafted };
 
 // The state and flows of one pending action's review page, without widgets:
 // the load, the approve and decline, and the reply draft with its
@@ -51,7 +51,7 @@ public:
     bool busy() const { return m_busy; }
     bool regenerating() const { return m_regenerating; }
     ComposerMode mode() const { return m_mode; }
-    AiStatusRowState aiStatus() const { return m_aiStatus; }
+    DraftAiStatus aiStatus() const { return m_aiStatus; }
     const QString &draftText() const { return m_draftText; }
 
     // A DM or comment reply: the kinds whose approve carries the draft.
@@ -97,7 +97,7 @@ private:
     // one of them went out is no longer wanted.
     int m_decisionGeneration = 0;
     ComposerMode m_mode = ComposerMode::YouPlusAiRefine;
-    AiStatusRowState m_aiStatus = AiStatusRowState::Idle;
+    DraftAiStatus m_aiStatus = DraftAiStatus::Idle;
     QString m_draftText;
     std::optional<QString> m_lastSynced;
 };
@@ -110,5 +110,5 @@ struct DraftComposerTexts
     QString disclaimer;
     QString statusRow;
 };
-DraftComposerTexts draftComposerTexts(ComposerMode mode, AiStatusRowState status, const QString &assistant,
-    const QString &recipient, const QString &label);
+DraftComposerTexts draftComposerTexts(
+    ComposerMode mode, DraftAiStatus status, const QString &assistant, const QString &recipient, const QString &label);
