@@ -4,7 +4,7 @@
 #include "theme/ui/button.h"
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/chat/message_row_state_store.h"

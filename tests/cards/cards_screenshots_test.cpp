@@ -13,6 +13,9 @@
 #include "widgets/chat/cards/strategy_draft_card_message.h"
 #include "widgets/chat/cards/strategy_draft_ratification_card.h"
 #include "widgets/chat/cards/strategy_draft_v2_sheet.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/chat/hitl_interrupt_card.h"
+#include "widgets/chat/message_row_state_store.h"
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -200,6 +203,17 @@ TEST(CardsScreenshots, EveryCardInItsStates)
             broadcast_card::renderBody(interrupt("broadcast-batch-approval-v1", broadcast(1, 0, true))));
         page.add("Unreadable payload", broadcast_card::renderBody(interrupt("broadcast-batch-approval-v1", "x")));
     });
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    shoot("broadcast-frame", [](Page &page) {
+        page.add("In the card frame: one clean post",
+            new HITLInterruptCard(interrupt("broadcast-batch-approval-v1", broadcast(1, 0, true)),
+                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, std::make_shared<HitlCardState>()));
+        page.add("In the card frame: a campaign to review",
+            new HITLInterruptCard(interrupt("broadcast-batch-approval-v1", broadcast(13, 2, false)),
+                ChatPayloadKind::broadcastBatchApprovalV1, nullptr, std::make_shared<HitlCardState>()));
+    });
+    PayloadKindRegistry::instance().resetForTesting();
     shoot("strategy-v1", [](Page &page) {
         page.add("Ratification card", new StrategyDraftCardMessage(interrupt("strategy-draft-v1", v1()), nullptr));
         auto expanded = std::make_shared<QSet<int>>(QSet<int> { 0 });

@@ -1,7 +1,11 @@
 #include "services/external_url_opener.h"
 #include "widgets/chat/cards/card_text.h"
+#include "widgets/chat/cards/content_card_row.h"
 #include "widgets/chat/cards/content_extraction.h"
 #include "widgets/chat/cards/content_message_card.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/chat/message_row_state_store.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -173,4 +177,28 @@ TEST(ContentCard, FlagsSurviveARebuildAndLinksOpenOnlyOnTheWeb)
     EXPECT_EQ(opener.opened.first().host(), "ledger.example");
     // A news item: its headline, not the markdown of the text.
     EXPECT_TRUE(named<QWidget>(&linked, "contentHeadline"));
+}
+
+// The transcript draws a found item as the card, with the text's markers
+// laid under the metadata (the metadata wins) and the body as its content.
+TEST(ContentCard, TheTranscriptRowMergesTheMarkersUnderTheMetadata)
+{
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    Message m;
+    m.id = "m-1";
+    m.direction = MessageDirection::INBOUND;
+    m.content = "Rates held.\n**Source**: Wire\n**Why This Matters**: Your loan resets soon.\nhttps://wire.example/a";
+    m.metadata = QJsonObject { { "role", "assistant" }, { "relevanceScore", 7 }, { "sourceName", "The Wire" } };
+    EXPECT_EQ(ContentCardRow::cardContent(m), "Rates held.");
+    const QJsonObject merged = ContentCardRow::cardMetadata(m);
+    EXPECT_EQ(merged["sourceName"].toString(), "The Wire");
+    EXPECT_EQ(merged["sourceUrl"].toString(), "https://wire.example/a");
+    EXPECT_EQ(merged["relevanceReason"].toString(), "Your loan resets soon.");
+
+    MessageRowStateStore state;
+    ChatMessageBubbleBuilder builder(ChatBubbleHostConfig {}, MessageRowEnvironment { nullptr, &state });
+    const std::unique_ptr<MessageRow> row = builder.buildMessageBubble(m, 0, 1);
+    EXPECT_NE(dynamic_cast<ContentCardRow *>(row.get()), nullptr);
+    PayloadKindRegistry::instance().resetForTesting();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QHash>
 #include <QStringList>
 
 // A side panel that remembers what the cards asked of it.
-class RecordingPanel : public ChatArtifactPanel
+class RecordingPanel : public ChatDocumentPanel
 {
 public:
     RecordingPanel() { install(this); }

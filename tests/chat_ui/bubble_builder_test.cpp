@@ -211,3 +211,45 @@ TEST(BubbleBuilder, AnEmptyAssistantMessageDrawsNothing)
     EXPECT_EQ(row->kind(), MessageRowKind::Empty);
     EXPECT_EQ(row->layout(600), 0);
 }
+
+// Bad input in one message gets that row's fallback; the rows around it are
+// built exactly as without it.
+TEST(BubbleBuilder, BadInputStaysInItsRow)
+{
+    Message unknownKind = message("x1", MessageDirection::INBOUND, "Do it?", { { "payloadKind", "nope-v9" } });
+    unknownKind.messageType = "interrupt";
+    Message badQuestion
+        = message("x2", MessageDirection::INBOUND, "", { { "payloadKind", "question-card-v1" }, { "payload", "?" } });
+    badQuestion.messageType = "interrupt";
+    Message links
+        = message("x3", MessageDirection::INBOUND, "[run](javascript:alert(1)) and [file](file:///etc/passwd)");
+    Message many = user("x4", "lots");
+    QList<Attachment> files;
+    for (int i = 0; i < 500; ++i) {
+        Attachment a;
+        a.id = QString::number(i);
+        a.fileName = QStringLiteral("f%1.pdf").arg(i);
+        files.append(a);
+    }
+    many.attachments = files;
+    const Message before = user("g1", "Hello");
+    const Message after = message("g2", MessageDirection::INBOUND, "Fine");
+
+    MessageRowStateStore store;
+    const QList<Message> clean { before, after };
+    const QList<Message> dirty { before, unknownKind, badQuestion, links, many, after };
+    ChatMessageBubbleBuilder cleanBuilder({ clean, {}, {} }, { nullptr, &store });
+    ChatMessageBubbleBuilder dirtyBuilder({ dirty, {}, {} }, { nullptr, &store });
+    EXPECT_EQ(dirtyBuilder.buildRow(1)->kind(), MessageRowKind::GenericInterruptCard);
+    auto question = dirtyBuilder.buildRow(2);
+    ASSERT_NE(dynamic_cast<PlainLineRow *>(question.get()), nullptr);
+    EXPECT_EQ(
+        dynamic_cast<PlainLineRow *>(question.get())->text(), "(question card could not be rendered — no payload)");
+    auto linkRow = dirtyBuilder.buildRow(3);
+    EXPECT_EQ(linkRow->kind(), MessageRowKind::AssistantBubble);
+    EXPECT_GT(linkRow->layout(600), 0);
+    auto manyRow = dirtyBuilder.buildRow(4);
+    EXPECT_GT(manyRow->layout(600), 500 / 6 * 80); // every tile placed
+    EXPECT_EQ(dirtyBuilder.buildRow(0)->layout(600), cleanBuilder.buildRow(0)->layout(600));
+    EXPECT_EQ(dirtyBuilder.buildRow(5)->layout(600), cleanBuilder.buildRow(1)->layout(600));
+}

@@ -54,4 +54,13 @@ protected:
         serveTurn(
             fake::Response::sse({ { "data: {\"type\":\"x\",\"text\":\"ok\"}\n", delayMs }, { "data: [DONE]\n" } }));
     }
+    // A turn the service accepts only after a while: the answer stays in
+    // flight (sending) that long.
+    void serveSlowlyAcceptedTurn(int delayMs)
+    {
+        fake::Response response
+            = fake::Response::sse({ { "data: {\"type\":\"x\",\"text\":\"ok\"}\n" }, { "data: [DONE]\n" } });
+        response.delayMs = delayMs;
+        serveTurn(response);
+    }
 };

@@ -5,7 +5,9 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "recording_ui_seams.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "utils/detached_task.h"
 #include "utils/json_reader.h"
+#include "widgets/chat/bottom_notice_host.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/chat/hitl_pill_button.h"
@@ -147,10 +149,10 @@ TEST_F(HitlCardTest, FrameFollowsTheServiceFlagsInPlace)
     EXPECT_FALSE(dimmed(waiting.get()));
     EXPECT_TRUE(find<HitlPillButton>(waiting.get(), "hitlApprove")->isVisibleTo(waiting.get()));
 
-    serveResumeTurn(300);
+    serveSlowlyAcceptedTurn(1500);
     QTest::mouseClick(find<HitlPillButton>(answering.get(), "hitlApprove"), Qt::LeftButton);
     // The look follows the service's notices.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && header(waiting.get()) == "NEXT UP"; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isSending() && header(waiting.get()) == "NEXT UP"; }));
     EXPECT_EQ(header(answering.get()), "APPROVAL NEEDED");
     EXPECT_FALSE(dimmed(answering.get()));
     EXPECT_TRUE(find<HitlPillButton>(answering.get(), "hitlApprove")->isLoading());
@@ -276,6 +278,18 @@ TEST_F(HitlCardTest, RefusesAnswersThatWouldGoToTheWrongPlace)
                 testsupport::await(chat->loadMessages());
             },
             "[HITLInterruptCard] interrupt i-1 was already answered; nothing sent" },
+        { "a newer proposal not shown yet",
+            [this] {
+                openConversation({ goal("m1", "i-1") });
+                return QStringLiteral("m1");
+            },
+            [this] {
+                serveConversation(conversationJson("c-1",
+                    { pendingInterrupt(
+                        "m1", "i-1", "goal-proposal-v1", QJsonObject { { "title", "Shrink reach" } }) }));
+                testsupport::await(chat->loadMessages());
+            },
+            "[HITLInterruptCard] interrupt i-1 changed since it was shown; nothing sent" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,4 +332,93 @@ TEST_F(HitlCardTest, UnreadableBodiesAndUnknownKindsNeverCrash)
     EXPECT_FALSE(testsupport::await(unknown->handleApprove()));
     EXPECT_TRUE(capture.contains("[HITLInterruptCard] No registry entry for mandate-proposal-v1"));
     EXPECT_EQ(respondBodies().size(), 1);
+}
+
+namespace {
+
+QCoro::Task<InPlaceConnectResult> finishConnect(InPlaceConnectResult result)
+{
+    co_return result;
+}
+
+// A page with a bottom notice area that remembers what it showed.
+class NoticePage : public QWidget, public BottomNoticeHost
+{
+public:
+    void showBottomNotice(const QString &text, std::chrono::milliseconds) override { notices.append(text); }
+    QStringList notices;
+};
+
+} // namespace
+
+TEST_F(HitlCardTest, ConnectNowConnectsInPlaceOrSendsToTheAccountsPage)
+{
+    PayloadKindRegistry::instance().registerKind(
+        ChatPayloadKind::connectionPrerequisiteV1, renderTitleBody, composeTitle);
+    struct Case
+    {
+        const char *name;
+        const char *provider;
+        InPlaceConnectResult result;
+        bool busyElsewhere;
+        QStringList connected; // providers the flow was run for
+        int resumes;
+        QStringList pushed;
+        QStringList notices;
+        const char *note; // "" when none shows
+    };
+    const Case cases[] = {
+        { "X connects in place, then approves", "X", InPlaceConnectResult::success, false, { "twitter" }, 1, {}, {},
+            "" },
+        { "unknown provider", "Fax", InPlaceConnectResult::success, false, {}, 0, { "/settings/accounts" }, {},
+            "I'll save this plan once you're back." },
+        { "sign-in cancelled", "X", InPlaceConnectResult::cancelled, false, { "twitter" }, 0, {}, {}, "" },
+        { "connection failed", "X", InPlaceConnectResult::failed, false, { "twitter" }, 0, {},
+            { "Couldn't connect. Try again, or save this plan for later." }, "" },
+        { "connected while another answer streams", "X", InPlaceConnectResult::success, true, { "twitter" }, 1, {},
+            { "Connected. Tap 'Save for later' to lock this plan in." }, "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingNavigator navigator;
+        store.clear();
+        chat = std::make_unique<ChatService>();
+        openConversation(
+            { pendingInterrupt("m1", "i-1", "connection-prerequisite-v1", QJsonObject { { "provider", c.provider } }),
+                goal("m2", "i-2") });
+        service->clearRequests();
+        QStringList connected;
+        const InPlaceConnectResult result = c.result;
+        HITLInterruptCard::setConnectorForTesting([&connected, result](QWidget *, OAuthConnectTarget target) {
+            connected.append(target.provider);
+            return finishConnect(result);
+        });
+        NoticePage page;
+        const Message message = messageWithId("m1");
+        auto *card = new HITLInterruptCard(message, ChatPayloadKind::connectionPrerequisiteV1, chat.get(),
+            store.interruptCard(interruptStateKey(message)), &page);
+        page.show();
+        EXPECT_TRUE(find<HitlPillButton>(card, "hitlConnectNow")->isVisibleTo(card));
+        EXPECT_FALSE(find<HitlPillButton>(card, "hitlApprove")->isVisibleTo(card));
+        if (c.busyElsewhere) {
+            serveResumeTurn(300);
+            auto other = cardFor("m2", ChatPayloadKind::goalProposalV1);
+            detachTask(other->handleApprove(), other.get(), "other");
+            ASSERT_TRUE(testsupport::waitUntil([this] { return chat->isSending() || chat->isStreaming(); }));
+            testsupport::await(card->handleConnectNow());
+            ASSERT_TRUE(waitIdle());
+        } else {
+            serveResumeTurn();
+            testsupport::await(card->handleConnectNow());
+            ASSERT_TRUE(waitIdle());
+        }
+        EXPECT_EQ(connected, c.connected);
+        EXPECT_EQ(respondBodies().size(), c.resumes);
+        EXPECT_EQ(navigator.pushed, c.pushed);
+        EXPECT_EQ(page.notices, c.notices);
+        auto *note = find<QLabel>(card, "hitlConnectNote");
+        EXPECT_EQ(note->isVisibleTo(card) ? note->text() : QString(), c.note);
+        EXPECT_FALSE(find<HitlPillButton>(card, "hitlConnectNow")->isLoading());
+        HITLInterruptCard::setConnectorForTesting({});
+    }
 }

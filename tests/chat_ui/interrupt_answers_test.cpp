@@ -7,6 +7,7 @@
 #include "widgets/chat/interrupt_rows.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/question_card_message.h"
+#include "widgets/chat/resolved_interrupt_bar.h"
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
@@ -138,4 +139,28 @@ TEST_F(InterruptAnswers, QuestionCardIsLockedWhileAnotherTurnStreams)
     ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 2; }));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(lastResumeEvent()["response"].toObject(), (QJsonObject { { "confirmed", true } }));
+}
+
+// A multi-item approval answers with its decisions as the action: until the
+// server's record arrives its bar must say it was resolved, not declined.
+TEST_F(InterruptAnswers, AMultiItemAnswerIsNotShownAsDeclined)
+{
+    QJsonObject card = pendingInterrupt("m1", "i-1", "nope-v9", QJsonValue(QJsonValue::Undefined), "Review these");
+    QJsonObject meta = card["metadata"].toObject();
+    meta.remove("payloadKind");
+    meta["items"] = QJsonArray { QJsonObject { { "title", "A" } }, QJsonObject { { "title", "B" } } };
+    card["metadata"] = meta;
+    openConversation({ card });
+    ASSERT_EQ(bubble_rules::classify(messageWithId("m1")), MessageRowKind::MultiItemInterruptCard);
+    serveResumeTurn();
+    EXPECT_TRUE(
+        testsupport::await(chat->sendInterruptResponse("i-1", R"({"decisions":[{"index":0,"approve":true}]})")));
+    ASSERT_TRUE(waitIdle());
+    const Message answered = messageWithId("m1");
+    EXPECT_EQ(rowFor("m1")->kind(), MessageRowKind::ResolvedBar);
+    const QJsonValue kind = answered.metadata->value("resolutionKind");
+    EXPECT_EQ(resolutionWord(chatInterruptResolutionKindFromWire(
+                                 kind.isString() ? std::optional<QString>(kind.toString()) : std::nullopt))
+                  .title,
+        "Resolved");
 }

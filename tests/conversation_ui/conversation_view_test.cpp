@@ -1,5 +1,6 @@
 #include "chat/chat_fixture.h"
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_entries.h"

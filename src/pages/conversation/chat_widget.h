@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/attachment.h"
+#include "models/interaction_preset.h"
 #include "models/screen_snapshot.h"
 #include "state/floating_composer_session.h"
 
@@ -22,16 +23,6 @@ struct ArtifactPreOpenSignal;
 enum class AppLifecycleState;
 
 enum class ChatContext { general, conversation, speech };
-
-// A prompt the empty chat offers; choosing one puts it in the composer.
-struct InteractionPreset
-{
-    QString id;
-    QString label;
-    QString prompt;
-    QString glyph;
-    QString description;
-};
 
 // The chat screen: one conversation with the assistant, new or existing,
 // shown through a conversation view. The user types into the shell's

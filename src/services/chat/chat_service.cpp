@@ -1026,7 +1026,13 @@ void ChatService::recordLocalResolution(
             chatPayloadKindFromWire(metadata.value(QStringLiteral("payloadKind")).isString()
                     ? std::optional<QString>(metadata.value(QStringLiteral("payloadKind")).toString())
                     : std::nullopt));
-        resolution.insert(QStringLiteral("resolutionKind"), toWire(derived.kind));
+        // An answer that is neither an approval nor a rejection (a
+        // multi-item card sends its decisions as the action) records no
+        // kind: calling it declined would be wrong until the server's
+        // record arrives.
+        const bool plainAction = action == QStringLiteral("APPROVE") || action == QStringLiteral("REJECT");
+        if (resumeEvent || plainAction)
+            resolution.insert(QStringLiteral("resolutionKind"), toWire(derived.kind));
         if (derived.payload)
             resolution.insert(QStringLiteral("resolutionPayload"), *derived.payload);
         for (auto it = resolution.begin(); it != resolution.end(); ++it)

@@ -172,5 +172,5 @@ ElegantPopupHandle showElegantPopup(QWidget *anchor, const QList<ElegantPopupIte
             if (onSelected)
                 onSelected(values->at(index));
         },
-        std::move(options));
+        options);
 }

@@ -1,7 +1,12 @@
 #include "widgets/chat/attachments_block.h"
 
+#include "services/documents/document_link_opener.h"
 #include "services/external_url_opener.h"
+#include "services/notice_sink.h"
 #include "theme/app_theme.h"
+#include "theme/responsive_utils.h"
+#include "utils/detached_task.h"
+#include "widgets/chat/attachment_image_loader.h"
 #include "widgets/chat/chat_style.h"
 
 #include <QDebug>
@@ -9,6 +14,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -17,6 +23,24 @@ constexpr qreal kSingleImage = 200;
 constexpr qreal kTile = 80;
 constexpr qreal kGap = 8;
 constexpr int kDecodeLimitMb = 64;
+
+QCoro::Task<void> openInPanel(QUrl url, DocumentFormat format, QString fileName, QPointer<QWidget> view)
+{
+    try {
+        DocumentLinkOpener *panel = DocumentLinkOpener::current();
+        if (!panel)
+            co_return;
+        QCoro::Task<void> opening = panel->openFromUrl(url, format, fileName);
+        co_await std::move(opening);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[DocPanel] attachment openFromUrl failed for %1: %2")
+                                  .arg(url.toString(), QString::fromUtf8(error.what()));
+        if (view && view->isVisible())
+            if (NoticeSink *sink = NoticeSink::current())
+                sink->showToast(Toast { QStringLiteral("Could not open attachment"), QString::fromUtf8(error.what()),
+                    ToastVariant::Error });
+    }
+}
 
 QImage decodeThumbnail(const QString &path, int edge)
 {
@@ -98,6 +122,7 @@ QSizeF AttachmentsBlock::layout(qreal width)
         size.setWidth(qMin(size.width(), width));
         item.rect = QRectF(QPointF(width - size.width(), 0), size);
         m_size = QSizeF(width, size.height());
+        m_usedWidth = size.width();
         return m_size;
     }
     // Tiles fill rows from the right edge, like the bubble they sit in.
@@ -112,6 +137,8 @@ QSizeF AttachmentsBlock::layout(qreal width)
         m_items[i].rect = QRectF(x, row * (kTile + kGap), kTile, kTile);
     }
     m_size = QSizeF(width, rows * kTile + (rows - 1) * kGap);
+    const int widest = int(qMin<qsizetype>(perRow, m_items.size()));
+    m_usedWidth = widest * kTile + (widest - 1) * kGap;
     return m_size;
 }
 
@@ -171,7 +198,11 @@ void AttachmentsBlock::paint(QPainter &painter, const QPointF &origin) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::bgTertiary());
         painter.drawPath(clip);
-        if (!item.thumbnail.isNull()) {
+        QImage picture = item.thumbnail;
+        // A remote image loads when its row is first painted.
+        if (picture.isNull() && isImage(item.attachment) && !item.localFile && item.attachment.url)
+            picture = AttachmentImageLoader::instance().image(*item.attachment.url);
+        if (!picture.isNull()) {
             painter.save();
             painter.setClipPath(clip);
             const QSizeF scaled = QSizeF(item.thumbnail.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
@@ -205,4 +236,20 @@ bool AttachmentsBlock::open(const Attachment &attachment)
         return false;
     }
     return ExternalUrlOpener::open(url);
+}
+
+void AttachmentsBlock::openFrom(const Attachment &attachment, QWidget *view)
+{
+    if (!attachment.url || attachment.url->isEmpty())
+        return;
+    const std::optional<DocumentFormat> format = DocumentFormatDetector::fromName(attachment.extension());
+    const QUrl url(*attachment.url, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    if (view && ResponsiveUtils::isExpanded(view) && format && web && DocumentLinkOpener::current()) {
+        detachTask(openInPanel(url, *format, attachment.fileName, QPointer<QWidget>(view)), nullptr,
+            "open attachment in the side panel");
+        return;
+    }
+    open(attachment);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QPainter;
+class QWidget;
 
 // A message's attachments, painted: one image up to 200 × 200, one other
 // file as a document chip, two or more as 80 × 80 tiles that wrap. Local
@@ -25,6 +26,8 @@ public:
     // Lays out in the width, right-aligned; returns the size used.
     QSizeF layout(qreal width);
     QSizeF size() const { return m_size; }
+    // The width the attachments really use (the widest row of tiles).
+    qreal usedWidth() const { return m_usedWidth; }
     void paint(QPainter &painter, const QPointF &origin) const;
 
     // The attachment under a point (block coordinates), or -1.
@@ -34,6 +37,10 @@ public:
     // Opens an attachment outside the app: only its http(s) URL; anything
     // else is logged and nothing opens. False when nothing was opened.
     static bool open(const Attachment &attachment);
+    // In the wide layout a document the side panel reads opens there (not
+    // awaited; a failure is logged and told with a toast while the view is
+    // shown); anything else opens outside.
+    static void openFrom(const Attachment &attachment, QWidget *view);
 
     // The colour and label of a file's icon (by type, then extension).
     static QColor iconColor(const Attachment &attachment);
@@ -51,4 +58,5 @@ private:
 
     QList<Item> m_items;
     QSizeF m_size;
+    qreal m_usedWidth = 0;
 };

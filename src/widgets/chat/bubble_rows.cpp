@@ -109,11 +109,8 @@ qreal UserBubbleRow::doLayout(qreal width)
     QSizeF attachments;
     if (!m_attachments.isEmpty()) {
         attachments = m_attachments.layout(inner);
-        contentWidth = inner; // tiles and images sit at the bubble's right edge
-        if (m_attachments.count() == 1) {
-            // A single attachment sizes the bubble to itself.
-            contentWidth = qMax(m_text.naturalWidth(), qMin(inner, attachments.width()));
-        }
+        // The bubble fits the attachments (tiles sit at its right edge).
+        contentWidth = qMax(m_text.naturalWidth(), qMin(inner, m_attachments.usedWidth()));
         contentHeight += attachments.height() + 8;
     }
     const qreal bubbleWidth = qMin(avail, qMax<qreal>(contentWidth, 8) + 2 * kBubblePadX);
@@ -209,7 +206,7 @@ bool UserBubbleRow::click(const QPointF &pos)
     if (!m_attachments.isEmpty()) {
         const int index = m_attachments.attachmentAt(pos - m_attachmentsOrigin);
         if (index >= 0)
-            AttachmentsBlock::open(m_attachments.attachment(index));
+            AttachmentsBlock::openFrom(m_attachments.attachment(index), environment().view);
     }
     return false;
 }

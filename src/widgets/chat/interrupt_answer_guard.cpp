@@ -1,6 +1,7 @@
 #include "widgets/chat/interrupt_answer_guard.h"
 
 #include "services/chat/chat_service.h"
+#include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/payload_kind_registry.h"
 
 #include <QRegularExpression>
@@ -35,5 +36,9 @@ std::optional<QString> interruptAnswerRefusal(
         = held.metadata ? held.metadata->value(QStringLiteral("interruptStatus")) : QJsonValue(QJsonValue::Undefined);
     if (!status.isUndefined() && !status.isNull() && status.toString() != QStringLiteral("PENDING"))
         return QStringLiteral("was already answered");
+    // A newer proposal arrived that the card does not show yet: approving
+    // now would confirm something the user has not seen.
+    if (payloadRevision(held) != payloadRevision(message))
+        return QStringLiteral("changed since it was shown");
     return std::nullopt;
 }

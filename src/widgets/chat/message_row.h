@@ -26,11 +26,13 @@ enum class MessageRowKind {
 };
 
 // What rows read beyond their message: the conversation's service (answers,
-// busy flags) and the view's row-state store. Both outlive the rows.
+// busy flags), the view's row-state store, and the view itself (the layout
+// width class and the context of what a click opens). All outlive the rows.
 struct MessageRowEnvironment
 {
     ChatService *chat = nullptr;
     MessageRowStateStore *state = nullptr;
+    QWidget *view = nullptr;
 };
 
 // One transcript row, as the conversation view places it.
@@ -56,6 +58,13 @@ struct MessageRowEnvironment
 // a card is not built again on every engine notice. A widget the view lets
 // go is released with deleteLater(): a notice can arrive from inside that
 // widget's own click handler.
+//
+// The view also: opens what linkAt() returns through MarkdownLinkRouter;
+// lays a row out again when MessageRowStateStore::rowStateChanged names its
+// message (an editor opened or closed); repaints visible rows when
+// AttachmentImageLoader::imageReady says a picture arrived; and repaints visible
+// user rows when the service's busy flags change (their edit button follows
+// them at paint time).
 class MessageRow
 {
 public:

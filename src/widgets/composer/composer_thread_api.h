@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/pending_action_snapshot.h"
+#include "services/messaging/pending_action_errors.h"
 #include "state/floating_composer_session.h"
 
 #include <QCoroTask>
@@ -20,13 +21,6 @@ public:
         QString threadId, QString platform, std::optional<QString> platformAccountId, std::optional<QString> guidance)
         = 0;
     virtual QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) = 0;
-};
-
-// The thread gives the assistant nothing to draft from yet.
-class ColdStartNoSeedError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // The document open beside the conversation, as the composer sends it along.

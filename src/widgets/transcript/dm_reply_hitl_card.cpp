@@ -253,7 +253,7 @@ void DmReplyHitlCard::rebuild()
                 TextStyle { 16, 400, 0.2, 1.55, AppTheme::withOpacity(AppTheme::txtPrimary(), 0.88) }, 0, card));
             content->addSpacing(12);
         }
-        const bool busy = m_snapshot.optimistic;
+        const bool busy = m_snapshot.isOptimistic;
         auto *pills = new QHBoxLayout;
         pills->setSpacing(8);
         pills->addWidget(

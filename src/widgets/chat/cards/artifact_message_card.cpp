@@ -6,7 +6,7 @@
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -141,8 +141,8 @@ ArtifactMessageCard::ArtifactMessageCard(BoundArtifact artifact, QWidget *parent
     row->addLayout(column, 1);
     row->addWidget(new OpenGlyph(this));
 
-    if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
-        connect(panel, &ChatArtifactPanel::changed, this, &ArtifactMessageCard::refreshSelected);
+    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
+        connect(panel, &ChatDocumentPanel::changed, this, &ArtifactMessageCard::refreshSelected);
     refreshSelected();
 }
 
@@ -188,7 +188,7 @@ bool ArtifactMessageCard::showsTemporaryNote(const BoundArtifact &artifact)
 
 void ArtifactMessageCard::refreshSelected()
 {
-    const ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
     const bool selected = panel && panel->isShown() && !m_artifact.artifactId.isEmpty()
         && panel->openBackendArtifactId() == m_artifact.artifactId;
     if (selected != m_selected) {
@@ -200,7 +200,7 @@ void ArtifactMessageCard::refreshSelected()
 void ArtifactMessageCard::open()
 {
     if (m_artifact.downloadUrl && !m_artifact.downloadUrl->isEmpty()) {
-        if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
+        if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
             panel->openFromBoundArtifact(m_artifact, panel->activeConversationId());
         return;
     }

@@ -7,7 +7,7 @@
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -158,12 +158,12 @@ QWidget *closeIcon(const QString &tooltip, std::function<void()> onTap, QWidget 
     return close;
 }
 
-QCoro::Task<void> watchUrlOpen(ChatArtifactPanel::UrlOpen open, quint64 generation)
+QCoro::Task<void> watchUrlOpen(ChatDocumentPanel::UrlOpen open, quint64 generation)
 {
-    ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    ChatDocumentPanel *panel = ChatDocumentPanel::current();
     if (!panel)
         co_return;
-    QPointer<ChatArtifactPanel> guard(panel);
+    QPointer<ChatDocumentPanel> guard(panel);
     const std::optional<QString> failure = co_await panel->openFromUrl(std::move(open));
     if (failure && guard && guard->openGeneration() == generation)
         guard->cancelLoading(*failure);
@@ -180,7 +180,7 @@ void setDocumentLookup(DocumentLookup lookup)
 
 void open(const QString &conversationId, const BoundArtifact &artifact)
 {
-    ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    ChatDocumentPanel *panel = ChatDocumentPanel::current();
     if (!panel) {
         qDebug().noquote() << "[BoundArtifactChipStrip] no side panel to open" << artifact.fileName;
         return;
@@ -188,7 +188,7 @@ void open(const QString &conversationId, const BoundArtifact &artifact)
     if (artifact.downloadUrl && !artifact.downloadUrl->isEmpty()) {
         panel->beginLoading(artifact.fileName);
         const quint64 generation = panel->openGeneration();
-        ChatArtifactPanel::UrlOpen request;
+        ChatDocumentPanel::UrlOpen request;
         request.url = *artifact.downloadUrl;
         request.format = formatFromKind(artifact.kind);
         if (!request.format)
@@ -205,10 +205,10 @@ void open(const QString &conversationId, const BoundArtifact &artifact)
 
 QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
 {
-    ChatArtifactPanel *first = ChatArtifactPanel::current();
+    ChatDocumentPanel *first = ChatDocumentPanel::current();
     if (!first)
         co_return;
-    QPointer<ChatArtifactPanel> panel(first);
+    QPointer<ChatDocumentPanel> panel(first);
     panel->beginLoading(artifact.fileName);
     const quint64 generation = panel->openGeneration();
     std::optional<DocumentRecord> record;
@@ -232,7 +232,7 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
         panel->cancelLoading(QString::fromUtf8(kStillProcessing));
         co_return;
     }
-    ChatArtifactPanel::UrlOpen request;
+    ChatDocumentPanel::UrlOpen request;
     request.url = record->documentUrl;
     request.format = formatFromKind(artifact.kind);
     request.title = record->fileName.isEmpty() ? artifact.fileName : record->fileName;
@@ -245,7 +245,7 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
 
 void detach(const QString &conversationId, const BoundArtifact &artifact)
 {
-    if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
+    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
         panel->unbindFromConversation(conversationId, artifact.artifactId);
 }
 
@@ -274,8 +274,8 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
     content->setAutoFillBackground(false);
     m_scroll = scroll;
     outer->addWidget(scroll);
-    if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
-        connect(panel, &ChatArtifactPanel::changed, this, &BoundArtifactChipStrip::rebuild);
+    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
+        connect(panel, &ChatDocumentPanel::changed, this, &BoundArtifactChipStrip::rebuild);
     rebuild();
 }
 
@@ -286,7 +286,7 @@ void BoundArtifactChipStrip::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     setVisible(!bound.isEmpty());
     if (bound.isEmpty()) {
@@ -405,8 +405,8 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     // setWidget turns the background on again.
     listHost->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    if (ChatArtifactPanel *panel = ChatArtifactPanel::current())
-        connect(panel, &ChatArtifactPanel::changed, this, &BoundArtifactsSheet::rebuild);
+    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
+        connect(panel, &ChatDocumentPanel::changed, this, &BoundArtifactsSheet::rebuild);
     rebuild();
 }
 
@@ -441,7 +441,7 @@ void BoundArtifactsSheet::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     m_count->setFullText(QStringLiteral("%1 bound — the agent has these in scope when it responds.").arg(bound.size()));
     if (bound.isEmpty()) {
@@ -501,7 +501,7 @@ QStringList BoundArtifactsSheet::rowLines() const
 
 void BoundArtifactsSheet::openRow(int index)
 {
-    const ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index < 0 || index >= bound.size())
         return;
@@ -514,7 +514,7 @@ void BoundArtifactsSheet::openRow(int index)
 
 void BoundArtifactsSheet::detachRow(int index)
 {
-    const ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index >= 0 && index < bound.size())
         bound_artifacts::detach(m_conversationId, bound.at(index));

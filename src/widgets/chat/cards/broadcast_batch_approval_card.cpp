@@ -5,7 +5,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/cards/media_chip.h"
 #include "widgets/chat/payload_kind_registry.h"
 
@@ -296,7 +296,7 @@ QWidget *BroadcastBatchApprovalCardBody::buildPreview(const BroadcastSingleItemP
 
 void BroadcastBatchApprovalCardBody::openReview() const
 {
-    ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    ChatDocumentPanel *panel = ChatDocumentPanel::current();
     if (!panel) {
         qDebug().noquote() << "[BroadcastBatchApprovalCard] no side panel to open the review in";
         return;

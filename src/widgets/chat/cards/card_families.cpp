@@ -1,7 +1,9 @@
 #include "widgets/chat/cards/card_families.h"
 
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
+#include "widgets/chat/cards/content_card_row.h"
 #include "widgets/chat/cards/link_cards.h"
+#include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -31,12 +33,19 @@ std::unique_ptr<MessageRow> strategyDraftRow(const Message &message, const Messa
     return std::make_unique<StrategyDraftRow>(message, environment);
 }
 
+std::unique_ptr<MessageRow> contentCardRow(const Message &message, const MessageRowEnvironment &environment)
+{
+    return std::make_unique<ContentCardRow>(message, environment);
+}
+
 } // namespace
 
 void addChatCardFamilies(PayloadKindSet &set)
 {
     set.add(ChatPayloadKind::broadcastBatchApprovalV1, &renderBroadcastBody, &composeBroadcastConfirm,
         &composeBroadcastCancel);
+    prerequisite_kinds::addTo(set);
     ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
+    ChatRowFactories::instance().contentCard = &contentCardRow;
     LinkCardRouter::install();
 }

@@ -80,6 +80,13 @@ void CardLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     relayoutText();
+    // Layouts that do not ask for height-for-width (the card frames) would
+    // keep the height of a wider first layout and clip the wrapped lines.
+    if (wordWrap() && !m_elided) {
+        const int needed = heightForWidth(width());
+        if (needed > 0 && needed != minimumHeight())
+            setMinimumHeight(needed);
+    }
 }
 
 void CardLabel::applyStyle()

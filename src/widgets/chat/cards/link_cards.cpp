@@ -11,7 +11,7 @@
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_links.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_artifact_panel.h"
+#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/cards/entity_preview_source.h"
 #include "widgets/chat/cards/preview_image_loader.h"
 
@@ -231,7 +231,7 @@ QString lastSegment(const QString &href)
 void openInPanelThenOutside(
     QWidget *card, const QString &href, const QString &title, bool outsideOnFailure, const QString &logPrefix)
 {
-    ChatArtifactPanel *panel = ChatArtifactPanel::current();
+    ChatDocumentPanel *panel = ChatDocumentPanel::current();
     if (card_links::webUrl(href).isEmpty()) {
         qDebug().noquote() << logPrefix << "refused a non-web link" << href.left(200);
         return;
@@ -241,7 +241,7 @@ void openInPanelThenOutside(
             card_links::openWebLink(href, logPrefix);
         return;
     }
-    ChatArtifactPanel::UrlOpen open;
+    ChatDocumentPanel::UrlOpen open;
     open.url = href;
     open.format = DocumentFormatDetector::fromUrl(href);
     open.title = title;

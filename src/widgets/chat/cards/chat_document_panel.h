@@ -13,12 +13,12 @@
 // campaign's review grid, open a bound document, and tell which document is
 // open so a card can mark itself. The window installs the real panel; tests
 // install a recording one; with none installed the cards' taps do nothing.
-class ChatArtifactPanel : public QObject
+class ChatDocumentPanel : public QObject
 {
     Q_OBJECT
 public:
-    static ChatArtifactPanel *current();
-    static void install(ChatArtifactPanel *panel);
+    static ChatDocumentPanel *current();
+    static void install(ChatDocumentPanel *panel);
 
     virtual bool isShown() const = 0;
     // The backend id of the document open in the panel; empty when none.

@@ -1,0 +1,338 @@
+#include "widgets/chat/screen_snapshot_accordion.h"
+
+#include "models/dashboard/home_widget_preview_item.h"
+#include "theme/app_theme.h"
+#include "utils/iso8601.h"
+#include "widgets/chat/chat_style.h"
+#include "widgets/chat/message_row_state_store.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal kMargin = 12;
+constexpr qreal kHeaderHeight = 44;
+constexpr qreal kPad = 16;
+const char *const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+Message placeholderMessage()
+{
+    Message m;
+    m.id = QStringLiteral("screen-snapshot");
+    return m;
+}
+
+QString scalarText(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        // Whole numbers are written without a fraction ("12", not "12.0").
+        if (number == double(qint64(number)))
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', 15);
+    }
+    return value.toString();
+}
+
+} // namespace
+
+namespace snapshot_view {
+
+QString sourceLabel(const QString &source)
+{
+    static const QHash<QString, QString> table {
+        { "dashboard", "dashboard snapshot" },
+        { "tasks.list", "tasks snapshot" },
+        { "goals.list", "goals snapshot" },
+        { "decisions.list", "decisions snapshot" },
+        { "subjects.list", "subjects snapshot" },
+        { "input_streams.list", "sources snapshot" },
+        { "inputStreams.list", "sources snapshot" },
+        { "notes.list", "notes snapshot" },
+        { "messaging.list", "messaging snapshot" },
+        { "updates.list", "updates snapshot" },
+        { "reviews.list", "reviews snapshot" },
+        { "ads.list", "ads snapshot" },
+        { "mentions.list", "mentions snapshot" },
+        { "strategies.list", "strategies snapshot" },
+        { "reports.list", "reports snapshot" },
+        { "calendar.events", "calendar snapshot" },
+        { "analytics.dashboard", "analytics snapshot" },
+        { "audit.dashboard", "audit snapshot" },
+        { "tasks.detail", "this task" },
+        { "goals.detail", "this goal" },
+        { "subjects.detail", "this subject" },
+        { "decisions.detail", "this rule" },
+        { "notes.detail", "this note" },
+        { "strategies.detail", "this strategy" },
+        { "reports.detail", "this report" },
+        { "reviews.detail", "this review" },
+        { "updates.detail", "this update" },
+        { "digests.detail", "this digest" },
+        { "contacts.detail", "this contact" },
+        { "contact_lists.detail", "this contact list" },
+        { "audit.detail", "this audit" },
+        { "competitors.detail", "this competitor" },
+        { "tracked_pages.detail", "this tracked page" },
+        { "pending_actions.detail", "this approval" },
+        { "broadcasts.detail", "this broadcast" },
+        { "team.detail", "this team member" },
+        { "restaurant_floor.detail", "this floor zone" },
+        { "retail_floor.detail", "this floor zone" },
+    };
+    const auto it = table.constFind(source);
+    if (it != table.constEnd())
+        return *it;
+    const QLatin1String detail(".detail");
+    if (source.endsWith(detail)) {
+        QString stem = source.chopped(detail.size());
+        if (stem.endsWith(QLatin1Char('s')))
+            stem.chop(1);
+        return QStringLiteral("this ") + stem.replace(QLatin1Char('_'), QLatin1Char(' '));
+    }
+    QString stem = source;
+    for (const QLatin1String suffix : { QLatin1String(".list"), QLatin1String(".dashboard"), QLatin1String(".events") })
+        if (stem.endsWith(suffix)) {
+            stem.chop(suffix.size());
+            break;
+        }
+    return stem.replace(QLatin1Char('_'), QLatin1Char(' ')) + QStringLiteral(" snapshot");
+}
+
+QString formatTimestamp(const QString &capturedAt, const QDateTime &now)
+{
+    if (capturedAt.isEmpty())
+        return QStringLiteral("just now");
+    const std::optional<QDateTime> parsed = parseIso8601(capturedAt);
+    if (!parsed || !parsed->isValid())
+        return capturedAt;
+    const QDateTime local = parsed->toLocalTime();
+    const QDateTime localNow = now.toLocalTime();
+    const QString hhmm = local.time().toString(QStringLiteral("HH:mm"));
+    if (local.date() == localNow.date())
+        return QStringLiteral("today, ") + hhmm;
+    if (local.date() == localNow.addSecs(-24 * 3600).date())
+        return QStringLiteral("yesterday, ") + hhmm;
+    return QStringLiteral("%1 %2 %3")
+        .arg(local.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(kMonths[local.date().month() - 1]), hhmm);
+}
+
+QStringList previewItemTitles(const QJsonObject &envelope)
+{
+    QStringList lines;
+    const QJsonValue items = envelope.value(QStringLiteral("previewItems"));
+    if (items.isArray()) {
+        for (const QJsonValue &element : items.toArray()) {
+            if (!element.isObject())
+                continue;
+            try {
+                const HomeWidgetPreviewItem item = HomeWidgetPreviewItem::fromJson(element.toObject());
+                const QString title = item.title.trimmed();
+                if (title.isEmpty())
+                    continue;
+                const QString subtitle = item.subtitle.value_or(QString()).trimmed();
+                lines.append(subtitle.isEmpty() ? title : title + QStringLiteral(" — ") + subtitle);
+            } catch (const std::exception &) {
+                continue; // an item without a text id or title
+            }
+        }
+        if (!lines.isEmpty())
+            return lines;
+    }
+    for (auto it = envelope.begin(); it != envelope.end(); ++it) {
+        const QString key = it.key();
+        const QJsonValue value = it.value();
+        if (key == QLatin1String("id") || key == QLatin1String("previewItems"))
+            continue;
+        if (value.isNull() || value.isUndefined() || value.isArray() || value.isObject())
+            continue;
+        if (value.isString() && value.toString().trimmed().isEmpty())
+            continue;
+        lines.append(lines.isEmpty() ? scalarText(value) : key + QStringLiteral(": ") + scalarText(value));
+    }
+    return lines;
+}
+
+ModuleLines moduleLines(const ScreenSnapshotModule &module)
+{
+    ModuleLines result;
+    if (module.summary && !module.summary->trimmed().isEmpty())
+        result.shown.append(*module.summary);
+    const QStringList previews = previewItemTitles(module.envelope);
+    result.shown.append(previews.mid(0, 3));
+    if (previews.size() > 3)
+        result.more = previews.mid(3);
+    return result;
+}
+
+QString moduleCountText(qint64 itemCount)
+{
+    return QStringLiteral("  ·  %1 item%2").arg(itemCount).arg(itemCount == 1 ? QString() : QStringLiteral("s"));
+}
+
+} // namespace snapshot_view
+
+QString ScreenSnapshotRow::moduleKey(int index)
+{
+    return QStringLiteral("snapshot-module:") + QString::number(index);
+}
+
+ScreenSnapshotRow::ScreenSnapshotRow(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now)
+    : MessageRow(placeholderMessage(), environment)
+    , m_snapshot(std::move(snapshot))
+{
+    const QDateTime at = now.isValid() ? now : QDateTime::currentDateTime();
+    m_title = PaintedText(QStringLiteral("Started from %1 at %2")
+                              .arg(snapshot_view::sourceLabel(m_snapshot.source),
+                                  snapshot_view::formatTimestamp(m_snapshot.capturedAt, at)),
+        chat_style::font(13, 500), 1);
+}
+
+bool ScreenSnapshotRow::isExpanded() const
+{
+    return environment().state && environment().state->isExpanded(QLatin1String(kExpandedKey));
+}
+
+qreal ScreenSnapshotRow::estimatedHeight(qreal) const
+{
+    return kHeaderHeight + 2 * kMargin;
+}
+
+qreal ScreenSnapshotRow::doLayout(qreal width)
+{
+    const qreal cardWidth = qMax<qreal>(120, width - 2 * kMargin);
+    m_card = QRectF(kMargin, kMargin, cardWidth, kHeaderHeight);
+    m_header = m_card;
+    m_title.layout(cardWidth - 2 * kPad - 48);
+    m_lines.clear();
+    if (!isExpanded())
+        return m_card.bottom() + kMargin;
+    const qreal inner = cardWidth - 2 * kPad;
+    const qreal left = m_card.left() + kPad;
+    qreal y = m_card.top() + kHeaderHeight + 1 + 10;
+    auto add = [&](const QString &text, const QFont &font, Line::Kind kind, qreal x, qreal w, int module) -> Line & {
+        Line line { PaintedText(text, font), QPointF(x, y), kind, module };
+        line.text.layout(w);
+        m_lines.append(std::move(line));
+        return m_lines.last();
+    };
+    if (m_snapshot.modules.isEmpty()) {
+        y += add(QStringLiteral("No widgets were on screen when this conversation started."), chat_style::font(13),
+            Line::Kind::Empty, left, inner, -1)
+                 .text.height();
+    }
+    for (int i = 0; i < m_snapshot.modules.size(); ++i) {
+        const ScreenSnapshotModule &module = m_snapshot.modules[i];
+        if (i > 0)
+            y += 10;
+        Line &title = add(module.title, chat_style::font(13, 700), Line::Kind::Title, left, inner * 0.7, i);
+        const qreal titleWidth = title.text.naturalWidth();
+        const qreal titleHeight = title.text.height();
+        Line &count = add(snapshot_view::moduleCountText(module.itemCount), chat_style::font(11), Line::Kind::Count,
+            left + titleWidth, inner - titleWidth, i);
+        count.origin.ry() += 2;
+        y += titleHeight + 4;
+        const snapshot_view::ModuleLines lines = snapshot_view::moduleLines(module);
+        for (const QString &text : lines.shown)
+            y += add(text, chat_style::font(13), Line::Kind::Bullet, left + 14, inner - 14, i).text.height() + 2;
+        if (!lines.more.isEmpty()) {
+            const bool open = environment().state && environment().state->isExpanded(moduleKey(i));
+            Line &toggle = add(QStringLiteral("%1 %2 more").arg(open ? "Hide" : "Show").arg(lines.more.size()),
+                chat_style::font(12, 500), Line::Kind::Toggle, left + 14, inner - 14, i);
+            toggle.hit = QRectF(toggle.origin, QSizeF(toggle.text.naturalWidth() + 16, toggle.text.height()));
+            y += toggle.text.height() + 2;
+            if (open)
+                for (const QString &text : lines.more)
+                    y += add(text, chat_style::font(13), Line::Kind::Bullet, left + 14, inner - 14, i).text.height()
+                        + 2;
+        }
+    }
+    m_card.setBottom(y + 10);
+    return m_card.bottom() + kMargin;
+}
+
+void ScreenSnapshotRow::paint(QPainter &painter, const QRectF &) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::bdrLight(), 1));
+    painter.setBrush(AppTheme::bgCard());
+    painter.drawRoundedRect(m_card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    // The leading mark: a small screen.
+    const QRectF screen(m_card.left() + kPad, m_header.center().y() - 6, 16, 11);
+    painter.setPen(QPen(AppTheme::txtSecondary(), 1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(screen, 2, 2);
+    painter.drawLine(QPointF(screen.center().x() - 3, screen.bottom() + 2.5),
+        QPointF(screen.center().x() + 3, screen.bottom() + 2.5));
+    m_title.draw(painter, QPointF(m_card.left() + kPad + 26, m_header.center().y() - m_title.height() / 2),
+        AppTheme::txtPrimary());
+    const bool expanded = isExpanded();
+    const QPointF c(m_card.right() - kPad - 6, m_header.center().y());
+    QPainterPath chevron;
+    chevron.moveTo(c + QPointF(-4, expanded ? 2 : -2));
+    chevron.lineTo(c + QPointF(0, expanded ? -2 : 2));
+    chevron.lineTo(c + QPointF(4, expanded ? 2 : -2));
+    painter.setPen(QPen(AppTheme::txtTertiary(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
+    if (expanded) {
+        painter.setPen(QPen(AppTheme::dividerClr(), 1));
+        painter.drawLine(QPointF(m_card.left(), m_header.bottom()), QPointF(m_card.right(), m_header.bottom()));
+    }
+    const QColor body = AppTheme::withOpacity(AppTheme::txtPrimary(), AppTheme::txtPrimary().alphaF() * 0.85);
+    for (const Line &line : m_lines) {
+        switch (line.kind) {
+        case Line::Kind::Title:
+            line.text.draw(painter, line.origin, AppTheme::txtPrimary());
+            break;
+        case Line::Kind::Count:
+        case Line::Kind::Empty:
+            line.text.draw(painter, line.origin, AppTheme::txtSecondary());
+            break;
+        case Line::Kind::Bullet:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(AppTheme::txtSecondary());
+            painter.drawEllipse(QPointF(line.origin.x() - 8, line.origin.y() + 9), 2, 2);
+            line.text.draw(painter, line.origin, body);
+            break;
+        case Line::Kind::Toggle:
+            line.text.draw(painter, line.origin, AppTheme::txtSecondary());
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool ScreenSnapshotRow::isClickableAt(const QPointF &pos) const
+{
+    if (m_header.contains(pos))
+        return true;
+    for (const Line &line : m_lines)
+        if (line.kind == Line::Kind::Toggle && line.hit.contains(pos))
+            return true;
+    return false;
+}
+
+bool ScreenSnapshotRow::click(const QPointF &pos)
+{
+    if (!environment().state)
+        return false;
+    if (m_header.contains(pos)) {
+        environment().state->toggleExpanded(QLatin1String(kExpandedKey));
+        invalidateLayout();
+        return true;
+    }
+    for (const Line &line : m_lines)
+        if (line.kind == Line::Kind::Toggle && line.hit.contains(pos)) {
+            environment().state->toggleExpanded(moduleKey(line.module));
+            invalidateLayout();
+            return true;
+        }
+    return false;
+}

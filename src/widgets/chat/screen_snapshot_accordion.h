@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/screen_snapshot.h"
+#include "widgets/chat/message_row.h"
+#include "widgets/chat/painted_text.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+// What the screen showed when the conversation started, as a card at the
+// top of the transcript: "Started from … at …", opening onto a few preview
+// lines per module. Painted; the expanded flags live in the row-state store.
+namespace snapshot_view {
+QString sourceLabel(const QString &source);
+// "just now", "today, 14:05", "yesterday, 18:05", "03 Mar 09:30", or the
+// text unchanged when it is no date.
+QString formatTimestamp(const QString &capturedAt, const QDateTime &now);
+// The envelope's preview lines: its "previewItems" titles, else its scalar
+// entries (the first alone, the others as "key: value"). QJsonObject keeps
+// keys sorted, so the fallback walks them in alphabetical order.
+QStringList previewItemTitles(const QJsonObject &envelope);
+
+struct ModuleLines
+{
+    QStringList shown; // summary and the first three previews
+    QStringList more; // the previews from the fourth on
+};
+ModuleLines moduleLines(const ScreenSnapshotModule &module);
+QString moduleCountText(qint64 itemCount); // "  ·  1 item", "  ·  0 items"
+} // namespace snapshot_view
+
+class ScreenSnapshotRow : public MessageRow
+{
+public:
+    static constexpr char kExpandedKey[] = "screen-snapshot";
+    static QString moduleKey(int index);
+
+    ScreenSnapshotRow(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now = {});
+
+    MessageRowKind kind() const override { return MessageRowKind::Empty; }
+    qreal estimatedHeight(qreal width) const override;
+    void paint(QPainter &painter, const QRectF &exposed) const override;
+    bool click(const QPointF &pos) override;
+    bool isClickableAt(const QPointF &pos) const override;
+    QString headerText() const { return m_title.text(); }
+    bool isExpanded() const;
+
+protected:
+    qreal doLayout(qreal width) override;
+
+private:
+    struct Line
+    {
+        PaintedText text;
+        QPointF origin;
+        enum class Kind { Title, Count, Bullet, Toggle, Empty } kind = Kind::Bullet;
+        int module = -1;
+        QRectF hit;
+    };
+    ScreenSnapshot m_snapshot;
+    PaintedText m_title;
+    QList<Line> m_lines;
+    QRectF m_card;
+    QRectF m_header;
+};

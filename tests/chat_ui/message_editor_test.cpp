@@ -1,0 +1,121 @@
+// Copying and editing a message: the keys of the editor, what it sends and
+// how the copy mark times out.
+#include "chat_ui_fixture.h"
+#include "services/clipboard.h"
+#include "widgets/chat/bubble_rows.h"
+#include "widgets/chat/message_buttons.h"
+#include "widgets/chat/message_editor.h"
+#include "widgets/chat/message_row_state_store.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+class RecordingClipboard : public Clipboard
+{
+public:
+    RecordingClipboard() { Clipboard::install(this); }
+    ~RecordingClipboard() override { Clipboard::install(nullptr); }
+    void setText(const QString &text) override { texts.append(text); }
+    QStringList texts;
+};
+
+class EditorTest : public ChatUiTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatUiTest::SetUp();
+        QJsonObject mine = messageJson("u1", "OUTBOUND", "Plan my week", { { "role", "user" } });
+        openConversation({ mine, messageJson("a1", "INBOUND", "Sure") });
+        message = messageWithId("u1");
+        MessageEditor::startEdit(store, message);
+        editor = std::make_unique<MessageEditor>(message, chat.get(), &store);
+        editor->show();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        ChatUiTest::TearDown();
+    }
+    MessageRowStateStore store;
+    Message message;
+    std::unique_ptr<MessageEditor> editor;
+};
+
+} // namespace
+
+TEST_F(EditorTest, KeysOfTheEditor)
+{
+    QPlainTextEdit *field = editor->field();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(field, "and next");
+    EXPECT_EQ(field->toPlainText(), "Plan my week\nand next");
+    EXPECT_EQ(store.editor("u1").text, "Plan my week\nand next");
+
+    // Escape closes; the next edit starts again from the message's text.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(store.editor("u1").editing);
+    MessageEditor::startEdit(store, message);
+    EXPECT_EQ(store.editor("u1").text, "Plan my week");
+
+    // A blank text sends nothing and the editor stays open.
+    editor = std::make_unique<MessageEditor>(message, chat.get(), &store);
+    editor->field()->setPlainText("   ");
+    service->clearRequests();
+    EXPECT_FALSE(testsupport::await(editor->submit()));
+    EXPECT_TRUE(store.editor("u1").editing);
+    EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+}
+
+TEST_F(EditorTest, ReturnSendsTheTrimmedTextOnce)
+{
+    service->route(fake::Host::Api, "POST", "/conversations/:id/messages/:mid/truncate", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject {
+            { "data", QJsonObject { { "truncatedCount", 2 }, { "boundaryCreatedAt", "2026-01-01T00:00:00Z" } } } });
+    });
+    serveTurn(fake::Response::sse({ { "data: {\"type\":\"x\",\"text\":\"ok\"}\n", 100 }, { "data: [DONE]\n" } }));
+    editor->field()->setPlainText("  Plan my month  ");
+    QTest::keyClick(editor->field(), Qt::Key_Return);
+    QTest::keyClick(editor->field(), Qt::Key_Return); // while the first is on its way
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !store.editor("u1").submitting; }));
+    ASSERT_TRUE(waitIdle());
+    const QList<fake::Request> turns = service->requests(fake::Host::Ai, "/conversation/respond");
+    ASSERT_EQ(turns.size(), 1);
+    const QByteArray body = QJsonDocument(turns.first().json().toObject()).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(body.contains("\"Plan my month\"")) << body.toStdString();
+    EXPECT_EQ(service->requests(fake::Host::Api, "/conversations/c-1/messages/u1/truncate").size(), 1);
+    EXPECT_FALSE(store.editor("u1").editing);
+}
+
+TEST(CopyButton, TheMarkStaysUntilOneAndAHalfSecondsAfterTheLastCopy)
+{
+    RecordingClipboard clipboard;
+    qint64 now = 1'000'000;
+    message_buttons::setClockForTesting([&] { return now; });
+    MessageRowStateStore store;
+    Message m;
+    m.id = "a1";
+    m.content = "Answer";
+    m.direction = MessageDirection::INBOUND;
+    AssistantBubbleRow row(m, { nullptr, &store }, {}, std::nullopt);
+    row.layout(600);
+    QPointF copy;
+    for (int y = 0; y < int(row.height()) && copy.isNull(); ++y)
+        if (!row.toolTipAt(QPointF(10, y)).isEmpty())
+            copy = QPointF(10, y);
+    ASSERT_FALSE(copy.isNull());
+    EXPECT_EQ(row.toolTipAt(copy), "Copy message");
+    row.click(copy);
+    now += 1000;
+    row.click(copy);
+    now += 1400;
+    EXPECT_EQ(row.toolTipAt(copy), "Copied");
+    now += 200;
+    EXPECT_EQ(row.toolTipAt(copy), "Copy message");
+    EXPECT_EQ(clipboard.texts, (QStringList { "Answer", "Answer" }));
+    message_buttons::setClockForTesting({});
+}
