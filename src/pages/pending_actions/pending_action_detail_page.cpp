@@ -165,9 +165,8 @@ void PendingActionDetailPage::rebuild()
     }
 }
 
-QCoro::Task<void> PendingActionDetailPage::askDecline()
+QWidget *PendingActionDetailPage::declineBody()
 {
-    const QPointer<PendingActionDetailPage> self(this);
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +174,7 @@ QCoro::Task<void> PendingActionDetailPage::askDecline()
     ElegantTextFieldOptions fieldOptions;
     fieldOptions.hint = QStringLiteral("Reason (optional)");
     fieldOptions.maxLines = 3;
+    const QPointer<PendingActionDetailPage> self(this);
     fieldOptions.onChanged = [this, self](const QString &text) {
         if (self)
             m_reason = text;
@@ -182,7 +182,13 @@ QCoro::Task<void> PendingActionDetailPage::askDecline()
     auto *field = new ElegantTextField(fieldOptions);
     field->setText(m_reason);
     layout->addWidget(field);
+    return body;
+}
 
+QCoro::Task<void> PendingActionDetailPage::askDecline()
+{
+    const QPointer<PendingActionDetailPage> self(this);
+    QWidget *body = declineBody();
     ElegantConfirmOptions options;
     options.title = QStringLiteral("Decline this draft");
     options.confirmLabel = QStringLiteral("Decline");

@@ -27,6 +27,7 @@ public:
 
 private:
     void rebuild();
+    QWidget *declineBody();
     QCoro::Task<void> askDecline();
 
     PendingReviewController *m_review;

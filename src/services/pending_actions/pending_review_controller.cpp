@@ -81,7 +81,7 @@ QString PendingReviewController::bindingLabel() const
 {
     const QJsonObject payload = pendingaction::payload(m_record);
     if (pendingaction::actionTypeUpper(m_record, QString()) == QLatin1String("DM_REPLY")) {
-        const QString name = pendingaction::field(
+        QString name = pendingaction::field(
             m_record.value(QStringLiteral("platformConfig")).toObject(), QStringLiteral("platformName"));
         if (!name.isEmpty())
             return name;
