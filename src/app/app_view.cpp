@@ -164,14 +164,13 @@ AppView::AppView(MainWindow *window, QObject *parent)
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();
-        // With no chat open, a send opens a new conversation that starts with
-        // the text. Files cannot travel in a location: they stay staged.
-        composer.onSubmit = [](const QString &text, const std::optional<QList<Attachment>> &attachments) {
-            Navigator *navigator = Navigator::current();
-            if (!navigator || (attachments && !attachments->isEmpty()))
+        // With no chat open, a send opens a new conversation above the page
+        // that starts with the text; files and what the screen shows go with
+        // it as the route's hand-off.
+        composer.onSubmit = [this](const QString &text, const std::optional<QList<Attachment>> &attachments) {
+            if (!Navigator::current())
                 return false;
-            navigator->go(
-                QStringLiteral("/conversation/new?query=") + QString::fromUtf8(QUrl::toPercentEncoding(text)));
+            startNewConversation(text, attachments.value_or(QList<Attachment>()), &activeScreenContext());
             return true;
         };
         frame->installComposer(std::move(composer));

@@ -202,6 +202,7 @@ TEST(ConversationViewThread, APageOfOlderRowsOnTopLeavesTheRowsInViewStill)
     view.resize(600, 700);
     view.show();
     TranscriptListView *list = view.listView();
+    list->setBuildBudgetMs(10000); // every row in reach is built at once, however slow the build
     list->layoutNow();
     list->jumpTo(list->maxPosition() / 2);
     int row = 0;

@@ -130,6 +130,7 @@ protected:
     {
         model.appendRows(rows, height);
         view.resize(600, 800);
+        view.setBuildBudgetMs(10000);
         view.setModel(&model);
         view.show();
         view.layoutNow();

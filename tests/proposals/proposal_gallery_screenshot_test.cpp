@@ -8,13 +8,19 @@
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/manuscript_edit_proposal_card.h"
 #include "widgets/proposals/multi_item_hitl_card.h"
+#include "widgets/proposals/presentation_edit_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/proposal_approval_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 #include "widgets/proposals/routine_proposal_card.h"
+#include "widgets/proposals/sequence_proposal_card.h"
+#include "widgets/proposals/source_adapter_prerequisite_card.h"
+#include "widgets/proposals/story_project_proposal_card.h"
 #include "widgets/proposals/strategy_proposal_card.h"
+#include "widgets/proposals/subject_create_prerequisite_card.h"
 #include "widgets/strategist_substrate/question_card_primitive.h"
 #include "widgets/strategist_substrate/strategy_ratification_primitive.h"
 
@@ -127,6 +133,52 @@ QList<QWidget *> otherCards()
     return cards;
 }
 
+QList<QWidget *> moreCards()
+{
+    QList<QWidget *> cards;
+    const QJsonObject story { { "proposalId", "p" }, { "workKind", "comic" }, { "title", "The Hen Who Flew" },
+        { "premise", "A hen learns to fly to find her lost chicks." }, { "characters", "" },
+        { "chapterPlan", QJsonArray { "The coop", "First flight", "Home" } }, { "targetDate", "2026-09-01" } };
+    auto *storyCard = new StoryProjectProposalCard(*StoryProjectProposalPayloadV1::fromJson(story));
+    storyCard->setEditing(true);
+    cards << new ProposalApprovalCard(storyCard, storyCard, nullptr, "s-1");
+    const QJsonObject sequence { { "proposalIndexId", "p" }, { "reasoning", "You meet leads on Tuesdays." },
+        { "spec",
+            QJsonObject { { "name", "Post-meeting follow-up" }, { "description", "Three nudges after a demo." },
+                { "stopOnReply", true },
+                { "steps",
+                    QJsonArray { QJsonObject { { "offsetDays", 0 }, { "brief", "Thank them and share the deck" } },
+                        QJsonObject { { "offsetDays", 3 }, { "brief", "Ask if they have questions" } },
+                        QJsonObject { { "cadenceLabel", "Next week" }, { "brief", "Offer a second call" } } } } } } };
+    auto *sequenceCard = new SequenceProposalCard(*SequenceProposalPayloadV1::fromJson(sequence));
+    cards << new ProposalApprovalCard(sequenceCard, sequenceCard, nullptr, "s-2");
+    const QJsonObject manuscript { { "proposalId", "p" }, { "artifactId", "a" },
+        { "documentTitle", "The Hen Who Flew" }, { "summary", "Tightening the opening." },
+        { "changes",
+            QJsonArray { QJsonObject { { "operation", "add" }, { "summary", "Add a prologue" },
+                             { "body", "## Prologue\nThe wind was **loud** that night." } },
+                QJsonObject { { "operation", "retitle" }, { "summary", "Rename chapter 2 to \"Lift\"" } } } } };
+    auto *manuscriptCard = new ManuscriptEditProposalCard(*ManuscriptEditProposalPayloadV1::fromJson(manuscript));
+    manuscriptCard->toggleChange(0);
+    cards << new ProposalApprovalCard(manuscriptCard, manuscriptCard, nullptr, "s-3");
+    const QJsonObject slideEdit { { "artifactId", "deck" }, { "proposalIndexId", "p" }, { "operation", "reorder" },
+        { "slideIndex", 1 }, { "toIndex", 4 }, { "before", QJsonObject { { "heading", "Pricing" } } } };
+    auto *slideCard = new PresentationEditProposalCard(*PresentationEditProposalPayloadV1::fromJson(slideEdit));
+    cards << new ProposalApprovalCard(slideCard, slideCard, nullptr, "s-4");
+    auto *subject = new SubjectCreatePrerequisiteCard(QJsonObject { { "proposedName", "Acme Café" },
+        { "category", "organization" }, { "reason", "You mentioned them as your main rival." },
+        { "hintFields", QJsonObject { { "city", "Lyon" }, { "founded", 2019 }, { "site", QJsonValue() } } } });
+    cards << new ProposalApprovalCard(subject, subject, nullptr, "s-5");
+    auto *source = new SourceAdapterPrerequisiteCard(
+        QJsonObject { { "adapterKind", "erp_query" }, { "sourceIntent", "Read weekly sales" },
+            { "candidates",
+                QJsonArray { QJsonObject { { "id", "a" }, { "label", "Sales DB (prod)" }, { "confidence", 0.9 } },
+                    QJsonObject { { "id", "b" }, { "label", "Sales DB (staging)" }, { "confidence", 0.4 } },
+                    QJsonObject { { "id", "c" }, { "label", "Old CSV export" } } } } });
+    cards << new ProposalApprovalCard(source, source, nullptr, "s-6");
+    return cards;
+}
+
 QList<QWidget *> strategistCards()
 {
     QList<QWidget *> cards;
@@ -221,6 +273,8 @@ TEST(ProposalGallery, WritesEveryCardInItsStates)
         shoot(controller, dark, 1000, 2, "cards_compact_" + theme, otherCards);
         shoot(controller, dark, 1520, 2, "cards_wide_" + theme, otherCards);
         shoot(controller, dark, 1000, 2, "strategist_compact_" + theme, strategistCards);
+        shoot(controller, dark, 1000, 2, "more_cards_compact_" + theme, moreCards);
+        shoot(controller, dark, 1520, 2, "more_cards_wide_" + theme, moreCards);
         shoot(controller, dark, 1520, 2, "strategist_wide_" + theme, strategistCards);
     }
     controller.apply(false);

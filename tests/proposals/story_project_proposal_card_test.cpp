@@ -3,6 +3,7 @@
 // card sends.
 #include "async_wait.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/proposals/interactive_proposal_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 #include "widgets/proposals/story_project_proposal_card.h"
@@ -90,6 +91,8 @@ TEST(StoryProjectProposalCard, ComposeAndFallbacks)
     EXPECT_FALSE(card.shell()->fieldKeys().contains("targetDate"));
     card.setEditing(true);
     EXPECT_TRUE(card.shell()->fieldKeys().contains("targetDate"));
+    EXPECT_EQ(card.findChild<QWidget *>("field_cadence")->findChild<ElegantLabel *>("fieldHelp")->text(),
+        "Optional — how often you'll add to it.");
     card.addChapter(); // left empty: not sent
     card.titleField()->setText(" The course ");
     card.chapterField(0)->setText("  ");

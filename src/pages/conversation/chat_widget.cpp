@@ -1,8 +1,9 @@
 #include "pages/conversation/chat_widget.h"
 
 #include "config/brand_config.h"
-#include "pages/conversation/chat_artifact_panel.h"
+#include "pages/conversation/chat_screen_panel.h"
 #include "platform/ui/app_lifecycle.h"
+#include "services/auth/auth_session.h"
 #include "services/chat/artifact_tracker.h"
 #include "services/chat/chat_service.h"
 #include "services/chat/conversation_data_source.h"
@@ -17,7 +18,11 @@
 #include "theme/ui/tinted_svg.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/default_payload_kinds.h"
+#include "widgets/chat/message_row_state_store.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
@@ -168,11 +173,13 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
     , m_deps(std::move(deps))
 {
     setObjectName(QStringLiteral("chatWidget"));
+    registerDefaultPayloadKinds(); // once per application
     m_lastRefreshAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
     m_lastBackgroundAt = now();
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
     m_chat = m_deps.makeChatService ? m_deps.makeChatService(this) : new ChatService(this);
+    m_rowState = new MessageRowStateStore(this);
     m_source = new ChatServiceConversationDataSource(m_chat, this);
     m_scroll = new TranscriptScrollController(this);
     buildLayout();
@@ -263,7 +270,7 @@ void ChatWidget::buildLayout()
     setAutoFillBackground(true);
 
     ConversationView::Options options;
-    options.messageBuilder = PlainMessageRow::builder();
+    options.messageBuilder = bubbleBuilder();
     options.maxContentWidth = m_params.maxContentWidth;
     auto *empty = new MonogramState;
     empty->setObjectName(QStringLiteral("chatEmptyState"));
@@ -323,6 +330,42 @@ void ChatWidget::buildLayout()
     };
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this, followComposer);
     followComposer();
+}
+
+MessageRowBuilder ChatWidget::bubbleBuilder()
+{
+    // The chat's bubbles: each row made by the bubble builder from the whole
+    // conversation (a row's header reads its neighbours); a row without a
+    // chat message is plain text.
+    MessageRowBuilder builder;
+    const auto make
+        = [this](const ConversationMessage &message, const MessageRowContext &context) -> std::unique_ptr<MessageRow> {
+        if (!message.message)
+            return nullptr;
+        ChatBubbleHostConfig config { m_chat->messages(),
+            m_chat->conversationId() ? m_chat->conversationId() : m_params.conversationId,
+            AuthSession::current() ? AuthSession::current()->sessionUserId() : std::nullopt };
+        const ChatMessageBubbleBuilder bubbles(std::move(config), MessageRowEnvironment { m_chat, m_rowState });
+        return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
+    };
+    const MessageRowBuilder plain = PlainMessageRow::builder();
+    builder.build = [make, plain](QWidget *parent, const ConversationMessage &message,
+                        const MessageRowContext &context) -> QWidget * {
+        if (std::unique_ptr<MessageRow> row = make(message, context))
+            return new MessageRowWidget(std::move(row), parent);
+        return plain.build(parent, message, context);
+    };
+    builder.refresh = [make](QWidget *widget, const ConversationMessage &message, const MessageRowContext &context) {
+        auto *host = qobject_cast<MessageRowWidget *>(widget);
+        if (!host)
+            return false;
+        std::unique_ptr<MessageRow> row = make(message, context);
+        if (!row)
+            return false;
+        host->setRow(std::move(row));
+        return true;
+    };
+    return builder;
 }
 
 bool ChatWidget::showsPresets() const
@@ -533,14 +576,14 @@ void ChatWidget::onLifecycle(AppLifecycleState state)
 
 void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
 {
-    ChatArtifactPanel *panel = m_deps.artifactPanel;
+    ChatScreenPanel *panel = m_deps.artifactPanel;
     if (artifacts.isEmpty() || !panel)
         return;
     const QString conversationId = m_chat->conversationId().value_or(m_params.conversationId.value_or(QString()));
     if (!conversationId.isEmpty() && !panel->activeConversationId())
         panel->setActiveConversation(conversationId);
     const BoundArtifact &artifact = artifacts.first();
-    const std::optional<ChatArtifactPanel::OpenDocument> open = panel->openDocument();
+    const std::optional<ChatScreenPanel::OpenDocument> open = panel->openDocument();
     const bool concernsOpen = open && open->backendArtifactId
         && (*open->backendArtifactId == artifact.artifactId || artifact.parentArtifactId == open->backendArtifactId);
     if (concernsOpen && open->isDirty) {

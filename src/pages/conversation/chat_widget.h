@@ -11,10 +11,12 @@
 #include <functional>
 #include <optional>
 
-class ChatArtifactPanel;
+class ChatScreenPanel;
 class ChatService;
 class ChatServiceConversationDataSource;
 class ConversationView;
+class MessageRowStateStore;
+struct MessageRowBuilder;
 class QBoxLayout;
 class ScrollToBottomButton;
 class TranscriptScrollController;
@@ -57,7 +59,7 @@ public:
     struct Deps
     {
         QPointer<FloatingComposerSession> composer;
-        ChatArtifactPanel *artifactPanel = nullptr;
+        ChatScreenPanel *artifactPanel = nullptr;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;
         int firstMessageDelayMs = 100;
@@ -109,11 +111,13 @@ private:
     void loadOlder();
     void updatePresets();
     void choosePreset(const QString &prompt);
+    MessageRowBuilder bubbleBuilder();
 
     Params m_params;
     Deps m_deps;
     ChatService *m_chat = nullptr;
     ChatServiceConversationDataSource *m_source = nullptr;
+    MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
     ScrollToBottomButton *m_scrollButton = nullptr;

@@ -21,8 +21,8 @@ namespace {
 constexpr int kPageSize = 20;
 constexpr char16_t kEmptyGlyph = 0xE116;
 
-QCoro::Task<void> fetchPage(QPointer<ContentPage> page, int number,
-    std::function<void(const QList<Conversation> &, bool, const QString &)> done)
+QCoro::Task<void> fetchPage(
+    QPointer<ContentPage> page, int number, std::function<void(QList<Conversation>, bool, QString)> done)
 {
     QList<Conversation> items;
     bool hasNext = false;
@@ -113,9 +113,7 @@ void ContentPage::loadNextPage()
         return;
     m_loading = true;
     detachTask(fetchPage(this, m_nextPage,
-                   [this](const QList<Conversation> &items, bool hasNext, const QString &error) {
-                       showPage(items, hasNext, error);
-                   }),
+                   [this](QList<Conversation> items, bool hasNext, QString error) { showPage(items, hasNext, error); }),
         this, "conversation list page");
 }
 

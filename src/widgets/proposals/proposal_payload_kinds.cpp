@@ -8,11 +8,16 @@
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/manuscript_edit_proposal_card.h"
+#include "widgets/proposals/presentation_edit_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/routine_proposal_card.h"
 #include "widgets/proposals/sequence_proposal_card.h"
+#include "widgets/proposals/source_adapter_prerequisite_card.h"
 #include "widgets/proposals/story_project_proposal_card.h"
+#include "widgets/proposals/subject_create_prerequisite_card.h"
+#include "widgets/proposals/widget_proposal_card.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -47,6 +52,9 @@ public:
     bool canApprove() const override { return !m_cards.isEmpty(); }
     std::shared_ptr<const ChatResumeEvent> approveEvent(const QString &proposalId) const override
     {
+        // A card that sends no edits (a read-only card) confirms as proposed.
+        if (m_cards.size() == 1)
+            return m_cards.first()->approveEvent(proposalId);
         std::vector<OrderedJson> entries;
         for (const ProposalCardBody *card : m_cards)
             for (OrderedJson &entry : card->editedEntries())
@@ -185,6 +193,11 @@ void addProposalPayloadKinds(PayloadKindSet &set)
             QStringLiteral("I drafted a stream but the payload looks empty — sorry, please try again."),
             [](const QJsonObject &entry) { return InputStreamProposal::fromJson(entry); });
     });
+    add(ChatPayloadKind::widgetProposalV1, [](const QJsonValue &payload) {
+        return stackOf<WidgetProposalCard>(payload,
+            QStringLiteral("I drafted a widget but the payload looks empty — sorry, please try again."),
+            [](const QJsonObject &entry) { return WidgetProposal::fromJson(entry); });
+    });
     add(ChatPayloadKind::projectProposalV1, [](const QJsonValue &payload) {
         return stackOf<ProjectProposalCard>(payload,
             QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
@@ -219,6 +232,30 @@ void addProposalPayloadKinds(PayloadKindSet &set)
             QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
             [](const QJsonObject &entry) { return StoryProjectProposalPayloadV1::fromJson(entry); });
     });
+    add(ChatPayloadKind::manuscriptEditProposalV1, [](const QJsonValue &payload) {
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<ManuscriptEditProposalCard>(first,
+            QStringLiteral("I drafted chapter changes but couldn't load them here. Please try again."),
+            [](const QJsonObject &entry) { return ManuscriptEditProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::presentationEditProposalV1, [](const QJsonValue &payload) {
+        const QJsonArray list = payload.toArray();
+        const QJsonValue first = !payload.isArray() ? payload : list.isEmpty() ? QJsonValue() : list.first();
+        return stackOf<PresentationEditProposalCard>(first,
+            QStringLiteral("I drafted a slide change but couldn't load it here. Please try again."),
+            [](const QJsonObject &entry) { return PresentationEditProposalPayloadV1::fromJson(entry); });
+    });
+    add(ChatPayloadKind::subjectCreatePrerequisiteV1,
+        [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
+            auto *card = new SubjectCreatePrerequisiteCard(payload);
+            return { card, card };
+        });
+    add(ChatPayloadKind::sourceAdapterPrerequisiteV1,
+        [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
+            auto *card = new SourceAdapterPrerequisiteCard(payload);
+            return { card, card };
+        });
     add(ChatPayloadKind::connectionPrerequisiteV1,
         [](const QJsonValue &payload) -> std::pair<QWidget *, ApprovableProposal *> {
             auto *card = new ConnectionPrerequisiteCard(payload);

@@ -1,10 +1,10 @@
 #include "widgets/proposals/restrategize.h"
 
 #include "config/routing/location.h"
+#include "services/conversation/authoring_service.h"
+#include "services/conversation/setup_session_service.h"
 #include "services/navigator.h"
-#include "services/setup_session_service.h"
 #include "utils/context_utils.h"
-#include "utils/scope_exit.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -19,6 +19,20 @@ QSet<QString> &opening()
     static QSet<QString> goals;
     return goals;
 }
+// Marks a goal's session as opening until the task ends, however it ends.
+class OpeningGoal
+{
+public:
+    explicit OpeningGoal(QString goal)
+        : m_goal(std::move(goal))
+    { }
+    ~OpeningGoal() { opening().remove(m_goal); }
+    OpeningGoal(const OpeningGoal &) = delete;
+    OpeningGoal &operator=(const OpeningGoal &) = delete;
+
+private:
+    QString m_goal;
+};
 } // namespace
 
 QString buildRestrategizeInitialPrompt(const std::optional<QString> &goalLabel)
@@ -34,7 +48,7 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
     if (opening().contains(goalId))
         co_return std::nullopt;
     opening().insert(goalId);
-    const ScopeExit done([goalId] { opening().remove(goalId); });
+    const OpeningGoal guard(goalId);
 
     const QPointer<QWidget> screen(context);
     QJsonObject sessionContext { { "goalId", goalId } };
@@ -42,9 +56,12 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(
         sessionContext.insert(QStringLiteral("existingStrategyId"), *existingStrategyId);
     QString conversationId;
     try {
-        SetupSessionService sessions;
-        conversationId
-            = co_await sessions.openSession(QStringLiteral("strategy"), QStringLiteral("restrategize"), sessionContext);
+        const SetupSessionService sessions;
+        const AuthoringService authoring(sessions);
+        conversationId = co_await authoring.openSession(sessionContext, QStringLiteral("restrategize"));
+        // A reply that names no conversation has nothing to open.
+        if (conversationId.isEmpty())
+            throw SetupSessionException(QStringLiteral("the setup session reply named no conversation"));
     } catch (const std::exception &error) {
         qWarning().noquote() << "[Restrategize] opening the session failed:" << error.what();
         ContextUtils::safeShowSnackBar(

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<QDate>> calendarSheet(QWidget *context, QDate first, Q
     calendar->setMaximumDate(last);
     calendar->setSelectedDate(initial);
     QObject::connect(calendar, &QCalendarWidget::clicked, calendar,
-        [calendar](const QDate &date) { closeModal(calendar, QVariant(date)); });
+        [calendar](QDate date) { closeModal(calendar, QVariant(date)); });
     const std::optional<QVariant> picked
         = co_await showElegantSheet(context, calendar, { .title = QStringLiteral("Target date") });
     if (!picked || !picked->canConvert<QDate>())
@@ -299,8 +299,9 @@ ProposalCardContent StoryProjectProposalCard::content()
     for (const QString &chapter : shown.chapterPlan)
         m_chapterReadRows->addWidget(new ElegantBulletRow(chapter, m_chapterRead));
 
-    const auto help
-        = [editing](const char *text) { return editing ? std::optional<QString>(QLatin1String(text)) : std::nullopt; };
+    const auto help = [editing](const char *text) {
+        return editing ? std::optional<QString>(QString::fromUtf8(text)) : std::nullopt;
+    };
     const auto pick = [editing](QWidget *edit, QWidget *read) { return editing ? edit : read; };
     if (editing)
         c.fields << ProposalFieldSchema { QStringLiteral("title"), QStringLiteral("Title"), std::nullopt, m_title };

@@ -8,6 +8,7 @@ template<class... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+template<class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 QWidget *renderStrategistDisplay(const StrategistDisplay &display, QWidget *parent)

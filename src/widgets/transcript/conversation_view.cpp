@@ -4,6 +4,7 @@
 #include "platform/ui/app_lifecycle.h"
 #include "services/chat/chat_service.h"
 #include "services/chat/transcript.h"
+#include "services/messaging/pending_action_errors.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"

@@ -16,34 +16,6 @@ namespace {
 
 const QColor kAccent = QColor::fromRgba(0xFFD97548);
 
-// What the card shows of the payload; a key of another type reads as absent.
-QString recipientOf(const PendingActionSnapshot &snapshot)
-{
-    for (const char *key : { "contactDisplay", "contactPhone" }) {
-        const QJsonValue value = snapshot.payload.value(QLatin1String(key));
-        if (value.isString() && !value.toString().trimmed().isEmpty())
-            return value.toString();
-    }
-    return QStringLiteral("this contact");
-}
-
-QString channelOf(const PendingActionSnapshot &snapshot)
-{
-    const QString channel = snapshot.payload.value(QLatin1String("channel")).toString();
-    if (channel == QLatin1String("whatsapp"))
-        return QStringLiteral("WhatsApp");
-    if (channel == QLatin1String("instagram"))
-        return QStringLiteral("Instagram DM");
-    if (channel == QLatin1String("facebook") || channel == QLatin1String("messenger"))
-        return QStringLiteral("Messenger");
-    return QStringLiteral("this channel");
-}
-
-QString draftOf(const PendingActionSnapshot &snapshot)
-{
-    const QJsonValue value = snapshot.payload.value(QLatin1String("draftText"));
-    return value.isString() ? value.toString() : QString();
-}
 constexpr qreal kDimmed = 0.55;
 
 // A text with a thin coloured bar on its left.
@@ -52,7 +24,7 @@ class QuoteBlock : public QWidget
 public:
     QuoteBlock(const QString &text, QColor bar, const TextStyle &style, int maxLines, QWidget *parent)
         : QWidget(parent)
-        , m_bar(std::move(bar))
+        , m_bar(bar)
     {
         setObjectName(QStringLiteral("dmReplyQuote"));
         auto *layout = new QVBoxLayout(this);
@@ -190,8 +162,8 @@ DmReplyHitlCard::StatusVisual DmReplyHitlCard::statusVisual(const PendingActionS
     const QString &status = snapshot.status;
     if (status == QLatin1String("APPROVED"))
         return { QStringLiteral("✅"),
-            QStringLiteral("Approved — sent to ") + recipientOf(snapshot) + QStringLiteral(" on ")
-                + channelOf(snapshot) };
+            QStringLiteral("Approved — sent to ") + snapshot.recipientDisplay() + QStringLiteral(" on ")
+                + snapshot.channelDisplay() };
     if (status == QLatin1String("REJECTED"))
         return { QStringLiteral("—"), QStringLiteral("Declined") };
     if (status == QLatin1String("EXPIRED"))
@@ -229,7 +201,7 @@ void DmReplyHitlCard::rebuild()
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
     auto *column = new QVBoxLayout(m_body);
-    const QString draft = draftOf(m_snapshot).trimmed();
+    const QString draft = m_snapshot.draftText().value_or(QString()).trimmed();
 
     if (isPending()) {
         column->setContentsMargins(0, 8, 0, 8);
@@ -242,8 +214,9 @@ void DmReplyHitlCard::rebuild()
         auto *header = new QHBoxLayout;
         header->setSpacing(8);
         header->addWidget(makeElegantSectionLabel(QStringLiteral("Proposed reply"), card), 1);
-        auto *chip = new ElegantToneChip(
-            recipientOf(m_snapshot) + QStringLiteral(" · ") + channelOf(m_snapshot), ElegantTone::Neutral, false, card);
+        auto *chip
+            = new ElegantToneChip(m_snapshot.recipientDisplay() + QStringLiteral(" · ") + m_snapshot.channelDisplay(),
+                ElegantTone::Neutral, false, card);
         chip->setObjectName(QStringLiteral("dmReplyRecipient"));
         header->addWidget(chip, 0);
         content->addLayout(header);

@@ -20,6 +20,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 constexpr qreal kLineHeight = 1.55;
@@ -43,27 +44,33 @@ QString cssColor(const QColor &c)
 class GraphemeLimitValidator : public QValidator
 {
 public:
-    GraphemeLimitValidator(int max, std::function<QString()> before, QObject *parent)
+    GraphemeLimitValidator(std::optional<int> max, std::function<bool(const QString &)> filter,
+        std::function<QString()> before, QObject *parent)
         : QValidator(parent)
         , m_max(max)
+        , m_filter(std::move(filter))
         , m_before(std::move(before))
     { }
 
     State validate(QString &input, int &pos) const override
     {
-        const QString before = m_before();
-        const auto edit = limitEdit(before, input, m_max);
-        if (!edit)
-            return Acceptable;
-        if (edit->text == before)
+        if (m_max) {
+            const QString before = m_before();
+            if (const auto edit = limitEdit(before, input, *m_max)) {
+                if (edit->text == before)
+                    return Invalid;
+                input = edit->text;
+                pos = edit->cursor;
+            }
+        }
+        if (m_filter && !input.isEmpty() && !m_filter(input))
             return Invalid;
-        input = edit->text;
-        pos = edit->cursor;
         return Acceptable;
     }
 
 private:
-    int m_max;
+    std::optional<int> m_max;
+    std::function<bool(const QString &)> m_filter;
     std::function<QString()> m_before;
 };
 
@@ -122,7 +129,7 @@ private:
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             return QStringLiteral("\n");
-        const QString text = event->text();
+        QString text = event->text();
         for (const QChar c : text)
             if (c.category() == QChar::Other_Control)
                 return {};
@@ -177,9 +184,9 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
         m_line->setReadOnly(m_options.readOnly);
         m_line->setInputMethodHints(m_options.inputHints);
         m_line->setAlignment(m_look.textAlignment | Qt::AlignVCenter);
-        if (m_options.maxLength)
+        if (m_options.maxLength || m_options.inputFilter)
             m_line->setValidator(new GraphemeLimitValidator(
-                *m_options.maxLength, [this] { return m_lastText; }, m_line));
+                m_options.maxLength, m_options.inputFilter, [this] { return m_lastText; }, m_line));
         if (m_options.obscureText) {
             m_line->setEchoMode(QLineEdit::Password);
             m_line->setInputMethodHints(
@@ -231,10 +238,30 @@ void ElegantTextField::setEnabledField(bool enabled)
 bool ElegantTextField::validate()
 {
     std::optional<QString> message;
-    if (m_options.validator)
-        message = m_options.validator(text());
+    try {
+        if (m_options.validator)
+            message = m_options.validator(text());
+    } catch (const std::exception &) {
+        // A check that cannot run is no pass; what it showed before stays.
+        return false;
+    }
     setErrorText(message);
     return !message;
+}
+
+void ElegantForm::add(ElegantTextField *field)
+{
+    m_fields.append(field);
+}
+
+bool ElegantForm::validate()
+{
+    // Every field runs, so each shows its own message at once.
+    bool passed = true;
+    for (const QPointer<ElegantTextField> &field : std::as_const(m_fields))
+        if (field && !field->validate())
+            passed = false;
+    return passed;
 }
 
 void ElegantTextField::setErrorText(std::optional<QString> error)
@@ -346,6 +373,18 @@ void ElegantTextField::edited()
 {
     if (text() == m_lastText)
         return;
+    if (m_multi && m_options.inputFilter && !text().isEmpty() && !m_options.inputFilter(text())) {
+        // Refused: the text goes back to what it was, the cursor to where
+        // the edit began.
+        const int cursor = m_multi->textCursor().position();
+        const int removed = int(text().size() - m_lastText.size());
+        const QSignalBlocker block(m_multi);
+        m_multi->setPlainText(m_lastText);
+        QTextCursor back = m_multi->textCursor();
+        back.setPosition(std::clamp(cursor - std::max(removed, 0), 0, int(m_lastText.size())));
+        m_multi->setTextCursor(back);
+        return;
+    }
     m_lastText = text();
     if (m_multi) {
         updateGeometry();

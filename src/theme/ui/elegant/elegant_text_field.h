@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -60,6 +61,9 @@ struct ElegantTextFieldOptions
     bool obscureText = false;
     // Gives an error text for a value that fails, nothing when it passes.
     std::function<std::optional<QString>(const QString &)> validator;
+    // Told the text an edit would leave; false refuses the edit (digits
+    // only, no spaces). Typed, pasted and dropped text alike.
+    std::function<bool(const QString &)> inputFilter;
     std::function<void(const QString &)> onChanged;
     std::function<void(const QString &)> onSubmitted;
 };
@@ -138,4 +142,16 @@ private:
     std::optional<QString> m_error;
     // The text as last accepted, against which a new edit is measured.
     QString m_lastText;
+};
+
+// The form around a set of fields: validate() runs every field's check and
+// answers whether all passed; errors stay shown until a passing check.
+class ElegantForm
+{
+public:
+    void add(ElegantTextField *field);
+    bool validate();
+
+private:
+    QList<QPointer<ElegantTextField>> m_fields;
 };

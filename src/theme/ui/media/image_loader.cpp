@@ -19,6 +19,30 @@ ImageLoader *g_loader = nullptr;
 constexpr int kAllocationLimitMb = 256;
 constexpr int kCacheCost = 64 * 1024 * 1024;
 
+// Aborts a reply that is no image (a video given as its own thumbnail must
+// not be downloaded whole) or that grows past the download cap.
+void guardReply(QNetworkReply *reply, const std::shared_ptr<bool> &refused)
+{
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refused] {
+        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+        if (!type.isEmpty() && !type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
+            *refused = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, refused](qint64 received, qint64 total) {
+        if (received > ImageDecoding::kMaxDownloadBytes || total > ImageDecoding::kMaxDownloadBytes) {
+            *refused = true;
+            reply->abort();
+        }
+    });
+}
+
+QFuture<QImage> decodeOnWorker(const QByteArray &bytes, QSize target)
+{
+    return QtConcurrent::run([bytes, target] { return ImageDecoding::decode(bytes, target); });
+}
+
 } // namespace
 
 QImage ImageDecoding::decode(const QByteArray &bytes, QSize target)
@@ -81,20 +105,7 @@ QCoro::Task<QByteArray> NetworkImageLoader::fetch(QUrl url)
     QPointer<QNetworkReply> reply = state->network.get(request);
     // Shared with the handlers, which may outlive this frame.
     const auto refused = std::make_shared<bool>(false);
-    // A video given as its own thumbnail must not be downloaded whole.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refused] {
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (!type.isEmpty() && !type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
-            *refused = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, refused](qint64 received, qint64 total) {
-        if (received > ImageDecoding::kMaxDownloadBytes || total > ImageDecoding::kMaxDownloadBytes) {
-            *refused = true;
-            reply->abort();
-        }
-    });
+    guardReply(reply, refused);
     co_await reply.data();
     if (!reply)
         throw std::runtime_error("the download went away");
@@ -117,7 +128,7 @@ QCoro::Task<QImage> NetworkImageLoader::load(QUrl url, QSize target)
     } catch (const std::exception &) {
         co_return QImage();
     }
-    QImage image = co_await QtConcurrent::run([bytes, target] { return ImageDecoding::decode(bytes, target); });
+    QImage image = co_await decodeOnWorker(bytes, target);
     if (!image.isNull())
         state->cache.insert(key, new QImage(image), int(std::min<qint64>(image.sizeInBytes(), kCacheCost)));
     co_return image;

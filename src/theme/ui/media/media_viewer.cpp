@@ -28,7 +28,6 @@ constexpr char32_t kShare = 0xE156;
 constexpr char32_t kDownload = 0xE0B2;
 constexpr char32_t kImage = 0xE0F6;
 constexpr char32_t kPlay = 0xE13C;
-constexpr char32_t kOpenOutside = 0xE0B9;
 const QColor kFaintWhite = QColor::fromRgba(0x8AFFFFFF);
 constexpr int kBarHeight = 56;
 

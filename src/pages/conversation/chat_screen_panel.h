@@ -9,7 +9,7 @@
 // What the chat screen needs of the side panel that shows documents: which
 // conversation it belongs to, the document open in it, and the ways to open
 // one. The shell supplies the panel; a screen without one opens nothing.
-class ChatArtifactPanel
+class ChatScreenPanel
 {
 public:
     struct OpenDocument
@@ -20,7 +20,7 @@ public:
         std::optional<QString> fingerprint;
     };
 
-    virtual ~ChatArtifactPanel() = default;
+    virtual ~ChatScreenPanel() = default;
 
     virtual std::optional<QString> activeConversationId() const = 0;
     virtual std::optional<OpenDocument> openDocument() const = 0;

@@ -1,0 +1,178 @@
+#include "widgets/proposals/subject_create_prerequisite_card.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "utils/ordered_json_writer.h"
+#include "widgets/proposals/proposal_field_components.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <nlohmann/json.hpp>
+
+namespace {
+ElegantLabel *secondary(const QString &text, QWidget *parent)
+{
+    auto *label = new ElegantLabel(text, parent);
+    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    return label;
+}
+
+const QStringList kLabels { "Person", "Organisation", "Phenomenon", "Event", "Region", "Topic", "Media outlet",
+    "You / your org", "Cohort", "Workflow", "Other" };
+} // namespace
+
+const QStringList &SubjectCreatePrerequisiteCard::categoryWords()
+{
+    static const QStringList words { "PERSON", "ORGANIZATION", "PHENOMENON", "EVENT", "REGION", "TOPIC", "MEDIA_OUTLET",
+        "SELF", "COHORT", "WORKFLOW", "OTHER" };
+    return words;
+}
+
+QString SubjectCreatePrerequisiteCard::categoryLabel(const QString &word)
+{
+    const qsizetype index = categoryWords().indexOf(word.toUpper());
+    if (index >= 0)
+        return kLabels[index];
+    QStringList parts = word.toLower().split(QLatin1Char('_'));
+    for (QString &part : parts)
+        if (!part.isEmpty())
+            part[0] = part[0].toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
+QString SubjectCreatePrerequisiteCard::hintText(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QStringLiteral("—");
+    if (value.isString())
+        return value.toString();
+    if (value.isArray())
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    if (value.isObject())
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    return QString::fromStdString(ordered_json::fromQt(value).dump());
+}
+
+QString SubjectCreatePrerequisiteCard::unreadableText()
+{
+    return QStringLiteral("I wanted to add this but couldn't read the details. Please try again.");
+}
+
+SubjectCreatePrerequisiteCard::SubjectCreatePrerequisiteCard(const QJsonValue &payload, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("subjectCreatePrerequisiteCard"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_readable = payload.isObject();
+    if (!m_readable) {
+        auto *text = secondary(unreadableText(), this);
+        text->setObjectName(QStringLiteral("unreadableProposal"));
+        outer->addWidget(text);
+        return;
+    }
+    const QJsonObject json = payload.toObject();
+    const QJsonValue name = json.value(QStringLiteral("proposedName"));
+    const QString category = json.value(QStringLiteral("category")).toString().toUpper();
+    if (categoryWords().contains(category))
+        m_category = category;
+    const QString reason = json.value(QStringLiteral("reason")).toString().trimmed();
+    if (json.value(QStringLiteral("hintFields")).isObject())
+        m_hints = json.value(QStringLiteral("hintFields")).toObject();
+
+    auto *card = new ElegantCard(this);
+    card->setAccent(toneColor(ElegantTone::Info));
+    outer->addWidget(card);
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_chipSlot = new QWidget(card);
+    auto *chipRow = new QHBoxLayout(m_chipSlot);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_chipSlot, 0, Qt::AlignVCenter);
+    auto *lead = new ElegantLabel(QStringLiteral("I'd like to add this to your Subjects"), card);
+    lead->setStyle(TextStyle { 14, 500, 0.1, 1.4, {} });
+    lead->setColorFunction([] { return AppTheme::txtSecondary(); });
+    top->addWidget(lead, 1);
+    column->addLayout(top);
+
+    column->addWidget(makeElegantSectionLabel(QStringLiteral("Name"), card));
+    // Blanks around the proposed name stay in the field; the sent name is trimmed.
+    m_name = new proposal_fields::ProposalTextField(
+        name.isString() ? name.toString() : QString(), { QStringLiteral("Subject name") }, card);
+    column->addWidget(m_name);
+
+    column->addWidget(makeElegantSectionLabel(QStringLiteral("Kind"), card));
+    m_picker = new QComboBox(card);
+    m_picker->setObjectName(QStringLiteral("categoryPicker"));
+    m_picker->addItems(kLabels);
+    m_picker->setCurrentIndex(int(categoryWords().indexOf(m_category)));
+    // A pick, not a setup change: closing the menu without a choice changes nothing.
+    connect(m_picker, &QComboBox::activated, this, &SubjectCreatePrerequisiteCard::chooseCategory);
+    column->addWidget(m_picker);
+
+    if (!reason.isEmpty()) {
+        column->addWidget(makeElegantSectionLabel(QStringLiteral("Why"), card));
+        column->addWidget(secondary(reason, card));
+    }
+    // The hint map lost the service's key order when the message was read
+    // into a QJsonObject (keys sorted); rows and the echoed map come out sorted.
+    m_showsHints = m_hints && !m_hints->isEmpty();
+    if (m_showsHints) {
+        column->addWidget(makeElegantSectionLabel(QStringLiteral("What I picked up"), card));
+        for (auto it = m_hints->constBegin(); it != m_hints->constEnd(); ++it) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(10);
+            auto *key = new ElegantLabel(it.key(), card);
+            key->setStyle(TextStyle { 13, 500, 0.1, 1.4, {} });
+            key->setColorFunction([] { return AppTheme::txtTertiary(); });
+            key->setFixedWidth(120);
+            row->addWidget(key, 0, Qt::AlignTop);
+            row->addWidget(secondary(hintText(it.value()), card), 1);
+            column->addLayout(row);
+        }
+    }
+    chooseCategory(int(categoryWords().indexOf(m_category)));
+}
+
+void SubjectCreatePrerequisiteCard::chooseCategory(int index)
+{
+    if (index < 0 || index >= categoryWords().size() || !m_chipSlot)
+        return;
+    m_category = categoryWords()[index];
+    m_picker->setCurrentIndex(index);
+    delete m_chip;
+    m_chip = new ElegantToneChip(categoryLabel(m_category), ElegantTone::Info, true, m_chipSlot);
+    m_chipSlot->layout()->addWidget(m_chip);
+}
+
+QString SubjectCreatePrerequisiteCard::chipText() const
+{
+    return m_chip ? m_chip->label() : QString();
+}
+
+OrderedJson SubjectCreatePrerequisiteCard::composeEditedPayload() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["category"] = ordered_json::text(m_category);
+    out["proposedName"] = ordered_json::text(m_name ? m_name->text().trimmed() : QString());
+    if (m_hints)
+        out["hintFields"] = ordered_json::fromQt(*m_hints);
+    return out;
+}
+
+std::shared_ptr<const ChatResumeEvent> SubjectCreatePrerequisiteCard::approveEvent(const QString &proposalId) const
+{
+    return std::make_shared<ConfirmPrerequisiteEventV1>(proposalId, composeEditedPayload());
+}
+
+std::shared_ptr<const ChatResumeEvent> SubjectCreatePrerequisiteCard::declineEvent(const QString &proposalId) const
+{
+    return std::make_shared<CancelPrerequisiteEventV1>(proposalId);
+}

@@ -1,0 +1,122 @@
+#include "widgets/transcript/message_row_widget.h"
+
+#include "theme/ui/markdown/markdown_link_router.h"
+#include "widgets/chat/message_row.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+MessageRowWidget::MessageRowWidget(std::unique_ptr<MessageRow> row, QWidget *parent)
+    : QWidget(parent)
+    , m_row(std::move(row))
+{
+    setObjectName(QStringLiteral("messageRow"));
+    setMouseTracking(true);
+    if (m_row->wantsLiveWidget())
+        m_row->createLiveWidget(this);
+}
+
+MessageRowWidget::~MessageRowWidget()
+{
+    // The live widget is a child; the row lets go of it first so it is
+    // destroyed once, with this widget.
+    if (m_row)
+        m_row->releaseLiveWidget();
+}
+
+void MessageRowWidget::setRow(std::unique_ptr<MessageRow> row)
+{
+    QWidget *live = m_row ? m_row->releaseLiveWidget() : nullptr;
+    const QString oldKey = m_row ? m_row->liveWidgetKey() : QString();
+    if (live && row->wantsLiveWidget() && !oldKey.isEmpty() && row->liveWidgetKey() == oldKey) {
+        row->adoptLiveWidget(live);
+    } else {
+        if (live) {
+            live->hide();
+            live->deleteLater(); // a notice may come from inside its own click
+        }
+        if (row->wantsLiveWidget())
+            row->createLiveWidget(this);
+    }
+    m_row = std::move(row);
+    if (QWidget *widget = m_row->liveWidget())
+        widget->show();
+    placeLiveWidget();
+    updateGeometry();
+    update();
+}
+
+int MessageRowWidget::heightForWidth(int width) const
+{
+    return int(std::ceil(m_row->layout(width)));
+}
+
+QSize MessageRowWidget::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 600;
+    return { width, heightForWidth(width) };
+}
+
+void MessageRowWidget::placeLiveWidget()
+{
+    QWidget *widget = m_row->liveWidget();
+    if (!widget || width() <= 0)
+        return;
+    m_row->layout(width());
+    widget->setGeometry(m_row->liveWidgetGeometry());
+}
+
+void MessageRowWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_row->layout(width());
+    m_row->paint(painter, event->rect());
+}
+
+void MessageRowWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLiveWidget();
+}
+
+void MessageRowWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    setCursor(m_row->isClickableAt(pos) || !m_row->linkAt(pos).isEmpty() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MessageRowWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF pos = event->position();
+    if (const QString link = m_row->linkAt(pos); !link.isEmpty()) {
+        MarkdownLinkRouter::open(link, this);
+        return;
+    }
+    if (m_row->click(pos)) {
+        // A toggle changed the row's height: the list measures it again.
+        m_row->invalidateLayout();
+        placeLiveWidget();
+        updateGeometry();
+        update();
+    }
+}
+
+bool MessageRowWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = m_row->toolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QWidget::event(event);
+}

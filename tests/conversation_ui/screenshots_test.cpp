@@ -1,0 +1,202 @@
+// The conversation screens against the stand-in's demo routes, step by step,
+// with a PNG of each (light and dark, wide and compact) under
+// /tmp/shots/convview/ for a person to look at: the conversation list, a new
+// conversation streaming its reply, a 1,000-message conversation paged back
+// to its start, the error state, and a thread's reply-approval cards.
+#include "chat/chat_fixture.h"
+#include "pages/conversation/chat_widget.h"
+#include "pages/conversation/content_page.h"
+#include "pages/conversation/conversation_detail_page.h"
+#include "routes/chat_routes.h"
+#include "state/floating_composer_session.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/chrome/page_chrome.h"
+#include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/plain_message_row.h"
+#include "widgets/transcript/transcript_list_view.h"
+#include "widgets/transcript/transcript_scroll_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QScrollBar>
+#include <QStyle>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString shot(const QString &name)
+{
+    QDir().mkpath(QStringLiteral("/tmp/shots/convview"));
+    return QStringLiteral("/tmp/shots/convview/") + name + QStringLiteral(".png");
+}
+
+struct Size
+{
+    const char *name;
+    QSize size;
+};
+const Size kSizes[] = { { "wide", QSize(1280, 800) }, { "compact", QSize(800, 700) } };
+
+class ThreadSource : public ConversationDataSource
+{
+public:
+    QList<ConversationMessage> rows;
+    QList<HitlInterruptCell> cells;
+    QList<ConversationMessage> messages() const override { return rows; }
+    QList<HitlInterruptCell> hitlCells() const override { return cells; }
+    bool isLoading() const override { return false; }
+    std::optional<QString> errorMessage() const override { return std::nullopt; }
+    QCoro::Task<void> initialLoad() override { co_return; }
+    QCoro::Task<void> refresh() override { co_return; }
+    QCoro::Task<void> handleHitlAction(QString, HitlAction) override { co_return; }
+    void dispose() override { }
+};
+
+class ConversationScreensTest : public ChatTest
+{
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        fake::installChatRoutes(*service);
+        PageChromeRegistry::instance().resetForTesting();
+    }
+    void TearDown() override
+    {
+        // The theme's style sheet and palette are application-wide: later
+        // tests measure rows without them.
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        PageChromeRegistry::instance().resetForTesting();
+        ChatTest::TearDown();
+    }
+
+    ChatWidget::Deps deps()
+    {
+        ChatWidget::Deps d;
+        d.composer = &composer;
+        return d;
+    }
+
+    FloatingComposerSession composer;
+    ThemeProvider provider;
+    ThemeController theme { &provider };
+};
+
+TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
+{
+    for (const bool dark : { false, true }) {
+        theme.apply(dark);
+        for (const Size &size : kSizes) {
+            const QString suffix = QStringLiteral("%1_%2").arg(size.name, dark ? "dark" : "light");
+            SCOPED_TRACE(suffix.toStdString());
+
+            // The conversation list.
+            {
+                ContentPage page;
+                page.resize(size.size);
+                page.show();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.cardCount() >= 20; }));
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01_content_") + suffix)));
+            }
+
+            // A new conversation sends its query and streams the reply.
+            {
+                ConversationDetailPage::Params params;
+                params.query = QStringLiteral("Plan the spring launch");
+                ConversationDetailPage page(params, deps());
+                page.resize(size.size);
+                page.show();
+                ChatService *chat = page.chatWidget()->chatService();
+                ASSERT_TRUE(
+                    testsupport::waitUntil([&] { return chat->isStreaming() || chat->messages().size() >= 2; }));
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("02_streaming_") + suffix)));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming() && !chat->isSending(); }, 10s));
+                page.chatWidget()->conversationView()->listView()->layoutNow();
+                QCoreApplication::processEvents();
+                EXPECT_GE(chat->messages().size(), 2);
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("03_replied_") + suffix)));
+            }
+
+            // A long conversation, paged back to its first message.
+            {
+                ConversationDetailPage::Params params;
+                params.conversationId = QStringLiteral("conv-demo-long-1000");
+                ConversationDetailPage page(params, deps());
+                page.resize(size.size);
+                page.show();
+                ChatWidget *widget = page.chatWidget();
+                ChatService *chat = widget->chatService();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return chat->messages().size() == 50; }));
+                TranscriptListView *list = widget->conversationView()->listView();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return list->isAtEnd() && !list->isAnimating(); }));
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("04_long_end_") + suffix)));
+                // The reader scrolls up; each time the top comes near, a page goes on top.
+                ASSERT_TRUE(testsupport::waitUntil(
+                    [&] {
+                        if (!chat->isLoadingOlder())
+                            widget->scrollController()->jumpTo(0);
+                        return !chat->hasMoreMessages() && !chat->isLoadingOlder();
+                    },
+                    60s));
+                EXPECT_EQ(chat->messages().size(), 1000);
+                list->jumpTo(0);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("05_long_start_") + suffix)));
+            }
+
+            // The error state of a conversation the service does not know.
+            {
+                ConversationDetailPage::Params params;
+                params.conversationId = QStringLiteral("conv-missing");
+                ConversationDetailPage page(params, deps());
+                page.resize(size.size);
+                page.show();
+                ChatService *chat = page.chatWidget()->chatService();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isLoading() && chat->error().has_value(); }));
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("06_error_") + suffix)));
+            }
+
+            // A thread with drafted replies: pending, dimmed, sending and decided.
+            {
+                ThreadSource source;
+                const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
+                const auto message = [&](int minute, const QString &text, bool outgoing) {
+                    RowMetadata metadata(QVariantMap { { QStringLiteral("outgoing"), outgoing } });
+                    return ConversationMessage { start.addSecs(minute * 60), text, metadata, std::nullopt };
+                };
+                source.rows = { message(0, QStringLiteral("Hi! Do you deliver to Eastfield?"), false),
+                    message(5, QStringLiteral("We do, on Tuesdays and Fridays."), true),
+                    message(20, QStringLiteral("Great, and is there a minimum order?"), false) };
+                const auto cell = [&](const QString &id, int minute, const QString &status, bool optimistic) {
+                    PendingActionSnapshot snapshot;
+                    snapshot.id = id;
+                    snapshot.status = status;
+                    snapshot.isOptimistic = optimistic;
+                    snapshot.payload = QJsonObject { { "contactDisplay", "Maya Lind" }, { "channel", "whatsapp" },
+                        { "draftText", "Hi Maya, there is no minimum order; delivery is free over 30." } };
+                    return HitlInterruptCell { id, start.addSecs(minute * 60),
+                        QVariantMap { { QStringLiteral("snapshot"), QVariant::fromValue(snapshot) } } };
+                };
+                source.cells = { cell("pa-1", 2, "APPROVED", false), cell("pa-2", 8, "SUPERSEDED", false),
+                    cell("pa-3", 21, "PENDING", true), cell("pa-4", 22, "PENDING", false) };
+                TranscriptScrollController controller;
+                ConversationView::Options options;
+                options.messageBuilder = PlainMessageRow::builder();
+                ConversationView view(&source, &controller, options);
+                view.resize(size.size);
+                view.show();
+                view.listView()->layoutNow();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(view.grab().save(shot(QStringLiteral("07_thread_cards_") + suffix)));
+            }
+        }
+    }
+}
+
+} // namespace
