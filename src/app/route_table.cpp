@@ -3,6 +3,7 @@
 #include "app/routes/auth_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -59,6 +60,7 @@ RouteTree buildRouteTable()
         };
         tree.add(std::move(pending));
     }
+    addReviewRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/team-member-home"), QStringLiteral("/unified-home")));

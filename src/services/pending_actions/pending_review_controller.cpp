@@ -1,0 +1,308 @@
+#include "services/pending_actions/pending_review_controller.h"
+
+#include "services/notice_sink.h"
+#include "services/pending_actions/pending_action_record.h"
+#include "services/pending_actions/pending_action_review_api.h"
+#include "utils/detached_task.h"
+
+#include <QDebug>
+#include <QPointer>
+
+using Outcome = ReviewCallResult::Outcome;
+
+namespace {
+
+const QString kTryAgain = QStringLiteral("Please try again.");
+
+QString capitalised(const QString &word)
+{
+    if (word.isEmpty())
+        return word;
+    return word.left(1).toUpper() + word.mid(1).toLower();
+}
+
+} // namespace
+
+PendingReviewLayout pendingReviewLayoutFor(const QJsonObject &record)
+{
+    if (!pendingaction::recipients(pendingaction::payload(record)).isEmpty())
+        return PendingReviewLayout::Recipients;
+    const QString type = pendingaction::actionTypeUpper(record, QStringLiteral("BROADCAST_POST"));
+    static const QHash<QString, PendingReviewLayout> byType {
+        { QStringLiteral("COMMENT_REPLY"), PendingReviewLayout::CommentReply },
+        { QStringLiteral("DM_REPLY"), PendingReviewLayout::DmReply },
+        { QStringLiteral("REVIEW_REPLY"), PendingReviewLayout::ReviewReply },
+        { QStringLiteral("EMAIL_REPLY"), PendingReviewLayout::EmailReply },
+        { QStringLiteral("GENERIC"), PendingReviewLayout::Generic },
+        { QStringLiteral("DECISION_DRAFT"), PendingReviewLayout::DecisionDraft },
+        { QStringLiteral("AD_SPEND_CHANGE"), PendingReviewLayout::AdSpend },
+        { QStringLiteral("BUDGET_SHIFT"), PendingReviewLayout::BudgetShift },
+        { QStringLiteral("CALENDAR_RSVP"), PendingReviewLayout::CalendarInvitation },
+        { QStringLiteral("CALENDAR_PROPOSE_NEW_TIME"), PendingReviewLayout::CalendarInvitation },
+        { QStringLiteral("CALENDAR_CONFLICT"), PendingReviewLayout::CalendarConflict },
+        { QStringLiteral("CALENDAR_CREATE"), PendingReviewLayout::CalendarEventChange },
+        { QStringLiteral("CALENDAR_UPDATE"), PendingReviewLayout::CalendarEventChange },
+        { QStringLiteral("CALENDAR_DELETE"), PendingReviewLayout::CalendarEventChange },
+    };
+    return byType.value(type, PendingReviewLayout::Post);
+}
+
+PendingReviewController::PendingReviewController(QString id, QObject *parent)
+    : QObject(parent)
+    , m_id(std::move(id))
+{ }
+
+bool PendingReviewController::hasDraftEditor() const
+{
+    const QString type = pendingaction::actionTypeUpper(m_record, QString());
+    return m_hasRecord && (type == QLatin1String("DM_REPLY") || type == QLatin1String("COMMENT_REPLY"));
+}
+
+bool PendingReviewController::processed() const
+{
+    return pendingaction::isProcessed(pendingaction::field(m_record, QStringLiteral("status")));
+}
+
+bool PendingReviewController::templateMode() const
+{
+    const QJsonObject payload = pendingaction::payload(m_record);
+    return pendingaction::field(payload, QStringLiteral("platform")).toLower() == QLatin1String("whatsapp")
+        && pendingaction::field(payload, QStringLiteral("messageMode")) == QLatin1String("template-required");
+}
+
+bool PendingReviewController::composerEligible() const
+{
+    return m_hasRecord && !m_loading && m_errorText.isEmpty() && hasDraftEditor()
+        && pendingaction::field(m_record, QStringLiteral("status")).toUpper() == QLatin1String("PENDING")
+        && !templateMode();
+}
+
+QString PendingReviewController::bindingLabel() const
+{
+    const QJsonObject payload = pendingaction::payload(m_record);
+    if (pendingaction::actionTypeUpper(m_record, QString()) == QLatin1String("DM_REPLY")) {
+        QString name = pendingaction::field(
+            m_record.value(QStringLiteral("platformConfig")).toObject(), QStringLiteral("platformName"));
+        if (!name.isEmpty())
+            return name;
+        const QString platform = pendingaction::field(m_record, QStringLiteral("platform")).toUpper();
+        return platform.isEmpty() ? QStringLiteral("Platform") : platform;
+    }
+    QString platform = pendingaction::field(payload, QStringLiteral("platform"));
+    if (platform.isEmpty())
+        platform = pendingaction::field(m_record, QStringLiteral("platform"));
+    return platform.isEmpty() ? QStringLiteral("this platform") : capitalised(platform);
+}
+
+QString PendingReviewController::bindingRecipient() const
+{
+    const QJsonObject payload = pendingaction::payload(m_record);
+    if (pendingaction::actionTypeUpper(m_record, QString()) == QLatin1String("DM_REPLY")) {
+        const QString contact = pendingaction::field(payload, QStringLiteral("contactDisplay"));
+        return contact.isEmpty() ? QStringLiteral("this contact") : contact;
+    }
+    const QString author = pendingaction::field(payload, QStringLiteral("commentAuthorName"));
+    return author.isEmpty() ? QStringLiteral("this commenter") : author;
+}
+
+void PendingReviewController::notify(ToastVariant variant, const QString &title, const std::optional<QString> &message)
+{
+    if (NoticeSink *sink = NoticeSink::current()) {
+        Toast toast;
+        toast.title = title;
+        toast.message = message;
+        toast.variant = variant;
+        sink->showToast(toast);
+    }
+}
+
+void PendingReviewController::syncDraft()
+{
+    if (!hasDraftEditor())
+        return;
+    const QString draft = pendingaction::field(pendingaction::payload(m_record), QStringLiteral("draftText"));
+    // The user's edits survive a reload that brings the same draft back.
+    if (m_lastSynced != draft) {
+        m_draftText = draft;
+        m_lastSynced = draft;
+    }
+}
+
+QCoro::Task<void> PendingReviewController::load()
+{
+    const QPointer<PendingReviewController> self(this);
+    m_loading = true;
+    m_errorText.clear();
+    emit changed();
+    const ReviewCallResult result = co_await PendingActionReviewApi::load(m_id);
+    if (!self)
+        co_return;
+    m_loading = false;
+    if (result.ok()) {
+        m_record = result.data;
+        m_hasRecord = true;
+        syncDraft();
+    } else {
+        m_errorText = QStringLiteral("Failed to load pending action");
+    }
+    emit changed();
+}
+
+QCoro::Task<void> PendingReviewController::approve()
+{
+    if (!canApprove())
+        co_return;
+    std::optional<QString> draft;
+    if (hasDraftEditor()) {
+        // An empty body would let the service send a draft nobody saw here.
+        if (m_draftText.trimmed().isEmpty()) {
+            notify(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
+                QStringLiteral("The reply is empty. Write or regenerate a draft before approving."));
+            co_return;
+        }
+        draft = m_draftText;
+    }
+    const QPointer<PendingReviewController> self(this);
+    m_busy = true;
+    ++m_decisionGeneration;
+    emit changed();
+    const ReviewCallResult result = co_await PendingActionReviewApi::approve(m_id, draft);
+    if (!self)
+        co_return;
+    switch (result.outcome) {
+    case Outcome::Done:
+        notify(ToastVariant::Success, QStringLiteral("Approved"));
+        co_await load();
+        break;
+    case Outcome::NotReady:
+        notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
+            QStringLiteral("We are still wiring this up. Your draft is saved."));
+        qDebug().noquote() << "pending-action approve 501:" << result.serverMessage.value_or(QString());
+        break;
+    case Outcome::Unknown:
+        // It may have gone through: show the record as the service has it
+        // now instead of offering a second send.
+        notify(ToastVariant::Info, QStringLiteral("We couldn't confirm the approval"),
+            QStringLiteral("Here is where this approval stands now."));
+        co_await load();
+        break;
+    default:
+        notify(ToastVariant::Error, QStringLiteral("Couldn't approve this"), result.serverMessage.value_or(kTryAgain));
+        break;
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    emit changed();
+}
+
+QCoro::Task<void> PendingReviewController::reject(QString reason)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<PendingReviewController> self(this);
+    m_busy = true;
+    ++m_decisionGeneration;
+    emit changed();
+    const ReviewCallResult result = co_await PendingActionReviewApi::reject(m_id, reason);
+    if (!self)
+        co_return;
+    if (result.ok()) {
+        notify(ToastVariant::Warning, QStringLiteral("Declined"));
+        co_await load();
+    } else if (result.outcome == Outcome::Unknown) {
+        co_await load();
+    } else {
+        notify(ToastVariant::Error, QStringLiteral("Couldn't decline this"), result.serverMessage.value_or(kTryAgain));
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    emit changed();
+}
+
+QCoro::Task<void> PendingReviewController::regenerate(QString guidance)
+{
+    // No rewrite while a decision is on its way: the decision stands on the
+    // text the user saw.
+    if (m_regenerating || m_busy)
+        co_return;
+    const QPointer<PendingReviewController> self(this);
+    const int generation = m_decisionGeneration;
+    m_regenerating = true;
+    m_aiStatus = DraftAiStatus::Drafting;
+    emit changed();
+    const ReviewCallResult result = co_await PendingActionReviewApi::regenerateDraft(m_id, guidance);
+    if (!self)
+        co_return;
+    m_regenerating = false;
+    m_aiStatus = DraftAiStatus::Idle;
+    if (generation != m_decisionGeneration) {
+        // Decided meanwhile: the approved text stays what was on screen.
+        emit changed();
+        co_return;
+    }
+    if (result.ok()) {
+        for (const char *key : { "status", "payload", "updatedAt" }) {
+            const QJsonValue value = result.data.value(QLatin1String(key));
+            if (!value.isUndefined() && !value.isNull())
+                m_record.insert(QLatin1String(key), value);
+        }
+        syncDraft();
+        emit changed();
+        notify(ToastVariant::Success, QStringLiteral("Draft updated"));
+        co_return;
+    }
+    emit changed();
+    notify(ToastVariant::Error, QStringLiteral("Couldn't update the draft"), result.serverMessage.value_or(kTryAgain));
+}
+
+void PendingReviewController::setDraftText(const QString &text)
+{
+    m_draftText = text;
+}
+
+void PendingReviewController::setMode(ComposerMode mode)
+{
+    const ComposerMode previous = m_mode;
+    m_mode = mode;
+    emit changed();
+    if (mode == ComposerMode::AiRegen && previous != ComposerMode::AiRegen)
+        detachTask(regenerate(), this, "regenerate the draft");
+}
+
+void PendingReviewController::send(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || m_mode == ComposerMode::AiRegen)
+        return;
+    if (m_mode == ComposerMode::YouPlusAiRefine) {
+        detachTask(regenerate(trimmed), this, "rewrite the draft");
+        return;
+    }
+    m_draftText = trimmed;
+    emit changed();
+    notify(ToastVariant::Info, QStringLiteral("Draft updated. Tap Approve to send it."));
+}
+
+DraftComposerTexts draftComposerTexts(
+    ComposerMode mode, DraftAiStatus status, const QString &assistant, const QString &recipient, const QString &label)
+{
+    switch (mode) {
+    case ComposerMode::You:
+        return { QStringLiteral("Edit the draft above, or type your own version here…"),
+            QStringLiteral("This updates the draft above. Nothing sends until you tap Approve."), {} };
+    case ComposerMode::YouPlusAiRefine:
+        return { QStringLiteral("Tell ") + assistant + QStringLiteral(" how to refine the draft above…"),
+            assistant + QStringLiteral(" will rewrite the draft to ") + recipient
+                + QStringLiteral(" using your guidance. You'll see the new version above for approval."),
+            {} };
+    case ComposerMode::AiRegen:
+        break;
+    }
+    const QString row = status == DraftAiStatus::Drafting
+        ? assistant + QStringLiteral(" is drafting…")
+        : assistant + QStringLiteral("'s draft is shown above for your review.");
+    return { {}, assistant + QStringLiteral(" will draft a fresh reply, replacing the one above."),
+        row + QStringLiteral(" ") + recipient + QStringLiteral(" · ") + label };
+}

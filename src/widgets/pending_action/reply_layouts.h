@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <functional>
+
+class PendingReviewController;
+class QWidget;
+
+// What a layout's buttons and editors call back into the page.
+struct ReviewLayoutActions
+{
+    std::function<void()> approve;
+    std::function<void()> decline;
+    std::function<void(const QString &)> draftEdited;
+};
+
+// The payload of a generic action as lines of "key: value" (keys in the
+// order the object keeps them), or the value's own text form.
+QString stringifyReviewPayload(const QJsonValue &value);
+
+// "3h ago", "just now", or the date (yyyy-mm-dd) from a week on; text that
+// is no date is shown as it is.
+QString humanizeReviewDate(const QString &iso, const QDateTime &now = QDateTime::currentDateTime());
+
+QString humanizeMessageMode(const QString &mode);
+
+// The layouts of the kinds that carry no data of their own beyond a reason
+// and those that answer one person: each a scrolling-ready column.
+QWidget *buildGenericContent(const PendingReviewController &review, const ReviewLayoutActions &actions);
+QWidget *buildDmReplyContent(const PendingReviewController &review, const ReviewLayoutActions &actions);
+QWidget *buildCommentReplyContent(const PendingReviewController &review, const ReviewLayoutActions &actions);
+QWidget *buildReviewReplyContent(const PendingReviewController &review, const ReviewLayoutActions &actions);
+
+QString reviewProviderLabel(const QString &provider);
+// Filled and empty stars out of five ("—" without a rating); values outside
+// the scale are held to it.
+QString reviewStarLine(const QJsonValue &rating);
