@@ -1,5 +1,6 @@
 #include "platform/ui/on_demand_web_auth_flow.h"
 
+#include "platform/core/plugin_files.h"
 #include "platform/ui/web_auth_flow_plugin.h"
 
 #include <QCoreApplication>
@@ -14,20 +15,6 @@ const QString kMissingText
     = QStringLiteral("Exception: Sign-in with this provider is unavailable because a part of the app is missing. "
                      "Please reinstall the app, or sign in with your email.");
 
-// The plugin's file in folder ("lib" and the suffix as the platform names
-// libraries), or an empty string when it is not there.
-QString pluginFileIn(const QString &folder)
-{
-    const QDir dir(folder);
-    const QString base = QString::fromLatin1(OnDemandWebAuthFlow::kPluginName);
-    const QStringList names = dir.entryList(
-        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
-    for (const QString &name : names) {
-        if (QLibrary::isLibrary(name))
-            return dir.filePath(name);
-    }
-    return {};
-}
 } // namespace
 
 OnDemandWebAuthFlow::OnDemandWebAuthFlow()
@@ -48,7 +35,7 @@ bool OnDemandWebAuthFlow::load()
         return true;
     QString path;
     for (const QString &folder : std::as_const(m_folders)) {
-        path = pluginFileIn(folder);
+        path = pluginFileIn(folder, OnDemandWebAuthFlow::kPluginName);
         if (!path.isEmpty())
             break;
     }

@@ -18,7 +18,9 @@ enum class Method { Get, Post };
 struct Call
 {
     Method method = Method::Post;
-    QString path;
+    QString family; // "/pending-actions/", or the whole path when there is no id
+    std::optional<QString> id; // one encoded segment after the family
+    QString action; // "/approve", ...; empty for the record itself
     std::optional<QJsonObject> body; // none: no body at all
     bool readsData = false;
 };
@@ -72,9 +74,13 @@ bool successEnvelope(const QJsonObject &reply)
 
 QCoro::Task<ReviewCallResult> run(Call call)
 {
+    // "." and ".." would be read as steps of the path, even encoded.
+    if (call.id && !usable(*call.id))
+        co_return refused(QStringLiteral("%1 of an unusable id").arg(call.family + call.action));
+    const QString path = call.id ? call.family + seg(*call.id) + call.action : call.family;
     RequestOptions options;
     options.suppressErrorToast = true;
-    const QString url = DioClient::url(call.path);
+    const QString url = DioClient::url(path);
     ReviewCallResult result;
     try {
         HttpResponse response;
@@ -91,7 +97,7 @@ QCoro::Task<ReviewCallResult> run(Call call)
         if (call.readsData) {
             const QJsonValue reply = response.json();
             if (!reply.isObject() || !successEnvelope(reply.toObject())) {
-                qWarning().noquote() << "[PendingActions] Unexpected reply from" << call.path;
+                qWarning().noquote() << "[PendingActions] Unexpected reply from" << path;
                 result.outcome = Outcome::Failed;
             } else {
                 result.data = reply.toObject().value(QStringLiteral("data")).toObject();
@@ -101,7 +107,7 @@ QCoro::Task<ReviewCallResult> run(Call call)
         result.outcome = outcomeOf(error, call.method);
         result.status = error.statusCode();
         result.serverMessage = pendingaction::serverMessage(error);
-        qWarning().noquote() << "[PendingActions]" << call.path << "failed:" << error.what();
+        qWarning().noquote() << "[PendingActions]" << path << "failed:" << error.what();
     }
     co_return result;
 }
@@ -121,140 +127,111 @@ bool isPost(const QString &actionTypeUpper)
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::load(QString id)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("load of an unusable id"));
-    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/") + seg(id), std::nullopt, true };
+    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approve(QString id, std::optional<QString> draftText)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("approve of an unusable id"));
     const QJsonObject body = draftText ? optionalText(QStringLiteral("draftText"), *draftText) : QJsonObject {};
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/approve"), body, false };
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve"), body, false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveWithChannel(
     QString id, std::optional<QString> chosenChannel)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("approve of an unusable id"));
     const QJsonObject body
         = chosenChannel ? optionalText(QStringLiteral("chosenChannel"), *chosenChannel) : QJsonObject {};
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/approve"), body, false };
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve"), body, false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::reject(QString id, QString reason)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("decline of an unusable id"));
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/reject"),
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/reject"),
         optionalText(QStringLiteral("reason"), reason), false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::regenerateDraft(QString id, QString guidance)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("regeneration of an unusable id"));
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/regenerate-draft"),
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/regenerate-draft"),
         optionalText(QStringLiteral("guidance"), guidance), true };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::postNow(QString id)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("post of an unusable id"));
-    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/") + seg(id) + QStringLiteral("/approve"),
+    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/approve"),
         std::nullopt, false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::markAsPosted(QString id, QString postedAtLocalIso)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("mark-as-posted of an unusable id"));
     const QJsonObject body { { QStringLiteral("manuallyPosted"), true },
         { QStringLiteral("postedAt"), postedAtLocalIso } };
-    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/") + seg(id) + QStringLiteral("/approve"),
-        body, false };
+    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/approve"), body,
+        false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectPost(QString id, QString reason)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("decline of an unusable id"));
-    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/") + seg(id) + QStringLiteral("/reject"),
+    Call call { Method::Post, QStringLiteral("/broadcast/pending-actions/"), id, QStringLiteral("/reject"),
         optionalText(QStringLiteral("reason"), reason), false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRecipients(QString id, QStringList recipientIds)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("recipients approve of an unusable id"));
     if (recipientIds.isEmpty())
         co_return refused(QStringLiteral("recipients approve with nobody ticked"));
     const QJsonObject body { { QStringLiteral("recipientIds"), QJsonArray::fromStringList(recipientIds) } };
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/approve-recipients"),
-        body, false };
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve-recipients"), body,
+        false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::recipientsSummary(QString id)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("summary of an unusable id"));
-    Call call { Method::Get, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/recipients-summary"),
+    Call call { Method::Get, QStringLiteral("/pending-actions/"), id, QStringLiteral("/recipients-summary"),
         std::nullopt, true };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveAll(QString id, QString recipientsHash)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("approve-all of an unusable id"));
     // The hash binds the approval to the list the user reviewed; without it
     // the service would send to whoever is on the list now.
     if (recipientsHash.trimmed().isEmpty())
         co_return refused(QStringLiteral("approve-all without the reviewed list's hash"));
     const QJsonObject body { { QStringLiteral("recipientsHash"), recipientsHash } };
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/approve-all"), body,
-        false };
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/approve-all"), body, false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::compose(QString id, QString channel)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("compose of an unusable id"));
-    Call call { Method::Post, QStringLiteral("/pending-actions/") + seg(id) + QStringLiteral("/compose"),
+    Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/compose"),
         QJsonObject { { QStringLiteral("channel"), channel } }, true };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRow(QString id, QString actionTypeUpper)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("row approve of an unusable id"));
     const QString family
         = isPost(actionTypeUpper) ? QStringLiteral("/broadcast/pending-actions/") : QStringLiteral("/pending-actions/");
-    Call call { Method::Post, family + seg(id) + QStringLiteral("/approve"), std::nullopt, false };
+    Call call { Method::Post, family, id, QStringLiteral("/approve"), std::nullopt, false };
     co_return co_await run(std::move(call));
 }
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::rejectRow(QString id, QString actionTypeUpper)
 {
-    if (!usable(id))
-        co_return refused(QStringLiteral("row decline of an unusable id"));
     const QString family
         = isPost(actionTypeUpper) ? QStringLiteral("/broadcast/pending-actions/") : QStringLiteral("/pending-actions/");
-    Call call { Method::Post, family + seg(id) + QStringLiteral("/reject"), std::nullopt, false };
+    Call call { Method::Post, family, id, QStringLiteral("/reject"), std::nullopt, false };
     co_return co_await run(std::move(call));
 }
 
@@ -269,7 +246,7 @@ QCoro::Task<ReviewCallResult> bulk(QString path, QStringList ids)
     if (usableIds.isEmpty())
         co_return refused(QStringLiteral("bulk action without usable ids"));
     const QJsonObject body { { QStringLiteral("pendingActionIds"), QJsonArray::fromStringList(usableIds) } };
-    Call call { Method::Post, path, body, true };
+    Call call { Method::Post, path, std::nullopt, QString(), body, true };
     co_return co_await run(std::move(call));
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/audio/on_demand_audio.h"
 
 #include "platform/core/audio/audio_device_plugin.h"
+#include "platform/core/plugin_files.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -26,19 +27,6 @@ LoaderState &state()
     return s;
 }
 
-QString pluginFileIn(const QString &folder)
-{
-    const QDir dir(folder);
-    const QString base = QString::fromLatin1(AudioPluginLoader::kPluginName);
-    const QStringList names = dir.entryList(
-        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
-    for (const QString &name : names) {
-        if (QLibrary::isLibrary(name))
-            return dir.filePath(name);
-    }
-    return {};
-}
-
 // A reply that never loads must not hold the conversation for ever.
 constexpr auto kLoadTimeout = std::chrono::seconds(10);
 } // namespace
@@ -51,7 +39,7 @@ AudioDevicePlugin *AudioPluginLoader::plugin(QString *error)
         const QStringList folders = s.folders.value_or(QStringList { QCoreApplication::applicationDirPath() });
         QString path;
         for (const QString &folder : folders) {
-            path = pluginFileIn(folder);
+            path = pluginFileIn(folder, AudioPluginLoader::kPluginName);
             if (!path.isEmpty())
                 break;
         }

@@ -1,5 +1,6 @@
 #include "theme/ui/markdown/code_highlighter.h"
 
+#include "platform/core/plugin_files.h"
 #include "theme/ui/markdown/code_highlight_plugin.h"
 
 #include <QCoreApplication>
@@ -17,19 +18,6 @@ QString g_dataDir;
 QStringList g_pluginFolders;
 
 constexpr int kCacheLimit = 256;
-
-QString pluginFileIn(const QString &folder)
-{
-    const QDir dir(folder);
-    const QString base = QString::fromLatin1(CodeHighlighter::kPluginName);
-    const QStringList names = dir.entryList(
-        { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files);
-    for (const QString &name : names) {
-        if (QLibrary::isLibrary(name))
-            return dir.filePath(name);
-    }
-    return {};
-}
 
 } // namespace
 
@@ -50,7 +38,7 @@ struct CodeHighlighter::Private
             = g_pluginFolders.isEmpty() ? QStringList { QCoreApplication::applicationDirPath() } : g_pluginFolders;
         QString path;
         for (const QString &folder : folders) {
-            path = pluginFileIn(folder);
+            path = pluginFileIn(folder, CodeHighlighter::kPluginName);
             if (!path.isEmpty())
                 break;
         }
