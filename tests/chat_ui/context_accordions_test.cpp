@@ -38,7 +38,7 @@ TEST(SetupContextAccordion, TitleAndRows)
     EXPECT_EQ(setup_context::rows(spaced).last().second, "  Grow  ");
 
     MessageRowStateStore store;
-    SetupSessionContextRow row(spaced, { nullptr, &store });
+    SetupSessionContextAccordion row(spaced, { nullptr, &store });
     const qreal collapsed = row.layout(600);
     EXPECT_TRUE(row.click(QPointF(100, 30)));
     EXPECT_GT(row.layout(600), collapsed);
@@ -102,7 +102,7 @@ TEST(SnapshotAccordion, PreviewLinesAndTheirToggle)
     ScreenSnapshot snapshot;
     snapshot.modules = { five };
     MessageRowStateStore store;
-    ScreenSnapshotRow row(snapshot, { nullptr, &store });
+    ScreenSnapshotAccordion row(snapshot, { nullptr, &store });
     EXPECT_EQ(row.headerText(), "Started from dashboard snapshot at just now");
     row.layout(600);
     EXPECT_TRUE(row.click(QPointF(100, 30)));
@@ -113,6 +113,6 @@ TEST(SnapshotAccordion, PreviewLinesAndTheirToggle)
             if (row.isClickableAt(QPointF(x, y)))
                 toggled = row.click(QPointF(x, y));
     EXPECT_TRUE(toggled);
-    EXPECT_TRUE(store.isExpanded(ScreenSnapshotRow::moduleKey(0)));
+    EXPECT_TRUE(store.isExpanded(ScreenSnapshotAccordion::moduleKey(0)));
     EXPECT_GT(row.layout(600), open);
 }

@@ -138,14 +138,14 @@ TEST_F(TranscriptShots, LightAndDarkWideAndCompact)
         for (const int width : { 900, 420 }) {
             MessageRowStateStore store;
             // Open the accordions and the first resolved bar, as a user would.
-            store.setExpanded(ScreenSnapshotRow::kExpandedKey, true);
-            store.setExpanded(SetupSessionContextRow::kExpandedKey, true);
+            store.setExpanded(ScreenSnapshotAccordion::kExpandedKey, true);
+            store.setExpanded(SetupSessionContextAccordion::kExpandedKey, true);
             store.setExpanded(ResolvedInterruptBarRow::expandedKey(messageWithId("r1")), true);
             store.setExpanded(ResolvedInterruptBarRow::expandedKey(messageWithId("r2")), true);
             const MessageRowEnvironment environment { chat.get(), &store };
             std::vector<std::unique_ptr<MessageRow>> rows;
-            rows.push_back(std::make_unique<ScreenSnapshotRow>(*chat->screenSnapshot(), environment));
-            rows.push_back(std::make_unique<SetupSessionContextRow>(*chat->setupSessionContext(), environment));
+            rows.push_back(std::make_unique<ScreenSnapshotAccordion>(*chat->screenSnapshot(), environment));
+            rows.push_back(std::make_unique<SetupSessionContextAccordion>(*chat->setupSessionContext(), environment));
             const QList<Message> messages = chat->messages();
             ChatMessageBubbleBuilder builder({ messages, chat->conversationId(), QString("me") }, environment);
             for (int i = 0; i < messages.size(); ++i)

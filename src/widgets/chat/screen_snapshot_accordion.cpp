@@ -178,12 +178,13 @@ QString moduleCountText(qint64 itemCount)
 
 } // namespace snapshot_view
 
-QString ScreenSnapshotRow::moduleKey(int index)
+QString ScreenSnapshotAccordion::moduleKey(int index)
 {
     return QStringLiteral("snapshot-module:") + QString::number(index);
 }
 
-ScreenSnapshotRow::ScreenSnapshotRow(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now)
+ScreenSnapshotAccordion::ScreenSnapshotAccordion(
+    ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now)
     : MessageRow(placeholderMessage(), environment)
     , m_snapshot(std::move(snapshot))
 {
@@ -194,17 +195,17 @@ ScreenSnapshotRow::ScreenSnapshotRow(ScreenSnapshot snapshot, MessageRowEnvironm
         chat_style::font(13, 500), 1);
 }
 
-bool ScreenSnapshotRow::isExpanded() const
+bool ScreenSnapshotAccordion::isExpanded() const
 {
     return environment().state && environment().state->isExpanded(QLatin1String(kExpandedKey));
 }
 
-qreal ScreenSnapshotRow::estimatedHeight(qreal) const
+qreal ScreenSnapshotAccordion::estimatedHeight(qreal) const
 {
     return kHeaderHeight + 2 * kMargin;
 }
 
-qreal ScreenSnapshotRow::doLayout(qreal width)
+qreal ScreenSnapshotAccordion::doLayout(qreal width)
 {
     const qreal cardWidth = qMax<qreal>(120, width - 2 * kMargin);
     m_card = QRectF(kMargin, kMargin, cardWidth, kHeaderHeight);
@@ -257,7 +258,7 @@ qreal ScreenSnapshotRow::doLayout(qreal width)
     return m_card.bottom() + kMargin;
 }
 
-void ScreenSnapshotRow::paint(QPainter &painter, const QRectF &) const
+void ScreenSnapshotAccordion::paint(QPainter &painter, const QRectF &) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -309,7 +310,7 @@ void ScreenSnapshotRow::paint(QPainter &painter, const QRectF &) const
     painter.restore();
 }
 
-bool ScreenSnapshotRow::isClickableAt(const QPointF &pos) const
+bool ScreenSnapshotAccordion::isClickableAt(const QPointF &pos) const
 {
     if (m_header.contains(pos))
         return true;
@@ -319,7 +320,7 @@ bool ScreenSnapshotRow::isClickableAt(const QPointF &pos) const
     return false;
 }
 
-bool ScreenSnapshotRow::click(const QPointF &pos)
+bool ScreenSnapshotAccordion::click(const QPointF &pos)
 {
     if (!environment().state)
         return false;

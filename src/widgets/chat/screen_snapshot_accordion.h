@@ -30,13 +30,13 @@ ModuleLines moduleLines(const ScreenSnapshotModule &module);
 QString moduleCountText(qint64 itemCount); // "  ·  1 item", "  ·  0 items"
 } // namespace snapshot_view
 
-class ScreenSnapshotRow : public MessageRow
+class ScreenSnapshotAccordion : public MessageRow
 {
 public:
     static constexpr char kExpandedKey[] = "screen-snapshot";
     static QString moduleKey(int index);
 
-    ScreenSnapshotRow(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now = {});
+    ScreenSnapshotAccordion(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now = {});
 
     MessageRowKind kind() const override { return MessageRowKind::Empty; }
     qreal estimatedHeight(qreal width) const override;

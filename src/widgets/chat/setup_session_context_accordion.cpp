@@ -63,23 +63,24 @@ QList<QPair<QString, QString>> rows(const SetupSessionContext &context)
 
 } // namespace setup_context
 
-SetupSessionContextRow::SetupSessionContextRow(SetupSessionContext context, MessageRowEnvironment environment)
+SetupSessionContextAccordion::SetupSessionContextAccordion(
+    SetupSessionContext context, MessageRowEnvironment environment)
     : MessageRow(placeholderMessage(), environment)
     , m_context(std::move(context))
     , m_title(setup_context::title(m_context), chat_style::font(13, 500), 1)
 { }
 
-bool SetupSessionContextRow::isExpanded() const
+bool SetupSessionContextAccordion::isExpanded() const
 {
     return environment().state && environment().state->isExpanded(QLatin1String(kExpandedKey));
 }
 
-qreal SetupSessionContextRow::estimatedHeight(qreal) const
+qreal SetupSessionContextAccordion::estimatedHeight(qreal) const
 {
     return kHeaderHeight + 2 * kMargin;
 }
 
-qreal SetupSessionContextRow::doLayout(qreal width)
+qreal SetupSessionContextAccordion::doLayout(qreal width)
 {
     const qreal cardWidth = qMax<qreal>(120, width - 2 * kMargin);
     m_card = QRectF(kMargin, kMargin, cardWidth, kHeaderHeight);
@@ -101,7 +102,7 @@ qreal SetupSessionContextRow::doLayout(qreal width)
     return m_card.bottom() + kMargin;
 }
 
-void SetupSessionContextRow::paint(QPainter &painter, const QRectF &) const
+void SetupSessionContextAccordion::paint(QPainter &painter, const QRectF &) const
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -135,7 +136,7 @@ void SetupSessionContextRow::paint(QPainter &painter, const QRectF &) const
     painter.restore();
 }
 
-bool SetupSessionContextRow::click(const QPointF &pos)
+bool SetupSessionContextAccordion::click(const QPointF &pos)
 {
     if (!m_header.contains(pos) || !environment().state)
         return false;

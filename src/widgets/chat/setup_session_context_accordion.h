@@ -20,12 +20,12 @@ QString title(const SetupSessionContext &context);
 QList<QPair<QString, QString>> rows(const SetupSessionContext &context);
 } // namespace setup_context
 
-class SetupSessionContextRow : public MessageRow
+class SetupSessionContextAccordion : public MessageRow
 {
 public:
     static constexpr char kExpandedKey[] = "setup-context";
 
-    SetupSessionContextRow(SetupSessionContext context, MessageRowEnvironment environment);
+    SetupSessionContextAccordion(SetupSessionContext context, MessageRowEnvironment environment);
 
     MessageRowKind kind() const override { return MessageRowKind::Empty; }
     qreal estimatedHeight(qreal width) const override;
