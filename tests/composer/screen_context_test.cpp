@@ -105,6 +105,31 @@ TEST(SingleEntityScreenContext, RegistersAfterTheFirstFrameAndAnOldPageNeverClea
     EXPECT_FALSE(other.hasBuilder());
 }
 
+TEST(ScreenContextRegistrar, AListPageRegistersItsOwnSnapshotForItsRouteOnly)
+{
+    ActiveScreenContext holder;
+    auto page = std::make_unique<QWidget>();
+    int builds = 0;
+    auto registrar = std::make_unique<ScreenContextRegistrar>(
+        page.get(), &holder,
+        [&builds]() -> std::optional<ScreenSnapshot> {
+            if (++builds == 2)
+                throw std::runtime_error("list not ready");
+            ScreenSnapshot snapshot;
+            snapshot.targetEntityId = QStringLiteral("goals");
+            return snapshot;
+        },
+        QStringLiteral("/goals"));
+    EXPECT_FALSE(holder.hasBuilder());
+    spinFor(std::chrono::milliseconds(1));
+    ASSERT_TRUE(holder.snapshotForRoute("/goals"));
+    EXPECT_FALSE(holder.snapshotForRoute("/tasks"));
+    // A builder that throws costs the snapshot only.
+    EXPECT_FALSE(holder.snapshotForRoute("/goals"));
+    registrar.reset();
+    EXPECT_FALSE(holder.hasBuilder());
+}
+
 TEST(ContextualListView, EmptyAndFilledListsAndACoveredListKeepsOffTheHolder)
 {
     ActiveScreenContext holder;

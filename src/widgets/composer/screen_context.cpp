@@ -9,28 +9,43 @@
 #include <QTimer>
 #include <cmath>
 
-SingleEntityScreenContext::SingleEntityScreenContext(
-    QWidget *page, ActiveScreenContext *holder, Config config, QString routePath)
+ScreenContextRegistrar::ScreenContextRegistrar(
+    QWidget *page, ActiveScreenContext *holder, Builder buildScreenSnapshot, QString routePath)
     : m_page(page)
     , m_holder(holder)
 {
     QPointer<QWidget> guard(page);
     QPointer<ActiveScreenContext> target(holder);
+    Builder safe = [build = std::move(buildScreenSnapshot)]() -> std::optional<ScreenSnapshot> {
+        try {
+            return build ? build() : std::nullopt;
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "[ScreenContextRegistrar] The screen could not be read:" << error.what();
+            return std::nullopt;
+        }
+    };
     // After the first frame: a page dropped before it registers nothing.
-    QTimer::singleShot(0, page, [guard, target, config = std::move(config), routePath = std::move(routePath)] {
-        if (!guard || !target)
-            return;
-        target->setBuilder(
-            guard, [config] { return build(config, QDateTime::currentDateTimeUtc()); }, routePath);
+    QTimer::singleShot(0, page, [guard, target, safe = std::move(safe), routePath = std::move(routePath)] {
+        if (guard && target)
+            target->setBuilder(guard, safe, routePath);
     });
 }
 
-SingleEntityScreenContext::~SingleEntityScreenContext()
+ScreenContextRegistrar::~ScreenContextRegistrar()
 {
     // Keyed by the page: a newer page's builder stays.
     if (m_holder && m_page)
         m_holder->clearBuilder(m_page);
 }
+
+SingleEntityScreenContext::SingleEntityScreenContext(
+    QWidget *page, ActiveScreenContext *holder, Config config, QString routePath)
+    : m_registrar(
+        page, holder, [config = std::move(config)] { return build(config, QDateTime::currentDateTimeUtc()); },
+        std::move(routePath))
+{ }
+
+SingleEntityScreenContext::~SingleEntityScreenContext() = default;
 
 QString SingleEntityScreenContext::defaultTitle(const QString &moduleId)
 {

@@ -13,6 +13,25 @@
 class ActiveScreenContext;
 class ScreenContextRegistry;
 
+// Registers a list or hub page's own snapshot with the holder after the
+// page's first frame, for the page's route, and clears it when the page goes
+// (only if the page still holds it: a newer page's builder stays). A builder
+// that throws costs the snapshot, never the conversation.
+class ScreenContextRegistrar
+{
+public:
+    using Builder = std::function<std::optional<ScreenSnapshot>()>;
+
+    ScreenContextRegistrar(QWidget *page, ActiveScreenContext *holder, Builder buildScreenSnapshot, QString routePath);
+    ~ScreenContextRegistrar();
+    ScreenContextRegistrar(const ScreenContextRegistrar &) = delete;
+    ScreenContextRegistrar &operator=(const ScreenContextRegistrar &) = delete;
+
+private:
+    QPointer<QWidget> m_page;
+    QPointer<ActiveScreenContext> m_holder;
+};
+
 // Tells the composer which record a detail page shows, so a conversation
 // started there begins with it. Owned by the page; declare it as the page's
 // last member so it goes first, before the data its serializer reads.
@@ -41,8 +60,7 @@ public:
     static std::optional<QString> targetIdOf(const QJsonObject &envelope);
 
 private:
-    QPointer<QWidget> m_page;
-    QPointer<ActiveScreenContext> m_holder;
+    ScreenContextRegistrar m_registrar;
 };
 
 // A list page's items as the composer sends them: registered for every
