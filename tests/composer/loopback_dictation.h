@@ -31,6 +31,14 @@ public:
         });
     }
 
+    // The socket goes after the timer: its farewell must not reach a
+    // half-destroyed engine.
+    ~LoopbackDictation() override
+    {
+        m_socket.disconnect(this);
+        m_socket.abort();
+    }
+
     State state() const override { return m_state; }
     QString liveTranscript() const override { return m_transcript; }
     QList<double> levels() const override { return m_levels; }

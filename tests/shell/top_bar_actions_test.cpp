@@ -92,7 +92,7 @@ TEST(TerminalToggleAction, TogglesTheConsoleAndFollowsItFromElsewhere)
     EXPECT_FALSE(action.isActive());
 }
 
-TEST(HelpAction, OpensTheContactPageForTheSignInState)
+TEST(HelpTopBarAction, OpensTheContactPageForTheSignInState)
 {
     const struct
     {
@@ -108,7 +108,7 @@ TEST(HelpAction, OpensTheContactPageForTheSignInState)
     for (const auto &c : cases) {
         RecordingNavigator navigator;
         int custom = 0;
-        HelpAction action(c.customAction ? std::function<void()>([&custom] { ++custom; }) : std::function<void()>());
+        HelpTopBarAction action(c.customAction ? std::function<void()>([&custom] { ++custom; }) : std::function<void()>());
         action.setSignedInCheck([&c] { return c.signedIn; });
         action.click();
         EXPECT_EQ(navigator.pushed, c.pushed) << c.customAction << c.signedIn;

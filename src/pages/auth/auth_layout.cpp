@@ -146,7 +146,7 @@ QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 {
     QList<QWidget *> actions { new ThemeToggleAction(g_themeControl), new TerminalToggleAction };
     if (onHelp)
-        actions.append(new HelpAction(onHelp));
+        actions.append(new HelpTopBarAction(onHelp));
     return actions;
 }
 } // namespace

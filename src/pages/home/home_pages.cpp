@@ -174,7 +174,7 @@ HomeContext HomeContext::from(const SessionContext &session, const TeamContextVi
     return context;
 }
 
-HomeContextBridge::HomeContextBridge(HomeContext context, QWidget *child, QWidget *parent)
+HomeContextBridgeView::HomeContextBridgeView(HomeContext context, QWidget *child, QWidget *parent)
     : QWidget(parent)
     , m_context(std::move(context))
     , m_child(child)
@@ -265,7 +265,7 @@ void UnifiedHomePage::showState(State state)
         break;
     case State::Content: {
         const HomeContext context = HomeContext::from(*m_session, m_teamContext.data());
-        m_bridge = new HomeContextBridge(context, m_content(m_conversationId, m_from, context.hasTeamMemberships));
+        m_bridge = new HomeContextBridgeView(context, m_content(m_conversationId, m_from, context.hasTeamMemberships));
         page = m_bridge;
         break;
     }

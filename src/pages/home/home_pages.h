@@ -37,11 +37,11 @@ struct HomeContext
 };
 
 // Hands a HomeContext to the content below it.
-class HomeContextBridge : public QWidget
+class HomeContextBridgeView : public QWidget
 {
     Q_OBJECT
 public:
-    HomeContextBridge(HomeContext context, QWidget *child, QWidget *parent = nullptr);
+    HomeContextBridgeView(HomeContext context, QWidget *child, QWidget *parent = nullptr);
     const HomeContext &context() const { return m_context; }
     QWidget *child() const { return m_child; }
 
@@ -70,7 +70,7 @@ public:
     State state() const { return m_state; }
     // The text the error page shows.
     QString errorText() const;
-    HomeContextBridge *bridge() const { return m_bridge; }
+    HomeContextBridgeView *bridge() const { return m_bridge; }
     void retry();
 
 protected:
@@ -90,7 +90,7 @@ private:
     std::optional<QString> m_error;
     QStackedLayout *m_stack = nullptr;
     QPointer<QWidget> m_current;
-    HomeContextBridge *m_bridge = nullptr;
+    HomeContextBridgeView *m_bridge = nullptr;
 };
 
 // The wide home: an empty chat start with four prompt tiles that fill the

@@ -31,7 +31,7 @@ OnboardingChromeShell::OnboardingChromeShell(OnboardingChromeParams params, QWid
     QList<QWidget *> actions;
     if (params.showSkip)
         actions << new OnboardingSkipAction;
-    actions << new ThemeToggleAction(params.theme) << new TerminalToggleAction << new HelpAction;
+    actions << new ThemeToggleAction(params.theme) << new TerminalToggleAction << new HelpTopBarAction;
     m_bar->setActions(actions);
     m_column->addWidget(m_bar);
 

@@ -82,7 +82,7 @@ void TerminalToggleAction::sync()
     setToolTip(open ? QStringLiteral("Hide console") : QStringLiteral("Show console"));
 }
 
-HelpAction::HelpAction(std::function<void()> onPressed, QWidget *parent)
+HelpTopBarAction::HelpTopBarAction(std::function<void()> onPressed, QWidget *parent)
     : ChromeIconButton(parent)
     , m_onPressed(std::move(onPressed))
 {
@@ -90,15 +90,15 @@ HelpAction::HelpAction(std::function<void()> onPressed, QWidget *parent)
     setGlyph(ShellLook::Glyph::ContactUs);
     setIconSize(22);
     setToolTip(QStringLiteral("Contact us"));
-    connect(this, &ChromeIconButton::clicked, this, &HelpAction::activate);
+    connect(this, &ChromeIconButton::clicked, this, &HelpTopBarAction::activate);
 }
 
-QString HelpAction::contactLocation(bool signedIn)
+QString HelpTopBarAction::contactLocation(bool signedIn)
 {
     return signedIn ? QStringLiteral("/settings/contact") : QStringLiteral("/contact");
 }
 
-void HelpAction::activate()
+void HelpTopBarAction::activate()
 {
     if (m_onPressed) {
         m_onPressed();

@@ -41,14 +41,14 @@ private:
 
 // "Contact us": runs `onPressed` when given; otherwise pushes the public
 // contact page, or the settings one while somebody is signed in.
-class HelpAction : public ChromeIconButton
+class HelpTopBarAction : public ChromeIconButton
 {
     Q_OBJECT
 
 public:
     using SignedInCheck = std::function<bool()>;
 
-    explicit HelpAction(std::function<void()> onPressed = {}, QWidget *parent = nullptr);
+    explicit HelpTopBarAction(std::function<void()> onPressed = {}, QWidget *parent = nullptr);
     // Where the sign-in state is read from; the authentication service by default.
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
 
