@@ -172,6 +172,7 @@ TEST(BubbleBuilder, PlainRowsArePaintedAndLaidOutOnlyWhenAsked)
     messages.append(stopped);
     ChatMessageBubbleBuilder builder({ messages, QString("c-1"), QString("me") }, { nullptr, &store });
     std::vector<std::unique_ptr<MessageRow>> rows;
+    rows.reserve(size_t(messages.size()));
     for (int i = 0; i < messages.size(); ++i)
         rows.push_back(builder.buildRow(i));
     for (const auto &row : rows) {

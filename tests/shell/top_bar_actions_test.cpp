@@ -108,7 +108,8 @@ TEST(HelpTopBarAction, OpensTheContactPageForTheSignInState)
     for (const auto &c : cases) {
         RecordingNavigator navigator;
         int custom = 0;
-        HelpTopBarAction action(c.customAction ? std::function<void()>([&custom] { ++custom; }) : std::function<void()>());
+        HelpTopBarAction action(
+            c.customAction ? std::function<void()>([&custom] { ++custom; }) : std::function<void()>());
         action.setSignedInCheck([&c] { return c.signedIn; });
         action.click();
         EXPECT_EQ(navigator.pushed, c.pushed) << c.customAction << c.signedIn;
@@ -117,15 +118,19 @@ TEST(HelpTopBarAction, OpensTheContactPageForTheSignInState)
     }
 }
 
+namespace {
+struct SkipCase
+{
+    const char *choice;
+    int windowWidth;
+    QStringList reasons;
+    QString home;
+};
+} // namespace
+
 TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
 {
-    const struct
-    {
-        const char *choice;
-        int windowWidth;
-        QStringList reasons;
-        QString home;
-    } cases[] = {
+    const SkipCase cases[] = {
         { "skip_now", 1280, {}, QStringLiteral("/dashboard") },
         { "skip_now", 700, {}, QStringLiteral("/unified-home") },
         { "dont_show", 1280, { QStringLiteral("user_skipped") }, QStringLiteral("/dashboard") },
