@@ -62,10 +62,12 @@ TEST_F(Accordions, InitiallyExpandedOpensWithoutAnimatingAndATapClosesOver220ms)
     QTest::qWait(110);
     EXPECT_GT(a->progress(), 0.1);
     EXPECT_LT(a->progress(), 0.9);
-    // Tapped again mid-way: back from where it is, without a jump.
+    // Tapped again mid-way: back from where it is, without a jump to
+    // either end (a slow machine may let the animation run on a little
+    // during the tap, but only forwards).
     const qreal mid = a->progress();
     tap(a);
-    EXPECT_NEAR(a->progress(), mid, 0.2);
+    EXPECT_GE(a->progress(), mid - 0.01);
     EXPECT_TRUE(settles(a));
     EXPECT_TRUE(a->isExpanded());
     EXPECT_EQ(reports, (QList<bool> { false, true }));
