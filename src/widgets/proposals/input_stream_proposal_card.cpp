@@ -164,15 +164,11 @@ ProposalCardContent InputStreamProposalCard::content()
 {
     const bool editing = isEditing();
     const InputStreamSpec &held = m_proposal.spec;
-    ProposalCardContent c;
-    c.heading = m_proposal.disposition == InputStreamProposalDisposition::Update
-        ? QStringLiteral("Here's the update I drafted")
-        : QStringLiteral("Here's the stream I drafted");
-    c.headerTrailing = editToggle();
+    ProposalCardContent c = namedOpening(m_proposal.disposition == InputStreamProposalDisposition::Update
+            ? QStringLiteral("Here's the update I drafted")
+            : QStringLiteral("Here's the stream I drafted"),
+        m_name->text());
     c.badge = m_badge;
-    const QString name = m_name->text().trimmed();
-    if (!editing && !name.isEmpty())
-        c.heroTitle = name;
 
     const QString source = m_source->text().trimmed();
     m_sourceText->setText(source.isEmpty() ? QStringLiteral("—") : source);

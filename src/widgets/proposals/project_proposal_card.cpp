@@ -122,12 +122,7 @@ ProposalCardContent ProjectProposalCard::content()
 {
     const bool editing = isEditing();
     const ProjectProposalSpec &spec = m_payload.spec;
-    ProposalCardContent c;
-    c.heading = QStringLiteral("Here's a project I'd set up for you");
-    c.headerTrailing = editToggle();
-    const QString name = m_name->text().trimmed();
-    if (!editing && !name.isEmpty())
-        c.heroTitle = name;
+    ProposalCardContent c = namedOpening(QStringLiteral("Here's a project I'd set up for you"), m_name->text());
     if (editing)
         c.heardText = m_payload.reasoning;
     if (editing)

@@ -32,6 +32,17 @@ std::shared_ptr<const ChatResumeEvent> ProposalCardBody::approveEvent(const QStr
     return std::make_shared<ConfirmProposalEventV1>(proposalId, editedEntries());
 }
 
+ProposalCardContent ProposalCardBody::namedOpening(const QString &heading, const QString &name) const
+{
+    ProposalCardContent c;
+    c.heading = heading;
+    c.headerTrailing = editToggle();
+    const QString trimmed = name.trimmed();
+    if (!m_editing && !trimmed.isEmpty())
+        c.heroTitle = trimmed;
+    return c;
+}
+
 void ProposalCardBody::rebuild()
 {
     m_toggle->setEditing(m_editing);

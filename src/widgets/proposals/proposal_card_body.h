@@ -49,6 +49,9 @@ signals:
 
 protected:
     virtual ProposalCardContent content() = 0;
+    // The opening every named proposal shares: the heading with the edit
+    // toggle beside it, and in read mode the typed name as the hero title.
+    ProposalCardContent namedOpening(const QString &heading, const QString &name) const;
     // Lays the card out again from its state (mode, held spec, chips).
     void rebuild();
     // Call once at the end of the derived constructor.

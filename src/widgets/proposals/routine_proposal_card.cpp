@@ -45,12 +45,7 @@ std::vector<OrderedJson> RoutineProposalCard::editedEntries() const
 ProposalCardContent RoutineProposalCard::content()
 {
     const bool editing = isEditing();
-    ProposalCardContent c;
-    c.heading = QStringLiteral("Here's a check-in I'd schedule for you");
-    c.headerTrailing = editToggle();
-    const QString name = m_name->text().trimmed();
-    if (!editing && !name.isEmpty())
-        c.heroTitle = name;
+    ProposalCardContent c = namedOpening(QStringLiteral("Here's a check-in I'd schedule for you"), m_name->text());
     if (editing) {
         c.heardText = m_payload.reasoning;
         c.fields << ProposalFieldSchema { QStringLiteral("name"), QStringLiteral("Name"),

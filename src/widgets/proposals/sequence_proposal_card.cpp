@@ -78,12 +78,7 @@ std::vector<OrderedJson> SequenceProposalCard::editedEntries() const
 ProposalCardContent SequenceProposalCard::content()
 {
     const bool editing = isEditing();
-    ProposalCardContent c;
-    c.heading = QStringLiteral("Here's a follow-up plan I'd set up for you");
-    c.headerTrailing = editToggle();
-    const QString name = m_name->text().trimmed();
-    if (!editing && !name.isEmpty())
-        c.heroTitle = name;
+    ProposalCardContent c = namedOpening(QStringLiteral("Here's a follow-up plan I'd set up for you"), m_name->text());
     if (editing) {
         c.heardText = m_payload.reasoning;
         c.fields << ProposalFieldSchema { QStringLiteral("name"), QStringLiteral("Name"),
