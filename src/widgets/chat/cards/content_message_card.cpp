@@ -8,6 +8,7 @@
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_links.h"
+#include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/preview_image_loader.h"
 
@@ -73,22 +74,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::bdrLight()); }
-};
-
-class Surface : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(AppTheme::bgCard());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
 };
 
 class GlyphWidget : public QWidget
@@ -320,7 +305,7 @@ void ContentMessageCard::rebuild()
         layout()->removeWidget(m_surface);
         m_surface->deleteLater();
     }
-    m_surface = new Surface(this);
+    m_surface = new CardSurface(12, this);
     auto *column = new QVBoxLayout(m_surface);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

@@ -2,7 +2,9 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/button.h"
 #include "widgets/chat/cards/card_glyphs.h"
+#include "widgets/chat/cards/card_surface.h"
 #include "widgets/chat/cards/card_text.h"
 
 #include <QHBoxLayout>
@@ -10,22 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class CardSurface : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppTheme::bdrLight(), 1));
-        p.setBrush(AppTheme::bgCard());
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
-};
 
 class GlyphBadge : public QWidget
 {
@@ -82,7 +68,7 @@ namespace strategy_parts {
 
 QWidget *card(QWidget *parent, QVBoxLayout **column)
 {
-    auto *surface = new CardSurface(parent);
+    auto *surface = new CardSurface(16, parent);
     auto *layout = new QVBoxLayout(surface);
     layout->setContentsMargins(20, 20, 20, 16);
     layout->setSpacing(0);
@@ -127,6 +113,21 @@ QWidget *divider(QWidget *parent)
     layout->setContentsMargins(0, 16, 0, 16);
     layout->addWidget(new Hairline(box));
     return box;
+}
+
+RatifyButtons ratifyButtons(QWidget *parent)
+{
+    RatifyButtons b;
+    b.row = new QHBoxLayout;
+    b.row->setSpacing(8);
+    b.row->addStretch(1);
+    b.refine = new TextActionButton(QStringLiteral("Tweak something"), {}, parent);
+    b.refine->setObjectName(QStringLiteral("strategyRefine"));
+    b.finalize = new PrimaryButton(QStringLiteral("Lock it in"), {}, parent);
+    b.finalize->setObjectName(QStringLiteral("strategyFinalize"));
+    b.row->addWidget(b.refine);
+    b.row->addWidget(b.finalize);
+    return b;
 }
 
 } // namespace strategy_parts

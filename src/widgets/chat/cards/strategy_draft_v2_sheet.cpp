@@ -162,16 +162,10 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
     m_noteBody->setVisible(m_state->noteOpen);
 
     column->addWidget(strategy_parts::divider(surface));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    m_refine = new TextActionButton(QStringLiteral("Tweak something"), {}, surface);
-    m_refine->setObjectName(QStringLiteral("strategyRefine"));
-    m_finalize = new PrimaryButton(QStringLiteral("Lock it in"), {}, surface);
-    m_finalize->setObjectName(QStringLiteral("strategyFinalize"));
-    buttons->addWidget(m_refine);
-    buttons->addWidget(m_finalize);
-    column->addLayout(buttons);
+    const strategy_parts::RatifyButtons buttons = strategy_parts::ratifyButtons(surface);
+    m_refine = buttons.refine;
+    m_finalize = buttons.finalize;
+    column->addLayout(buttons.row);
     setBusy(busy);
 }
 
