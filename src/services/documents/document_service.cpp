@@ -6,6 +6,15 @@
 
 #include <QDebug>
 
+namespace {
+Document documentItem(const QJsonValue &item)
+{
+    if (!item.isObject())
+        throw JsonShapeError(QStringLiteral("a document item is not an object"));
+    return Document::fromJson(item.toObject());
+}
+} // namespace
+
 QCoro::Task<QList<Document>> DocumentService::getAvailableDocuments(QStringList formats, PaginationParams pagination)
 {
     QUrlQuery query = pagination.toQueryParams();
@@ -20,11 +29,7 @@ QCoro::Task<QList<Document>> DocumentService::getAvailableDocuments(QStringList 
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!data.isObject())
             throw JsonShapeError(QStringLiteral("\"data\" of the document page is not an object"));
-        const auto page = PaginatedResponse<Document>::fromJson(data.toObject(), [](const QJsonValue &item) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("a document item is not an object"));
-            return Document::fromJson(item.toObject());
-        });
+        const auto page = PaginatedResponse<Document>::fromJson(data.toObject(), &documentItem);
         co_return page.items;
     } catch (const std::exception &error) {
         qDebug().noquote()
