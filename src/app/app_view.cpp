@@ -19,6 +19,7 @@
 #include "shell/desktop_shell.h"
 #include "shell/window_caption_overlay.h"
 #include "state/active_screen_context.h"
+#include "state/composer_route_reset.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -190,7 +191,11 @@ AppView::AppView(MainWindow *window, QObject *parent)
     NoticeSink::install(m_noticeSink.get());
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
-    connect(m_router.get(), &AppRouter::navigatingTo, this, [this] { composerSession().resetCapabilities(); });
+    // A surface's composer capabilities end with its path, and end before the
+    // next location's pages are built, so what they declare stays.
+    auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());
+    connect(m_router.get(), &AppRouter::navigatingTo, this,
+        [composerReset](const QString &path) { composerReset->navigatingTo(path); });
     connect(m_router.get(), &AppRouter::locationChanged, this, [this](const QString &location) {
         if (DesktopShell *frame = shell())
             frame->setLocation(location);

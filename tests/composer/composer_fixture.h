@@ -96,13 +96,15 @@ public:
 class ScriptedPicker : public FilePicker
 {
 public:
-    QCoro::Task<QStringList> pick(QWidget *, QString) override
+    QCoro::Task<QStringList> pick(QWidget *, QString nameFilter) override
     {
         ++picks;
+        lastFilter = nameFilter;
         co_return next;
     }
     QStringList next;
     int picks = 0;
+    QString lastFilter;
 };
 
 class ComposerTest : public ChatTest

@@ -2,6 +2,8 @@
 // how search and chips narrow them, and that a failed load reads as a
 // failure, not as an empty library.
 #include "chat/chat_fixture.h"
+#include "routes/document_library_routes.h"
+#include "services/documents/document_service.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/composer/document_picker_sheet.h"
 
@@ -37,7 +39,8 @@ protected:
     void serve(const QJsonArray &documents)
     {
         service->route(fake::Host::Api, "GET", "/documents/available", [documents](const fake::Request &) {
-            return fake::Response::json(QJsonObject { { "status", "success" }, { "data", documents } });
+            return fake::Response::json(
+                QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", documents } } } });
         });
     }
     static QJsonObject doc(const QString &id, const QString &name, const QString &summary = {})
@@ -97,11 +100,62 @@ TEST_F(DocumentPickerTest, AFailedLoadIsNotAnEmptyLibrary)
     sheet->search()->setText("  ");
     EXPECT_EQ(sheet->stateText(), "No matches.");
 
-    service->route(fake::Host::Api, "GET", "/documents/available",
-        [](const fake::Request &) { return fake::Response::empty(503); });
-    auto failed = open();
-    EXPECT_EQ(failed->view(), DocumentPickerSheet::View::Error);
-    EXPECT_EQ(failed->stateText(), "Could not load documents.");
+    struct Case
+    {
+        const char *what;
+        std::function<fake::Response()> reply;
+        std::optional<fake::Fault> fault;
+        DocumentPickerSheet::View view;
+    };
+    const Case cases[] = {
+        { "an error status", [] { return fake::Response::empty(503); }, {}, DocumentPickerSheet::View::Error },
+        { "no connection", [] { return fake::Response::empty(200); },
+            fake::Fault { .dropConnection = true, .times = -1 }, DocumentPickerSheet::View::Error },
+        { "an item that cannot be read",
+            [] {
+                const QJsonArray items { QJsonObject { { "id", "1" }, { "fileName", "notes.md" } } };
+                return fake::Response::json(
+                    QJsonObject { { "status", "success" }, { "data", QJsonObject { { "items", items } } } });
+            },
+            {}, DocumentPickerSheet::View::Error },
+        { "a reply that is not a success",
+            [] {
+                return fake::Response::json(QJsonObject { { "status", "error" }, { "data", QJsonObject {} } });
+            },
+            {}, DocumentPickerSheet::View::Empty },
+    };
+    for (const Case &c : cases) {
+        service->clearRoutes();
+        service->route(
+            fake::Host::Api, "GET", "/documents/available", [c](const fake::Request &) { return c.reply(); });
+        if (c.fault)
+            service->fault(fake::Host::Api, "GET", "/documents/available", *c.fault);
+        auto loaded = open();
+        EXPECT_EQ(loaded->view(), c.view) << c.what;
+        if (c.view == DocumentPickerSheet::View::Error)
+            EXPECT_EQ(loaded->stateText(), "Could not load documents.") << c.what;
+    }
+}
+
+TEST_F(DocumentPickerTest, TheStandInLibraryPagesByFormat)
+{
+    fake::installDocumentLibraryRoutes(*service);
+    PaginationParams page;
+    page.limit = 2;
+    auto firstTask = DocumentService::getAvailableDocuments({ "documents", "data" }, page);
+    const QList<Document> first = await(std::move(firstTask));
+    page.page = 3;
+    auto lastTask = DocumentService::getAvailableDocuments({ "documents", "data" }, page);
+    const QList<Document> last = await(std::move(lastTask));
+    ASSERT_EQ(first.size(), 2);
+    ASSERT_EQ(last.size(), 1) << "five documents and tables, two to a page";
+    EXPECT_EQ(first[0].fileName, "q3-plan.md");
+    EXPECT_EQ(first[0].formattedCreatedAt(), "3h ago");
+    EXPECT_EQ(last[0].fileName, "pitch.pptx");
+    auto imagesTask = DocumentService::getAvailableDocuments({ "images" });
+    const QList<Document> images = await(std::move(imagesTask));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].mimeType, "image/jpeg");
 }
 
 TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)

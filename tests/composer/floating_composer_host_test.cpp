@@ -2,14 +2,19 @@
 // goes, and that nothing typed or staged is lost when a send is refused,
 // fails, or answers after the user moved on.
 #include "composer_fixture.h"
+#include "state/composer_route_reset.h"
 #include "state/floating_composer_metrics.h"
 #include "state/modal_presence.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_action_button.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QToolButton>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -290,13 +295,85 @@ TEST_F(ComposerTest, AModalHidesTheComposerWithoutDestroyingItOrItsHeight)
     EXPECT_EQ(field()->toPlainText(), "typed");
 }
 
-TEST_F(ComposerTest, APathChangeResetsTheCapabilities)
+TEST_F(ComposerTest, APathChangeResetsTheCapabilitiesBeforeTheNextPageDeclaresItsOwn)
 {
+    ComposerRouteReset reset(&session);
+    reset.navigatingTo(QStringLiteral("/messaging/t-1"));
     session.declareCapabilities(whatsapp(QStringLiteral("+1")));
-    host->setPath(QStringLiteral("/dashboard"));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(session.capabilities()->literalBinding.has_value()) << "same path";
-    host->setPath(QStringLiteral("/tasks"));
-    QCoreApplication::processEvents();
+    reset.navigatingTo(QStringLiteral("/messaging/t-1"));
+    EXPECT_TRUE(session.capabilities()->literalBinding.has_value()) << "only the query changed";
+
+    // The next thread page is built after the reset and declares its own;
+    // the host learning of the new path afterwards keeps them.
+    reset.navigatingTo(QStringLiteral("/messaging/t-2"));
     EXPECT_FALSE(session.capabilities()->literalBinding.has_value());
+    const auto next = whatsapp(QStringLiteral("+2"));
+    session.declareCapabilities(next);
+    host->setPath(QStringLiteral("/messaging/t-2"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session.capabilities(), next);
+}
+
+TEST_F(ComposerTest, TheBoundDocumentsSitAboveTheInputOfTheirOwnConversation)
+{
+    EXPECT_EQ(host->composer()->boundDocuments(), nullptr) << "a new chat has none";
+    session.attach(chat.get(), QStringLiteral("c-1"));
+    QCoreApplication::processEvents();
+    BoundArtifactChipStrip *strip = host->composer()->boundDocuments();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_LE(strip->geometry().bottom(), bar()->geometry().top());
+    // Another conversation gets a strip of its own, never the first one's.
+    QPointer<BoundArtifactChipStrip> first(strip);
+    session.attach(chat.get(), QStringLiteral("c-2"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(host->composer()->boundDocuments(), nullptr);
+    session.forceDetach();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host->composer()->boundDocuments(), nullptr);
+}
+
+TEST_F(ComposerTest, TheNarrowBarAttachesThroughItsSheetWithinTheLimit)
+{
+    ModalHost::instance().setWindow(window.get());
+    window->resize(800, 800);
+    host->place(window->rect());
+    ASSERT_TRUE(waitUntil([&] { return bar()->style() == InputBar::Style::HomeStyle; }));
+    for (int i = 0; i < 7; ++i)
+        stageUploaded(QStringLiteral("s%1.txt").arg(i));
+    QStringList files;
+    for (int i = 0; i < 5; ++i)
+        files << writeFile(QStringLiteral("f%1.txt").arg(i), "x");
+
+    // Choose a sheet row: the sheet hides the composer but never destroys it.
+    auto choose = [&](const char *row) {
+        bar()->findChild<QToolButton *>(QStringLiteral("composerAttachButton"))->click();
+        EXPECT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+        auto *option
+            = ModalHost::instance().topModal()->panel()->findChild<QAbstractButton *>(QString::fromLatin1(row));
+        ASSERT_NE(option, nullptr) << row;
+        EXPECT_EQ(ModalHost::instance().topModal()->panel()->findChild<QAbstractButton *>("attachTakePhoto"), nullptr)
+            << "no camera here, so no photo row";
+        option->click();
+    };
+    picker.next = files;
+    choose("attachChooseLibrary");
+    ASSERT_TRUE(waitUntil([&] { return staged().size() == 10 && !host->staging()->hasActiveUploads(); }));
+    EXPECT_TRUE(picker.lastFilter.contains("*.png"));
+    EXPECT_EQ(staged().last().fileName, "f2.txt") << "the library gives only what still fits";
+
+    host->staging()->remove(staged().first().id);
+    picker.next = files.mid(0, 4);
+    choose("attachChooseDocument");
+    ASSERT_TRUE(waitUntil([&] { return staged().size() == 13 && !host->staging()->hasActiveUploads(); }))
+        << "a document pick is not cut";
+    EXPECT_TRUE(picker.lastFilter.contains("*.pptx"));
+
+    const int picks = picker.picks;
+    choose("attachChooseLibrary");
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker.picks, picks) << "ten staged: the limit, not the picker";
+    EXPECT_TRUE(host->isVisible());
+    ModalHost::instance().resetForTesting();
 }

@@ -1,5 +1,6 @@
 // The speech page's input: "Speak" on an empty field, send once there is
 // text, and nothing while a request is processed.
+#include "async_wait.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/interaction_input_area.h"
 
@@ -38,4 +39,21 @@ TEST(InteractionInputArea, SpeakSendAndProcessing)
         QTest::keyClick(area.field(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(area.field()->height(), 120) << "grows to 120 px, then scrolls";
+}
+
+TEST(InteractionInputArea, SpeakAndSendCrossFade)
+{
+    InteractionInputArea area(
+        QStringLiteral("Or type your message..."), [] {}, [](const QString &) {});
+    area.resize(600, 200);
+    area.show();
+    const int speakWidth = area.actionButton()->width();
+    QTest::keyClicks(area.field(), QStringLiteral("Hi"));
+    EXPECT_LT(area.buttonChangeProgress(), 1.0) << "the two contents cross";
+    EXPECT_EQ(area.actionButton()->width(), speakWidth) << "room for both while they cross";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return area.buttonChangeProgress() == 1.0; }, std::chrono::seconds(2)));
+    EXPECT_LT(area.actionButton()->width(), speakWidth) << "then the send arrow alone";
+    // Typing more keeps the send content: no new crossing per key.
+    QTest::keyClicks(area.field(), QStringLiteral(" there"));
+    EXPECT_EQ(area.buttonChangeProgress(), 1.0);
 }

@@ -1,8 +1,10 @@
 // What the composer tells the assistant about the screen: a detail page's
 // record, a list page's items and a dashboard tile.
 #include "async_wait.h"
+#include "recording_ui_seams.h"
 #include "state/active_screen_context.h"
 #include "state/screen_context_registry.h"
+#include "utils/conversation_handoff.h"
 #include "widgets/composer/screen_context.h"
 
 #include <QJsonArray>
@@ -180,4 +182,43 @@ TEST(ScreenContextScope, TileRegistersItsModuleAndMovesWithItsId)
     EXPECT_EQ(registry.snapshot()->modules[0].moduleId, "B") << "an empty id changes nothing";
     scope.reset();
     EXPECT_EQ(registry.snapshot(), std::nullopt);
+}
+
+TEST(ScreenContextDeeplinkButton, SummonOpensANewConversationAboutAGoalWithThePagesSnapshot)
+{
+    struct CapturingNavigator : RecordingNavigator
+    {
+        void push(const QString &location, const QVariant &extra) override
+        {
+            RecordingNavigator::push(location, extra);
+            handoffs.append(ConversationHandoff::fromExtra(extra));
+        }
+        QList<ConversationHandoff> handoffs;
+    } navigator;
+    navigator.current = QStringLiteral("/goals");
+    std::optional<ScreenIntent> askedIntent;
+    ScreenContextDeeplinkButton::summon([&](std::optional<ScreenIntent> intent, std::optional<QString> target) {
+        askedIntent = intent;
+        ScreenSnapshot snapshot;
+        snapshot.source = QStringLiteral("goals.list");
+        snapshot.intent = intent;
+        snapshot.targetEntityId = target;
+        return std::optional(snapshot);
+    });
+    EXPECT_EQ(askedIntent, ScreenIntent::addGoal);
+    ASSERT_EQ(navigator.pushed, QStringList { "/conversation/new" }) << "pushed above the goals page";
+    const ConversationHandoff &handoff = navigator.handoffs.at(0);
+    EXPECT_EQ(handoff.prefillText, QStringLiteral("I'd like to add a goal — "));
+    ASSERT_TRUE(handoff.screenSnapshot);
+    EXPECT_EQ(handoff.screenSnapshot->toJson().value("intent"), "add_goal");
+    EXPECT_FALSE(handoff.attachments.has_value());
+
+    // A page that cannot describe itself still gets its conversation.
+    ScreenContextDeeplinkButton::summon(
+        [](std::optional<ScreenIntent>, std::optional<QString>) -> std::optional<ScreenSnapshot> {
+            throw std::runtime_error("no goals loaded");
+        });
+    ASSERT_EQ(navigator.handoffs.size(), 2);
+    EXPECT_FALSE(navigator.handoffs.at(1).screenSnapshot.has_value());
+    EXPECT_EQ(navigator.handoffs.at(1).prefillText, ScreenContextDeeplinkButton::addGoalOpening());
 }

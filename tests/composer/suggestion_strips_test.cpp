@@ -4,6 +4,7 @@
 #include "widgets/composer/suggestion_strips.h"
 
 #include <QPushButton>
+#include <QVariantAnimation>
 
 using namespace testsupport;
 
@@ -49,6 +50,24 @@ TEST(ChatPresetGrid, ShowsTheFirstThreePresetsAndHandsBackThePrompt)
     ASSERT_EQ(cards.size(), 3);
     cards[1]->click();
     EXPECT_EQ(tapped, "What's my team doing?");
+}
+
+TEST(PromptSuggestions, OnePillPerPresetFadedByItsOwner)
+{
+    QList<QString> tapped;
+    QVariantAnimation fade;
+    fade.setStartValue(0.0);
+    fade.setEndValue(1.0);
+    PromptSuggestions row(
+        InteractionPreset::homePresets(), [&](const InteractionPreset &preset) { tapped.append(preset.id); }, &fade);
+    ASSERT_EQ(row.pills().size(), 4) << "all four, where the grid shows three";
+    EXPECT_EQ(row.pills()[3]->text(), "How is our supporter base doing?");
+    row.pills()[1]->click();
+    EXPECT_EQ(tapped, QList<QString> { "team" });
+    fade.setCurrentTime(fade.duration() / 2);
+    EXPECT_NEAR(row.opacity(), 0.5, 0.01);
+    fade.setCurrentTime(fade.duration());
+    EXPECT_DOUBLE_EQ(row.opacity(), 1.0);
 }
 
 TEST(ChatWarningBanner, HiddenTakesNoHeight)

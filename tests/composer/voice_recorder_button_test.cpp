@@ -1,6 +1,7 @@
 // The voice note button: what it hands over, when, and what it leaves on
 // disk, against a recorder that finishes its file only when told to.
 #include "async_wait.h"
+#include "platform/core/audio/microphone_activity.h"
 #include "scripted_recorder.h"
 
 #include <QDir>
@@ -114,4 +115,39 @@ TEST(VoiceRecorderButton, RefusedMicrophoneAndFailedStartShowTheirMessages)
     EXPECT_EQ(f.button->errorMessage(), "Could not start recording. Please try again.");
     EXPECT_FALSE(f.button->isRecording());
     EXPECT_FALSE(f.button->isBusy());
+}
+
+TEST(VoiceRecorderButton, TheMicrophoneIsOpenOnlyWhileTheRecordingStripShows)
+{
+    Fixture f;
+    f.button->show();
+    MicrophoneActivity &microphone = MicrophoneActivity::instance();
+    ASSERT_EQ(microphone.count(), 0);
+
+    // The device goes away: the strip goes with it, and the cut-off note too.
+    await(f.button->start());
+    EXPECT_EQ(microphone.count(), 1);
+    f.recorder->unplug();
+    EXPECT_FALSE(f.button->isRecording());
+    EXPECT_EQ(microphone.count(), 0);
+    EXPECT_TRUE(f.folderEmpty());
+
+    // The sheet holding the button closes: the recording is dropped.
+    await(f.button->start());
+    f.button->hide();
+    EXPECT_FALSE(f.button->isRecording());
+    EXPECT_EQ(f.recorder->stops, 1);
+    f.recorder->finish();
+    ASSERT_TRUE(waitUntil([&] { return f.folderEmpty(); }));
+    EXPECT_EQ(microphone.count(), 0);
+
+    // A recorder that never finishes its file holds nothing for ever.
+    f.button->show();
+    f.recorder->setTimingForTesting({ .startLimit = 5000ms, .stopLimit = 30ms });
+    await(f.button->start());
+    await(f.button->stop());
+    EXPECT_EQ(f.recorder->aborts, 1);
+    EXPECT_EQ(microphone.count(), 0);
+    EXPECT_FALSE(f.button->isRecording());
+    EXPECT_TRUE(f.recorded.isEmpty()) << "an unfinished file is not a note";
 }

@@ -5,6 +5,7 @@
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/conversation_services_routes.h"
+#include "routes/document_library_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/review_routes.h"
@@ -28,6 +29,7 @@ void installDemoRoutes(FakeService &service)
     installConversationServicesRoutes(service);
     installUpdateRoutes(service);
     installVoiceRoutes(service);
+    installDocumentLibraryRoutes(service);
 }
 
 } // namespace fake

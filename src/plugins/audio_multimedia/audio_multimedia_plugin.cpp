@@ -2,6 +2,7 @@
 
 #include "mpv_reply_output.h"
 #include "qt_pcm_input.h"
+#include "qt_voice_note_recorder.h"
 
 std::unique_ptr<PcmInputDevice> AudioMultimediaPlugin::createInput()
 {
@@ -11,4 +12,9 @@ std::unique_ptr<PcmInputDevice> AudioMultimediaPlugin::createInput()
 std::unique_ptr<ReplyOutputDevice> AudioMultimediaPlugin::createOutput()
 {
     return MpvReplyOutput::create();
+}
+
+std::unique_ptr<VoiceNoteDevice> AudioMultimediaPlugin::createVoiceNoteRecorder()
+{
+    return std::make_unique<QtVoiceNoteRecorder>();
 }

@@ -4,7 +4,8 @@
 
 #include <QObject>
 
-// The entry point the client's loader asks for the microphone and the player.
+// The entry point the client's loader asks for the microphone, the player
+// and the voice-note recorder.
 class AudioMultimediaPlugin : public QObject, public AudioDevicePlugin
 {
     Q_OBJECT
@@ -14,4 +15,5 @@ class AudioMultimediaPlugin : public QObject, public AudioDevicePlugin
 public:
     std::unique_ptr<PcmInputDevice> createInput() override;
     std::unique_ptr<ReplyOutputDevice> createOutput() override;
+    std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() override;
 };

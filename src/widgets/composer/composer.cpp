@@ -5,6 +5,7 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_segmented_control.h"
+#include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_field.h"
 
 #include <QEvent>
@@ -111,15 +112,26 @@ void Composer::rebuild()
         m_bar = wantDesktop ? static_cast<InputBar *>(new DesktopInputBar(m_field, m_staging, m_dictation, this))
                             : new HomeStyleInputBar(m_field, m_staging, m_dictation, this);
         m_bar->setOnSend(m_onSend);
-        column->insertWidget(0, m_bar);
+        column->insertWidget(m_bound ? 1 : 0, m_bar);
     }
     if (statusRow && !m_status) {
         m_status = new AiStatusRow(this);
-        column->insertWidget(0, m_status);
+        column->insertWidget(m_bound ? 1 : 0, m_status);
     } else if (!statusRow && m_status) {
         delete m_status;
         m_status = nullptr;
     }
+    // Above whatever input is shown, for the conversation it belongs to.
+    const QString boundFor = m_props.conversationId.value_or(QString());
+    if (m_bound && boundFor != m_boundConversation) {
+        delete m_bound;
+        m_bound = nullptr;
+    }
+    if (!m_bound && !boundFor.isEmpty()) {
+        m_bound = new BoundArtifactChipStrip(boundFor, this);
+        column->insertWidget(0, m_bound);
+    }
+    m_boundConversation = boundFor;
     if (m_status) {
         const LiteralSendBinding &b = *caps->literalBinding;
         m_status->setState(m_props.aiStatus, b.recipientName, b.channelLabel);

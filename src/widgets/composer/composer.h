@@ -9,6 +9,7 @@
 
 class AiStatusRow;
 class AttachmentStagingController;
+class BoundArtifactChipStrip;
 class ComposerField;
 class QLabel;
 template<typename T> class ElegantSegmentedControl;
@@ -33,8 +34,9 @@ struct ComposerProps
     int horizontalPadding = 0;
 };
 
-// The chrome around a chat input: the bar that fits the window (wide from
-// 840 px, else the narrow one), the mode switch on a direct-message thread,
+// The chrome around a chat input: the documents bound to the conversation,
+// the bar that fits the window (wide from 840 px, else the narrow one), the
+// mode switch on a direct-message thread,
 // the AI status row in place of the input in AI mode, and the disclaimer.
 // It sends nothing itself. The field and the staged files are the owner's
 // when given, else its own; either way one field and one staging list move
@@ -55,6 +57,9 @@ public:
     AttachmentStagingController *staging() const { return m_staging; }
     InputBar *bar() const { return m_bar; }
     AiStatusRow *statusRow() const { return m_status; }
+    // The documents bound to the conversation, above the input; none for a
+    // new chat.
+    BoundArtifactChipStrip *boundDocuments() const { return m_bound; }
     QWidget *modeSwitch() const;
     QLabel *disclaimerLine() const { return m_disclaimer; }
 
@@ -73,6 +78,8 @@ private:
     InputBarSend m_onSend;
     InputBar *m_bar = nullptr;
     AiStatusRow *m_status = nullptr;
+    BoundArtifactChipStrip *m_bound = nullptr;
+    QString m_boundConversation;
     QWidget *m_switchBox = nullptr;
     ElegantSegmentedControl<ComposerMode> *m_switch = nullptr;
     QLabel *m_disclaimer = nullptr;

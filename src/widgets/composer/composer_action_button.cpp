@@ -63,28 +63,38 @@ void ComposerActionButton::paintEvent(QPaintEvent *)
         p.setBrush(QColor::fromRgba(0xFF6A3D94));
         p.drawRoundedRect(QRectF(c - QPointF(3, 3), QSizeF(6, 6)), 1, 1);
         break;
-    case InputBar::Look::Send: {
-        QPainterPath arrow;
-        arrow.moveTo(c + QPointF(0, 7));
-        arrow.lineTo(c + QPointF(0, -7));
-        arrow.moveTo(c + QPointF(-6, -1));
-        arrow.lineTo(c + QPointF(0, -7));
-        arrow.lineTo(c + QPointF(6, -1));
-        p.drawPath(arrow);
+    case InputBar::Look::Send:
+        composerglyphs::paintSend(p, c, 16);
         break;
-    }
-    case InputBar::Look::Mic: {
-        p.drawRoundedRect(QRectF(c.x() - 3.5, c.y() - 8, 7, 11), 3.5, 3.5);
-        QPainterPath cup;
-        cup.moveTo(c + QPointF(-6.5, -1));
-        cup.cubicTo(c + QPointF(-6.5, 6), c + QPointF(6.5, 6), c + QPointF(6.5, -1));
-        p.drawPath(cup);
-        p.drawLine(c + QPointF(0, 4.5), c + QPointF(0, 8));
+    case InputBar::Look::Mic:
+        composerglyphs::paintMic(p, c, 16);
         break;
-    }
     case InputBar::Look::SendingSpinner:
     case InputBar::Look::UploadSpinner:
     case InputBar::Look::DictationSpinner:
         break;
     }
+}
+
+void composerglyphs::paintSend(QPainter &p, QPointF centre, qreal size)
+{
+    const qreal k = size / 16;
+    QPainterPath arrow;
+    arrow.moveTo(centre + QPointF(0, 7 * k));
+    arrow.lineTo(centre + QPointF(0, -7 * k));
+    arrow.moveTo(centre + QPointF(-6 * k, -1 * k));
+    arrow.lineTo(centre + QPointF(0, -7 * k));
+    arrow.lineTo(centre + QPointF(6 * k, -1 * k));
+    p.drawPath(arrow);
+}
+
+void composerglyphs::paintMic(QPainter &p, QPointF centre, qreal size)
+{
+    const qreal k = size / 16;
+    p.drawRoundedRect(QRectF(centre.x() - 3.5 * k, centre.y() - 8 * k, 7 * k, 11 * k), 3.5 * k, 3.5 * k);
+    QPainterPath cup;
+    cup.moveTo(centre + QPointF(-6.5 * k, -1 * k));
+    cup.cubicTo(centre + QPointF(-6.5 * k, 6 * k), centre + QPointF(6.5 * k, 6 * k), centre + QPointF(6.5 * k, -1 * k));
+    p.drawPath(cup);
+    p.drawLine(centre + QPointF(0, 4.5 * k), centre + QPointF(0, 8 * k));
 }

@@ -5,6 +5,14 @@
 #include <QAbstractButton>
 
 class CircularLoader;
+class QPainter;
+
+// The composer's send arrow and microphone, drawn in the pen's colour around
+// a centre; `size` is the glyph's height (the bar's glyphs are 16).
+namespace composerglyphs {
+void paintSend(QPainter &p, QPointF centre, qreal size);
+void paintMic(QPainter &p, QPointF centre, qreal size);
+} // namespace composerglyphs
 
 // The bar's round action button: send, stop, dictate, or a spinner while
 // something runs. Its look is set by the bar from InputBar::actionFor.

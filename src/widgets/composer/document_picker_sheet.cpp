@@ -1,7 +1,6 @@
 #include "widgets/composer/document_picker_sheet.h"
 
-#include "config/env_config.h"
-#include "services/http/dio_client.h"
+#include "services/documents/document_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/modal_host.h"
@@ -10,7 +9,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -20,17 +18,10 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
 enum Role { KindRole = Qt::UserRole + 1, NameRole, SummaryRole, DateRole, IdRole, UrlRole };
-
-std::optional<QString> optText(const QJsonObject &json, const char *key)
-{
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isString() ? std::optional(value.toString()) : std::nullopt;
-}
 
 // 32 px from the sides and 64 from the top and bottom, at most 520 x 560.
 QRect pickerPlacement(const QSize &overlay)
@@ -138,36 +129,14 @@ std::optional<QString> documentKindOf(const QString &fileName, const std::option
     return std::nullopt;
 }
 
-QCoro::Task<QList<LibraryDocument>> fetchLibraryDocuments()
+QCoro::Task<QList<Document>> fetchLibraryDocuments()
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
-    query.addQueryItem(QStringLiteral("limit"), QStringLiteral("100"));
-    query.addQueryItem(QStringLiteral("formats"), QStringLiteral("documents,data"));
-    // A failed request throws on: offline is not an empty library.
-    const HttpResponse response
-        = co_await DioClient::instance().get(EnvConfig::apiBaseUrl() + QStringLiteral("/documents/available"), query);
-    const QJsonObject body = response.jsonObject();
-    QList<LibraryDocument> documents;
-    if (body.value(QStringLiteral("status")) != QLatin1String("success"))
-        co_return documents;
-    const QJsonValue data = body.value(QStringLiteral("data"));
-    const QJsonArray items = data.isArray() ? data.toArray() : data.toObject().value(QStringLiteral("items")).toArray();
-    for (const QJsonValue &item : items) {
-        if (!item.isObject())
-            continue;
-        const QJsonObject json = item.toObject();
-        LibraryDocument doc;
-        doc.id = optText(json, "id").value_or(QString());
-        doc.fileName = optText(json, "fileName").value_or(optText(json, "name").value_or(QString()));
-        doc.mimeType = optText(json, "mimeType");
-        doc.summary = optText(json, "summary");
-        doc.url = optText(json, "url");
-        const QDateTime created = QDateTime::fromString(optText(json, "createdAt").value_or(QString()), Qt::ISODate);
-        doc.formattedCreatedAt
-            = created.isValid() ? QLocale().toString(created.toLocalTime().date(), QLocale::ShortFormat) : QString();
-        documents.append(doc);
-    }
+    PaginationParams firstPage;
+    firstPage.limit = 100;
+    // Only the first page is read: search and chips work on those.
+    const QStringList formats { QStringLiteral("documents"), QStringLiteral("data") };
+    QCoro::Task<QList<Document>> loading = DocumentService::getAvailableDocuments(formats, firstPage);
+    QList<Document> documents = co_await loading;
     co_return documents;
 }
 
@@ -252,10 +221,11 @@ DocumentPickerSheet::DocumentPickerSheet(OnPicked onPicked, Loader loader, QWidg
 QCoro::Task<void> DocumentPickerSheet::load(Loader loader)
 {
     QPointer<DocumentPickerSheet> self(this);
-    QList<LibraryDocument> documents;
+    QList<Document> documents;
     std::optional<QString> error;
     try {
-        documents = co_await loader();
+        QCoro::Task<QList<Document>> loading = loader();
+        documents = co_await loading;
     } catch (const std::exception &failure) {
         error = QString::fromUtf8(failure.what());
         qDebug().noquote() << QStringLiteral("[DocumentPickerSheet] load failed: %1").arg(*error);
@@ -264,7 +234,8 @@ QCoro::Task<void> DocumentPickerSheet::load(Loader loader)
         co_return;
     m_loading = false;
     m_error = error;
-    for (const LibraryDocument &doc : documents) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const Document &doc : documents) {
         const std::optional<QString> kind = documentKindOf(doc.fileName, doc.mimeType);
         if (!kind)
             continue;
@@ -272,9 +243,9 @@ QCoro::Task<void> DocumentPickerSheet::load(Loader loader)
         item->setData(*kind, KindRole);
         item->setData(doc.fileName, NameRole);
         item->setData(doc.summary.value_or(QString()), SummaryRole);
-        item->setData(doc.formattedCreatedAt, DateRole);
+        item->setData(doc.formattedCreatedAt(now), DateRole);
         item->setData(doc.id, IdRole);
-        item->setData(doc.url ? QVariant(*doc.url) : QVariant(), UrlRole);
+        item->setData(doc.documentUrl ? QVariant(*doc.documentUrl) : QVariant(), UrlRole);
         item->setEditable(false);
         m_model->appendRow(item);
     }

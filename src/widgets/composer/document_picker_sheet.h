@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/bound_artifact.h"
+#include "models/document.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -16,23 +17,13 @@ class QStandardItemModel;
 class CircularLoader;
 class DocumentRowFilter;
 
-// One document of the user's library as the picker lists it.
-struct LibraryDocument
-{
-    QString id;
-    QString fileName;
-    std::optional<QString> mimeType;
-    std::optional<QString> summary;
-    std::optional<QString> url;
-    QString formattedCreatedAt;
-};
-
 // "markdown", "csv" or "xlsx"; none for a kind the picker does not offer.
 std::optional<QString> documentKindOf(const QString &fileName, const std::optional<QString> &mimeType);
 
-// The first 100 documents and data files of the library. A transport or
-// server failure throws, so the sheet can tell it from an empty library.
-QCoro::Task<QList<LibraryDocument>> fetchLibraryDocuments();
+// The first 100 documents and data files of the library, through the
+// document service: a failed load throws, so the sheet tells it from an
+// empty library.
+QCoro::Task<QList<Document>> fetchLibraryDocuments();
 
 // Brings one library document into the conversation: a list with a search
 // box and kind chips; a pick closes the sheet, then hands the document over.
@@ -41,7 +32,7 @@ class DocumentPickerSheet : public QWidget
     Q_OBJECT
 
 public:
-    using Loader = std::function<QCoro::Task<QList<LibraryDocument>>()>;
+    using Loader = std::function<QCoro::Task<QList<Document>>()>;
     using OnPicked = std::function<void(const BoundArtifact &)>;
 
     DocumentPickerSheet(OnPicked onPicked, Loader loader, QWidget *parent = nullptr);

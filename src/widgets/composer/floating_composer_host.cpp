@@ -20,7 +20,6 @@
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,15 +126,13 @@ void FloatingComposerHost::setPath(const QString &path)
     const bool changed = m_pathKnown && path != m_path;
     m_path = path;
     m_pathKnown = true;
+    // A dictation started on the previous page must not type into this one.
+    // The capabilities are reset by the router's owner before the new page
+    // is built (ComposerRouteReset); a reset from here would come after it
+    // and wipe what that page just declared.
     if (changed) {
-        // A dictation started on the previous page must not type into this one.
         if (InputBar *bar = m_composer->bar(); bar && bar->dictation())
             bar->dictation()->abandon();
-        QPointer<FloatingComposerHost> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self && self->m_session)
-                self->m_session->resetCapabilities();
-        });
     }
     updateVisibility();
 }

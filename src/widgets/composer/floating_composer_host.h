@@ -54,7 +54,8 @@ public:
     static constexpr int kFadeBand = 48;
     static constexpr int kMaxWidth = 720;
 
-    // The route path without its query; a change resets the capabilities.
+    // The route path without its query: the policy shows or hides the host,
+    // and a change stops a dictation started on the previous page.
     void setPath(const QString &path);
     // Lays the column and its backdrop over the bottom of `area` (parent
     // coordinates) and reports the height.

@@ -1,9 +1,12 @@
 #include "widgets/composer/input_bar.h"
 
+#include "config/brand_config.h"
 #include "services/media/attachment_compression.h"
 #include "services/upload/file_upload_service.h"
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant_sheets.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/attachment_tile_strip.h"
@@ -13,6 +16,7 @@
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDebug>
@@ -100,6 +104,96 @@ QString writePastedImage(const QImage &image)
     const QString path = dir.filePath(QStringLiteral("pasted-image-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
     return image.save(path, "PNG") ? path : QString();
 }
+const QString kImageFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic)");
+const QString kDocumentFilter = QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.txt *.csv *.ppt *.pptx)");
+
+// One choice of the attach sheet: a 48 px tile with its glyph, a title and a
+// subtitle; the whole row takes the click.
+class AttachOption : public QAbstractButton
+{
+public:
+    AttachOption(const QString &title, const QString &subtitle, QChar glyph, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_subtitle(subtitle)
+        , m_glyph(glyph)
+    {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(48);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse())
+            p.fillRect(rect(), AppTheme::subtleOverlay(0.04));
+        const QRectF tile(0.5, 0.5, 47, 47);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppTheme::withOpacity(AppTheme::primary(), 0.1));
+        p.drawRoundedRect(tile, 12, 12);
+        QFont glyph = AppTheme::textStyle(TextRole::BodyLarge).font();
+        glyph.setPixelSize(20);
+        p.setFont(glyph);
+        p.setPen(AppTheme::primary());
+        p.drawText(tile, Qt::AlignCenter, QString(m_glyph));
+        QFont title = AppTheme::textStyle(TextRole::BodyLarge).font();
+        title.setWeight(QFont::DemiBold);
+        p.setFont(title);
+        p.setPen(AppTheme::txtPrimary());
+        p.drawText(QRectF(60, 2, width() - 60, 24), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.setFont(AppTheme::textStyle(TextRole::BodySmall).font());
+        p.setPen(AppTheme::txtSecondary());
+        p.drawText(QRectF(60, 24, width() - 60, 22), Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
+    }
+
+private:
+    QString m_subtitle;
+    QChar m_glyph;
+};
+
+// "All Photos" and the three choices; a choice closes the sheet with it.
+QWidget *attachSheetContent(bool withCamera)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("attachSheet"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto *all = new QLabel(QStringLiteral("All Photos"), content);
+    all->setTextFormat(Qt::PlainText);
+    all->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::txtSecondary().name(QColor::HexArgb)));
+    column->addWidget(all);
+    struct Row
+    {
+        InputBar::SheetChoice choice;
+        const char *name;
+        const char *title;
+        const char *subtitle;
+        char16_t glyph;
+    };
+    const Row rows[] = {
+        { InputBar::SheetChoice::Library, "attachChooseLibrary", "Choose from library", "Select photos or videos",
+            u'\u25A3' },
+        { InputBar::SheetChoice::Photo, "attachTakePhoto", "Take photo", "Capture a new photo", u'\u25C9' },
+        { InputBar::SheetChoice::Document, "attachChooseDocument", "Choose document", "PDF, Word, Excel, etc.",
+            u'\u25A4' },
+    };
+    for (const Row &row : rows) {
+        // Nothing here can take a photo; the row is offered only with a camera.
+        if (row.choice == InputBar::SheetChoice::Photo && !withCamera)
+            continue;
+        auto *option = new AttachOption(
+            QString::fromLatin1(row.title), QString::fromLatin1(row.subtitle), QChar(row.glyph), content);
+        option->setObjectName(QString::fromLatin1(row.name));
+        const int value = static_cast<int>(row.choice);
+        QObject::connect(option, &QAbstractButton::clicked, content, [content, value] { closeModal(content, value); });
+        column->addWidget(option);
+    }
+    return content;
+}
 } // namespace
 
 InputBar::InputBar(Style style, ComposerField *field, AttachmentStagingController *staging, DictationEngine *dictation,
@@ -155,7 +249,10 @@ InputBar::InputBar(Style style, ComposerField *field, AttachmentStagingControlle
             menu->popup(m_attach->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
             return;
         }
-        detachTask(attachFromPicker(), this, "composer attach");
+        if (m_style == Style::HomeStyle)
+            detachTask(attachFromSheet(), this, "composer attach sheet");
+        else
+            detachTask(attachFromPicker(), this, "composer attach");
     });
     row->addWidget(m_attach);
     row->addStretch(1);
@@ -513,6 +610,57 @@ QCoro::Task<void> InputBar::attachFromPicker()
         if (!self)
             co_return;
         co_await self->addLocalFile(file);
+    }
+}
+
+QCoro::Task<void> InputBar::attachFromSheet()
+{
+    QPointer<InputBar> self(this);
+    if (!m_props.enabled)
+        co_return;
+    ElegantSheetOptions options;
+    options.title = BrandConfig::appName();
+    // The sheet hides the floating composer while it is open; the bar stays
+    // alive underneath, so the choice still finds it.
+    QCoro::Task<std::optional<QVariant>> sheet = showElegantSheet(this, attachSheetContent(false), options);
+    const std::optional<QVariant> picked = co_await sheet;
+    if (!self || !picked || !picked->isValid())
+        co_return;
+    QCoro::Task<void> choice = self->attachChoice(static_cast<SheetChoice>(picked->toInt()));
+    co_await choice;
+}
+
+QCoro::Task<void> InputBar::attachChoice(SheetChoice choice)
+{
+    QPointer<InputBar> self(this);
+    const int staged = static_cast<int>(m_staging ? m_staging->attachments().size() : 0);
+    if (staged >= kMaxFiles) {
+        showWarning(this, QStringLiteral("Maximum 10 files allowed"));
+        co_return;
+    }
+    QStringList files;
+    switch (choice) {
+    case SheetChoice::Library: {
+        QCoro::Task<QStringList> picking = FilePicker::current().pick(this, kImageFilter);
+        files = co_await picking;
+        // The library gives at most what still fits.
+        files = files.mid(0, kMaxFiles - staged);
+        break;
+    }
+    case SheetChoice::Document: {
+        // One pick may take the list past ten; the count is checked only before.
+        QCoro::Task<QStringList> picking = FilePicker::current().pick(this, kDocumentFilter);
+        files = co_await picking;
+        break;
+    }
+    case SheetChoice::Photo:
+        co_return;
+    }
+    for (const QString &file : files) {
+        if (!self)
+            co_return;
+        QCoro::Task<void> adding = self->addLocalFile(file);
+        co_await adding;
     }
 }
 

@@ -93,6 +93,11 @@ public:
     QCoro::Task<void> addLocalFile(QString path);
     QCoro::Task<void> paste();
     QCoro::Task<void> attachFromPicker();
+    // The narrow bar's attach sheet: the image library, the camera where
+    // there is one, or documents; each first checks the ten-file limit.
+    enum class SheetChoice { Library, Photo, Document };
+    QCoro::Task<void> attachFromSheet();
+    QCoro::Task<void> attachChoice(SheetChoice choice);
     // Runs the send rules; false when nothing was sent.
     bool trySend();
     void tapAction();

@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/composer/composer_action_button.h"
 #include "widgets/composer/composer_field.h"
 
 #include <QHBoxLayout>
@@ -10,6 +12,132 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+// The accent pill: a send arrow once there is text, else the microphone and
+// "Speak". The two contents replace each other with a short fade and scale.
+class SpeakSendButton : public QPushButton
+{
+public:
+    using Content = InteractionInputArea::Button;
+
+    explicit SpeakSendButton(QWidget *parent)
+        : QPushButton(parent)
+        , m_anim(new QVariantAnimation(this))
+    {
+        setObjectName(QStringLiteral("speakSendButton"));
+        setFixedHeight(40);
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        m_font = AppTheme::textStyle(TextRole::BodyMedium).withSize(14).font();
+        m_font.setWeight(QFont::Medium);
+        m_anim->setStartValue(0.0);
+        m_anim->setEndValue(1.0);
+        m_anim->setEasingCurve(KitMotion::easeOut());
+        connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_progress = v.toReal();
+            update();
+        });
+        connect(m_anim, &QVariantAnimation::finished, this, [this] { setFixedWidth(widthFor(m_content)); });
+        setFixedWidth(widthFor(m_content));
+    }
+
+    void setContent(Content content)
+    {
+        if (content == m_content)
+            return;
+        m_previous = m_content;
+        m_content = content;
+        if (!KitMotion::animationsEnabled()) {
+            m_progress = 1;
+            setFixedWidth(widthFor(m_content));
+            update();
+            return;
+        }
+        // Room for both while they cross.
+        setFixedWidth(std::max(widthFor(m_previous), widthFor(m_content)));
+        m_anim->stop();
+        m_anim->setDuration(KitMotion::duration(200));
+        m_progress = 0;
+        m_anim->start();
+    }
+    // How far the change to the current content has gone, 0 to 1.
+    qreal progress() const { return m_progress; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        // The processing spinner stays centred while the pill changes width.
+        for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            child->move((width() - child->width()) / 2, (height() - child->height()) / 2);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(r.topLeft(), r.bottomRight());
+        fill.setColorAt(0, QColor::fromRgba(0xFF3D4A94));
+        fill.setColorAt(1, QColor::fromRgba(0xFF6A3D94));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        if (m_progress < 1)
+            paintContent(p, m_previous, 1 - m_progress);
+        paintContent(p, m_content, m_progress);
+    }
+
+private:
+    int widthFor(Content content) const
+    {
+        switch (content) {
+        case Content::Speak:
+            return 14 + 18 + 6 + QFontMetrics(m_font).horizontalAdvance(QStringLiteral("Speak")) + 14;
+        case Content::Send:
+            return 14 + 20 + 14;
+        case Content::Processing:
+            return 14 + 16 + 14;
+        }
+        return 48;
+    }
+
+    void paintContent(QPainter &p, Content content, qreal amount) const
+    {
+        if (amount <= 0 || content == Content::Processing)
+            return; // the spinner is a widget of its own
+        p.save();
+        const QPointF c = QRectF(rect()).center();
+        p.translate(c);
+        p.scale(amount, amount);
+        p.translate(-c);
+        p.setOpacity(amount);
+        const QColor ink = AppTheme::bg();
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (content == Content::Send) {
+            composerglyphs::paintSend(p, c, 20);
+        } else {
+            const int textWidth = QFontMetrics(m_font).horizontalAdvance(QStringLiteral("Speak"));
+            const qreal left = c.x() - (18 + 6 + textWidth) / 2.0;
+            composerglyphs::paintMic(p, QPointF(left + 9, c.y()), 18);
+            p.setFont(m_font);
+            p.setPen(ink);
+            p.drawText(QRectF(left + 18 + 6, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                QStringLiteral("Speak"));
+        }
+        p.restore();
+    }
+
+    QVariantAnimation *m_anim;
+    QFont m_font;
+    Content m_content = Content::Speak;
+    Content m_previous = Content::Speak;
+    qreal m_progress = 1;
+};
+} // namespace
 
 InteractionInputArea::InteractionInputArea(
     QString hint, std::function<void()> onVoice, std::function<void(const QString &)> onSend, QWidget *parent)
@@ -17,8 +145,8 @@ InteractionInputArea::InteractionInputArea(
     , m_onVoice(std::move(onVoice))
     , m_onSend(std::move(onSend))
     , m_field(new ComposerField(this))
-    , m_button(new QPushButton(this))
-    , m_spinner(new CircularLoader(m_button, 16, 2, Qt::white))
+    , m_button(new SpeakSendButton(this))
+    , m_spinner(new CircularLoader(m_button, 16, 2, AppTheme::bg()))
 {
     setObjectName(QStringLiteral("interactionInputArea"));
     auto *outer = new QVBoxLayout(this);
@@ -31,13 +159,6 @@ InteractionInputArea::InteractionInputArea(
     outer->addSpacing(1); // the divider, painted
     auto *row = new QHBoxLayout;
     row->setContentsMargins(12, 8, 12, 8);
-    m_button->setObjectName(QStringLiteral("speakSendButton"));
-    m_button->setFixedHeight(40);
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; border-radius: 20px;"
-                                           " padding: 0 14px; font-size: 14px; font-weight: 500;"
-                                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:1,"
-                                           " stop:0 #3D4A94, stop:1 #6A3D94); }"));
     connect(m_button, &QPushButton::clicked, this, &InteractionInputArea::tap);
     row->addWidget(m_button);
     row->addStretch(1);
@@ -83,24 +204,14 @@ void InteractionInputArea::tap()
 void InteractionInputArea::refresh()
 {
     const Button state = button();
+    static_cast<SpeakSendButton *>(m_button)->setContent(state);
     m_spinner->setVisible(state == Button::Processing);
-    m_spinner->move((m_button->width() - 16) / 2, (40 - 16) / 2);
-    switch (state) {
-    case Button::Processing:
-        m_button->setText(QString());
-        m_button->setFixedWidth(56);
-        break;
-    case Button::Send:
-        m_button->setText(QStringLiteral("Send"));
-        m_button->setFixedWidth(64);
-        break;
-    case Button::Speak:
-        m_button->setText(QStringLiteral("Speak"));
-        m_button->setMinimumWidth(0);
-        m_button->setMaximumWidth(QWIDGETSIZE_MAX);
-        break;
-    }
-    m_spinner->move((m_button->width() - 16) / 2, (40 - 16) / 2);
+    m_spinner->move((m_button->width() - m_spinner->width()) / 2, (m_button->height() - m_spinner->height()) / 2);
+}
+
+qreal InteractionInputArea::buttonChangeProgress() const
+{
+    return static_cast<const SpeakSendButton *>(m_button)->progress();
 }
 
 void InteractionInputArea::paintEvent(QPaintEvent *)

@@ -27,6 +27,8 @@ public:
     void tap();
     ComposerField *field() const { return m_field; }
     QPushButton *actionButton() const { return m_button; }
+    // How far the button's content has gone over to the current one (0 to 1).
+    qreal buttonChangeProgress() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,9 @@
 #include "widgets/composer/screen_context.h"
 
+#include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "state/screen_context_registry.h"
+#include "utils/conversation_handoff.h"
 #include "utils/iso8601.h"
 
 #include <QDebug>
@@ -202,4 +204,24 @@ void ScreenContextScope::setTile(Tile tile)
         m_registry->unregisterModule(m_tile.id);
     m_tile = std::move(tile);
     m_registry->registerModule(m_tile.id, moduleFor(m_tile));
+}
+
+QString ScreenContextDeeplinkButton::addGoalOpening()
+{
+    return QStringLiteral("I'd like to add a goal — ");
+}
+
+void ScreenContextDeeplinkButton::summon(const SnapshotBuilder &buildSnapshot)
+{
+    ConversationHandoff handoff;
+    handoff.prefillText = addGoalOpening();
+    try {
+        if (buildSnapshot)
+            handoff.screenSnapshot = buildSnapshot(ScreenIntent::addGoal, std::nullopt);
+    } catch (const std::exception &error) {
+        qDebug().noquote()
+            << QStringLiteral("[ScreenContextDeeplinkButton] snapshot failed: %1").arg(QString::fromUtf8(error.what()));
+    }
+    if (Navigator *navigator = Navigator::current())
+        navigator->push(QStringLiteral("/conversation/new"), QVariant::fromValue(handoff));
 }

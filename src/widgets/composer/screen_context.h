@@ -124,3 +124,17 @@ private:
     ScreenContextRegistry *m_registry;
     Tile m_tile;
 };
+
+// Starts a conversation about adding a goal: the goals page's snapshot with
+// the intent "add_goal", and a prepared opening line left in the composer
+// for the user to finish, on "/conversation/new" above the current page.
+class ScreenContextDeeplinkButton
+{
+public:
+    using SnapshotBuilder
+        = std::function<std::optional<ScreenSnapshot>(std::optional<ScreenIntent>, std::optional<QString>)>;
+
+    static QString addGoalOpening(); // "I'd like to add a goal — "
+    // A builder that throws costs the snapshot, never the conversation.
+    static void summon(const SnapshotBuilder &buildSnapshot);
+};

@@ -5,6 +5,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,67 @@
 #include <QWheelEvent>
 
 namespace {
+constexpr int kRowHeight = 44;
+constexpr int kDividerBand = 1 + 12;
+
+// Desktop mice have no horizontal wheel: the vertical one scrolls the row.
+void scrollSideways(QScrollBar *bar, QWheelEvent *event)
+{
+    const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
+    bar->setValue(bar->value() - delta);
+    event->accept();
+}
+
+// One preset on a card-coloured pill with a faint border, a soft shadow in
+// the light theme only, and the row's opacity.
+class PromptPill : public QAbstractButton
+{
+public:
+    PromptPill(const QString &label, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("promptPill"));
+        setText(label);
+        setCursor(Qt::PointingHandCursor);
+        m_font = AppTheme::textStyle(TextRole::BodyMedium).withSize(14).font();
+        m_font.setWeight(QFont::Medium);
+        const QFontMetrics metrics(m_font);
+        setFixedSize(metrics.horizontalAdvance(label) + 32, metrics.height() + 20 + 2);
+    }
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_opacity);
+        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
+        const qreal radius = pill.height() / 2;
+        if (!AppTheme::isDark()) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(pill.translated(0, 1.5), radius, radius);
+            p.fillPath(shadow, QColor(0, 0, 0, 12));
+        }
+        QPainterPath path;
+        path.addRoundedRect(pill, radius, radius);
+        p.fillPath(path, AppTheme::bgCard());
+        p.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), underMouse() ? 0.5 : 0.25), 1));
+        p.drawPath(path);
+        p.setFont(m_font);
+        p.setPen(AppTheme::txtPrimary());
+        p.drawText(pill, Qt::AlignCenter, text());
+    }
+
+private:
+    QFont m_font;
+    qreal m_opacity = 1.0;
+};
+
 QString warmPillStyle(int px, int padV, int padH, int radius)
 {
     return QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: %4px;"
@@ -40,7 +102,7 @@ SuggestionStrip::SuggestionStrip(std::function<void(const QString &)> onChipTap,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
-    setFixedHeight(44);
+    setFixedHeight(kRowHeight);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_row->setAttribute(Qt::WA_TranslucentBackground);
     auto *row = new QHBoxLayout(m_row);
@@ -82,7 +144,7 @@ void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
         auto *chip = new QPushButton(chips[i].label, m_row);
         chip->setObjectName(QStringLiteral("suggestionChip"));
         chip->setCursor(Qt::PointingHandCursor);
-        chip->setStyleSheet(warmPillStyle(14, 6, 16, 14));
+        chip->setStyleSheet(warmPillStyle(14, 10, 16, 18));
         const QString prompt = chips[i].prompt;
         connect(chip, &QPushButton::clicked, this, [this, prompt] {
             if (m_onTap)
@@ -95,9 +157,33 @@ void SuggestionStrip::setChips(const QList<SuggestionChip> &chips)
 
 void SuggestionStrip::wheelEvent(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().x() != 0 ? event->angleDelta().x() : event->angleDelta().y();
-    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta);
-    event->accept();
+    scrollSideways(horizontalScrollBar(), event);
+}
+
+void SuggestionStrip::setShowDivider(bool show)
+{
+    if (show == showsDivider())
+        return;
+    if (show) {
+        m_divider = new QWidget(this);
+        m_divider->setObjectName(QStringLiteral("suggestionDivider"));
+        m_divider->setAttribute(Qt::WA_StyledBackground);
+        m_divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::bdrLight().name(QColor::HexArgb)));
+        m_divider->setGeometry(0, 0, width(), 1);
+        m_divider->show();
+    } else {
+        delete m_divider;
+        m_divider = nullptr;
+    }
+    setViewportMargins(0, show ? kDividerBand : 0, 0, 0);
+    setFixedHeight(kRowHeight + (show ? kDividerBand : 0));
+}
+
+void SuggestionStrip::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_divider)
+        m_divider->setGeometry(0, 0, width(), 1);
 }
 
 LiveSuggestionStrip::LiveSuggestionStrip(
@@ -127,6 +213,56 @@ void LiveSuggestionStrip::follow()
     }
     const QList<Message> messages = m_chat->messages();
     setChips(resolveChips(messages.isEmpty() ? QList<Message>() : QList<Message> { messages.last() }));
+}
+
+PromptSuggestions::PromptSuggestions(const QList<InteractionPreset> &presets,
+    std::function<void(const InteractionPreset &)> onPresetTap, QVariantAnimation *animation, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("promptSuggestions"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *rowWidget = new QWidget;
+    rowWidget->setAttribute(Qt::WA_TranslucentBackground);
+    auto *row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(16, 0, 16 - 8, 0);
+    row->setSpacing(0);
+    int height = 0;
+    for (const InteractionPreset &preset : presets) {
+        auto *pill = new PromptPill(preset.label, rowWidget);
+        connect(pill, &QAbstractButton::clicked, this, [onPresetTap, preset] {
+            if (onPresetTap)
+                onPresetTap(preset);
+        });
+        row->addWidget(pill, 0, Qt::AlignVCenter);
+        row->addSpacing(8);
+        m_pills.append(pill);
+        height = std::max(height, pill->height());
+    }
+    row->addStretch(1);
+    setWidget(rowWidget);
+    viewport()->setAutoFillBackground(false);
+    setFixedHeight(height);
+    if (animation) {
+        setOpacity(animation->currentValue().isValid() ? animation->currentValue().toReal() : 0.0);
+        connect(
+            animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setOpacity(v.toReal()); });
+    }
+}
+
+void PromptSuggestions::setOpacity(qreal opacity)
+{
+    m_opacity = std::clamp(opacity, 0.0, 1.0);
+    for (QAbstractButton *pill : m_pills)
+        static_cast<PromptPill *>(pill)->setOpacity(m_opacity);
+}
+
+void PromptSuggestions::wheelEvent(QWheelEvent *event)
+{
+    scrollSideways(horizontalScrollBar(), event);
 }
 
 ChatPresetGrid::ChatPresetGrid(

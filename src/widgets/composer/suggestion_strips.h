@@ -9,6 +9,7 @@
 #include <functional>
 
 class ChatService;
+class QAbstractButton;
 class QHBoxLayout;
 class QVariantAnimation;
 
@@ -35,14 +36,19 @@ public:
     // Rebuilds the chips only when the list differs.
     void setChips(const QList<SuggestionChip> &chips);
     QList<SuggestionChip> chips() const { return m_chips; }
+    // A 1 px line and 12 px above the row, where the strip follows content.
+    void setShowDivider(bool show);
+    bool showsDivider() const { return m_divider != nullptr; }
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::function<void(const QString &)> m_onTap;
     QList<SuggestionChip> m_chips;
     QWidget *m_row;
+    QWidget *m_divider = nullptr;
 };
 
 // The strip of a live chat: hidden while a turn loads, posts or streams.
@@ -57,6 +63,31 @@ public:
 private:
     void follow();
     QPointer<ChatService> m_chat;
+};
+
+// A row of prompt pills, one per preset, that scrolls sideways; its owner
+// fades the whole row by driving `animation` (none: fully shown). A tap
+// hands back the whole preset.
+class PromptSuggestions : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    PromptSuggestions(const QList<InteractionPreset> &presets,
+        std::function<void(const InteractionPreset &)> onPresetTap, QVariantAnimation *animation = nullptr,
+        QWidget *parent = nullptr);
+
+    qreal opacity() const { return m_opacity; }
+    QList<QAbstractButton *> pills() const { return m_pills; }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void setOpacity(qreal opacity);
+
+    QList<QAbstractButton *> m_pills;
+    qreal m_opacity = 1.0;
 };
 
 // Up to three preset cards for an empty chat; a tap hands back the prompt.

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStandardPaths>
@@ -77,7 +78,8 @@ QCoro::Task<void> reap(std::shared_ptr<VoiceNoteRecorder> recorder, QString path
 {
     QString written;
     try {
-        written = co_await recorder->stop();
+        QCoro::Task<QString> stopping = recorder->stop();
+        written = co_await stopping;
     } catch (const std::exception &error) {
         qDebug().noquote()
             << QStringLiteral("[VoiceRecorderButton] stop after close failed: %1").arg(QString::fromUtf8(error.what()));
@@ -131,6 +133,8 @@ VoiceRecorderButton::VoiceRecorderButton(std::shared_ptr<VoiceNoteRecorder> reco
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
+    if (m_recorder)
+        connect(m_recorder.get(), &VoiceNoteRecorder::interrupted, this, &VoiceRecorderButton::onInterrupted);
     m_tick->setInterval(250);
     connect(m_tick, &QTimer::timeout, this, [this] {
         if (m_startedAt)
@@ -171,6 +175,39 @@ QString VoiceRecorderButton::elapsedText() const
     return m_time->text();
 }
 
+void VoiceRecorderButton::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A minimised window is still the user's; a closed sheet is not.
+    if (!event->spontaneous())
+        abandon();
+}
+
+void VoiceRecorderButton::abandon()
+{
+    if (m_busy && !m_recording) {
+        m_abandonStart = true;
+        return;
+    }
+    if (!m_recording || m_busy)
+        return; // idle, or a stop or cancel already closing the microphone
+    m_tick->stop();
+    detachTask(reap(m_recorder, m_path), m_recorder.get(), "voice note reap");
+    reset();
+}
+
+void VoiceRecorderButton::onInterrupted(const QString &error)
+{
+    if (!m_recording || m_busy)
+        return;
+    // The strip must not say "recording" once the microphone is closed; a
+    // note cut off by the device is not handed over.
+    qWarning().noquote() << QStringLiteral("[VoiceRecorderButton] recording ended by itself: %1").arg(error);
+    m_tick->stop();
+    deleteFile(m_path);
+    reset();
+}
+
 void VoiceRecorderButton::refresh()
 {
     m_idle->setVisible(!m_recording);
@@ -201,11 +238,13 @@ QCoro::Task<void> VoiceRecorderButton::start()
     QPointer<VoiceRecorderButton> self(this);
     std::shared_ptr<VoiceNoteRecorder> recorder = m_recorder;
     m_busy = true;
+    m_abandonStart = false;
     m_error->clear();
     refresh();
     QString path;
     try {
-        const bool allowed = co_await recorder->hasPermission();
+        QCoro::Task<bool> asking = recorder->hasPermission();
+        const bool allowed = co_await asking;
         if (!self)
             co_return;
         if (!allowed) {
@@ -218,7 +257,8 @@ QCoro::Task<void> VoiceRecorderButton::start()
             ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
             : m_options.folder;
         path = QDir(folder).filePath(QStringLiteral("voice_note_%1.m4a").arg(QDateTime::currentMSecsSinceEpoch()));
-        co_await recorder->start(path);
+        QCoro::Task<void> starting = recorder->start(path);
+        co_await starting;
     } catch (const std::exception &error) {
         qDebug().noquote()
             << QStringLiteral("[VoiceRecorderButton] start failed: %1").arg(QString::fromUtf8(error.what()));
@@ -230,8 +270,10 @@ QCoro::Task<void> VoiceRecorderButton::start()
         refresh();
         co_return;
     }
-    if (!self) {
+    if (!self || self->m_abandonStart) {
         detachTask(reap(recorder, path), recorder.get(), "voice note reap");
+        if (self)
+            self->reset();
         co_return;
     }
     m_recording = true;
@@ -256,7 +298,8 @@ QCoro::Task<void> VoiceRecorderButton::stop()
     const auto duration = std::chrono::milliseconds(m_startedAt ? now() - *m_startedAt : 0);
     QString path = m_path;
     try {
-        const QString written = co_await recorder->stop();
+        QCoro::Task<QString> stopping = recorder->stop();
+        const QString written = co_await stopping;
         if (path.isEmpty())
             path = written;
     } catch (const std::exception &error) {
@@ -291,7 +334,8 @@ QCoro::Task<void> VoiceRecorderButton::cancel()
     const QString path = m_path;
     QString written;
     try {
-        written = co_await recorder->stop();
+        QCoro::Task<QString> stopping = recorder->stop();
+        written = co_await stopping;
     } catch (const std::exception &) {
         // Whatever the recorder did, the note is discarded.
     }

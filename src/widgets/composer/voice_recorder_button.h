@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/audio/voice_note_recorder.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -15,24 +17,11 @@ class QLabel;
 class QTimer;
 class TextActionButton;
 
-// The platform's record-to-file facility: AAC-LC in .m4a, 128 kbit/s,
-// 44.1 kHz, mono, no gain control, echo cancellation or noise suppression.
-class VoiceNoteRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    virtual QCoro::Task<bool> hasPermission() = 0;
-    // Throws when recording cannot start (no encoder, an unwritable folder).
-    virtual QCoro::Task<void> start(QString path) = 0;
-    // Ends once the recorder has finished writing: before that the file
-    // lacks its closing index and will not play. Returns the file's path.
-    virtual QCoro::Task<QString> stop() = 0;
-};
-
 // Records a voice note and hands over the finished file with its length.
 // Idle it is one button; recording, a strip with a pulsing dot, the running
-// time, "Stop" and "Cancel".
+// time, "Stop" and "Cancel". The microphone is open only while the strip is
+// on screen: a recording that ends by itself returns the view to idle, and
+// hiding or closing the view drops its recording.
 class VoiceRecorderButton : public QWidget
 {
     Q_OBJECT
@@ -63,9 +52,15 @@ public:
     QCoro::Task<void> stop();
     QCoro::Task<void> cancel();
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void refresh();
     void reset();
+    // Stops the recorder out of sight and deletes what it wrote.
+    void abandon();
+    void onInterrupted(const QString &error);
     qint64 now() const;
 
     std::shared_ptr<VoiceNoteRecorder> m_recorder;
@@ -82,4 +77,6 @@ private:
     QString m_path;
     bool m_recording = false;
     bool m_busy = false;
+    // Hidden while a start was in flight: that recording is dropped.
+    bool m_abandonStart = false;
 };

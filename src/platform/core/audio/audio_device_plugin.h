@@ -49,6 +49,30 @@ public:
     virtual void stop() = 0;
 };
 
+// A recorder of one voice note at a time, into a file in the voice-note
+// format (AAC-LC .m4a, 128 kbit/s, 44.1 kHz, mono). Callbacks run on the
+// thread that created the device.
+class VoiceNoteDevice
+{
+public:
+    struct Events
+    {
+        std::function<void()> started;
+        // Once the file is complete (an empty error), or when the recording
+        // failed or ended by itself; `writtenPath` is where it went.
+        std::function<void(const QString &error, const QString &writtenPath)> ended;
+    };
+
+    virtual ~VoiceNoteDevice() = default;
+
+    virtual bool hasInput() const = 0;
+    // Starts recording: an empty text when the recorder took the request,
+    // else why not (no input, no AAC encoder). `started` or `ended` follows.
+    virtual QString start(const QString &path, Events events) = 0;
+    // Asks the recorder to finish the file; `ended` follows once it is written.
+    virtual void stop() = 0;
+};
+
 class AudioDevicePlugin
 {
 public:
@@ -57,7 +81,8 @@ public:
     virtual std::unique_ptr<PcmInputDevice> createInput() = 0;
     // Null when the player cannot start (then replies cannot be played).
     virtual std::unique_ptr<ReplyOutputDevice> createOutput() = 0;
+    virtual std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() = 0;
 };
 
-#define AudioDevicePlugin_iid "client.AudioDevicePlugin/1"
+#define AudioDevicePlugin_iid "client.AudioDevicePlugin/2"
 Q_DECLARE_INTERFACE(AudioDevicePlugin, AudioDevicePlugin_iid)

@@ -3,6 +3,7 @@
 #include "platform/core/audio/audio_capture_source.h"
 #include "platform/core/audio/audio_device_plugin.h"
 #include "platform/core/audio/audio_playback_sink.h"
+#include "platform/core/audio/voice_note_recorder.h"
 
 #include <QStringList>
 #include <memory>
@@ -10,6 +11,7 @@
 class AudioDevicePlugin;
 class PcmInputDevice;
 class ReplyOutputDevice;
+class VoiceNoteDevice;
 
 // Loads the audio plugin from the executable's folder the first time a
 // device is needed. A missing plugin is an outcome, not a crash: the
@@ -73,4 +75,28 @@ private:
     qint64 m_loadDurationMs = -1;
     QString m_loadError;
     std::optional<QString> m_errorBeforePlay;
+};
+
+// The voice-note recorder of the plugin. Without the plugin or a microphone
+// it reads as refused, and a start fails with the reason.
+class DeviceVoiceNoteRecorder : public VoiceNoteRecorder
+{
+    Q_OBJECT
+public:
+    explicit DeviceVoiceNoteRecorder(QObject *parent = nullptr);
+    ~DeviceVoiceNoteRecorder() override;
+
+    QCoro::Task<bool> hasPermission() override;
+
+protected:
+    QString beginRecording(const QString &path) override;
+    void endRecording() override;
+    void abortRecording() override;
+
+private:
+    VoiceNoteDevice *device();
+
+    std::unique_ptr<VoiceNoteDevice> m_device;
+    // Reports of a dropped device's recording are not ours any more.
+    int m_generation = 0;
 };

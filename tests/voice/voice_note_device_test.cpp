@@ -1,0 +1,67 @@
+// The plugin's voice-note recorder as the client reaches it: a missing
+// plugin or microphone is a refused start, never a crash or an open
+// microphone; where a microphone exists, a short note is a finished file.
+#include "async_wait.h"
+#include "platform/core/audio/microphone_activity.h"
+#include "platform/core/audio/on_demand_audio.h"
+#include "testing/build_tree_plugins.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using namespace testsupport;
+
+namespace {
+
+class VoiceNoteDeviceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(VoiceNoteDeviceTest, WithoutThePluginTheStartIsRefused)
+{
+    QTemporaryDir empty;
+    AudioPluginLoader::setFoldersForTesting({ empty.path() });
+    DeviceVoiceNoteRecorder recorder;
+    EXPECT_FALSE(await(recorder.hasPermission()));
+    try {
+        await(recorder.start(dir.filePath("voice_note_1.m4a")));
+        ADD_FAILURE() << "recording started without the audio plugin";
+    } catch (const VoiceNoteError &error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("Audio support is not installed")) << error.what();
+    }
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
+}
+
+TEST_F(VoiceNoteDeviceTest, TheBuiltPluginRecordsAFinishedNoteOrRefusesWithoutAMicrophone)
+{
+    AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    QString error;
+    ASSERT_NE(AudioPluginLoader::plugin(&error), nullptr) << error.toStdString();
+    DeviceVoiceNoteRecorder recorder;
+    const QString path = dir.filePath("voice_note_2.m4a");
+    if (!await(recorder.hasPermission())) {
+        EXPECT_THROW(await(recorder.start(path)), VoiceNoteError);
+        EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    try {
+        await(recorder.start(path));
+    } catch (const VoiceNoteError &failure) {
+        GTEST_SKIP() << "this machine's recorder cannot write AAC: " << failure.what();
+    }
+    EXPECT_EQ(MicrophoneActivity::instance().count(), 1);
+    spinFor(std::chrono::milliseconds(400));
+    const QString written = await(recorder.stop());
+    EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
+    EXPECT_GT(QFileInfo(written).size(), 0);
+}
+
+} // namespace
