@@ -75,6 +75,9 @@ protected:
     }
 
     FloatingComposerSession composer;
+    // What a scripted server keeps of a conversation, and whether its run goes on.
+    QJsonArray stored;
+    bool running = true;
 };
 
 TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromTheTranscript)
@@ -88,9 +91,15 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
         return chat->isStreaming() && !chat->messages().isEmpty() && !chat->messages().last().content.isEmpty();
     }));
     list->layoutNow();
-    const int lastRow = list->model()->rowCount() - 1;
-    ASSERT_NE(list->rowWidget(lastRow), nullptr) << "the streaming row is realised";
-    EXPECT_TRUE(list->rowWidget(lastRow)->isVisible());
+    // The last row that draws something is the reply, built and in view.
+    QWidget *reply = nullptr;
+    int replyRow = list->model()->rowCount() - 1;
+    for (; replyRow >= 0 && !reply; --replyRow)
+        if (list->rowHeight(replyRow) > 0)
+            reply = list->rowWidget(replyRow);
+    ASSERT_NE(reply, nullptr) << "the streaming row is realised";
+    EXPECT_TRUE(reply->isVisible());
+    EXPECT_LT(list->rowViewportY(replyRow + 1), list->viewportHeight()) << "and on screen";
 
     ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
     ASSERT_FALSE(chat->messages().isEmpty());
@@ -207,9 +216,7 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
 {
     // The run goes on on the server after the window lets go of its stream;
     // the stored turn and the run's status say so.
-    bool running = true;
-    QJsonArray stored;
-    service->route(fake::Host::Ai, "POST", "/conversation/respond", [&stored](const fake::Request &request) {
+    service->route(fake::Host::Ai, "POST", "/conversation/respond", [this](const fake::Request &request) {
         stored = QJsonArray { messageJson(
             QStringLiteral("u-1"), QStringLiteral("OUTBOUND"), request.json().toObject().value("command").toString()) };
         QList<fake::Chunk> chunks { { R"(data: {"type":"meta","conversationId":"c-run","userMessageId":"u-1"})"
@@ -220,10 +227,10 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
                 100 });
         return fake::Response::sse(chunks);
     });
-    service->route(fake::Host::Ai, "GET", "/conversation/:id/run-status", [&running](const fake::Request &) {
+    service->route(fake::Host::Ai, "GET", "/conversation/:id/run-status", [this](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "data", QJsonObject { { "active", running } } } });
     });
-    service->route(fake::Host::Api, "GET", "/conversations/:id", [&stored](const fake::Request &) {
+    service->route(fake::Host::Api, "GET", "/conversations/:id", [this](const fake::Request &) {
         return fake::Response::json(conversationJson(QStringLiteral("c-run"), stored));
     });
 
