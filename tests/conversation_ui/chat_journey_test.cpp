@@ -222,9 +222,10 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
         QList<fake::Chunk> chunks { { R"(data: {"type":"meta","conversationId":"c-run","userMessageId":"u-1"})"
                                       "\n\n" } };
         for (int i = 0; i < 40; ++i)
-            chunks.append({ R"(data: {"type":"progress","text":"word ","metadata":{"type":"llm_token"}})"
-                            "\n\n",
-                100 });
+            chunks.append(
+                { R"(data: {"type":"progress","text":"word ","metadata":{"type":"llm_token","isSynthesis":true}})"
+                  "\n\n",
+                    100 });
         return fake::Response::sse(chunks);
     });
     service->route(fake::Host::Ai, "GET", "/conversation/:id/run-status", [this](const fake::Request &) {
@@ -250,6 +251,7 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
     // The stored turn, and one pending reply row while the run goes on.
     ASSERT_TRUE(testsupport::waitUntil([&] { return hasTemporaryRows(chat); }, 5s));
     EXPECT_TRUE(chat->isStreaming());
+    EXPECT_EQ(chat->workflowStatus(), QStringLiteral("Thinking..."));
     EXPECT_EQ(count(chat, QStringLiteral("Draft the newsletter")), 1);
     int pending = 0;
     for (const Message &m : chat->messages())
