@@ -19,6 +19,15 @@
 
 namespace {
 
+// Chips a tap replaced go once the tap has returned: what shows is what counts.
+template<typename T> T *shownChild(const QWidget &parent)
+{
+    for (T *child : parent.findChildren<T *>())
+        if (!child->isHidden())
+            return child;
+    return nullptr;
+}
+
 // The side panel as the chat screen sees it, recording each call; an open
 // from a URL waits until the test settles it.
 class RecordingPanel : public ChatScreenPanel
@@ -400,8 +409,8 @@ TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAn
         if (c.composerElsewhere)
             composer.attach(&other, QStringLiteral("c-other"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(widget->findChild<ChatPresetGrid *>() != nullptr && widget->showsPresets(), c.shows == Shows::Grid);
-        auto *strip = widget->findChild<SuggestionStrip *>();
+        EXPECT_EQ(shownChild<ChatPresetGrid>(*widget) != nullptr && widget->showsPresets(), c.shows == Shows::Grid);
+        auto *strip = shownChild<SuggestionStrip>(*widget);
         EXPECT_EQ(strip != nullptr && widget->showsPresets(), c.shows == Shows::Strip);
         if (c.shows == Shows::Strip && strip) {
             QStringList labels;

@@ -741,8 +741,13 @@ void ChatWidget::updatePresets()
         signature += chip.label + QChar(0x1F) + chip.prompt + QChar(0x1E);
     if (signature != m_presetSignature) {
         m_presetSignature = signature;
+        // A chip's own tap can bring us here (it fills the draft, which
+        // hides the chips): the old ones go after the tap has returned.
         while (QLayoutItem *item = m_presetLayout->takeAt(0)) {
-            delete item->widget();
+            if (QWidget *old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
             delete item;
         }
         const auto choose = [self = QPointer<ChatWidget>(this)](const QString &prompt) {
