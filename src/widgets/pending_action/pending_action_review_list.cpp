@@ -145,6 +145,20 @@ private:
     QColor m_tint;
 };
 
+// Only an explicit yes goes on; a list gone meanwhile answers no.
+QCoro::Task<bool> askConfirm(QPointer<QWidget> context, ReviewListController::ConfirmRequest request)
+{
+    if (!context)
+        co_return false;
+    ElegantConfirmOptions options;
+    options.title = request.title;
+    options.body = request.body;
+    options.confirmLabel = request.confirmLabel;
+    QCoro::Task<std::optional<bool>> asking = showElegantConfirm(context, std::move(options));
+    const std::optional<bool> answer = co_await asking;
+    co_return answer == true;
+}
+
 } // namespace
 
 PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
@@ -156,19 +170,8 @@ PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
     const QPointer<PendingActionReviewList> self(this);
     m_controller->setOnRefresh(m_params.onRefresh);
     m_controller->setOnResolved(m_params.onResolved);
-    m_controller->setConfirm([self](ReviewListController::ConfirmRequest request) -> QCoro::Task<bool> {
-        if (!self)
-            return []() -> QCoro::Task<bool> { co_return false; }();
-        ElegantConfirmOptions options;
-        options.title = request.title;
-        options.body = request.body;
-        options.confirmLabel = request.confirmLabel;
-        QCoro::Task<std::optional<bool>> asking = showElegantConfirm(self, std::move(options));
-        return [](QCoro::Task<std::optional<bool>> answer) -> QCoro::Task<bool> {
-            const std::optional<bool> value = co_await answer;
-            co_return value == true;
-        }(std::move(asking));
-    });
+    m_controller->setConfirm(
+        [self](ReviewListController::ConfirmRequest request) { return askConfirm(self.data(), std::move(request)); });
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
