@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using testsupport::await;
 using testsupport::waitUntil;
@@ -241,22 +242,31 @@ TEST_F(DetailPageTest, TellsTheAssistantWhichApprovalIsOpen)
 
 TEST_F(DetailPageTest, TheComposerEditsTheDraftAndHidesItsKeyboard)
 {
-    auto page = open("pa-demo-1");
+    // Narrow: the page's own bar holds its actions.
+    auto page = open("pa-demo-1", QSize(420, 900));
     auto *composer = qobject_cast<DraftComposer *>(page->composer());
     ASSERT_NE(composer, nullptr);
     page->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
 
     QAction *hide = page->hideKeyboardAction();
-    EXPECT_FALSE(hide->isVisible());
+    const auto button = [&]() -> QToolButton * {
+        for (QToolButton *b : page->findChildren<QToolButton *>()) {
+            if (b->defaultAction() == hide)
+                return b;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(button(), nullptr);
+    EXPECT_FALSE(button()->isVisible());
     composer->field()->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(hide->isVisible());
-    EXPECT_EQ(hide->toolTip(), QStringLiteral("Hide keyboard"));
-    hide->trigger();
+    EXPECT_TRUE(button()->isVisible());
+    EXPECT_EQ(button()->toolTip(), QStringLiteral("Hide keyboard"));
+    button()->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(composer->field()->hasFocus());
-    EXPECT_FALSE(hide->isVisible());
+    EXPECT_FALSE(button()->isVisible());
 
     // "You": what is typed becomes the draft, nothing is sent.
     page->controller()->setMode(ComposerMode::You);
