@@ -275,7 +275,8 @@ TEST_F(DetailPageTest, TheComposerEditsTheDraftAndHidesItsKeyboard)
         QStringLiteral("This updates the draft above. Nothing sends until you tap Approve."));
     composer->field()->setFocus();
     QTest::keyClicks(composer->field(), QStringLiteral("  See you at seven  "));
-    QTest::keyClick(composer->field(), Qt::Key_Return);
+    ASSERT_NE(composer->composer()->bar(), nullptr);
+    EXPECT_TRUE(composer->composer()->bar()->trySend()); // the narrow bar's send button
     EXPECT_EQ(page->controller()->draftText(), QStringLiteral("See you at seven"));
     EXPECT_TRUE(requests("POST").isEmpty());
     EXPECT_TRUE(composer->field()->toPlainText().isEmpty());
@@ -284,7 +285,7 @@ TEST_F(DetailPageTest, TheComposerEditsTheDraftAndHidesItsKeyboard)
     page->controller()->setMode(ComposerMode::YouPlusAiRefine);
     QCoreApplication::processEvents();
     QTest::keyClicks(composer->field(), QStringLiteral("warmer"));
-    QTest::keyClick(composer->field(), Qt::Key_Return);
+    EXPECT_TRUE(composer->composer()->bar()->trySend());
     ASSERT_TRUE(waitUntil([&] { return !page->controller()->regenerating(); }));
     const QList<fake::Request> rewrites = requests("POST", QStringLiteral("/regenerate-draft"));
     ASSERT_EQ(rewrites.size(), 1);

@@ -152,7 +152,7 @@ protected:
         ModalOverlay *top = ModalHost::instance().topModal();
         if (!top)
             return {};
-        const QString asked = top->findChild<ElegantLabel *>(QStringLiteral("dialogTitle"))->text()
+        QString asked = top->findChild<ElegantLabel *>(QStringLiteral("dialogTitle"))->text()
             + QStringLiteral(" | ") + top->findChild<ElegantLabel *>(QStringLiteral("dialogBody"))->text();
         auto *button
             = top->findChild<KitButtonBase *>(yes ? QStringLiteral("dialogConfirm") : QStringLiteral("dialogCancel"));

@@ -183,13 +183,13 @@ void CleanContainer::setRadius(qreal radius)
 
 void CleanContainer::setBackgroundColor(std::optional<QColor> color)
 {
-    m_background = std::move(color);
+    m_background = color;
     update();
 }
 
 void CleanContainer::setBorderColor(std::optional<QColor> color)
 {
-    m_border = std::move(color);
+    m_border = color;
     update();
 }
 
