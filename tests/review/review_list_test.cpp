@@ -152,8 +152,8 @@ protected:
         ModalOverlay *top = ModalHost::instance().topModal();
         if (!top)
             return {};
-        QString asked = top->findChild<ElegantLabel *>(QStringLiteral("dialogTitle"))->text()
-            + QStringLiteral(" | ") + top->findChild<ElegantLabel *>(QStringLiteral("dialogBody"))->text();
+        QString asked = top->findChild<ElegantLabel *>(QStringLiteral("dialogTitle"))->text() + QStringLiteral(" | ")
+            + top->findChild<ElegantLabel *>(QStringLiteral("dialogBody"))->text();
         auto *button
             = top->findChild<KitButtonBase *>(yes ? QStringLiteral("dialogConfirm") : QStringLiteral("dialogCancel"));
         button->press();
