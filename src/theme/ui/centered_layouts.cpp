@@ -149,16 +149,24 @@ void CenteredListView::followComposer()
         applyClearance(ComposerClearance::current(this));
 }
 
-void CenteredListView::resizeEvent(QResizeEvent *event)
-{
-    // Crossing the expanded breakpoint turns the clearance on or off.
-    followComposer();
-    LazyWidgetList::resizeEvent(event);
-}
-
 void CenteredListView::showEvent(QShowEvent *event)
 {
-    // The route may have changed while the list was hidden.
+    // The layout follows the window's width, which changes after this
+    // list's own size when the window grows; the route may have changed
+    // while the list was hidden.
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
     followComposer();
     LazyWidgetList::showEvent(event);
+}
+
+bool CenteredListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followComposer();
+    return LazyWidgetList::eventFilter(watched, event);
 }

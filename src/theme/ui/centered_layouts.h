@@ -3,6 +3,7 @@
 #include "theme/ui/lazy_widget_list.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 namespace CenteredColumn {
@@ -68,13 +69,15 @@ public:
     QMargins basePadding() const { return m_basePadding; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyClearance(int clearance);
     void followComposer();
 
+    // The window whose width decides the layout.
+    QPointer<QWidget> m_window;
     bool m_followsComposer = true;
     QMargins m_basePadding;
     int m_maxWidth;
