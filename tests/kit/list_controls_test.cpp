@@ -8,6 +8,7 @@
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/popup_layer.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,6 +190,47 @@ TEST_F(ListControls, SearchFieldClearsThenReports)
     QTest::mouseClick(field.clearButton(), Qt::LeftButton);
     EXPECT_EQ(atClear, "") << "onClear runs after the text is empty";
     EXPECT_FALSE(field.clearButton()->isVisible());
+}
+
+TEST_F(ListControls, SearchFieldFillAndFocusOutline)
+{
+    PageSearchField field("Search");
+    field.resize(300, 44);
+    field.show();
+    // Inside the box left of the glyph, and on its top edge.
+    const QPoint inside(6, 22);
+    const QPoint edge(150, 0);
+    struct Case
+    {
+        const char *what;
+        std::optional<QColor> fill;
+        bool focused;
+        QColor expectedFill;
+        QColor expectedEdge;
+    };
+    const Case cases[] = {
+        { "default", std::nullopt, false, AppTheme::bgCard(), AppTheme::bdrLight() },
+        { "own fill", AppTheme::bgSecondary(), false, AppTheme::bgSecondary(), AppTheme::bdrLight() },
+        { "focused", std::nullopt, true, AppTheme::bgCard(), QColor::fromRgba(0xFF3D4A94) },
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6
+            && std::abs(a.blue() - b.blue()) <= 6;
+    };
+    for (const Case &c : cases) {
+        field.setFillColor(c.fill);
+        if (c.focused) {
+            QApplication::setActiveWindow(&field);
+            field.lineEdit()->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(field.lineEdit()->hasFocus());
+        }
+        const QImage image = field.grab().toImage();
+        EXPECT_TRUE(near(image.pixelColor(inside), c.expectedFill))
+            << c.what << " fill " << qPrintable(image.pixelColor(inside).name());
+        EXPECT_TRUE(near(image.pixelColor(edge), c.expectedEdge))
+            << c.what << " edge " << qPrintable(image.pixelColor(edge).name());
+    }
 }
 
 TEST(FlowLayoutTest, WrapsAndCentresEachLine)

@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "kit_test_support.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/reasoning/reasoning_box.h"
@@ -202,7 +203,91 @@ TEST_F(ReasoningBoxTest, LiveToSettledFoldsAndStopsBreathing)
     EXPECT_FALSE(box.isBreathing());
     EXPECT_DOUBLE_EQ(box.monogramOpacity(), 1.0);
     EXPECT_EQ(box.capsuleText(), QStringLiteral("2 steps"));
+    // The panel folds away over its animation, then its rows are gone.
+    EXPECT_TRUE(box.isPanelAnimating());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box.isPanelAnimating(); }));
+    EXPECT_DOUBLE_EQ(box.panelOpacity(), 0.0);
+    EXPECT_DOUBLE_EQ(box.panelReveal(), 0.0);
     EXPECT_TRUE(box.rowKeys().isEmpty()) << "a folded box builds no rows";
+    EXPECT_DOUBLE_EQ(box.monogramOpacity(), 1.0);
+    EXPECT_FALSE(box.isRowExpanded(QStringLiteral("round_0_step_t2"))) << "folding drops the rows' own state";
+}
+
+TEST_F(ReasoningBoxTest, PanelFadesAndGrowsWhenItOpens)
+{
+    ReasoningBoxParams settled;
+    settled.rounds = { round(0, { step(QStringLiteral("Read the brief")), step(QStringLiteral("Made a plan")) }) };
+    settled.hasContent = true;
+    ReasoningBox box;
+    box.resize(400, 300);
+    box.setParams(settled);
+    box.show();
+    EXPECT_DOUBLE_EQ(box.panelOpacity(), 0.0);
+    box.setExpanded(true);
+    EXPECT_TRUE(box.isPanelAnimating());
+    EXPECT_LT(box.panelOpacity(), 1.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box.isPanelAnimating(); }));
+    EXPECT_DOUBLE_EQ(box.panelOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(box.panelReveal(), 1.0);
+    const QWidget *panel = box.findChild<QWidget *>(QStringLiteral("reasoningPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(panel->height(), 8) << "the open panel holds its rows";
+
+    // Without motion the panel lands at once either way.
+    KitMotion::setAnimationsEnabled(false);
+    box.setExpanded(false);
+    EXPECT_FALSE(box.isPanelAnimating());
+    EXPECT_DOUBLE_EQ(box.panelOpacity(), 0.0);
+    EXPECT_TRUE(box.rowKeys().isEmpty());
+    box.setExpanded(true);
+    EXPECT_DOUBLE_EQ(box.panelOpacity(), 1.0);
+    EXPECT_EQ(box.rowKeys().size(), 2);
+}
+
+TEST_F(ReasoningBoxTest, OnlyRowsNewWhileLiveSlideInAndOnlyOnce)
+{
+    ThinkingStep quick = step(QStringLiteral("Looked it up"), QStringLiteral("ok"), {}, QStringLiteral("q"));
+    quick.durationMs = 200;
+    ThinkingStep slow = step(QStringLiteral("Read the site"), QStringLiteral("ok"), {}, QStringLiteral("s"));
+    slow.durationMs = 1200;
+    ReasoningBoxParams live;
+    live.isStreaming = true;
+    live.rounds = { round(0, { quick, slow, step(QStringLiteral("Searching"), std::nullopt, {}, QStringLiteral("f")) },
+        QStringLiteral("Thinking it over")) };
+    ReasoningBox box;
+    box.setParams(live);
+    box.setExpanded(true);
+    struct Expect
+    {
+        const char *key;
+        bool entering;
+    };
+    const Expect first[] = {
+        { "round_0_reasoning", true }, { "round_0_step_q", false }, // finished fast: shown at once
+        { "round_0_step_s", true }, { "round_0_step_f", true }, // in flight
+    };
+    for (const Expect &e : first)
+        EXPECT_EQ(box.isRowEntering(QString::fromLatin1(e.key)), e.entering) << e.key;
+
+    // A rebuild during the entrance carries it on; once played it never
+    // plays again for the same key.
+    box.setParams(live);
+    EXPECT_TRUE(box.isRowEntering(QStringLiteral("round_0_step_f")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box.isRowEntering(QStringLiteral("round_0_step_f")); }));
+    ReasoningBoxParams more = live;
+    more.rounds[0].steps.append(step(QStringLiteral("Writing"), std::nullopt, {}, QStringLiteral("w")));
+    box.setParams(more);
+    for (const Expect &e : first)
+        EXPECT_FALSE(box.isRowEntering(QString::fromLatin1(e.key))) << e.key;
+    EXPECT_TRUE(box.isRowEntering(QStringLiteral("round_0_step_w")));
+
+    // Settled boxes show new rows at once.
+    ReasoningBoxParams settled = more;
+    settled.hasContent = true;
+    settled.rounds[0].steps.append(step(QStringLiteral("Done"), std::nullopt, {}, QStringLiteral("d")));
+    box.setParams(settled);
+    box.setExpanded(true);
+    EXPECT_FALSE(box.isRowEntering(QStringLiteral("round_0_step_d")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "async_wait.h"
 #include "kit_test_support.h"
+#include "recording_ui_seams.h"
+#include "state/floating_composer_metrics.h"
 #include "theme/ui/centered_layouts.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/pull_to_refresh.h"
@@ -169,6 +171,45 @@ TEST_F(SetupPage, PullingRefreshesOnceAtATime)
         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(area->viewport(), &up);
     EXPECT_EQ(refreshes, 2);
+}
+
+TEST_F(SetupPage, TheListKeepsClearOfTheLiveComposer)
+{
+    FloatingComposerMetrics &metrics = FloatingComposerMetrics::instance();
+    metrics.setHeight(0);
+    const auto bottom
+        = [](SetupListPage *page) { return qobject_cast<LazyWidgetList *>(page->bodyWidget())->padding().bottom(); };
+    SetupListPage *page = make({ false, std::nullopt, 2, true });
+    window->resize(700, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottom(page), 32) << "no router: no clearance";
+    {
+        RecordingNavigator navigator;
+        navigator.current = QStringLiteral("/tasks?view=open");
+        page = make({ false, std::nullopt, 2, true });
+        window->resize(700, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bottom(page), 32 + 160) << "an unmeasured composer";
+        metrics.setHeight(100);
+        EXPECT_EQ(bottom(page), 124);
+        metrics.setHeight(30);
+        EXPECT_EQ(bottom(page), 32 + 40);
+        window->resize(1400, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bottom(page), 32) << "expanded";
+        window->resize(700, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bottom(page), 32 + 40);
+        page->setState({ true, std::nullopt, 0, true });
+        EXPECT_EQ(bottom(page), 32 + 40) << "the skeleton list keeps clear too";
+        page->setState({ false, QStringLiteral("down"), 0, true });
+        EXPECT_EQ(bottom(page), 16) << "the error card's list keeps its own padding";
+
+        navigator.current = QStringLiteral("/settings");
+        page->setState({ false, std::nullopt, 2, true });
+        EXPECT_EQ(bottom(page), 32) << "a route without the composer";
+    }
+    metrics.setHeight(0);
 }
 
 } // namespace

@@ -38,17 +38,22 @@ void boxBlurLine(uchar *data, int count, int stride, int radius, std::vector<int
     }
 }
 
-QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+QString maskKey(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow)
 {
-    const QString key = QStringLiteral("%1x%2/%3,%4,%5,%6/%7/%8")
-                            .arg(boxSize.width())
-                            .arg(boxSize.height())
-                            .arg(decoration.radiusTopLeft)
-                            .arg(decoration.radiusTopRight)
-                            .arg(decoration.radiusBottomRight)
-                            .arg(decoration.radiusBottomLeft)
-                            .arg(shadow.blur)
-                            .arg(shadow.spread);
+    return QStringLiteral("%1x%2/%3,%4,%5,%6/%7/%8")
+        .arg(boxSize.width())
+        .arg(boxSize.height())
+        .arg(decoration.radiusTopLeft)
+        .arg(decoration.radiusTopRight)
+        .arg(decoration.radiusBottomRight)
+        .arg(decoration.radiusBottomLeft)
+        .arg(shadow.blur)
+        .arg(shadow.spread);
+}
+
+QImage shadowMask(
+    const QString &key, const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+{
     static QCache<QString, QImage> cache(64 * 1024 * 1024 / 4);
     if (QImage *hit = cache.object(key))
         return *hit;
@@ -67,6 +72,29 @@ QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const 
     BoxPainter::blur(mask, sigmaFor(shadow.blur));
     cache.insert(key, new QImage(mask), int(mask.sizeInBytes()));
     return mask;
+}
+
+// The mask in the shadow's colour. Kept too: a card repaints its shadow for
+// any part of it that is exposed (a scroll bar moving over it, a hover), and
+// tinting the whole image again each time costs more than the paint itself.
+QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+{
+    const QString key = maskKey(boxSize, decoration, shadow);
+    const QString tintKey = key + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
+    static QCache<QString, QImage> cache(64 * 1024 * 1024);
+    if (QImage *hit = cache.object(tintKey))
+        return *hit;
+    const QImage mask = shadowMask(key, boxSize, decoration, shadow, pad);
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter t(&tinted);
+        t.drawImage(0, 0, mask);
+        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        t.fillRect(tinted.rect(), shadow.color);
+    }
+    cache.insert(tintKey, new QImage(tinted), int(tinted.sizeInBytes()));
+    return tinted;
 }
 
 } // namespace
@@ -109,15 +137,7 @@ void BoxPainter::paintShadows(QPainter &painter, const QRectF &box, const BoxDec
         if (shadow.color.alpha() == 0)
             continue;
         const int pad = extentFor(shadow.blur) + 1;
-        const QImage mask = shadowMask(box.size(), decoration, shadow, pad);
-        QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter t(&tinted);
-            t.drawImage(0, 0, mask);
-            t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            t.fillRect(tinted.rect(), shadow.color);
-        }
+        const QImage tinted = tintedShadow(box.size(), decoration, shadow, pad);
         const QPointF origin = box.topLeft() + shadow.offset - QPointF(pad + shadow.spread, pad + shadow.spread);
         painter.drawImage(origin, tinted);
     }

@@ -1,8 +1,12 @@
 #include "theme/ui/centered_layouts.h"
 
+#include "services/navigator.h"
+#include "state/composer_policy.h"
+#include "state/floating_composer_metrics.h"
 #include "theme/responsive_utils.h"
 
 #include <QEvent>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +26,21 @@ int ComposerClearance::forHeight(double composerHeight, bool expanded, bool comp
     if (!(composerHeight > 0))
         return 160;
     return int(std::lround(std::max(composerHeight - 48, 0.0) + 40));
+}
+
+int ComposerClearance::current(const QWidget *context)
+{
+    const Navigator *navigator = Navigator::current();
+    bool always = false;
+    if (navigator) {
+        // The policy is per path; a query or fragment does not change it.
+        QString path = navigator->currentLocation();
+        static const QRegularExpression tail(QStringLiteral("[?#]"));
+        if (const qsizetype cut = path.indexOf(tail); cut >= 0)
+            path.truncate(cut);
+        always = policyForRoute(path) == FloatingComposerPolicy::Always;
+    }
+    return forHeight(FloatingComposerMetrics::instance().height(), ResponsiveUtils::isExpanded(context), always);
 }
 
 CenteredOnDesktop::CenteredOnDesktop(QWidget *child, int maxWidth, int sideMargin, QWidget *parent)
@@ -90,6 +109,9 @@ CenteredListView::CenteredListView(
         return CenteredColumn::width(width, m_maxWidth, m_sideMargin);
     });
     reset(itemCount);
+    connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
+        &CenteredListView::followComposer);
+    followComposer();
 }
 
 void CenteredListView::setItemCount(int count)
@@ -99,8 +121,52 @@ void CenteredListView::setItemCount(int count)
 
 void CenteredListView::setBottomClearance(int clearance)
 {
+    m_followsComposer = false;
+    applyClearance(clearance);
+}
+
+void CenteredListView::setFollowsComposer(bool follows)
+{
+    m_followsComposer = follows;
+    if (follows)
+        followComposer();
+    else
+        applyClearance(0);
+}
+
+void CenteredListView::applyClearance(int clearance)
+{
     QMargins padding = m_basePadding;
     if (clearance > 0)
         padding.setBottom(padding.bottom() + clearance);
-    setPadding(padding);
+    if (padding != this->padding())
+        setPadding(padding);
+}
+
+void CenteredListView::followComposer()
+{
+    if (m_followsComposer)
+        applyClearance(ComposerClearance::current(this));
+}
+
+void CenteredListView::showEvent(QShowEvent *event)
+{
+    // The layout follows the window's width, which changes after this
+    // list's own size when the window grows; the route may have changed
+    // while the list was hidden.
+    if (window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
+    followComposer();
+    LazyWidgetList::showEvent(event);
+}
+
+bool CenteredListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        followComposer();
+    return LazyWidgetList::eventFilter(watched, event);
 }

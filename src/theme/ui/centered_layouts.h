@@ -3,6 +3,7 @@
 #include "theme/ui/lazy_widget_list.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 namespace CenteredColumn {
@@ -16,6 +17,10 @@ namespace ComposerClearance {
 // on expanded layouts or where the composer is not always shown; otherwise
 // the measured height less 48 plus 40, or 160 before it is measured.
 int forHeight(double composerHeight, bool expanded, bool composerAlwaysShown);
+// The rule for a list shown in context now: the composer's last measured
+// height, the window's layout, and whether the current route always shows
+// the composer (none without a router).
+int current(const QWidget *context);
 } // namespace ComposerClearance
 
 // Centres its child in a column on expanded layouts; elsewhere the child
@@ -47,7 +52,8 @@ private:
 
 // A lazily built list whose rows stand in a centred column on expanded
 // layouts; its scroll bar spans the whole width. The bottom padding grows
-// by the composer clearance.
+// by the composer clearance, which it follows as the composer's measured
+// height and the window's layout change.
 class CenteredListView : public LazyWidgetList
 {
     Q_OBJECT
@@ -56,10 +62,23 @@ public:
         QWidget *parent = nullptr);
 
     void setItemCount(int count);
+    // A clearance given by the caller; the list stops following the composer.
     void setBottomClearance(int clearance);
+    // On by default; off keeps the padding as given.
+    void setFollowsComposer(bool follows);
     QMargins basePadding() const { return m_basePadding; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void applyClearance(int clearance);
+    void followComposer();
+
+    // The window whose width decides the layout.
+    QPointer<QWidget> m_window;
+    bool m_followsComposer = true;
     QMargins m_basePadding;
     int m_maxWidth;
     int m_sideMargin;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -83,7 +84,9 @@ public:
         , m_table(table)
         , m_font(cellFont())
         , m_metrics(m_font)
-    { }
+    {
+        m_option.setWrapMode(QTextOption::NoWrap);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -105,11 +108,7 @@ public:
             painter->restore();
             return;
         }
-        const QString text = m_table->model()->cellText(row, column);
-        painter->setFont(m_font);
-        painter->setPen(AppTheme::txtPrimary());
-        painter->drawText(box, int(horizontal(spec.textAlign)) | Qt::AlignVCenter | Qt::TextSingleLine,
-            m_metrics.elidedText(text, Qt::ElideRight, box.width()));
+        drawCellText(*painter, box, m_table->model()->cellText(row, column), horizontal(spec.textAlign));
     }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -121,9 +120,42 @@ public:
     qint64 painted() const { return m_painted; }
 
 private:
+    // Shapes the text once: the same layout tells whether it fits and
+    // draws it. Eliding, which shapes again, is left to text that does not
+    // fit, and content columns are measured so that sampled rows do.
+    void drawCellText(QPainter &painter, const QRect &box, const QString &text, Qt::Alignment align) const
+    {
+        if (text.isEmpty() || box.width() <= 0)
+            return;
+        QTextLayout layout(text, m_font);
+        layout.setTextOption(m_option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(box.width());
+        layout.endLayout();
+        qreal width = line.naturalTextWidth();
+        if (width > box.width()) {
+            layout.setText(m_metrics.elidedText(text, Qt::ElideRight, box.width()));
+            layout.beginLayout();
+            line = layout.createLine();
+            line.setLineWidth(box.width());
+            layout.endLayout();
+            width = line.naturalTextWidth();
+        }
+        qreal x = box.left();
+        if (align & Qt::AlignRight)
+            x = box.right() + 1 - width;
+        else if (align & Qt::AlignHCenter)
+            x = box.left() + (box.width() - width) / 2;
+        const qreal y = box.top() + (box.height() - line.height()) / 2;
+        painter.setPen(AppTheme::txtPrimary());
+        layout.draw(&painter, QPointF(x, std::round(y)));
+    }
+
     ElegantTableView *m_table;
     QFont m_font;
     QFontMetrics m_metrics;
+    QTextOption m_option;
     mutable qint64 m_painted = 0;
 };
 

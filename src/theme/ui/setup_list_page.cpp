@@ -190,6 +190,7 @@ void SetupListPage::rebuild()
                 return card;
             },
             { 16, 16, 16, 16 }, 1280, 96);
+        static_cast<CenteredListView *>(m_bodyWidget)->setFollowsComposer(false);
     } else {
         m_body = Body::List;
         m_bodyWidget = new CenteredListView(m_state.itemCount, m_options.itemBuilder, kListPadding);

@@ -12,6 +12,7 @@
 #include "theme/ui/shimmer_text.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -144,10 +145,10 @@ protected:
 };
 
 // Icon cell, connector and content of one timeline row.
-class RowShell : public QWidget
+class RowFrame : public QWidget
 {
 public:
-    RowShell(char32_t icon, bool connector, QWidget *parent)
+    RowFrame(char32_t icon, bool connector, QWidget *parent)
         : QWidget(parent)
         , m_icon(icon)
         , m_connector(connector)
@@ -175,6 +176,86 @@ private:
     char32_t m_icon;
     bool m_connector;
     QVBoxLayout *m_body;
+};
+
+// A timeline row: its frame, which can slide up from 0.3 of its height
+// while it fades in. The frame is placed by hand rather than by a layout so
+// the slide moves it without moving the rows around it.
+class RowShell : public QWidget
+{
+public:
+    static constexpr int kEntranceMs = 180;
+
+    RowShell(char32_t icon, bool connector, QWidget *parent)
+        : QWidget(parent)
+        , m_frame(new RowFrame(icon, connector, this))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QVBoxLayout *body() const { return m_frame->body(); }
+
+    // Plays the entrance from a point already reached (a row rebuilt while
+    // it slides in goes on where it was).
+    void playEntrance(int elapsedMs)
+    {
+        const int full = KitMotion::duration(kEntranceMs);
+        if (full <= 0 || elapsedMs >= full)
+            return;
+        m_fade = new QGraphicsOpacityEffect(m_frame);
+        m_frame->setGraphicsEffect(m_fade);
+        m_entrance = new QVariantAnimation(this);
+        m_entrance->setStartValue(qreal(elapsedMs) / full);
+        m_entrance->setEndValue(1.0);
+        m_entrance->setDuration(full - elapsedMs);
+        connect(
+            m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setEntrance(v.toReal()); });
+        connect(m_entrance, &QVariantAnimation::finished, this, [this] {
+            // A finished fade would only cost an offscreen pass per paint.
+            m_frame->setGraphicsEffect(nullptr);
+            m_fade = nullptr;
+            setEntrance(1);
+        });
+        setEntrance(qreal(elapsedMs) / full);
+        m_entrance->start();
+    }
+    bool isEntering() const { return m_entrance && m_entrance->state() == QAbstractAnimation::Running; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int h = m_frame->heightForWidth(width);
+        return h >= 0 ? h : m_frame->sizeHint().height();
+    }
+    QSize sizeHint() const override { return m_frame->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_frame->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void setEntrance(qreal t)
+    {
+        m_progress = KitMotion::easeOut().valueForProgress(std::clamp<qreal>(t, 0, 1));
+        if (m_fade)
+            m_fade->setOpacity(m_progress);
+        place();
+    }
+    void place() { m_frame->setGeometry(0, qRound((1 - m_progress) * 0.3 * height()), width(), height()); }
+
+    RowFrame *m_frame;
+    QGraphicsOpacityEffect *m_fade = nullptr;
+    QVariantAnimation *m_entrance = nullptr;
+    qreal m_progress = 1;
 };
 
 QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
@@ -239,6 +320,148 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
 
 } // namespace
 
+// The timeline under the capsule, 8 px below it. Opening fades it in and
+// grows it from zero height; folding runs the other way and then drops the
+// rows. The rows stand at their full height and the host clips them, so the
+// growth reveals them from the top left.
+class ReasoningBox::PanelHost : public QWidget
+{
+public:
+    static constexpr int kGap = 8;
+    static constexpr int kMs = 200;
+
+    explicit PanelHost(QWidget *parent)
+        : QWidget(parent)
+        , m_fade(new QGraphicsOpacityEffect(this))
+        , m_animation(new QVariantAnimation(this))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        m_fade->setOpacity(0);
+        setGraphicsEffect(m_fade);
+        m_animation->setStartValue(0.0);
+        m_animation->setEndValue(1.0);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { step(v.toReal()); });
+        connect(m_animation, &QVariantAnimation::finished, this, [this] {
+            if (!m_open && onFolded)
+                onFolded();
+        });
+    }
+
+    std::function<void()> onFolded;
+
+    QWidget *rows() const { return m_rows; }
+    void setRows(QWidget *rows)
+    {
+        clearRows();
+        m_rows = rows;
+        if (m_rows) {
+            m_rows->setParent(this);
+            m_rows->show();
+        }
+        updateGeometry();
+        place();
+    }
+    void clearRows()
+    {
+        if (!m_rows)
+            return;
+        // Out of sight at once; deleted later, as a tap inside it may be
+        // what asked for the rebuild.
+        m_rows->hide();
+        m_rows->deleteLater();
+        m_rows = nullptr;
+    }
+
+    bool isOpen() const { return m_open; }
+    qreal opacity() const { return m_fade->opacity(); }
+    qreal reveal() const { return m_size; }
+    bool isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+
+    // Animates towards open or folded from wherever it is now; without
+    // motion it lands there at once.
+    void animateTo(bool open)
+    {
+        if (open == m_open && (isAnimating() || m_size == (open ? 1 : 0)))
+            return;
+        m_open = open;
+        m_fromOpacity = m_fade->opacity();
+        m_fromSize = m_size;
+        const int ms = KitMotion::duration(kMs);
+        {
+            const QSignalBlocker block(m_animation);
+            m_animation->stop();
+        }
+        if (ms <= 0) {
+            step(1);
+            if (!m_open && onFolded)
+                onFolded();
+            return;
+        }
+        m_animation->setDuration(ms);
+        m_animation->start();
+    }
+    // Folded and empty at once (the box has nothing to unfold any more).
+    void reset()
+    {
+        const QSignalBlocker block(m_animation);
+        m_animation->stop();
+        m_open = false;
+        m_size = 0;
+        m_fade->setOpacity(0);
+        clearRows();
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return qRound(fullHeight(width) * m_size); }
+    QSize sizeHint() const override { return { 0, heightForWidth(width()) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    int rowsHeight(int width) const
+    {
+        if (!m_rows)
+            return 0;
+        const int h = m_rows->heightForWidth(width);
+        return h >= 0 ? h : m_rows->sizeHint().height();
+    }
+    int fullHeight(int width) const { return m_rows ? kGap + rowsHeight(width) : 0; }
+    void place()
+    {
+        if (m_rows)
+            m_rows->setGeometry(0, kGap, width(), rowsHeight(width()));
+    }
+    // The fade is linear, the growth eases out, both over the same clock.
+    void step(qreal t)
+    {
+        const qreal to = m_open ? 1 : 0;
+        m_fade->setOpacity(m_fromOpacity + (to - m_fromOpacity) * t);
+        m_size = m_fromSize + (to - m_fromSize) * KitMotion::easeOut().valueForProgress(t);
+        updateGeometry();
+    }
+
+    QGraphicsOpacityEffect *m_fade;
+    QVariantAnimation *m_animation;
+    QWidget *m_rows = nullptr;
+    bool m_open = false;
+    qreal m_size = 0;
+    qreal m_fromOpacity = 0;
+    qreal m_fromSize = 0;
+};
+
 int ReasoningBoxParams::sourceCount() const
 {
     int n = 0;
@@ -252,7 +475,42 @@ ReasoningBox::ReasoningBox(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_clock.start();
+    m_panelHost = new PanelHost(this);
+    m_panelHost->setObjectName(QStringLiteral("reasoningPanel"));
+    m_panelHost->hide();
+    m_panelHost->onFolded = [this] { dropRows(); };
     rebuild();
+}
+
+qreal ReasoningBox::panelOpacity() const
+{
+    return m_panelHost->opacity();
+}
+
+qreal ReasoningBox::panelReveal() const
+{
+    return m_panelHost->reveal();
+}
+
+bool ReasoningBox::isPanelAnimating() const
+{
+    return m_panelHost->isAnimating();
+}
+
+bool ReasoningBox::isRowEntering(const QString &key) const
+{
+    const QWidget *rows = m_panelHost->rows();
+    const auto *shell = rows ? rows->findChild<const RowShell *>(key, Qt::FindDirectChildrenOnly) : nullptr;
+    return shell && shell->isEntering();
+}
+
+void ReasoningBox::dropRows()
+{
+    m_panelHost->clearRows();
+    m_rowKeys.clear();
+    m_rowExpanded.clear();
+    m_rowShownAt.clear();
 }
 
 bool ReasoningBox::isBreathing() const
@@ -289,7 +547,8 @@ void ReasoningBox::setExpanded(bool expanded)
 void ReasoningBox::setRowExpanded(const QString &key, bool expanded)
 {
     m_rowExpanded[key] = expanded;
-    rebuildPanel();
+    if (m_expanded && m_look == Look::Capsule)
+        rebuildPanel();
 }
 
 QStringList ReasoningBox::rowKeys() const
@@ -347,6 +606,11 @@ void ReasoningBox::rebuild()
     else
         m_look = Look::Capsule;
 
+    // The panel outlives the capsule around it, so a fold can play out.
+    if (m_panelHost->parentWidget() != this) {
+        m_panelHost->hide();
+        m_panelHost->setParent(this);
+    }
     // Hidden and out of the layout at once: the deferred delete may come
     // only after the next paint.
     if (m_content) {
@@ -355,10 +619,11 @@ void ReasoningBox::rebuild()
         m_content->deleteLater();
     }
     m_content = nullptr;
-    m_panel = nullptr;
-    m_panelLayout = nullptr;
-    m_rowKeys.clear();
     updateBreathing();
+    if (m_look != Look::Capsule || !rows) {
+        m_panelHost->reset();
+        dropRows();
+    }
     if (m_look == Look::Nothing) {
         updateGeometry();
         update();
@@ -406,14 +671,14 @@ void ReasoningBox::rebuild()
             };
         }
         column->addWidget(capsule);
+        column->addWidget(m_panelHost);
+        m_panelHost->show();
         if (m_expanded && rows) {
-            column->addSpacing(8);
-            m_panel = new QWidget(m_content);
-            m_panelLayout = new QVBoxLayout(m_panel);
-            m_panelLayout->setContentsMargins(0, 0, 0, 0);
-            m_panelLayout->setSpacing(0);
-            column->addWidget(m_panel);
             rebuildPanel();
+            m_panelHost->animateTo(true);
+        } else {
+            // The rows stay as they were while they fold away.
+            m_panelHost->animateTo(false);
         }
         row->addLayout(column, 1);
     }
@@ -424,17 +689,13 @@ void ReasoningBox::rebuild()
 
 void ReasoningBox::rebuildPanel()
 {
-    if (!m_panel)
-        return;
-    while (QLayoutItem *item = m_panelLayout->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    auto *panel = new QWidget;
+    auto *panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
     m_rowKeys.clear();
     const bool live = m_params.isLive();
+    const qint64 now = m_clock.elapsed();
     const QList<Entry> entries = buildTimelineEntries(m_params.rounds);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
@@ -445,7 +706,7 @@ void ReasoningBox::rebuildPanel()
             iconKey = QStringLiteral("thinking");
         else if (entry.kind == EntryKind::SoloStep)
             iconKey = entry.steps.first().icon.value_or(iconKey);
-        auto *shell = new RowShell(iconFor(iconKey), i + 1 < entries.size(), m_panel);
+        auto *shell = new RowShell(iconFor(iconKey), i + 1 < entries.size(), panel);
         auto *title = new Tappable(shell);
         auto *titleRow = new QHBoxLayout(title);
         titleRow->setContentsMargins(0, 1, 0, 0);
@@ -525,8 +786,24 @@ void ReasoningBox::rebuildPanel()
             }
         }
         shell->setObjectName(entry.key);
-        m_panelLayout->addWidget(shell);
+        // Only a row that first appears while the box is live slides in;
+        // one seen before keeps its place, even when rebuilt.
+        bool animateIn = live;
+        if (entry.kind == EntryKind::SoloStep) {
+            const ThinkingStep &s = entry.steps.first();
+            animateIn = live && (isInFlight(s) || s.durationMs.value_or(0) >= 800);
+        }
+        const auto shown = m_rowShownAt.constFind(entry.key);
+        if (shown == m_rowShownAt.cend()) {
+            m_rowShownAt.insert(entry.key, animateIn ? now : -1);
+            if (animateIn)
+                shell->playEntrance(0);
+        } else if (*shown >= 0) {
+            shell->playEntrance(int(now - *shown));
+        }
+        panelLayout->addWidget(shell);
     }
+    m_panelHost->setRows(panel);
     updateGeometry();
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/thinking_round.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonValue>
 #include <QPointer>
@@ -51,6 +52,14 @@ public:
     // Stops the breathing at a value, for screenshots.
     void setBreathForTesting(qreal opacity);
 
+    // The timeline panel fades and grows from its top left over 200 ms:
+    // its opacity and its share of the full height, 0 folded and 1 open.
+    qreal panelOpacity() const;
+    qreal panelReveal() const;
+    bool isPanelAnimating() const;
+    // Whether the row with this key is still sliding in.
+    bool isRowEntering(const QString &key) const;
+
     // The keys of the rows built now, in order; each row's unfolded flag.
     QStringList rowKeys() const;
     bool isRowExpanded(const QString &key) const { return m_rowExpanded.value(key); }
@@ -63,9 +72,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    class PanelHost;
+
     void rebuild();
     void rebuildPanel();
     void updateBreathing();
+    // Folding destroys the rows, and with them each row's own state.
+    void dropRows();
 
     ReasoningBoxParams m_params;
     Look m_look = Look::Nothing;
@@ -73,8 +86,11 @@ private:
     qreal m_breath = 1.0;
     QVariantAnimation *m_breathing = nullptr;
     QWidget *m_content = nullptr;
-    QWidget *m_panel = nullptr;
-    QVBoxLayout *m_panelLayout = nullptr;
+    PanelHost *m_panelHost = nullptr;
     QStringList m_rowKeys;
     QHash<QString, bool> m_rowExpanded;
+    // When each row first appeared: a row plays its entrance once, and a
+    // rebuild while it plays carries the entrance on where it was.
+    QHash<QString, qint64> m_rowShownAt;
+    QElapsedTimer m_clock;
 };
