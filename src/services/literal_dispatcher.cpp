@@ -55,8 +55,7 @@ QCoro::Task<void> sendSocialDm(LiteralSendBinding binding, QString text, int att
     const QString conversationId = required(binding, QStringLiteral("conversationId"));
     const QString pageId = required(binding, QStringLiteral("pageId"));
     const QString recipientId = required(binding, QStringLiteral("recipientId"));
-    const std::optional<QString> igAccountId
-        = instagram ? param(binding, QStringLiteral("igAccountId")) : std::nullopt;
+    const std::optional<QString> igAccountId = instagram ? param(binding, QStringLiteral("igAccountId")) : std::nullopt;
     co_await SocialMessagingService::instance().sendReply(conversationId, text, pageId,
         instagram ? QStringLiteral("instagram") : QStringLiteral("facebook"), recipientId, igAccountId);
 }
@@ -64,8 +63,7 @@ QCoro::Task<void> sendSocialDm(LiteralSendBinding binding, QString text, int att
 const std::vector<Route> &table()
 {
     static const std::vector<Route> routes {
-        { "whatsapp_dm",
-            [](const LiteralSendBinding &b, const QString &t, int n) { return sendWhatsAppDm(b, t, n); } },
+        { "whatsapp_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendWhatsAppDm(b, t, n); } },
         { "fb_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendSocialDm(b, t, n, false); } },
         { "ig_dm", [](const LiteralSendBinding &b, const QString &t, int n) { return sendSocialDm(b, t, n, true); } },
     };
@@ -77,8 +75,7 @@ const std::vector<Route> &table()
 LiteralSendError::LiteralSendError(Reason reason, const QString &message)
     : std::runtime_error(message.toStdString())
     , m_reason(reason)
-{
-}
+{ }
 
 QCoro::Task<void> LiteralDispatcher::send(
     LiteralSendBinding binding, QString text, std::optional<QList<Attachment>> attachments)

@@ -87,8 +87,7 @@ TEST_F(LiteralDispatcherTest, RefusesBeforeAnyRequestAndNeverReportsARefusalAsSe
         QString message;
     };
     const Case cases[] = {
-        { "unknown kind", binding("sms_dm", { { "contactPhone", "+1" } }),
-            LiteralSendError::Reason::unsupportedKind,
+        { "unknown kind", binding("sms_dm", { { "contactPhone", "+1" } }), LiteralSendError::Reason::unsupportedKind,
             "No literal-send route for kind=sms_dm. Phase 2/3 channel — register a sender in "
             "LiteralDispatcher._table." },
         { "no kind", binding("", {}), LiteralSendError::Reason::unsupportedKind,
@@ -121,10 +120,9 @@ TEST_F(LiteralDispatcherTest, AttachmentsAreLoggedAndOnlyTheTextGoes)
     MessageCapture capture;
     await(LiteralDispatcher::send(LiteralSendBinding::whatsappDm("+15550100", "Ann"), QStringLiteral("See these"),
         QList<Attachment> { file("a.png"), file("b.pdf") }));
-    EXPECT_EQ(only("/whatsapp/messaging/conversations/%2B15550100/reply").body,
-        QByteArray(R"({"message":"See these"})"));
-    EXPECT_TRUE(
-        capture.anyStartsWith("[LiteralDispatcher] WhatsApp DM ignoring 2 attachment(s) — Phase 2 work."));
+    EXPECT_EQ(
+        only("/whatsapp/messaging/conversations/%2B15550100/reply").body, QByteArray(R"({"message":"See these"})"));
+    EXPECT_TRUE(capture.anyStartsWith("[LiteralDispatcher] WhatsApp DM ignoring 2 attachment(s) — Phase 2 work."));
 
     await(LiteralDispatcher::send(
         LiteralSendBinding::igDm("t1", "p", "ig", "r", "Cy"), QStringLiteral("x"), QList<Attachment> { file("c") }));
@@ -135,9 +133,8 @@ TEST_F(LiteralDispatcherTest, AFailedRequestReachesTheCallerAndAFaultAfterSendin
 {
     serve("POST", "/social-messaging/conversations/:id/reply", QJsonObject { { "message", "window closed" } }, 400);
     bool called = false;
-    LiteralSendBinding failing = LiteralSendBinding::fbDm("t1", "p", "r", "Bo", [&called](const QString &) {
-        called = true;
-    });
+    LiteralSendBinding failing
+        = LiteralSendBinding::fbDm("t1", "p", "r", "Bo", [&called](const QString &) { called = true; });
     EXPECT_THROW(await(LiteralDispatcher::send(failing, QStringLiteral("Hi"))), HttpError);
     EXPECT_FALSE(called);
 

@@ -75,15 +75,15 @@ protected:
         FakeServiceTest::TearDown();
     }
 
-    SpeechService &makeService(std::shared_ptr<AudioCaptureSource> source = {},
-        std::optional<QString> token = QStringLiteral("tok"))
+    SpeechService &makeService(
+        std::shared_ptr<AudioCaptureSource> source = {}, std::optional<QString> token = QStringLiteral("tok"))
     {
         SpeechTiming timing;
         timing.connectTimeout = std::chrono::milliseconds(2000);
         timing.greetingWait = std::chrono::milliseconds(200);
         timing.endOfSpeech = std::chrono::milliseconds(150);
-        speech = std::make_unique<SpeechService>(SpeechService::Dependencies { source ? source : capture, player,
-            [token] { return tokenNow(token); }, timing, {}, temp.path() });
+        speech = std::make_unique<SpeechService>(SpeechService::Dependencies {
+            source ? source : capture, player, [token] { return tokenNow(token); }, timing, {}, temp.path() });
         return *speech;
     }
 
@@ -99,10 +99,7 @@ protected:
         return *page;
     }
 
-    template<typename T> T *find(const char *name) const
-    {
-        return page->findChild<T *>(QLatin1String(name));
-    }
+    template<typename T> T *find(const char *name) const { return page->findChild<T *>(QLatin1String(name)); }
     QString status() const { return find<ElegantLabel>("speechStatus")->text(); }
     QString instruction() const { return find<ElegantLabel>("speechInstruction")->text(); }
     bool muteShown() const { return find<QWidget>("speechMute")->isVisible(); }
@@ -195,8 +192,8 @@ TEST_F(SpeechPageTest, ASpokenTurnShowsEachStateAndTheCloseButtonEndsIt)
     QStringList statuses;
     for (const Seen &s : seen)
         statuses << s.status;
-    EXPECT_EQ(statuses,
-        (QStringList { "Connecting...", "Listening...", "Thinking...", "Speaking...", "Listening..." }));
+    EXPECT_EQ(
+        statuses, (QStringList { "Connecting...", "Listening...", "Thinking...", "Speaking...", "Listening..." }));
     const QHash<QString, QString> instructions { { "Connecting...", "Establishing connection..." },
         { "Listening...", "Ask me anything" }, { "Thinking...", "Processing your request" },
         { "Speaking...", "I'm responding" } };
@@ -304,8 +301,7 @@ TEST_F(SpeechPageTest, StartFailuresToastAndLeave)
     const Case cases[] = {
         { "no microphone", voicetest::ScriptedCapture::Availability::Denied, QStringLiteral("tok"),
             "Unable to start voice service", false },
-        { "no token", voicetest::ScriptedCapture::Availability::Available, std::nullopt, "Connection failed",
-            false },
+        { "no token", voicetest::ScriptedCapture::Availability::Available, std::nullopt, "Connection failed", false },
         { "typed text, no token", voicetest::ScriptedCapture::Availability::Available, std::nullopt,
             "Connection failed", true },
     };

@@ -193,8 +193,7 @@ private:
 
 SpeechPage::SpeechPage(QWidget *parent)
     : SpeechPage(SpeechService::instance(), parent)
-{
-}
+{ }
 
 SpeechPage::SpeechPage(SpeechService &service, QWidget *parent)
     : QWidget(parent)
@@ -288,8 +287,7 @@ void SpeechPage::rebuild()
     m_waveform->setActive(look.waveformActive);
     m_status->setText(look.status);
     const std::optional<QRgb> colour = look.colour;
-    m_status->setColorFunction(
-        [colour] { return colour ? QColor::fromRgba(*colour) : AppTheme::txtSecondary(); });
+    m_status->setColorFunction([colour] { return colour ? QColor::fromRgba(*colour) : AppTheme::txtSecondary(); });
     m_instruction->setText(look.instruction);
     m_mute->setVisible(look.muteShown);
     const QColor muteColour = QColor::fromRgba(m_service.isMuted() ? kMuted : kConnecting);
