@@ -6,9 +6,12 @@
 #include "platform/core/audio/pcm_file_capture_source.h"
 #include "platform/core/audio/recording_playback_sink.h"
 #include "routes/voice_routes.h"
+#include "screenshots.h"
 #include "services/navigator.h"
 #include "services/voice/speech_service.h"
 #include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_waveform.h"
 #include "theme/ui/toast.h"
@@ -16,7 +19,9 @@
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/interaction_input_area.h"
 
+#include <QApplication>
 #include <QJsonDocument>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -378,4 +383,30 @@ TEST_F(SpeechPageTest, TheRoutersLeaveStopsFirstAndTheCloseSequenceThenPopsNothi
     EXPECT_EQ(navigator.pops, 0) << "the router pops after the answer, not the page";
     tap("speechClose");
     EXPECT_EQ(navigator.pops, 0);
+}
+
+TEST_F(SpeechPageTest, ScreenshotsOfIdleListeningAndMutedInBothThemes)
+{
+    ThemeProvider provider;
+    ThemeController theme { &provider };
+    for (const bool dark : { false, true }) {
+        theme.apply(dark);
+        delete page.data();
+        SpeechPage &p = open();
+        window.resize(1280, 800);
+        find<ElegantWaveform>("speechWaveform")->setPhaseForTesting(0.3, 0.5);
+        const QString suffix = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+        ASSERT_TRUE(waitUntil([&] { return p.isInitialized(); }));
+        EXPECT_TRUE(window.grab().save(screenshotPath("speech_01_idle" + suffix)));
+        tapPage();
+        ASSERT_TRUE(waitUntil([&] { return listening(); }));
+        find<ElegantWaveform>("speechWaveform")->setPhaseForTesting(0.3, 0.5);
+        EXPECT_TRUE(window.grab().save(screenshotPath("speech_02_listening" + suffix)));
+        tap("speechMute");
+        EXPECT_TRUE(window.grab().save(screenshotPath("speech_03_muted" + suffix)));
+        tap("speechClose");
+    }
+    // The palette and style sheet are application-wide: later tests run without them.
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
