@@ -105,6 +105,17 @@ QCoro::Task<void> runStop(SpeechService *service, std::shared_ptr<StopRace> race
     race->settle();
 }
 
+// Settles the race as timed out once the limit passes.
+std::unique_ptr<KitTimer> startLimit(const std::shared_ptr<StopRace> &race, std::chrono::milliseconds limit)
+{
+    std::unique_ptr<KitTimer> timer = KitTimer::create();
+    timer->start(limit, [race] {
+        race->timedOut = true;
+        race->settle();
+    });
+    return timer;
+}
+
 // The content area: a tap anywhere outside the buttons reaches the page.
 class TapArea : public QWidget
 {
@@ -477,11 +488,7 @@ void SpeechPage::handleError(const QString &message)
 QCoro::Task<void> SpeechPage::stopWithinLimit()
 {
     auto race = std::make_shared<StopRace>();
-    std::unique_ptr<KitTimer> limit = KitTimer::create();
-    limit->start(kStopLimit, [race] {
-        race->timedOut = true;
-        race->settle();
-    });
+    std::unique_ptr<KitTimer> limit = startLimit(race, kStopLimit);
     // The stop belongs to the service and may outlive the page; the race
     // object outlives both the wait and the stop.
     detachTask(runStop(&m_service, race), &m_service, "stopping the voice conversation");
