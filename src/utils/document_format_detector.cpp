@@ -3,6 +3,7 @@
 #include "utils/link_classifier.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -66,3 +67,28 @@ std::optional<DocumentFormat> fromUrl(const QString &url)
 }
 
 } // namespace DocumentFormatDetector
+
+char32_t DocumentFormatDetector::iconForKind(const QString &kind)
+{
+    constexpr char32_t kSheet = 0xE157;
+    constexpr char32_t kImage = 0xE0F6;
+    constexpr char32_t kVideo = 0xE1A5;
+    constexpr char32_t kAudio = 0xE55A;
+    constexpr char32_t kPresentation = 0xE485;
+    constexpr char32_t kDocument = 0xE0CC;
+    constexpr char32_t kFile = 0xE0C0;
+    const QString k = kind.toLower();
+    if (k == QLatin1String("csv") || k == QLatin1String("xlsx"))
+        return kSheet;
+    if (k == QLatin1String("image"))
+        return kImage;
+    if (k == QLatin1String("video"))
+        return kVideo;
+    if (k == QLatin1String("audio"))
+        return kAudio;
+    if (k == QLatin1String("deck"))
+        return kPresentation;
+    static const QStringList kDocuments { QStringLiteral("docx"), QStringLiteral("pptx"), QStringLiteral("pdf"),
+        QStringLiteral("markdown"), QStringLiteral("md"), QStringLiteral("txt") };
+    return kDocuments.contains(k) ? kDocument : kFile;
+}

@@ -6,6 +6,11 @@
 enum class DocumentFormat { Markdown, Csv, Xlsx, Image, Video, Audio, Pdf, Docx, Pptx, Deck };
 
 namespace DocumentFormatDetector {
+// The icon-font glyph of a bound document's kind, ignoring case: csv, xlsx,
+// image, video and audio their own; docx, pptx, pdf, markdown, md and txt the
+// document glyph; deck the presentation glyph; anything else a plain file.
+char32_t iconForKind(const QString &kind);
+
 // The format a URL names: by its path's extension, else its "format" or
 // "ext" query parameter, else "pdf" for a signed expiring storage URL whose
 // last path segment is "pdf". None when the URL does not parse.

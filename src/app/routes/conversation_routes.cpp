@@ -2,6 +2,7 @@
 
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
+#include "pages/speech/speech_page.h"
 #include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
@@ -66,6 +67,14 @@ void addConversationRoutes(RouteTree &tree)
         return new ConversationDetailPage(std::move(params), chatDeps());
     };
     tree.add(std::move(conversation));
+
+    // The voice conversation fills the window above whatever opened it.
+    RouteDef speech;
+    speech.pattern = QStringLiteral("/speech");
+    speech.navigator = NavigatorId::Root;
+    speech.transition = PageTransition::Platform;
+    speech.page = [](const RouteState &) -> QWidget * { return new SpeechPage; };
+    tree.add(std::move(speech));
 }
 
 void startNewConversation(

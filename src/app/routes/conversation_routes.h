@@ -14,8 +14,9 @@ class QWidget;
 // view installs it once.
 void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
 
-// "/content" (the conversation list) and "/conversation/:id" ("new" starts a
-// new chat; the extra may carry a ConversationHandoff).
+// "/content" (the conversation list), "/conversation/:id" ("new" starts a
+// new chat; the extra may carry a ConversationHandoff) and "/speech" (the
+// voice conversation, full-window, pushed above the page that opens it).
 void addConversationRoutes(RouteTree &tree);
 
 // The page of one conversation, as the wide home page embeds it.

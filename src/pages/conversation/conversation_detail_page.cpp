@@ -8,6 +8,7 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "widgets/conversation/conversation_files_icon.h"
 #include "widgets/transcript/conversation_view.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +89,10 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     m_chevron->setVisible(m_params.conversationId.has_value());
     titleLayout->addWidget(m_chevron);
     header->addWidget(titleRow, 1);
+    if (m_params.conversationId) {
+        m_filesIcon = new ConversationFilesIcon(*m_params.conversationId, filesMenuWidth(), m_header);
+        header->addWidget(m_filesIcon);
+    }
     column->addWidget(m_header);
 
     m_info = new QWidget(this);
@@ -188,6 +194,11 @@ void ConversationDetailPage::goBack()
                                                                   : QStringLiteral("/content"));
 }
 
+int ConversationDetailPage::filesMenuWidth() const
+{
+    return std::clamp(width() - 40, 200, 320);
+}
+
 void ConversationDetailPage::relayout()
 {
     const bool desktop = ResponsiveUtils::isExpanded(this);
@@ -196,6 +207,8 @@ void ConversationDetailPage::relayout()
     m_info->setVisible(!desktop && m_expanded);
     m_titleLabel->setText(shortTitle);
     m_chevron->setText(m_expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
+    if (m_filesIcon)
+        m_filesIcon->setMenuWidth(filesMenuWidth());
     m_infoTitle->setText(title());
     m_infoSource->setText(
         QStringLiteral("Source: ") + (m_loadedTitle ? QStringLiteral("OTHERS") : QStringLiteral("Direct message")));

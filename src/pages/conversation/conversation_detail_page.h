@@ -11,6 +11,7 @@
 #include <optional>
 
 class ChatService;
+class ConversationFilesIcon;
 class ElegantLabel;
 class FloatingComposerSession;
 class PageScaffold;
@@ -54,6 +55,8 @@ protected:
 private:
     void load();
     void relayout();
+    // The files popup's width on a narrow window: the width less 40, 200 to 320.
+    int filesMenuWidth() const;
 
     Params m_params;
     ChatService *m_titleService = nullptr;
@@ -62,6 +65,7 @@ private:
     QWidget *m_info = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_chevron = nullptr;
+    ConversationFilesIcon *m_filesIcon = nullptr;
     ElegantLabel *m_infoTitle = nullptr;
     ElegantLabel *m_infoSource = nullptr;
     ElegantLabel *m_infoCreated = nullptr;

@@ -9,7 +9,8 @@
 
 // What the floating composer asks of a direct-message thread: a reply sent
 // as typed, and a draft (new or rewritten) that the assistant brings back for
-// approval. Every call throws on failure.
+// approval. Every call throws on failure; a reply that went out has already
+// run its binding's onSent.
 class ComposerThreadApi
 {
 public:

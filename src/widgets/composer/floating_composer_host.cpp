@@ -456,8 +456,6 @@ QCoro::Task<void> FloatingComposerHost::sendLiteral(LiteralSendBinding binding, 
     if (!self)
         co_return;
     self->m_literalInFlight = false;
-    if (binding.onSent)
-        binding.onSent(text);
     if (!self->stillCurrent(surface, "direct send"))
         co_return;
     self->clearInputIfUnchanged(surface);

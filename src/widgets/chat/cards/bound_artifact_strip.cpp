@@ -36,24 +36,6 @@ std::optional<DocumentFormat> formatFromKind(const QString &kind)
     return *it;
 }
 
-char32_t iconForKind(const QString &kind)
-{
-    const QString k = kind.toLower();
-    if (k == QLatin1String("csv") || k == QLatin1String("xlsx"))
-        return card_glyphs::kSheet;
-    if (k == QLatin1String("image"))
-        return card_glyphs::kImage;
-    if (k == QLatin1String("video"))
-        return card_glyphs::kVideo;
-    if (k == QLatin1String("audio"))
-        return card_glyphs::kAudio;
-    if (k == QLatin1String("deck"))
-        return 0xE485; // monitor-play
-    static const QStringList kDocuments { QStringLiteral("docx"), QStringLiteral("pptx"), QStringLiteral("pdf"),
-        QStringLiteral("markdown"), QStringLiteral("md"), QStringLiteral("txt") };
-    return kDocuments.contains(k) ? card_glyphs::kDocument : card_glyphs::kFile;
-}
-
 // A rounded, hover-tinted chip or pill that runs an action on a click.
 class Chip : public QWidget
 {
@@ -306,7 +288,7 @@ void BoundArtifactChipStrip::rebuild()
         row->setContentsMargins(10, 0, 8, 0);
         row->setSpacing(6);
         row->addWidget(new GlyphButton(
-            iconForKind(artifact.kind), 14, [] { return AppTheme::txtSecondary(); }, {}, chip));
+            DocumentFormatDetector::iconForKind(artifact.kind), 14, [] { return AppTheme::txtSecondary(); }, {}, chip));
         auto *name = new CardLabel(
             artifact.fileName, 13, 500, [] { return AppTheme::txtPrimary(); }, chip);
         name->setObjectName(QStringLiteral("boundChipName"));
@@ -462,7 +444,7 @@ void BoundArtifactsSheet::rebuild()
         h->setContentsMargins(10, 6, 8, 6);
         h->setSpacing(10);
         h->addWidget(new GlyphButton(
-            iconForKind(artifact.kind), 18, [] { return AppTheme::txtSecondary(); }, {}, row));
+            DocumentFormatDetector::iconForKind(artifact.kind), 18, [] { return AppTheme::txtSecondary(); }, {}, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(1);
         auto *name = new CardLabel(

@@ -53,6 +53,10 @@ public:
     virtual void cancelLoading(const QString &message) = 0;
     // Counts opens, so a late failure can tell it was superseded.
     virtual quint64 openGeneration() const = 0;
+    // Raised (with changed()) when a conversation's document list should be
+    // read again; the conversation it was raised for, none for every one.
+    virtual int conversationArtifactsRefreshTick() const { return 0; }
+    virtual std::optional<QString> conversationArtifactsRefreshedFor() const { return std::nullopt; }
 
 signals:
     // Visibility or the open document changed.

@@ -1,0 +1,234 @@
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "services/http/dio_client.h"
+#include "services/storage/memory_secure_store.h"
+#include "services/storage/secure_store.h"
+#include "theme/ui/elegant_label.h"
+#include "widgets/chat/cards/chat_document_panel.h"
+#include "widgets/conversation/conversation_files_icon.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+// The side panel as far as the icon uses it: the refresh tick, and the
+// documents it was asked to open.
+class TickingPanel : public ChatDocumentPanel
+{
+public:
+    TickingPanel() { install(this); }
+    ~TickingPanel() override { install(nullptr); }
+
+    void raise(std::optional<QString> conversationId)
+    {
+        ++tick;
+        raisedFor = std::move(conversationId);
+        emit changed();
+    }
+
+    int conversationArtifactsRefreshTick() const override { return tick; }
+    std::optional<QString> conversationArtifactsRefreshedFor() const override { return raisedFor; }
+    void openFromBoundArtifact(const BoundArtifact &artifact, const std::optional<QString> &conversationId) override
+    {
+        opened << artifact.artifactId + QLatin1Char('|') + conversationId.value_or(QStringLiteral("-"));
+    }
+
+    bool isShown() const override { return false; }
+    QString openBackendArtifactId() const override { return {}; }
+    std::optional<QString> activeConversationId() const override { return std::nullopt; }
+    void openSagaReview(const QString &, const QString &, const QString &, const QString &) override { }
+    QCoro::Task<std::optional<QString>> openFromUrl(UrlOpen) override { co_return std::nullopt; }
+    QList<BoundArtifact> boundFor(const QString &) const override { return {}; }
+    void unbindFromConversation(const QString &, const QString &) override { }
+    void beginLoading(const QString &) override { }
+    void cancelLoading(const QString &) override { }
+    quint64 openGeneration() const override { return 0; }
+
+    int tick = 0;
+    std::optional<QString> raisedFor;
+    QStringList opened;
+};
+
+QJsonObject artifact(const QString &id, const QString &kind, std::optional<QString> boundAt = std::nullopt)
+{
+    QJsonObject json { { "artifactId", id }, { "kind", kind }, { "fileName", id + QStringLiteral(".file") },
+        { "role", "CREATED" } };
+    if (boundAt)
+        json.insert("boundAt", *boundAt);
+    return json;
+}
+
+class ConversationFilesIconTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        auto memory = std::make_unique<MemorySecureStore>();
+        memory->set(SecureKeys::kAccessToken, QStringLiteral("tok"));
+        memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
+        SecureStore::setInstance(std::move(memory));
+        DioClient::instance().resetForTesting();
+        window.resize(800, 600);
+        new QHBoxLayout(&window);
+        service->route(fake::Host::Api, "GET", "/conversations/:id/artifacts", [this](const fake::Request &request) {
+            const QString id = request.params.value("id");
+            const auto [delay, list] = scripted.isEmpty() ? std::pair(0, lists.value(id)) : scripted.takeFirst();
+            fake::Response response = fake::Response::json(
+                QJsonObject { { "status", "success" }, { "data", QJsonObject { { "artifacts", list } } } });
+            response.delayMs = delay;
+            return response;
+        });
+    }
+
+    void TearDown() override
+    {
+        delete icon.data();
+        DioClient::instance().resetForTesting();
+        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
+        FakeServiceTest::TearDown();
+    }
+
+    ConversationFilesIcon &make(const QString &id)
+    {
+        icon = new ConversationFilesIcon(id, 320, &window);
+        window.layout()->addWidget(icon);
+        window.show();
+        return *icon;
+    }
+    bool settled() const { return icon && !icon->state().loading; }
+    int requests(const QString &id) const
+    {
+        return service->count(fake::Host::Api, "/conversations/" + id + "/artifacts");
+    }
+    QWidget *body() const { return window.findChild<QWidget *>("filesIconPopupBody"); }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        if (QWidget *b = body())
+            for (auto *label : b->findChildren<ElegantLabel *>("filesIconRowName"))
+                names << label->text();
+        return names;
+    }
+    int skeletons() const { return body() ? int(body()->findChildren<QWidget *>("filesIconSkeleton").size()) : 0; }
+
+    QWidget window;
+    TickingPanel panel;
+    QHash<QString, QJsonArray> lists;
+    // Answers of the next requests, in order (delay, list); then `lists`.
+    QList<std::pair<int, QJsonArray>> scripted;
+    QPointer<ConversationFilesIcon> icon;
+};
+
+} // namespace
+
+TEST_F(ConversationFilesIconTest, NoDocumentsNoButton)
+{
+    lists["c1"] = QJsonArray {};
+    ConversationFilesIcon &i = make("c1");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_FALSE(i.isVisible());
+    EXPECT_EQ(i.objectName(), "files-icon-empty");
+    EXPECT_EQ(i.sizeHint(), QSize(0, 0));
+    i.openPopup();
+    EXPECT_FALSE(i.isPopupOpen());
+}
+
+TEST_F(ConversationFilesIconTest, CountsListsAndOpensTheChosenDocument)
+{
+    lists["c/1"]
+        = QJsonArray { artifact("a", "pdf", "2020-01-01T00:00:00Z"), artifact("b", "csv"), artifact("c", "image") };
+    ConversationFilesIcon &i = make("c/1");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(requests("c%2F1"), 1) << "the id goes into the path encoded";
+    EXPECT_TRUE(i.isVisible());
+    EXPECT_EQ(i.state().artifacts.size(), 3);
+
+    QTest::mouseClick(&i, Qt::LeftButton);
+    ASSERT_TRUE(i.isPopupOpen());
+    EXPECT_EQ(rowNames(), (QStringList { "a.file", "b.file", "c.file" }));
+    const QList<ElegantLabel *> ages = body()->findChildren<ElegantLabel *>("filesIconRowAge");
+    ASSERT_EQ(ages.size(), 3);
+    EXPECT_TRUE(ages[0]->text().endsWith("y ago")) << ages[0]->text().toStdString();
+    EXPECT_EQ(ages[1]->text(), "Never") << "no binding time";
+
+    QList<QWidget *> rows = body()->findChildren<QWidget *>("filesIconRow");
+    ASSERT_EQ(rows.size(), 3);
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    EXPECT_FALSE(i.isPopupOpen());
+    EXPECT_EQ(panel.opened, QStringList { "b|c/1" });
+}
+
+TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePopupFollows)
+{
+    lists["c1"] = QJsonArray { artifact("a", "pdf"), artifact("b", "csv"), artifact("c", "deck") };
+    ConversationFilesIcon &i = make("c1");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    i.openPopup();
+    ASSERT_EQ(rowNames().size(), 3);
+
+    // A document bound meanwhile: skeleton rows, then four rows; the button
+    // keeps its count while it reloads.
+    lists["c1"].append(artifact("d", "markdown"));
+    scripted = { { 150, lists["c1"] } };
+    panel.raise(QStringLiteral("c1"));
+    EXPECT_EQ(skeletons(), 3);
+    EXPECT_TRUE(i.isVisible());
+    EXPECT_EQ(i.state().artifacts.size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return rowNames().size() == 4; }));
+    EXPECT_EQ(requests("c1"), 2);
+
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> raisedFor;
+        int requestsAfter;
+    };
+    const Case cases[] = {
+        { "another conversation", QStringLiteral("c2"), 2 },
+        { "every conversation", std::nullopt, 3 },
+        { "this one again", QStringLiteral("c1"), 4 },
+    };
+    for (const Case &c : cases) {
+        panel.raise(c.raisedFor);
+        ASSERT_TRUE(waitUntil([&] { return settled(); })) << c.name;
+        QTest::qWait(20);
+        EXPECT_EQ(requests("c1"), c.requestsAfter) << c.name;
+    }
+    // A changed() without a new tick (the panel opened a document) reads nothing.
+    emit panel.changed();
+    QTest::qWait(20);
+    EXPECT_EQ(requests("c1"), 4);
+}
+
+TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAreDropped)
+{
+    lists["c1"] = QJsonArray { artifact("old", "pdf") };
+    ConversationFilesIcon &i = make("c1");
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+
+    // The first reread answers late with the older list; the second at once.
+    lists["c1"] = QJsonArray { artifact("new1", "pdf"), artifact("new2", "pdf") };
+    scripted = { { 300, QJsonArray { artifact("old", "pdf") } }, { 0, lists["c1"] } };
+    panel.raise(QStringLiteral("c1"));
+    QTest::qWait(50);
+    panel.raise(QStringLiteral("c1"));
+    ASSERT_TRUE(waitUntil([&] { return settled(); }));
+    EXPECT_EQ(i.state().artifacts.size(), 2);
+    QTest::qWait(400);
+    EXPECT_EQ(i.state().artifacts.size(), 2) << "the slower, older answer overwrote the newer list";
+
+    // Removed with its popup open and a read running: the popup goes too.
+    i.openPopup();
+    ASSERT_TRUE(body());
+    scripted = { { 200, lists["c1"] } };
+    panel.raise(QStringLiteral("c1"));
+    delete icon.data();
+    QTest::qWait(300);
+    EXPECT_EQ(body(), nullptr);
+}
