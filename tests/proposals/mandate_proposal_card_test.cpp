@@ -1,5 +1,6 @@
 // The standing-rule card: its plain-language labels, the extension notice,
 // and the rule it composes from the held choices and the typed texts.
+#include "utils/json_reader.h"
 #include "widgets/proposals/mandate_proposal_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 
