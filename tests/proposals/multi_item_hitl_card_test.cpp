@@ -192,7 +192,7 @@ TEST(MultiItemHitlCard, BannerAndPostsFollowTheWindowWidth)
     EXPECT_EQ(card.postsShown(1), QStringList { "Ana 0 @ana: <b>post</b> 0" });
 
     card.resize(900, 900);
-    EXPECT_TRUE(card.showsCsvBanner());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card.showsCsvBanner(); }));
     EXPECT_EQ(card.bannerText(), "9 posts ready for your review");
     EXPECT_EQ(card.postsShown(0).size(), 2);
     EXPECT_EQ(card.moreLine(0), "+ 3 more, see full review above");

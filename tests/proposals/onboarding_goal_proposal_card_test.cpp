@@ -68,6 +68,7 @@ TEST(OnboardingGoalProposalCard, ReportsTheEditedGoal)
         QStringList({ "Add organization \"North farm\"", "Add 5 \"true\"", "Connect a source for: egg counts" }));
 
     // Qualitative hides the number without clearing it; both travel.
+    card.targetValueField()->lineEdit()->setValidator(nullptr);
     card.nameField()->setText("  More eggs ");
     card.targetValueField()->setText(" 200 ");
     card.chooseTargetKind(GoalTargetKind::Qualitative);
@@ -91,7 +92,6 @@ TEST(OnboardingGoalProposalCard, ReportsTheEditedGoal)
     // Text that is no number, and an emptied description, keep what was held.
     const QList<std::pair<QString, std::optional<double>>> values { { "abc", 168 }, { "inf", 168 }, { "", 168 },
         { "1e3", 1000 }, { "-12.5", -12.5 } };
-    card.targetValueField()->lineEdit()->setValidator(nullptr);
     for (const auto &[typed, sent] : values) {
         card.targetValueField()->setText(typed);
         card.targetDescriptionField()->setText("   ");
