@@ -103,7 +103,7 @@ QString MandateProposalCard::humanReadableBoundTo(const QString &key)
         return key;
     static const QHash<QString, QString> named { { "twitter", "Twitter" }, { "news", "News" }, { "youtube", "YouTube" },
         { "linkedin", "LinkedIn" }, { "instagram", "Instagram" }, { "facebook", "Facebook" } };
-    const QString label = named.value(pipeline, pipeline.left(1).toUpper() + pipeline.mid(1));
+    QString label = named.value(pipeline, pipeline.left(1).toUpper() + pipeline.mid(1));
     if (layer.isEmpty())
         return label;
     const QString layerText = layer == QLatin1String("layer2") ? QStringLiteral("filter out")
