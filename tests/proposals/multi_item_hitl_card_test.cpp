@@ -1,13 +1,18 @@
 // The multi-item approval: one decision per item key, nothing counts as
 // decided before the user (or a real default) decided it, and the decisions
-// go out as one JSON command.
+// go out as one JSON command; counts read safely, and the review file and
+// the posts follow the window's width.
+#include "cards/recording_panel.h"
 #include "chat/chat_fixture.h"
+#include "message_capture.h"
+#include "recording_ui_seams.h"
 #include "theme/ui/button.h"
 #include "utils/detached_task.h"
 #include "widgets/proposals/multi_item_hitl_card.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QJsonArray>
+#include <QTest>
 
 namespace {
 QJsonObject item(const QJsonValue &id, const QJsonValue &defaultAction = QJsonValue())
@@ -112,4 +117,124 @@ TEST_F(MultiItemSubmitTest, ADoubleSubmitSendsTheDecisionsOnce)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().json().toObject()["command"].toString(),
         R"({"type":"multi_item_decisions","decisions":{"a":{"decision":"approve"}}})");
+}
+
+namespace {
+QJsonObject withPayload(const QString &id, const QJsonValue &payload)
+{
+    QJsonObject out = item(id, "approve");
+    if (!payload.isUndefined())
+        out.insert("payload", payload);
+    return out;
+}
+
+QJsonArray posts(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QJsonObject { { "name", QStringLiteral("Ana %1").arg(i) }, { "handle", "ana" },
+            { "text", QStringLiteral("<b>post</b> %1").arg(i) } });
+    return out;
+}
+} // namespace
+
+TEST(MultiItemPayloads, TotalActionsAndTheReviewFile)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QJsonObject> items;
+        qint64 total;
+    };
+    const QList<Case> cases {
+        { "count, posts, text, none",
+            { withPayload("a", QJsonObject { { "count", 12 } }),
+                withPayload("b", QJsonObject { { "posts", posts(3) } }), withPayload("c", "plain"),
+                withPayload("d", QJsonValue::Undefined) },
+            17 },
+        { "a fraction is cut", { withPayload("a", QJsonObject { { "count", 2.9 } }) }, 2 },
+        { "a count no integer holds is no count",
+            { withPayload("a", QJsonObject { { "count", 1e300 }, { "posts", posts(2) } }),
+                withPayload("b", QJsonObject { { "count", -5 } }), withPayload("c", QJsonObject { { "count", "7" } }) },
+            4 },
+        { "the largest exact count", { withPayload("a", QJsonObject { { "count", 9007199254740992.0 } }) },
+            9007199254740992 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(multi_item::totalActions(c.items), c.total) << c.name;
+
+    EXPECT_EQ(multi_item::findCsvUrl({ withPayload("a", QJsonObject { { "csvUrl", "" } }),
+                  withPayload("b", QJsonObject { { "csvUrl", 5 } }),
+                  withPayload("c", QJsonObject { { "csvUrl", "https://files.test/review.csv" } }) }),
+        "https://files.test/review.csv");
+    EXPECT_FALSE(multi_item::findCsvUrl({ withPayload("a", "https://files.test/review.csv") }));
+    EXPECT_EQ(
+        multi_item::prettyPayload(QJsonObject { { "tool", "x" }, { "n", 1 } }), "{\n  \"n\": 1,\n  \"tool\": \"x\"\n}");
+    EXPECT_EQ(multi_item::prettyPayload("plain"), "\"plain\"");
+}
+
+TEST(MultiItemHitlCard, BannerAndPostsFollowTheWindowWidth)
+{
+    const QList<QJsonObject> items { withPayload("a",
+                                         QJsonObject { { "posts", posts(5) }, { "csvUrl", "https://f.test/r.csv" } }),
+        withPayload("b", QJsonObject { { "posts", QJsonArray { posts(1).at(0), "not a post" } } }),
+        withPayload("c", QJsonObject { { "tool", "x" } }), withPayload("d", QJsonValue::Undefined) };
+    MultiItemHitlCard card("i-1", items, "Review", std::nullopt, {});
+    card.resize(600, 900);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    EXPECT_FALSE(card.showsCsvBanner());
+    EXPECT_EQ(card.postsShown(0).size(), 5);
+    EXPECT_EQ(card.moreLine(0), "");
+    EXPECT_EQ(card.postsHeader(0), "5 posts to send");
+    EXPECT_EQ(card.postsHeader(1), "1 post to send");
+    // The post text is shown as written, never read as markup.
+    EXPECT_EQ(card.postsShown(1), QStringList { "Ana 0 @ana: <b>post</b> 0" });
+
+    card.resize(900, 900);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card.showsCsvBanner(); }));
+    EXPECT_EQ(card.bannerText(), "9 posts ready for your review");
+    EXPECT_EQ(card.postsShown(0).size(), 2);
+    EXPECT_EQ(card.moreLine(0), "+ 3 more, see full review above");
+    EXPECT_EQ(card.postsShown(1).size(), 1);
+
+    // Details: the payload as two-space JSON, shown and hidden by the link.
+    EXPECT_EQ(card.detailsToggle(0), nullptr);
+    EXPECT_EQ(card.detailsToggle(3), nullptr);
+    ASSERT_NE(card.detailsToggle(2), nullptr);
+    static_cast<KitButtonBase *>(card.detailsToggle(2))->press();
+    EXPECT_EQ(card.detailsText(2), "{\n  \"tool\": \"x\"\n}");
+    EXPECT_TRUE(card.isExpanded("c"));
+    static_cast<KitButtonBase *>(card.detailsToggle(2))->press();
+    EXPECT_EQ(card.detailsText(2), "");
+    card.toggleExpanded("a");
+    EXPECT_TRUE(card.isExpanded("a"));
+    EXPECT_FALSE(card.isExpanded("b"));
+
+    MultiItemHitlCard noFile("i-2", { withPayload("a", QJsonObject { { "posts", posts(3) } }) }, "", std::nullopt, {});
+    noFile.resize(900, 600);
+    noFile.show();
+    EXPECT_FALSE(noFile.showsCsvBanner());
+    EXPECT_EQ(noFile.postsShown(0).size(), 3);
+}
+
+TEST(MultiItemHitlCard, AFailedReviewFileIsLoggedAndTold)
+{
+    RecordingPanel panel;
+    RecordingNoticeSink notices;
+    testsupport::MessageCapture capture;
+    MultiItemHitlCard card("i-1",
+        { withPayload("a", QJsonObject { { "posts", posts(3) }, { "csvUrl", "https://f.test/r.csv" } }) }, "",
+        std::nullopt, {});
+    testsupport::await(card.openCsvInPanel("https://f.test/r.csv"));
+    EXPECT_EQ(panel.log, QStringList { "open https://f.test/r.csv|format|Broadcast review|-|-" });
+    EXPECT_TRUE(notices.toasts.isEmpty());
+
+    panel.openFailure = "The file could not be downloaded";
+    testsupport::await(card.openCsvInPanel("https://f.test/r.csv"));
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_EQ(notices.toasts.first().title, "Could not open the review file");
+    EXPECT_EQ(notices.toasts.first().message, "The file could not be downloaded");
+    EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
+    EXPECT_TRUE(capture.contains("[MultiItemHitlCard] _openCsvInPanel failed: The file could not be downloaded"));
 }

@@ -6,6 +6,8 @@
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/mandate_proposal_card.h"
+#include "widgets/proposals/playbook_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
 #include "widgets/proposals/proposal_approval_card.h"
@@ -13,6 +15,7 @@
 #include "widgets/proposals/routine_proposal_card.h"
 #include "widgets/proposals/sequence_proposal_card.h"
 #include "widgets/proposals/story_project_proposal_card.h"
+#include "widgets/proposals/subject_proposal_card.h"
 
 #include <QJsonArray>
 
@@ -158,6 +161,61 @@ QList<CardCase> cardCases()
             "confirm-proposal-v1", "cancel-proposal-v1",
             QJsonArray { QJsonObject { { "title", "Launch" }, { "slides", QJsonArray {} }, { "theme", "dark" },
                 { "watermark", false }, { "aspectRatio", "1:1" } } } },
+        { "standing rule",
+            [] {
+                const QJsonObject spec { { "name", "Launches" }, { "condition", "A competitor launches" },
+                    { "action", "Tell me" }, { "boundTo", QJsonArray { "twitter.layer3" } }, { "priority", "LOW" } };
+                return built(new MandateProposalCard(*MandateProposal::fromJson(QJsonObject { { "spec", spec } })));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<MandateProposalCard *>(w);
+                card->setEditing(true);
+                card->conditionField()->setText("  A rival ships  ");
+                card->choosePriority(MandateSpecPriority::Urgent);
+                card->chooseRequiresApproval(true);
+                card->setEditing(false);
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray { QJsonObject { { "name", "Launches" }, { "condition", "A rival ships" },
+                { "action", "Tell me" }, { "boundTo", QJsonArray { "twitter.layer3" } }, { "actionType", "NOTIFY" },
+                { "priority", "URGENT" }, { "requiresApproval", true }, { "anchorSubjectIds", QJsonArray {} },
+                { "boundToAddenda", QJsonArray {} } } } },
+        { "playbook in conflict",
+            [] {
+                const QJsonObject entry { { "spec", QJsonObject { { "content", "Meet from 10" } } },
+                    { "disposition", "conflicts-with-existing" },
+                    { "conflictsWith",
+                        QJsonArray { QJsonObject { { "noteId", "n-1" }, { "content", "Meet from 9" } } } } };
+                return built(new PlaybookProposalCard(*PlaybookProposal::fromJson(entry)));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<PlaybookProposalCard *>(w);
+                card->setEditing(true);
+                card->contentField()->setText(" Meet from 10:30 ");
+                card->chooseScope(PlaybookScope::Temporary);
+                static_cast<KitButtonBase *>(card->radioRow(PlaybookConflictResolution::KeepBoth))->press();
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray {
+                QJsonObject { { "spec", QJsonObject { { "content", "Meet from 10:30" }, { "scope", "temporary" } } },
+                    { "conflictResolution", "keep-both" } } } },
+        { "subject",
+            [] {
+                const QJsonObject spec { { "name", "Fernwick" }, { "aliases", QJsonArray { "FW" } },
+                    { "category", "ORGANIZATION" }, { "matchesExistingSubjectId", "sub-1" } };
+                return built(new SubjectProposalCard(
+                    *SubjectProposal::fromJson(QJsonObject { { "spec", spec }, { "disposition", "match-existing" } })));
+            },
+            [](QWidget *w) {
+                auto *card = static_cast<SubjectProposalCard *>(w);
+                card->setEditing(true);
+                card->aliasesField()->setText("FW, , Fernwick Co,");
+                card->chooseCategory(SubjectSpecCategory::MediaOutlet);
+            },
+            "confirm-proposal-v1", "cancel-proposal-v1",
+            QJsonArray { QJsonObject { { "name", "Fernwick" }, { "aliases", QJsonArray { "FW", "Fernwick Co" } },
+                { "category", "MEDIA_OUTLET" }, { "metadata", QJsonObject {} },
+                { "matchesExistingSubjectId", "sub-1" } } } },
         { "connection prerequisite",
             [] {
                 return built(new ConnectionPrerequisiteCard(

@@ -4,12 +4,16 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
+#include "widgets/goals/onboarding_goal_proposal_card.h"
+#include "widgets/proposals/batch_proposal_rows.h"
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/mandate_proposal_card.h"
 #include "widgets/proposals/manuscript_edit_proposal_card.h"
 #include "widgets/proposals/multi_item_hitl_card.h"
+#include "widgets/proposals/playbook_proposal_card.h"
 #include "widgets/proposals/presentation_edit_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
@@ -21,6 +25,7 @@
 #include "widgets/proposals/story_project_proposal_card.h"
 #include "widgets/proposals/strategy_proposal_card.h"
 #include "widgets/proposals/subject_create_prerequisite_card.h"
+#include "widgets/proposals/subject_proposal_card.h"
 #include "widgets/strategist_substrate/question_card_primitive.h"
 #include "widgets/strategist_substrate/strategy_ratification_primitive.h"
 
@@ -30,6 +35,7 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -179,6 +185,79 @@ QList<QWidget *> moreCards()
     return cards;
 }
 
+QList<QWidget *> ruleCards()
+{
+    QList<QWidget *> cards;
+    const QJsonObject rule { { "name", "Competitor launches <img src=x>" },
+        { "condition", "A competitor announces a product" }, { "action", "" }, { "actionType", "ALERT" },
+        { "priority", "HIGH" }, { "boundTo", QJsonArray { "twitter.layer3", "news" } } };
+    auto *extend = new MandateProposalCard(*MandateProposal::fromJson(
+        QJsonObject { { "spec", rule }, { "disposition", "extend" }, { "extendsMandateName", "Launch watch" },
+            { "boundToAddenda", QJsonArray { "reddit.layer2", "linkedin" } } }));
+    cards << new ProposalApprovalCard(extend, extend, nullptr, "r-1");
+    auto *update = new MandateProposalCard(*MandateProposal::fromJson(
+        QJsonObject { { "spec", rule }, { "disposition", "update" }, { "existingMandateName", "Old launches" } }));
+    update->setEditing(true);
+    update->chooseRequiresApproval(true);
+    cards << new ProposalApprovalCard(update, update, nullptr, "r-2");
+    auto *conflict = new PlaybookProposalCard(*PlaybookProposal::fromJson(QJsonObject {
+        { "spec",
+            QJsonObject { { "content", "Never schedule meetings before 10 AM" }, { "scope", "temporary" },
+                { "subjectId", "5f1c9a2e-77" }, { "validity", QJsonObject { { "until", "2026-03-07" } } } } },
+        { "disposition", "conflicts-with-existing" },
+        { "conflictsWith",
+            QJsonArray { QJsonObject { { "noteId", "n1" }, { "content", "Morning stand-up at 9" },
+                { "reason", "Both set the first meeting of the day." } } } } }));
+    conflict->chooseResolution(PlaybookConflictResolution::KeepBoth);
+    cards << new ProposalApprovalCard(conflict, conflict, nullptr, "r-3");
+    auto *merge = new PlaybookProposalCard(*PlaybookProposal::fromJson(
+        QJsonObject { { "spec", QJsonObject { { "content", "Reply to reviews within a day, weekends included" } } },
+            { "disposition", "merge-into-existing" }, { "existingNoteContent", "Reply to reviews within a day" } }));
+    cards << new ProposalApprovalCard(merge, merge, nullptr, "r-4");
+    auto *subject = new SubjectProposalCard(*SubjectProposal::fromJson(QJsonObject {
+        { "spec",
+            QJsonObject { { "name", "Fernwick Co" }, { "category", "ORGANIZATION" },
+                { "aliases", QJsonArray { "@fernwickco", "Fernwick" } }, { "canonicalId", "wd:Q4211" } } },
+        { "disposition", "match-existing" }, { "matchesExistingSubjectName", "Fernwick" } }));
+    cards << new ProposalApprovalCard(subject, subject, nullptr, "r-5");
+    QList<SubjectProposal> watched;
+    for (const auto &[name, platform] :
+        QList<std::pair<QString, QString>> { { "Ana Ortiz", "instagram" }, { "The Ledger", "news" }, { "Lyon", "" } })
+        watched << *SubjectProposal::fromJson(QJsonObject {
+            { "spec", QJsonObject { { "name", name }, { "canonicalId", "wd:Q1" }, { "aliases", QJsonArray { "A" } } } },
+            { "watchOn", QJsonArray { QJsonObject { { "platform", platform } } } } });
+    QList<BatchProposalRow> rows;
+    std::vector<OrderedJson> entries;
+    for (const SubjectProposal &p : std::as_const(watched)) {
+        rows << batch_rows::subjectRow(p);
+        entries.push_back(p.spec.toJson());
+    }
+    auto *batch = new BatchProposalApproval(batch_rows::subjectTitle(watched), rows, std::move(entries));
+    batch->table()->model()->toggleKeep(1);
+    batch->table()->model()->toggleExpanded(0);
+    cards << new ProposalApprovalCard(batch, batch, nullptr, "r-6");
+    QJsonArray posts;
+    for (int i = 0; i < 5; ++i)
+        posts.append(
+            QJsonObject { { "name", "Ana" }, { "handle", "ana" }, { "text", QStringLiteral("Post %1").arg(i) } });
+    cards << new MultiItemHitlCard("r-7",
+        { QJsonObject { { "id", "a" }, { "summary", "Publish the week's posts" },
+              { "payload", QJsonObject { { "posts", posts }, { "csvUrl", "https://f.test/r.csv" } } } },
+            QJsonObject {
+                { "id", "b" }, { "summary", "Update the bio" }, { "payload", QJsonObject { { "bio", "Hi" } } } } },
+        "", std::nullopt, {});
+    cards << new OnboardingGoalProposalCard(
+        SubstepDescriptor { QJsonObject { { "reasoning", "You sell eggs." },
+            { "proposal",
+                QJsonObject { { "name", "168 eggs per bird" }, { "metricName", "Eggs per bird" },
+                    { "metricUnit", "eggs" }, { "targetValue", 168 } } },
+            { "prerequisites",
+                QJsonObject { { "subjects_to_create",
+                    QJsonArray { QJsonObject { { "kind", "ORGANIZATION" }, { "name", "North farm" } } } } } } } },
+        {});
+    return cards;
+}
+
 QList<QWidget *> strategistCards()
 {
     QList<QWidget *> cards;
@@ -276,6 +355,8 @@ TEST(ProposalGallery, WritesEveryCardInItsStates)
         shoot(controller, dark, 1000, 2, "more_cards_compact_" + theme, moreCards);
         shoot(controller, dark, 1520, 2, "more_cards_wide_" + theme, moreCards);
         shoot(controller, dark, 1520, 2, "strategist_wide_" + theme, strategistCards);
+        shoot(controller, dark, 1000, 2, "rule_cards_compact_" + theme, ruleCards);
+        shoot(controller, dark, 1760, 2, "rule_cards_wide_" + theme, ruleCards);
     }
     controller.apply(false);
     KitMotion::setAnimationsEnabled(true);

@@ -1,7 +1,8 @@
 // The proposal kinds inside the interrupt frame: the body is made once per
-// interrupt and lent to every frame drawn for it, so edits survive a frame
-// that scrolled away, engine notices and a failed approve; the card's own
-// connect and the frame's "Connect now" run one connection.
+// interrupt and lent to every frame drawn for it, so edits and dropped rows
+// survive a frame that scrolled away, engine notices and a failed approve;
+// the card's own connect and the frame's "Connect now" run one connection;
+// a payload nothing could be read from approves nothing.
 #include "chat_ui/chat_ui_fixture.h"
 #include "proposals/test_gate.h"
 #include "theme/ui/button.h"
@@ -9,13 +10,18 @@
 #include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/payload_kind_registry.h"
+#include "widgets/proposals/batch_proposal_table.h"
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
+#include "widgets/proposals/mandate_proposal_card.h"
+#include "widgets/proposals/playbook_proposal_card.h"
 #include "widgets/proposals/proposal_field_components.h"
+#include "widgets/proposals/subject_proposal_card.h"
 
 #include <QJsonArray>
 #include <QTimer>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -112,4 +118,115 @@ TEST_F(ProposalKindsInFrameTest, TheCardConnectAndConnectNowRunOneConnection)
     EXPECT_EQ(gate.started, 2);
     QTimer::singleShot(0, &gate, [&gate] { emit gate.released(int(InPlaceConnectResult::cancelled)); });
     testsupport::await(std::move(connectNow));
+}
+
+TEST_F(ProposalKindsInFrameTest, ABatchSendsEveryProposalWithTheDroppedRows)
+{
+    const auto subject = [](const QString &name) {
+        return QJsonObject { { "spec", QJsonObject { { "name", name }, { "category", "PERSON" } } } };
+    };
+    const QJsonArray three { subject("Ana"), "not a map", subject("Ben"), subject("Cy") };
+    openConversation(QJsonArray { pendingInterrupt("m1", "i-1", "subject-proposal-v1", three),
+        pendingInterrupt("m2", "i-2", "subject-proposal-v1", QJsonArray { subject("Ana"), QJsonObject {} }) });
+    auto state = std::make_shared<HitlCardState>();
+    auto first = frame("subject-proposal-v1", state);
+    auto *table = first->findChild<BatchProposalTable *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->title(), "Who and what I'll watch for you");
+    table->model()->toggleKeep(1);
+    first.reset();
+    emit chat->changed();
+    auto second = frame("subject-proposal-v1", state);
+    ASSERT_EQ(second->findChild<BatchProposalTable *>(), table);
+
+    serveResumeTurn();
+    EXPECT_TRUE(testsupport::await(second->handleApprove()));
+    ASSERT_TRUE(waitIdle());
+    const QJsonObject event = respondBodies().last()["resumeEvent"].toObject();
+    EXPECT_EQ(event["kind"], "confirm-proposal-v1");
+    EXPECT_EQ(event["droppedIndices"], (QJsonArray { 1 }));
+    const QJsonArray sent = event["editedPayload"].toArray();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[1].toObject()["name"], "Ben");
+
+    // One readable proposal is its card, not a table; every row dropped declines.
+    auto single = std::make_unique<HITLInterruptCard>(
+        messageWithId("m2"), ChatPayloadKind::subjectProposalV1, chat.get(), std::make_shared<HitlCardState>());
+    EXPECT_EQ(single->findChild<BatchProposalTable *>(), nullptr);
+    EXPECT_NE(single->findChild<SubjectProposalCard *>(), nullptr);
+
+    BatchProposalApproval all("t", { {}, {} }, { OrderedJson::object(), OrderedJson::object() });
+    all.table()->model()->toggleKeep(0);
+    all.table()->model()->toggleKeep(1);
+    EXPECT_EQ(QString::fromUtf8(ordered_json::writeOrderedJson(all.approveEvent("i-9")->toJson())),
+        R"({"kind":"cancel-proposal-v1","proposalId":"i-9"})");
+}
+
+TEST_F(ProposalKindsInFrameTest, BadPayloadsShowTheirFallbackAndApproveNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString kind;
+        QJsonValue payload;
+        // Empty when nothing could be read; else what the card shows.
+        std::function<QString(QWidget *)> shown;
+        QString expected;
+    };
+    const auto spec = [](const QJsonObject &s, const QJsonObject &extra = {}) {
+        QJsonObject out = extra;
+        out.insert("spec", s);
+        return out;
+    };
+    const QList<Case> cases {
+        { "rule: not a payload", "mandate-proposal-v1", "junk", {}, {} },
+        { "rule: spec not a map", "mandate-proposal-v1", QJsonArray { QJsonObject { { "spec", "x" } } }, {}, {} },
+        { "rule: wrong type skipped, unknown words fall back", "mandate-proposal-v1",
+            QJsonArray { spec({ { "requiresApproval", "yes" } }),
+                spec({ { "priority", "SUPER" }, { "name", 7 }, { "actionType", "shout" } },
+                    { { "disposition", "sideways" }, { "existingMandateName", 3 } }) },
+            [](QWidget *w) {
+                auto *card = w->findChild<MandateProposalCard *>();
+                return card->shell()->heroText().value_or("") + "|" + card->priorityShown() + "|"
+                    + card->actionTypeShown() + "|" + card->shell()->headingText();
+            },
+            "7|medium|Notify me|Here's the rule I drafted" },
+        { "playbook: unknown scope, conflicts not a list", "playbook-proposal-v1",
+            spec({ { "scope", "galactic" }, { "content", 5 } },
+                { { "disposition", "conflicts-with-existing" }, { "conflictsWith", "x" } }),
+            [](QWidget *w) {
+                auto *card = w->findChild<PlaybookProposalCard *>();
+                return card->scopeShown() + "|" + QString::number(card->showsResolutionBlock());
+            },
+            "Business preference|0" },
+        { "playbook: numeric subject id", "playbook-proposal-v1", spec({ { "subjectId", 42 } }), {}, {} },
+        { "subject: unknown kind", "subject-proposal-v1", QJsonArray { spec({ { "category", "venue" } }) },
+            [](QWidget *w) { return w->findChild<SubjectProposalCard *>()->categoryShown(); }, "Other" },
+        { "subject: numeric canonical id", "subject-proposal-v1", spec({ { "canonicalId", 7 } }), {}, {} },
+        { "stream: a cadence no integer holds", "input-stream-proposal-v1", spec({ { "cadenceMinutes", 1e300 } }), {},
+            {} },
+        { "projects: one readable entry among numbers", "project-proposal-v1",
+            QJsonArray {
+                QJsonObject { { "proposalIndexId", "p" }, { "spec", QJsonObject { { "name", "P" } } } }, 1, 2, 3 },
+            [](QWidget *w) { return QString::number(w->findChildren<BatchProposalTable *>().size()); }, "0" },
+    };
+    QJsonArray messages;
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        messages.append(pendingInterrupt(
+            QStringLiteral("m%1").arg(i), QStringLiteral("i-%1").arg(i), cases[i].kind, cases[i].payload));
+    openConversation(messages);
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        auto framed = std::make_unique<HITLInterruptCard>(messageWithId(QStringLiteral("m%1").arg(i)),
+            chatPayloadKindFromWire(std::optional<QString>(c.kind)).value(), chat.get(),
+            std::make_shared<HitlCardState>());
+        if (!c.shown) {
+            EXPECT_NE(framed->findChild<QWidget *>("unreadableProposal"), nullptr) << c.name;
+            EXPECT_FALSE(testsupport::await(framed->handleApprove())) << c.name;
+        } else {
+            EXPECT_EQ(framed->findChild<QWidget *>("unreadableProposal"), nullptr) << c.name;
+            EXPECT_EQ(c.shown(framed.get()), c.expected) << c.name;
+        }
+    }
+    EXPECT_TRUE(respondBodies().isEmpty());
 }

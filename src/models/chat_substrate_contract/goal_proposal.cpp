@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <nlohmann/json.hpp>
 
@@ -165,4 +166,35 @@ std::optional<GoalProposalEntry> GoalProposalEntry::fromJson(const QJsonObject &
     if (json.contains(QStringLiteral("name")) && json.contains(QStringLiteral("anchorSubjectId")))
         return GoalProposalEntry { GoalSpec::fromJson(json), std::nullopt };
     return std::nullopt;
+}
+
+GoalProposal GoalProposal::fromJson(const QJsonObject &json)
+{
+    const auto textOf = [](const QJsonValue &value) {
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    GoalProposal out;
+    if (const QJsonValue spec = json.value(QStringLiteral("proposal")); spec.isObject()) {
+        try {
+            out.proposal = GoalSpec::fromJson(spec.toObject());
+        } catch (const JsonShapeError &error) {
+            qWarning().noquote() << "[GoalProposal] unreadable proposal, starting empty:" << error.what();
+        }
+    }
+    for (const QJsonValue &entry : json.value(QStringLiteral("ambiguities")).toArray())
+        if (entry.isObject())
+            out.questions << json::textForm(entry.toObject().value(QStringLiteral("question")));
+    const QJsonObject prerequisites = json.value(QStringLiteral("prerequisites")).toObject();
+    for (const QJsonValue &entry : prerequisites.value(QStringLiteral("subjects_to_create")).toArray())
+        if (entry.isObject())
+            out.subjectsToCreate << SubjectToCreate { json::textForm(entry.toObject().value(QStringLiteral("kind"))),
+                json::textForm(entry.toObject().value(QStringLiteral("name"))) };
+    for (const QJsonValue &entry : prerequisites.value(QStringLiteral("source_adapters_to_discover")).toArray())
+        if (entry.isObject())
+            out.sourcesToDiscover << SourceToDiscover { json::textForm(
+                                                            entry.toObject().value(QStringLiteral("intent"))),
+                textOf(entry.toObject().value(QStringLiteral("stream_id"))) };
+    out.reasoning = textOf(json.value(QStringLiteral("reasoning")));
+    out.treeId = textOf(json.value(QStringLiteral("tree_id")));
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -86,4 +87,33 @@ struct GoalProposalEntry
     std::optional<QString> existingGoalName;
 
     static std::optional<GoalProposalEntry> fromJson(const QJsonObject &json);
+};
+
+// A goal as onboarding proposes it: the spec with its open questions, what
+// must exist before it can track itself, and the assistant's reasoning.
+// Read leniently: this feeds a card, which must show something whatever came.
+struct GoalProposal
+{
+    struct SubjectToCreate
+    {
+        QString kind;
+        QString name;
+    };
+    struct SourceToDiscover
+    {
+        QString intent;
+        std::optional<QString> streamId;
+    };
+
+    GoalSpec proposal;
+    // The questions of the ambiguities, in order.
+    QStringList questions;
+    QList<SubjectToCreate> subjectsToCreate;
+    QList<SourceToDiscover> sourcesToDiscover;
+    std::optional<QString> reasoning;
+    std::optional<QString> treeId;
+
+    // A missing or malformed "proposal" gives the empty spec.
+    static GoalProposal fromJson(const QJsonObject &json);
+    bool hasPrerequisites() const { return !subjectsToCreate.isEmpty() || !sourcesToDiscover.isEmpty(); }
 };

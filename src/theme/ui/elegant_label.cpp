@@ -3,6 +3,7 @@
 #include "theme/zoom_scope.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -65,7 +66,20 @@ QFont ElegantLabel::currentFont() const
 {
     QFont font = m_style.font(ZoomScope::zoomFor(this));
     font.setItalic(m_italic);
+    if (m_monospace) {
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        font.setStyleHint(QFont::Monospace);
+    }
     return font;
+}
+
+void ElegantLabel::setMonospace(bool monospace)
+{
+    if (monospace == m_monospace)
+        return;
+    m_monospace = monospace;
+    updateGeometry();
+    update();
 }
 
 void ElegantLabel::setItalic(bool italic)

@@ -28,6 +28,8 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // Examples and asides are set in italics.
     void setItalic(bool italic);
+    // Identifiers and codes are set in the system's fixed-width face.
+    void setMonospace(bool monospace);
 
     // The lines as laid out at a width, after elision; tests read them.
     QStringList visibleLines(int width) const;
@@ -58,5 +60,6 @@ private:
     int m_maxLines = 0;
     bool m_wrap = true;
     bool m_italic = false;
+    bool m_monospace = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
 };

@@ -2,6 +2,9 @@
 
 #include "utils/ordered_json_writer.h"
 
+#include <QJsonArray>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 MultiItemDecisions::MultiItemDecisions(const QList<QJsonObject> &items)
@@ -23,7 +26,7 @@ QString MultiItemDecisions::itemKey(const QJsonObject &item)
     const QJsonValue id = item.value(QStringLiteral("id"));
     if (id.isString())
         return id.toString();
-    if (id.isDouble())
+    if (id.isDouble() || id.isBool())
         return QString::fromStdString(ordered_json::fromQt(id).dump());
     return {};
 }
@@ -85,3 +88,60 @@ QByteArray MultiItemDecisions::toJsonText(const std::function<QString(const QStr
     out["decisions"] = std::move(decisions);
     return ordered_json::writeOrderedJson(out);
 }
+
+namespace multi_item {
+
+QList<QJsonObject> postMaps(const QJsonValue &payload)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &post : payload.toObject().value(QStringLiteral("posts")).toArray())
+        if (post.isObject())
+            out << post.toObject();
+    return out;
+}
+
+qint64 totalActions(const QList<QJsonObject> &items)
+{
+    constexpr double kExactLimit = 9007199254740992.0; // 2^53
+    qint64 total = 0;
+    for (const QJsonObject &item : items) {
+        const QJsonValue payload = item.value(QStringLiteral("payload"));
+        const QJsonObject map = payload.toObject();
+        const QJsonValue count = map.value(QStringLiteral("count"));
+        const QJsonValue posts = map.value(QStringLiteral("posts"));
+        qint64 actions = 1;
+        if (payload.isObject() && count.isDouble() && count.toDouble() >= 0 && count.toDouble() <= kExactLimit)
+            actions = static_cast<qint64>(std::trunc(count.toDouble()));
+        else if (payload.isObject() && posts.isArray())
+            actions = posts.toArray().size();
+        // Saturates rather than wrapping when many huge counts add up.
+        total = actions > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
+                                                                     : total + actions;
+    }
+    return total;
+}
+
+std::optional<QString> findCsvUrl(const QList<QJsonObject> &items)
+{
+    for (const QJsonObject &item : items) {
+        const QJsonValue url = item.value(QStringLiteral("payload")).toObject().value(QStringLiteral("csvUrl"));
+        if (url.isString() && !url.toString().isEmpty())
+            return url.toString();
+    }
+    return std::nullopt;
+}
+
+bool anyPosts(const QList<QJsonObject> &items)
+{
+    for (const QJsonObject &item : items)
+        if (!item.value(QStringLiteral("payload")).toObject().value(QStringLiteral("posts")).toArray().isEmpty())
+            return true;
+    return false;
+}
+
+QString prettyPayload(const QJsonValue &payload)
+{
+    return QString::fromStdString(ordered_json::fromQt(payload).dump(2));
+}
+
+} // namespace multi_item

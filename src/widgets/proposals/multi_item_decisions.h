@@ -31,3 +31,22 @@ public:
 private:
     QList<std::pair<QString, std::optional<QString>>> m_decisions;
 };
+
+// How the card reads an item's payload: leniently, since it may be any value.
+namespace multi_item {
+
+// The map entries of the payload's "posts", when the payload is a map.
+QList<QJsonObject> postMaps(const QJsonValue &payload);
+// The sum over the items of each payload's action count: its "count", else
+// the length of its "posts", else 1. A count outside 0 … 2^53 is no count:
+// beyond that a double holds no exact whole number, and a cast of a larger
+// one to an integer is undefined.
+qint64 totalActions(const QList<QJsonObject> &items);
+// The first non-empty text "csvUrl" of an item's payload map.
+std::optional<QString> findCsvUrl(const QList<QJsonObject> &items);
+// Whether some item's payload is a map with a non-empty "posts" list.
+bool anyPosts(const QList<QJsonObject> &items);
+// The payload as JSON indented by two spaces.
+QString prettyPayload(const QJsonValue &payload);
+
+} // namespace multi_item

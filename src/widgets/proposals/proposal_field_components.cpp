@@ -389,6 +389,48 @@ void ChoiceChips::setChosen(int index)
         m_chips[i]->setChosen(i == index);
 }
 
+// --- ToneChipStrip ---
+
+ToneChipStrip::ToneChipStrip(QString placeholder, QWidget *parent)
+    : QWidget(parent)
+    , m_placeholder(std::move(placeholder))
+{
+    setObjectName(QStringLiteral("toneChipStrip"));
+    auto *flow = new FlowLayout(this, 6, 6);
+    flow->setContentsMargins(0, 0, 0, 0);
+    setChips({});
+}
+
+void ToneChipStrip::setChips(const QList<ToneChipSpec> &chips)
+{
+    if (m_built && chips == m_specs)
+        return;
+    m_built = true;
+    m_specs = chips;
+    qDeleteAll(m_items);
+    m_items.clear();
+    if (chips.isEmpty() && !m_placeholder.isEmpty()) {
+        m_items << styledLabel(
+            m_placeholder, TextStyle { 14, 400, 0.1, 1.4, {} }, [] { return AppTheme::txtTertiary(); }, this);
+    }
+    for (const ToneChipSpec &chip : chips)
+        m_items << new ElegantToneChip(chip.label, chip.tone, false, this);
+    for (QWidget *item : std::as_const(m_items)) {
+        layout()->addWidget(item);
+        item->show();
+    }
+}
+
+QStringList ToneChipStrip::shownLabels() const
+{
+    QStringList out;
+    for (const ToneChipSpec &chip : m_specs)
+        out << chip.label;
+    if (out.isEmpty() && !m_placeholder.isEmpty())
+        out << m_placeholder;
+    return out;
+}
+
 // --- formatting ---
 
 QString formatDayMonYear(const QDate &date)

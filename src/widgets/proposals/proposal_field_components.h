@@ -192,6 +192,33 @@ private:
     int m_chosen = -1;
 };
 
+// A wrapping row of painted tone chips whose labels follow the card's state,
+// or a placeholder in the tertiary colour ("Anywhere", "—") when there are
+// none. Chips are made again only when what they say changes.
+struct ToneChipSpec
+{
+    QString label;
+    ElegantTone tone = ElegantTone::Neutral;
+    bool operator==(const ToneChipSpec &) const = default;
+};
+
+class ToneChipStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ToneChipStrip(QString placeholder = QString(), QWidget *parent = nullptr);
+    void setChips(const QList<ToneChipSpec> &chips);
+    void setChip(const QString &label, ElegantTone tone = ElegantTone::Neutral) { setChips({ { label, tone } }); }
+    // The chips' labels, or the placeholder alone when there are none.
+    QStringList shownLabels() const;
+
+private:
+    QString m_placeholder;
+    QList<ToneChipSpec> m_specs;
+    QList<QWidget *> m_items;
+    bool m_built = false;
+};
+
 // "5 Mar 2026": the date's own fields and a fixed English month table, so the
 // text never depends on the machine's locale.
 QString formatDayMonYear(const QDate &date);

@@ -5,10 +5,13 @@
 #include "theme/ui/elegant_label.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/default_payload_kinds.h"
+#include "widgets/proposals/batch_proposal_rows.h"
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/input_stream_proposal_card.h"
+#include "widgets/proposals/mandate_proposal_card.h"
 #include "widgets/proposals/manuscript_edit_proposal_card.h"
+#include "widgets/proposals/playbook_proposal_card.h"
 #include "widgets/proposals/presentation_edit_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
 #include "widgets/proposals/project_proposal_card.h"
@@ -17,11 +20,13 @@
 #include "widgets/proposals/source_adapter_prerequisite_card.h"
 #include "widgets/proposals/story_project_proposal_card.h"
 #include "widgets/proposals/subject_create_prerequisite_card.h"
+#include "widgets/proposals/subject_proposal_card.h"
 #include "widgets/proposals/widget_proposal_card.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -76,22 +81,56 @@ QList<QJsonObject> payloadEntries(const QJsonValue &payload)
     return out;
 }
 
-// One card per entry its reader accepts; an entry of the wrong shape is
-// skipped with a log line rather than failing the whole message.
-template<typename Card, typename Read>
-std::pair<QWidget *, ApprovableProposal *> stackOf(const QJsonValue &payload, const QString &unreadable, Read read)
+// The entries its reader accepts, in payload order; an entry of the wrong
+// shape is skipped with a log line rather than failing the whole message.
+template<typename Read> auto readEntries(const QJsonValue &payload, Read read)
 {
-    QList<ProposalCardBody *> cards;
+    using Record = typename std::invoke_result_t<Read, const QJsonObject &>::value_type;
+    QList<Record> records;
     for (const QJsonObject &entry : payloadEntries(payload)) {
         try {
             if (auto record = read(entry))
-                cards << new Card(std::move(*record));
+                records << std::move(*record);
         } catch (const JsonShapeError &error) {
             qWarning().noquote() << "[ProposalPayloadKinds] skipped an entry:" << error.what();
         }
     }
+    return records;
+}
+
+// One card per readable entry, stacked, or the kind's sentence when none.
+template<typename Card, typename Read>
+std::pair<QWidget *, ApprovableProposal *> stackOf(const QJsonValue &payload, const QString &unreadable, Read read)
+{
+    QList<ProposalCardBody *> cards;
+    for (auto &record : readEntries(payload, read))
+        cards << new Card(std::move(record));
     auto *stack = new ProposalCardStack(cards, unreadable);
     return { stack, stack };
+}
+
+// A kind that may carry several proposals: one is its card, two or more
+// the keep-or-drop table, none the kind's sentence.
+template<typename Card, typename Read, typename Title, typename Row, typename Entry>
+std::pair<QWidget *, ApprovableProposal *> batchableOf(
+    const QJsonValue &payload, const QString &unreadable, Read read, Title title, Row row, Entry entry)
+{
+    auto records = readEntries(payload, read);
+    if (records.size() < 2) {
+        QList<ProposalCardBody *> cards;
+        for (auto &record : records)
+            cards << new Card(std::move(record));
+        auto *stack = new ProposalCardStack(cards, unreadable);
+        return { stack, stack };
+    }
+    QList<BatchProposalRow> rows;
+    std::vector<OrderedJson> entries;
+    for (const auto &record : std::as_const(records)) {
+        rows << row(record);
+        entries.push_back(entry(record));
+    }
+    auto *batch = new BatchProposalApproval(title(records), std::move(rows), std::move(entries));
+    return { batch, batch };
 }
 
 ProposalBodyState *keptState(
@@ -189,9 +228,26 @@ void addProposalPayloadKinds(PayloadKindSet &set)
         return { stack, stack };
     });
     add(ChatPayloadKind::inputStreamProposalV1, [](const QJsonValue &payload) {
-        return stackOf<InputStreamProposalCard>(payload,
-            QStringLiteral("I drafted a stream but the payload looks empty — sorry, please try again."),
-            [](const QJsonObject &entry) { return InputStreamProposal::fromJson(entry); });
+        return batchableOf<InputStreamProposalCard>(
+            payload, QStringLiteral("I drafted a stream but the payload looks empty — sorry, please try again."),
+            [](const QJsonObject &entry) { return InputStreamProposal::fromJson(entry); }, batch_rows::inputStreamTitle,
+            batch_rows::inputStreamRow, [](const InputStreamProposal &p) { return p.spec.toJson(); });
+    });
+    add(ChatPayloadKind::mandateProposalV1, [](const QJsonValue &payload) {
+        return stackOf<MandateProposalCard>(payload,
+            QStringLiteral("I drafted a rule but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return MandateProposal::fromJson(entry); });
+    });
+    add(ChatPayloadKind::playbookProposalV1, [](const QJsonValue &payload) {
+        return stackOf<PlaybookProposalCard>(payload,
+            QStringLiteral("I drafted a rule but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return PlaybookProposal::fromJson(entry); });
+    });
+    add(ChatPayloadKind::subjectProposalV1, [](const QJsonValue &payload) {
+        return batchableOf<SubjectProposalCard>(
+            payload, QStringLiteral("I wanted to add this but couldn't read the details — please try again."),
+            [](const QJsonObject &entry) { return SubjectProposal::fromJson(entry); }, batch_rows::subjectTitle,
+            batch_rows::subjectRow, [](const SubjectProposal &p) { return p.spec.toJson(); });
     });
     add(ChatPayloadKind::widgetProposalV1, [](const QJsonValue &payload) {
         return stackOf<WidgetProposalCard>(payload,
@@ -199,19 +255,25 @@ void addProposalPayloadKinds(PayloadKindSet &set)
             [](const QJsonObject &entry) { return WidgetProposal::fromJson(entry); });
     });
     add(ChatPayloadKind::projectProposalV1, [](const QJsonValue &payload) {
-        return stackOf<ProjectProposalCard>(payload,
-            QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
-            [](const QJsonObject &entry) { return ProjectProposalPayloadV1::fromJson(entry); });
+        return batchableOf<ProjectProposalCard>(
+            payload, QStringLiteral("I drafted a project but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return ProjectProposalPayloadV1::fromJson(entry); },
+            batch_rows::projectTitle, batch_rows::projectRow,
+            [](const ProjectProposalPayloadV1 &p) { return p.spec.toJson(); });
     });
     add(ChatPayloadKind::routineProposalV1, [](const QJsonValue &payload) {
-        return stackOf<RoutineProposalCard>(payload,
-            QStringLiteral("I drafted a check-in but couldn't load its details here. Please try again."),
-            [](const QJsonObject &entry) { return RoutineProposalPayloadV1::fromJson(entry); });
+        return batchableOf<RoutineProposalCard>(
+            payload, QStringLiteral("I drafted a check-in but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return RoutineProposalPayloadV1::fromJson(entry); },
+            batch_rows::routineTitle, batch_rows::routineRow,
+            [](const RoutineProposalPayloadV1 &p) { return p.spec.toJson(); });
     });
     add(ChatPayloadKind::sequenceProposalV1, [](const QJsonValue &payload) {
-        return stackOf<SequenceProposalCard>(payload,
-            QStringLiteral("I drafted a follow-up plan but couldn't load its details here. Please try again."),
-            [](const QJsonObject &entry) { return SequenceProposalPayloadV1::fromJson(entry); });
+        return batchableOf<SequenceProposalCard>(
+            payload, QStringLiteral("I drafted a follow-up plan but couldn't load its details here. Please try again."),
+            [](const QJsonObject &entry) { return SequenceProposalPayloadV1::fromJson(entry); },
+            batch_rows::sequenceTitle, batch_rows::sequenceRow,
+            [](const SequenceProposalPayloadV1 &p) { return p.spec.toJson(); });
     });
     add(ChatPayloadKind::presentationProposalV1, [](const QJsonValue &payload) {
         // The first entry of a list is the deck.
