@@ -45,7 +45,10 @@ TEST(ReviewMoney, BudgetsReadAsMoneyWhateverTheirSize)
     // A finite amount far past any integer type is grouped digit by digit.
     const QString huge = formatBudget(QStringLiteral("USD"), amount(QStringLiteral("1e20")));
     EXPECT_EQ(huge, QStringLiteral("$100,000,000,000,000,000,000/day"));
-    EXPECT_TRUE(formatBudget(QStringLiteral("USD"), 1e300).endsWith(QStringLiteral(",000/day")));
+    const QString vast = formatBudget(QStringLiteral("USD"), 1e300);
+    EXPECT_TRUE(
+        vast.startsWith(QStringLiteral("$1,000,000,")) && vast.endsWith(QStringLiteral("/day")) && vast.size() > 400)
+        << vast.toStdString();
 }
 
 TEST(ReviewMoney, ChangesSayTheirSizeAndDirection)

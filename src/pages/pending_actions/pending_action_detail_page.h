@@ -25,14 +25,22 @@ public:
     // The decline dialog's reason, kept across dialogs.
     const QString &declineReason() const { return m_reason; }
 
+    // Whether the signed-in user owns the workspace: only then does a
+    // calendar decision offer its buttons.
+    void setCalendarLeader(bool leader);
+
 private:
     void rebuild();
     QWidget *declineBody();
-    QCoro::Task<void> askDecline();
+    QCoro::Task<void> askDecline(bool post);
+    QCoro::Task<bool> confirmSendToAll(int total, QString channelMix);
+    QCoro::Task<void> askRefine();
+    void openLocation(const QString &location);
 
     PendingReviewController *m_review;
     QVBoxLayout *m_body;
     QPointer<QWidget> m_content;
     DraftComposerView *m_composer;
     QString m_reason;
+    bool m_calendarLeader = false;
 };
