@@ -104,6 +104,19 @@ QWidget *layoutFor(const PendingReviewController &review, const ReviewLayoutActi
     return buildPostContent(review, actions);
 }
 
+ElegantTextField *refineField(std::shared_ptr<QString> typed)
+{
+    ElegantTextFieldOptions fieldOptions;
+    fieldOptions.hint = QStringLiteral("e.g. shorter; lead with the question; pick a softer tone");
+    fieldOptions.minLines = 3;
+    fieldOptions.maxLines = 6;
+    fieldOptions.autofocus = true;
+    fieldOptions.onChanged = [typed = std::move(typed)](const QString &text) { *typed = text; };
+    auto *field = new ElegantTextField(fieldOptions);
+    field->setObjectName(QStringLiteral("refineField"));
+    return field;
+}
+
 } // namespace
 
 PendingActionDetailPage::PendingActionDetailPage(QString id, QWidget *parent)
@@ -289,15 +302,7 @@ QCoro::Task<void> PendingActionDetailPage::askRefine()
     const QPointer<PendingActionDetailPage> self(this);
     // The dialog owns the field; its text is copied out as it is typed.
     auto typed = std::make_shared<QString>();
-    ElegantTextFieldOptions fieldOptions;
-    fieldOptions.hint = QStringLiteral("e.g. shorter; lead with the question; pick a softer tone");
-    fieldOptions.minLines = 3;
-    fieldOptions.maxLines = 6;
-    fieldOptions.autofocus = true;
-    fieldOptions.inputHints = Qt::ImhNone;
-    fieldOptions.onChanged = [typed](const QString &text) { *typed = text; };
-    auto *field = new ElegantTextField(fieldOptions);
-    field->setObjectName(QStringLiteral("refineField"));
+    ElegantTextField *field = refineField(typed);
     ElegantConfirmOptions options;
     options.title = QStringLiteral("What should I change?");
     options.confirmLabel = QStringLiteral("Send");

@@ -40,6 +40,12 @@ QStringList appSchemesFor(const QString &platform)
     return schemes.value(platform.toLower());
 }
 
+struct DownloadItem
+{
+    QString url;
+    QString filename;
+};
+
 bool approvedRecipient(const QJsonObject &recipient)
 {
     const QJsonValue approved = recipient.value(QStringLiteral("approved"));
@@ -138,12 +144,7 @@ void PendingReviewController::copyPostText()
 
 QCoro::Task<void> PendingReviewController::downloadMedia(MediaKind kind)
 {
-    struct Item
-    {
-        QString url;
-        QString filename;
-    };
-    QList<Item> items;
+    QList<DownloadItem> items;
     QString word;
     if (kind == MediaKind::Documents) {
         word = QStringLiteral("documents");
@@ -173,7 +174,7 @@ QCoro::Task<void> PendingReviewController::downloadMedia(MediaKind kind)
     }
     int done = 0;
     int failed = 0;
-    for (const Item &item : std::as_const(items)) {
+    for (const DownloadItem &item : std::as_const(items)) {
         const std::optional<QUrl> url = reviewdownloads::downloadUrl(item.url);
         if (!url) {
             ++failed;

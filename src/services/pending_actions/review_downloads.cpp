@@ -29,6 +29,22 @@ bool isDeviceName(const QString &name)
     return device.match(base).hasMatch();
 }
 
+// Writes the reply into the file as it arrives.
+void streamInto(QNetworkReply *reply, std::shared_ptr<QSaveFile> file, std::shared_ptr<bool> failed)
+{
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, failed] {
+        // An error page is never saved as the picture.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (*failed || status < 200 || status >= 300) {
+            *failed = true;
+            reply->readAll();
+            return;
+        }
+        if (file->write(reply->readAll()) < 0)
+            *failed = true;
+    });
+}
+
 } // namespace
 
 QString safeFileName(const QString &given, qint64 nowMs)
@@ -64,7 +80,7 @@ QString freePath(const QString &folder, const QString &name)
     const QString suffix
         = info.completeBaseName().isEmpty() || info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     for (int k = 1;; ++k) {
-        const QString candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(suffix));
+        QString candidate = dir.filePath(QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(suffix));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -105,17 +121,7 @@ QCoro::Task<bool> download(QUrl url, QString path)
     }
     QNetworkReply *reply = DioClient::instance().networkAccessManager()->get(request);
     auto failed = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file, failed] {
-        // An error page is never saved as the picture.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*failed || status < 200 || status >= 300) {
-            *failed = true;
-            reply->readAll();
-            return;
-        }
-        if (file->write(reply->readAll()) < 0)
-            *failed = true;
-    });
+    streamInto(reply, file, failed);
     co_await reply;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -112,7 +112,7 @@ QString adPlatformLabel(const QString &platform)
 
 QString adSetName(const QJsonObject &entry)
 {
-    const QString name = pendingaction::field(entry, QStringLiteral("adSetName"));
+    QString name = pendingaction::field(entry, QStringLiteral("adSetName"));
     if (!name.isEmpty())
         return name;
     const QString id = pendingaction::field(entry, QStringLiteral("adSetId"));
