@@ -414,26 +414,26 @@ TEST_F(ReviewKindsTest, ApproveAllIsBoundToTheListOnScreen)
                 ReviewKindsTest &) { fake::ReviewStore::instance().setRecipients(QStringLiteral("pa-send-1"), four); },
             {}, true, { QStringLiteral("Recipients updated — review again") } },
         { "a summary without a hash", {},
-            [](ReviewKindsTest &t) {
+            [this](ReviewKindsTest &) {
                 fake::Fault noHash;
                 noHash.status = 200;
                 noHash.body = R"({"status":"success","data":{"totalCount":3}})";
-                t.service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", noHash);
+                service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", noHash);
             },
             false, { QStringLiteral("No recipient summary available") } },
         { "a summary that counts other rows", {},
-            [](ReviewKindsTest &t) {
+            [this](ReviewKindsTest &) {
                 fake::Fault other;
                 other.status = 200;
                 other.body = R"({"status":"success","data":{"totalCount":5,"recipientsHash":"abc"}})";
-                t.service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", other);
+                service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", other);
             },
             false, { QStringLiteral("Recipients updated — review again") } },
         { "no summary at all", {},
-            [](ReviewKindsTest &t) {
+            [this](ReviewKindsTest &) {
                 fake::Fault down;
                 down.status = 500;
-                t.service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", down);
+                service->fault(fake::Host::Api, "GET", "/pending-actions/:id/recipients-summary", down);
             },
             false, { QStringLiteral("Could not load the recipient summary") } },
     };
