@@ -1,7 +1,9 @@
 #include "app/routes/review_routes.h"
 
 #include "pages/pending_actions/pending_action_detail_page.h"
+#include "services/auth/auth_service.h"
 #include "state/active_screen_context.h"
+#include "view_models/home_context_bridge.h"
 
 #include <QUrl>
 
@@ -19,7 +21,6 @@ void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
 {
     screenContext() = std::move(holder);
 }
-
 void addReviewRoutes(RouteTree &tree)
 {
     RouteDef detail;
@@ -30,7 +31,12 @@ void addReviewRoutes(RouteTree &tree)
     // of their segment.
     detail.page = [](const RouteState &state) -> QWidget * {
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
-        return new PendingActionDetailPage(id, screenContext(), state.location.path);
+        auto *page = new PendingActionDetailPage(id, screenContext(), state.location.path);
+        // The route sits under no home page, so the calendar's leader rule
+        // reads the held session here.
+        page->setCalendarLeader(
+            HomeContextBridge::build(AuthService::instance().sessionContext(), nullptr).hasOwnWorkspace);
+        return page;
     };
     tree.add(std::move(detail));
 }
