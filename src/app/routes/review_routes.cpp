@@ -1,9 +1,7 @@
 #include "app/routes/review_routes.h"
 
 #include "pages/pending_actions/pending_action_detail_page.h"
-#include "services/auth/auth_service.h"
 #include "state/active_screen_context.h"
-#include "view_models/home_context_bridge.h"
 
 #include <QUrl>
 
@@ -21,6 +19,7 @@ void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
 {
     screenContext() = std::move(holder);
 }
+
 void addReviewRoutes(RouteTree &tree)
 {
     RouteDef detail;
@@ -31,12 +30,7 @@ void addReviewRoutes(RouteTree &tree)
     // of their segment.
     detail.page = [](const RouteState &state) -> QWidget * {
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
-        auto *page = new PendingActionDetailPage(id, screenContext(), state.location.path);
-        // The route sits under no home page, so the calendar's leader rule
-        // reads the held session here.
-        page->setCalendarLeader(
-            HomeContextBridge::build(AuthService::instance().sessionContext(), nullptr).hasOwnWorkspace);
-        return page;
+        return new PendingActionDetailPage(id, screenContext(), state.location.path);
     };
     tree.add(std::move(detail));
 }

@@ -40,17 +40,10 @@ public:
     // The top bar's "Hide keyboard", shown while the composer has the focus.
     QAction *hideKeyboardAction() const { return m_hideKeyboard; }
 
-    // Whether the signed-in user owns the workspace: only then does a
-    // calendar decision offer its buttons.
-    void setCalendarLeader(bool leader);
-
 private:
     void rebuild();
     QWidget *declineBody();
-    QCoro::Task<void> askDecline(bool post);
-    QCoro::Task<bool> confirmSendToAll(int total, QString channelMix);
-    QCoro::Task<void> askRefine();
-    void openLocation(const QString &location);
+    QCoro::Task<void> askDecline();
 
     PendingReviewController *m_review;
     QVBoxLayout *m_body;
@@ -59,7 +52,6 @@ private:
     AppScaffold *m_scaffold;
     QAction *m_hideKeyboard;
     QString m_reason;
-    bool m_calendarLeader = false;
     // Last: it goes first, before the record its serializer reads.
     std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };

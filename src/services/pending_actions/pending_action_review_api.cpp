@@ -23,9 +23,6 @@ struct Call
     QString action; // "/approve", ...; empty for the record itself
     std::optional<QJsonObject> body; // none: no body at all
     bool readsData = false;
-    // A `data` that is not an object fails the call: a record read from
-    // null would be drawn as an actionable post.
-    bool needsObjectData = false;
 };
 
 bool usable(const QString &id)
@@ -99,13 +96,11 @@ QCoro::Task<ReviewCallResult> run(Call call)
         result.outcome = Outcome::Done;
         if (call.readsData) {
             const QJsonValue reply = response.json();
-            const bool objectData = reply.toObject().value(QStringLiteral("data")).isObject();
-            if (!reply.isObject() || !successEnvelope(reply.toObject()) || (call.needsObjectData && !objectData)) {
+            if (!reply.isObject() || !successEnvelope(reply.toObject())) {
                 qWarning().noquote() << "[PendingActions] Unexpected reply from" << path;
                 result.outcome = Outcome::Failed;
             } else {
                 result.data = reply.toObject().value(QStringLiteral("data")).toObject();
-                result.body = response.body;
             }
         }
     } catch (const HttpError &error) {
@@ -132,7 +127,7 @@ bool isPost(const QString &actionTypeUpper)
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::load(QString id)
 {
-    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true, true };
+    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true };
     co_return co_await run(std::move(call));
 }
 
@@ -162,7 +157,7 @@ QCoro::Task<ReviewCallResult> PendingActionReviewApi::reject(QString id, QString
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::regenerateDraft(QString id, QString guidance)
 {
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/regenerate-draft"),
-        optionalText(QStringLiteral("guidance"), guidance), true, true };
+        optionalText(QStringLiteral("guidance"), guidance), true };
     co_return co_await run(std::move(call));
 }
 
@@ -202,7 +197,7 @@ QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRecipients(QString 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::recipientsSummary(QString id)
 {
     Call call { Method::Get, QStringLiteral("/pending-actions/"), id, QStringLiteral("/recipients-summary"),
-        std::nullopt, true, true };
+        std::nullopt, true };
     co_return co_await run(std::move(call));
 }
 

@@ -1,7 +1,6 @@
 #include "review_routes.h"
 
 #include "fake_service.h"
-#include "review_kind_records.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -138,7 +137,7 @@ Response message(const QString &text, int status)
 } // namespace
 
 ReviewStore::ReviewStore()
-    : m_records(demoRecords() + reviewKindRecords())
+    : m_records(demoRecords())
 { }
 
 ReviewStore &ReviewStore::instance()
@@ -150,7 +149,7 @@ ReviewStore &ReviewStore::instance()
 void ReviewStore::reset()
 {
     QMutexLocker lock(&m_mutex);
-    m_records = demoRecords() + reviewKindRecords();
+    m_records = demoRecords();
     m_nextApproveStatus.reset();
 }
 
@@ -240,7 +239,6 @@ Response decide(const QString &id, const QString &next)
 void installReviewRoutes(FakeService &service)
 {
     ReviewStore &store = ReviewStore::instance();
-    installReviewKindRoutes(service);
     const auto approveFailure = [&store]() { return store.takeApproveFailure(); };
 
     service.route(Host::Api, "GET", QStringLiteral("/pending-actions"), [&store](const Request &) {
