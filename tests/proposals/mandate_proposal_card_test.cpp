@@ -112,7 +112,7 @@ TEST(MandateProposalCard, ReadModeShowsWhatComposingSends)
 
     card.setEditing(true);
     EXPECT_EQ(card.shell()->fieldKeys().first(), "name");
-    EXPECT_EQ(card.shell()->fieldLabel("name"), "Rule name");
+    EXPECT_EQ(card.shell()->fieldLabel("name"), "RULE NAME");
     card.nameField()->setText(" Launch alarm ");
     card.actionField()->setText("notify me by text, then wait");
     card.setEditing(false);
