@@ -1,36 +1,16 @@
 #include "app/routes/review_routes.h"
 
 #include "pages/pending_actions/pending_action_detail_page.h"
-#include "state/active_screen_context.h"
-
-#include <QUrl>
-
-namespace {
-
-QPointer<ActiveScreenContext> &screenContext()
-{
-    static QPointer<ActiveScreenContext> holder;
-    return holder;
-}
-
-} // namespace
-
-void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
-{
-    screenContext() = std::move(holder);
-}
 
 void addReviewRoutes(RouteTree &tree)
 {
     RouteDef detail;
     detail.pattern = QStringLiteral("/pending-action/:id");
     detail.transition = PageTransition::Platform;
-    // The id arrives as one percent-encoded path segment; the review API
-    // encodes it again for its requests and refuses ids that would step out
-    // of their segment.
+    // The id goes into request paths as one encoded segment; the review API
+    // refuses ids that would step out of it.
     detail.page = [](const RouteState &state) -> QWidget * {
-        const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
-        return new PendingActionDetailPage(id, screenContext(), state.location.path);
+        return new PendingActionDetailPage(state.param(QStringLiteral("id")));
     };
     tree.add(std::move(detail));
 }

@@ -1,5 +1,6 @@
 #include "pages/pending_actions/pending_action_detail_page.h"
 
+#include "config/brand_config.h"
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_review_controller.h"
 #include "theme/app_theme.h"
@@ -12,12 +13,10 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
-#include "widgets/composer/screen_context.h"
 #include "widgets/pending_action/draft_composer_view.h"
 #include "widgets/pending_action/reply_layouts.h"
 #include "widgets/pending_action/review_blocks.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -94,8 +93,7 @@ QWidget *layoutFor(const PendingReviewController &review, const ReviewLayoutActi
 
 } // namespace
 
-PendingActionDetailPage::PendingActionDetailPage(
-    QString id, ActiveScreenContext *screenContext, QString routePath, QWidget *parent)
+PendingActionDetailPage::PendingActionDetailPage(QString id, QWidget *parent)
     : QWidget(parent)
     , m_review(new PendingReviewController(std::move(id), this))
 {
@@ -104,19 +102,9 @@ PendingActionDetailPage::PendingActionDetailPage(
     m_body->setContentsMargins(16, 16, 16, 16);
     m_body->setSpacing(12);
 
-    m_composer = new DraftComposer;
+    m_composer = new DraftComposerStandIn;
     connect(m_composer, &DraftComposerView::modeChanged, m_review, &PendingReviewController::setMode);
     connect(m_composer, &DraftComposerView::sendRequested, m_review, &PendingReviewController::send);
-
-    // One action, shown only while the composer holds the focus: swapping
-    // the bar's actions would rebuild the narrow scaffold and take the
-    // focus away again.
-    m_hideKeyboard = new QAction(QStringLiteral("⌨"), this);
-    m_hideKeyboard->setObjectName(QStringLiteral("hideKeyboardAction"));
-    m_hideKeyboard->setToolTip(QStringLiteral("Hide keyboard"));
-    m_hideKeyboard->setVisible(false);
-    connect(m_hideKeyboard, &QAction::triggered, m_composer, &DraftComposerView::dropInputFocus);
-    connect(m_composer, &DraftComposerView::inputFocusChanged, m_hideKeyboard, &QAction::setVisible);
 
     auto *column = new QWidget;
     auto *columnLayout = new QVBoxLayout(column);
@@ -132,42 +120,16 @@ PendingActionDetailPage::PendingActionDetailPage(
     AppScaffoldOptions options;
     options.title = QStringLiteral("Approval Required");
     options.child = column;
-    options.actions = { m_hideKeyboard };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_scaffold = new AppScaffold(std::move(options));
-    outer->addWidget(m_scaffold);
+    outer->addWidget(new AppScaffold(std::move(options)));
 
     connect(m_review, &PendingReviewController::changed, this, &PendingActionDetailPage::rebuild);
     rebuild();
     detachTask(m_review->load(), this, "load the pending action");
-
-    if (screenContext) {
-        SingleEntityScreenContext::Config config;
-        config.moduleId = QStringLiteral("pending_actions.detail");
-        config.title = QStringLiteral("This approval");
-        config.serialize = [this]() -> std::optional<QJsonObject> {
-            if (!m_review->hasRecord())
-                return std::nullopt;
-            return serialize(m_review->id(), m_review->record());
-        };
-        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, screenContext, std::move(config),
-            routePath.isEmpty() ? QStringLiteral("/pending-action/") + m_review->id() : std::move(routePath));
-    }
 }
 
 PendingActionDetailPage::~PendingActionDetailPage() = default;
-
-QJsonObject PendingActionDetailPage::serialize(const QString &routeId, const QJsonObject &record)
-{
-    QJsonObject entity { { QStringLiteral("id"), routeId } };
-    for (const char *key : { "actionType", "platform", "status", "title" }) {
-        const QJsonValue value = record.value(QLatin1String(key));
-        if (!value.isUndefined() && !value.isNull())
-            entity.insert(QLatin1String(key), value);
-    }
-    return entity;
-}
 
 void PendingActionDetailPage::rebuild()
 {
@@ -198,8 +160,8 @@ void PendingActionDetailPage::rebuild()
         m_composer->setMode(m_review->mode());
         m_composer->setInputEnabled(!m_review->busy() && !m_review->regenerating());
         m_composer->setLoading(m_review->regenerating());
-        m_composer->setBinding(m_review->bindingRecipient(), m_review->bindingLabel());
-        m_composer->setAiStatus(m_review->aiStatus());
+        m_composer->setTexts(draftComposerTexts(m_review->mode(), m_review->aiStatus(), BrandConfig::appName(),
+            m_review->bindingRecipient(), m_review->bindingLabel()));
     }
 }
 

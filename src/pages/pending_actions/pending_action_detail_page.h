@@ -1,18 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 
-class ActiveScreenContext;
-class AppScaffold;
-class DraftComposerView;
 class PendingReviewController;
-class QAction;
+class DraftComposerView;
 class QVBoxLayout;
-class SingleEntityScreenContext;
 
 // The approval page of one pending action: loads the record, draws the
 // layout of its kind, and hands the user's decisions to the review
@@ -22,23 +16,14 @@ class PendingActionDetailPage : public QWidget
 {
     Q_OBJECT
 public:
-    // With a holder, the page tells the assistant which approval is open
-    // while it is shown on routePath.
-    explicit PendingActionDetailPage(
-        QString id, ActiveScreenContext *screenContext = nullptr, QString routePath = {}, QWidget *parent = nullptr);
+    explicit PendingActionDetailPage(QString id, QWidget *parent = nullptr);
     ~PendingActionDetailPage() override;
-
-    // What the assistant is told of the record: the route's id and the
-    // record's kind, platform, status and title where it has them.
-    static QJsonObject serialize(const QString &routeId, const QJsonObject &record);
 
     PendingReviewController *controller() const { return m_review; }
     DraftComposerView *composer() const { return m_composer; }
 
     // The decline dialog's reason, kept across dialogs.
     const QString &declineReason() const { return m_reason; }
-    // The top bar's "Hide keyboard", shown while the composer has the focus.
-    QAction *hideKeyboardAction() const { return m_hideKeyboard; }
 
 private:
     void rebuild();
@@ -49,9 +34,5 @@ private:
     QVBoxLayout *m_body;
     QPointer<QWidget> m_content;
     DraftComposerView *m_composer;
-    AppScaffold *m_scaffold;
-    QAction *m_hideKeyboard;
     QString m_reason;
-    // Last: it goes first, before the record its serializer reads.
-    std::unique_ptr<SingleEntityScreenContext> m_screenContext;
 };

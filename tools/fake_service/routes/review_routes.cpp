@@ -325,7 +325,7 @@ void installReviewRoutes(FakeService &service)
             }
             return Response::json(
                 success(QJsonObject { { doneKey, done }, { QStringLiteral("skippedActionIds"), skipped },
-                    { QStringLiteral("permissionDeniedIds"), QJsonArray {} },
+                    { QStringLiteral("permissionDeniedActionIds"), QJsonArray {} },
                     { QStringLiteral("failedActionIds"), QJsonArray {} } }));
         });
     }
