@@ -10,6 +10,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <optional>
+
 namespace fake {
 
 QString hostName(Host host)
@@ -104,6 +106,12 @@ struct FakeService::Connection
     QPointer<QTcpSocket> socket;
     QByteArray buffer;
     bool busy = false; // a reply is being written; later requests wait
+    // Set once a request's head has been read: its body is then drained from
+    // the socket as it arrives, so a large upload is copied once, not once
+    // per packet.
+    std::optional<Request> head;
+    qsizetype bodyStart = 0;
+    qsizetype contentLength = 0;
 };
 
 namespace {
@@ -343,12 +351,29 @@ void FakeService::processBuffer(Connection *connection)
     QTcpSocket *socket = connection->socket;
     if (!socket || connection->busy)
         return;
+    if (!connection->head && !readRequestHead(connection))
+        return;
+    connection->buffer += socket->readAll();
+    const qsizetype end = connection->bodyStart + connection->contentLength;
+    if (connection->buffer.size() < end)
+        return;
+    // The request is complete: what follows it belongs to the next one.
+    Request request = std::move(*connection->head);
+    connection->head.reset();
+    request.body = connection->buffer.mid(connection->bodyStart, connection->contentLength);
+    connection->buffer.remove(0, end);
+    dispatch(connection, request);
+}
+
+bool FakeService::readRequestHead(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
     // Peek first: a WebSocket upgrade must be handed over with its bytes unread.
     const QByteArray available = socket->peek(socket->bytesAvailable());
     const QByteArray pending = connection->buffer + available;
     const int headerEnd = int(pending.indexOf("\r\n\r\n"));
     if (headerEnd < 0)
-        return;
+        return false;
 
     const QList<QByteArray> lines = pending.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
@@ -376,19 +401,15 @@ void FakeService::processBuffer(Connection *connection)
                 disconnect(socket, nullptr, this, nullptr);
                 m_pendingUpgrades.append({ entry.socketHandler, request });
                 m_wsServer->handleConnection(socket);
-                return;
+                return false;
             }
         }
     }
 
-    const qsizetype contentLength = request.header("content-length").toLongLong();
-    if (pending.size() < headerEnd + 4 + contentLength)
-        return;
-    // The request is complete: consume it from the socket.
-    connection->buffer = pending.mid(headerEnd + 4 + contentLength);
-    socket->read(available.size());
-    request.body = pending.mid(headerEnd + 4, contentLength);
-    dispatch(connection, request);
+    connection->bodyStart = headerEnd + 4;
+    connection->contentLength = qMax<qsizetype>(0, request.header("content-length").toLongLong());
+    connection->head = std::move(request);
+    return true;
 }
 
 void FakeService::dispatch(Connection *connection, Request request)

@@ -139,6 +139,7 @@ private:
     bool listen(Host host, const QList<QHostAddress> &addresses, quint16 port);
     void onNewConnection(Host host, QTcpServer *server);
     void processBuffer(Connection *connection);
+    bool readRequestHead(Connection *connection);
     void dispatch(Connection *connection, Request request);
     void writeResponse(Connection *connection, const Response &response, bool keepAlive);
     void writeStream(Connection *connection, const Response &response);
