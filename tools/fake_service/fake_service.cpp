@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
-
 #include <optional>
 
 namespace fake {
