@@ -9,21 +9,10 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
-constexpr qreal kMargin = 12;
-constexpr qreal kHeaderHeight = 44;
-constexpr qreal kPad = 16;
 const char *const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
-
-Message placeholderMessage()
-{
-    Message m;
-    m.id = QStringLiteral("screen-snapshot");
-    return m;
-}
 
 QString scalarText(const QJsonValue &value)
 {
@@ -185,38 +174,18 @@ QString ScreenSnapshotAccordion::moduleKey(int index)
 
 ScreenSnapshotAccordion::ScreenSnapshotAccordion(
     ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now)
-    : MessageRow(placeholderMessage(), environment)
+    : PaintedAccordionRow(QStringLiteral("screen-snapshot"), QLatin1String(kExpandedKey), 26, environment)
     , m_snapshot(std::move(snapshot))
 {
     const QDateTime at = now.isValid() ? now : QDateTime::currentDateTime();
-    m_title = PaintedText(QStringLiteral("Started from %1 at %2")
-                              .arg(snapshot_view::sourceLabel(m_snapshot.source),
-                                  snapshot_view::formatTimestamp(m_snapshot.capturedAt, at)),
-        chat_style::font(13, 500), 1);
+    setTitle(QStringLiteral("Started from %1 at %2")
+                 .arg(snapshot_view::sourceLabel(m_snapshot.source),
+                     snapshot_view::formatTimestamp(m_snapshot.capturedAt, at)));
 }
 
-bool ScreenSnapshotAccordion::isExpanded() const
+qreal ScreenSnapshotAccordion::layoutBody(qreal top, qreal left, qreal inner)
 {
-    return environment().state && environment().state->isExpanded(QLatin1String(kExpandedKey));
-}
-
-qreal ScreenSnapshotAccordion::estimatedHeight(qreal) const
-{
-    return kHeaderHeight + 2 * kMargin;
-}
-
-qreal ScreenSnapshotAccordion::doLayout(qreal width)
-{
-    const qreal cardWidth = qMax<qreal>(120, width - 2 * kMargin);
-    m_card = QRectF(kMargin, kMargin, cardWidth, kHeaderHeight);
-    m_header = m_card;
-    m_title.layout(cardWidth - 2 * kPad - 48);
-    m_lines.clear();
-    if (!isExpanded())
-        return m_card.bottom() + kMargin;
-    const qreal inner = cardWidth - 2 * kPad;
-    const qreal left = m_card.left() + kPad;
-    qreal y = m_card.top() + kHeaderHeight + 1 + 10;
+    qreal y = top;
     auto add = [&](const QString &text, const QFont &font, Line::Kind kind, qreal x, qreal w, int module) -> Line & {
         Line line { PaintedText(text, font), QPointF(x, y), kind, module };
         line.text.layout(w);
@@ -254,38 +223,20 @@ qreal ScreenSnapshotAccordion::doLayout(qreal width)
                         + 2;
         }
     }
-    m_card.setBottom(y + 10);
-    return m_card.bottom() + kMargin;
+    return y + 10;
 }
 
-void ScreenSnapshotAccordion::paint(QPainter &painter, const QRectF &) const
+void ScreenSnapshotAccordion::paintMark(QPainter &painter) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::bdrLight(), 1));
-    painter.setBrush(AppTheme::bgCard());
-    painter.drawRoundedRect(m_card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    // The leading mark: a small screen.
-    const QRectF screen(m_card.left() + kPad, m_header.center().y() - 6, 16, 11);
-    painter.setPen(QPen(AppTheme::txtSecondary(), 1.3));
-    painter.setBrush(Qt::NoBrush);
+    // A small screen.
+    const QRectF screen(card().left() + kPad, header().center().y() - 6, 16, 11);
     painter.drawRoundedRect(screen, 2, 2);
     painter.drawLine(QPointF(screen.center().x() - 3, screen.bottom() + 2.5),
         QPointF(screen.center().x() + 3, screen.bottom() + 2.5));
-    m_title.draw(painter, QPointF(m_card.left() + kPad + 26, m_header.center().y() - m_title.height() / 2),
-        AppTheme::txtPrimary());
-    const bool expanded = isExpanded();
-    const QPointF c(m_card.right() - kPad - 6, m_header.center().y());
-    QPainterPath chevron;
-    chevron.moveTo(c + QPointF(-4, expanded ? 2 : -2));
-    chevron.lineTo(c + QPointF(0, expanded ? -2 : 2));
-    chevron.lineTo(c + QPointF(4, expanded ? 2 : -2));
-    painter.setPen(QPen(AppTheme::txtTertiary(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(chevron);
-    if (expanded) {
-        painter.setPen(QPen(AppTheme::dividerClr(), 1));
-        painter.drawLine(QPointF(m_card.left(), m_header.bottom()), QPointF(m_card.right(), m_header.bottom()));
-    }
+}
+
+void ScreenSnapshotAccordion::paintBody(QPainter &painter) const
+{
     const QColor body = AppTheme::withOpacity(AppTheme::txtPrimary(), AppTheme::txtPrimary().alphaF() * 0.85);
     for (const Line &line : m_lines) {
         switch (line.kind) {
@@ -307,32 +258,21 @@ void ScreenSnapshotAccordion::paint(QPainter &painter, const QRectF &) const
             break;
         }
     }
-    painter.restore();
 }
 
-bool ScreenSnapshotAccordion::isClickableAt(const QPointF &pos) const
+bool ScreenSnapshotAccordion::isBodyClickableAt(const QPointF &pos) const
 {
-    if (m_header.contains(pos))
-        return true;
     for (const Line &line : m_lines)
         if (line.kind == Line::Kind::Toggle && line.hit.contains(pos))
             return true;
     return false;
 }
 
-bool ScreenSnapshotAccordion::click(const QPointF &pos)
+bool ScreenSnapshotAccordion::clickBody(const QPointF &pos)
 {
-    if (!environment().state)
-        return false;
-    if (m_header.contains(pos)) {
-        environment().state->toggleExpanded(QLatin1String(kExpandedKey));
-        invalidateLayout();
-        return true;
-    }
     for (const Line &line : m_lines)
         if (line.kind == Line::Kind::Toggle && line.hit.contains(pos)) {
             environment().state->toggleExpanded(moduleKey(line.module));
-            invalidateLayout();
             return true;
         }
     return false;

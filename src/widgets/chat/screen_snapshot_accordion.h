@@ -1,8 +1,7 @@
 #pragma once
 
 #include "models/screen_snapshot.h"
-#include "widgets/chat/message_row.h"
-#include "widgets/chat/painted_text.h"
+#include "widgets/chat/painted_accordion_row.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,7 +29,7 @@ ModuleLines moduleLines(const ScreenSnapshotModule &module);
 QString moduleCountText(qint64 itemCount); // "  ·  1 item", "  ·  0 items"
 } // namespace snapshot_view
 
-class ScreenSnapshotAccordion : public MessageRow
+class ScreenSnapshotAccordion : public PaintedAccordionRow
 {
 public:
     static constexpr char kExpandedKey[] = "screen-snapshot";
@@ -38,16 +37,15 @@ public:
 
     ScreenSnapshotAccordion(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now = {});
 
-    MessageRowKind kind() const override { return MessageRowKind::Empty; }
-    qreal estimatedHeight(qreal width) const override;
-    void paint(QPainter &painter, const QRectF &exposed) const override;
-    bool click(const QPointF &pos) override;
-    bool isClickableAt(const QPointF &pos) const override;
-    QString headerText() const { return m_title.text(); }
-    bool isExpanded() const;
+    QString headerText() const { return title().text(); }
 
 protected:
-    qreal doLayout(qreal width) override;
+    qreal layoutBody(qreal top, qreal left, qreal innerWidth) override;
+    void clearBody() override { m_lines.clear(); }
+    void paintMark(QPainter &painter) const override;
+    void paintBody(QPainter &painter) const override;
+    bool clickBody(const QPointF &pos) override;
+    bool isBodyClickableAt(const QPointF &pos) const override;
 
 private:
     struct Line
@@ -59,8 +57,5 @@ private:
         QRectF hit;
     };
     ScreenSnapshot m_snapshot;
-    PaintedText m_title;
     QList<Line> m_lines;
-    QRectF m_card;
-    QRectF m_header;
 };

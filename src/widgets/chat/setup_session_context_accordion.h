@@ -1,8 +1,7 @@
 #pragma once
 
 #include "models/conversation.h"
-#include "widgets/chat/message_row.h"
-#include "widgets/chat/painted_text.h"
+#include "widgets/chat/painted_accordion_row.h"
 
 #include <QList>
 #include <QPair>
@@ -20,22 +19,18 @@ QString title(const SetupSessionContext &context);
 QList<QPair<QString, QString>> rows(const SetupSessionContext &context);
 } // namespace setup_context
 
-class SetupSessionContextAccordion : public MessageRow
+class SetupSessionContextAccordion : public PaintedAccordionRow
 {
 public:
     static constexpr char kExpandedKey[] = "setup-context";
 
     SetupSessionContextAccordion(SetupSessionContext context, MessageRowEnvironment environment);
 
-    MessageRowKind kind() const override { return MessageRowKind::Empty; }
-    qreal estimatedHeight(qreal width) const override;
-    void paint(QPainter &painter, const QRectF &exposed) const override;
-    bool click(const QPointF &pos) override;
-    bool isClickableAt(const QPointF &pos) const override { return m_header.contains(pos); }
-    bool isExpanded() const;
-
 protected:
-    qreal doLayout(qreal width) override;
+    qreal layoutBody(qreal top, qreal left, qreal innerWidth) override;
+    void clearBody() override { m_rows.clear(); }
+    void paintMark(QPainter &painter) const override;
+    void paintBody(QPainter &painter) const override;
 
 private:
     struct Row
@@ -45,8 +40,6 @@ private:
         qreal y = 0;
     };
     SetupSessionContext m_context;
-    PaintedText m_title;
     QList<Row> m_rows;
-    QRectF m_card;
-    QRectF m_header;
+    qreal m_left = 0;
 };
