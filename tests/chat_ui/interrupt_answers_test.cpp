@@ -1,13 +1,17 @@
 // The generic card and the question card answer over loopback; the wire
 // body and the row the builder draws afterwards are checked.
 #include "chat_ui_fixture.h"
+#include "theme/ui/button.h"
 #include "widgets/chat/chat_interrupt_card.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/hitl_pill_button.h"
 #include "widgets/chat/interrupt_rows.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/question_card_message.h"
 #include "widgets/chat/resolved_interrupt_bar.h"
+#include "widgets/proposals/multi_item_hitl_card.h"
+#include "widgets/proposals/multi_item_interrupt_row.h"
 
 #include <QCheckBox>
 #include <QGraphicsOpacityEffect>
@@ -163,4 +167,38 @@ TEST_F(InterruptAnswers, AMultiItemAnswerIsNotShownAsDeclined)
                                  kind.isString() ? std::optional<QString>(kind.toString()) : std::nullopt))
                   .title,
         "Resolved");
+}
+
+// The transcript draws a multi-item interrupt with its own card: the
+// decisions go out as the action, once, and a card the user has decided on
+// is kept (pinned) while it scrolls away, so the decisions are not lost.
+TEST_F(InterruptAnswers, AMultiItemCardSendsItsDecisionsOnceAndKeepsThemWhileScrolledAway)
+{
+    registerDefaultPayloadKinds();
+    QJsonObject card = pendingInterrupt("m1", "i-1", "nope-v9", QJsonValue(QJsonValue::Undefined), "Review these");
+    QJsonObject meta = card["metadata"].toObject();
+    meta.remove("payloadKind");
+    meta["items"] = QJsonArray { QJsonObject { { "id", "a" }, { "title", "A" } },
+        QJsonObject { { "id", "b" }, { "title", "B" } } };
+    card["metadata"] = meta;
+    openConversation({ card });
+
+    auto row = rowFor("m1");
+    ASSERT_NE(dynamic_cast<MultiItemInterruptRow *>(row.get()), nullptr) << "the plain card stood in";
+    auto *multi = qobject_cast<MultiItemHitlCard *>(show(*row));
+    ASSERT_NE(multi, nullptr);
+    EXPECT_FALSE(row->pinsLiveWidget()) << "an untouched card can be made again";
+    multi->setDecision("a", "approve");
+    EXPECT_TRUE(row->pinsLiveWidget());
+    multi->setDecision("b", "reject");
+    EXPECT_EQ(rowFor("m1")->liveWidgetKey(), row->liveWidgetKey()) << "a later revision adopts the same card";
+
+    serveResumeTurn(100);
+    QTest::mouseClick(multi->submitButton(), Qt::LeftButton);
+    QTest::mouseClick(multi->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(respondBodies().size(), 1);
+    EXPECT_EQ(respondBodies().first()["command"].toString(),
+        R"({"type":"multi_item_decisions","decisions":{"a":{"decision":"approve"},"b":{"decision":"reject"}}})");
+    EXPECT_FALSE(respondBodies().first().contains("resumeEvent"));
 }

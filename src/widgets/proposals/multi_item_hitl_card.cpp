@@ -326,7 +326,8 @@ MultiItemHitlCard::MultiItemHitlCard(QString interruptId, QList<QJsonObject> ite
             auto *note = new ProposalTextField(
                 QString(), { QStringLiteral("What should change about this action? (optional)"), 2 }, itemBox);
             QPlainTextEdit *edit = note->plainTextEdit();
-            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
+            QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
+                m_touched = true;
                 const QString text = edit->toPlainText();
                 if (text.size() > 500)
                     edit->setPlainText(text.left(500));
@@ -355,12 +356,14 @@ QString MultiItemHitlCard::headerLine(qsizetype count)
 
 void MultiItemHitlCard::setDecision(const QString &key, const QString &word)
 {
+    m_touched = true;
     m_decisions.setDecision(key, word);
     refresh();
 }
 
 void MultiItemHitlCard::setBlanket(const QString &word)
 {
+    m_touched = true;
     m_decisions.setBlanket(word);
     refresh();
 }
@@ -382,6 +385,7 @@ void MultiItemHitlCard::submit()
 
 void MultiItemHitlCard::toggleExpanded(const QString &key)
 {
+    m_touched = true;
     if (!m_expanded.remove(key))
         m_expanded.insert(key);
     const bool open = m_expanded.contains(key);

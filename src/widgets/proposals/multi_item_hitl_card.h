@@ -36,6 +36,9 @@ public:
     static QString headerLine(qsizetype count);
 
     const MultiItemDecisions &decisions() const { return m_decisions; }
+    // The user has decided, typed or opened something: the card holds what
+    // only it knows, so it must outlive a scroll.
+    bool isTouched() const { return m_touched; }
     void setDecision(const QString &key, const QString &word);
     void setBlanket(const QString &word);
     QString decisionsJson() const;
@@ -104,4 +107,5 @@ private:
     bool m_hasBlanket = false;
     bool m_hasRule = false;
     bool m_hasHeader = false;
+    bool m_touched = false;
 };

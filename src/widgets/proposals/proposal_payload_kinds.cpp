@@ -11,6 +11,7 @@
 #include "widgets/proposals/input_stream_proposal_card.h"
 #include "widgets/proposals/mandate_proposal_card.h"
 #include "widgets/proposals/manuscript_edit_proposal_card.h"
+#include "widgets/proposals/multi_item_interrupt_row.h"
 #include "widgets/proposals/playbook_proposal_card.h"
 #include "widgets/proposals/presentation_edit_proposal_card.h"
 #include "widgets/proposals/presentation_proposal_card.h"
@@ -220,6 +221,7 @@ HitlComposeEvent proposalCancelEvent(ProposalBodyFactory factory)
 
 void addProposalPayloadKinds(PayloadKindSet &set)
 {
+    MultiItemInterruptRow::install();
     const auto add = [&set](ChatPayloadKind kind, const ProposalBodyFactory &factory) {
         set.add(kind, proposalRenderBody(factory), proposalConfirmEvent(factory), proposalCancelEvent(factory));
     };
