@@ -12,10 +12,12 @@
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/file_picker.h"
 #include "widgets/composer/floating_composer_host.h"
+#include "widgets/composer/photo_taker.h"
 
 #include <QCoroSignal>
 #include <QTest>
 #include <QWidget>
+#include <stdexcept>
 
 // A gate a scripted call waits at until the test opens it.
 class Gate : public QObject
@@ -107,6 +109,22 @@ public:
     QString lastFilter;
 };
 
+// A camera that hands out a prepared photo, a cancel (nothing) or a failure.
+class ScriptedPhotoTaker : public PhotoTaker
+{
+public:
+    QCoro::Task<std::optional<QString>> take(QWidget *) override
+    {
+        ++takes;
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
+        co_return next;
+    }
+    std::optional<QString> next;
+    QString failure;
+    int takes = 0;
+};
+
 class ComposerTest : public ChatTest
 {
 protected:
@@ -114,6 +132,7 @@ protected:
     {
         ChatTest::SetUp();
         FilePicker::install(&picker);
+        PhotoTaker::install(&camera);
         prepare();
         window = std::make_unique<QWidget>();
         window->resize(1280, 800);
@@ -141,6 +160,7 @@ protected:
     {
         window.reset();
         FilePicker::install(nullptr);
+        PhotoTaker::install(nullptr);
         ChatTest::TearDown();
     }
 
@@ -177,6 +197,7 @@ protected:
     FloatingComposerSession session;
     ScriptedThreads threads;
     ScriptedPicker picker;
+    ScriptedPhotoTaker camera;
     std::unique_ptr<QWidget> window;
     FloatingComposerHost *host = nullptr;
     DictationEngine *dictation = nullptr;

@@ -352,10 +352,23 @@ TEST_F(ComposerTest, TheNarrowBarAttachesThroughItsSheetWithinTheLimit)
         auto *option
             = ModalHost::instance().topModal()->panel()->findChild<QAbstractButton *>(QString::fromLatin1(row));
         ASSERT_NE(option, nullptr) << row;
-        EXPECT_EQ(ModalHost::instance().topModal()->panel()->findChild<QAbstractButton *>("attachTakePhoto"), nullptr)
-            << "no camera here, so no photo row";
         option->click();
     };
+    // A failed camera and a cancel stage nothing; a photo is staged like a pick.
+    camera.failure = QStringLiteral("No camera found");
+    choose("attachTakePhoto");
+    ASSERT_TRUE(waitUntil([&] { return camera.takes == 1; }));
+    camera.failure.clear();
+    choose("attachTakePhoto");
+    ASSERT_TRUE(waitUntil([&] { return camera.takes == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(staged().size(), 7);
+    camera.next = writeFile(QStringLiteral("photo.jpg"), "jpeg");
+    choose("attachTakePhoto");
+    ASSERT_TRUE(waitUntil([&] { return staged().size() == 8 && !host->staging()->hasActiveUploads(); }));
+    EXPECT_EQ(staged().last().fileName, "photo.jpg");
+    host->staging()->remove(staged().last().id);
+
     picker.next = files;
     choose("attachChooseLibrary");
     ASSERT_TRUE(waitUntil([&] { return staged().size() == 10 && !host->staging()->hasActiveUploads(); }));

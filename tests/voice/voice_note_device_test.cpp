@@ -65,3 +65,25 @@ TEST_F(VoiceNoteDeviceTest, TheBuiltPluginRecordsAFinishedNoteOrRefusesWithoutAM
 }
 
 } // namespace
+
+// The camera of the same plugin: without a camera (as on a build machine) a
+// start is refused with the reason and a capture reports a failure, never a
+// file; with one, the live picture starts.
+TEST_F(VoiceNoteDeviceTest, TheBuiltPluginsCameraRefusesWithoutACamera)
+{
+    AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    AudioDevicePlugin *plugin = AudioPluginLoader::plugin();
+    ASSERT_NE(plugin, nullptr);
+    std::unique_ptr<CameraDevice> camera = plugin->createCamera();
+    ASSERT_NE(camera, nullptr);
+    if (camera->hasCamera())
+        GTEST_SKIP() << "this machine has a camera";
+    bool captured = false;
+    CameraDevice::Events events;
+    events.captured = [&](const QString &, const QString &) { captured = true; };
+    EXPECT_EQ(camera->start(events), "No camera found");
+    camera->capture(dir.filePath("photo.jpg"));
+    EXPECT_FALSE(captured) << "a refused camera keeps no callbacks";
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("photo.jpg")));
+    camera->stop();
+}

@@ -1,6 +1,7 @@
 #include "audio_multimedia_plugin.h"
 
 #include "mpv_reply_output.h"
+#include "qt_camera_device.h"
 #include "qt_pcm_input.h"
 #include "qt_voice_note_recorder.h"
 
@@ -17,4 +18,9 @@ std::unique_ptr<ReplyOutputDevice> AudioMultimediaPlugin::createOutput()
 std::unique_ptr<VoiceNoteDevice> AudioMultimediaPlugin::createVoiceNoteRecorder()
 {
     return std::make_unique<QtVoiceNoteRecorder>();
+}
+
+std::unique_ptr<CameraDevice> AudioMultimediaPlugin::createCamera()
+{
+    return std::make_unique<QtCameraDevice>();
 }

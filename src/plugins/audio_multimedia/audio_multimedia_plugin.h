@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The entry point the client's loader asks for the microphone, the player
-// and the voice-note recorder.
+// the voice-note recorder and the camera.
 class AudioMultimediaPlugin : public QObject, public AudioDevicePlugin
 {
     Q_OBJECT
@@ -16,4 +16,5 @@ public:
     std::unique_ptr<PcmInputDevice> createInput() override;
     std::unique_ptr<ReplyOutputDevice> createOutput() override;
     std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() override;
+    std::unique_ptr<CameraDevice> createCamera() override;
 };

@@ -13,6 +13,7 @@
 #include "widgets/composer/composer_action_button.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/file_picker.h"
+#include "widgets/composer/photo_taker.h"
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
 
@@ -155,7 +156,7 @@ private:
 };
 
 // "All Photos" and the three choices; a choice closes the sheet with it.
-QWidget *attachSheetContent(bool withCamera)
+QWidget *attachSheetContent()
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("attachSheet"));
@@ -182,9 +183,6 @@ QWidget *attachSheetContent(bool withCamera)
             u'\u25A4' },
     };
     for (const Row &row : rows) {
-        // Nothing here can take a photo; the row is offered only with a camera.
-        if (row.choice == InputBar::SheetChoice::Photo && !withCamera)
-            continue;
         auto *option = new AttachOption(
             QString::fromLatin1(row.title), QString::fromLatin1(row.subtitle), QChar(row.glyph), content);
         option->setObjectName(QString::fromLatin1(row.name));
@@ -622,7 +620,7 @@ QCoro::Task<void> InputBar::attachFromSheet()
     options.title = BrandConfig::appName();
     // The sheet hides the floating composer while it is open; the bar stays
     // alive underneath, so the choice still finds it.
-    QCoro::Task<std::optional<QVariant>> sheet = showElegantSheet(this, attachSheetContent(false), options);
+    QCoro::Task<std::optional<QVariant>> sheet = showElegantSheet(this, attachSheetContent(), options);
     const std::optional<QVariant> picked = co_await sheet;
     if (!self || !picked || !picked->isValid())
         co_return;
@@ -653,8 +651,22 @@ QCoro::Task<void> InputBar::attachChoice(SheetChoice choice)
         files = co_await picking;
         break;
     }
-    case SheetChoice::Photo:
-        co_return;
+    case SheetChoice::Photo: {
+        std::optional<QString> photo;
+        try {
+            QCoro::Task<std::optional<QString>> taking = PhotoTaker::current().take(this);
+            photo = co_await taking;
+        } catch (const std::exception &error) {
+            const QString reason = QString::fromUtf8(error.what());
+            qDebug().noquote() << QStringLiteral("[HomeStyleInputBar] Error taking photo: ") + reason;
+            if (self)
+                showWarning(self, reason);
+            co_return;
+        }
+        if (photo)
+            files << *photo;
+        break;
+    }
     }
     for (const QString &file : files) {
         if (!self)

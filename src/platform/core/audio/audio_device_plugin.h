@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QtPlugin>
 #include <functional>
 #include <memory>
 #include <optional>
 
-// What the audio plugin offers. The plugin is the only binary that links Qt
+// What the media plugin offers. The plugin is the only binary that links Qt
 // Multimedia and libmpv, which map the sound server's client and the codecs
 // at load; the client maps it only when voice or dictation first needs a
 // device. These are plain interfaces (no QObject) so the plugin needs no copy
@@ -73,6 +74,31 @@ public:
     virtual void stop() = 0;
 };
 
+// The default camera, for one still photo at a time. While started, the
+// live picture arrives frame by frame for the client to paint. Callbacks run
+// on the thread that created the device.
+class CameraDevice
+{
+public:
+    struct Events
+    {
+        std::function<void(const QImage &)> frame;
+        // The photo is written (an empty error) or could not be taken.
+        std::function<void(const QString &error, const QString &writtenPath)> captured;
+        // The camera stopped working while started.
+        std::function<void(const QString &)> failed;
+    };
+
+    virtual ~CameraDevice() = default;
+
+    virtual bool hasCamera() const = 0;
+    // Starts the live picture: an empty text on success, else why not.
+    virtual QString start(Events events) = 0;
+    // Takes one photo into `path` (JPEG); `captured` follows.
+    virtual void capture(const QString &path) = 0;
+    virtual void stop() = 0;
+};
+
 class AudioDevicePlugin
 {
 public:
@@ -82,7 +108,8 @@ public:
     // Null when the player cannot start (then replies cannot be played).
     virtual std::unique_ptr<ReplyOutputDevice> createOutput() = 0;
     virtual std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() = 0;
+    virtual std::unique_ptr<CameraDevice> createCamera() = 0;
 };
 
-#define AudioDevicePlugin_iid "client.AudioDevicePlugin/2"
+#define AudioDevicePlugin_iid "client.AudioDevicePlugin/3"
 Q_DECLARE_INTERFACE(AudioDevicePlugin, AudioDevicePlugin_iid)
