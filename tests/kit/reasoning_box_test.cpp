@@ -290,4 +290,43 @@ TEST_F(ReasoningBoxTest, OnlyRowsNewWhileLiveSlideInAndOnlyOnce)
     EXPECT_FALSE(box.isRowEntering(QStringLiteral("round_0_step_d")));
 }
 
+TEST_F(ReasoningBoxTest, ARowsOwnBodyUnfoldsAndFoldsOverItsAnimation)
+{
+    ReasoningBoxParams settled;
+    settled.rounds
+        = { round(0, { step(QStringLiteral("Read the brief")) }, QStringLiteral("First I read.\nThen I plan.")) };
+    settled.hasContent = true;
+    ReasoningBox box;
+    box.resize(400, 300);
+    box.setParams(settled);
+    box.show();
+    KitMotion::setAnimationsEnabled(false);
+    box.setExpanded(true);
+    KitMotion::setAnimationsEnabled(true);
+    const QString key = QStringLiteral("round_0_reasoning");
+    EXPECT_EQ(box.rowBodyReveal(key), std::nullopt) << "a folded row builds no body";
+
+    box.setRowExpanded(key, true);
+    ASSERT_TRUE(box.rowBodyReveal(key).has_value());
+    EXPECT_TRUE(box.isRowBodyAnimating(key));
+    EXPECT_LT(*box.rowBodyReveal(key), 1.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box.isRowBodyAnimating(key); }));
+    EXPECT_DOUBLE_EQ(*box.rowBodyReveal(key), 1.0);
+
+    // Folding keeps the body while it plays, then the row drops it.
+    box.setRowExpanded(key, false);
+    ASSERT_TRUE(box.rowBodyReveal(key).has_value()) << "the body folds away, it does not vanish";
+    EXPECT_TRUE(box.isRowBodyAnimating(key));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !box.isRowBodyAnimating(key); }));
+    EXPECT_DOUBLE_EQ(*box.rowBodyReveal(key), 0.0);
+
+    // Without motion it lands at once.
+    KitMotion::setAnimationsEnabled(false);
+    box.setRowExpanded(key, true);
+    EXPECT_FALSE(box.isRowBodyAnimating(key));
+    EXPECT_DOUBLE_EQ(*box.rowBodyReveal(key), 1.0);
+    box.setRowExpanded(key, false);
+    EXPECT_EQ(box.rowBodyReveal(key), std::nullopt);
+}
+
 } // namespace

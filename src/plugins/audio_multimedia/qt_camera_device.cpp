@@ -40,8 +40,8 @@ QString QtCameraDevice::start(Events events)
         if (m_events.frame)
             m_events.frame(frame.toImage());
     });
-    QObject::connect(m_imageCapture.get(), &QImageCapture::imageSaved, m_context.get(),
-        [this](int, const QString &path) {
+    QObject::connect(
+        m_imageCapture.get(), &QImageCapture::imageSaved, m_context.get(), [this](int, const QString &path) {
             if (m_events.captured)
                 m_events.captured(QString(), path);
         });
@@ -50,8 +50,8 @@ QString QtCameraDevice::start(Events events)
             if (m_events.captured)
                 m_events.captured(message.isEmpty() ? QStringLiteral("The photo could not be taken") : message, {});
         });
-    QObject::connect(m_camera.get(), &QCamera::errorOccurred, m_context.get(),
-        [this](QCamera::Error error, const QString &message) {
+    QObject::connect(
+        m_camera.get(), &QCamera::errorOccurred, m_context.get(), [this](QCamera::Error error, const QString &message) {
             if (error != QCamera::NoError && m_events.failed)
                 m_events.failed(message.isEmpty() ? QStringLiteral("The camera stopped") : message);
         });

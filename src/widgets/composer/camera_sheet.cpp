@@ -19,14 +19,16 @@ CameraSheetContent::CameraSheetContent(std::shared_ptr<CameraDevice> camera, QSt
     , m_camera(std::move(camera))
     , m_photoPath(std::move(photoPath))
     , m_error(new ElegantLabel(QString(), this))
-    , m_take(new PrimaryButton(QStringLiteral("Take photo"), [this] { takePhoto(); }, this))
+    , m_take(new PrimaryButton(
+          QStringLiteral("Take photo"), [this] { takePhoto(); }, this))
 {
     setObjectName(QStringLiteral("cameraSheet"));
     m_error->setObjectName(QStringLiteral("cameraError"));
     m_error->setColorFunction([] { return AppTheme::error(); });
     m_error->hide();
     m_take->setObjectName(QStringLiteral("cameraTakePhoto"));
-    auto *cancel = new TextActionButton(QStringLiteral("Cancel"), [this] { closeModal(this); }, this);
+    auto *cancel = new TextActionButton(
+        QStringLiteral("Cancel"), [this] { closeModal(this); }, this);
     cancel->setObjectName(QStringLiteral("cameraCancel"));
 
     auto *column = new QVBoxLayout(this);

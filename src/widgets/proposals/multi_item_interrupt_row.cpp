@@ -28,10 +28,10 @@ QString MultiItemInterruptRow::liveWidgetKey() const
     QJsonArray items;
     for (const QJsonObject &item : message().multiItemHitlItems())
         items.append(item);
-    const QByteArray digest = QCryptographicHash::hash(
-        QJsonDocument(items).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
-                                  .toHex()
-                                  .left(16);
+    const QByteArray digest
+        = QCryptographicHash::hash(QJsonDocument(items).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+              .toHex()
+              .left(16);
     return QStringLiteral("multi:") + hitlProposalId(message()) + QLatin1Char(':') + QString::fromLatin1(digest);
 }
 
@@ -50,8 +50,8 @@ QWidget *MultiItemInterruptRow::makeLiveWidget(QWidget *parent)
 {
     const Message &m = message();
     QPointer<ChatService> chat(environment().chat);
-    return new MultiItemHitlCard(hitlProposalId(m), m.multiItemHitlItems(), m.multiItemHeader().value_or(m.content),
-        m.multiItemMandateContext(),
+    return new MultiItemHitlCard(
+        hitlProposalId(m), m.multiItemHitlItems(), m.multiItemHeader().value_or(m.content), m.multiItemMandateContext(),
         [chat](const QString &interruptId, const QString &json) {
             // The service refuses a second answer while one is on its way,
             // so a double click sends once.

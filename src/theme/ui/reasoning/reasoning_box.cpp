@@ -318,6 +318,100 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
     return panel;
 }
 
+// A row's own body under its title. Opening fades it in (linear) and grows
+// it from zero height (ease-out) over 180 ms, anchored at the top left;
+// folding runs the other way. The content stands at its full height and
+// this clips it. The fade exists only while it runs: a finished one would
+// cost an offscreen pass per paint.
+class BodyReveal : public QWidget
+{
+public:
+    static constexpr int kMs = 180;
+
+    explicit BodyReveal(QWidget *parent)
+        : QWidget(parent)
+        , m_content(new QWidget(this))
+        , m_layout(new QVBoxLayout(m_content))
+    {
+        setObjectName(QStringLiteral("rowBody"));
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(0);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QVBoxLayout *content() const { return m_layout; }
+
+    // Shows the change towards `open` as it stands `elapsedMs` after it
+    // began (a row rebuilt mid-way goes on where it was).
+    void play(bool open, qint64 elapsedMs)
+    {
+        m_open = open;
+        const int full = KitMotion::duration(kMs);
+        if (full <= 0 || elapsedMs >= full) {
+            step(1);
+            return;
+        }
+        m_fade = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_fade);
+        m_animation = new QVariantAnimation(this);
+        m_animation->setStartValue(qreal(elapsedMs) / full);
+        m_animation->setEndValue(1.0);
+        m_animation->setDuration(int(full - elapsedMs));
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { step(v.toReal()); });
+        connect(m_animation, &QVariantAnimation::finished, this, [this] {
+            setGraphicsEffect(nullptr);
+            m_fade = nullptr;
+            step(1);
+        });
+        step(qreal(elapsedMs) / full);
+        m_animation->start();
+    }
+    bool isAnimating() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
+    qreal reveal() const { return m_size; }
+    qreal opacity() const { return m_fade ? m_fade->opacity() : (m_open ? 1.0 : 0.0); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return qRound(contentHeight(width) * m_size); }
+    QSize sizeHint() const override { return { 0, heightForWidth(width()) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    int contentHeight(int width) const
+    {
+        const int h = m_content->heightForWidth(width);
+        return h >= 0 ? h : m_content->sizeHint().height();
+    }
+    void place() { m_content->setGeometry(0, 0, width(), contentHeight(width())); }
+    void step(qreal t)
+    {
+        const qreal eased = KitMotion::easeOut().valueForProgress(std::clamp<qreal>(t, 0, 1));
+        m_size = m_open ? eased : 1 - eased;
+        if (m_fade)
+            m_fade->setOpacity(m_open ? t : 1 - t);
+        setVisible(m_size > 0);
+        updateGeometry();
+    }
+
+    QWidget *m_content;
+    QVBoxLayout *m_layout;
+    QGraphicsOpacityEffect *m_fade = nullptr;
+    QVariantAnimation *m_animation = nullptr;
+    bool m_open = true;
+    qreal m_size = 1;
+};
+
 } // namespace
 
 // The timeline under the capsule, 8 px below it. Opening fades it in and
@@ -505,12 +599,35 @@ bool ReasoningBox::isRowEntering(const QString &key) const
     return shell && shell->isEntering();
 }
 
+namespace {
+const BodyReveal *bodyOf(const QWidget *rows, const QString &key)
+{
+    const auto *shell = rows ? rows->findChild<const RowShell *>(key, Qt::FindDirectChildrenOnly) : nullptr;
+    return shell ? shell->findChild<const BodyReveal *>(QStringLiteral("rowBody")) : nullptr;
+}
+} // namespace
+
+std::optional<qreal> ReasoningBox::rowBodyReveal(const QString &key) const
+{
+    const BodyReveal *body = bodyOf(m_panelHost->rows(), key);
+    if (!body)
+        return std::nullopt;
+    return body->reveal();
+}
+
+bool ReasoningBox::isRowBodyAnimating(const QString &key) const
+{
+    const BodyReveal *body = bodyOf(m_panelHost->rows(), key);
+    return body && body->isAnimating();
+}
+
 void ReasoningBox::dropRows()
 {
     m_panelHost->clearRows();
     m_rowKeys.clear();
     m_rowExpanded.clear();
     m_rowShownAt.clear();
+    m_rowToggledAt.clear();
 }
 
 bool ReasoningBox::isBreathing() const
@@ -546,6 +663,8 @@ void ReasoningBox::setExpanded(bool expanded)
 
 void ReasoningBox::setRowExpanded(const QString &key, bool expanded)
 {
+    if (m_rowExpanded.value(key) != expanded)
+        m_rowToggledAt.insert(key, m_clock.elapsed());
     m_rowExpanded[key] = expanded;
     if (m_expanded && m_look == Look::Capsule)
         rebuildPanel();
@@ -743,24 +862,30 @@ void ReasoningBox::rebuildPanel()
             };
         }
         shell->body()->addWidget(title);
-        if (expanded) {
-            shell->body()->addSpacing(6);
+        // A row folding away keeps its body until the fold has played.
+        const auto toggled = m_rowToggledAt.constFind(entry.key);
+        const qint64 sinceToggle = toggled == m_rowToggledAt.cend() ? -1 : now - *toggled;
+        const bool changing = sinceToggle >= 0 && sinceToggle < KitMotion::duration(BodyReveal::kMs);
+        if (expanded || changing) {
+            auto *reveal = new BodyReveal(shell);
+            QVBoxLayout *body = reveal->content();
+            body->addSpacing(6);
             switch (entry.kind) {
             case EntryKind::Reasoning:
                 // Plain text while live; markdown once the box settles.
                 if (live) {
-                    shell->body()->addWidget(label(
+                    body->addWidget(label(
                         entry.reasoning, kLiveReasoningStyle, [] { return muted(); }, 0, shell));
                 } else {
                     auto *md = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Reasoning, shell);
                     md->setTextColor(AppTheme::warmTextMutedClr());
                     md->setText(entry.reasoning);
-                    shell->body()->addWidget(md);
+                    body->addWidget(md);
                 }
                 break;
             case EntryKind::SoloStep:
                 if (QWidget *digest = digestBlock(entry.steps.first(), shell))
-                    shell->body()->addWidget(digest);
+                    body->addWidget(digest);
                 break;
             case EntryKind::Batch: {
                 QStringList keys;
@@ -779,11 +904,13 @@ void ReasoningBox::rebuildPanel()
                     line->addWidget(statusGlyph(step.status, child));
                     child->body()->addLayout(line);
                     child->setObjectName(keys[c]);
-                    shell->body()->addWidget(child);
+                    body->addWidget(child);
                 }
                 break;
             }
             }
+            shell->body()->addWidget(reveal);
+            reveal->play(expanded, changing ? sinceToggle : KitMotion::duration(BodyReveal::kMs));
         }
         shell->setObjectName(entry.key);
         // Only a row that first appears while the box is live slides in;

@@ -59,6 +59,10 @@ public:
     bool isPanelAnimating() const;
     // Whether the row with this key is still sliding in.
     bool isRowEntering(const QString &key) const;
+    // How far a row's own body is shown (0 folded … 1 open) and whether that
+    // is still changing; nothing when the row has no body built.
+    std::optional<qreal> rowBodyReveal(const QString &key) const;
+    bool isRowBodyAnimating(const QString &key) const;
 
     // The keys of the rows built now, in order; each row's unfolded flag.
     QStringList rowKeys() const;
@@ -92,5 +96,7 @@ private:
     // When each row first appeared: a row plays its entrance once, and a
     // rebuild while it plays carries the entrance on where it was.
     QHash<QString, qint64> m_rowShownAt;
+    // When each row's own body last opened or folded (the box's clock).
+    QHash<QString, qint64> m_rowToggledAt;
     QElapsedTimer m_clock;
 };
