@@ -2,6 +2,7 @@
 
 #include "services/storage/preference_store.h"
 #include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,7 +17,13 @@ protected:
         PreferenceStore::instance().setFileForTesting(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppTheme::setDark(false);
     }
-    void TearDown() override { AppTheme::setDark(false); }
+    // Motion is process-wide: a test that turns it off must not decide it
+    // for the tests after it.
+    void TearDown() override
+    {
+        AppTheme::setDark(false);
+        KitMotion::setAnimationsEnabled(true);
+    }
 
     QTemporaryDir m_dir;
 };

@@ -27,6 +27,7 @@ public:
         std::optional<PaginatedResponse<int>> page;
         bool fail = false;
         bool done = false;
+        bool taken = false; // the list has received the answer
     };
 
     std::function<QCoro::Task<PaginatedResponse<int>>(PaginationParams)> fetch()
@@ -42,6 +43,9 @@ public:
         log->append(pending);
         while (!pending->done)
             co_await QCoro::sleepFor(2ms);
+        // The list resumes within this call, so once this is seen the list
+        // has acted on the answer.
+        pending->taken = true;
         if (pending->fail)
             throw std::runtime_error("the service is down");
         co_return *pending->page;
@@ -59,7 +63,7 @@ public:
             page.pagination = { pending->params.page, limit, 1000, 40, hasNext, pending->params.page > 1 };
             pending->page = page;
             pending->done = true;
-            settle();
+            settle(*pending);
             return;
         }
         ADD_FAILURE() << "no open request to answer";
@@ -70,12 +74,17 @@ public:
             if (!pending->done) {
                 pending->fail = true;
                 pending->done = true;
-                settle();
+                settle(*pending);
                 return;
             }
         ADD_FAILURE() << "no open request to fail";
     }
-    static void settle() { QTest::qWait(20); }
+    // Waits for the list to take the answer, however loaded the machine is.
+    static void settle(const Pending &pending)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&pending] { return pending.taken; }, 5000)) << "the list never took the answer";
+        QCoreApplication::processEvents();
+    }
 
     int count() const { return int(requests->size()); }
     PaginationParams params(int i) const { return requests->at(i)->params; }
@@ -246,7 +255,7 @@ TEST_F(PagedList, ARefreshDuringANextPageLeavesNoDuplicates)
     // The fresh first page answers, then the stale second page.
     pages.requests->at(2)->page = PaginatedResponse<int> { { 100, 101 }, { 1, 25, 2, 1, true, false }, {} };
     pages.requests->at(2)->done = true;
-    ScriptedPages::settle();
+    ScriptedPages::settle(*pages.requests->at(2));
     pages.answer(25, 25, true);
     EXPECT_EQ(list->items(), (QList<int> { 100, 101 }));
     EXPECT_FALSE(list->isLoadingMore());
