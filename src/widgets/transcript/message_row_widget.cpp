@@ -109,6 +109,16 @@ void MessageRowWidget::mouseReleaseEvent(QMouseEvent *event)
 
 bool MessageRowWidget::event(QEvent *event)
 {
+    if (event->type() == QEvent::LayoutRequest) {
+        // The live widget's size changed from inside (a field appeared, a
+        // text was set after it was measured): measure the row again, or
+        // the widget stays at its old height and squeezes its content.
+        m_row->invalidateLayout();
+        placeLiveWidget();
+        updateGeometry();
+        update();
+        return true;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const QString tip = m_row->toolTipAt(help->pos());
