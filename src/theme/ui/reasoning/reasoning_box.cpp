@@ -318,22 +318,59 @@ QWidget *digestBlock(const ThinkingStep &step, QWidget *parent)
     return panel;
 }
 
+// Shows its content at full height, clipped to a fraction of it: growing
+// the fraction reveals the content from the top left. The unfolding panel
+// and a row's own body are both one of these.
+class ClippedReveal : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    qreal reveal() const { return m_size; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return qRound(fullHeight(width) * m_size); }
+    QSize sizeHint() const override { return { 0, heightForWidth(width()) }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    virtual int fullHeight(int width) const = 0;
+    virtual void place() = 0;
+    void setReveal(qreal size)
+    {
+        m_size = size;
+        updateGeometry();
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    qreal m_size = 0;
+};
+
 // A row's own body under its title. Opening fades it in (linear) and grows
 // it from zero height (ease-out) over 180 ms, anchored at the top left;
 // folding runs the other way. The content stands at its full height and
 // this clips it. The fade exists only while it runs: a finished one would
 // cost an offscreen pass per paint.
-class BodyReveal : public QWidget
+class BodyReveal : public ClippedReveal
 {
 public:
     static constexpr int kMs = 180;
 
     explicit BodyReveal(QWidget *parent)
-        : QWidget(parent)
+        : ClippedReveal(parent)
         , m_content(new QWidget(this))
         , m_layout(new QVBoxLayout(m_content))
     {
         setObjectName(QStringLiteral("rowBody"));
+        setReveal(1);
         m_layout->setContentsMargins(0, 0, 0, 0);
         m_layout->setSpacing(0);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -368,40 +405,23 @@ public:
         m_animation->start();
     }
     bool isAnimating() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
-    qreal reveal() const { return m_size; }
-    qreal opacity() const { return m_fade ? m_fade->opacity() : (m_open ? 1.0 : 0.0); }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(contentHeight(width) * m_size); }
-    QSize sizeHint() const override { return { 0, heightForWidth(width()) }; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::event(event);
-    }
-
-private:
-    int contentHeight(int width) const
+    int fullHeight(int width) const override
     {
         const int h = m_content->heightForWidth(width);
         return h >= 0 ? h : m_content->sizeHint().height();
     }
-    void place() { m_content->setGeometry(0, 0, width(), contentHeight(width())); }
+    void place() override { m_content->setGeometry(0, 0, width(), fullHeight(width())); }
+
+private:
     void step(qreal t)
     {
         const qreal eased = KitMotion::easeOut().valueForProgress(std::clamp<qreal>(t, 0, 1));
-        m_size = m_open ? eased : 1 - eased;
         if (m_fade)
             m_fade->setOpacity(m_open ? t : 1 - t);
-        setVisible(m_size > 0);
-        updateGeometry();
+        setReveal(m_open ? eased : 1 - eased);
+        setVisible(reveal() > 0);
     }
 
     QWidget *m_content;
@@ -409,7 +429,6 @@ private:
     QGraphicsOpacityEffect *m_fade = nullptr;
     QVariantAnimation *m_animation = nullptr;
     bool m_open = true;
-    qreal m_size = 1;
 };
 
 } // namespace
@@ -418,14 +437,14 @@ private:
 // grows it from zero height; folding runs the other way and then drops the
 // rows. The rows stand at their full height and the host clips them, so the
 // growth reveals them from the top left.
-class ReasoningBox::PanelHost : public QWidget
+class ReasoningBox::PanelHost : public ClippedReveal
 {
 public:
     static constexpr int kGap = 8;
     static constexpr int kMs = 200;
 
     explicit PanelHost(QWidget *parent)
-        : QWidget(parent)
+        : ClippedReveal(parent)
         , m_fade(new QGraphicsOpacityEffect(this))
         , m_animation(new QVariantAnimation(this))
     {
@@ -470,18 +489,17 @@ public:
 
     bool isOpen() const { return m_open; }
     qreal opacity() const { return m_fade->opacity(); }
-    qreal reveal() const { return m_size; }
     bool isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
 
     // Animates towards open or folded from wherever it is now; without
     // motion it lands there at once.
     void animateTo(bool open)
     {
-        if (open == m_open && (isAnimating() || m_size == (open ? 1 : 0)))
+        if (open == m_open && (isAnimating() || reveal() == (open ? 1 : 0)))
             return;
         m_open = open;
         m_fromOpacity = m_fade->opacity();
-        m_fromSize = m_size;
+        m_fromSize = reveal();
         const int ms = KitMotion::duration(kMs);
         {
             const QSignalBlocker block(m_animation);
@@ -502,26 +520,17 @@ public:
         const QSignalBlocker block(m_animation);
         m_animation->stop();
         m_open = false;
-        m_size = 0;
         m_fade->setOpacity(0);
         clearRows();
-        updateGeometry();
+        setReveal(0);
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return qRound(fullHeight(width) * m_size); }
-    QSize sizeHint() const override { return { 0, heightForWidth(width()) }; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
-    bool event(QEvent *event) override
+    int fullHeight(int width) const override { return m_rows ? kGap + rowsHeight(width) : 0; }
+    void place() override
     {
-        if (event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::event(event);
+        if (m_rows)
+            m_rows->setGeometry(0, kGap, width(), rowsHeight(width()));
     }
 
 private:
@@ -532,26 +541,18 @@ private:
         const int h = m_rows->heightForWidth(width);
         return h >= 0 ? h : m_rows->sizeHint().height();
     }
-    int fullHeight(int width) const { return m_rows ? kGap + rowsHeight(width) : 0; }
-    void place()
-    {
-        if (m_rows)
-            m_rows->setGeometry(0, kGap, width(), rowsHeight(width()));
-    }
     // The fade is linear, the growth eases out, both over the same clock.
     void step(qreal t)
     {
         const qreal to = m_open ? 1 : 0;
         m_fade->setOpacity(m_fromOpacity + (to - m_fromOpacity) * t);
-        m_size = m_fromSize + (to - m_fromSize) * KitMotion::easeOut().valueForProgress(t);
-        updateGeometry();
+        setReveal(m_fromSize + (to - m_fromSize) * KitMotion::easeOut().valueForProgress(t));
     }
 
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation *m_animation;
     QWidget *m_rows = nullptr;
     bool m_open = false;
-    qreal m_size = 0;
     qreal m_fromOpacity = 0;
     qreal m_fromSize = 0;
 };
