@@ -127,7 +127,8 @@ TEST_F(ArtifactStackTest, ARevisionKeepsTheCardsOfTheSameDocuments)
 // animations off it is at rest at once.
 TEST_F(ArtifactStackTest, EntranceRunsThroughKitMotion)
 {
-    QList<BoundArtifact> docs { BoundArtifact::fromJson(artifactJson("d1")), BoundArtifact::fromJson(artifactJson("d2")) };
+    QList<BoundArtifact> docs { BoundArtifact::fromJson(artifactJson("d1")),
+        BoundArtifact::fromJson(artifactJson("d2")) };
     {
         ArtifactCardStack still(docs);
         still.playEntrance();

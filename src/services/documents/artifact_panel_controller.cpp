@@ -112,13 +112,13 @@ void ArtifactPanelController::toggleVisibility()
     emit changed();
 }
 
-void ArtifactPanelController::show()
+void ArtifactPanelController::show(bool opened)
 {
-    if (!m_visible) {
-        m_visible = true;
-        // The panel takes the middle column's room.
+    // The panel takes the middle column's room: on every open, and when a
+    // load starts while the panel is hidden.
+    if (opened || !m_visible)
         ShellChromeState::instance().setMiddleColumnCollapsed(true);
-    }
+    m_visible = true;
 }
 
 void ArtifactPanelController::close()
@@ -161,7 +161,7 @@ void ArtifactPanelController::beginLoading(const QString &title)
     m_loading = true;
     m_loadingTitle = title;
     m_error.reset();
-    show();
+    show(false);
     emit changed();
 }
 
@@ -271,7 +271,7 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
         m_loading = false;
         m_loadingTitle.clear();
         m_error.reset();
-        show();
+        show(true);
         emit changed();
     } catch (const std::exception &error) {
         if (self && self->m_generation == generation)
@@ -321,7 +321,7 @@ void ArtifactPanelController::openSagaReview(
     m_loading = false;
     m_loadingTitle.clear();
     m_error.reset();
-    show();
+    show(true);
     emit changed();
 }
 

@@ -131,7 +131,7 @@ signals:
     void changed();
 
 private:
-    void show();
+    void show(bool opened);
 
     std::optional<OpenArtifact> m_open;
     bool m_loading = false;
