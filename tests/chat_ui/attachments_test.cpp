@@ -5,7 +5,6 @@
 #include "installed_artifact_panel.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
-#include "services/documents/document_link_opener.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/attachment_image_loader.h"

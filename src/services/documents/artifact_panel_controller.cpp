@@ -20,11 +20,10 @@ constexpr char kWidthKey[] = "document_panel_width";
 
 QPointer<ArtifactPanelController> g_controller;
 
-// Links from the assistant can carry file:, javascript: or a custom
-// handler's scheme; the panel fetches none of them.
+// A service path ("/demo/x") is read from the service's host.
 QString resolvedUrl(const QString &url)
 {
-    const QString trimmed = url.trimmed();
+    QString trimmed = url.trimmed();
     if (trimmed.startsWith(QLatin1Char('/')) && !trimmed.startsWith(QLatin1String("//")))
         return DioClient::url(trimmed);
     return trimmed;

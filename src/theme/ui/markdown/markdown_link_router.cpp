@@ -62,7 +62,7 @@ std::optional<QString> MarkdownLinkRouter::documentTitle(const QString &url)
     const QStringList segments = QUrl(url).path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty())
         return std::nullopt;
-    const QString last = segments.last();
+    const QString &last = segments.last();
     if (last.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("PDF document");
     return last;

@@ -72,7 +72,7 @@ QString strategyStatus(const QString &status)
 
 QString reportPeriod(const QJsonObject &record)
 {
-    const QString own = text(record, "periodLabel");
+    QString own = text(record, "periodLabel");
     if (!own.isEmpty())
         return own;
     return lookup(text(record, "period"),
@@ -88,7 +88,7 @@ QString contactLine(const QJsonObject &record)
         return title.isEmpty() ? organization : title + QStringLiteral(" at ") + organization;
     }
     for (const char *key : { "email", "phone", "description" }) {
-        const QString value = text(record, key);
+        QString value = text(record, key);
         if (!value.isEmpty())
             return value;
     }
