@@ -87,6 +87,7 @@ TEST_F(EntityFetchersTest, CardsShareTheFetchAndFallBackOnFailure)
         fake::Host::Api, "GET", "/goals/boom", [](const fake::Request &) { return fake::Response::empty(500); });
     testsupport::MessageCapture capture;
     std::vector<std::unique_ptr<EntityLinkCard>> cards;
+    cards.reserve(50);
     for (int i = 0; i < 50; ++i)
         cards.push_back(std::make_unique<EntityLinkCard>(LinkKind::Task, "demo", "/tasks/demo", "Task"));
     EntityLinkCard failing(LinkKind::Goal, "boom", "/goals/boom", "Growth");
