@@ -51,9 +51,8 @@ void AttachmentTileStrip::onStagingChanged()
         it = ids.contains(it.key()) ? std::next(it) : m_thumbs.erase(it);
     const QList<Attachment> items = m_staging->attachments();
     const bool large = m_tile >= kLargeTile;
-    m_spin->setRunning(std::any_of(items.cbegin(), items.cend(), [large](const Attachment &a) {
-        return a.uploadStatus == UploadStatus::uploading && !ringFraction(a, large);
-    }));
+    m_spin->setRunning(std::any_of(items.cbegin(), items.cend(),
+        [large](const Attachment &a) { return a.uploadStatus == UploadStatus::uploading && !ringFraction(a, large); }));
     update();
 }
 
