@@ -60,7 +60,7 @@ TEST_F(EntityFetchersTest, EachKindReadsItsRecordOverLoopback)
         EXPECT_EQ(service->count(fake::Host::Api, c.path), 1);
     }
     const QList<fake::Request> strategy = service->requests(fake::Host::Api, "/strategies/demo");
-    EXPECT_EQ(strategy.first().query.queryItemValue("expand"), "goals,subjects,playbooks");
+    EXPECT_EQ(strategy.first().query.queryItemValue("expand", QUrl::FullyDecoded), "goals,subjects,playbooks");
 }
 
 // An id from a link is one path segment; one that cannot be is never sent,
