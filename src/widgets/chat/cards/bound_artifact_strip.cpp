@@ -190,13 +190,14 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
     QString failure;
     try {
         if (g_lookup) {
-            std::optional<DocumentRecord> found = co_await g_lookup(artifact.artifactId);
+            QCoro::Task<std::optional<DocumentRecord>> looking = g_lookup(artifact.artifactId);
+            std::optional<DocumentRecord> found = co_await std::move(looking);
             record = std::move(found);
         } else {
-            const std::optional<Document> document = co_await DocumentService::getDocumentById(artifact.artifactId);
+            QCoro::Task<std::optional<Document>> fetching = DocumentService::getDocumentById(artifact.artifactId);
+            const std::optional<Document> document = co_await std::move(fetching);
             if (document)
-                record = DocumentRecord { document->fileName.value_or(QString()),
-                    document->documentUrl.value_or(QString()) };
+                record = DocumentRecord { document->fileName, document->documentUrl.value_or(QString()) };
         }
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
