@@ -252,9 +252,10 @@ TEST_F(MultiItemReviewFileTest, OpensInThePanelAndAFailureIsLoggedAndTold)
     testsupport::await(card.openCsvInPanel(url("/files/broken")));
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts.first().title, "Could not open the review file");
-    EXPECT_FALSE(notices.toasts.first().message.isEmpty());
+    const std::optional<QString> told = notices.toasts.first().message;
+    ASSERT_TRUE(told && !told->isEmpty());
     EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
-    EXPECT_TRUE(capture.contains("[MultiItemHitlCard] _openCsvInPanel failed: " + notices.toasts.first().message));
+    EXPECT_TRUE(capture.contains("[MultiItemHitlCard] _openCsvInPanel failed: " + *told));
     // The panel shows its own error in place of the file.
     EXPECT_FALSE(panel.isLoading());
     EXPECT_TRUE(panel.error());
