@@ -12,6 +12,7 @@
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
 #include "services/storage/secure_store.h"
@@ -191,6 +192,8 @@ AppView::AppView(MainWindow *window, QObject *parent)
     NoticeSink::install(m_noticeSink.get());
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
+    m_artifactPanel = std::make_unique<ArtifactPanelController>();
+    ArtifactPanelController::install(m_artifactPanel.get());
     // A surface's composer capabilities end with its path, and end before the
     // next location's pages are built, so what they declare stays.
     auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());
@@ -216,11 +219,13 @@ AppView::AppView(MainWindow *window, QObject *parent)
 
 AppView::~AppView()
 {
-    // Holders go in the reverse of their creation order.
+    // Holders go in the reverse of their creation order, except the side
+    // panel, which outlives the pages that use it.
     if (NoticeSink::current() == m_noticeSink.get())
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
     m_router.reset();
+    m_artifactPanel.reset();
     if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
         DashboardConfigViewModel::install(nullptr);
     m_dashboardConfig.reset();

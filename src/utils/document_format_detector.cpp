@@ -42,6 +42,42 @@ std::optional<DocumentFormat> fromName(const QString &name)
     return *it;
 }
 
+namespace {
+struct KindWord
+{
+    DocumentFormat format;
+    const char *word;
+};
+constexpr KindWord kKindWords[] = {
+    { DocumentFormat::Markdown, "markdown" },
+    { DocumentFormat::Csv, "csv" },
+    { DocumentFormat::Xlsx, "xlsx" },
+    { DocumentFormat::Image, "image" },
+    { DocumentFormat::Video, "video" },
+    { DocumentFormat::Audio, "audio" },
+    { DocumentFormat::Pdf, "pdf" },
+    { DocumentFormat::Docx, "docx" },
+    { DocumentFormat::Pptx, "pptx" },
+    { DocumentFormat::Deck, "deck" },
+};
+} // namespace
+
+std::optional<DocumentFormat> fromKind(const QString &kind)
+{
+    for (const KindWord &entry : kKindWords)
+        if (kind == QLatin1String(entry.word))
+            return entry.format;
+    return std::nullopt;
+}
+
+QString wireName(DocumentFormat format)
+{
+    for (const KindWord &entry : kKindWords)
+        if (entry.format == format)
+            return QString::fromLatin1(entry.word);
+    return {};
+}
+
 std::optional<DocumentFormat> fromUrl(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);

@@ -17,4 +17,9 @@ char32_t iconForKind(const QString &kind);
 std::optional<DocumentFormat> fromUrl(const QString &url);
 // The format a file extension or format name stands for ("md", "pdf").
 std::optional<DocumentFormat> fromName(const QString &name);
+// A bound document's kind, matched exactly: "markdown", "csv", "xlsx",
+// "image", "video", "audio", "pdf", "docx", "pptx", "deck"; none otherwise.
+std::optional<DocumentFormat> fromKind(const QString &kind);
+// The format's own word ("markdown", "csv", ...), the one fromKind reads.
+QString wireName(DocumentFormat format);
 } // namespace DocumentFormatDetector

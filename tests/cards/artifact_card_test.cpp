@@ -1,4 +1,5 @@
-#include "recording_panel.h"
+#include "async_wait.h"
+#include "installed_artifact_panel.h"
 #include "recording_ui_seams.h"
 #include "widgets/chat/cards/artifact_message_card.h"
 
@@ -42,32 +43,54 @@ TEST(ArtifactCardWords, TitlesKindsAndTemporaryNote)
         artifact("a", "docx", "r.docx", QStringLiteral("https://f.example/r.docx"))));
 }
 
+namespace {
+// Opens a pdf in the panel; a pdf opens from its link, so nothing is fetched.
+void showPdf(ArtifactPanelController &panel, const QString &backendId)
+{
+    ArtifactOpenRequest request;
+    request.url = QStringLiteral("https://f.example/a.pdf");
+    request.backendArtifactId = backendId;
+    testsupport::await(panel.openFromUrl(request));
+}
+} // namespace
+
 TEST(ArtifactCard, SelectedWhileThePanelShowsItsDocument)
 {
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     ArtifactMessageCard first(artifact("doc-1", "pdf", "a.pdf"));
     ArtifactMessageCard second(artifact("doc-1", "pdf", "a.pdf"));
     ArtifactMessageCard empty(artifact("", "pdf", "b.pdf"));
-    panel.show("doc-1", true);
+    EXPECT_FALSE(first.isSelected());
+    showPdf(panel, "doc-1");
     EXPECT_TRUE(first.isSelected());
     EXPECT_TRUE(second.isSelected());
     EXPECT_FALSE(empty.isSelected());
-    panel.show("doc-1", false); // hidden with the document still open
+    panel.toggleVisibility(); // hidden with the document still open
     EXPECT_FALSE(first.isSelected());
-    panel.show("", true);
+    panel.toggleVisibility();
+    EXPECT_TRUE(first.isSelected());
+    showPdf(panel, ""); // another document, without a backend id
+    EXPECT_FALSE(first.isSelected());
     EXPECT_FALSE(empty.isSelected());
+    showPdf(panel, "doc-1");
+    panel.close();
+    EXPECT_FALSE(first.isSelected());
 }
 
 TEST(ArtifactCard, OpensInThePanelOrSaysTheLinkIsGone)
 {
-    RecordingPanel panel;
-    panel.active = "c-4";
+    InstalledArtifactPanel panel;
+    panel.setActiveConversation(QStringLiteral("c-4"));
     RecordingNoticeSink notices;
-    ArtifactMessageCard linked(artifact("doc-1", "csv", "a.csv", QStringLiteral("https://f.example/a.csv")));
+    ArtifactMessageCard linked(artifact("doc-1", "pdf", "a.pdf", QStringLiteral("https://f.example/a.pdf")));
     linked.open();
     ArtifactMessageCard unlinked(artifact("doc-2", "csv", "b.csv", QStringLiteral("")));
     unlinked.open();
-    EXPECT_EQ(panel.opened, QStringList { "doc-1|c-4" });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value(); }));
+    EXPECT_EQ(panel.openDocument()->backendArtifactId, "doc-1");
+    EXPECT_EQ(panel.openDocument()->openedFromConversationId, "c-4");
+    EXPECT_EQ(panel.openDocument()->title, "a.pdf");
+    EXPECT_TRUE(linked.isSelected());
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts.first().title, "This file's link isn't available anymore.");
     EXPECT_EQ(notices.toasts.first().message, "Ask for it again in chat.");

@@ -1,5 +1,7 @@
 #include "async_wait.h"
-#include "recording_panel.h"
+#include "fake_service_fixture.h"
+#include "installed_artifact_panel.h"
+#include "routes/entity_routes.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 
 #include <QApplication>
@@ -36,34 +38,49 @@ QCoro::Task<std::optional<bound_artifacts::DocumentRecord>> lookup(QString)
     co_return g_record;
 }
 
-class BoundStripTest : public ::testing::Test
+// The panel's documents come from the stand-in service over loopback.
+class BoundStripTest : public FakeServiceTest
 {
 protected:
     void SetUp() override
     {
+        FakeServiceTest::SetUp();
         g_record.reset();
         g_lookupDelayMs = 0;
         bound_artifacts::setDocumentLookup(&lookup);
+        service->route(fake::Host::Api, "GET", "/files/:name",
+            [](const fake::Request &) { return fake::Response::text("region,total\nnorth,4\n", 200, "text/csv"); });
+        service->route(
+            fake::Host::Api, "GET", "/broken/:name", [](const fake::Request &) { return fake::Response::empty(500); });
+        service->route(
+            fake::Host::Api, "DELETE", "/conversations/:id/artifacts/:artifactId", [](const fake::Request &) {
+                fake::Response reply = fake::Response::json(QJsonObject { { "status", "success" } });
+                reply.delayMs = 200;
+                return reply;
+            });
     }
-    void TearDown() override { bound_artifacts::setDocumentLookup({}); }
+    void TearDown() override
+    {
+        bound_artifacts::setDocumentLookup({});
+        FakeServiceTest::TearDown();
+    }
+    QString url(const QString &path) const { return service->baseUrl(fake::Host::Api) + path; }
 };
 
 } // namespace
 
 TEST_F(BoundStripTest, FourChipsThenMoreAndDetachAtOnce)
 {
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     BoundArtifactChipStrip strip("c-1");
     EXPECT_EQ(strip.height(), 0);
     EXPECT_TRUE(strip.isHidden());
 
-    panel.bound["c-1"] = docs(4);
-    emit panel.changed();
+    panel.hydrateBindings("c-1", docs(4));
     EXPECT_EQ(strip.chipNames().size(), 4);
     EXPECT_EQ(strip.moreLabel(), "");
 
-    panel.bound["c-1"] = docs(5);
-    emit panel.changed();
+    panel.hydrateBindings("c-1", docs(5));
     EXPECT_EQ(strip.chipNames(), (QStringList { "d1.csv", "d2.csv", "d3.csv", "d4.csv" }));
     EXPECT_EQ(strip.moreLabel(), "+1 more");
 
@@ -71,56 +88,96 @@ TEST_F(BoundStripTest, FourChipsThenMoreAndDetachAtOnce)
     EXPECT_EQ(sheet.rowLines().size(), 5);
     EXPECT_EQ(sheet.rowLines().first(), QString::fromUtf8("csv · created"));
     sheet.detachRow(0);
-    EXPECT_EQ(panel.log.last(), "unbind d1");
+    // Gone from the strip and the sheet before the service has answered.
     EXPECT_EQ(strip.chipNames().size(), 4);
     EXPECT_EQ(strip.moreLabel(), "");
     EXPECT_EQ(sheet.countLine(), QString::fromUtf8("4 bound — the agent has these in scope when it responds."));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return service->requests(fake::Host::Api, "/conversations/c-1/artifacts/d1").size() == 1; }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/conversations/c-1/artifacts/d1").first().method, "DELETE");
 }
 
 TEST_F(BoundStripTest, OpensWithAndWithoutALink)
 {
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     struct Case
     {
         const char *name;
         BoundArtifact artifact;
         std::optional<bound_artifacts::DocumentRecord> record;
-        QString failure;
-        QStringList log;
+        // What the panel shows afterwards: the document's title and format,
+        // or an error (the text given, or any for "*").
+        QString title;
+        std::optional<DocumentFormat> format;
+        QString error;
     };
+    const QString still = QString::fromUtf8(bound_artifacts::kStillProcessing);
     const Case cases[] = {
-        { "link, known kind", doc("a", "pdf", QStringLiteral("https://f.example/a")), std::nullopt, "",
-            { "begin a.pdf", "open https://f.example/a|format|a.pdf|a|c-1" } },
-        { "link, unknown kind and no extension", doc("b", "blob", QStringLiteral("https://f.example/b")), std::nullopt,
-            "", { "begin b.blob", "open https://f.example/b|none|b.blob|b|c-1" } },
-        { "link that fails", doc("c", "pdf", QStringLiteral("https://f.example/c")), std::nullopt, "Download failed",
-            { "begin c.pdf", "open https://f.example/c|format|c.pdf|c|c-1", "cancel Download failed" } },
-        { "no link, record", doc("d", "csv"), bound_artifacts::DocumentRecord { "Sales.csv", "https://f.example/d" },
-            "", { "begin d.csv", "open https://f.example/d|format|Sales.csv|d|c-1" } },
-        { "no link, no record", doc("e", "csv"), std::nullopt, "",
-            { "begin e.csv", "cancel This document is still processing. Try again in a moment." } },
+        { "link, known kind", doc("a", "pdf", QStringLiteral("https://f.example/a")), std::nullopt, "a.pdf",
+            DocumentFormat::Pdf, "" },
+        // No format in the kind or the link: the panel reads it from the bytes.
+        { "link, unknown kind and no extension", doc("b", "blob", url("/files/b")), std::nullopt, "b.blob",
+            DocumentFormat::Markdown, "" },
+        { "link that fails", doc("c", "csv", url("/broken/c.csv")), std::nullopt, "", std::nullopt, "*" },
+        { "no link, record", doc("d", "csv"), bound_artifacts::DocumentRecord { "Sales.csv", url("/files/d") },
+            "Sales.csv", DocumentFormat::Csv, "" },
+        { "no link, no record", doc("e", "csv"), std::nullopt, "", std::nullopt, still },
         { "no link, record without url", doc("f", "csv"), bound_artifacts::DocumentRecord { "f.csv", "" }, "",
-            { "begin f.csv", "cancel This document is still processing. Try again in a moment." } },
+            std::nullopt, still },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        panel.log.clear();
-        panel.openFailure = c.failure;
+        panel.close();
         g_record = c.record;
         bound_artifacts::open("c-1", c.artifact);
-        testsupport::spinFor(std::chrono::milliseconds(20));
-        EXPECT_EQ(panel.log, c.log);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !panel.isLoading(); }));
+        if (c.error.isEmpty()) {
+            ASSERT_TRUE(panel.openDocument());
+            EXPECT_FALSE(panel.error());
+            EXPECT_EQ(panel.openDocument()->title, c.title);
+            EXPECT_EQ(panel.openDocument()->format, c.format);
+            EXPECT_EQ(panel.openDocument()->backendArtifactId, c.artifact.artifactId);
+            EXPECT_EQ(panel.openDocument()->openedFromConversationId, "c-1");
+        } else {
+            ASSERT_TRUE(panel.error());
+            if (c.error == QLatin1String("*"))
+                EXPECT_FALSE(panel.error()->isEmpty());
+            else
+                EXPECT_EQ(*panel.error(), c.error);
+            EXPECT_FALSE(panel.openDocument());
+        }
     }
+}
+
+// Without a lookup of its own the strip asks the document service, whose
+// record names the document and where to fetch it.
+TEST_F(BoundStripTest, ADocumentWithoutALinkIsLookedUpInTheService)
+{
+    bound_artifacts::setDocumentLookup({});
+    fake::installEntityRoutes(*service);
+    InstalledArtifactPanel panel;
+    bound_artifacts::open("c-1", doc("demo-7", "markdown"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value(); }));
+    EXPECT_EQ(panel.openDocument()->title, "Spring menu plan.md");
+    EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Markdown);
+    EXPECT_TRUE(panel.openDocument()->content.startsWith("# Spring menu"));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/documents/demo-7").size(), 1);
+
+    bound_artifacts::open("c-1", doc("gone", "markdown"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel.isLoading(); }));
+    EXPECT_EQ(panel.error(), QString::fromUtf8(bound_artifacts::kStillProcessing));
 }
 
 // A slow lookup that a newer open overtook leaves the newer open alone.
 TEST_F(BoundStripTest, AnOlderOpenNeverOverwritesANewerOne)
 {
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     g_lookupDelayMs = 40;
     bound_artifacts::open("c-1", doc("slow", "csv"));
     bound_artifacts::open("c-1", doc("fast", "pdf", QStringLiteral("https://f.example/fast")));
     testsupport::spinFor(std::chrono::milliseconds(80));
-    EXPECT_EQ(panel.log,
-        (QStringList { "begin slow.csv", "begin fast.pdf", "open https://f.example/fast|format|fast.pdf|fast|c-1" }));
+    ASSERT_TRUE(panel.openDocument());
+    EXPECT_EQ(panel.openDocument()->backendArtifactId, "fast");
+    EXPECT_FALSE(panel.error());
+    EXPECT_FALSE(panel.isLoading());
 }

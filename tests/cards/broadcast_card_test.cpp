@@ -1,10 +1,9 @@
 #include "cards_fixture.h"
-#include "recording_panel.h"
+#include "installed_artifact_panel.h"
 #include "recording_ui_seams.h"
 #include "theme/ui/button.h"
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/hitl_interrupt_card.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -125,7 +124,15 @@ TEST(BroadcastCardWords, SingleSendNeedsOneCleanPostWithAPreview)
 
 TEST(BroadcastCardBody, ShowsThePreviewOrTheReviewButtonAndOpensTheReview)
 {
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
+    const auto review = [&panel] {
+        const std::optional<OpenArtifact> &open = panel.openDocument();
+        if (!open || open->kind != OpenArtifact::Kind::SagaReview)
+            return QString();
+        return QStringList { open->openedFromConversationId.value_or("-"), open->interruptMessageId, open->sagaId,
+            open->title }
+            .join('|');
+    };
     {
         std::unique_ptr<QWidget> body(broadcast_card::renderBody(messageWith(batch(1, 0, true))));
         ASSERT_TRUE(named<QWidget>(body.get(), "broadcastPreview"));
@@ -133,16 +140,18 @@ TEST(BroadcastCardBody, ShowsThePreviewOrTheReviewButtonAndOpensTheReview)
         EXPECT_EQ(named<CardLabel>(body.get(), "broadcastChannel")->fullText(), "X (Twitter) · To @followers");
         EXPECT_EQ(named<CardLabel>(body.get(), "broadcastSummary")->fullText(), "1 item");
         named<TextActionButton>(body.get(), "broadcastReviewEdit")->press();
+        EXPECT_EQ(review(), "c-1|i-7|s-9|Spring launch");
     }
     {
         std::unique_ptr<QWidget> body(broadcast_card::renderBody(messageWith(batch(1, 0, false), std::nullopt)));
-        auto *review = named<PrimaryButton>(body.get(), "broadcastReview");
-        ASSERT_TRUE(review);
-        EXPECT_EQ(review->text(), QString::fromUtf8("Review 1 item →"));
-        review->press();
+        auto *button = named<PrimaryButton>(body.get(), "broadcastReview");
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(), QString::fromUtf8("Review 1 item →"));
+        button->press();
     }
     // The message id stands in for a missing interrupt id.
-    EXPECT_EQ(panel.reviews, (QStringList { "c-1|i-7|s-9|Spring launch", "c-1|m-7|s-9|Spring launch" }));
+    EXPECT_EQ(review(), "c-1|m-7|s-9|Spring launch");
+    EXPECT_TRUE(panel.isShown());
 }
 
 // A wrong-typed key throws inside the record; the card shows its sentence.

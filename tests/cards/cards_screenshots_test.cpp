@@ -1,7 +1,7 @@
 // Lays out every card in its states and writes PNGs for a person to look at:
 // light and dark, compact and wide, under /tmp/shots/cards/.
 #include "async_wait.h"
-#include "recording_panel.h"
+#include "installed_artifact_panel.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/cards/artifact_message_card.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
@@ -184,14 +184,17 @@ void shoot(const QString &name, const Builder &build)
 
 TEST(CardsScreenshots, EveryCardInItsStates)
 {
-    RecordingPanel panel;
-    panel.shown = true;
-    panel.openId = "doc-2";
-    panel.bound["c-1"] = { artifact("b1", "csv", "pipeline.csv", "https://f.example/1"),
-        artifact("b2", "pdf", "quarterly_report--final.pdf", "https://f.example/2"),
-        artifact("b3", "docx", "brief.docx", "https://f.example/3"),
-        artifact("b4", "image", "hero.png", "https://f.example/4"),
-        artifact("b5", "md", "notes.md", "https://f.example/5") };
+    InstalledArtifactPanel panel;
+    ArtifactOpenRequest shown;
+    shown.url = QStringLiteral("https://f.example/2.pdf");
+    shown.backendArtifactId = QStringLiteral("doc-2");
+    testsupport::await(panel.openFromUrl(shown));
+    panel.hydrateBindings("c-1",
+        { artifact("b1", "csv", "pipeline.csv", "https://f.example/1"),
+            artifact("b2", "pdf", "quarterly_report--final.pdf", "https://f.example/2"),
+            artifact("b3", "docx", "brief.docx", "https://f.example/3"),
+            artifact("b4", "image", "hero.png", "https://f.example/4"),
+            artifact("b5", "md", "notes.md", "https://f.example/5") });
     EntityPreviewSource::instance().resetForTesting();
     EntityPreviewSource::instance().setFetcher(LinkKind::Goal, &fetchGoal);
     EntityPreviewSource::instance().setFetcher(LinkKind::Report, &fetchSlowly);

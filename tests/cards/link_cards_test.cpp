@@ -1,5 +1,5 @@
 #include "async_wait.h"
-#include "recording_panel.h"
+#include "installed_artifact_panel.h"
 #include "recording_ui_seams.h"
 #include "services/external_url_opener.h"
 #include "widgets/chat/cards/entity_preview_source.h"
@@ -87,7 +87,7 @@ TEST_F(LinkCardsTest, TapsOpenOnlyWebLinksOrInAppRoutes)
 {
     RecordingOpener opener;
     RecordingNavigator navigator;
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     const char *hrefs[] = { "javascript:alert(1)", "file:///C:/a.pdf", "javascript:x.pdf", "//evil.example/x",
         "https://ok.example/page", "/settings/accounts", "mailto:a@b.example" };
     for (const char *href : hrefs) {
@@ -100,7 +100,8 @@ TEST_F(LinkCardsTest, TapsOpenOnlyWebLinksOrInAppRoutes)
     QApplication::processEvents();
     EXPECT_EQ(opener.opened, QStringList { "https://ok.example/page" });
     EXPECT_EQ(navigator.pushed, QStringList { "/settings/accounts" });
-    EXPECT_TRUE(panel.log.isEmpty());
+    // Nothing reached the side panel either.
+    EXPECT_EQ(panel.openGeneration(), 0U);
 }
 
 // One request per (kind, id), however many rows show the link.

@@ -2,9 +2,9 @@
 // load from outside URLs (only http(s), no credentials, capped).
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "installed_artifact_panel.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
-#include "services/documents/document_link_opener.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/attachment_image_loader.h"
@@ -209,39 +209,14 @@ TEST_F(PreviewLoads, LoadsScaledWithoutCredentialsAndRefusesWhatBreaksTheCaps)
             << u.toStdString();
 }
 
-namespace {
-
-QCoro::Task<void> panelOpen(bool fail)
-{
-    if (fail)
-        throw std::runtime_error("no such document");
-    co_return;
-}
-
-class RecordingPanel : public DocumentLinkOpener
-{
-public:
-    RecordingPanel() { DocumentLinkOpener::install(this); }
-    ~RecordingPanel() override { DocumentLinkOpener::install(nullptr); }
-    int openGeneration() const override { return 0; }
-    QCoro::Task<void> openFromUrl(QUrl url, DocumentFormat format, std::optional<QString>) override
-    {
-        opened.append({ url.toString(), format });
-        return panelOpen(fail);
-    }
-    void closeIfStillOnGeneration(int) override { }
-    QList<QPair<QString, DocumentFormat>> opened;
-    bool fail = false;
-};
-
-} // namespace
+namespace { } // namespace
 
 // In the wide layout a document opens in the side panel; narrow, or a file
 // the panel does not read, opens outside.
 TEST(Attachments, WideDocumentsOpenInThePanel)
 {
     RecordingOpener outside;
-    RecordingPanel panel;
+    InstalledArtifactPanel panel;
     RecordingNoticeSink toasts;
     QWidget wide;
     wide.resize(1200, 800);
@@ -253,14 +228,17 @@ TEST(Attachments, WideDocumentsOpenInThePanel)
     AttachmentsBlock::openFrom(file("report.pdf"), &narrow);
     AttachmentsBlock::openFrom(file("archive.zip"), &wide);
     testsupport::spinFor(std::chrono::milliseconds(10));
-    ASSERT_EQ(panel.opened.size(), 1);
-    EXPECT_EQ(panel.opened.first().second, DocumentFormat::Pdf);
+    ASSERT_EQ(panel.openGeneration(), 1U);
+    ASSERT_TRUE(panel.openDocument());
+    EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Pdf);
+    EXPECT_EQ(panel.openDocument()->backendArtifactId, "report.PDF");
     EXPECT_EQ(outside.opened.size(), 2);
 
-    panel.fail = true;
+    // A csv is downloaded first; nothing listens on port 1.
     testsupport::MessageCapture capture;
-    AttachmentsBlock::openFrom(file("report.pdf"), &wide);
+    AttachmentsBlock::openFrom(file("sales.csv", AttachmentFileType::DOCUMENT, QString("http://127.0.0.1:1/f")), &wide);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !toasts.titles().isEmpty(); }));
     EXPECT_EQ(toasts.titles(), QStringList { "Could not open attachment" });
-    EXPECT_TRUE(capture.anyStartsWith("[DocPanel] attachment openFromUrl failed for https://files.example.test/f: "));
+    EXPECT_TRUE(capture.anyStartsWith("[DocPanel] attachment openFromUrl failed for http://127.0.0.1:1/f: "));
+    EXPECT_TRUE(panel.error());
 }

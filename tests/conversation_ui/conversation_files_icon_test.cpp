@@ -1,10 +1,10 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "installed_artifact_panel.h"
 #include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "theme/ui/elegant_label.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/conversation/conversation_files_icon.h"
 
 #include <QDateTime>
@@ -15,44 +15,6 @@
 using namespace testsupport;
 
 namespace {
-
-// The side panel as far as the icon uses it: the refresh tick, and the
-// documents it was asked to open.
-class TickingPanel : public ChatDocumentPanel
-{
-public:
-    TickingPanel() { install(this); }
-    ~TickingPanel() override { install(nullptr); }
-
-    void raise(std::optional<QString> conversationId)
-    {
-        ++tick;
-        raisedFor = std::move(conversationId);
-        emit changed();
-    }
-
-    int conversationArtifactsRefreshTick() const override { return tick; }
-    std::optional<QString> conversationArtifactsRefreshedFor() const override { return raisedFor; }
-    void openFromBoundArtifact(const BoundArtifact &artifact, const std::optional<QString> &conversationId) override
-    {
-        opened << artifact.artifactId + QLatin1Char('|') + conversationId.value_or(QStringLiteral("-"));
-    }
-
-    bool isShown() const override { return false; }
-    QString openBackendArtifactId() const override { return {}; }
-    std::optional<QString> activeConversationId() const override { return std::nullopt; }
-    void openSagaReview(const QString &, const QString &, const QString &, const QString &) override { }
-    QCoro::Task<std::optional<QString>> openFromUrl(UrlOpen) override { co_return std::nullopt; }
-    QList<BoundArtifact> boundFor(const QString &) const override { return {}; }
-    void unbindFromConversation(const QString &, const QString &) override { }
-    void beginLoading(const QString &) override { }
-    void cancelLoading(const QString &) override { }
-    quint64 openGeneration() const override { return 0; }
-
-    int tick = 0;
-    std::optional<QString> raisedFor;
-    QStringList opened;
-};
 
 QJsonObject artifact(const QString &id, const QString &kind, std::optional<QString> boundAt = std::nullopt)
 {
@@ -84,6 +46,8 @@ protected:
             response.delayMs = delay;
             return response;
         });
+        service->route(fake::Host::Api, "GET", "/files/:name",
+            [](const fake::Request &) { return fake::Response::text("a,b\n1,2\n", 200, "text/csv"); });
     }
 
     void TearDown() override
@@ -118,7 +82,7 @@ protected:
     int skeletons() const { return body() ? int(body()->findChildren<QWidget *>("filesIconSkeleton").size()) : 0; }
 
     QWidget window;
-    TickingPanel panel;
+    InstalledArtifactPanel panel;
     QHash<QString, QJsonArray> lists;
     // Answers of the next requests, in order (delay, list); then `lists`.
     QList<std::pair<int, QJsonArray>> scripted;
@@ -141,8 +105,9 @@ TEST_F(ConversationFilesIconTest, NoDocumentsNoButton)
 
 TEST_F(ConversationFilesIconTest, CountsListsAndOpensTheChosenDocument)
 {
-    lists["c/1"]
-        = QJsonArray { artifact("a", "pdf", "2020-01-01T00:00:00Z"), artifact("b", "csv"), artifact("c", "image") };
+    QJsonObject csv = artifact("b", "csv");
+    csv.insert("downloadUrl", "/files/b.csv");
+    lists["c/1"] = QJsonArray { artifact("a", "pdf", "2020-01-01T00:00:00Z"), csv, artifact("c", "image") };
     ConversationFilesIcon &i = make("c/1");
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(requests("c%2F1"), 1) << "the id goes into the path encoded";
@@ -161,7 +126,10 @@ TEST_F(ConversationFilesIconTest, CountsListsAndOpensTheChosenDocument)
     ASSERT_EQ(rows.size(), 3);
     QTest::mouseClick(rows[1], Qt::LeftButton);
     EXPECT_FALSE(i.isPopupOpen());
-    EXPECT_EQ(panel.opened, QStringList { "b|c/1" });
+    ASSERT_TRUE(waitUntil([&] { return panel.openDocument().has_value(); }));
+    EXPECT_EQ(panel.openDocument()->backendArtifactId, "b");
+    EXPECT_EQ(panel.openDocument()->openedFromConversationId, "c/1");
+    EXPECT_EQ(panel.openDocument()->content, "a,b\n1,2\n");
 }
 
 TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePopupFollows)
@@ -176,7 +144,7 @@ TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePo
     // keeps its count while it reloads.
     lists["c1"].append(artifact("d", "markdown"));
     scripted = { { 150, lists["c1"] } };
-    panel.raise(QStringLiteral("c1"));
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     EXPECT_EQ(skeletons(), 3);
     EXPECT_TRUE(i.isVisible());
     EXPECT_EQ(i.state().artifacts.size(), 3);
@@ -186,24 +154,23 @@ TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePo
     struct Case
     {
         const char *name;
-        std::optional<QString> raisedFor;
+        QString raisedFor;
         int requestsAfter;
     };
     const Case cases[] = {
         { "another conversation", QStringLiteral("c2"), 2 },
-        { "every conversation", std::nullopt, 3 },
-        { "this one again", QStringLiteral("c1"), 4 },
+        { "this one again", QStringLiteral("c1"), 3 },
     };
     for (const Case &c : cases) {
-        panel.raise(c.raisedFor);
+        panel.bumpConversationArtifactsRefresh(c.raisedFor);
         ASSERT_TRUE(waitUntil([&] { return settled(); })) << c.name;
         QTest::qWait(20);
         EXPECT_EQ(requests("c1"), c.requestsAfter) << c.name;
     }
-    // A changed() without a new tick (the panel opened a document) reads nothing.
-    emit panel.changed();
+    // A change of the panel without a new tick reads nothing.
+    panel.toggleVisibility();
     QTest::qWait(20);
-    EXPECT_EQ(requests("c1"), 4);
+    EXPECT_EQ(requests("c1"), 3);
 }
 
 TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAreDropped)
@@ -215,9 +182,9 @@ TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAre
     // The first reread answers late with the older list; the second at once.
     lists["c1"] = QJsonArray { artifact("new1", "pdf"), artifact("new2", "pdf") };
     scripted = { { 300, QJsonArray { artifact("old", "pdf") } }, { 0, lists["c1"] } };
-    panel.raise(QStringLiteral("c1"));
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     QTest::qWait(50);
-    panel.raise(QStringLiteral("c1"));
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(i.state().artifacts.size(), 2);
     QTest::qWait(400);
@@ -227,7 +194,7 @@ TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAre
     i.openPopup();
     ASSERT_TRUE(body());
     scripted = { { 200, lists["c1"] } };
-    panel.raise(QStringLiteral("c1"));
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     delete icon.data();
     QTest::qWait(300);
     EXPECT_EQ(body(), nullptr);

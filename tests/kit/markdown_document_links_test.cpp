@@ -1,7 +1,7 @@
 #include "async_wait.h"
+#include "installed_artifact_panel.h"
 #include "kit_test_support.h"
 #include "recording_url_opener.h"
-#include "services/documents/document_link_opener.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "theme/ui/toast.h"
 #include "utils/document_format_detector.h"
@@ -10,35 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-class RecordingDocumentOpener : public DocumentLinkOpener
-{
-public:
-    RecordingDocumentOpener() { DocumentLinkOpener::install(this); }
-    ~RecordingDocumentOpener() override { DocumentLinkOpener::install(nullptr); }
-
-    int openGeneration() const override { return generation; }
-    QCoro::Task<void> openFromUrl(QUrl url, DocumentFormat format, std::optional<QString> title) override
-    {
-        ++generation;
-        opened.append({ url, format, title });
-        if (fail)
-            throw std::runtime_error("The document could not be loaded");
-        co_return;
-    }
-    void closeIfStillOnGeneration(int g) override { closeRequests.append(g); }
-
-    struct Open
-    {
-        QUrl url;
-        DocumentFormat format;
-        std::optional<QString> title;
-    };
-    QList<Open> opened;
-    QList<int> closeRequests;
-    int generation = 3;
-    bool fail = false;
-};
 
 TEST(DocumentFormatDetectorTest, FormatFromTheUrl)
 {
@@ -92,17 +63,17 @@ TEST_F(DocumentLinks, PdfOpensInThePanelOnlyInTheDesktopLayout)
     for (const Case c : { Case { 1200, true }, Case { 600, false } }) {
         SCOPED_TRACE(c.windowWidth);
         RecordingUrlOpener browser;
-        RecordingDocumentOpener panel;
+        InstalledArtifactPanel panel;
         QWidget window;
         window.resize(c.windowWidth, 600);
         window.show();
         MarkdownLinkRouter::open(url, &window);
         QCoreApplication::processEvents();
-        ASSERT_EQ(panel.opened.size(), c.inPanel ? 1 : 0);
+        ASSERT_EQ(panel.openDocument().has_value(), c.inPanel);
         EXPECT_EQ(browser.opened.size(), c.inPanel ? 0 : 1);
         if (c.inPanel) {
-            EXPECT_EQ(panel.opened[0].format, DocumentFormat::Pdf);
-            EXPECT_EQ(panel.opened[0].title, QStringLiteral("brief.pdf"));
+            EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Pdf);
+            EXPECT_EQ(panel.openDocument()->title, QStringLiteral("brief.pdf"));
         }
     }
 }
@@ -110,15 +81,16 @@ TEST_F(DocumentLinks, PdfOpensInThePanelOnlyInTheDesktopLayout)
 TEST_F(DocumentLinks, FailedOpenKeepsThePanelAndSaysSo)
 {
     RecordingUrlOpener browser;
-    RecordingDocumentOpener panel;
-    panel.fail = true;
+    InstalledArtifactPanel panel;
     QWidget window;
     window.resize(1200, 700);
     window.show();
     ToastQueue::instance().setHost(&window);
-    MarkdownLinkRouter::open(QStringLiteral("https://x.test/a/plan.docx"), &window);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel.closeRequests.isEmpty(); }));
-    EXPECT_EQ(panel.closeRequests, QList<int> { 3 }) << "the generation from before the open";
+    // A markdown document is downloaded first; nothing listens on port 1.
+    MarkdownLinkRouter::open(QStringLiteral("http://127.0.0.1:1/a/plan.md"), &window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.error().has_value(); }));
+    EXPECT_TRUE(panel.isShown()) << "the panel shows the error in place of the document";
+    EXPECT_FALSE(panel.isLoading());
     ASSERT_TRUE(testsupport::waitUntil([] { return ToastQueue::instance().count() == 1; }));
     EXPECT_EQ(ToastQueue::instance().toasts()[0]->toast().title, QStringLiteral("Could not open document"));
     EXPECT_TRUE(browser.opened.isEmpty());

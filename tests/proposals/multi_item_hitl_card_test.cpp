@@ -2,8 +2,9 @@
 // decided before the user (or a real default) decided it, and the decisions
 // go out as one JSON command; counts read safely, and the review file and
 // the posts follow the window's width.
-#include "cards/recording_panel.h"
 #include "chat/chat_fixture.h"
+#include "fake_service_fixture.h"
+#include "installed_artifact_panel.h"
 #include "message_capture.h"
 #include "recording_ui_seams.h"
 #include "theme/ui/button.h"
@@ -218,23 +219,44 @@ TEST(MultiItemHitlCard, BannerAndPostsFollowTheWindowWidth)
     EXPECT_EQ(noFile.postsShown(0).size(), 3);
 }
 
-TEST(MultiItemHitlCard, AFailedReviewFileIsLoggedAndTold)
+// The review file opens in the app's side panel, fetched from the stand-in.
+class MultiItemReviewFileTest : public FakeServiceTest
 {
-    RecordingPanel panel;
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        service->route(fake::Host::Api, "GET", "/files/review",
+            [](const fake::Request &) { return fake::Response::text("post,channel\nhello,x\n", 200, "text/csv"); });
+        service->route(
+            fake::Host::Api, "GET", "/files/broken", [](const fake::Request &) { return fake::Response::empty(500); });
+    }
+    QString url(const QString &path) const { return service->baseUrl(fake::Host::Api) + path; }
+};
+
+TEST_F(MultiItemReviewFileTest, OpensInThePanelAndAFailureIsLoggedAndTold)
+{
+    InstalledArtifactPanel panel;
     RecordingNoticeSink notices;
     testsupport::MessageCapture capture;
     MultiItemHitlCard card("i-1",
-        { withPayload("a", QJsonObject { { "posts", posts(3) }, { "csvUrl", "https://f.test/r.csv" } }) }, "",
+        { withPayload("a", QJsonObject { { "posts", posts(3) }, { "csvUrl", url("/files/review") } }) }, "",
         std::nullopt, {});
-    testsupport::await(card.openCsvInPanel("https://f.test/r.csv"));
-    EXPECT_EQ(panel.log, QStringList { "open https://f.test/r.csv|format|Broadcast review|-|-" });
+    testsupport::await(card.openCsvInPanel(url("/files/review")));
+    ASSERT_TRUE(panel.openDocument());
+    EXPECT_EQ(panel.openDocument()->title, "Broadcast review");
+    EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Csv);
+    EXPECT_EQ(panel.openDocument()->content, "post,channel\nhello,x\n");
     EXPECT_TRUE(notices.toasts.isEmpty());
 
-    panel.openFailure = "The file could not be downloaded";
-    testsupport::await(card.openCsvInPanel("https://f.test/r.csv"));
+    testsupport::await(card.openCsvInPanel(url("/files/broken")));
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts.first().title, "Could not open the review file");
-    EXPECT_EQ(notices.toasts.first().message, "The file could not be downloaded");
+    const std::optional<QString> told = notices.toasts.first().message;
+    ASSERT_TRUE(told && !told->isEmpty());
     EXPECT_EQ(notices.toasts.first().variant, ToastVariant::Error);
-    EXPECT_TRUE(capture.contains("[MultiItemHitlCard] _openCsvInPanel failed: The file could not be downloaded"));
+    EXPECT_TRUE(capture.contains("[MultiItemHitlCard] _openCsvInPanel failed: " + *told));
+    // The panel shows its own error in place of the file.
+    EXPECT_FALSE(panel.isLoading());
+    EXPECT_TRUE(panel.error());
 }

@@ -6,6 +6,7 @@
 #include "routes/connections_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/document_library_routes.h"
+#include "routes/entity_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/review_routes.h"
@@ -27,6 +28,7 @@ void installDemoRoutes(FakeService &service)
     installMessagingRoutes(service);
     installReviewRoutes(service);
     installConversationServicesRoutes(service);
+    installEntityRoutes(service);
     installUpdateRoutes(service);
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);

@@ -3,6 +3,7 @@
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "pages/speech/speech_page.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "state/active_screen_context.h"
 #include "state/floating_composer_session.h"
@@ -23,6 +24,7 @@ ChatWidget::Deps chatDeps()
 {
     ChatWidget::Deps deps;
     deps.composer = composer();
+    deps.artifactPanel = ArtifactPanelController::current();
     return deps;
 }
 

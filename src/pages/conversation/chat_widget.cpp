@@ -1,13 +1,13 @@
 #include "pages/conversation/chat_widget.h"
 
 #include "config/brand_config.h"
-#include "pages/conversation/chat_screen_panel.h"
 #include "platform/ui/app_lifecycle.h"
 #include "services/auth/auth_session.h"
 #include "services/chat/artifact_tracker.h"
 #include "services/chat/chat_service.h"
 #include "services/chat/conversation_data_source.h"
 #include "services/conversation_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
@@ -18,6 +18,7 @@
 #include "theme/ui/tinted_svg.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "widgets/artifact_panel/artifact_side_panel.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -28,6 +29,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimeZone>
@@ -264,7 +266,18 @@ bool ChatWidget::firstMessageDue(
 
 void ChatWidget::buildLayout()
 {
-    auto *column = new QVBoxLayout(this);
+    // The transcript column, and the side panel beside it.
+    auto *sides = new QHBoxLayout(this);
+    sides->setContentsMargins(0, 0, 0, 0);
+    sides->setSpacing(0);
+    auto *main = new QWidget(this);
+    main->setObjectName(QStringLiteral("chatTranscriptColumn"));
+    sides->addWidget(main, 1);
+    if (m_deps.artifactPanel) {
+        m_sidePanel = new ArtifactSidePanel(m_deps.artifactPanel, this);
+        sides->addWidget(m_sidePanel);
+    }
+    auto *column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setAutoFillBackground(true);
@@ -576,14 +589,14 @@ void ChatWidget::onLifecycle(AppLifecycleState state)
 
 void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
 {
-    ChatScreenPanel *panel = m_deps.artifactPanel;
+    ArtifactPanelController *panel = m_deps.artifactPanel;
     if (artifacts.isEmpty() || !panel)
         return;
     const QString conversationId = m_chat->conversationId().value_or(m_params.conversationId.value_or(QString()));
     if (!conversationId.isEmpty() && !panel->activeConversationId())
         panel->setActiveConversation(conversationId);
     const BoundArtifact &artifact = artifacts.first();
-    const std::optional<ChatScreenPanel::OpenDocument> open = panel->openDocument();
+    const std::optional<OpenArtifact> &open = panel->openDocument();
     const bool concernsOpen = open && open->backendArtifactId
         && (*open->backendArtifactId == artifact.artifactId || artifact.parentArtifactId == open->backendArtifactId);
     if (concernsOpen && open->isDirty) {
@@ -597,12 +610,12 @@ void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
             panel->bumpConversationArtifactsRefresh(conversationId);
         return;
     }
-    if (concernsOpen && open->format != QLatin1String("markdown") && open->format != QLatin1String("csv")) {
+    if (concernsOpen && open->format != DocumentFormat::Markdown && open->format != DocumentFormat::Csv) {
         ToastOptions notice;
         notice.variant = ToastVariant::Info;
         showToast(this, QStringLiteral("Updated by Tavo"), notice);
     }
-    panel->openFromBoundArtifact(artifact, conversationId);
+    detachTask(panel->openFromBoundArtifact(artifact, conversationId), panel, "open the new document");
     if (!conversationId.isEmpty())
         panel->bumpConversationArtifactsRefresh(conversationId);
 }
@@ -658,6 +671,16 @@ void ChatWidget::choosePreset(const QString &prompt)
 {
     if (m_deps.composer)
         m_deps.composer->setDraft(prompt);
+}
+
+void ChatWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_deps.artifactPanel && m_deps.artifactPanel->isShown()) {
+        m_deps.artifactPanel->close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool ChatWidget::eventFilter(QObject *watched, QEvent *event)

@@ -11,7 +11,8 @@
 #include <functional>
 #include <optional>
 
-class ChatScreenPanel;
+class ArtifactPanelController;
+class ArtifactSidePanel;
 class ChatService;
 class ChatServiceConversationDataSource;
 class ConversationView;
@@ -59,7 +60,8 @@ public:
     struct Deps
     {
         QPointer<FloatingComposerSession> composer;
-        ChatScreenPanel *artifactPanel = nullptr;
+        // The app-wide side panel; without one the screen opens no documents.
+        QPointer<ArtifactPanelController> artifactPanel;
         std::function<QDateTime()> now; // the system clock when unset
         int refreshIntervalMs = 30000;
         int firstMessageDelayMs = 100;
@@ -73,6 +75,8 @@ public:
     ChatService *chatService() const { return m_chat; }
     ConversationView *conversationView() const { return m_view; }
     TranscriptScrollController *scrollController() const { return m_scroll; }
+    // Beside the transcript; null without a side panel.
+    ArtifactSidePanel *sidePanel() const { return m_sidePanel; }
     bool showsScrollToBottom() const { return m_showScrollToBottom; }
     bool showsWelcome() const { return m_showWelcome; }
     bool showsPresets() const;
@@ -90,6 +94,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc that nothing inside took (an editor, a popup) closes the panel.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QDateTime now() const;
@@ -120,6 +126,7 @@ private:
     MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
+    ArtifactSidePanel *m_sidePanel = nullptr;
     ScrollToBottomButton *m_scrollButton = nullptr;
     QWidget *m_buttonArea = nullptr;
     QWidget *m_presetArea = nullptr;

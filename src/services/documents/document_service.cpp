@@ -1,6 +1,7 @@
 #include "services/documents/document_service.h"
 
 #include "models/pagination/paginated_response.h"
+#include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
 
@@ -35,5 +36,30 @@ QCoro::Task<QList<Document>> DocumentService::getAvailableDocuments(QStringList 
         qDebug().noquote()
             << QStringLiteral("[DocumentService] Failed to get documents: %1").arg(QString::fromUtf8(error.what()));
         throw;
+    }
+}
+
+QCoro::Task<std::optional<Document>> DocumentService::getDocumentById(QString id)
+{
+    // An id that is no path segment names no document.
+    if (!ConversationService::isUsableId(id))
+        co_return std::nullopt;
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
+            DioClient::url(QStringLiteral("/documents/") + ConversationService::segment(id)), QUrlQuery(), options);
+        const HttpResponse response = co_await std::move(fetching);
+        const QJsonObject body = response.jsonObject();
+        const bool ok = body.value(QLatin1String("status")) == QLatin1String("success")
+            || body.value(QLatin1String("success")) == QJsonValue(true);
+        const QJsonValue data = body.value(QLatin1String("data"));
+        if (!ok || !data.isObject())
+            co_return std::nullopt;
+        co_return Document::fromJson(data.toObject());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[DocumentService] Failed to fetch document %1: %2")
+                                  .arg(id, QString::fromUtf8(error.what()));
+        co_return std::nullopt;
     }
 }

@@ -5,7 +5,9 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QString>
 #include <QStringList>
+#include <optional>
 
 // The user's stored documents over the shared client.
 class DocumentService
@@ -18,4 +20,10 @@ public:
     // throws after its log line: a picker must be able to say "could not
     // load" rather than show an empty library.
     static QCoro::Task<QList<Document>> getAvailableDocuments(QStringList formats, PaginationParams pagination = {});
+
+    // GET /documents/<id>: the record of a reply whose "status" is "success"
+    // (or "success" is true) with a map under "data"; none for any other
+    // reply, for a record that cannot be read and for any failure, which is
+    // logged. Never throws.
+    static QCoro::Task<std::optional<Document>> getDocumentById(QString id);
 };

@@ -1,6 +1,6 @@
 #include "widgets/chat/attachments_block.h"
 
-#include "services/documents/document_link_opener.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/external_url_opener.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
@@ -24,17 +24,18 @@ constexpr qreal kTile = 80;
 constexpr qreal kGap = 8;
 constexpr int kDecodeLimitMb = 64;
 
-QCoro::Task<void> openInPanel(QUrl url, DocumentFormat format, QString fileName, QPointer<QWidget> view)
+QCoro::Task<void> openInPanel(ArtifactOpenRequest request, QPointer<QWidget> view)
 {
+    const QString url = request.url;
     try {
-        DocumentLinkOpener *panel = DocumentLinkOpener::current();
+        ArtifactPanelController *panel = ArtifactPanelController::current();
         if (!panel)
             co_return;
-        QCoro::Task<void> opening = panel->openFromUrl(url, format, fileName);
+        QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
         co_await std::move(opening);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[DocPanel] attachment openFromUrl failed for %1: %2")
-                                  .arg(url.toString(), QString::fromUtf8(error.what()));
+                                  .arg(url, QString::fromUtf8(error.what()));
         if (view && view->isVisible())
             if (NoticeSink *sink = NoticeSink::current())
                 sink->showToast(Toast { QStringLiteral("Could not open attachment"), QString::fromUtf8(error.what()),
@@ -246,9 +247,14 @@ void AttachmentsBlock::openFrom(const Attachment &attachment, QWidget *view)
     const QUrl url(*attachment.url, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool web = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (view && ResponsiveUtils::isExpanded(view) && format && web && DocumentLinkOpener::current()) {
-        detachTask(openInPanel(url, *format, attachment.fileName, QPointer<QWidget>(view)), nullptr,
-            "open attachment in the side panel");
+    if (view && ResponsiveUtils::isExpanded(view) && format && web && ArtifactPanelController::current()) {
+        ArtifactOpenRequest request;
+        request.url = *attachment.url;
+        request.format = format;
+        request.title = attachment.fileName;
+        request.backendArtifactId = attachment.id;
+        detachTask(
+            openInPanel(std::move(request), QPointer<QWidget>(view)), nullptr, "open attachment in the side panel");
         return;
     }
     open(attachment);

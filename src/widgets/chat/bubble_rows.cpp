@@ -4,6 +4,7 @@
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
 #include "theme/ui/markdown/markdown_document.h"
+#include "widgets/chat/cards/artifact_card_stack.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_buttons.h"
 #include "widgets/chat/message_editor.h"
@@ -19,6 +20,7 @@ constexpr qreal kBubblePadX = 16;
 constexpr qreal kBubblePadY = 10;
 constexpr qreal kTextPx = 16;
 constexpr qreal kTextLineHeight = 1.5;
+constexpr qreal kArtifactCardEstimate = 72;
 
 bool copyText(const QString &text, MessageRowStateStore *store, const QString &messageId)
 {
@@ -242,6 +244,26 @@ AssistantBubbleRow::AssistantBubbleRow(Message message, MessageRowEnvironment en
     }
     if (showsStopped())
         m_stopped = PaintedText(QStringLiteral("Stopped"), chat_style::font(12, 400, 0, true), 1);
+    if (!m.content.isEmpty())
+        m_artifacts = m.artifacts();
+}
+
+QString AssistantBubbleRow::liveWidgetKey() const
+{
+    return QStringLiteral("artifacts-") + message().id;
+}
+
+QWidget *AssistantBubbleRow::makeLiveWidget(QWidget *parent)
+{
+    auto *stack = new ArtifactCardStack(m_artifacts, parent);
+    stack->playEntrance();
+    return stack;
+}
+
+void AssistantBubbleRow::pushRevision(QWidget *widget)
+{
+    if (auto *stack = qobject_cast<ArtifactCardStack *>(widget))
+        stack->setArtifacts(m_artifacts);
 }
 
 AssistantBubbleRow::~AssistantBubbleRow() = default;
@@ -264,6 +286,8 @@ qreal AssistantBubbleRow::estimatedHeight(qreal width) const
         h += 28;
     if (!message().content.isEmpty())
         h += PaintedText::estimate(message().content, chat_style::font(16), width - 8) * 1.5;
+    if (!m_artifacts.isEmpty())
+        h += 8 + m_artifacts.size() * (kArtifactCardEstimate + ArtifactCardStack::kGap);
     if (showsStopped())
         h += 20;
     if (showsCopy())
@@ -286,6 +310,12 @@ qreal AssistantBubbleRow::doLayout(qreal width)
         }
         m_documentOrigin = QPointF(4, y);
         y += m_document->layout(inner);
+    }
+    if (QWidget *stack = liveWidget()) {
+        y += 8;
+        const int h = stack->heightForWidth(int(inner));
+        setLiveGeometry(QRect(4, int(y), int(inner), h));
+        y += h;
     }
     if (showsStopped()) {
         y += 4;

@@ -58,8 +58,9 @@ private:
 };
 
 // An assistant message: the settled reasoning line, the markdown body (a
-// painted document, laid out only when the row is), "Stopped", and the copy
-// button.
+// painted document, laid out only when the row is), the documents of the
+// turn under the text (a live card stack: its cards hover, open and mark the
+// document the side panel shows), "Stopped", and the copy button.
 class AssistantBubbleRow : public MessageRow
 {
 public:
@@ -75,6 +76,9 @@ public:
     bool isClickableAt(const QPointF &pos) const override;
     QString toolTipAt(const QPointF &pos) const override;
 
+    bool wantsLiveWidget() const override { return !m_artifacts.isEmpty(); }
+    QString liveWidgetKey() const override;
+
     bool showsReasoning() const { return !m_reasoningText.isEmpty(); }
     bool showsStopped() const;
     bool showsCopy() const;
@@ -83,11 +87,15 @@ public:
 
 protected:
     qreal doLayout(qreal width) override;
+    QWidget *makeLiveWidget(QWidget *parent) override;
+    void pushRevision(QWidget *widget) override;
 
 private:
     bool isPending() const { return message().status == Status::PENDING; }
 
     bubble_rules::Spacing m_spacing;
+    // Drawn only beneath text.
+    QList<BoundArtifact> m_artifacts;
     std::optional<QString> m_statusMessage;
     QString m_reasoningText;
     PaintedText m_reasoning;

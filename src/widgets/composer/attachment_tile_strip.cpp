@@ -2,6 +2,7 @@
 
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/progress_ring.h"
 
 #include <QHelpEvent>
 #include <QImageReader>
@@ -13,7 +14,18 @@
 namespace {
 constexpr qreal kGap = 8;
 constexpr qreal kRemove = 18;
+// The home-style bar's tiles; the desktop bar's are smaller.
+constexpr int kLargeTile = 72;
 } // namespace
+
+std::optional<qreal> AttachmentTileStrip::ringFraction(const Attachment &attachment, bool largeTile)
+{
+    // The large tiles turn until the first percent is in; the small ones
+    // always show the share sent.
+    if (largeTile && attachment.uploadProgress < 1)
+        return std::nullopt;
+    return qBound(0, attachment.uploadProgress, 100) / 100.0;
+}
 
 AttachmentTileStrip::AttachmentTileStrip(AttachmentStagingController *staging, int tileSize, QWidget *parent)
     : QWidget(parent)
@@ -23,6 +35,8 @@ AttachmentTileStrip::AttachmentTileStrip(AttachmentStagingController *staging, i
     setObjectName(QStringLiteral("attachmentTiles"));
     setFixedHeight(tileSize + 4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_spin = new ProgressRingSpin(this);
+    connect(m_spin, &ProgressRingSpin::changed, this, qOverload<>(&QWidget::update));
     if (m_staging)
         connect(m_staging, &AttachmentStagingController::changed, this, &AttachmentTileStrip::onStagingChanged);
 }
@@ -35,7 +49,16 @@ void AttachmentTileStrip::onStagingChanged()
         ids.insert(a.id);
     for (auto it = m_thumbs.begin(); it != m_thumbs.end();)
         it = ids.contains(it.key()) ? std::next(it) : m_thumbs.erase(it);
+    const QList<Attachment> items = m_staging->attachments();
+    const bool large = m_tile >= kLargeTile;
+    m_spin->setRunning(std::any_of(items.cbegin(), items.cend(),
+        [large](const Attachment &a) { return a.uploadStatus == UploadStatus::uploading && !ringFraction(a, large); }));
     update();
+}
+
+bool AttachmentTileStrip::isRingTurning() const
+{
+    return m_spin->isRunning();
 }
 
 QRectF AttachmentTileStrip::tileRect(int index) const
@@ -120,12 +143,12 @@ void AttachmentTileStrip::paintEvent(QPaintEvent *)
             const QString ext = a.extension().isEmpty() ? QStringLiteral("FILE") : a.extension().toUpper();
             p.drawText(tile, Qt::AlignCenter, p.fontMetrics().elidedText(ext, Qt::ElideRight, m_tile - 8));
         }
-        if (a.uploadStatus == UploadStatus::uploading && !picture.isNull()) {
-            const QRectF ring = centre.adjusted(2, 2, -2, -2);
-            p.setPen(QPen(AppTheme::withOpacity(AppTheme::primary(), 0.25), 3));
-            p.drawEllipse(ring);
-            p.setPen(QPen(AppTheme::primary(), 3, Qt::SolidLine, Qt::RoundCap));
-            p.drawArc(ring, 90 * 16, -static_cast<int>(360 * 16 * qBound(0, a.uploadProgress, 100) / 100.0));
+        if (a.uploadStatus == UploadStatus::uploading && m_tile >= kLargeTile) {
+            // Over a dimmed tile, a white ring.
+            p.fillPath(clip, QColor(0, 0, 0, 110));
+            ProgressRing::paint(p, centre, 2, Qt::white, ringFraction(a, true), m_spin->phase());
+        } else if (a.uploadStatus == UploadStatus::uploading && !picture.isNull()) {
+            ProgressRing::paint(p, centre.adjusted(1, 1, -1, -1), 3, AppTheme::primary(), ringFraction(a, false));
         }
         const QRectF remove = removeRect(i);
         p.setPen(Qt::NoPen);

@@ -1,6 +1,7 @@
 #include "widgets/conversation/conversation_files_icon.h"
 
 #include "services/conversation/conversation_artifact_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/elegant/surfaces.h"
@@ -8,7 +9,6 @@
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
 #include "utils/format_utils.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -333,13 +333,13 @@ void ConversationFilesIcon::openPopup()
 void ConversationFilesIcon::choose(const BoundArtifact &artifact)
 {
     m_popup.dismiss();
-    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
-        panel->openFromBoundArtifact(artifact, m_conversationId);
+    if (ArtifactPanelController *panel = ArtifactPanelController::current())
+        detachTask(panel->openFromBoundArtifact(artifact, m_conversationId), panel, "open a conversation's document");
 }
 
 void ConversationFilesIcon::watchPanel()
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (panel == m_panel)
         return;
     disconnect(m_panelConnection);
@@ -347,7 +347,7 @@ void ConversationFilesIcon::watchPanel()
     if (!panel)
         return;
     m_seenTick = panel->conversationArtifactsRefreshTick();
-    m_panelConnection = connect(panel, &ChatDocumentPanel::changed, this, &ConversationFilesIcon::onPanelChanged);
+    m_panelConnection = connect(panel, &ArtifactPanelController::changed, this, &ConversationFilesIcon::onPanelChanged);
 }
 
 void ConversationFilesIcon::onPanelChanged()

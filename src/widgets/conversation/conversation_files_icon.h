@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <optional>
 
-class ChatDocumentPanel;
+class ArtifactPanelController;
 
 // What the icon knows of its conversation's documents.
 struct ConversationFilesState
@@ -68,7 +68,7 @@ private:
     ConversationFilesState m_state;
     int m_generation = 0;
     ElegantPopupHandle m_popup;
-    QPointer<ChatDocumentPanel> m_panel;
+    QPointer<ArtifactPanelController> m_panel;
     QMetaObject::Connection m_panelConnection;
     int m_seenTick = 0;
     QTimer m_tooltipDelay;

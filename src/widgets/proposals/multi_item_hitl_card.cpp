@@ -1,5 +1,6 @@
 #include "widgets/proposals/multi_item_hitl_card.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -12,7 +13,6 @@
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
@@ -404,23 +404,31 @@ void MultiItemHitlCard::toggleExpanded(const QString &key)
 
 QCoro::Task<void> MultiItemHitlCard::openCsvInPanel(QString url)
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (!panel)
         co_return;
     QPointer<MultiItemHitlCard> self(this);
-    ChatDocumentPanel::UrlOpen open { url, DocumentFormat::Csv, QStringLiteral("Broadcast review"), {}, {} };
-    QCoro::Task<std::optional<QString>> opening = panel->openFromUrl(std::move(open));
-    const std::optional<QString> failure = co_await std::move(opening);
-    if (!failure)
+    ArtifactOpenRequest open;
+    open.url = url;
+    open.format = DocumentFormat::Csv;
+    open.title = QStringLiteral("Broadcast review");
+    QString failure;
+    try {
+        QCoro::Task<void> opening = panel->openFromUrl(std::move(open));
+        co_await std::move(opening);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure.isEmpty())
         co_return;
     // The panel keeps its own error in place of the file.
-    qDebug().noquote() << QStringLiteral("[MultiItemHitlCard] _openCsvInPanel failed: ") + *failure;
+    qDebug().noquote() << QStringLiteral("[MultiItemHitlCard] _openCsvInPanel failed: ") + failure;
     if (!self)
         co_return;
     if (NoticeSink *sink = NoticeSink::current()) {
         Toast toast;
         toast.title = QStringLiteral("Could not open the review file");
-        toast.message = *failure;
+        toast.message = failure;
         toast.variant = ToastVariant::Error;
         sink->showToast(toast);
     }

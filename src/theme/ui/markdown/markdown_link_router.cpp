@@ -1,6 +1,6 @@
 #include "theme/ui/markdown/markdown_link_router.h"
 
-#include "services/documents/document_link_opener.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/external_url_opener.h"
 #include "services/navigator.h"
 #include "theme/responsive_utils.h"
@@ -19,29 +19,30 @@ namespace {
 
 QCoro::Task<void> openInPanel(QUrl url, DocumentFormat format, std::optional<QString> title, QPointer<QWidget> context)
 {
-    DocumentLinkOpener *opener = DocumentLinkOpener::current();
-    // The generation before this open: a failed open leaves the panel
-    // showing its error, since beginning the open raised the counter.
-    const int generation = opener->openGeneration();
+    QPointer<ArtifactPanelController> panel(ArtifactPanelController::current());
+    if (!panel)
+        co_return;
+    ArtifactOpenRequest request;
+    request.url = url.toString();
+    request.format = format;
+    request.title = std::move(title);
     std::optional<QString> failure;
     try {
-        co_await opener->openFromUrl(url, format, title);
+        QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
+        co_await std::move(opening);
     } catch (const std::exception &error) {
         qCWarning(lcMarkdownLink).noquote()
             << "[DocPanel] openFromUrl failed for" << url.toString() << ":" << error.what();
         failure = friendlyErrorMessage(error);
     }
-    if (!failure)
-        co_return;
-    if (DocumentLinkOpener *now = DocumentLinkOpener::current())
-        now->closeIfStillOnGeneration(generation);
-    if (context && context->isVisible())
+    // The panel keeps the error the open put into it.
+    if (failure && context && context->isVisible())
         showError(context, QStringLiteral("Could not open document"), *failure);
 }
 
 bool tryOpenInPanel(const QString &url, QWidget *context)
 {
-    if (!context || !DocumentLinkOpener::current() || !ResponsiveUtils::isExpanded(context))
+    if (!context || !ArtifactPanelController::current() || !ResponsiveUtils::isExpanded(context))
         return false;
     const QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid())
@@ -61,7 +62,7 @@ std::optional<QString> MarkdownLinkRouter::documentTitle(const QString &url)
     const QStringList segments = QUrl(url).path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.isEmpty())
         return std::nullopt;
-    const QString last = segments.last();
+    const QString &last = segments.last();
     if (last.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("PDF document");
     return last;

@@ -1,12 +1,14 @@
 #include "widgets/chat/cards/artifact_message_card.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "services/notice_sink.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/kit_motion.h"
+#include "utils/detached_task.h"
 #include "utils/link_classifier.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -106,7 +108,7 @@ ArtifactMessageCard::ArtifactMessageCard(BoundArtifact artifact, QWidget *parent
     setObjectName(QStringLiteral("artifactMessageCard"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    m_animation->setDuration(120);
+    m_animation->setDuration(KitMotion::duration(120));
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_hover = value.toReal();
         update();
@@ -141,8 +143,8 @@ ArtifactMessageCard::ArtifactMessageCard(BoundArtifact artifact, QWidget *parent
     row->addLayout(column, 1);
     row->addWidget(new OpenGlyph(this));
 
-    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
-        connect(panel, &ChatDocumentPanel::changed, this, &ArtifactMessageCard::refreshSelected);
+    if (ArtifactPanelController *panel = ArtifactPanelController::current())
+        connect(panel, &ArtifactPanelController::changed, this, &ArtifactMessageCard::refreshSelected);
     refreshSelected();
 }
 
@@ -180,6 +182,14 @@ QString ArtifactMessageCard::primaryTitle(const BoundArtifact &artifact)
     return prettifyFileName(artifact.fileName);
 }
 
+bool ArtifactMessageCard::isOpenInPanel(const BoundArtifact &artifact)
+{
+    const ArtifactPanelController *panel = ArtifactPanelController::current();
+    if (!panel || !panel->isShown() || artifact.artifactId.isEmpty() || !panel->openDocument())
+        return false;
+    return panel->openDocument()->backendArtifactId == artifact.artifactId;
+}
+
 bool ArtifactMessageCard::showsTemporaryNote(const BoundArtifact &artifact)
 {
     static const QStringList kKinds { QStringLiteral("pdf"), QStringLiteral("docx"), QStringLiteral("pptx") };
@@ -188,9 +198,7 @@ bool ArtifactMessageCard::showsTemporaryNote(const BoundArtifact &artifact)
 
 void ArtifactMessageCard::refreshSelected()
 {
-    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
-    const bool selected = panel && panel->isShown() && !m_artifact.artifactId.isEmpty()
-        && panel->openBackendArtifactId() == m_artifact.artifactId;
+    const bool selected = ArtifactMessageCard::isOpenInPanel(m_artifact);
     if (selected != m_selected) {
         m_selected = selected;
         update();
@@ -200,8 +208,9 @@ void ArtifactMessageCard::refreshSelected()
 void ArtifactMessageCard::open()
 {
     if (m_artifact.downloadUrl && !m_artifact.downloadUrl->isEmpty()) {
-        if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
-            panel->openFromBoundArtifact(m_artifact, panel->activeConversationId());
+        if (ArtifactPanelController *panel = ArtifactPanelController::current())
+            detachTask(
+                panel->openFromBoundArtifact(m_artifact, panel->activeConversationId()), panel, "artifact card open");
         return;
     }
     if (NoticeSink *sink = NoticeSink::current()) {

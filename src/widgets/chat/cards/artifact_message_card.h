@@ -19,6 +19,8 @@ public:
     static QString prettifyFileName(const QString &fileName);
     static QString primaryTitle(const BoundArtifact &artifact);
     static bool showsTemporaryNote(const BoundArtifact &artifact);
+    // The panel is shown with this document open in it.
+    static bool isOpenInPanel(const BoundArtifact &artifact);
 
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }

@@ -1,5 +1,7 @@
 #include "widgets/chat/cards/bound_artifact_strip.h"
 
+#include "services/documents/artifact_panel_controller.h"
+#include "services/documents/document_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/modal_host.h"
@@ -7,7 +9,6 @@
 #include "utils/document_format_detector.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -21,20 +22,6 @@ namespace {
 
 constexpr QRgb kAccent = 0xFFD97548;
 bound_artifacts::DocumentLookup g_lookup;
-
-std::optional<DocumentFormat> formatFromKind(const QString &kind)
-{
-    static const QHash<QString, DocumentFormat> kFormats { { QStringLiteral("markdown"), DocumentFormat::Markdown },
-        { QStringLiteral("csv"), DocumentFormat::Csv }, { QStringLiteral("xlsx"), DocumentFormat::Xlsx },
-        { QStringLiteral("image"), DocumentFormat::Image }, { QStringLiteral("video"), DocumentFormat::Video },
-        { QStringLiteral("audio"), DocumentFormat::Audio }, { QStringLiteral("pdf"), DocumentFormat::Pdf },
-        { QStringLiteral("docx"), DocumentFormat::Docx }, { QStringLiteral("pptx"), DocumentFormat::Pptx },
-        { QStringLiteral("deck"), DocumentFormat::Deck } };
-    const auto it = kFormats.constFind(kind);
-    if (it == kFormats.constEnd())
-        return std::nullopt;
-    return *it;
-}
 
 // A rounded, hover-tinted chip or pill that runs an action on a click.
 class Chip : public QWidget
@@ -140,15 +127,23 @@ QWidget *closeIcon(const QString &tooltip, std::function<void()> onTap, QWidget 
     return close;
 }
 
-QCoro::Task<void> watchUrlOpen(ChatDocumentPanel::UrlOpen open, quint64 generation)
+// Runs an open on the app-wide panel; a failure becomes the panel's error
+// unless a newer open began after this one.
+QCoro::Task<void> runUrlOpen(QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request)
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
     if (!panel)
         co_return;
-    QPointer<ChatDocumentPanel> guard(panel);
-    const std::optional<QString> failure = co_await panel->openFromUrl(std::move(open));
-    if (failure && guard && guard->openGeneration() == generation)
-        guard->cancelLoading(*failure);
+    QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
+    // The open has begun (and raised the counter) before its first wait.
+    const quint64 generation = panel->openGeneration();
+    QString failure;
+    try {
+        co_await std::move(opening);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!failure.isEmpty() && panel && panel->openGeneration() == generation)
+        panel->cancelLoading(failure);
 }
 
 } // namespace
@@ -162,24 +157,23 @@ void setDocumentLookup(DocumentLookup lookup)
 
 void open(const QString &conversationId, const BoundArtifact &artifact)
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (!panel) {
         qDebug().noquote() << "[BoundArtifactChipStrip] no side panel to open" << artifact.fileName;
         return;
     }
     if (artifact.downloadUrl && !artifact.downloadUrl->isEmpty()) {
         panel->beginLoading(artifact.fileName);
-        const quint64 generation = panel->openGeneration();
-        ChatDocumentPanel::UrlOpen request;
+        ArtifactOpenRequest request;
         request.url = *artifact.downloadUrl;
-        request.format = formatFromKind(artifact.kind);
+        request.format = DocumentFormatDetector::fromKind(artifact.kind);
         if (!request.format)
             request.format = DocumentFormatDetector::fromUrl(*artifact.downloadUrl);
         request.title = artifact.fileName;
         request.backendArtifactId = artifact.artifactId;
-        request.openedFromConversation = conversationId;
+        request.openedFromConversationId = conversationId;
         // The panel is app-wide: the open goes on even if the chip goes.
-        detachTask(watchUrlOpen(std::move(request), generation), panel, "bound document open");
+        detachTask(runUrlOpen(panel, std::move(request)), panel, "bound document open");
         return;
     }
     detachTask(openWithoutUrl(conversationId, artifact), panel, "bound document open");
@@ -187,18 +181,23 @@ void open(const QString &conversationId, const BoundArtifact &artifact)
 
 QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
 {
-    ChatDocumentPanel *first = ChatDocumentPanel::current();
-    if (!first)
+    QPointer<ArtifactPanelController> panel(ArtifactPanelController::current());
+    if (!panel)
         co_return;
-    QPointer<ChatDocumentPanel> panel(first);
     panel->beginLoading(artifact.fileName);
     const quint64 generation = panel->openGeneration();
     std::optional<DocumentRecord> record;
     QString failure;
     try {
         if (g_lookup) {
-            std::optional<DocumentRecord> found = co_await g_lookup(artifact.artifactId);
+            QCoro::Task<std::optional<DocumentRecord>> looking = g_lookup(artifact.artifactId);
+            std::optional<DocumentRecord> found = co_await std::move(looking);
             record = std::move(found);
+        } else {
+            QCoro::Task<std::optional<Document>> fetching = DocumentService::getDocumentById(artifact.artifactId);
+            const std::optional<Document> document = co_await std::move(fetching);
+            if (document)
+                record = DocumentRecord { document->fileName, document->documentUrl.value_or(QString()) };
         }
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -214,20 +213,19 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
         panel->cancelLoading(QString::fromUtf8(kStillProcessing));
         co_return;
     }
-    ChatDocumentPanel::UrlOpen request;
+    ArtifactOpenRequest request;
     request.url = record->documentUrl;
-    request.format = formatFromKind(artifact.kind);
+    request.format = DocumentFormatDetector::fromKind(artifact.kind);
     request.title = record->fileName.isEmpty() ? artifact.fileName : record->fileName;
     request.backendArtifactId = artifact.artifactId;
-    request.openedFromConversation = conversationId;
-    const std::optional<QString> openFailure = co_await panel->openFromUrl(std::move(request));
-    if (openFailure && panel && panel->openGeneration() == generation)
-        panel->cancelLoading(*openFailure);
+    request.openedFromConversationId = conversationId;
+    QCoro::Task<void> opening = runUrlOpen(panel, std::move(request));
+    co_await std::move(opening);
 }
 
 void detach(const QString &conversationId, const BoundArtifact &artifact)
 {
-    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
+    if (ArtifactPanelController *panel = ArtifactPanelController::current())
         panel->unbindFromConversation(conversationId, artifact.artifactId);
 }
 
@@ -256,8 +254,8 @@ BoundArtifactChipStrip::BoundArtifactChipStrip(QString conversationId, QWidget *
     content->setAutoFillBackground(false);
     m_scroll = scroll;
     outer->addWidget(scroll);
-    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
-        connect(panel, &ChatDocumentPanel::changed, this, &BoundArtifactChipStrip::rebuild);
+    if (ArtifactPanelController *panel = ArtifactPanelController::current())
+        connect(panel, &ArtifactPanelController::changed, this, &BoundArtifactChipStrip::rebuild);
     rebuild();
 }
 
@@ -268,7 +266,7 @@ void BoundArtifactChipStrip::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    const ArtifactPanelController *panel = ArtifactPanelController::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     setVisible(!bound.isEmpty());
     if (bound.isEmpty()) {
@@ -387,8 +385,8 @@ BoundArtifactsSheet::BoundArtifactsSheet(QString conversationId, QWidget *parent
     // setWidget turns the background on again.
     listHost->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    if (ChatDocumentPanel *panel = ChatDocumentPanel::current())
-        connect(panel, &ChatDocumentPanel::changed, this, &BoundArtifactsSheet::rebuild);
+    if (ArtifactPanelController *panel = ArtifactPanelController::current())
+        connect(panel, &ArtifactPanelController::changed, this, &BoundArtifactsSheet::rebuild);
     rebuild();
 }
 
@@ -423,7 +421,7 @@ void BoundArtifactsSheet::rebuild()
             w->deleteLater();
         delete item;
     }
-    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    const ArtifactPanelController *panel = ArtifactPanelController::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     m_count->setFullText(QStringLiteral("%1 bound — the agent has these in scope when it responds.").arg(bound.size()));
     if (bound.isEmpty()) {
@@ -483,7 +481,7 @@ QStringList BoundArtifactsSheet::rowLines() const
 
 void BoundArtifactsSheet::openRow(int index)
 {
-    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    const ArtifactPanelController *panel = ArtifactPanelController::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index < 0 || index >= bound.size())
         return;
@@ -496,7 +494,7 @@ void BoundArtifactsSheet::openRow(int index)
 
 void BoundArtifactsSheet::detachRow(int index)
 {
-    const ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    const ArtifactPanelController *panel = ArtifactPanelController::current();
     const QList<BoundArtifact> bound = panel ? panel->boundFor(m_conversationId) : QList<BoundArtifact>();
     if (index >= 0 && index < bound.size())
         bound_artifacts::detach(m_conversationId, bound.at(index));

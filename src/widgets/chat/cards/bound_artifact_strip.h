@@ -13,9 +13,8 @@ class QVBoxLayout;
 class ModalOverlay;
 
 // Opening and detaching a bound document, shared by the strip's chips and
-// the sheet's rows. The record lookup for a document without a link is a
-// seam the document service fills; without one the panel says the document
-// is still processing.
+// the sheet's rows. A document without a link is looked up in the document
+// service (tests put their own lookup in its place).
 namespace bound_artifacts {
 
 struct DocumentRecord

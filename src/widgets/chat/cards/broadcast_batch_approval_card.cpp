@@ -1,11 +1,11 @@
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/json_reader.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/cards/media_chip.h"
 #include "widgets/chat/payload_kind_registry.h"
 
@@ -296,7 +296,7 @@ QWidget *BroadcastBatchApprovalCardBody::buildPreview(const BroadcastSingleItemP
 
 void BroadcastBatchApprovalCardBody::openReview() const
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (!panel) {
         qDebug().noquote() << "[BroadcastBatchApprovalCard] no side panel to open the review in";
         return;

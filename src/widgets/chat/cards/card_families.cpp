@@ -2,6 +2,7 @@
 
 #include "widgets/chat/cards/broadcast_batch_approval_card.h"
 #include "widgets/chat/cards/content_card_row.h"
+#include "widgets/chat/cards/entity_preview_fetchers.h"
 #include "widgets/chat/cards/link_cards.h"
 #include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
@@ -48,4 +49,5 @@ void addChatCardFamilies(PayloadKindSet &set)
     ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
     ChatRowFactories::instance().contentCard = &contentCardRow;
     LinkCardRouter::install();
+    entity_previews::installServiceFetchers();
 }

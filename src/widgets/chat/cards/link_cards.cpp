@@ -1,5 +1,6 @@
 #include "widgets/chat/cards/link_cards.h"
 
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -11,7 +12,6 @@
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_links.h"
 #include "widgets/chat/cards/card_text.h"
-#include "widgets/chat/cards/chat_document_panel.h"
 #include "widgets/chat/cards/entity_preview_source.h"
 #include "widgets/chat/cards/preview_image_loader.h"
 
@@ -226,12 +226,30 @@ QString lastSegment(const QString &href)
     return segments.isEmpty() ? QString() : segments.last();
 }
 
+QCoro::Task<void> runPanelOpen(QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request,
+    QPointer<QWidget> card, bool outsideOnFailure, QString logPrefix)
+{
+    const QString href = request.url;
+    QString failure;
+    try {
+        QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
+        co_await std::move(opening);
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure.isEmpty())
+        co_return;
+    qDebug().noquote() << logPrefix << "openFromUrl failed:" << failure;
+    if (outsideOnFailure && card)
+        card_links::openWebLink(href, logPrefix);
+}
+
 // Opens an http(s) document in the side panel; a non-web link is refused
 // for the panel as for the browser.
 void openInPanelThenOutside(
     QWidget *card, const QString &href, const QString &title, bool outsideOnFailure, const QString &logPrefix)
 {
-    ChatDocumentPanel *panel = ChatDocumentPanel::current();
+    ArtifactPanelController *panel = ArtifactPanelController::current();
     if (card_links::webUrl(href).isEmpty()) {
         qDebug().noquote() << logPrefix << "refused a non-web link" << href.left(200);
         return;
@@ -241,18 +259,11 @@ void openInPanelThenOutside(
             card_links::openWebLink(href, logPrefix);
         return;
     }
-    ChatDocumentPanel::UrlOpen open;
+    ArtifactOpenRequest open;
     open.url = href;
     open.format = DocumentFormatDetector::fromUrl(href);
     open.title = title;
-    detachTask(panel->openFromUrl(open), card, "link card panel open",
-        [href, logPrefix, outsideOnFailure](std::optional<QString> failure) {
-            if (!failure)
-                return;
-            qDebug().noquote() << logPrefix << "openFromUrl failed:" << *failure;
-            if (outsideOnFailure)
-                card_links::openWebLink(href, logPrefix);
-        });
+    detachTask(runPanelOpen(panel, std::move(open), card, outsideOnFailure, logPrefix), panel, "link card panel open");
 }
 
 } // namespace
