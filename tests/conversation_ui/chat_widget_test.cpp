@@ -1,16 +1,80 @@
 #include "chat/chat_fixture.h"
+#include "pages/conversation/chat_screen_panel.h"
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/conversation_texts.h"
 #include "platform/ui/app_lifecycle.h"
 #include "state/floating_composer_session.h"
+#include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
+
+// Chips a tap replaced go once the tap has returned: what shows is what counts.
+template<typename T> T *shownChild(const QWidget &parent)
+{
+    for (T *child : parent.findChildren<T *>())
+        if (!child->isHidden())
+            return child;
+    return nullptr;
+}
+
+// The side panel as the chat screen sees it, recording each call; an open
+// from a URL waits until the test settles it.
+class RecordingPanel : public ChatScreenPanel
+{
+public:
+    std::optional<QString> activeConversationId() const override { return active; }
+    std::optional<OpenDocument> openDocument() const override { return document; }
+    void setActiveConversation(std::optional<QString> id) override
+    {
+        active = id;
+        calls << QStringLiteral("active ") + id.value_or(QStringLiteral("none"));
+    }
+    void hydrateBindings(const QString &id, const QList<BoundArtifact> &) override { calls << "hydrate " + id; }
+    void beginLoading(const QString &title) override
+    {
+        ++generation;
+        calls << "loading " + title;
+    }
+    void openFromBoundArtifact(const BoundArtifact &artifact, const QString &) override
+    {
+        calls << "open " + artifact.artifactId;
+    }
+    void bumpConversationArtifactsRefresh(const QString &id) override { calls << "bump " + id; }
+    int openGeneration() const override { return generation; }
+    void bindToConversation(const QString &id, const BoundArtifact &artifact) override
+    {
+        calls << "bind " + id + " " + artifact.artifactId;
+    }
+    void cancelLoading(const QString &message) override { calls << "cancel " + message; }
+    QCoro::Task<void> openFromUrl(
+        QString url, std::optional<DocumentFormat>, QString, std::optional<QString>, std::optional<QString>) override
+    {
+        ++generation;
+        calls << "fetch " + url;
+        auto settled = qCoro(&settle, &QTimer::timeout);
+        co_await settled;
+        if (failOpen)
+            throw std::runtime_error("The file could not be read");
+    }
+
+    std::optional<QString> active;
+    std::optional<OpenDocument> document;
+    int generation = 0;
+    bool failOpen = false;
+    QTimer settle; // fire it to end an open from a URL
+    QStringList calls;
+};
 
 TEST(ChatWidgetTexts, EngineWordsReadAsSentences)
 {
@@ -276,6 +340,211 @@ TEST_F(ChatWidgetTest, ReloadsSkipWhileTooSoonOrReadingHigherUp)
     clock += 31000;
     AppLifecycle::instance().setState(AppLifecycleState::resumed);
     EXPECT_TRUE(testsupport::waitUntil([&] { return gets == opened + 2; }));
+}
+
+TEST(ChatWidgetTexts, VoiceTranscriptLinesBecomeBubbles)
+{
+    using Line = ChatWidget::SpeechLine;
+    struct Case
+    {
+        QString transcript;
+        QList<Line> lines;
+    };
+    const Case cases[] = {
+        { QString(), {} },
+        { QStringLiteral("\n  \n"), {} },
+        { QStringLiteral("User: book the hall\n\nAI: Done: for Friday"),
+            { { true, QStringLiteral("book the hall") }, { false, QStringLiteral("Done: for Friday") } } },
+        // Recognised speech has no prefix and reads as the assistant's line.
+        { QStringLiteral("  hello there  "), { { false, QStringLiteral("hello there") } } },
+        { QStringLiteral("User:   \nAI:"), {} },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ChatWidget::speechLines(c.transcript), c.lines) << c.transcript.toStdString();
+}
+
+TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAndTheChatIsIdle)
+{
+    const QList<InteractionPreset> presets = {
+        { QStringLiteral("p1"), QStringLiteral("Plan"), QStringLiteral("Plan my week"), {}, {} },
+        { QStringLiteral("p2"), QStringLiteral("Post"), QStringLiteral("Draft a post"), {}, {} },
+        { QStringLiteral("p3"), QStringLiteral("Sum"), QStringLiteral("Sum up sales"), {}, {} },
+        { QStringLiteral("p4"), QStringLiteral("Mail"), QStringLiteral("Answer mail"), {}, {} },
+    };
+    const QJsonObject offers { { "suggestedPrompts", QJsonArray { "One", "Two", "Three", "Four" } } };
+    enum class Shows { Nothing, Grid, Strip };
+    struct Case
+    {
+        const char *name;
+        QJsonArray messages;
+        bool composerElsewhere;
+        QString draft;
+        Shows shows;
+        QStringList chips;
+    };
+    const Case cases[] = {
+        { "empty chat", {}, true, {}, Shows::Grid, {} },
+        { "assistant's offers, all of them",
+            { messageJson("m-1", "USER", "hi"), messageJson("m-2", "AI", "hello", offers) }, true, {}, Shows::Strip,
+            { "One", "Two", "Three", "Four" } },
+        { "no offers: three presets", { messageJson("m-1", "USER", "hi") }, true, {}, Shows::Strip,
+            { "Plan", "Post", "Sum" } },
+        { "composer bound here shows its own", { messageJson("m-1", "USER", "hi") }, false, {}, Shows::Nothing, {} },
+        { "a draft hides them", {}, true, QStringLiteral("typing"), Shows::Nothing, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray messages = c.messages;
+        service->route(fake::Host::Api, "GET", "/conversations/:id", [messages](const fake::Request &) {
+            return fake::Response::json(conversationJson(QStringLiteral("c-1"), messages));
+        });
+        composer.setDraft(c.draft);
+        ChatWidget::Params params;
+        params.conversationId = QStringLiteral("c-1");
+        params.presets = presets;
+        auto widget = make(params);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->chatService()->isLoading(); }));
+        ChatService other;
+        if (c.composerElsewhere)
+            composer.attach(&other, QStringLiteral("c-other"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownChild<ChatPresetGrid>(*widget) != nullptr && widget->showsPresets(), c.shows == Shows::Grid);
+        auto *strip = shownChild<SuggestionStrip>(*widget);
+        EXPECT_EQ(strip != nullptr && widget->showsPresets(), c.shows == Shows::Strip);
+        if (c.shows == Shows::Strip && strip) {
+            QStringList labels;
+            for (const SuggestionChip &chip : strip->chips())
+                labels << chip.label;
+            EXPECT_EQ(labels, c.chips);
+            // A chip fills the draft and sends nothing.
+            auto *first = strip->findChild<QPushButton *>(QStringLiteral("suggestionChip"));
+            ASSERT_NE(first, nullptr);
+            first->click();
+            EXPECT_FALSE(composer.draft().isEmpty());
+            EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+        }
+        if (c.composerElsewhere)
+            composer.detach(&other);
+        composer.setDraft(QString());
+    }
+}
+
+TEST_F(ChatWidgetTest, TheWarningBannerShowsOnAnEmptyChatUntilTheUserTypes)
+{
+    ChatWidget::Params params;
+    auto widget = make(params);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    ASSERT_NE(widget->warningBanner(), nullptr);
+    EXPECT_TRUE(widget->warningBanner()->isShown());
+    composer.setDraft(QStringLiteral("Hello"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->warningBanner()->isShown());
+    composer.setDraft(QString());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->warningBanner()->isShown()) << "the welcome, once off, stays off";
+}
+
+TEST_F(ChatWidgetTest, APickedDocumentIsBoundThenOpenedAndOnlyItsOwnFailureEndsTheLoading)
+{
+    service->route(fake::Host::Api, "GET", "/conversations/:id",
+        [](const fake::Request &) { return fake::Response::json(conversationJson(QStringLiteral("c-1"), {})); });
+    BoundArtifact withUrl;
+    withUrl.artifactId = QStringLiteral("a-1");
+    withUrl.fileName = QStringLiteral("plan.md");
+    withUrl.downloadUrl = QStringLiteral("https://files.example/plan.md");
+    BoundArtifact noUrl = withUrl;
+    noUrl.downloadUrl.reset();
+    struct Case
+    {
+        const char *name;
+        BoundArtifact document;
+        bool fails;
+        bool anotherOpenMeanwhile;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        { "opens", withUrl, false, false,
+            { "bind c-1 a-1", "loading plan.md", "fetch https://files.example/plan.md" } },
+        { "fails", withUrl, true, false,
+            { "bind c-1 a-1", "loading plan.md", "fetch https://files.example/plan.md",
+                "cancel The file could not be read" } },
+        { "fails after another open began", withUrl, true, true,
+            { "bind c-1 a-1", "loading plan.md", "fetch https://files.example/plan.md", "loading other.pdf" } },
+        { "no address: bound, opened from its chip", noUrl, false, false, { "bind c-1 a-1" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPanel panel;
+        panel.settle.setSingleShot(true);
+        panel.failOpen = c.fails;
+        std::function<void(const BoundArtifact &)> picked;
+        ChatWidget::Params params;
+        params.conversationId = QStringLiteral("c-1");
+        ChatWidget::Deps deps;
+        deps.composer = &composer;
+        deps.artifactPanel = &panel;
+        deps.pickDocument = [&picked](QWidget *, std::function<void(const BoundArtifact &)> onPicked) {
+            picked = std::move(onPicked);
+        };
+        ChatWidget widget(params, deps);
+        widget.show();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget.chatService(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return panel.calls.contains(QStringLiteral("hydrate c-1")); }));
+        // The composer's library action opens this conversation's picker.
+        ASSERT_TRUE(composer.onPickFromLibrary());
+        composer.onPickFromLibrary()();
+        ASSERT_TRUE(picked);
+        panel.calls.clear();
+        picked(c.document);
+        if (c.anotherOpenMeanwhile)
+            panel.beginLoading(QStringLiteral("other.pdf"));
+        panel.settle.start(0);
+        QTest::qWait(20);
+        EXPECT_EQ(panel.calls, c.calls);
+    }
+}
+
+TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnlessAnotherChatHasIt)
+{
+    service->route(fake::Host::Api, "GET", "/conversations/:id",
+        [](const fake::Request &) { return fake::Response::json(conversationJson(QStringLiteral("c-1"), {})); });
+    RecordingPanel panel;
+    QWidget host;
+    host.resize(800, 700);
+    host.show();
+    ChatWidget::Params params;
+    params.conversationId = QStringLiteral("c-1");
+    ChatWidget::Deps deps;
+    deps.composer = &composer;
+    deps.artifactPanel = &panel;
+    auto *widget = new ChatWidget(params, deps, &host);
+    widget->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    EXPECT_EQ(panel.active, QStringLiteral("c-1"));
+
+    widget->setParent(nullptr);
+    EXPECT_TRUE(widget->isDeactivated());
+    EXPECT_EQ(composer.chatService(), nullptr);
+    EXPECT_EQ(panel.active, std::nullopt);
+
+    widget->setParent(&host);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    EXPECT_EQ(panel.active, QStringLiteral("c-1"));
+
+    // Another chat took the composer while this one was out: it keeps it.
+    widget->setParent(nullptr);
+    ChatService other;
+    composer.attach(&other, QStringLiteral("c-2"));
+    widget->setParent(&host);
+    QTest::qWait(10);
+    EXPECT_EQ(composer.chatService(), &other);
+    // Leaving again does not take the other chat's binding away.
+    widget->setParent(nullptr);
+    EXPECT_EQ(composer.chatService(), &other);
+    delete widget;
+    EXPECT_EQ(composer.chatService(), &other);
+    composer.detach(&other);
 }
 
 } // namespace

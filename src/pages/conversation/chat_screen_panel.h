@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/bound_artifact.h"
+#include "utils/document_format_detector.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -29,4 +31,15 @@ public:
     virtual void beginLoading(const QString &fileName) = 0;
     virtual void openFromBoundArtifact(const BoundArtifact &artifact, const QString &conversationId) = 0;
     virtual void bumpConversationArtifactsRefresh(const QString &conversationId) = 0;
+
+    // Raised by every open that begins: a late failure of one open must not
+    // end the loading state of a newer one.
+    virtual int openGeneration() const = 0;
+    virtual void bindToConversation(const QString &conversationId, const BoundArtifact &artifact) = 0;
+    virtual void cancelLoading(const QString &message) = 0;
+    // Begins loading at once (raising the generation), fetches and opens;
+    // throws on failure after showing its own friendly message.
+    virtual QCoro::Task<void> openFromUrl(QString url, std::optional<DocumentFormat> format, QString title,
+        std::optional<QString> backendArtifactId, std::optional<QString> openedFromConversationId)
+        = 0;
 };

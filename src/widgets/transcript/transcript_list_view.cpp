@@ -480,6 +480,7 @@ void TranscriptListView::layoutNow()
 
     // Rows on screen first. Measuring changes what fits on screen, so look
     // again until nothing new comes into view.
+    bool builtThisFrame = false;
     for (int pass = 0; pass < 6 && !m_keys.isEmpty(); ++pass) {
         const qint64 top = position() - m_padding.top();
         const int first = m_tree.rowAt(top);
@@ -490,13 +491,16 @@ void TranscriptListView::layoutNow()
             const bool ready = m_realised.contains(m_keys[row]) && current.width == rowWidth();
             if (ready)
                 continue;
-            // At least the first missing row each frame, so work always moves on.
-            if (built && !budgetLeft()) {
+            // At least the first missing row each frame (not each pass: a
+            // jump into tall rows would build one per pass past the budget),
+            // so work always moves on.
+            if (builtThisFrame && !budgetLeft()) {
                 pending = true;
                 break;
             }
             realise(row);
             built = true;
+            builtThisFrame = true;
         }
         if (!built || pending)
             break;

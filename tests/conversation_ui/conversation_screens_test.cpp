@@ -9,6 +9,7 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "routes/chat_routes.h"
 #include "state/floating_composer_session.h"
+#include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -64,13 +65,18 @@ protected:
         ChatTest::SetUp();
         fake::installChatRoutes(*service);
         PageChromeRegistry::instance().resetForTesting();
+        savedFont = QApplication::font();
+        savedDark = AppTheme::isDark();
     }
     void TearDown() override
     {
-        // The theme's style sheet and palette are application-wide: later
-        // tests measure rows without them.
+        // Applying a theme sets the application's font, style sheet and
+        // palette and the tokens' brightness, all process-wide: later tests
+        // measure and colour rows as if no theme had run.
         qApp->setStyleSheet(QString());
         QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setFont(savedFont);
+        AppTheme::setDark(savedDark);
         PageChromeRegistry::instance().resetForTesting();
         ChatTest::TearDown();
     }
@@ -82,6 +88,8 @@ protected:
         return d;
     }
 
+    QFont savedFont;
+    bool savedDark = false;
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };
