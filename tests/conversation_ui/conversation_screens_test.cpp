@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QPalette>
 #include <QScrollBar>
-#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -65,8 +65,6 @@ protected:
         ChatTest::SetUp();
         fake::installChatRoutes(*service);
         PageChromeRegistry::instance().resetForTesting();
-        savedFont = QApplication::font();
-        savedDark = AppTheme::isDark();
     }
     void TearDown() override
     {
@@ -74,7 +72,7 @@ protected:
         // palette and the tokens' brightness, all process-wide: later tests
         // measure and colour rows as if no theme had run.
         qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(savedPalette);
         QApplication::setFont(savedFont);
         AppTheme::setDark(savedDark);
         PageChromeRegistry::instance().resetForTesting();
@@ -88,8 +86,10 @@ protected:
         return d;
     }
 
-    QFont savedFont;
-    bool savedDark = false;
+    // Read before the theme below is made: making it applies the theme.
+    QFont savedFont = QApplication::font();
+    QPalette savedPalette = QApplication::palette();
+    bool savedDark = AppTheme::isDark();
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };
