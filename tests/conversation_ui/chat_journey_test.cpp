@@ -74,6 +74,16 @@ protected:
         return false;
     }
 
+    // A row the next reload would show a second time: the user's turn
+    // without the server's id, or a row still waiting to settle.
+    static bool hasUnsettledRows(ChatService *chat)
+    {
+        for (const Message &m : chat->messages())
+            if (m.id.startsWith(QLatin1String("temp-user-")) || m.status == Status::PENDING)
+                return true;
+        return false;
+    }
+
     FloatingComposerSession composer;
     // What a scripted server keeps of a conversation, and whether its run goes on.
     QJsonArray stored;
@@ -86,9 +96,12 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
     ChatService *chat = widget->chatService();
     TranscriptListView *list = widget->conversationView()->listView();
 
-    // While the reply streams, its row is on screen and grows.
+    // While the reply streams, its row is on screen and grows. The user's
+    // own row comes first, before the stream opens: wait for the reply's.
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        return chat->isStreaming() && !chat->messages().isEmpty() && !chat->messages().last().content.isEmpty();
+        return chat->isStreaming() && !chat->messages().isEmpty()
+            && chat->messages().last().role() == QLatin1String("assistant")
+            && !chat->messages().last().content.isEmpty();
     }));
     list->layoutNow();
     // The last row that draws something is the reply, built and in view.
@@ -111,7 +124,7 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
     QWidget *approve = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] {
         list->layoutNow();
-        approve = widget->findChild<QWidget *>(QStringLiteral("approveButton"));
+        approve = widget->findChild<QWidget *>(QStringLiteral("hitlApprove"));
         return approve && approve->isVisible();
     }));
     QTest::mouseClick(approve, Qt::LeftButton);
@@ -169,7 +182,10 @@ TEST_F(ChatJourneyTest, AReplyStoppedByEitherSideKeepsWhatArrivedAndEndsTheStrea
         EXPECT_TRUE(chat->messages().last().content.startsWith(QLatin1String("Here")))
             << "the partial reply stays: " << chat->messages().last().content.toStdString();
         EXPECT_EQ(count(chat, QStringLiteral("Write the launch post")), 1);
-        EXPECT_FALSE(hasTemporaryRows(chat));
+        // The stopped reply stays as it arrived (it keeps its local id; no
+        // reload follows a stop), settled and marked as stopped.
+        EXPECT_FALSE(hasUnsettledRows(chat));
+        EXPECT_TRUE(chat->messages().last().metadata.value_or(QJsonObject()).value("stoppedByUser").toBool());
         EXPECT_TRUE(testsupport::waitUntil([&] {
             return service->requests(fake::Host::Ai, "/conversation/stop").size() - stopsBefore == c.stopPosts;
         }));
@@ -261,7 +277,11 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
     // The run ends on the server: the stored reply replaces the pending row.
     stored.append(messageJson(QStringLiteral("a-1"), QStringLiteral("AI"), QStringLiteral("The newsletter draft.")));
     running = false;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !hasTemporaryRows(chat) && idle(chat); }, 5s));
+    // The stored turn is read again once the run ends, without a loading
+    // state: the reply arrives a moment after the pending row goes.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !hasTemporaryRows(chat) && idle(chat) && count(chat, QStringLiteral("The newsletter draft.")); },
+        5s));
     EXPECT_EQ(count(chat, QStringLiteral("The newsletter draft.")), 1);
     EXPECT_EQ(count(chat, QStringLiteral("Draft the newsletter")), 1);
 }

@@ -385,8 +385,8 @@ TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAn
     const Case cases[] = {
         { "empty chat", {}, true, {}, Shows::Grid, {} },
         { "assistant's offers, all of them",
-            { messageJson("m-1", "USER", "hi"), messageJson("m-2", "AI", "hello", offers) }, true, {}, Shows::Strip,
-            { "One", "Two", "Three", "Four" } },
+            { messageJson("m-1", "OUTBOUND", "hi"), messageJson("m-2", "INBOUND", "hello", offers) }, true, {},
+            Shows::Strip, { "One", "Two", "Three", "Four" } },
         { "no offers: three presets", { messageJson("m-1", "USER", "hi") }, true, {}, Shows::Strip,
             { "Plan", "Post", "Sum" } },
         { "composer bound here shows its own", { messageJson("m-1", "USER", "hi") }, false, {}, Shows::Nothing, {} },

@@ -145,7 +145,9 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         composer.setDraft(QString()); // the composer clears as it sends
         detachTask(chat->sendMessage(text), chat, "send");
         if (c.closeMidStream) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming(); }, 5s));
+            // Mid-stream: the reply has begun (sending ends once the stream
+            // is open); before that the server may not have the turn yet.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }, 5s));
             widget.reset();
             widget = open();
             chat = widget->chatService();
