@@ -417,6 +417,7 @@ TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAn
             for (const SuggestionChip &chip : strip->chips())
                 labels << chip.label;
             EXPECT_EQ(labels, c.chips);
+            EXPECT_TRUE(strip->showsDivider()) << "the strip follows the transcript";
             // A chip fills the draft and sends nothing.
             auto *first = strip->findChild<QPushButton *>(QStringLiteral("suggestionChip"));
             ASSERT_NE(first, nullptr);

@@ -312,8 +312,8 @@ TEST_F(TranscriptListViewTest, RowsGivenBeforeTheViewHasItsSizeAreEstimatedAtThe
     const qint64 content = list->maxPosition() + list->viewportHeight();
     EXPECT_LT(content, 1000 * 50) << "the content is as long as its rows, not as at the default width";
     list->jumpTo(list->maxPosition() / 2);
-    EXPECT_NEAR(list->rowViewportY(500), list->viewportHeight() / 2, 200)
-        << "the middle of the content is its middle row";
+    const qint64 middle = list->viewportHeight() / 2;
+    EXPECT_NEAR(list->rowViewportY(500), middle, 200) << "the middle of the content is its middle row";
 }
 
 TEST_F(TranscriptListViewTest, EstimatesFarAboveTheRealHeightsStillFillTheViewport)

@@ -757,13 +757,8 @@ void ChatWidget::updatePresets()
         if (grid) {
             m_presetLayout->addWidget(new ChatPresetGrid(m_params.presets, choose, m_presetArea));
         } else if (!chips.isEmpty()) {
-            auto *divider = new QWidget(m_presetArea);
-            divider->setObjectName(QStringLiteral("chatSuggestionDivider"));
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1;")
-                                       .arg(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4).name(QColor::HexArgb)));
-            m_presetLayout->addWidget(divider);
             auto *strip = new SuggestionStrip(choose, m_presetArea);
+            strip->setShowDivider(true);
             strip->setChips(chips);
             m_presetLayout->addWidget(strip);
         }
