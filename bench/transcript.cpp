@@ -5,9 +5,21 @@
 // older messages put on top, and a 20,000-token reply streamed into a
 // 1,000-message conversation. Prints a table and exits non-zero when a goal
 // is missed or the rows were never painted. Run offscreen, in Release.
+//
+// Memory: the bench runs itself again as a child process beside the
+// stand-in service, once as the bare themed window (the baseline) and once
+// with the chat screen on the stand-in's 1,000-message conversation paged
+// back to its start, and reads each child's PSS while idle.
 #include "services/chat/transcript.h"
 
+#include "pages/conversation/chat_widget.h"
+#include "pages/conversation/conversation_detail_page.h"
+#include "services/chat/chat_service.h"
+#include "services/storage/memory_secure_store.h"
+#include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_list_view.h"
@@ -15,16 +27,23 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListView>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTextDocument>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -263,12 +282,164 @@ void verdict(const char *what, bool ok)
     g_failed = g_failed || !ok;
 }
 
+// ---- memory ----
+
+constexpr double kPssGoalMb = 80.0;
+constexpr int kIdleMs = 2000;
+
+qint64 ownPssKb()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("^Pss:\\s+(\\d+)\\s+kB"), QRegularExpression::MultilineOption)
+              .match(QString::fromLatin1(rollup.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+void idle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+// The child: a themed window, empty or with the chat screen on the long
+// conversation. Prints "pss <name> <kB>" lines.
+int memoryChild(const QString &mode)
+{
+    auto store = std::make_unique<MemorySecureStore>();
+    store->set(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("demo-access-owner"));
+    store->set(QString::fromLatin1(SecureKeys::kRefreshToken), QStringLiteral("demo-refresh-owner"));
+    store->set(QString::fromLatin1(SecureKeys::kTokenExpiresAt),
+        QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
+    SecureStore::setInstance(std::move(store));
+    ThemeProvider provider;
+    ThemeController theme(&provider);
+    theme.apply(false);
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    if (mode == QLatin1String("shell")) {
+        idle(kIdleMs);
+        std::printf("pss shell %lld\n", ownPssKb());
+        return 0;
+    }
+    FloatingComposerSession composer;
+    ChatWidget::Deps deps;
+    deps.composer = &composer;
+    ConversationDetailPage::Params params;
+    params.conversationId = QStringLiteral("conv-demo-long-1000");
+    auto *page = new ConversationDetailPage(params, deps, &window);
+    page->setGeometry(0, 0, 1280, 800);
+    page->show();
+    ChatWidget *chat = page->chatWidget();
+    ChatService *service = chat->chatService();
+    if (!waitFor([&] { return service->messages().size() >= 50; }, 20000)) {
+        std::fprintf(stderr, "the conversation did not open\n");
+        return 1;
+    }
+    // The reader pages back to the first message, 20 pages of 50.
+    TranscriptListView *list = chat->conversationView()->listView();
+    const bool paged = waitFor(
+        [&] {
+            if (!service->isLoadingOlder())
+                chat->scrollController()->jumpTo(0);
+            return !service->hasMoreMessages() && !service->isLoadingOlder();
+        },
+        120000);
+    if (!paged || service->messages().size() != 1000) {
+        std::fprintf(stderr, "paged back to %lld messages\n", qlonglong(service->messages().size()));
+        return 1;
+    }
+    list->jumpToEnd();
+    idle(kIdleMs);
+    std::printf("pss chat1000 %lld\n", ownPssKb());
+    // Once through the whole transcript: the kept rows stay capped.
+    for (qint64 y = 0; y <= list->maxPosition(); y += list->viewportHeight() / 2) {
+        list->jumpTo(y);
+        QCoreApplication::processEvents();
+    }
+    list->jumpToEnd();
+    idle(kIdleMs);
+    std::printf("pss chat1000_scrolled %lld\n", ownPssKb());
+    return 0;
+}
+
+struct MemoryResult
+{
+    std::map<QString, double> mb;
+    bool ok = false;
+};
+
+MemoryResult measureMemory(const QString &self)
+{
+    MemoryResult result;
+    const QString serviceExecutable
+        = QFileInfo(self).dir().filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
+    QProcess service;
+    if (QFileInfo(serviceExecutable).isExecutable()) {
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        service.start(serviceExecutable, {});
+        QByteArray said;
+        while (!said.contains("listening") && service.waitForReadyRead(10000))
+            said += service.readAll();
+        if (!said.contains("listening"))
+            std::printf("  (the stand-in did not start; using the one on the local ports)\n");
+    }
+    result.ok = true;
+    for (const char *mode : { "shell", "chat1000" }) {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(self, { QStringLiteral("--memory-child"), QString::fromLatin1(mode) });
+        if (!child.waitForFinished(240000) || child.exitCode() != 0) {
+            std::printf("  %s: the child failed: %s\n", mode, child.readAllStandardError().right(500).constData());
+            result.ok = false;
+            child.kill();
+            continue;
+        }
+        const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString &line : lines) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            if (parts.size() == 3 && parts[0] == QLatin1String("pss"))
+                result.mb[parts[1]] = parts[2].toDouble() / 1024.0;
+        }
+    }
+    if (service.state() == QProcess::Running) {
+        service.terminate();
+        if (!service.waitForFinished(3000))
+            service.kill();
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--memory-child")
+        return memoryChild(QString::fromLatin1(argv[2]));
     PaintCounter counter;
     app.installEventFilter(&counter);
 
@@ -505,6 +676,27 @@ int main(int argc, char **argv)
             streamList->isAtEnd() ? "yes" : "no");
         verdict("stream: the reply was painted and the end kept in view",
             counter.painted > painted && streamList->isAtEnd());
+    }
+
+    // ---- memory ----
+    std::printf("memory (PSS of a separate process, idle %d ms, 1280x800)\n", kIdleMs);
+    {
+        const MemoryResult memory = measureMemory(QCoreApplication::applicationFilePath());
+        const auto value = [&](const char *name) {
+            const auto found = memory.mb.find(QString::fromLatin1(name));
+            return found == memory.mb.end() ? -1.0 : found->second;
+        };
+        const double shell = value("shell");
+        const double chat = value("chat1000");
+        const double scrolled = value("chat1000_scrolled");
+        std::printf("  %-52s %8.1f MB\n", "empty shell (themed window)", shell);
+        std::printf(
+            "  %-52s %8.1f MB (+%.1f)\n", "chat screen, 1,000 messages paged in, at the end", chat, chat - shell);
+        std::printf("  %-52s %8.1f MB (+%.1f)\n", "the same after one pass over the whole transcript", scrolled,
+            scrolled - shell);
+        verdict("memory: measured in both processes", memory.ok && shell > 0 && chat > 0 && scrolled > 0);
+        verdict("memory: PSS with 1,000 messages open, idle <= 80 MB", chat > 0 && chat <= kPssGoalMb);
+        verdict("memory: still <= 80 MB after scrolling it all", scrolled > 0 && scrolled <= kPssGoalMb);
     }
 
     std::printf("%s\n", g_failed ? "FAILED" : "all goals met");

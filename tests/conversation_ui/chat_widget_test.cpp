@@ -2,15 +2,31 @@
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/conversation_texts.h"
 #include "platform/ui/app_lifecycle.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "state/floating_composer_session.h"
+#include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
+#include <QCoroSignal>
 #include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
+
+// Chips a tap replaced go once the tap has returned: what shows is what counts.
+template<typename T> T *shownChild(const QWidget &parent)
+{
+    for (T *child : parent.findChildren<T *>())
+        if (!child->isHidden())
+            return child;
+    return nullptr;
+}
 
 TEST(ChatWidgetTexts, EngineWordsReadAsSentences)
 {
@@ -276,6 +292,234 @@ TEST_F(ChatWidgetTest, ReloadsSkipWhileTooSoonOrReadingHigherUp)
     clock += 31000;
     AppLifecycle::instance().setState(AppLifecycleState::resumed);
     EXPECT_TRUE(testsupport::waitUntil([&] { return gets == opened + 2; }));
+}
+
+TEST(ChatWidgetTexts, VoiceTranscriptLinesBecomeBubbles)
+{
+    using Line = ChatWidget::SpeechLine;
+    struct Case
+    {
+        QString transcript;
+        QList<Line> lines;
+    };
+    const Case cases[] = {
+        { QString(), {} },
+        { QStringLiteral("\n  \n"), {} },
+        { QStringLiteral("User: book the hall\n\nAI: Done: for Friday"),
+            { { true, QStringLiteral("book the hall") }, { false, QStringLiteral("Done: for Friday") } } },
+        // Recognised speech has no prefix and reads as the assistant's line.
+        { QStringLiteral("  hello there  "), { { false, QStringLiteral("hello there") } } },
+        { QStringLiteral("User:   \nAI:"), {} },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ChatWidget::speechLines(c.transcript), c.lines) << c.transcript.toStdString();
+}
+
+TEST_F(ChatWidgetTest, PresetsAndSuggestionsShowOnlyWhenTheComposerIsElsewhereAndTheChatIsIdle)
+{
+    const QList<InteractionPreset> presets = {
+        { QStringLiteral("p1"), QStringLiteral("Plan"), QStringLiteral("Plan my week"), {}, {} },
+        { QStringLiteral("p2"), QStringLiteral("Post"), QStringLiteral("Draft a post"), {}, {} },
+        { QStringLiteral("p3"), QStringLiteral("Sum"), QStringLiteral("Sum up sales"), {}, {} },
+        { QStringLiteral("p4"), QStringLiteral("Mail"), QStringLiteral("Answer mail"), {}, {} },
+    };
+    const QJsonObject offers { { "suggestedPrompts", QJsonArray { "One", "Two", "Three", "Four" } } };
+    enum class Shows { Nothing, Grid, Strip };
+    struct Case
+    {
+        const char *name;
+        QJsonArray messages;
+        bool composerElsewhere;
+        QString draft;
+        Shows shows;
+        QStringList chips;
+    };
+    const Case cases[] = {
+        { "empty chat", {}, true, {}, Shows::Grid, {} },
+        { "assistant's offers, all of them",
+            { messageJson("m-1", "OUTBOUND", "hi"), messageJson("m-2", "INBOUND", "hello", offers) }, true, {},
+            Shows::Strip, { "One", "Two", "Three", "Four" } },
+        { "no offers: three presets", { messageJson("m-1", "USER", "hi") }, true, {}, Shows::Strip,
+            { "Plan", "Post", "Sum" } },
+        { "composer bound here shows its own", { messageJson("m-1", "USER", "hi") }, false, {}, Shows::Nothing, {} },
+        { "a draft hides them", {}, true, QStringLiteral("typing"), Shows::Nothing, {} },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonArray messages = c.messages;
+        service->route(fake::Host::Api, "GET", "/conversations/:id", [messages](const fake::Request &) {
+            return fake::Response::json(conversationJson(QStringLiteral("c-1"), messages));
+        });
+        composer.setDraft(c.draft);
+        ChatWidget::Params params;
+        params.conversationId = QStringLiteral("c-1");
+        params.presets = presets;
+        auto widget = make(params);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !widget->chatService()->isLoading(); }));
+        ChatService other;
+        if (c.composerElsewhere)
+            composer.attach(&other, QStringLiteral("c-other"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownChild<ChatPresetGrid>(*widget) != nullptr && widget->showsPresets(), c.shows == Shows::Grid);
+        auto *strip = shownChild<SuggestionStrip>(*widget);
+        EXPECT_EQ(strip != nullptr && widget->showsPresets(), c.shows == Shows::Strip);
+        if (c.shows == Shows::Strip && strip) {
+            QStringList labels;
+            for (const SuggestionChip &chip : strip->chips())
+                labels << chip.label;
+            EXPECT_EQ(labels, c.chips);
+            EXPECT_TRUE(strip->showsDivider()) << "the strip follows the transcript";
+            // A chip fills the draft and sends nothing.
+            auto *first = strip->findChild<QPushButton *>(QStringLiteral("suggestionChip"));
+            ASSERT_NE(first, nullptr);
+            first->click();
+            EXPECT_FALSE(composer.draft().isEmpty());
+            EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+        }
+        if (c.composerElsewhere)
+            composer.detach(&other);
+        composer.setDraft(QString());
+    }
+}
+
+TEST_F(ChatWidgetTest, TheWarningBannerShowsOnAnEmptyChatUntilTheUserTypes)
+{
+    ChatWidget::Params params;
+    auto widget = make(params);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    ASSERT_NE(widget->warningBanner(), nullptr);
+    EXPECT_TRUE(widget->warningBanner()->isShown());
+    composer.setDraft(QStringLiteral("Hello"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->warningBanner()->isShown());
+    composer.setDraft(QString());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget->warningBanner()->isShown()) << "the welcome, once off, stays off";
+}
+
+TEST_F(ChatWidgetTest, APickedDocumentIsBoundThenOpenedAndOnlyItsOwnFailureEndsTheLoading)
+{
+    service->route(fake::Host::Api, "GET", "/conversations/:id",
+        [](const fake::Request &) { return fake::Response::json(conversationJson(QStringLiteral("c-1"), {})); });
+    service->route(fake::Host::Api, "GET", "/files/plan.md",
+        [](const fake::Request &) { return fake::Response::text("# The plan", 200, "text/markdown"); });
+    service->route(
+        fake::Host::Api, "GET", "/files/broken.md", [](const fake::Request &) { return fake::Response::empty(500); });
+    BoundArtifact withUrl;
+    withUrl.artifactId = QStringLiteral("a-1");
+    withUrl.fileName = QStringLiteral("plan.md");
+    withUrl.downloadUrl = service->baseUrl(fake::Host::Api) + QStringLiteral("/files/plan.md");
+    BoundArtifact broken = withUrl;
+    broken.downloadUrl = service->baseUrl(fake::Host::Api) + QStringLiteral("/files/broken.md");
+    BoundArtifact noUrl = withUrl;
+    noUrl.downloadUrl.reset();
+    enum class Ends { Open, Failed, OtherLoading, Nothing };
+    struct Case
+    {
+        const char *name;
+        BoundArtifact document;
+        bool anotherOpenMeanwhile;
+        Ends ends;
+    };
+    const Case cases[] = {
+        { "opens", withUrl, false, Ends::Open },
+        { "fails", broken, false, Ends::Failed },
+        { "fails after another open began", broken, true, Ends::OtherLoading },
+        { "no address: bound, opened from its chip", noUrl, false, Ends::Nothing },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArtifactPanelController panel;
+        std::function<void(const BoundArtifact &)> picked;
+        ChatWidget::Params params;
+        params.conversationId = QStringLiteral("c-1");
+        ChatWidget::Deps deps;
+        deps.composer = &composer;
+        deps.artifactPanel = &panel;
+        deps.pickDocument = [&picked](QWidget *, std::function<void(const BoundArtifact &)> onPicked) {
+            picked = std::move(onPicked);
+        };
+        ChatWidget widget(params, deps);
+        widget.show();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget.chatService(); }));
+        // The composer's library action opens this conversation's picker.
+        ASSERT_TRUE(composer.onPickFromLibrary());
+        composer.onPickFromLibrary()();
+        ASSERT_TRUE(picked);
+        const qsizetype binds = service->requests(fake::Host::Api, "/conversations/c-1/artifacts").size();
+        picked(c.document);
+        if (c.anotherOpenMeanwhile)
+            panel.beginLoading(QStringLiteral("other.pdf"));
+        ASSERT_EQ(panel.boundFor("c-1").size(), 1) << "bound before anything opens";
+        EXPECT_EQ(panel.boundFor("c-1").first().artifactId, "a-1");
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return service->requests(fake::Host::Api, "/conversations/c-1/artifacts").size() == binds + 1;
+        })) << "the service is told of the binding";
+        switch (c.ends) {
+        case Ends::Open:
+            ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value(); }));
+            EXPECT_FALSE(panel.isLoading());
+            break;
+        case Ends::Failed:
+            ASSERT_TRUE(testsupport::waitUntil([&] { return panel.error().has_value(); }));
+            EXPECT_FALSE(panel.isLoading());
+            EXPECT_FALSE(panel.openDocument().has_value());
+            break;
+        case Ends::OtherLoading:
+            QTest::qWait(300);
+            EXPECT_TRUE(panel.isLoading()) << "a late failure must not end a newer open";
+            EXPECT_EQ(panel.loadingTitle(), "other.pdf");
+            break;
+        case Ends::Nothing:
+            QTest::qWait(50);
+            EXPECT_FALSE(panel.isLoading());
+            EXPECT_FALSE(panel.openDocument().has_value());
+            break;
+        }
+    }
+}
+
+TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnlessAnotherChatHasIt)
+{
+    service->route(fake::Host::Api, "GET", "/conversations/:id",
+        [](const fake::Request &) { return fake::Response::json(conversationJson(QStringLiteral("c-1"), {})); });
+    ArtifactPanelController panel;
+    QWidget host;
+    host.resize(800, 700);
+    host.show();
+    ChatWidget::Params params;
+    params.conversationId = QStringLiteral("c-1");
+    ChatWidget::Deps deps;
+    deps.composer = &composer;
+    deps.artifactPanel = &panel;
+    auto *widget = new ChatWidget(params, deps, &host);
+    widget->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    EXPECT_EQ(panel.activeConversationId(), QStringLiteral("c-1"));
+
+    widget->setParent(nullptr);
+    EXPECT_TRUE(widget->isDeactivated());
+    EXPECT_EQ(composer.chatService(), nullptr);
+    EXPECT_EQ(panel.activeConversationId(), std::nullopt);
+
+    widget->setParent(&host);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
+    EXPECT_EQ(panel.activeConversationId(), QStringLiteral("c-1"));
+
+    // Another chat took the composer while this one was out: it keeps it.
+    widget->setParent(nullptr);
+    ChatService other;
+    composer.attach(&other, QStringLiteral("c-2"));
+    widget->setParent(&host);
+    QTest::qWait(10);
+    EXPECT_EQ(composer.chatService(), &other);
+    // Leaving again does not take the other chat's binding away.
+    widget->setParent(nullptr);
+    EXPECT_EQ(composer.chatService(), &other);
+    delete widget;
+    EXPECT_EQ(composer.chatService(), &other);
+    composer.detach(&other);
 }
 
 } // namespace

@@ -17,12 +17,22 @@ namespace {
 class ConversationReliabilityTest : public ChatTest
 {
 protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        serveStored();
+    }
+
+    // The conversation as the server keeps it: what earlier turns stored.
+    void serveStored()
+    {
+        service->route(fake::Host::Api, "GET", "/conversations/:id", [this](const fake::Request &) {
+            return fake::Response::json(conversationJson(QStringLiteral("c-1"), stored));
+        });
+    }
+
     std::unique_ptr<ChatWidget> open()
     {
-        service->route(fake::Host::Api, "GET", "/conversations/:id", [](const fake::Request &) {
-            return fake::Response::json(conversationJson(QStringLiteral("c-1"),
-                QJsonArray { messageJson(QStringLiteral("m-1"), QStringLiteral("USER"), QStringLiteral("earlier")) }));
-        });
         ChatWidget::Params params;
         params.conversationId = QStringLiteral("c-1");
         ChatWidget::Deps deps;
@@ -40,21 +50,40 @@ protected:
         widget->resize(700, 600);
         widget->show();
         EXPECT_TRUE(testsupport::waitUntil([&] { return composer.chatService() == widget->chatService(); }));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return widget->chatService()->messages().size() == 1; }));
+        const qsizetype expected = stored.size();
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            return !widget->chatService()->isLoading() && widget->chatService()->messages().size() >= expected;
+        }));
         return widget;
     }
 
+    static int count(ChatService *chat, const QString &content)
+    {
+        int n = 0;
+        for (const Message &m : chat->messages())
+            n += m.content == content ? 1 : 0;
+        return n;
+    }
+
     FloatingComposerSession composer;
+    QJsonArray stored { messageJson(QStringLiteral("m-1"), QStringLiteral("USER"), QStringLiteral("earlier")) };
 };
 
 TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
 {
     const QByteArray reply = fixture(QStringLiteral("plain_reply.sse"));
+    const QString text = QStringLiteral("Book the hall");
+    // What the server keeps of a turn it received.
+    const auto keep = [this](const fake::Request &request) {
+        stored.append(messageJson(QStringLiteral("u-%1").arg(stored.size()), QStringLiteral("USER"),
+            request.json().toObject().value("command").toString()));
+    };
     struct Case
     {
         const char *name;
         std::function<void(fake::FakeService &)> arrange;
         bool inTranscript; // else back in the draft
+        bool closeMidStream = false; // the window goes while the reply streams, then opens again
     };
     const Case cases[] = {
         { "500 before the stream",
@@ -64,8 +93,9 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             },
             false },
         { "drop mid-stream",
-            [reply](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply](const fake::Request &) {
+            [reply, keep](fake::FakeService &s) {
+                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
+                    keep(r);
                     fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
                     response.chunks = response.chunks.mid(0, 1);
                     response.dropAfterChunks = true;
@@ -74,8 +104,9 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             },
             true },
         { "stalled stream",
-            [reply](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply](const fake::Request &) {
+            [reply, keep](fake::FakeService &s) {
+                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
+                    keep(r);
                     fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
                     response.chunks = response.chunks.mid(0, 1);
                     response.neverEnd = true;
@@ -83,7 +114,17 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
                 });
             },
             true },
-        // Last: the fault stays for every later request.
+        { "window closed mid-stream and opened again",
+            [reply, keep](fake::FakeService &s) {
+                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
+                    keep(r);
+                    fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
+                    response.chunks = response.chunks.mid(0, 1);
+                    response.neverEnd = true;
+                    return response;
+                });
+            },
+            true, true },
         { "network down on send",
             [](fake::FakeService &s) {
                 s.route(fake::Host::Ai, "POST", "/conversation/respond",
@@ -97,22 +138,49 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        stored = QJsonArray { messageJson(QStringLiteral("m-1"), QStringLiteral("USER"), QStringLiteral("earlier")) };
         c.arrange(*service);
         auto widget = open();
         ChatService *chat = widget->chatService();
         composer.setDraft(QString()); // the composer clears as it sends
-        detachTask(chat->sendMessage(QStringLiteral("Book the hall")), chat, "send");
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }, 5s));
+        detachTask(chat->sendMessage(text), chat, "send");
+        if (c.closeMidStream) {
+            // Mid-stream: the reply has begun (sending ends once the stream
+            // is open); before that the server may not have the turn yet.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }, 5s));
+            widget.reset();
+            widget = open();
+            chat = widget->chatService();
+        } else {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }, 5s));
+            EXPECT_TRUE(chat->error().has_value());
+        }
         QCoreApplication::processEvents();
-        int inTranscript = 0;
-        for (const Message &m : chat->messages())
-            inTranscript += m.content == QLatin1String("Book the hall") ? 1 : 0;
-        const bool inDraft = composer.draft() == QLatin1String("Book the hall");
-        EXPECT_EQ(inTranscript, c.inTranscript ? 1 : 0);
-        EXPECT_EQ(inDraft, !c.inTranscript);
-        EXPECT_TRUE(chat->error().has_value());
+        EXPECT_EQ(count(chat, text), c.inTranscript ? 1 : 0);
+        EXPECT_EQ(composer.draft() == text, !c.inTranscript);
         widget.reset();
-        EXPECT_EQ(composer.draft() == QLatin1String("Book the hall"), !c.inTranscript) << "leaving keeps the text";
+        EXPECT_EQ(composer.draft() == text, !c.inTranscript) << "leaving keeps the text";
+
+        // The user sends again what came back: once the service answers,
+        // the turn is there exactly once.
+        service->clearRoutes();
+        serveStored();
+        service->route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
+            keep(r);
+            return fake::Response::sseSplitAt(reply, {});
+        });
+        widget = open();
+        chat = widget->chatService();
+        if (!c.inTranscript) {
+            const QString again = composer.draft();
+            composer.setDraft(QString());
+            EXPECT_TRUE(testsupport::await(chat->sendMessage(again)));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }, 5s));
+        }
+        EXPECT_EQ(count(chat, text), 1) << "no turn lost, none doubled";
+        testsupport::await(chat->loadMessages());
+        EXPECT_EQ(count(chat, text), 1) << "and the server has it once";
+        widget.reset();
         composer.setDraft(QString());
     }
 }

@@ -205,6 +205,12 @@ TEST(ConversationViewThread, APageOfOlderRowsOnTopLeavesTheRowsInViewStill)
     list->setBuildBudgetMs(10000); // every row in reach is built at once, however slow the build
     list->layoutNow();
     list->jumpTo(list->maxPosition() / 2);
+    // Rows measured around the viewport bring more rows into reach, built
+    // by the frames after the jump: let them come before counting.
+    for (int frame = 0, built = -1; frame < 10 && built != list->buildCount(); ++frame) {
+        built = list->buildCount();
+        list->layoutNow();
+    }
     int row = 0;
     while (list->rowViewportY(row) < 50)
         ++row;

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +86,8 @@ struct FakeRows : TranscriptRowModel
     QList<Key> keys;
     QList<int> heights; // measured
     int estimate = 50;
+    // When set, the estimate at a row width (text rows grow as they narrow).
+    std::function<int(int width)> estimateAt;
     int builds = 0;
     int refreshes = 0;
     bool refreshInPlace = false;
@@ -107,7 +110,7 @@ struct FakeRows : TranscriptRowModel
 
     int rowCount() const override { return int(keys.size()); }
     Key rowKey(int row) const override { return keys[row]; }
-    int estimateHeight(int, int) const override { return estimate; }
+    int estimateHeight(int, int width) const override { return estimateAt ? estimateAt(width) : estimate; }
     QWidget *createRow(int row, QWidget *parent) override
     {
         ++builds;
@@ -289,6 +292,45 @@ TEST_F(TranscriptListViewTest, FarRowsAreReleasedAndFocusedRowsKept)
     EXPECT_LE(view.realisedCount(), 31);
     EXPECT_TRUE(watch);
     EXPECT_EQ(view.rowWidget(last), focused) << "a row with focus stays built";
+}
+
+TEST_F(TranscriptListViewTest, RowsGivenBeforeTheViewHasItsSizeAreEstimatedAtTheSizeItGets)
+{
+    // A row of text that is 40 px high at 560 px across.
+    model.estimateAt = [](int width) { return 40 * 560 / std::max(1, width); };
+    model.appendRows(1000, 40);
+    // Inside a page, as the conversation view holds it: a child keeps the
+    // default child size until the page is laid out.
+    QWidget page;
+    auto *list = new TranscriptListView(&page);
+    list->setBuildBudgetMs(10000);
+    list->setModel(&model);
+    list->setGeometry(0, 0, 600, 800);
+    page.resize(600, 800);
+    page.show();
+    list->layoutNow();
+    const qint64 content = list->maxPosition() + list->viewportHeight();
+    EXPECT_LT(content, 1000 * 50) << "the content is as long as its rows, not as at the default width";
+    list->jumpTo(list->maxPosition() / 2);
+    const qint64 middle = list->viewportHeight() / 2;
+    EXPECT_NEAR(list->rowViewportY(500), middle, 200) << "the middle of the content is its middle row";
+}
+
+TEST_F(TranscriptListViewTest, EstimatesFarAboveTheRealHeightsStillFillTheViewport)
+{
+    // Each pass over the viewport brings only one more row into it.
+    model.estimate = 3000;
+    open(400, 20);
+    view.jumpTo(view.maxPosition() / 2);
+    const auto rowsInViewBuilt = [this] {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const qint64 top = view.rowViewportY(row);
+            if (top + view.rowHeight(row) > 0 && top < view.viewportHeight() && !view.rowWidget(row))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(rowsInViewBuilt, 2000)) << "no row in view is left blank";
 }
 
 } // namespace

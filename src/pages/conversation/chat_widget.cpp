@@ -8,6 +8,7 @@
 #include "services/chat/conversation_data_source.h"
 #include "services/conversation_service.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/voice/speech_service.h"
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
@@ -22,6 +23,10 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
+#include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
+#include "widgets/composer/document_picker_sheet.h"
+#include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/plain_message_row.h"
@@ -32,6 +37,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +53,7 @@ constexpr int kNearTopPx = 100;
 constexpr int kAboveEndPx = 200;
 constexpr int kErrorTextLimit = 300;
 constexpr char32_t kChevronDown = 0xE06D;
+constexpr char32_t kVoiceErrorGlyph = 0xE077;
 
 } // namespace
 
@@ -131,6 +139,28 @@ protected:
     }
 };
 
+// One icon-font glyph at 48 px, the voice error's picture.
+class GlyphState : public QWidget
+{
+public:
+    GlyphState(char32_t glyph, QWidget *parent)
+        : QWidget(parent)
+        , m_glyph(glyph)
+    {
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Icon::paintGlyph(painter, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 48);
+    }
+
+private:
+    char32_t m_glyph;
+};
+
 QCoro::Task<void> openExisting(
     QPointer<ChatWidget> self, QPointer<ChatService> chat, QString id, std::function<void(bool hasMessages)> opened)
 {
@@ -167,6 +197,56 @@ QCoro::Task<void> loadOlderPage(QPointer<ChatWidget> self, QPointer<ChatService>
     Q_UNUSED(self);
 }
 
+QCoro::Task<void> openDocumentFromUrl(
+    QPointer<ChatWidget> self, QPointer<ArtifactPanelController> panel, BoundArtifact document, QString conversationId)
+{
+    ArtifactOpenRequest request;
+    request.url = document.downloadUrl.value_or(QString());
+    request.format = DocumentFormatDetector::fromUrl(request.url);
+    request.title = document.fileName;
+    request.backendArtifactId = document.artifactId;
+    request.openedFromConversationId = conversationId;
+    panel->beginLoading(document.fileName);
+    QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
+    // Read right after the open began: a failure ends only its own loading
+    // state, never one that another open began meanwhile.
+    const quint64 generation = panel->openGeneration();
+    QString failure;
+    try {
+        co_await std::move(opening);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Could not open the document");
+    }
+    if (self && panel && panel->openGeneration() == generation)
+        panel->cancelLoading(failure);
+}
+
+// A bubble of the speech variant's transcript.
+QWidget *speechBubble(const ChatWidget::SpeechLine &line, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(line.fromUser ? 60 : 0, 0, line.fromUser ? 16 : 60, 0);
+    auto *bubble = new QWidget(row);
+    bubble->setObjectName(line.fromUser ? QStringLiteral("speechUserBubble") : QStringLiteral("speechAiBubble"));
+    if (line.fromUser)
+        bubble->setStyleSheet(QStringLiteral("#speechUserBubble { background: %1; border-radius: 12px; }")
+                                  .arg(AppTheme::chatBubbleUser().name(QColor::HexArgb)));
+    auto *bubbleLayout = new QVBoxLayout(bubble);
+    bubbleLayout->setContentsMargins(16, 12, 16, 12);
+    auto *text = new ElegantLabel(line.text, bubble);
+    text->setObjectName(QStringLiteral("speechLineText"));
+    text->setStyle(TextStyle { 16, 400, 0, 1.5, {} });
+    text->setColorFunction([] { return AppTheme::txtPrimary(); });
+    text->setWordWrap(true);
+    bubbleLayout->addWidget(text);
+    rowLayout->addWidget(bubble, 1);
+    return row;
+}
+
 } // namespace
 
 ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
@@ -184,12 +264,20 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
     m_rowState = new MessageRowStateStore(this);
     m_source = new ChatServiceConversationDataSource(m_chat, this);
     m_scroll = new TranscriptScrollController(this);
-    buildLayout();
+    if (m_params.chatContext == ChatContext::speech)
+        buildSpeechLayout();
+    else
+        buildLayout();
 
     connect(m_scroll, &TranscriptScrollController::positionChanged, this, &ChatWidget::onPositionChanged);
     connect(m_chat, &ChatService::changed, this, &ChatWidget::onChatChanged);
     connect(m_chat, &ChatService::artifactsArrivedChanged, this, &ChatWidget::onArtifactsArrived);
     connect(m_chat, &ChatService::artifactPreOpenChanged, this, &ChatWidget::onArtifactPreOpen);
+
+    if (m_params.chatContext == ChatContext::speech && m_deps.speech) {
+        connect(m_deps.speech, &SpeechService::changed, this, &ChatWidget::onSpeechChanged);
+        onSpeechChanged();
+    }
 
     openChat();
 
@@ -282,6 +370,12 @@ void ChatWidget::buildLayout()
     column->setSpacing(0);
     setAutoFillBackground(true);
 
+    m_banner = new ChatWarningBanner(this);
+    if (m_params.maxContentWidth)
+        m_banner->setMaximumWidth(*m_params.maxContentWidth);
+    column->addWidget(m_banner, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
+    m_banner->setShown(true);
+
     ConversationView::Options options;
     options.messageBuilder = bubbleBuilder();
     options.maxContentWidth = m_params.maxContentWidth;
@@ -327,11 +421,13 @@ void ChatWidget::buildLayout()
 
     m_presetArea = new QWidget(this);
     m_presetArea->setObjectName(QStringLiteral("chatPresets"));
-    m_presetLayout = new QHBoxLayout(m_presetArea);
-    m_presetLayout->setContentsMargins(16, 0, 16, 8);
-    m_presetLayout->setSpacing(8);
+    m_presetLayout = new QVBoxLayout(m_presetArea);
+    m_presetLayout->setContentsMargins(0, 0, 0, 8);
+    m_presetLayout->setSpacing(0);
+    if (m_params.maxContentWidth)
+        m_presetArea->setMaximumWidth(*m_params.maxContentWidth);
     m_presetArea->hide();
-    column->addWidget(m_presetArea);
+    column->addWidget(m_presetArea, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
 
     // The transcript ends above the floating composer on narrow layouts.
     const auto followComposer = [this] {
@@ -438,6 +534,7 @@ void ChatWidget::sendMessage(
     QString text, std::optional<QList<Attachment>> attachments, std::optional<ScreenSnapshot> snapshot)
 {
     m_showWelcome = false;
+    updateBanner();
     if (m_params.chatContext == ChatContext::speech)
         return;
     ChatService::SendOptions options;
@@ -461,7 +558,14 @@ void ChatWidget::attachSession()
 {
     if (!m_deps.composer)
         return;
-    m_deps.composer->attach(m_chat, m_params.conversationId, {}, this);
+    // A new chat has nothing to bind a document to yet: no picker.
+    std::function<void()> picker;
+    if (m_params.conversationId)
+        picker = [self = QPointer<ChatWidget>(this)] {
+            if (self)
+                self->openDocumentPicker();
+        };
+    m_deps.composer->attach(m_chat, m_params.conversationId, std::move(picker), this);
     if (!m_sessionListening) {
         m_sessionListening = true;
         connect(m_deps.composer, &FloatingComposerSession::changed, this, &ChatWidget::onSessionChanged);
@@ -479,6 +583,7 @@ void ChatWidget::onSessionChanged()
         if (hasText)
             m_showWelcome = false;
     }
+    updateBanner();
     updatePresets();
 }
 
@@ -499,6 +604,7 @@ void ChatWidget::onChatChanged()
         m_restoredFailedText.reset();
     }
 
+    updateBanner();
     if (auto *text = findChild<ElegantLabel *>(QStringLiteral("chatErrorText")))
         text->setText(errorSentence(m_chat->error()));
 
@@ -628,47 +734,65 @@ void ChatWidget::onArtifactPreOpen(const ArtifactPreOpenSignal &signal)
 
 void ChatWidget::updatePresets()
 {
+    if (!m_presetArea)
+        return;
     const QList<Message> messages = m_chat->messages();
+    // While the composer is bound to this chat it shows the chips itself.
     const bool boundHere = m_deps.composer && m_deps.composer->chatService() == m_chat;
     const bool idle = !m_chat->isStreaming() && !m_chat->isSending() && !m_chat->isLoading();
     const bool pendingInterrupt = !messages.isEmpty() && messages.last().isPendingInterrupt();
     const bool show = !m_params.presets.isEmpty() && !m_hasDraftText && !pendingInterrupt && idle && !boundHere;
-    QList<QPair<QString, QString>> chips; // label, prompt
-    if (show) {
-        if (!messages.isEmpty() && messages.last().role() == QLatin1String("assistant")
-            && !messages.last().suggestedPrompts().isEmpty()) {
+    const bool grid = show && messages.isEmpty();
+    QList<SuggestionChip> chips;
+    if (show && !grid) {
+        if (messages.last().role() == QLatin1String("assistant") && !messages.last().suggestedPrompts().isEmpty()) {
             for (const QString &prompt : messages.last().suggestedPrompts())
                 chips.append({ prompt, prompt });
         } else {
-            const qsizetype count
-                = messages.isEmpty() ? m_params.presets.size() : std::min<qsizetype>(3, m_params.presets.size());
-            for (qsizetype i = 0; i < count; ++i)
+            for (qsizetype i = 0; i < std::min<qsizetype>(3, m_params.presets.size()); ++i)
                 chips.append({ m_params.presets[i].label, m_params.presets[i].prompt });
         }
     }
-    QString signature;
-    for (const auto &chip : chips)
-        signature += chip.first + QChar(0x1F);
+    QString signature = grid ? QStringLiteral("grid") : QString();
+    for (const SuggestionChip &chip : chips)
+        signature += chip.label + QChar(0x1F) + chip.prompt + QChar(0x1E);
     if (signature != m_presetSignature) {
         m_presetSignature = signature;
+        // A chip's own tap can bring us here (it fills the draft, which
+        // hides the chips): the old ones go after the tap has returned.
         while (QLayoutItem *item = m_presetLayout->takeAt(0)) {
-            delete item->widget();
+            if (QWidget *old = item->widget()) {
+                old->hide();
+                old->deleteLater();
+            }
             delete item;
         }
-        for (const auto &chip : chips) {
-            auto *button = new CleanButton(
-                chip.first, CleanButtonVariant::Outline, [this, prompt = chip.second] { choosePreset(prompt); },
-                m_presetArea);
-            button->setObjectName(QStringLiteral("chatPreset"));
-            m_presetLayout->addWidget(button);
+        const auto choose = [self = QPointer<ChatWidget>(this)](const QString &prompt) {
+            if (self)
+                self->choosePreset(prompt);
+        };
+        if (grid) {
+            m_presetLayout->addWidget(new ChatPresetGrid(m_params.presets, choose, m_presetArea));
+        } else if (!chips.isEmpty()) {
+            auto *strip = new SuggestionStrip(choose, m_presetArea);
+            strip->setShowDivider(true);
+            strip->setChips(chips);
+            m_presetLayout->addWidget(strip);
         }
-        m_presetLayout->addStretch(1);
     }
-    m_presetArea->setVisible(!chips.isEmpty());
+    m_presetArea->setVisible(grid || !chips.isEmpty());
 }
 
 void ChatWidget::choosePreset(const QString &prompt)
 {
+    if (m_params.chatContext == ChatContext::speech) {
+        if (m_speechField) {
+            m_speechField->setTextKeepingCaret(prompt);
+            m_speechField->setFocus();
+            m_speechField->moveCursor(QTextCursor::End);
+        }
+        return;
+    }
     if (m_deps.composer)
         m_deps.composer->setDraft(prompt);
 }
@@ -681,6 +805,233 @@ void ChatWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ChatWidget::updateBanner()
+{
+    if (!m_banner)
+        return;
+    const bool empty = m_params.chatContext == ChatContext::speech
+        ? speechLines(m_deps.speech ? m_deps.speech->transcript() : QString()).isEmpty()
+        : m_chat->messages().isEmpty();
+    m_banner->setShown(m_showWelcome && empty);
+}
+
+void ChatWidget::openDocumentPicker()
+{
+    if (!m_params.conversationId)
+        return;
+    const auto picked = [self = QPointer<ChatWidget>(this)](const BoundArtifact &document) {
+        if (self)
+            self->openPickedDocument(document);
+    };
+    if (m_deps.pickDocument) {
+        m_deps.pickDocument(this, picked);
+        return;
+    }
+    detachTask(DocumentPickerSheet::show(this, picked), this, "document picker");
+}
+
+void ChatWidget::openPickedDocument(const BoundArtifact &document)
+{
+    ArtifactPanelController *panel = m_deps.artifactPanel;
+    if (!panel || !m_params.conversationId)
+        return;
+    const QString conversationId = *m_params.conversationId;
+    panel->bindToConversation(conversationId, document);
+    if (document.downloadUrl.value_or(QString()).isEmpty()) {
+        qDebug().noquote() << QStringLiteral("[ChatWidget] picker selection ") + document.artifactId
+                + QStringLiteral(" has no downloadUrl; user will need to tap the chip to open.");
+        return;
+    }
+    detachTask(openDocumentFromUrl(this, panel, document, conversationId), this, "open picked document");
+}
+
+bool ChatWidget::event(QEvent *event)
+{
+    // Leaving the window's tree (a host takes the screen out to keep it
+    // for later) lets go of the shared composer and panel; coming back
+    // takes them again unless another chat holds them meanwhile.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        deactivate();
+    else if (event->type() == QEvent::ParentChange && parentWidget() && m_deactivated)
+        activate();
+    return QWidget::event(event);
+}
+
+void ChatWidget::deactivate()
+{
+    m_deactivated = true;
+    if (m_deps.artifactPanel)
+        m_deps.artifactPanel->setActiveConversation(std::nullopt);
+    if (m_deps.composer) {
+        disconnect(m_deps.composer, &FloatingComposerSession::changed, this, &ChatWidget::onSessionChanged);
+        m_sessionListening = false;
+        m_deps.composer->detach(m_chat);
+    }
+}
+
+void ChatWidget::activate()
+{
+    m_deactivated = false;
+    if (m_params.chatContext == ChatContext::speech)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_deactivated)
+            return;
+        if (m_deps.composer && m_deps.composer->chatService() && m_deps.composer->chatService() != m_chat)
+            return; // that chat keeps the composer
+        if (m_deps.artifactPanel)
+            m_deps.artifactPanel->setActiveConversation(m_params.conversationId);
+        attachSession();
+    });
+}
+
+QList<ChatWidget::SpeechLine> ChatWidget::speechLines(const QString &transcript)
+{
+    QList<SpeechLine> lines;
+    for (const QString &raw : transcript.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const bool user = line.startsWith(QLatin1String("User:"));
+        if (user || line.startsWith(QLatin1String("AI:"))) {
+            const QString text = line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed();
+            if (!text.isEmpty())
+                lines.append({ user, text });
+            continue;
+        }
+        lines.append({ false, line });
+    }
+    return lines;
+}
+
+void ChatWidget::buildSpeechLayout()
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 10);
+    column->setSpacing(0);
+    setAutoFillBackground(true);
+
+    m_banner = new ChatWarningBanner(this);
+    if (m_params.maxContentWidth)
+        m_banner->setMaximumWidth(*m_params.maxContentWidth);
+    column->addWidget(m_banner, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
+    m_banner->setShown(true);
+
+    m_speechArea = new QStackedWidget(this);
+    m_speechArea->setObjectName(QStringLiteral("speechArea"));
+
+    auto *monogram = new MonogramState(m_speechArea);
+    monogram->setObjectName(QStringLiteral("chatEmptyState"));
+    m_speechArea->addWidget(monogram);
+
+    auto *error = new QWidget(m_speechArea);
+    error->setObjectName(QStringLiteral("speechErrorState"));
+    auto *errorColumn = new QVBoxLayout(error);
+    errorColumn->setContentsMargins(24, 24, 24, 24);
+    errorColumn->setSpacing(0);
+    errorColumn->addStretch(1);
+    auto *glyph = new GlyphState(kVoiceErrorGlyph, error);
+    glyph->setObjectName(QStringLiteral("speechErrorGlyph"));
+    errorColumn->addWidget(glyph, 0, Qt::AlignHCenter);
+    errorColumn->addSpacing(16);
+    auto *title = new ElegantLabel(QStringLiteral("Voice service error"), error);
+    title->setStyle(TextStyle { 18, 400, 0, 1.4, {} });
+    title->setColorFunction([] { return AppTheme::txtSecondary(); });
+    title->setAlignment(Qt::AlignCenter);
+    errorColumn->addWidget(title);
+    errorColumn->addSpacing(8);
+    auto *hint = new ElegantLabel(QStringLiteral("Please try again or use text input"), error);
+    hint->setColorFunction([] { return AppTheme::txtSecondary(); });
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    errorColumn->addWidget(hint);
+    errorColumn->addStretch(1);
+    m_speechArea->addWidget(error);
+
+    m_speechList = new QScrollArea(m_speechArea);
+    m_speechList->setObjectName(QStringLiteral("speechTranscript"));
+    m_speechList->setFrameShape(QFrame::NoFrame);
+    m_speechList->setWidgetResizable(true);
+    m_speechList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_speechRows = new QWidget;
+    auto *rows = new QVBoxLayout(m_speechRows);
+    rows->setContentsMargins(16, 16, 16, 16);
+    rows->setSpacing(16);
+    rows->addStretch(1);
+    m_speechList->setWidget(m_speechRows);
+    m_speechArea->addWidget(m_speechList);
+    column->addWidget(m_speechArea, 1);
+
+    m_speechField = new ComposerField;
+    m_speechComposer = new Composer(m_speechField, nullptr, nullptr, this);
+    m_speechComposer->setObjectName(QStringLiteral("speechComposer"));
+    m_speechComposer->setOnSend(
+        [self = QPointer<ChatWidget>(this)](const QString &text, const std::optional<QList<Attachment>> &) {
+            if (!self)
+                return false;
+            self->sendSpeechText(text);
+            // The field keeps what the voice session could not take.
+            return self->m_deps.speech && self->m_deps.speech->isConnected();
+        });
+    connect(m_speechField, &QPlainTextEdit::textChanged, this, [this] {
+        const bool hasText = !m_speechField->toPlainText().trimmed().isEmpty();
+        if (hasText != m_hasDraftText)
+            m_hasDraftText = hasText;
+    });
+    column->addWidget(m_speechComposer);
+    if (m_params.autofocus)
+        QTimer::singleShot(0, m_speechField, [field = m_speechField] { field->setFocus(); });
+    onSpeechChanged();
+}
+
+void ChatWidget::onSpeechChanged()
+{
+    if (!m_speechArea)
+        return;
+    const bool failed = m_deps.speech && m_deps.speech->state() == SpeechState::Error;
+    const QList<SpeechLine> lines = speechLines(m_deps.speech ? m_deps.speech->transcript() : QString());
+    if (lines != m_speechShown) {
+        m_speechShown = lines;
+        auto *rows = static_cast<QVBoxLayout *>(m_speechRows->layout());
+        while (rows->count() > 1) {
+            QLayoutItem *item = rows->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
+        for (int i = 0; i < lines.size(); ++i)
+            rows->insertWidget(i, speechBubble(lines[i], m_speechRows));
+    }
+    m_speechArea->setCurrentIndex(failed ? 1 : lines.isEmpty() ? 0 : 2);
+    ComposerProps props;
+    props.hint = m_params.hintText;
+    props.enabled = !failed;
+    props.isSending = m_deps.speech && m_deps.speech->state() == SpeechState::Processing;
+    props.showDisclaimer = false;
+    props.conversationId = m_params.conversationId;
+    props.onUserStartedTyping = [self = QPointer<ChatWidget>(this)] {
+        if (self && self->m_showWelcome) {
+            self->m_showWelcome = false;
+            self->updateBanner();
+        }
+    };
+    if (m_params.conversationId)
+        props.onPickFromLibrary = [self = QPointer<ChatWidget>(this)] {
+            if (self)
+                self->openDocumentPicker();
+        };
+    m_speechComposer->setProps(std::move(props));
+    updateBanner();
+}
+
+void ChatWidget::sendSpeechText(const QString &text)
+{
+    sendMessage(text, std::nullopt, std::nullopt);
+    // Typed text joins the voice conversation when it is live; otherwise
+    // it stays in the field for the user.
+    if (m_deps.speech && m_deps.speech->isConnected() && !text.trimmed().isEmpty())
+        m_deps.speech->sendTextInput(text.trimmed());
 }
 
 bool ChatWidget::eventFilter(QObject *watched, QEvent *event)

@@ -14,6 +14,12 @@
 class ArtifactPanelController;
 class ArtifactSidePanel;
 class ChatService;
+class ChatWarningBanner;
+class Composer;
+class ComposerField;
+class QScrollArea;
+class QStackedWidget;
+class SpeechService;
 class ChatServiceConversationDataSource;
 class ConversationView;
 class MessageRowStateStore;
@@ -67,7 +73,21 @@ public:
         int firstMessageDelayMs = 100;
         // Made for the screen; a test may hand in one with its own timing.
         std::function<ChatService *(QObject *parent)> makeChatService;
+        // The voice session the speech variant shows; none shows the monogram.
+        QPointer<SpeechService> speech;
+        // Opens the document picker for a conversation; the library sheet
+        // when unset.
+        std::function<void(QWidget *context, std::function<void(const BoundArtifact &)> onPicked)> pickDocument;
     };
+
+    // One line of a voice transcript as the speech variant shows it.
+    struct SpeechLine
+    {
+        bool fromUser = false;
+        QString text;
+        bool operator==(const SpeechLine &) const = default;
+    };
+    static QList<SpeechLine> speechLines(const QString &transcript);
 
     ChatWidget(Params params, Deps deps, QWidget *parent = nullptr);
     ~ChatWidget() override;
@@ -91,8 +111,14 @@ public:
     // Reloads the transcript unless one of the skip rules holds; public for
     // the refresh chain's tests.
     void refreshMessages();
+    // What happens once the user picked a document for this conversation.
+    void openPickedDocument(const BoundArtifact &document);
+    bool isDeactivated() const { return m_deactivated; }
+    ChatWarningBanner *warningBanner() const { return m_banner; }
+    Composer *speechComposer() const { return m_speechComposer; }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Esc that nothing inside took (an editor, a popup) closes the panel.
     void keyPressEvent(QKeyEvent *event) override;
@@ -117,6 +143,13 @@ private:
     void loadOlder();
     void updatePresets();
     void choosePreset(const QString &prompt);
+    void updateBanner();
+    void openDocumentPicker();
+    void deactivate();
+    void activate();
+    void buildSpeechLayout();
+    void onSpeechChanged();
+    void sendSpeechText(const QString &text);
     MessageRowBuilder bubbleBuilder();
 
     Params m_params;
@@ -131,12 +164,20 @@ private:
     QWidget *m_buttonArea = nullptr;
     QWidget *m_presetArea = nullptr;
     QBoxLayout *m_presetLayout = nullptr;
-    QWidget *m_banner = nullptr;
+    ChatWarningBanner *m_banner = nullptr;
+    // The speech variant's own parts.
+    QStackedWidget *m_speechArea = nullptr;
+    QScrollArea *m_speechList = nullptr;
+    QWidget *m_speechRows = nullptr;
+    Composer *m_speechComposer = nullptr;
+    ComposerField *m_speechField = nullptr;
+    QList<SpeechLine> m_speechShown;
 
     bool m_showWelcome = true;
     bool m_hasDraftText = false;
     bool m_showScrollToBottom = false;
     bool m_sessionListening = false;
+    bool m_deactivated = false;
     std::optional<QString> m_lastPollingStatus;
     // The text of the last turn that failed to open, once put into the draft.
     std::optional<QString> m_restoredFailedText;

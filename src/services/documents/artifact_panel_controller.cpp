@@ -38,6 +38,21 @@ QCoro::Task<QByteArray> download(QString url)
     co_return response.body;
 }
 
+QCoro::Task<void> bind(QString conversationId, QJsonObject artifact)
+{
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        const QString path = QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
+            + QStringLiteral("/artifacts");
+        QCoro::Task<HttpResponse> posting
+            = DioClient::instance().post(DioClient::url(path), RequestBody::json(artifact), options);
+        co_await std::move(posting);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[ArtifactIO] bindArtifact failed (non-fatal):" << error.what();
+    }
+}
+
 QCoro::Task<void> unbind(QString conversationId, QString artifactId)
 {
     try {
@@ -335,6 +350,18 @@ void ArtifactPanelController::hydrateBindings(const QString &conversationId, con
         return;
     m_bound.insert(conversationId, artifacts);
     emit changed();
+}
+
+void ArtifactPanelController::bindToConversation(const QString &conversationId, const BoundArtifact &artifact)
+{
+    QList<BoundArtifact> &bound = m_bound[conversationId];
+    const bool known = std::any_of(bound.cbegin(), bound.cend(),
+        [&artifact](const BoundArtifact &entry) { return entry.artifactId == artifact.artifactId; });
+    if (known)
+        return;
+    bound.append(artifact);
+    emit changed();
+    detachTask(bind(conversationId, artifact.toJson()), this, "bind artifact");
 }
 
 void ArtifactPanelController::unbindFromConversation(const QString &conversationId, const QString &artifactId)

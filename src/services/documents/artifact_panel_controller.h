@@ -113,6 +113,9 @@ public:
     QList<BoundArtifact> boundFor(const QString &conversationId) const;
     // Replaces the conversation's list with a non-empty one.
     void hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts);
+    // Adds the document to the conversation's list unless it is there, and
+    // tells the service in the background; a failure there is only logged.
+    void bindToConversation(const QString &conversationId, const BoundArtifact &artifact);
     // Drops the document at once and tells the service in the background;
     // a failure there is only logged.
     void unbindFromConversation(const QString &conversationId, const QString &artifactId);

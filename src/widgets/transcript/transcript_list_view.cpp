@@ -361,13 +361,15 @@ void TranscriptListView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     const int width = rowWidth();
-    if (m_model && m_lastWidth > 0 && width != m_lastWidth && width > 0) {
+    // The first resize counts too: rows given before the view had its size
+    // were estimated at the default widget width, many times too tall.
+    if (m_model && width != m_lastWidth && width > 0) {
         // Measured heights scale with the width until measured again; the
         // rows on screen are measured at the next layout.
         QList<int> heights;
         heights.reserve(m_keys.size());
         for (int row = 0; row < m_keys.size(); ++row) {
-            if (m_measured[row])
+            if (m_measured[row] && m_lastWidth > 0)
                 heights.append(int(qint64(m_tree.height(row)) * m_lastWidth / width));
             else
                 heights.append(estimateFor(row));
@@ -480,26 +482,41 @@ void TranscriptListView::layoutNow()
 
     // Rows on screen first. Measuring changes what fits on screen, so look
     // again until nothing new comes into view.
+    const auto ready = [this](int row) {
+        const auto found = m_realised.constFind(m_keys[row]);
+        return found != m_realised.cend() && found->width == rowWidth();
+    };
+    bool builtThisFrame = false;
+    bool settled = m_keys.isEmpty();
     for (int pass = 0; pass < 6 && !m_keys.isEmpty(); ++pass) {
         const qint64 top = position() - m_padding.top();
         const int first = m_tree.rowAt(top);
         const int last = m_tree.rowAt(top + viewport);
         bool built = false;
         for (int row = first; row <= last; ++row) {
-            const Realised current = m_realised.value(m_keys[row]);
-            const bool ready = m_realised.contains(m_keys[row]) && current.width == rowWidth();
-            if (ready)
+            if (ready(row))
                 continue;
-            // At least the first missing row each frame, so work always moves on.
-            if (built && !budgetLeft()) {
+            // At least the first missing row each frame (not each pass: a
+            // jump into tall rows would build one per pass past the budget),
+            // so work always moves on.
+            if (builtThisFrame && !budgetLeft()) {
                 pending = true;
                 break;
             }
             realise(row);
             built = true;
+            builtThisFrame = true;
         }
+        settled = !built;
         if (!built || pending)
             break;
+    }
+    // Estimates far above the real heights bring a few more rows into view
+    // with every pass: the rest are built next frame, not left blank.
+    if (!settled && !pending) {
+        const qint64 top = position() - m_padding.top();
+        for (int row = m_tree.rowAt(top), last = m_tree.rowAt(top + viewport); row <= last && !pending; ++row)
+            pending = !ready(row);
     }
 
     // Then one viewport above and below, within what is left of the frame.

@@ -33,6 +33,9 @@ struct DemoStore
     QMutex mutex;
     QJsonArray messages;
     QStringList deleted; // conversation ids removed by the demo user
+    // The reply being generated: it goes on after the client lets go of its
+    // stream (a closed window), until its last event is due or a stop.
+    QDateTime runEndsAt;
 };
 
 DemoStore &store()
@@ -214,6 +217,14 @@ QJsonObject conversationPage(const QUrlQuery &query)
 
 void installChatRoutes(FakeService &service)
 {
+    {
+        // Each installation starts from an empty demo conversation, so one
+        // test's turns never show up in the next one's.
+        QMutexLocker lock(&store().mutex);
+        store().messages = QJsonArray();
+        store().deleted.clear();
+        store().runEndsAt = QDateTime();
+    }
     service.route(Host::Ai, "POST", QStringLiteral("/conversation/respond"), [](const Request &request) {
         const QJsonObject body = request.json().toObject();
         const int n = [] {
@@ -263,18 +274,26 @@ void installChatRoutes(FakeService &service)
                 80 };
         }
         chunks << Chunk { "data: [DONE]\n\n", 20 };
+        int runMs = 0;
+        for (const Chunk &chunk : std::as_const(chunks))
+            runMs += chunk.delayMs;
         {
             QMutexLocker lock(&store().mutex);
+            store().runEndsAt = QDateTime::currentDateTimeUtc().addMSecs(runMs);
             store().messages.append(message(QStringLiteral("msg-%1").arg(n + 2), QStringLiteral("INBOUND"),
                 QStringLiteral("Here is a plan for the launch.")));
         }
         return Response::sse(chunks);
     });
     service.route(Host::Ai, "GET", QStringLiteral("/conversation/:id/run-status"), [](const Request &) {
+        QMutexLocker lock(&store().mutex);
+        const bool active = store().runEndsAt.isValid() && QDateTime::currentDateTimeUtc() < store().runEndsAt;
         return Response::json(
-            QJsonObject { { QStringLiteral("data"), QJsonObject { { QStringLiteral("active"), false } } } });
+            QJsonObject { { QStringLiteral("data"), QJsonObject { { QStringLiteral("active"), active } } } });
     });
     service.route(Host::Ai, "POST", QStringLiteral("/conversation/stop"), [](const Request &) {
+        QMutexLocker lock(&store().mutex);
+        store().runEndsAt = QDateTime();
         return Response::json(QJsonObject { { QStringLiteral("stopped"), true } });
     });
     service.route(Host::Api, "GET", QStringLiteral("/conversations"),

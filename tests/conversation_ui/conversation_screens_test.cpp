@@ -9,6 +9,7 @@
 #include "pages/conversation/conversation_detail_page.h"
 #include "routes/chat_routes.h"
 #include "state/floating_composer_session.h"
+#include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -20,8 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QPalette>
 #include <QScrollBar>
-#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -67,10 +68,13 @@ protected:
     }
     void TearDown() override
     {
-        // The theme's style sheet and palette are application-wide: later
-        // tests measure rows without them.
+        // Applying a theme sets the application's font, style sheet and
+        // palette and the tokens' brightness, all process-wide: later tests
+        // measure and colour rows as if no theme had run.
         qApp->setStyleSheet(QString());
-        QApplication::setPalette(QApplication::style()->standardPalette());
+        QApplication::setPalette(savedPalette);
+        QApplication::setFont(savedFont);
+        AppTheme::setDark(savedDark);
         PageChromeRegistry::instance().resetForTesting();
         ChatTest::TearDown();
     }
@@ -82,6 +86,10 @@ protected:
         return d;
     }
 
+    // Read before the theme below is made: making it applies the theme.
+    QFont savedFont = QApplication::font();
+    QPalette savedPalette = QApplication::palette();
+    bool savedDark = AppTheme::isDark();
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };
