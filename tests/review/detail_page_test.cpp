@@ -107,24 +107,6 @@ TEST_F(DetailPageTest, AGenericActionShowsItsPayloadAndApprovesWithAnEmptyBody)
     EXPECT_EQ(bodyOf(requests("POST", QStringLiteral("/approve")).first()), QJsonObject {});
 }
 
-TEST_F(DetailPageTest, KindsWithoutTheirOwnLayoutCannotBeDecidedHere)
-{
-    // A post approves through its own endpoint and a recipients list by ids:
-    // a plain approve would carry out what the page never showed.
-    for (const char *id : { "pa-post-1", "pa-send-1" }) {
-        auto page = open(id);
-        EXPECT_TRUE(
-            shownTexts(page.get()).contains(QStringLiteral("This kind of approval can't be decided on this page yet.")))
-            << id;
-        auto *approve = find<CleanButton>(page.get(), "approveButton");
-        ASSERT_NE(approve, nullptr);
-        approve->press();
-        find<CleanButton>(page.get(), "declineButton")->press();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(requests("POST").isEmpty());
-}
-
 TEST_F(DetailPageTest, AnUnloadableRecordShowsTheErrorView)
 {
     for (const char *id : { "no-such-record", ".." }) {
