@@ -327,7 +327,7 @@ void installReviewRoutes(FakeService &service)
             }
             return Response::json(
                 success(QJsonObject { { doneKey, done }, { QStringLiteral("skippedActionIds"), skipped },
-                    { QStringLiteral("permissionDeniedActionIds"), QJsonArray {} },
+                    { QStringLiteral("permissionDeniedIds"), QJsonArray {} },
                     { QStringLiteral("failedActionIds"), QJsonArray {} } }));
         });
     }
