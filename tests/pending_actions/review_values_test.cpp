@@ -1,6 +1,8 @@
 // The value rules of the review layouts: money and its changes, the e-mail
 // numbers, the channel mix in the service's order, and the names and
 // addresses a post's downloads may use.
+#include "config/env_config.h"
+#include "services/http/request_decorator.h"
 #include "services/pending_actions/review_downloads.h"
 #include "services/pending_actions/review_values.h"
 
@@ -176,7 +178,12 @@ TEST(ReviewDownloads, NamesAreOneSafeFileThatNeverReplacesAnother)
 TEST(ReviewDownloads, OnlyWebAndServiceAddressesAreRead)
 {
     EXPECT_TRUE(reviewdownloads::downloadUrl(QStringLiteral("https://cdn.example/a.png")));
-    EXPECT_TRUE(reviewdownloads::downloadUrl(QStringLiteral("/media/a.png")));
+    // A service path is read from the API host itself: the request does not
+    // go through the shared client, which would resolve it.
+    const std::optional<QUrl> onService = reviewdownloads::downloadUrl(QStringLiteral("/media/a.png"));
+    ASSERT_TRUE(onService);
+    EXPECT_EQ(*onService, QUrl(EnvConfig::apiBaseUrl() + QStringLiteral("/media/a.png")));
+    EXPECT_TRUE(RequestDecorator::isServiceOrigin(*onService));
     for (const char *address : { "file:///etc/passwd", "//evil.example/x", "\\\\host\\share\\x", "data:text/plain,hi",
              "javascript:alert(1)", "ftp://host/x", "http://", "" })
         EXPECT_FALSE(reviewdownloads::downloadUrl(QString::fromLatin1(address))) << address;

@@ -1,5 +1,6 @@
 #include "services/pending_actions/review_downloads.h"
 
+#include "config/env_config.h"
 #include "services/http/dio_client.h"
 #include "services/http/request_decorator.h"
 
@@ -89,8 +90,17 @@ QString freePath(const QString &folder, const QString &name)
 std::optional<QUrl> downloadUrl(const QString &address)
 {
     const QString trimmed = address.trimmed();
-    if (trimmed.startsWith(u'/') && !trimmed.startsWith(QLatin1String("//")) && !trimmed.contains(u'\\'))
-        return QUrl(DioClient::url(trimmed));
+    if (trimmed.startsWith(u'/') && !trimmed.startsWith(QLatin1String("//")) && !trimmed.contains(u'\\')) {
+        // The shared client's paths are relative to the API host; this
+        // request does not go through it, so it is made whole here.
+        QString base = EnvConfig::apiBaseUrl();
+        if (base.endsWith(u'/'))
+            base.chop(1);
+        const QUrl url(base + trimmed, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            return std::nullopt;
+        return url;
+    }
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
@@ -102,7 +112,9 @@ QCoro::Task<bool> download(QUrl url, QString path)
 {
     QNetworkRequest request(url);
     if (RequestDecorator::isServiceOrigin(url)) {
-        RequestDecorator::Decorated decorated = co_await DioClient::instance().decorator().decorate(request, {});
+        QCoro::Task<RequestDecorator::Decorated> decorating
+            = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
+        RequestDecorator::Decorated decorated = co_await decorating;
         request = decorated.request;
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     } else {
