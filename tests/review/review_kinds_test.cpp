@@ -626,8 +626,11 @@ TEST_F(ReviewKindsTest, OnlyTheWorkspaceOwnerDecidesCalendarActions)
     const QStringList shownTexts = texts(page.get());
     for (const char *line :
         { "I drafted a cancellation", "Weekly sync", "Thu 10:00", "Room 2", "ana@bistro.example, li@bistro.example",
-            "This event hasn't been earning its slot — I drafted a cancellation.", "Now", "Cancel this event" })
+            "This event hasn't been earning its slot — I drafted a cancellation.", "Cancel this event" })
         EXPECT_TRUE(shownTexts.contains(QString::fromUtf8(line))) << line;
+    // A cancellation is urgent: its advisory chip says so.
+    EXPECT_TRUE(chips(page.get()).contains(QStringLiteral("Now")));
+    EXPECT_FALSE(chips(page.get()).contains(QStringLiteral("Today")));
     press(page.get(), "editOnCalendarButton");
     EXPECT_EQ(navigator.pushed, QStringList { QStringLiteral("/calendar/today") });
     EXPECT_TRUE(requests("POST").isEmpty());

@@ -259,6 +259,9 @@ void PendingActionDetailPage::rebuild()
     }
     m_content = content;
     m_body->addWidget(content);
+    // Shown now, not after the event loop: a second press in the same turn
+    // must reach the new, disabled buttons rather than no button at all.
+    content->show();
 
     const bool eligible = m_review->composerEligible();
     m_composer->setVisible(eligible);
