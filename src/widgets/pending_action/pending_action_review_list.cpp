@@ -299,6 +299,9 @@ void PendingActionReviewList::refreshChrome()
     bar->contentLayout()->addLayout(second);
     m_bulkBar = bar;
     m_column->addWidget(bar);
+    // A child added to a shown widget appears only after the event loop
+    // runs; the bar must answer a press in the same turn as the change.
+    bar->show();
 }
 
 QWidget *PendingActionReviewList::buildRow(QWidget *parent, int index)
