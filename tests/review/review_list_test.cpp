@@ -467,6 +467,24 @@ TEST_F(ReviewListTest, NothingToShowDrawsNothing)
     EXPECT_EQ(visible<KitButtonBase>(list.get(), "reviewSelectToggle"), nullptr);
 }
 
+TEST_F(ReviewListTest, ThreadedRowsShowTheCardThroughThemOrAFaintTint)
+{
+    open({ reply(QStringLiteral("c-1"), QStringLiteral("We have three!")),
+        reply(QStringLiteral("c-2"), QStringLiteral("And gluten-free bread.")) });
+    const QImage frame = list->grab().toImage();
+    QList<QWidget *> rows;
+    for (QWidget *w : list->findChildren<QWidget *>(QStringLiteral("threadedRow"))) {
+        if (w->isVisible())
+            rows.append(w);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    for (QWidget *r : rows) {
+        // A corner inside the row's margins, where only its background shows.
+        const QPoint corner = r->mapTo(list.get(), QPoint(3, 3)) * frame.devicePixelRatio();
+        EXPECT_GT(frame.pixelColor(corner).lightness(), 200) << r->property("actionId").toString().toStdString();
+    }
+}
+
 TEST_F(ReviewListTest, Screenshots)
 {
     QJsonObject critical = generic(1);

@@ -134,7 +134,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void paintEvent(QPaintEvent *) override
     {
-        if (m_tint.alpha() == 0)
+        // An invalid colour reads as opaque and fills black.
+        if (!m_tint.isValid() || m_tint.alpha() == 0)
             return;
         QPainter p(this);
         p.fillRect(rect(), m_tint);
@@ -542,8 +543,8 @@ QWidget *PendingActionReviewList::buildThreadedRow(const QJsonObject &item, int 
     const QString id = reviewlist::idOf(item);
     const QJsonObject payload = pendingaction::payload(item);
     const bool expanded = m_controller->isExpanded(id);
-    auto *surface = new TapSurface(
-        [this, id] { tapItem(id); }, index % 2 == 1 ? AppTheme::withOpacity(AppTheme::txtPrimary(), 0.03) : QColor());
+    auto *surface = new TapSurface([this, id] { tapItem(id); },
+        index % 2 == 1 ? AppTheme::withOpacity(AppTheme::txtPrimary(), 0.03) : QColor(Qt::transparent));
     surface->setObjectName(QStringLiteral("threadedRow"));
     surface->setProperty(kActionId, id);
     auto *row = new QHBoxLayout(surface);
