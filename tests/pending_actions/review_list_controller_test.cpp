@@ -107,6 +107,31 @@ TEST_F(ReviewListControllerTest, ABulkApproveHoldsBackWhatChangedSinceItWasShown
     EXPECT_FALSE(controller.bulkBusy());
 }
 
+TEST_F(ReviewListControllerTest, TheRowsOfARunningBulkRequestAreInFlight)
+{
+    show({ generic(1), generic(2) });
+    fake::Fault slow;
+    slow.delayMs = 300;
+    service->fault(fake::Host::Api, "POST", "/pending-actions/bulk-approve", slow);
+    controller.toggleSelectionMode();
+    controller.toggleSelected(QStringLiteral("g-1"));
+    QCoro::Task<void> bulk = controller.approveSelected();
+    EXPECT_EQ(controller.rowAction(QStringLiteral("g-1")), reviewlist::PendingActionRowAction::Approve);
+    // Its own row cannot send the same item again while the bulk one runs;
+    // another row still can.
+    await(controller.respondToItem(QStringLiteral("g-1"), false, true));
+    await(controller.respondToItem(QStringLiteral("g-2"), false, true));
+    await(std::move(bulk));
+    QStringList rowPaths;
+    for (const fake::Request &r : service->requests()) {
+        if (r.method == "POST" && r.path.endsWith(QLatin1String("/approve")))
+            rowPaths.append(r.path);
+    }
+    EXPECT_EQ(rowPaths, QStringList { QStringLiteral("/pending-actions/g-2/approve") });
+    EXPECT_EQ(sentIds(), QStringList { QStringLiteral("g-1") });
+    EXPECT_EQ(controller.rowAction(QStringLiteral("g-1")), reviewlist::PendingActionRowAction::None);
+}
+
 TEST_F(ReviewListControllerTest, SelectionAndApproveAllKeepToWhatIsShown)
 {
     // A selected id that a reload no longer shows is neither counted nor sent.

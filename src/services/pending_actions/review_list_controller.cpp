@@ -104,6 +104,8 @@ QStringList ReviewListController::stillLoaded(const QStringList &ids) const
 
 PendingActionRowAction ReviewListController::rowAction(const QString &id) const
 {
+    if (m_bulkIds.contains(id))
+        return m_bulkAction;
     return m_rowActions.value(id, PendingActionRowAction::None);
 }
 
@@ -341,6 +343,8 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
         = approve ? QStringLiteral("Could not approve those items") : QStringLiteral("Could not decline those items");
     const QPointer<ReviewListController> self(this);
     m_bulkBusy = true;
+    m_bulkIds = QSet<QString>(ids.cbegin(), ids.cend());
+    m_bulkAction = approve ? PendingActionRowAction::Approve : PendingActionRowAction::Decline;
     emit changed();
 
     // The bulk request names ids only, so the service would carry out its
@@ -402,6 +406,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
                 co_return;
         }
         m_bulkBusy = false;
+        m_bulkIds.clear();
         emit changed();
         co_return;
     }
@@ -429,5 +434,6 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
             co_return;
     }
     m_bulkBusy = false;
+    m_bulkIds.clear();
     emit changed();
 }

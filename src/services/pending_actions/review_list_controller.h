@@ -97,6 +97,10 @@ private:
     QStringList m_selectedIds; // in the order they were picked
     QSet<QString> m_expandedIds;
     QHash<QString, reviewlist::PendingActionRowAction> m_rowActions;
+    // The ids a running bulk request decides on, with its verb: their rows
+    // count as in flight, so one item is never sent twice at once.
+    QSet<QString> m_bulkIds;
+    reviewlist::PendingActionRowAction m_bulkAction = reviewlist::PendingActionRowAction::None;
     std::optional<QString> m_approvingGroupKey;
     Refresh m_onRefresh;
     std::function<void(const QString &)> m_onResolved;
