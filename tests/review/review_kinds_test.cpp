@@ -892,8 +892,7 @@ TEST_F(ReviewKindsTest, Screenshots)
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    const QString folder = QStringLiteral("/tmp/shots/review");
-    QDir().mkpath(folder);
+    const QString folder = testsupport::screenshotsFolder();
     for (const bool dark : { false, true }) {
         controller.apply(dark);
         for (const auto &[width, height, wide] : { std::tuple { 1200, 1200, QStringLiteral("wide") },
