@@ -4,6 +4,7 @@
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/review_routes.h"
 #include "app/theme_provider_control.h"
 #include "app/window_geometry.h"
 #include "pages/auth/auth_layout.h"
@@ -183,6 +184,7 @@ AppView::AppView(MainWindow *window, QObject *parent)
     setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
         makeConversationPage });
     setConversationRouteComposer(&composerSession());
+    setReviewRouteScreenContext(&activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     // Toasts, dialogs and sheets live inside the main window.

@@ -107,6 +107,11 @@ void DesktopMainPaneTopBar::rebuildNow()
         button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         button->setIconSize(QSize(18, 18));
         button->setFont(ShellLook::textFont(13, QFont::Medium));
+        // A hidden action hides its button, as in Qt's own bars.
+        if (!action->isVisible())
+            button->hide();
+        connect(
+            action, &QAction::visibleChanged, button, [button, action] { button->setVisible(action->isVisible()); });
         actions.append(button);
     }
     if (!chrome.hideShellToggles) {

@@ -163,14 +163,26 @@ TEST_F(ReviewApiTest, AnApproveWithNoAnswerIsUnknownAndSentOnce)
     drop.times = -1;
     service->fault(fake::Host::Api, "POST", "/pending-actions/:id/approve", drop);
     service->fault(fake::Host::Api, "POST", "/broadcast/pending-actions/:id/approve", drop);
-    const std::function<QCoro::Task<ReviewCallResult>()> approvals[] = {
-        [] { return PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"), QStringLiteral("See you")); },
-        [] { return PendingActionReviewApi::postNow(QStringLiteral("pa-post-1")); }, // no body at all
+    const struct
+    {
+        const char *name;
+        std::function<QCoro::Task<ReviewCallResult>()> approve;
+    } approvals[] = {
+        { "approve with a draft",
+            [] { return PendingActionReviewApi::approve(QStringLiteral("pa-demo-1"), QStringLiteral("See you")); } },
+        { "post now, no body at all", [] { return PendingActionReviewApi::postNow(QStringLiteral("pa-post-1")); } },
+        { "row approve, no body at all",
+            [] {
+                return PendingActionReviewApi::approveRow(QStringLiteral("pa-demo-1"), QStringLiteral("DM_REPLY"));
+            } },
     };
-    for (const auto &approve : approvals) {
+    for (const auto &a : approvals) {
+        // Qt repeats a request by itself on a kept-alive connection that
+        // drops, so the approval follows a read on the same connection.
+        ASSERT_TRUE(testsupport::await(PendingActionReviewApi::load(QStringLiteral("pa-demo-1"))).ok()) << a.name;
         service->clearRequests();
-        EXPECT_EQ(testsupport::await(approve()).outcome, Outcome::Unknown);
-        EXPECT_EQ(posts().size(), 1);
+        EXPECT_EQ(testsupport::await(a.approve()).outcome, Outcome::Unknown) << a.name;
+        EXPECT_EQ(posts().size(), 1) << a.name;
     }
 }
 

@@ -5,18 +5,24 @@
 #include "screenshots.h"
 #include "services/pending_actions/pending_review_controller.h"
 #include "services/pending_actions/review_link_opener.h"
+#include "state/active_screen_context.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
 #include "widgets/pending_action/draft_composer_view.h"
 #include "widgets/pending_action/reply_layouts.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using testsupport::await;
 using testsupport::waitUntil;
@@ -107,24 +113,6 @@ TEST_F(DetailPageTest, AGenericActionShowsItsPayloadAndApprovesWithAnEmptyBody)
     EXPECT_EQ(bodyOf(requests("POST", QStringLiteral("/approve")).first()), QJsonObject {});
 }
 
-TEST_F(DetailPageTest, KindsWithoutTheirOwnLayoutCannotBeDecidedHere)
-{
-    // A post approves through its own endpoint and a recipients list by ids:
-    // a plain approve would carry out what the page never showed.
-    for (const char *id : { "pa-post-1", "pa-send-1" }) {
-        auto page = open(id);
-        EXPECT_TRUE(
-            shownTexts(page.get()).contains(QStringLiteral("This kind of approval can't be decided on this page yet.")))
-            << id;
-        auto *approve = find<CleanButton>(page.get(), "approveButton");
-        ASSERT_NE(approve, nullptr);
-        approve->press();
-        find<CleanButton>(page.get(), "declineButton")->press();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(requests("POST").isEmpty());
-}
-
 TEST_F(DetailPageTest, AnUnloadableRecordShowsTheErrorView)
 {
     for (const char *id : { "no-such-record", ".." }) {
@@ -200,6 +188,91 @@ TEST_F(DetailPageTest, AReviewReplyShowsStarsChipsAndTheAnswer)
     EXPECT_EQ(
         reviewProviderLabel(QStringLiteral("Google_Business_Profile")), QStringLiteral("Google_Business_Profile"));
     EXPECT_EQ(reviewProviderLabel(QString()), QStringLiteral("Review"));
+}
+
+TEST_F(DetailPageTest, TellsTheAssistantWhichApprovalIsOpen)
+{
+    fake::Fault slow;
+    slow.delayMs = 300;
+    service->fault(fake::Host::Api, "GET", "/broadcast/pending-actions/:id", slow);
+    ActiveScreenContext holder;
+    const QString route = QStringLiteral("/pending-action/pa-generic-1");
+    auto page = std::make_unique<PendingActionDetailPage>(QStringLiteral("pa-generic-1"), &holder, route);
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return holder.hasBuilder(); }));
+    EXPECT_FALSE(holder.snapshotForRoute(route).has_value()) << "nothing to tell before the record is loaded";
+
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->loading(); }));
+    const std::optional<ScreenSnapshot> snapshot = holder.snapshotForRoute(route);
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->source, QStringLiteral("pending_actions.detail"));
+    EXPECT_EQ(snapshot->targetEntityId, QStringLiteral("pa-generic-1"));
+    ASSERT_EQ(snapshot->modules.size(), 1);
+    EXPECT_EQ(snapshot->modules.first().moduleId, QStringLiteral("pending_actions.detail"));
+    EXPECT_EQ(snapshot->modules.first().title, QStringLiteral("This approval"));
+    EXPECT_EQ(snapshot->modules.first().itemCount, 1);
+    // Only what the record has: it carries no platform and no title.
+    EXPECT_EQ(snapshot->modules.first().envelope,
+        QJsonObject({ { QStringLiteral("id"), QStringLiteral("pa-generic-1") },
+            { QStringLiteral("actionType"), QStringLiteral("GENERIC") },
+            { QStringLiteral("status"), QStringLiteral("PENDING") } }));
+    EXPECT_FALSE(holder.snapshotForRoute(QStringLiteral("/pending-action/other")).has_value());
+
+    page.reset();
+    EXPECT_FALSE(holder.hasBuilder());
+}
+
+TEST_F(DetailPageTest, TheComposerEditsTheDraftAndHidesItsKeyboard)
+{
+    // Narrow: the page's own bar holds its actions.
+    auto page = open("pa-demo-1", QSize(420, 900));
+    auto *composer = qobject_cast<DraftComposer *>(page->composer());
+    ASSERT_NE(composer, nullptr);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+
+    QAction *hide = page->hideKeyboardAction();
+    const auto button = [&]() -> QToolButton * {
+        for (QToolButton *b : page->findChildren<QToolButton *>()) {
+            if (b->defaultAction() == hide)
+                return b;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(button(), nullptr);
+    EXPECT_FALSE(button()->isVisible());
+    composer->field()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button()->isVisible());
+    EXPECT_EQ(button()->toolTip(), QStringLiteral("Hide keyboard"));
+    button()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(composer->field()->hasFocus());
+    EXPECT_FALSE(button()->isVisible());
+
+    // "You": what is typed becomes the draft, nothing is sent.
+    page->controller()->setMode(ComposerMode::You);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(composer->composer()->disclaimerLine()->text(),
+        QStringLiteral("This updates the draft above. Nothing sends until you tap Approve."));
+    composer->field()->setFocus();
+    QTest::keyClicks(composer->field(), QStringLiteral("  See you at seven  "));
+    ASSERT_NE(composer->composer()->bar(), nullptr);
+    EXPECT_TRUE(composer->composer()->bar()->trySend()); // the narrow bar's send button
+    EXPECT_EQ(page->controller()->draftText(), QStringLiteral("See you at seven"));
+    EXPECT_TRUE(requests("POST").isEmpty());
+    EXPECT_TRUE(composer->field()->toPlainText().isEmpty());
+
+    // "You + AI": the text is the guidance of a rewrite; the input waits.
+    page->controller()->setMode(ComposerMode::YouPlusAiRefine);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(composer->field(), QStringLiteral("warmer"));
+    EXPECT_TRUE(composer->composer()->bar()->trySend());
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->regenerating(); }));
+    const QList<fake::Request> rewrites = requests("POST", QStringLiteral("/regenerate-draft"));
+    ASSERT_EQ(rewrites.size(), 1);
+    EXPECT_EQ(bodyOf(rewrites.first()), QJsonObject({ { QStringLiteral("guidance"), QStringLiteral("warmer") } }));
+    EXPECT_EQ(page->controller()->draftText(), QStringLiteral("Rewritten as asked (warmer)."));
 }
 
 TEST_F(DetailPageTest, Screenshots)

@@ -1,16 +1,42 @@
 #include "app/routes/review_routes.h"
 
 #include "pages/pending_actions/pending_action_detail_page.h"
+#include "services/auth/auth_service.h"
+#include "state/active_screen_context.h"
+#include "view_models/home_context_bridge.h"
 
+#include <QUrl>
+
+namespace {
+
+QPointer<ActiveScreenContext> &screenContext()
+{
+    static QPointer<ActiveScreenContext> holder;
+    return holder;
+}
+
+} // namespace
+
+void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
+{
+    screenContext() = std::move(holder);
+}
 void addReviewRoutes(RouteTree &tree)
 {
     RouteDef detail;
     detail.pattern = QStringLiteral("/pending-action/:id");
     detail.transition = PageTransition::Platform;
-    // The id goes into request paths as one encoded segment; the review API
-    // refuses ids that would step out of it.
+    // The id arrives as one percent-encoded path segment; the review API
+    // encodes it again for its requests and refuses ids that would step out
+    // of their segment.
     detail.page = [](const RouteState &state) -> QWidget * {
-        return new PendingActionDetailPage(state.param(QStringLiteral("id")));
+        const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
+        auto *page = new PendingActionDetailPage(id, screenContext(), state.location.path);
+        // The route sits under no home page, so the calendar's leader rule
+        // reads the held session here.
+        page->setCalendarLeader(
+            HomeContextBridge::build(AuthService::instance().sessionContext(), nullptr).hasOwnWorkspace);
+        return page;
     };
     tree.add(std::move(detail));
 }

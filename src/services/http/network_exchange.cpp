@@ -59,7 +59,9 @@ QNetworkReply *sendRequest(
         multipart->setParent(reply);
         return reply;
     }
-    if (body.isEmpty())
+    // A request without a body is re-sent as readily as one with a body, so
+    // one that must go once still gets the device that cannot rewind.
+    if (body.isEmpty() && !body.isSentOnce())
         return nam->sendCustomRequest(request, method);
     if (!request.header(QNetworkRequest::ContentTypeHeader).isValid() && !body.contentType().isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType());

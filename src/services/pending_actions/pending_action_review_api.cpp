@@ -23,6 +23,9 @@ struct Call
     QString action; // "/approve", ...; empty for the record itself
     std::optional<QJsonObject> body; // none: no body at all
     bool readsData = false;
+    // A `data` that is not an object fails the call: a record read from
+    // null would be drawn as an actionable post.
+    bool needsObjectData = false;
 };
 
 bool usable(const QString &id)
@@ -96,11 +99,13 @@ QCoro::Task<ReviewCallResult> run(Call call)
         result.outcome = Outcome::Done;
         if (call.readsData) {
             const QJsonValue reply = response.json();
-            if (!reply.isObject() || !successEnvelope(reply.toObject())) {
+            const bool objectData = reply.toObject().value(QStringLiteral("data")).isObject();
+            if (!reply.isObject() || !successEnvelope(reply.toObject()) || (call.needsObjectData && !objectData)) {
                 qWarning().noquote() << "[PendingActions] Unexpected reply from" << path;
                 result.outcome = Outcome::Failed;
             } else {
                 result.data = reply.toObject().value(QStringLiteral("data")).toObject();
+                result.body = response.body;
             }
         }
     } catch (const HttpError &error) {
@@ -127,7 +132,7 @@ bool isPost(const QString &actionTypeUpper)
 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::load(QString id)
 {
-    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true };
+    Call call { Method::Get, QStringLiteral("/broadcast/pending-actions/"), id, QString(), std::nullopt, true, true };
     co_return co_await run(std::move(call));
 }
 
@@ -157,7 +162,7 @@ QCoro::Task<ReviewCallResult> PendingActionReviewApi::reject(QString id, QString
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::regenerateDraft(QString id, QString guidance)
 {
     Call call { Method::Post, QStringLiteral("/pending-actions/"), id, QStringLiteral("/regenerate-draft"),
-        optionalText(QStringLiteral("guidance"), guidance), true };
+        optionalText(QStringLiteral("guidance"), guidance), true, true };
     co_return co_await run(std::move(call));
 }
 
@@ -197,7 +202,7 @@ QCoro::Task<ReviewCallResult> PendingActionReviewApi::approveRecipients(QString 
 QCoro::Task<ReviewCallResult> PendingActionReviewApi::recipientsSummary(QString id)
 {
     Call call { Method::Get, QStringLiteral("/pending-actions/"), id, QStringLiteral("/recipients-summary"),
-        std::nullopt, true };
+        std::nullopt, true, true };
     co_return co_await run(std::move(call));
 }
 

@@ -24,6 +24,7 @@ struct ReviewCallResult
     std::optional<int> status;
     std::optional<QString> serverMessage; // the error body's trimmed `message`
     QJsonObject data; // the reply's `data` where the call reads one
+    QByteArray body; // the reply as sent, where the call reads one (key order kept)
 
     bool ok() const { return outcome == Outcome::Done; }
 };

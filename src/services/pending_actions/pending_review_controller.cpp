@@ -3,6 +3,7 @@
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_action_review_api.h"
+#include "services/pending_actions/review_values.h"
 #include "utils/detached_task.h"
 
 #include <QDebug>
@@ -134,18 +135,49 @@ QCoro::Task<void> PendingReviewController::load()
     m_loading = true;
     m_errorText.clear();
     emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::load(m_id);
+    co_await loadRecord();
     if (!self)
         co_return;
     m_loading = false;
+    emit changed();
+}
+
+QCoro::Task<void> PendingReviewController::loadRecord()
+{
+    const QPointer<PendingReviewController> self(this);
+    ReviewCallResult result = co_await PendingActionReviewApi::load(m_id);
+    if (!self)
+        co_return;
+    if (result.ok() && pendingReviewLayoutFor(result.data) == PendingReviewLayout::Recipients) {
+        // The summary is read before the list that is shown: a list that
+        // changes after the summary no longer matches its hash, so the
+        // service refuses an approve-all of anything but what is on screen.
+        const ReviewCallResult summary = co_await PendingActionReviewApi::recipientsSummary(m_id);
+        if (!self)
+            co_return;
+        m_summary = RecipientsSummary {};
+        m_summary.fetched = summary.ok();
+        if (summary.ok()) {
+            const QJsonValue hash = summary.data.value(QStringLiteral("recipientsHash"));
+            m_summary.hash = hash.isNull() ? QString() : pendingaction::text(hash);
+            const QJsonValue total = summary.data.value(QStringLiteral("totalCount"));
+            if (total.isDouble())
+                m_summary.totalCount = pendingaction::wholeNumber(total);
+            m_summary.channelMix = reviewvalues::channelMixFromSummary(summary.body);
+        }
+        result = co_await PendingActionReviewApi::load(m_id);
+        if (!self)
+            co_return;
+    }
     if (result.ok()) {
         m_record = result.data;
         m_hasRecord = true;
+        m_decision = DecisionDraftState {};
         syncDraft();
+        pruneSelection();
     } else {
         m_errorText = QStringLiteral("Failed to load pending action");
     }
-    emit changed();
 }
 
 QCoro::Task<void> PendingReviewController::approve()

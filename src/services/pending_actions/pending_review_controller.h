@@ -1,12 +1,16 @@
 #pragma once
 
 #include "services/notice_sink.h"
+#include "services/pending_actions/pending_action_review_api.h"
 #include "state/floating_composer_session.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 // Which layout shows a record: a recipients list wins over the kind.
 enum class PendingReviewLayout {
@@ -79,11 +83,78 @@ public:
     QString bindingLabel() const;
     QString bindingRecipient() const;
 
+    // Posts: the service posts it, or the user did by hand; a download of
+    // one kind of media at a time into the documents folder.
+    enum class MediaKind { Images, Videos, Documents };
+    bool downloading() const { return m_downloading; }
+    QCoro::Task<void> postNow();
+    QCoro::Task<void> markAsPosted();
+    QCoro::Task<void> rejectPost(QString reason);
+    void copyPostText();
+    QCoro::Task<void> downloadMedia(MediaKind kind);
+    void openPlatform();
+    void setDownloadFolder(const QString &folder) { m_downloadFolder = folder; }
+
+    // Multi-recipient sends. The selection holds only recipients shown now
+    // and not yet approved, in the order they were ticked.
+    static QString recipientId(const QJsonObject &recipient);
+    const QStringList &selectedRecipients() const { return m_selected; }
+    bool isRecipientSelected(const QJsonObject &recipient) const;
+    void toggleRecipient(const QJsonObject &recipient);
+    QCoro::Task<void> approveSelectedRecipients();
+    // The summary read with the list on screen: its hash is what binds an
+    // approve-all to that list.
+    struct RecipientsSummary
+    {
+        bool fetched = false; // false: the request failed
+        QString hash;
+        std::optional<int> totalCount;
+        QString channelMix;
+    };
+    const RecipientsSummary &recipientsSummary() const { return m_summary; }
+    int shownRecipientCount() const;
+    // Sends to everyone on the list shown, bound by the summary's hash; with
+    // more than 20 recipients only after `confirm` (given the total and the
+    // channel mix) says yes.
+    using ConfirmSendToAll = std::function<QCoro::Task<bool>(int total, QString channelMix)>;
+    QCoro::Task<void> approveAllRecipients(ConfirmSendToAll confirm);
+
+    // E-mail replies: the reply field's text, seeded from the drafted reply.
+    const QString &emailText() const { return m_emailText; }
+    void setEmailText(const QString &text);
+    // Fills the field from the draft once, and again whenever it is empty.
+    void seedEmailText();
+    QCoro::Task<void> approveEmailReply();
+
+    // Rule-drafted messages: the state of the section, fresh after each load.
+    struct DecisionDraftState
+    {
+        std::optional<QString> selectedOption;
+        bool composing = false;
+        std::optional<QString> composeError;
+    };
+    const DecisionDraftState &decisionState() const { return m_decision; }
+    void selectDecisionOption(const QString &option);
+    // The open question of the draft, when it asks one: its question (may be
+    // empty) and its options; none without an ambiguity map.
+    struct DecisionAmbiguity
+    {
+        QString question;
+        QStringList options;
+    };
+    std::optional<DecisionAmbiguity> decisionAmbiguity() const;
+    // Not busy, the question answered, and a draft body to send.
+    bool canApproveDecisionDraft() const;
+    QCoro::Task<void> pickChannel(QString channel);
+    QCoro::Task<void> approveDecisionDraft();
+
 signals:
     void changed();
 
 private:
     void syncDraft();
+    QCoro::Task<void> loadRecord();
+    void pruneSelection();
     void notify(ToastVariant variant, const QString &title, const std::optional<QString> &message = std::nullopt);
 
     QString m_id;
@@ -100,6 +171,13 @@ private:
     DraftAiStatus m_aiStatus = DraftAiStatus::Idle;
     QString m_draftText;
     std::optional<QString> m_lastSynced;
+    bool m_downloading = false;
+    QString m_downloadFolder;
+    QStringList m_selected;
+    RecipientsSummary m_summary;
+    QString m_emailText;
+    bool m_emailSeeded = false;
+    DecisionDraftState m_decision;
 };
 
 // What the draft composer says in each mode: the input's hint (none in AI

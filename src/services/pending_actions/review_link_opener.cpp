@@ -1,5 +1,9 @@
 #include "services/pending_actions/review_link_opener.h"
 
+#include "services/conversation_service.h"
+#include "services/navigator.h"
+
+#include <QDebug>
 #include <QDesktopServices>
 
 namespace reviewlinks {
@@ -31,6 +35,26 @@ bool openExternal(const QString &address, const QStringList &appSchemes)
     if (opener())
         return opener()(url);
     return QDesktopServices::openUrl(url);
+}
+
+std::optional<QString> entityRoute(const QString &prefix, const QString &id)
+{
+    if (!ConversationService::isUsableId(id))
+        return std::nullopt;
+    return prefix + ConversationService::segment(id);
+}
+
+bool pushRoute(const QString &location)
+{
+    if (!location.startsWith(u'/') || location.startsWith(QLatin1String("//"))) {
+        qWarning().noquote() << "[PendingActions] Not an in-app location, not opened";
+        return false;
+    }
+    Navigator *navigator = Navigator::current();
+    if (!navigator)
+        return false;
+    navigator->push(location);
+    return true;
 }
 
 } // namespace reviewlinks

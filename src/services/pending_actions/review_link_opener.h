@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 // The one way the review pages open an address the service sent: in the
 // system browser, and only for web addresses (or the app schemes the caller
@@ -17,5 +18,14 @@ void setOpener(Opener opener);
 
 // Whether the address was handed on.
 bool openExternal(const QString &address, const QStringList &appSchemes = {});
+
+// An in-app location for a record the service named: the prefix ("/strategies/")
+// and the id as one encoded segment. None for an id that cannot be one ("",
+// "." or "..", which a router would read as steps of the path).
+std::optional<QString> entityRoute(const QString &prefix, const QString &id);
+
+// Pushes a location of this app on the router: only paths ("/x"), never a
+// scheme or another host ("//host"). Whether it was pushed.
+bool pushRoute(const QString &location);
 
 } // namespace reviewlinks

@@ -183,13 +183,13 @@ void CleanContainer::setRadius(qreal radius)
 
 void CleanContainer::setBackgroundColor(std::optional<QColor> color)
 {
-    m_background = std::move(color);
+    m_background = color;
     update();
 }
 
 void CleanContainer::setBorderColor(std::optional<QColor> color)
 {
-    m_border = std::move(color);
+    m_border = color;
     update();
 }
 
@@ -426,6 +426,11 @@ QWidget *AppScaffold::buildAppBar()
         button->setIconSize(QSize(22, 22));
         button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         button->setFont(ShellLook::textFont(14, QFont::Medium));
+        // A hidden action hides its button, as in Qt's own bars.
+        if (!action->isVisible())
+            button->hide();
+        QObject::connect(
+            action, &QAction::visibleChanged, button, [button, action] { button->setVisible(action->isVisible()); });
         row->addWidget(button);
     }
     return bar;

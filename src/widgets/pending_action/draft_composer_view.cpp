@@ -1,99 +1,136 @@
 #include "widgets/pending_action/draft_composer_view.h"
 
-#include "theme/app_theme.h"
-#include "theme/ui/button.h"
-#include "theme/ui/elegant/elegant_text_field.h"
-#include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_segmented_control.h"
+#include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
 
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QVBoxLayout>
 
-DraftComposerStandIn::DraftComposerStandIn(QWidget *parent)
+namespace {
+
+AiStatusRowState rowState(DraftAiStatus status)
+{
+    switch (status) {
+    case DraftAiStatus::Drafting:
+        return AiStatusRowState::Drafting;
+    case DraftAiStatus::Drafted:
+        return AiStatusRowState::Drafted;
+    case DraftAiStatus::Idle:
+        break;
+    }
+    return AiStatusRowState::Idle;
+}
+
+} // namespace
+
+DraftComposer::DraftComposer(QWidget *parent)
     : DraftComposerView(parent)
+    , m_composer(new Composer)
 {
     setObjectName(QStringLiteral("draftComposer"));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(6);
-
-    m_modes = new ElegantSegmentedControl<ComposerMode>(
-        { { ComposerMode::You, QStringLiteral("You") }, { ComposerMode::YouPlusAiRefine, QStringLiteral("You + AI") },
-            { ComposerMode::AiRegen, QStringLiteral("AI") } },
-        m_mode, [this](const ComposerMode &picked) {
-            if (m_enabled && picked != m_mode)
-                emit modeChanged(picked);
-            else
-                m_modes->setSelected(m_mode);
-        });
-    column->addWidget(m_modes, 0, Qt::AlignLeft);
-
-    auto *inputRow = new QHBoxLayout;
-    ElegantTextFieldOptions options_;
-    options_.maxLines = 4;
-    options_.onSubmitted = [this](const QString &) { submit(); };
-    m_input = new ElegantTextField(options_);
-    m_send = new CleanButton(QStringLiteral("Send"), CleanButtonVariant::Primary);
-    m_status = new ElegantLabel(QString());
-    m_status->setWordWrap(true);
-    m_status->setColorFunction(&AppTheme::txtSecondary);
-    inputRow->addWidget(m_input, 1);
-    inputRow->addWidget(m_status, 1);
-    inputRow->addWidget(m_send);
-    column->addLayout(inputRow);
-
-    m_disclaimer = new ElegantLabel(QString());
-    m_disclaimer->setWordWrap(true);
-    m_disclaimer->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-    m_disclaimer->setColorFunction(&AppTheme::txtTertiary);
-    column->addWidget(m_disclaimer);
-    refresh();
+    column->setContentsMargins(12, 0, 12, 8);
+    column->addWidget(m_composer);
+    m_composer->field()->installEventFilter(this);
+    m_composer->setOnSend([this](const QString &text, const std::optional<QList<Attachment>> &) {
+        // The composer's own checks cover a field left empty; a rewrite or a
+        // decision in progress must not take a second instruction either.
+        if (!m_enabled || m_loading || text.trimmed().isEmpty() || m_mode == ComposerMode::AiRegen)
+            return false;
+        emit sendRequested(text);
+        return true;
+    });
+    apply();
 }
 
-void DraftComposerStandIn::submit()
+ComposerField *DraftComposer::field() const
 {
-    if (!m_enabled || m_mode == ComposerMode::AiRegen)
-        return;
-    const QString text = m_input->text();
-    if (text.trimmed().isEmpty())
-        return;
-    m_input->setText(QString());
-    emit sendRequested(text);
+    return m_composer->field();
 }
 
-void DraftComposerStandIn::setMode(ComposerMode mode)
+void DraftComposer::setMode(ComposerMode mode)
 {
+    if (mode == m_mode)
+        return;
     m_mode = mode;
-    refresh();
+    apply();
 }
 
-void DraftComposerStandIn::setTexts(const DraftComposerTexts &texts)
+void DraftComposer::setBinding(const QString &recipient, const QString &label)
 {
-    m_input->setToolTip(texts.hint);
-    m_status->setText(texts.statusRow);
-    m_disclaimer->setText(texts.disclaimer);
+    if (recipient == m_recipient && label == m_label)
+        return;
+    m_recipient = recipient;
+    m_label = label;
+    apply();
 }
 
-void DraftComposerStandIn::setInputEnabled(bool enabled)
+void DraftComposer::setAiStatus(DraftAiStatus status)
 {
+    if (status == m_status)
+        return;
+    m_status = status;
+    apply();
+}
+
+void DraftComposer::setInputEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
     m_enabled = enabled;
-    refresh();
+    apply();
 }
 
-void DraftComposerStandIn::setLoading(bool loading)
+void DraftComposer::setLoading(bool loading)
 {
+    if (loading == m_loading)
+        return;
     m_loading = loading;
-    refresh();
+    apply();
 }
 
-void DraftComposerStandIn::refresh()
+bool DraftComposer::hasInputFocus() const
 {
-    const bool aiMode = m_mode == ComposerMode::AiRegen;
-    m_modes->setSelected(m_mode);
-    m_input->setVisible(!aiMode);
-    m_input->setEnabledField(m_enabled);
-    m_send->setVisible(!aiMode);
-    m_send->setOnPressed(
-        m_enabled && !m_loading ? std::function<void()>([this] { submit(); }) : std::function<void()>());
-    m_status->setVisible(aiMode);
+    return m_composer->field() && m_composer->field()->hasFocus();
+}
+
+void DraftComposer::dropInputFocus()
+{
+    if (m_composer->field())
+        m_composer->field()->clearFocus();
+}
+
+bool DraftComposer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_composer->field() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        emit inputFocusChanged(event->type() == QEvent::FocusIn);
+    return DraftComposerView::eventFilter(watched, event);
+}
+
+void DraftComposer::apply()
+{
+    // Only the wording and the mode switch come from the binding: the page
+    // handles every send itself, so nothing is ever sent to the contact.
+    LiteralSendBinding binding;
+    binding.kind = QStringLiteral("pending_action_draft");
+    binding.channelLabel = m_label;
+    binding.recipientName = m_recipient;
+    ComposerProps props;
+    props.hint = QStringLiteral("What can I do for you today?");
+    props.enabled = m_enabled;
+    props.isSending = m_loading;
+    props.showAttachButton = false;
+    props.showDisclaimer = true;
+    props.mode = m_mode;
+    props.capabilities = ComposerCapabilities::make(std::move(binding), true,
+        QStringLiteral("Edit the draft above, or type your own version here…"),
+        QStringLiteral("This updates the draft above. Nothing sends until you tap Approve."));
+    props.onModeChanged = [this](ComposerMode mode) {
+        if (m_enabled && mode != m_mode)
+            emit modeChanged(mode);
+        else
+            apply(); // the switch goes back to the mode in force
+    };
+    props.aiStatus = rowState(m_status);
+    m_composer->setProps(std::move(props));
 }

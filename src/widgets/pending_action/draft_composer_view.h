@@ -1,17 +1,16 @@
 #pragma once
 
 #include "services/pending_actions/pending_review_controller.h"
-#include "theme/ui/elegant_segmented_control.h"
 
 #include <QWidget>
 
-class ElegantLabel;
-class ElegantTextField;
-class CleanButton;
+class Composer;
+class ComposerField;
 
-// What the review page needs from a composer: a mode switch, one input and
-// its texts. Nothing here reaches a contact: the page turns a send into a
-// draft edit or a rewrite request, and only Approve sends.
+// What the review page needs from a composer: the mode switch, one input,
+// the recipient and channel it writes for, and its focus. Nothing here
+// reaches a contact: the page turns a send into a draft edit or a rewrite
+// request, and only Approve sends.
 class DraftComposerView : public QWidget
 {
     Q_OBJECT
@@ -19,42 +18,52 @@ public:
     using QWidget::QWidget;
 
     virtual void setMode(ComposerMode mode) = 0;
-    virtual void setTexts(const DraftComposerTexts &texts) = 0;
+    // Who the draft goes to and on which channel, for the composer's texts.
+    virtual void setBinding(const QString &recipient, const QString &label) = 0;
+    virtual void setAiStatus(DraftAiStatus status) = 0;
     // Off while a decision or a rewrite runs; loading while a rewrite runs.
     virtual void setInputEnabled(bool enabled) = 0;
     virtual void setLoading(bool loading) = 0;
+    virtual bool hasInputFocus() const = 0;
+    virtual void dropInputFocus() = 0;
 
 signals:
     void modeChanged(ComposerMode mode);
     void sendRequested(const QString &text);
+    void inputFocusChanged(bool focused);
 };
 
-// A plain composer for the review page: three mode buttons, a text field
-// with a send button (a status row in AI mode) and the disclaimer line.
-class DraftComposerStandIn : public DraftComposerView
+// The chat composer on the review page: the "You", "You + AI" and "AI"
+// switch, the input (the status row in AI mode) and the line saying what a
+// send will do. No attachments, no stop button.
+class DraftComposer : public DraftComposerView
 {
     Q_OBJECT
 public:
-    explicit DraftComposerStandIn(QWidget *parent = nullptr);
+    explicit DraftComposer(QWidget *parent = nullptr);
 
     void setMode(ComposerMode mode) override;
-    void setTexts(const DraftComposerTexts &texts) override;
+    void setBinding(const QString &recipient, const QString &label) override;
+    void setAiStatus(DraftAiStatus status) override;
     void setInputEnabled(bool enabled) override;
     void setLoading(bool loading) override;
+    bool hasInputFocus() const override;
+    void dropInputFocus() override;
 
-    ElegantTextField *input() const { return m_input; }
-    // Sends what the input holds, as the send button does.
-    void submit();
+    Composer *composer() const { return m_composer; }
+    ComposerField *field() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refresh();
+    void apply();
 
+    Composer *m_composer;
     ComposerMode m_mode = ComposerMode::YouPlusAiRefine;
+    DraftAiStatus m_status = DraftAiStatus::Idle;
+    QString m_recipient;
+    QString m_label;
     bool m_enabled = true;
     bool m_loading = false;
-    ElegantSegmentedControl<ComposerMode> *m_modes;
-    ElegantTextField *m_input;
-    CleanButton *m_send;
-    ElegantLabel *m_status;
-    ElegantLabel *m_disclaimer;
 };

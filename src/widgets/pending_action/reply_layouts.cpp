@@ -41,27 +41,6 @@ QString nestedText(const QJsonValue &value)
     return pendingaction::text(value);
 }
 
-QWidget *column(QList<QWidget *> children)
-{
-    auto *host = new QWidget;
-    auto *layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-    for (QWidget *child : children) {
-        if (child)
-            layout->addWidget(child);
-    }
-    layout->addStretch(1);
-    return host;
-}
-
-ElegantCard *card()
-{
-    auto *box = new ElegantCard;
-    box->contentLayout()->setSpacing(8);
-    return box;
-}
-
 QWidget *decisionRow(const PendingReviewController &review, const ReviewLayoutActions &actions, const QString &label)
 {
     const QString status = pendingaction::field(review.record(), QStringLiteral("status"));

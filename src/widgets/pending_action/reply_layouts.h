@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <functional>
@@ -14,6 +15,33 @@ struct ReviewLayoutActions
     std::function<void()> approve;
     std::function<void()> decline;
     std::function<void(const QString &)> draftEdited;
+
+    // Posts: the post's own endpoints and the helps for posting by hand.
+    std::function<void()> postNow;
+    std::function<void()> markAsPosted;
+    std::function<void()> declinePost;
+    std::function<void()> copyText;
+    std::function<void(int mediaKind)> download; // PendingReviewController::MediaKind
+    std::function<void()> openPlatform;
+    // Multi-recipient sends.
+    std::function<void(const QJsonObject &)> toggleRecipient;
+    std::function<void()> approveSelected;
+    std::function<void()> approveAll;
+    // E-mail replies: the field writes through on every change.
+    std::function<void(const QString &)> emailEdited;
+    std::function<void()> sendEmail;
+    // Calendar answers are the workspace owner's to give.
+    bool calendarLeader = false;
+    std::function<void()> editOnCalendar;
+    std::function<void()> proposeNewTime;
+    // Rule-drafted messages.
+    std::function<void(const QString &)> pickChannel;
+    std::function<void(const QString &)> chooseOption;
+    std::function<void()> approveDecision;
+    std::function<void()> declineDecision;
+    std::function<void()> refine;
+    // An in-app location from the record (a rule's page, a settings page).
+    std::function<void(const QString &)> openLocation;
 };
 
 // The payload of a generic action as lines of "key: value" (keys in the

@@ -6,8 +6,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/tinted_svg.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace reviewblocks {
@@ -108,13 +111,60 @@ QWidget *approveRejectRow(const ApproveRow &spec)
     auto *decline = new CleanButton(
         QStringLiteral("Decline"), CleanButtonVariant::Outline, idle ? spec.onDecline : std::function<void()> {});
     decline->setObjectName(QStringLiteral("declineButton"));
-    auto *approve = new CleanButton(spec.busy ? QStringLiteral("Working…") : spec.approveLabel,
+    auto *approve = new CleanButton(spec.busy ? QStringLiteral("Sending...") : spec.approveLabel,
         CleanButtonVariant::Primary, idle && spec.approveEnabled ? spec.onApprove : std::function<void()> {});
     approve->setObjectName(QStringLiteral("approveButton"));
     approve->setLoading(spec.busy);
-    layout->addWidget(decline, 1);
-    layout->addWidget(approve, 1);
+    layout->addStretch(1);
+    layout->addWidget(decline);
+    layout->addWidget(approve);
+    return new CleanContainer(row);
+}
+
+QWidget *column(const QList<QWidget *> &children)
+{
+    auto *host = new QWidget;
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    for (QWidget *child : children) {
+        if (child)
+            layout->addWidget(child);
+    }
+    layout->addStretch(1);
+    return host;
+}
+
+ElegantCard *card()
+{
+    auto *box = new ElegantCard;
+    box->contentLayout()->setSpacing(8);
+    return box;
+}
+
+QWidget *keyValue(const QString &label, const QString &value)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    ElegantLabel *key = text(label, true, 500, 13);
+    key->setFixedWidth(110);
+    layout->addWidget(key, 0, Qt::AlignTop);
+    layout->addWidget(text(value), 1);
     return row;
+}
+
+QWidget *platformGlyph(const QString &platform, const QColor &color, int size)
+{
+    auto *glyph = new QLabel;
+    const std::optional<QString> asset = AppTheme::providerIconAsset(platform.toLower());
+    const QImage image = tintedSvg(asset.value_or(QStringLiteral("assets/icons/website.svg")), QSizeF(size, size),
+        color, glyph->devicePixelRatioF());
+    if (!image.isNull())
+        glyph->setPixmap(QPixmap::fromImage(image));
+    glyph->setFixedSize(size, size);
+    return glyph;
 }
 
 } // namespace reviewblocks

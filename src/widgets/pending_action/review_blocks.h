@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
+class ElegantCard;
 class ElegantLabel;
+class QColor;
 class QWidget;
 
 // The pieces every review layout shares: the kind header, the card shown
@@ -30,6 +33,15 @@ struct ApproveRow
     std::function<void()> onApprove;
     std::function<void()> onDecline;
 };
+// "Decline" and the primary action at the end of a clean container.
 QWidget *approveRejectRow(const ApproveRow &row);
+
+// A column of the given blocks (null ones skipped) with a stretch below.
+QWidget *column(const QList<QWidget *> &children);
+ElegantCard *card();
+// A label in a fixed column beside its value.
+QWidget *keyValue(const QString &label, const QString &value);
+// The provider icon of a platform word in one colour; a globe without one.
+QWidget *platformGlyph(const QString &platform, const QColor &color, int size);
 
 } // namespace reviewblocks

@@ -1,6 +1,7 @@
 #include "review_routes.h"
 
 #include "fake_service.h"
+#include "review_kind_records.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -137,7 +138,7 @@ Response message(const QString &text, int status)
 } // namespace
 
 ReviewStore::ReviewStore()
-    : m_records(demoRecords())
+    : m_records(demoRecords() + reviewKindRecords())
 { }
 
 ReviewStore &ReviewStore::instance()
@@ -149,7 +150,7 @@ ReviewStore &ReviewStore::instance()
 void ReviewStore::reset()
 {
     QMutexLocker lock(&m_mutex);
-    m_records = demoRecords();
+    m_records = demoRecords() + reviewKindRecords();
     m_nextApproveStatus.reset();
 }
 
@@ -239,6 +240,7 @@ Response decide(const QString &id, const QString &next)
 void installReviewRoutes(FakeService &service)
 {
     ReviewStore &store = ReviewStore::instance();
+    installReviewKindRoutes(service);
     const auto approveFailure = [&store]() { return store.takeApproveFailure(); };
 
     service.route(Host::Api, "GET", QStringLiteral("/pending-actions"), [&store](const Request &) {
@@ -325,7 +327,7 @@ void installReviewRoutes(FakeService &service)
             }
             return Response::json(
                 success(QJsonObject { { doneKey, done }, { QStringLiteral("skippedActionIds"), skipped },
-                    { QStringLiteral("permissionDeniedActionIds"), QJsonArray {} },
+                    { QStringLiteral("permissionDeniedIds"), QJsonArray {} },
                     { QStringLiteral("failedActionIds"), QJsonArray {} } }));
         });
     }

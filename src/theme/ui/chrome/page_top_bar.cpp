@@ -138,6 +138,14 @@ void PageTopBar::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, height() - 1, width(), 1), ShellLook::sidebarBorderColor());
 }
 
+bool PageTopBar::event(QEvent *event)
+{
+    // An action shown or hidden later changes what the row needs.
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
+}
+
 void PageTopBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
