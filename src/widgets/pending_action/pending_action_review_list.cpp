@@ -210,7 +210,13 @@ PendingActionReviewList::PendingActionReviewList(Params params, QWidget *parent)
     m_controller->setItems(m_params.items, m_params.hasMore);
 }
 
-PendingActionReviewList::~PendingActionReviewList() = default;
+PendingActionReviewList::~PendingActionReviewList()
+{
+    // The end row tells this list when it goes: it must go while the list
+    // is still whole, not from QWidget's destructor, when only the base of
+    // this object is left.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 void PendingActionReviewList::setItems(QList<QJsonObject> items, bool hasMore)
 {
