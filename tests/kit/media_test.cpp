@@ -71,10 +71,14 @@ public:
     QCoro::Task<QByteArray> fetch(QUrl url) override
     {
         ++fetches;
+        // Read before the wait: a fetch still on its way when the test ends
+        // outlives this loader.
+        const std::optional<QByteArray> bytes
+            = served.contains(url.toString()) ? std::optional(served.value(url.toString())) : std::nullopt;
         co_await QCoro::sleepFor(5ms);
-        if (!served.contains(url.toString()))
+        if (!bytes)
             throw std::runtime_error("404");
-        co_return served.value(url.toString());
+        co_return *bytes;
     }
 
     QHash<QString, QByteArray> served;
