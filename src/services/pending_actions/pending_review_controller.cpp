@@ -230,13 +230,21 @@ QCoro::Task<void> PendingReviewController::approve()
 
 QCoro::Task<void> PendingReviewController::reject(QString reason)
 {
+    QCoro::Task<void> declining
+        = decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::reject(id, reason); });
+    co_await std::move(declining);
+}
+
+QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<ReviewCallResult>()> send)
+{
     if (m_busy)
         co_return;
     const QPointer<PendingReviewController> self(this);
     m_busy = true;
     ++m_decisionGeneration;
     emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::reject(m_id, reason);
+    QCoro::Task<ReviewCallResult> sending = send();
+    const ReviewCallResult result = co_await std::move(sending);
     if (!self)
         co_return;
     if (result.ok()) {

@@ -152,6 +152,9 @@ signals:
     void changed();
 
 private:
+    // A decline through `send`, started once the page is busy: the shared
+    // toasts, and a reload when it went through or its outcome is unknown.
+    QCoro::Task<void> decline(std::function<QCoro::Task<ReviewCallResult>()> send);
     void syncDraft();
     QCoro::Task<void> loadRecord();
     void pruneSelection();

@@ -109,27 +109,9 @@ QCoro::Task<void> PendingReviewController::markAsPosted()
 
 QCoro::Task<void> PendingReviewController::rejectPost(QString reason)
 {
-    if (m_busy)
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::rejectPost(m_id, reason);
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        notify(ToastVariant::Warning, QStringLiteral("Declined"));
-        co_await load();
-    } else if (result.outcome == Outcome::Unknown) {
-        co_await load();
-    } else {
-        notify(ToastVariant::Error, QStringLiteral("Couldn't decline this"), result.serverMessage.value_or(kTryAgain));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+    QCoro::Task<void> declining
+        = decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::rejectPost(id, reason); });
+    co_await std::move(declining);
 }
 
 void PendingReviewController::copyPostText()
