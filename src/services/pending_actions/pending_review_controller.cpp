@@ -230,9 +230,7 @@ QCoro::Task<void> PendingReviewController::approve()
 
 QCoro::Task<void> PendingReviewController::reject(QString reason)
 {
-    QCoro::Task<void> declining
-        = decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::reject(id, reason); });
-    co_await std::move(declining);
+    return decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::reject(id, reason); });
 }
 
 QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<ReviewCallResult>()> send)

@@ -109,9 +109,7 @@ QCoro::Task<void> PendingReviewController::markAsPosted()
 
 QCoro::Task<void> PendingReviewController::rejectPost(QString reason)
 {
-    QCoro::Task<void> declining
-        = decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::rejectPost(id, reason); });
-    co_await std::move(declining);
+    return decline([id = m_id, reason = std::move(reason)] { return PendingActionReviewApi::rejectPost(id, reason); });
 }
 
 void PendingReviewController::copyPostText()
