@@ -1,5 +1,6 @@
 // The review flows over loopback: what an approve, a decline and a rewrite
 // put on the wire, and what the user is told for each outcome.
+#include "message_capture.h"
 #include "review_fixture.h"
 #include "services/pending_actions/pending_review_controller.h"
 #include "utils/detached_task.h"
@@ -114,11 +115,14 @@ TEST_F(ReviewControllerTest, ApproveFailuresAreWordedByThePage)
         QStringList titles;
         std::optional<QString> message;
         int reloads;
+        // The reply as it came, not the page's reading of it.
+        QString debugLine = {};
     };
     const Case cases[] = {
         { "not ready yet", [] { fake::ReviewStore::instance().failNextApprove(501); },
             { QStringLiteral("Not ready to send yet") },
-            QStringLiteral("We are still wiring this up. Your draft is saved."), 0 },
+            QStringLiteral("We are still wiring this up. Your draft is saved."), 0,
+            QStringLiteral("pending-action approve 501: {\"message\":\"Not supported yet\"}") },
         { "already decided elsewhere",
             [] {
                 QJsonObject r = *fake::ReviewStore::instance().record(QStringLiteral("pa-generic-1"));
@@ -145,7 +149,10 @@ TEST_F(ReviewControllerTest, ApproveFailuresAreWordedByThePage)
         c.arrange();
         service->clearRequests();
         notices.toasts.clear();
+        const testsupport::MessageCapture log;
         await(review->approve());
+        if (!c.debugLine.isEmpty())
+            EXPECT_TRUE(log.contains(c.debugLine)) << log.lines().join(u'\n').toStdString();
         EXPECT_EQ(notices.titles(), c.titles);
         if (c.message)
             EXPECT_EQ(notices.toasts.first().message, c.message);

@@ -112,6 +112,7 @@ QCoro::Task<ReviewCallResult> run(Call call)
         result.outcome = outcomeOf(error, call.method);
         result.status = error.statusCode();
         result.serverMessage = pendingaction::serverMessage(error);
+        result.body = error.body();
         qWarning().noquote() << "[PendingActions]" << path << "failed:" << error.what();
     }
     co_return result;

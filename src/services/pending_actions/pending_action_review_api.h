@@ -24,7 +24,7 @@ struct ReviewCallResult
     std::optional<int> status;
     std::optional<QString> serverMessage; // the error body's trimmed `message`
     QJsonObject data; // the reply's `data` where the call reads one
-    QByteArray body; // the reply as sent, where the call reads one (key order kept)
+    QByteArray body; // the reply as sent (key order kept): a success where the call reads one, or a failure's
 
     bool ok() const { return outcome == Outcome::Done; }
 };

@@ -22,6 +22,12 @@ QString capitalised(const QString &word)
     return word.left(1).toUpper() + word.mid(1).toLower();
 }
 
+// What a flow returns when it stops before sending anything.
+QCoro::Task<void> nothingToDo()
+{
+    co_return;
+}
+
 } // namespace
 
 PendingReviewLayout pendingReviewLayoutFor(const QJsonObject &record)
@@ -183,44 +189,55 @@ QCoro::Task<void> PendingReviewController::loadRecord()
 QCoro::Task<void> PendingReviewController::approve()
 {
     if (!canApprove())
-        co_return;
+        return nothingToDo();
     std::optional<QString> draft;
     if (hasDraftEditor()) {
         // An empty body would let the service send a draft nobody saw here.
         if (m_draftText.trimmed().isEmpty()) {
             notify(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
                 QStringLiteral("The reply is empty. Write or regenerate a draft before approving."));
-            co_return;
+            return nothingToDo();
         }
         draft = m_draftText;
     }
+    return settleApproval([id = m_id, draft] { return PendingActionReviewApi::approve(id, draft); },
+        { QStringLiteral("Approved"), QStringLiteral("Couldn't approve this"), std::nullopt,
+            QStringLiteral("pending-action") });
+}
+
+QCoro::Task<void> PendingReviewController::settleApproval(
+    std::function<QCoro::Task<ReviewCallResult>()> send, ApprovalTexts texts, std::function<void()> onDone)
+{
+    if (m_busy)
+        co_return;
     const QPointer<PendingReviewController> self(this);
     m_busy = true;
     ++m_decisionGeneration;
     emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::approve(m_id, draft);
+    QCoro::Task<ReviewCallResult> sending = send();
+    const ReviewCallResult result = co_await std::move(sending);
     if (!self)
         co_return;
-    switch (result.outcome) {
-    case Outcome::Done:
-        notify(ToastVariant::Success, QStringLiteral("Approved"));
+    if (result.ok()) {
+        if (onDone)
+            onDone();
+        notify(ToastVariant::Success, texts.done);
         co_await load();
-        break;
-    case Outcome::NotReady:
+    } else if (result.outcome == Outcome::NotReady && !texts.notReadyLog.isEmpty()) {
+        // The service cannot carry this kind out yet and keeps the draft:
+        // a warning, not a failure, and nothing changed to reload.
+        qDebug().noquote() << texts.notReadyLog + QStringLiteral(" approve 501:") << QString::fromUtf8(result.body);
         notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
             QStringLiteral("We are still wiring this up. Your draft is saved."));
-        qDebug().noquote() << "pending-action approve 501:" << result.serverMessage.value_or(QString());
-        break;
-    case Outcome::Unknown:
+    } else if (result.outcome == Outcome::Unknown) {
         // It may have gone through: show the record as the service has it
         // now instead of offering a second send.
         notify(ToastVariant::Info, QStringLiteral("We couldn't confirm the approval"),
             QStringLiteral("Here is where this approval stands now."));
         co_await load();
-        break;
-    default:
-        notify(ToastVariant::Error, QStringLiteral("Couldn't approve this"), result.serverMessage.value_or(kTryAgain));
-        break;
+    } else {
+        const QString message = texts.failedMessage.value_or(result.serverMessage.value_or(kTryAgain));
+        notify(ToastVariant::Error, texts.failed, message.isEmpty() ? std::nullopt : std::optional(message));
     }
     if (!self)
         co_return;

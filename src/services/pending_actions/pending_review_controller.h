@@ -152,6 +152,23 @@ signals:
     void changed();
 
 private:
+    // What an approve shows for each way it can end.
+    struct ApprovalTexts
+    {
+        QString done;
+        QString failed;
+        // Beneath a failure: none gives the service's own words (or "Please
+        // try again."); a text is shown as it is, and an empty one not at all.
+        std::optional<QString> failedMessage = std::nullopt;
+        // The approves for which a 501 means "not ready yet" log the reply
+        // under this name; left empty, a 501 fails like any other status.
+        QString notReadyLog = {};
+    };
+    // An approve through `send`, started once the page is busy: its toasts,
+    // and a reload when it went through or its outcome is unknown. `onDone`
+    // runs before that reload.
+    QCoro::Task<void> settleApproval(
+        std::function<QCoro::Task<ReviewCallResult>()> send, ApprovalTexts texts, std::function<void()> onDone = {});
     // A decline through `send`, started once the page is busy: the shared
     // toasts, and a reload when it went through or its outcome is unknown.
     QCoro::Task<void> decline(std::function<QCoro::Task<ReviewCallResult>()> send);

@@ -52,59 +52,24 @@ bool approvedRecipient(const QJsonObject &recipient)
     return approved.isBool() && approved.toBool();
 }
 
+QCoro::Task<void> nothingToDo()
+{
+    co_return;
+}
+
 } // namespace
 
 QCoro::Task<void> PendingReviewController::postNow()
 {
-    if (m_busy)
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::postNow(m_id);
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        notify(ToastVariant::Success, QStringLiteral("Approved"));
-        co_await load();
-    } else if (result.outcome == Outcome::Unknown) {
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
-        co_await load();
-    } else {
-        notify(ToastVariant::Error, QStringLiteral("Couldn't approve this"), result.serverMessage.value_or(kTryAgain));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+    return settleApproval([id = m_id] { return PendingActionReviewApi::postNow(id); },
+        { QStringLiteral("Approved"), QStringLiteral("Couldn't approve this") });
 }
 
 QCoro::Task<void> PendingReviewController::markAsPosted()
 {
-    if (m_busy)
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const QString postedAt = PendingActionReviewApi::localIsoNow();
-    const ReviewCallResult result = co_await PendingActionReviewApi::markAsPosted(m_id, postedAt);
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        notify(ToastVariant::Success, QStringLiteral("Marked as posted"));
-        co_await load();
-    } else if (result.outcome == Outcome::Unknown) {
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
-        co_await load();
-    } else {
-        notify(ToastVariant::Error, QStringLiteral("Failed to mark as posted"));
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+    return settleApproval(
+        [id = m_id] { return PendingActionReviewApi::markAsPosted(id, PendingActionReviewApi::localIsoNow()); },
+        { QStringLiteral("Marked as posted"), QStringLiteral("Failed to mark as posted"), QString() });
 }
 
 QCoro::Task<void> PendingReviewController::rejectPost(QString reason)
@@ -241,30 +206,11 @@ void PendingReviewController::toggleRecipient(const QJsonObject &recipient)
 
 QCoro::Task<void> PendingReviewController::approveSelectedRecipients()
 {
-    if (m_busy || m_selected.isEmpty())
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const QStringList ids = m_selected;
-    const ReviewCallResult result = co_await PendingActionReviewApi::approveRecipients(m_id, ids);
-    if (!self)
-        co_return;
-    if (result.ok()) {
-        m_selected.clear();
-        notify(ToastVariant::Success, QStringLiteral("Approved"));
-        co_await load();
-    } else if (result.outcome == Outcome::Unknown) {
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
-        co_await load();
-    } else {
-        notify(ToastVariant::Error, QStringLiteral("Could not approve those recipients"), kTryAgain);
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+    if (m_selected.isEmpty())
+        return nothingToDo();
+    return settleApproval([id = m_id, ids = m_selected] { return PendingActionReviewApi::approveRecipients(id, ids); },
+        { QStringLiteral("Approved"), QStringLiteral("Could not approve those recipients"), kTryAgain },
+        [this] { m_selected.clear(); });
 }
 
 QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll confirm)
@@ -351,44 +297,18 @@ void PendingReviewController::seedEmailText()
 QCoro::Task<void> PendingReviewController::approveEmailReply()
 {
     if (m_busy)
-        co_return;
+        return nothingToDo();
     const QString text = m_emailText.trimmed();
     // An empty body would have the service send its stored draft, which the
     // user has just deleted from the field.
     if (text.isEmpty()) {
         notify(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
             QStringLiteral("The reply is empty. Write a reply before sending."));
-        co_return;
+        return nothingToDo();
     }
-    const QPointer<PendingReviewController> self(this);
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::approve(m_id, text);
-    if (!self)
-        co_return;
-    switch (result.outcome) {
-    case Outcome::Done:
-        notify(ToastVariant::Success, QStringLiteral("Reply sent"));
-        co_await load();
-        break;
-    case Outcome::NotReady:
-        qDebug().noquote() << "email-reply approve 501:" << result.serverMessage.value_or(QString());
-        notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
-            QStringLiteral("We are still wiring this up. Your draft is saved."));
-        break;
-    case Outcome::Unknown:
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
-        co_await load();
-        break;
-    default:
-        notify(ToastVariant::Error, QStringLiteral("Failed to send"), result.serverMessage.value_or(kTryAgain));
-        break;
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+    return settleApproval([id = m_id, text] { return PendingActionReviewApi::approve(id, text); },
+        { QStringLiteral("Reply sent"), QStringLiteral("Failed to send"), std::nullopt,
+            QStringLiteral("email-reply") });
 }
 
 std::optional<PendingReviewController::DecisionAmbiguity> PendingReviewController::decisionAmbiguity() const
@@ -467,35 +387,11 @@ QCoro::Task<void> PendingReviewController::pickChannel(QString channel)
 QCoro::Task<void> PendingReviewController::approveDecisionDraft()
 {
     if (!canApproveDecisionDraft())
-        co_return;
-    const QPointer<PendingReviewController> self(this);
-    const std::optional<QString> channel = m_decision.selectedOption;
-    m_busy = true;
-    ++m_decisionGeneration;
-    emit changed();
-    const ReviewCallResult result = co_await PendingActionReviewApi::approveWithChannel(m_id, channel);
-    if (!self)
-        co_return;
-    switch (result.outcome) {
-    case Outcome::Done:
-        notify(ToastVariant::Success, QStringLiteral("Approved"));
-        co_await load();
-        break;
-    case Outcome::NotReady:
-        qDebug().noquote() << "decision-draft approve 501:" << result.serverMessage.value_or(QString());
-        notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
-            QStringLiteral("We are still wiring this up. Your draft is saved."));
-        break;
-    case Outcome::Unknown:
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
-        co_await load();
-        break;
-    default:
-        notify(ToastVariant::Error, QStringLiteral("Failed to approve"), result.serverMessage.value_or(kTryAgain));
-        break;
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    emit changed();
+        return nothingToDo();
+    return settleApproval(
+        [id = m_id, channel = m_decision.selectedOption] {
+            return PendingActionReviewApi::approveWithChannel(id, channel);
+        },
+        { QStringLiteral("Approved"), QStringLiteral("Failed to approve"), std::nullopt,
+            QStringLiteral("decision-draft") });
 }
