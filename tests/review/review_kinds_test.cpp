@@ -6,6 +6,7 @@
 #include "services/clipboard.h"
 #include "services/pending_actions/pending_review_controller.h"
 #include "services/pending_actions/review_link_opener.h"
+#include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
@@ -16,10 +17,12 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using testsupport::await;
 using testsupport::waitUntil;
@@ -177,6 +180,20 @@ QJsonArray people(int count)
 
 // ---- posts ----
 
+namespace {
+
+// A post's media tile that shows a picture, not its placeholder.
+bool showsAPicture(const QWidget *page)
+{
+    const QList<QLabel *> tiles = page->findChildren<QLabel *>(QStringLiteral("mediaTile"));
+    return std::any_of(tiles.begin(), tiles.end(), [](const QLabel *tile) {
+        const QImage picture = tile->pixmap().toImage();
+        return !picture.isNull() && picture.pixelColor(20, 20) != AppTheme::bgTertiary();
+    });
+}
+
+} // namespace
+
 TEST_F(ReviewKindsTest, APostToPostByHandOffersItsHelpsAndMarksItPosted)
 {
     RecordingClipboard clipboard;
@@ -191,6 +208,16 @@ TEST_F(ReviewKindsTest, APostToPostByHandOffersItsHelpsAndMarksItPosted)
     // "supportsApiPosting" given as the text "true" is no API posting.
     EXPECT_EQ(shown(page.get(), "postNowButton"), nullptr);
     EXPECT_EQ(buttonTexts(page.get(), "openPlatformButton"), QStringList { QStringLiteral("Open Instagram") });
+    // Thumbnails given as service paths are read from the service: the
+    // picture replaces the placeholder glyph.
+    EXPECT_TRUE(waitUntil([&] { return showsAPicture(page.get()); }))
+        << "no picture arrived for a service-path thumbnail";
+    // The helps of a post by hand span the card.
+    for (const char *help : { "copyTextButton", "downloadImagesButton", "downloadDocumentsButton" }) {
+        const QWidget *button = shown(page.get(), help);
+        ASSERT_NE(button, nullptr) << help;
+        EXPECT_GT(button->width(), page->width() / 2) << help;
+    }
 
     press(page.get(), "copyTextButton");
     EXPECT_EQ(clipboard.copied, QStringList { QStringLiteral("Fresh pastries every morning from 7.") });
@@ -905,6 +932,8 @@ TEST_F(ReviewKindsTest, Screenshots)
                 page->resize(width, height);
                 page->show();
                 ASSERT_TRUE(waitUntil([&] { return !page->controller()->loading(); }));
+                if (QByteArrayView(id) == "pa-post-manual-1")
+                    waitUntil([&] { return showsAPicture(page.get()); });
                 settle();
                 const QString name
                     = QStringLiteral("%1_%2_%3")

@@ -2,6 +2,7 @@
 
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_review_controller.h"
+#include "services/pending_actions/review_downloads.h"
 #include "theme/app_theme.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
@@ -39,9 +40,13 @@ QPixmap roundedTile(const QImage &source, bool playMark)
     clip.addRoundedRect(QRectF(0, 0, kTile, kTile), 8, 8);
     painter.setClipPath(clip);
     if (!source.isNull()) {
-        // The loader scaled it to cover the tile; the middle is kept.
-        const QRect crop((source.width() - kTile) / 2, (source.height() - kTile) / 2, kTile, kTile);
-        painter.drawImage(QRect(0, 0, kTile, kTile), source, crop);
+        // The loader only shrinks a picture to cover the tile: a smaller one
+        // is grown here. Either way the middle is kept.
+        const QImage cover = source.width() >= kTile && source.height() >= kTile
+            ? source
+            : source.scaled(kTile, kTile, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QRect crop((cover.width() - kTile) / 2, (cover.height() - kTile) / 2, kTile, kTile);
+        painter.drawImage(QRect(0, 0, kTile, kTile), cover, crop);
     } else {
         painter.fillRect(tile.rect(), AppTheme::bgTertiary());
     }
@@ -58,8 +63,9 @@ QPixmap roundedTile(const QImage &source, bool playMark)
 }
 
 // One 100 by 100 tile: the picture when it loads, the placeholder glyph
-// otherwise. Only web addresses are fetched, without our credentials.
-QWidget *mediaTile(const QString &pictureUrl, const QString &placeholderGlyph, bool video)
+// otherwise. Only web addresses are fetched, without our credentials; a
+// service path is read from the API host, as its download is.
+QWidget *mediaTile(const QString &pictureAddress, const QString &placeholderGlyph, bool video)
 {
     auto *tile = new QLabel;
     tile->setObjectName(QStringLiteral("mediaTile"));
@@ -73,8 +79,9 @@ QWidget *mediaTile(const QString &pictureUrl, const QString &placeholderGlyph, b
         tile->setStyleSheet(
             QStringLiteral("background:%1;border-radius:8px;font-size:28px;").arg(AppTheme::bgTertiary().name()));
     }
-    if (!pictureUrl.isEmpty()) {
-        QCoro::Task<std::optional<QImage>> loading = PreviewImageLoader::instance().load(pictureUrl, { kTile, kTile });
+    if (const std::optional<QUrl> pictureUrl = reviewdownloads::downloadUrl(pictureAddress)) {
+        QCoro::Task<std::optional<QImage>> loading
+            = PreviewImageLoader::instance().load(pictureUrl->toString(), { kTile, kTile });
         detachTask(std::move(loading), tile, "load a post picture", [tile, video](std::optional<QImage> image) {
             if (!image)
                 return;
@@ -212,6 +219,8 @@ CleanButton *helperButton(const QString &label, const char *name, std::function<
 {
     auto *button = new CleanButton(label, CleanButtonVariant::Outline, std::move(onTap));
     button->setObjectName(QString::fromLatin1(name));
+    // The helps of a post by hand stand as one column of equal bars.
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
 

@@ -32,14 +32,26 @@ Obj record(const char *id, const char *type, const Obj &payload, const Obj &extr
     return r;
 }
 
-Obj media(const char *type, const char *url, const char *filename = nullptr)
+Obj media(const char *type, const char *url, const char *filename = nullptr, const char *thumbnail = nullptr)
 {
     Obj m { { s("type"), s(type) } };
     if (url)
         m.insert(s("url"), s(url));
     if (filename)
         m.insert(s("filename"), s(filename));
+    if (thumbnail)
+        m.insert(s("thumbnailUrl"), s(thumbnail));
     return m;
+}
+
+// A 4 by 4 warm gradient: enough of a picture for a thumbnail tile.
+const QByteArray &thumbnailPng()
+{
+    static const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000040000000408020000"
+                                                      "0026930929000000374944415478da0dc7310100300803b0c9ebcddd"
+                                                      "1b07884044455404227033f2e56d612a5c54e5dbc674b8a9be08a3b0"
+                                                      "285d8c71d894f303a0ba1a51f2b6ac400000000049454e44ae426082");
+    return png;
 }
 
 Obj shift(const Obj &entry, const QJsonValue &current, const QJsonValue &proposed)
@@ -69,9 +81,11 @@ QList<QJsonObject> reviewKindRecords()
                 { s("content"),
                     Obj { { s("text"), s("Fresh pastries every morning from 7.") },
                         { s("media"),
-                            Arr { media("IMAGE", "/media/croissant.png", "photos/2026/croissant.png"),
+                            Arr { media("IMAGE", "/media/croissant.png", "photos/2026/croissant.png",
+                                      "/media/thumb-croissant.png"),
                                 media("IMAGE", "/media/cafe.png"), media("IMAGE", nullptr, "lost.png"),
-                                media("VIDEO", "/media/tour.mp4", "tour.mp4"), media("image", "/media/x.png") } },
+                                media("VIDEO", "/media/tour.mp4", "tour.mp4", "/media/thumb-tour.png"),
+                                media("image", "/media/x.png") } },
                         { s("documents"),
                             Arr { Obj { { s("url"), s("/media/menu.pdf") }, { s("filename"), s("..\\..\\menu.pdf") } },
                                 Obj { { s("url"), s("/media/prices.pdf") }, { s("filename"), s("CON") } } } } } },
@@ -168,6 +182,8 @@ void installReviewKindRoutes(FakeService &service)
         const QString name = request.params.value(QStringLiteral("name"));
         if (name.startsWith(QLatin1String("broken")))
             return Response::text("no such file", 500);
+        if (name.startsWith(QLatin1String("thumb-")))
+            return Response::text(thumbnailPng(), 200, "image/png");
         return Response::text("bytes of " + name.toUtf8(), 200, "application/octet-stream");
     });
 }
