@@ -171,6 +171,33 @@ void FloatingComposerSession::clearDraft()
     notify();
 }
 
+void FloatingComposerSession::holdUnconfirmedTurn(const QString &conversationKey, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    m_unconfirmedTurns[conversationKey] = text;
+    // A draft typed since then is the user's newer intent and stays.
+    if (m_draft.trimmed().isEmpty())
+        setDraft(text);
+}
+
+void FloatingComposerSession::settleUnconfirmedTurn(const QString &conversationKey, bool serviceHasIt)
+{
+    const auto held = m_unconfirmedTurns.find(conversationKey);
+    if (held == m_unconfirmedTurns.end())
+        return;
+    const QString text = held->second;
+    m_unconfirmedTurns.erase(held);
+    if (serviceHasIt && m_draft == text)
+        clearDraft();
+}
+
+std::optional<QString> FloatingComposerSession::unconfirmedTurn(const QString &conversationKey) const
+{
+    const auto held = m_unconfirmedTurns.find(conversationKey);
+    return held == m_unconfirmedTurns.end() ? std::nullopt : std::optional(held->second);
+}
+
 void FloatingComposerSession::focus(std::optional<QString> seed)
 {
     if (seed)

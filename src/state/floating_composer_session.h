@@ -93,6 +93,15 @@ public:
     void forceDetach();
     void setDraft(const QString &text);
     void clearDraft();
+    // A turn whose page went while it was being sent, before the service
+    // answered: the text comes back into a blank draft so it is not lost,
+    // and the page that opens that conversation next settles it.
+    void holdUnconfirmedTurn(const QString &conversationKey, const QString &text);
+    // Called once the conversation's messages are loaded: a turn the service
+    // did receive leaves the draft (it would be sent twice), one it did not
+    // stays there for the user to send again.
+    void settleUnconfirmedTurn(const QString &conversationKey, bool serviceHasIt);
+    std::optional<QString> unconfirmedTurn(const QString &conversationKey) const;
     void focus(std::optional<QString> seed = std::nullopt);
     void setMode(ComposerMode mode);
     void declareCapabilities(std::shared_ptr<const ComposerCapabilities> capabilities);
@@ -113,6 +122,7 @@ private:
     std::function<void()> m_onPick;
     const void *m_pickToken = nullptr;
     QString m_draft;
+    std::map<QString, QString> m_unconfirmedTurns; // by conversation id
     std::shared_ptr<const ComposerCapabilities> m_capabilities;
     ComposerMode m_mode = ComposerMode::YouPlusAiRefine;
     std::optional<QString> m_activePaId;

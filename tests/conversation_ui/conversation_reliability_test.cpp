@@ -84,6 +84,7 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         std::function<void(fake::FakeService &)> arrange;
         bool inTranscript; // else back in the draft
         bool closeMidStream = false; // the window goes while the reply streams, then opens again
+        bool closeWhileSending = false; // it goes before the service has answered the turn
     };
     const Case cases[] = {
         { "500 before the stream",
@@ -125,6 +126,24 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
                 });
             },
             true, true },
+        { "window closed while the turn is sent, the service has it",
+            [reply, keep](fake::FakeService &s) {
+                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
+                    keep(r);
+                    return fake::Response::sseSplitAt(reply, {}, 1500);
+                });
+            },
+            true, false, true },
+        { "window closed while the turn is sent, the service never got it",
+            [](fake::FakeService &s) {
+                s.route(fake::Host::Ai, "POST", "/conversation/respond",
+                    [](const fake::Request &) { return fake::Response::empty(200); });
+                fake::Fault slow;
+                slow.status = 503;
+                slow.delayMs = 1500;
+                s.fault(fake::Host::Ai, "POST", "/conversation/respond", slow);
+            },
+            false, false, true },
         { "network down on send",
             [](fake::FakeService &s) {
                 s.route(fake::Host::Ai, "POST", "/conversation/respond",
@@ -143,8 +162,23 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         auto widget = open();
         ChatService *chat = widget->chatService();
         composer.setDraft(QString()); // the composer clears as it sends
+        service->clearRequests();
         detachTask(chat->sendMessage(text), chat, "send");
-        if (c.closeMidStream) {
+        if (c.closeWhileSending) {
+            // The request is out; the service has not answered it yet.
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    return !service->requests(fake::Host::Ai, QStringLiteral("/conversation/respond")).isEmpty()
+                        && chat->isSending();
+                },
+                5s));
+            widget.reset();
+            EXPECT_EQ(composer.draft(), text) << "the text is back while nobody knows where it went";
+            widget = open();
+            chat = widget->chatService();
+            // Once the conversation has loaded, the page knows where it went.
+            EXPECT_TRUE(testsupport::waitUntil([&] { return !composer.unconfirmedTurn(QStringLiteral("c-1")); }));
+        } else if (c.closeMidStream) {
             // Mid-stream: the reply has begun (sending ends once the stream
             // is open); before that the server may not have the turn yet.
             ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }, 5s));

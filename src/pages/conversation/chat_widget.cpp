@@ -303,6 +303,10 @@ ChatWidget::~ChatWidget()
     if (m_deps.composer) {
         disconnect(m_deps.composer, nullptr, this, nullptr);
         m_deps.composer->detach(m_chat);
+        // The composer cleared this turn when it went out, and the service
+        // may not have it: closing now must not lose it.
+        if (const std::optional<QString> unsent = m_chat->unconfirmedSendText())
+            m_deps.composer->holdUnconfirmedTurn(m_params.conversationId.value_or(QString()), *unsent);
     }
     disconnect(m_chat, nullptr, this, nullptr);
     // The view reads the source while it goes; then the source, then the chat.
@@ -504,6 +508,7 @@ void ChatWidget::openChat()
     QPointer<ChatWidget> self(this);
     detachTask(openExisting(self, m_chat, *m_params.conversationId,
                    [this, due](bool hasMessages) {
+                       settleUnconfirmedTurn();
                        m_lastRefreshAt = now();
                        startRefreshChain();
                        if (hasMessages)
@@ -514,6 +519,27 @@ void ChatWidget::openChat()
                            QTimer::singleShot(m_deps.firstMessageDelayMs, this, [this] { sendFirstMessage(false); });
                    }),
         this, "open conversation");
+}
+
+void ChatWidget::settleUnconfirmedTurn()
+{
+    // A load that ends while this page is being closed settles nothing.
+    if (!m_deps.composer || !m_params.conversationId || m_chat->isDisposed())
+        return;
+    const std::optional<QString> held = m_deps.composer->unconfirmedTurn(*m_params.conversationId);
+    if (!held)
+        return;
+    // The service has the turn when it is the newest of the user's turns it
+    // stored; a turn of this page still on its way is not that.
+    bool serviceHasIt = false;
+    const QList<Message> messages = m_chat->messages();
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->role() == QLatin1String("user") && !it->id.startsWith(QLatin1String("temp-"))) {
+            serviceHasIt = it->content == held->trimmed();
+            break;
+        }
+    }
+    m_deps.composer->settleUnconfirmedTurn(*m_params.conversationId, serviceHasIt);
 }
 
 void ChatWidget::sendFirstMessage(bool withSnapshot)

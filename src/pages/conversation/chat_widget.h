@@ -128,6 +128,9 @@ private:
     void buildLayout();
     void openChat();
     void sendFirstMessage(bool withSnapshot);
+    // A turn held back when an earlier page of this conversation closed
+    // mid-send: kept in the draft or dropped, by what the service loaded.
+    void settleUnconfirmedTurn();
     void sendMessage(
         QString text, std::optional<QList<Attachment>> attachments, std::optional<ScreenSnapshot> snapshot);
     void attachSession();

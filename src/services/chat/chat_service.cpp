@@ -532,9 +532,11 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
             .arg(history.size()));
 
     QString failure;
+    m_unconfirmedSend = text;
     const bool opened = co_await openTurnStream(bytes, placeholder.id, StreamKind::Turn, &failure);
     if (!self || m_disposed)
         co_return false;
+    m_unconfirmedSend.reset();
     if (!opened) {
         const int userIndex = m_transcript->indexOf(user.id);
         if (userIndex >= 0)

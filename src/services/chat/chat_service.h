@@ -94,6 +94,9 @@ public:
     {
         return m_lastFailedSend ? std::optional<QString>(m_lastFailedSend->text) : std::nullopt;
     }
+    // The text of the turn whose request is out and whose stream has not
+    // opened yet: whether the service has it is not known.
+    std::optional<QString> unconfirmedSendText() const { return m_unconfirmedSend; }
 
     // Opening and paging.
     QCoro::Task<void> initializeConversation(QString conversationId);
@@ -236,6 +239,7 @@ private:
     bool m_applyingStream = false;
 
     std::optional<FailedSend> m_lastFailedSend;
+    std::optional<QString> m_unconfirmedSend;
     QSet<QString> m_committedStrategyDrafts; // commits already accepted, so a retry only resumes
     QHash<QString, QJsonObject> m_localInterruptResolutions;
     bool m_disposed = false;
