@@ -1,7 +1,10 @@
 // A transcript row whose live card grows from inside (a text set after the
 // card was measured, a field shown) is measured again, so the card gets the
-// height it asks for instead of squeezing its lines into the old one.
+// height it asks for instead of squeezing its lines into the old one; the
+// first words of a reply fade in once, however many chunks follow.
 #include "models/message.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/live_card_row.h"
 #include "widgets/transcript/message_row_widget.h"
 
@@ -65,6 +68,50 @@ TEST(MessageRowWidget, ACardThatGrowsFromInsideIsMeasuredAgain)
     EXPECT_EQ(card->height(), card->sizeHint().height()) << "the card keeps the height it asks for";
     EXPECT_GT(card->height(), before);
     EXPECT_GE(widget.heightForWidth(400), card->geometry().bottom()) << "the row tells the list its new height";
+}
+
+std::unique_ptr<MessageRow> reply(const QString &id, const QString &content)
+{
+    Message message;
+    message.id = id;
+    message.content = content;
+    message.status = content.isEmpty() ? Status::PENDING : Status::COMPLETED;
+    return std::make_unique<AssistantBubbleRow>(
+        message, MessageRowEnvironment(), bubble_rules::Spacing(), std::nullopt);
+}
+
+TEST(MessageRowWidget, AReplysFirstWordsFadeInOnceWhateverFollows)
+{
+    MessageRowWidget widget(reply(QStringLiteral("temp-ai-1"), QString()));
+    widget.resize(500, 80);
+    widget.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(widget.isRevealingBody());
+
+    widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here")));
+    ASSERT_TRUE(widget.isRevealingBody()) << "the body that replaced the empty one fades in";
+    EXPECT_LT(widget.row()->bodyReveal(), 0.5);
+    QTest::qWait(60);
+    const qreal midway = widget.row()->bodyReveal();
+    EXPECT_GT(midway, 0.0);
+    // The next chunk is a new row of the same body: the fade goes on.
+    widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here is")));
+    EXPECT_GE(widget.row()->bodyReveal(), midway);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.isRevealingBody(); }, 1000));
+    EXPECT_EQ(widget.row()->bodyReveal(), 1.0);
+
+    // The stored reply takes over the temporary one: no second fade.
+    widget.setRow(reply(QStringLiteral("m-9"), QStringLiteral("Here is the plan")));
+    EXPECT_FALSE(widget.isRevealingBody());
+    EXPECT_EQ(widget.row()->bodyReveal(), 1.0);
+
+    // With motion off the body is there at once.
+    KitMotion::setAnimationsEnabled(false);
+    widget.setRow(reply(QStringLiteral("temp-ai-2"), QString()));
+    widget.setRow(reply(QStringLiteral("temp-ai-2"), QStringLiteral("Done")));
+    EXPECT_FALSE(widget.isRevealingBody());
+    EXPECT_EQ(widget.row()->bodyReveal(), 1.0);
+    KitMotion::setAnimationsEnabled(true);
 }
 
 } // namespace

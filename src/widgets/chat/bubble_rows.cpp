@@ -335,14 +335,27 @@ void AssistantBubbleRow::paint(QPainter &painter, const QRectF &exposed) const
 {
     if (showsReasoning())
         m_reasoning.draw(painter, m_reasoningOrigin, AppTheme::txtTertiary());
-    if (m_document)
-        m_document->draw(painter, m_documentOrigin, exposed.translated(-m_documentOrigin));
+    if (m_document) {
+        // A body that has just appeared fades in while it rises from 1.5 %
+        // of its height.
+        const qreal reveal = bodyReveal();
+        const QPointF origin = m_documentOrigin + QPointF(0, (1 - reveal) * 0.015 * m_document->height());
+        const qreal opacity = painter.opacity();
+        painter.setOpacity(opacity * reveal);
+        m_document->draw(painter, origin, exposed.translated(-origin));
+        painter.setOpacity(opacity);
+    }
     if (showsStopped())
         m_stopped.draw(painter, m_stoppedOrigin, AppTheme::txtTertiary());
     if (!m_copyRect.isNull())
         message_buttons::paint(painter, m_copyRect,
             isCopied(environment().state, message().id) ? message_buttons::Glyph::Copied : message_buttons::Glyph::Copy,
             false);
+}
+
+QString AssistantBubbleRow::bodyKey() const
+{
+    return message().content.isEmpty() ? emptyBodyKey() : QStringLiteral("content_") + message().id;
 }
 
 QString AssistantBubbleRow::linkAt(const QPointF &pos) const

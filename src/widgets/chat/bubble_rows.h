@@ -78,6 +78,7 @@ public:
 
     bool wantsLiveWidget() const override { return !m_artifacts.isEmpty(); }
     QString liveWidgetKey() const override;
+    QString bodyKey() const override;
 
     bool showsReasoning() const { return !m_reasoningText.isEmpty(); }
     bool showsStopped() const;

@@ -115,6 +115,16 @@ public:
     // While true the view keeps the widget (hidden) when the row scrolls away.
     virtual bool pinsLiveWidget() const { return false; }
 
+    // What the row's body shows: "" for rows without a switching body, the
+    // empty key while there is nothing to draw yet. A body that appears
+    // where the empty one stood is revealed over bodyRevealMs (set from 0 to
+    // 1 by the view); the row paints its body at that reveal.
+    static constexpr int bodyRevealMs = 220;
+    static QString emptyBodyKey() { return QStringLiteral("empty"); }
+    virtual QString bodyKey() const { return {}; }
+    void setBodyReveal(qreal reveal) { m_bodyReveal = reveal; }
+    qreal bodyReveal() const { return m_bodyReveal; }
+
 protected:
     const MessageRowEnvironment &environment() const { return m_environment; }
 
@@ -130,6 +140,7 @@ private:
     MessageRowEnvironment m_environment;
     QPointer<QWidget> m_liveWidget;
     QRect m_liveGeometry;
+    qreal m_bodyReveal = 1;
     qreal m_laidOutWidth = -1;
     qreal m_height = 0;
     int m_layoutCount = 0;

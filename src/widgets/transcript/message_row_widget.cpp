@@ -1,5 +1,6 @@
 #include "widgets/transcript/message_row_widget.h"
 
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 #include "widgets/chat/message_row.h"
 
@@ -8,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <cmath>
 
 MessageRowWidget::MessageRowWidget(std::unique_ptr<MessageRow> row, QWidget *parent)
@@ -30,6 +32,11 @@ MessageRowWidget::~MessageRowWidget()
 
 void MessageRowWidget::setRow(std::unique_ptr<MessageRow> row)
 {
+    const QString oldBody = m_row ? m_row->bodyKey() : QString();
+    const QString newBody = row->bodyKey();
+    // A revision in the middle of a reveal goes on from where it stands.
+    if (isRevealingBody() && newBody == oldBody)
+        row->setBodyReveal(m_row->bodyReveal());
     QWidget *live = m_row ? m_row->releaseLiveWidget() : nullptr;
     const QString oldKey = m_row ? m_row->liveWidgetKey() : QString();
     if (live && row->wantsLiveWidget() && !oldKey.isEmpty() && row->liveWidgetKey() == oldKey) {
@@ -45,9 +52,37 @@ void MessageRowWidget::setRow(std::unique_ptr<MessageRow> row)
     m_row = std::move(row);
     if (QWidget *widget = m_row->liveWidget())
         widget->show();
+    if (oldBody == MessageRow::emptyBodyKey() && !newBody.isEmpty() && newBody != oldBody && isVisible())
+        revealBody();
     placeLiveWidget();
     updateGeometry();
     update();
+}
+
+bool MessageRowWidget::isRevealingBody() const
+{
+    return m_reveal && m_reveal->state() == QAbstractAnimation::Running;
+}
+
+void MessageRowWidget::revealBody()
+{
+    const int ms = KitMotion::duration(MessageRow::bodyRevealMs);
+    if (ms <= 0)
+        return;
+    if (!m_reveal) {
+        m_reveal = new QVariantAnimation(this);
+        m_reveal->setStartValue(0.0);
+        m_reveal->setEndValue(1.0);
+        m_reveal->setEasingCurve(KitMotion::easeOut());
+        connect(m_reveal, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_row->setBodyReveal(value.toReal());
+            update();
+        });
+    }
+    m_reveal->stop();
+    m_reveal->setDuration(ms);
+    m_row->setBodyReveal(0);
+    m_reveal->start();
 }
 
 int MessageRowWidget::heightForWidth(int width) const
