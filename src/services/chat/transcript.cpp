@@ -32,12 +32,17 @@ void Transcript::prepend(const QList<Message> &messages)
 {
     if (messages.isEmpty())
         return;
+    // In place, last first: each prepend takes the room the list keeps at
+    // its front, where building a new list would copy every row already held
+    // (10,000 of them in a long conversation) for each page of 50.
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it)
+        m_rows.prepend(*it);
     QList<Key> keys;
     keys.reserve(messages.size());
     for (qsizetype i = 0; i < messages.size(); ++i)
         keys.append(nextKey());
-    m_rows = messages + m_rows;
-    m_keys = keys + m_keys;
+    for (auto it = keys.crbegin(); it != keys.crend(); ++it)
+        m_keys.prepend(*it);
     emit rowsInserted(0, int(messages.size()));
 }
 
