@@ -154,14 +154,16 @@ void BM_PlainAnswer2KBPaint(benchmark::State &state)
         row->paint(painter, QRectF(0, 0, kWidth, h));
 }
 
-// Qt's own document painting the same text: what painting text costs here,
-// beside the row's paint.
+// Qt's own document painting the same text in the same font: what painting
+// text costs here, beside the row's paint. (Glyph blending is most of both;
+// the brand font blends several times slower than the system's default.)
 void BM_QtDocumentPaintBaseline(benchmark::State &state)
 {
     QTextDocument doc;
+    doc.setDefaultFont(TextStyle { 16, 400, 0.15, 1.65, {} }.font());
     doc.setMarkdown(plainAnswer(7));
     doc.setTextWidth(kWidth);
-    QImage canvas(int(kWidth), 1200, QImage::Format_RGB32);
+    QImage canvas(int(kWidth), 1200, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     for (auto _ : state)
         doc.drawContents(&painter);
@@ -244,11 +246,15 @@ int main(int argc, char **argv)
     if (plain != reporter.micros.end())
         std::printf("plain 2 KB answer, build + layout + paint: %.0f us (budget 300 us): %s\n", plain->second,
             plain->second <= 300 ? "within" : "over");
+    const auto layout = reporter.micros.find("BM_PlainAnswer2KBLayout");
+    if (layout != reporter.micros.end())
+        std::printf("its build + layout: %.0f us (budget 300 us): %s\n", layout->second,
+            layout->second <= 300 ? "within" : "over");
     const auto paint = reporter.micros.find("BM_PlainAnswer2KBPaint");
     const auto qtPaint = reporter.micros.find("BM_QtDocumentPaintBaseline");
     if (paint != reporter.micros.end() && qtPaint != reporter.micros.end())
-        std::printf(
-            "its paint: %.0f us; Qt's document painting the same text: %.0f us\n", paint->second, qtPaint->second);
+        std::printf("its paint: %.0f us; Qt's document painting the same text in the same font: %.0f us (%.2fx)\n",
+            paint->second, qtPaint->second, paint->second / qtPaint->second);
     const auto mixed = reporter.micros.find("BM_BuildLayoutPaintMixed/1000");
     if (mixed != reporter.micros.end())
         std::printf("1,000 mixed messages: %.1f ms, %.0f us per message\n", mixed->second / 1000, mixed->second / 1000);

@@ -217,7 +217,7 @@ int main(int argc, char **argv)
             base2 / view2);
     }
     if (view2 > 0 && view20 > 0) {
-        std::printf("20 KB: markdown view %.0f us = %.1fx the 2 KB figure (goal <= 10x); setMarkdown %.0f us\n", view20,
+        std::printf("20 KB: markdown view %.0f us = %.2fx the 2 KB figure (goal <= 10x); setMarkdown %.0f us\n", view20,
             view20 / view2, base20);
     }
     if (g_failed)

@@ -612,6 +612,10 @@ int main(int argc, char **argv)
                 std::printf("  (anchor row lookup failed)\n");
             worstDrift = std::max(worstDrift, double(std::abs(prependList->rowViewportY(moved) - before)));
         }
+        QStringList each;
+        for (double t : std::as_const(times))
+            each << QString::number(t, 'f', 1);
+        std::printf("  pages (ms): %s\n", qPrintable(each.join(QStringLiteral(" "))));
         std::printf("  per page: median %.2f ms, worst %.2f ms; anchor drift worst %.0f px\n", median(times),
             *std::max_element(times.cbegin(), times.cend()), worstDrift);
         verdict("prepend: each page <= 16.7 ms", *std::max_element(times.cbegin(), times.cend()) <= kFrameMs);
