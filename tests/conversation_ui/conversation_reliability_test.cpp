@@ -130,7 +130,10 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             [reply, keep](fake::FakeService &s) {
                 s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
                     keep(r);
-                    return fake::Response::sseSplitAt(reply, {}, 1500);
+                    // It has the turn; its answer is slow to start.
+                    fake::Response response = fake::Response::sseSplitAt(reply, {});
+                    response.delayMs = 1500;
+                    return response;
                 });
             },
             true, false, true },
