@@ -44,4 +44,6 @@ public:
 
     static NoticeSink *current();
     static void install(NoticeSink *sink);
+    // A plain toast through the installed sink; dropped without one.
+    static void toast(ToastVariant variant, const QString &title, std::optional<QString> message = std::nullopt);
 };

@@ -25,3 +25,14 @@ void NoticeSink::install(NoticeSink *sink)
 {
     g_noticeSink = sink;
 }
+
+void NoticeSink::toast(ToastVariant variant, const QString &title, std::optional<QString> message)
+{
+    if (!g_noticeSink)
+        return;
+    Toast toast;
+    toast.title = title;
+    toast.message = std::move(message);
+    toast.variant = variant;
+    g_noticeSink->showToast(toast);
+}

@@ -236,12 +236,7 @@ void PendingActionDetailPage::rebuild()
         actions.calendarLeader = m_calendarLeader;
         actions.editOnCalendar = [this] { openLocation(QStringLiteral("/calendar/today")); };
         actions.proposeNewTime = [this] {
-            if (NoticeSink *sink = NoticeSink::current()) {
-                Toast toast;
-                toast.title = QStringLiteral("Open the calendar to propose a different time.");
-                toast.variant = ToastVariant::Info;
-                sink->showToast(toast);
-            }
+            NoticeSink::toast(ToastVariant::Info, QStringLiteral("Open the calendar to propose a different time."));
             openLocation(QStringLiteral("/calendar/today"));
         };
         actions.pickChannel
@@ -352,13 +347,8 @@ QCoro::Task<void> PendingActionDetailPage::askRefine()
     const std::optional<bool> answer = co_await showElegantConfirm(this, std::move(options));
     if (!self || answer != true || typed->trimmed().isEmpty())
         co_return;
-    if (NoticeSink *sink = NoticeSink::current()) {
-        Toast toast;
-        toast.title = QStringLiteral("Not ready yet");
-        toast.message = QStringLiteral("Refining this draft isn't wired up yet.");
-        toast.variant = ToastVariant::Warning;
-        sink->showToast(toast);
-    }
+    NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Not ready yet"),
+        QStringLiteral("Refining this draft isn't wired up yet."));
 }
 
 void PendingActionDetailPage::openLocation(const QString &location)

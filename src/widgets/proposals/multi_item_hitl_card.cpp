@@ -425,13 +425,7 @@ QCoro::Task<void> MultiItemHitlCard::openCsvInPanel(QString url)
     qDebug().noquote() << QStringLiteral("[MultiItemHitlCard] _openCsvInPanel failed: ") + failure;
     if (!self)
         co_return;
-    if (NoticeSink *sink = NoticeSink::current()) {
-        Toast toast;
-        toast.title = QStringLiteral("Could not open the review file");
-        toast.message = failure;
-        toast.variant = ToastVariant::Error;
-        sink->showToast(toast);
-    }
+    NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not open the review file"), failure);
 }
 
 bool MultiItemHitlCard::showsCsvBanner() const

@@ -213,13 +213,8 @@ void ArtifactMessageCard::open()
                 panel->openFromBoundArtifact(m_artifact, panel->activeConversationId()), panel, "artifact card open");
         return;
     }
-    if (NoticeSink *sink = NoticeSink::current()) {
-        Toast toast;
-        toast.title = QStringLiteral("This file's link isn't available anymore.");
-        toast.message = QStringLiteral("Ask for it again in chat.");
-        toast.variant = ToastVariant::Info;
-        sink->showToast(toast);
-    }
+    NoticeSink::toast(ToastVariant::Info, QStringLiteral("This file's link isn't available anymore."),
+        QStringLiteral("Ask for it again in chat."));
 }
 
 void ArtifactMessageCard::paintEvent(QPaintEvent *)
