@@ -115,21 +115,23 @@ QStringList asStringList(const QJsonValue &value)
     return out;
 }
 
+std::optional<double> number(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional(d) : std::nullopt;
+}
+
 std::optional<int> wholeNumber(const QJsonValue &value)
 {
-    double d = 0;
-    if (value.isDouble()) {
-        d = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        d = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
+    const std::optional<double> read = number(value);
+    if (!read || std::isnan(*read))
         return std::nullopt;
-    }
-    if (std::isnan(d))
-        return std::nullopt;
+    const double d = *read;
     // A plain cast of 1e300 is undefined; the counts saturate instead.
     if (d >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();

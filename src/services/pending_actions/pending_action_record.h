@@ -61,6 +61,8 @@ QList<DocumentItem> documents(const QJsonObject &record);
 // Every element's text form, empties dropped.
 QStringList asStringList(const QJsonValue &value);
 
+// A JSON number, or a text that reads as one (spaces around allowed).
+std::optional<double> number(const QJsonValue &value);
 // A whole number from a JSON number or numeric text, saturated to int.
 std::optional<int> wholeNumber(const QJsonValue &value);
 

@@ -5,6 +5,7 @@
 #include "services/pending_actions/pending_action_review_api.h"
 #include "services/pending_actions/review_values.h"
 #include "utils/detached_task.h"
+#include "utils/finished_task.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -20,12 +21,6 @@ QString capitalised(const QString &word)
     if (word.isEmpty())
         return word;
     return word.left(1).toUpper() + word.mid(1).toLower();
-}
-
-// What a flow returns when it stops before sending anything.
-QCoro::Task<void> nothingToDo()
-{
-    co_return;
 }
 
 } // namespace
@@ -112,17 +107,6 @@ QString PendingReviewController::bindingRecipient() const
     return author.isEmpty() ? QStringLiteral("this commenter") : author;
 }
 
-void PendingReviewController::notify(ToastVariant variant, const QString &title, const std::optional<QString> &message)
-{
-    if (NoticeSink *sink = NoticeSink::current()) {
-        Toast toast;
-        toast.title = title;
-        toast.message = message;
-        toast.variant = variant;
-        sink->showToast(toast);
-    }
-}
-
 void PendingReviewController::syncDraft()
 {
     if (!hasDraftEditor())
@@ -189,14 +173,14 @@ QCoro::Task<void> PendingReviewController::loadRecord()
 QCoro::Task<void> PendingReviewController::approve()
 {
     if (!canApprove())
-        return nothingToDo();
+        return finishedTask();
     std::optional<QString> draft;
     if (hasDraftEditor()) {
         // An empty body would let the service send a draft nobody saw here.
         if (m_draftText.trimmed().isEmpty()) {
-            notify(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
+            NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
                 QStringLiteral("The reply is empty. Write or regenerate a draft before approving."));
-            return nothingToDo();
+            return finishedTask();
         }
         draft = m_draftText;
     }
@@ -221,23 +205,23 @@ QCoro::Task<void> PendingReviewController::settleApproval(
     if (result.ok()) {
         if (onDone)
             onDone();
-        notify(ToastVariant::Success, texts.done);
+        NoticeSink::toast(ToastVariant::Success, texts.done);
         co_await load();
     } else if (result.outcome == Outcome::NotReady && !texts.notReadyLog.isEmpty()) {
         // The service cannot carry this kind out yet and keeps the draft:
         // a warning, not a failure, and nothing changed to reload.
         qDebug().noquote() << texts.notReadyLog + QStringLiteral(" approve 501:") << QString::fromUtf8(result.body);
-        notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
             QStringLiteral("We are still wiring this up. Your draft is saved."));
     } else if (result.outcome == Outcome::Unknown) {
         // It may have gone through: show the record as the service has it
         // now instead of offering a second send.
-        notify(ToastVariant::Info, QStringLiteral("We couldn't confirm the approval"),
+        NoticeSink::toast(ToastVariant::Info, QStringLiteral("We couldn't confirm the approval"),
             QStringLiteral("Here is where this approval stands now."));
         co_await load();
     } else {
         const QString message = texts.failedMessage.value_or(result.serverMessage.value_or(kTryAgain));
-        notify(ToastVariant::Error, texts.failed, message.isEmpty() ? std::nullopt : std::optional(message));
+        NoticeSink::toast(ToastVariant::Error, texts.failed, message.isEmpty() ? std::nullopt : std::optional(message));
     }
     if (!self)
         co_return;
@@ -263,12 +247,13 @@ QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<Rev
     if (!self)
         co_return;
     if (result.ok()) {
-        notify(ToastVariant::Warning, QStringLiteral("Declined"));
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Declined"));
         co_await load();
     } else if (result.outcome == Outcome::Unknown) {
         co_await load();
     } else {
-        notify(ToastVariant::Error, QStringLiteral("Couldn't decline this"), result.serverMessage.value_or(kTryAgain));
+        NoticeSink::toast(
+            ToastVariant::Error, QStringLiteral("Couldn't decline this"), result.serverMessage.value_or(kTryAgain));
     }
     if (!self)
         co_return;
@@ -305,11 +290,12 @@ QCoro::Task<void> PendingReviewController::regenerate(QString guidance)
         }
         syncDraft();
         emit changed();
-        notify(ToastVariant::Success, QStringLiteral("Draft updated"));
+        NoticeSink::toast(ToastVariant::Success, QStringLiteral("Draft updated"));
         co_return;
     }
     emit changed();
-    notify(ToastVariant::Error, QStringLiteral("Couldn't update the draft"), result.serverMessage.value_or(kTryAgain));
+    NoticeSink::toast(
+        ToastVariant::Error, QStringLiteral("Couldn't update the draft"), result.serverMessage.value_or(kTryAgain));
 }
 
 void PendingReviewController::setDraftText(const QString &text)
@@ -337,7 +323,7 @@ void PendingReviewController::send(const QString &text)
     }
     m_draftText = trimmed;
     emit changed();
-    notify(ToastVariant::Info, QStringLiteral("Draft updated. Tap Approve to send it."));
+    NoticeSink::toast(ToastVariant::Info, QStringLiteral("Draft updated. Tap Approve to send it."));
 }
 
 DraftComposerTexts draftComposerTexts(

@@ -175,7 +175,6 @@ private:
     void syncDraft();
     QCoro::Task<void> loadRecord();
     void pruneSelection();
-    void notify(ToastVariant variant, const QString &title, const std::optional<QString> &message = std::nullopt);
 
     QString m_id;
     bool m_loading = true;

@@ -9,6 +9,7 @@
 #include "services/pending_actions/pending_review_controller.h"
 #include "services/pending_actions/review_downloads.h"
 #include "services/pending_actions/review_link_opener.h"
+#include "utils/finished_task.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -52,11 +53,6 @@ bool approvedRecipient(const QJsonObject &recipient)
     return approved.isBool() && approved.toBool();
 }
 
-QCoro::Task<void> nothingToDo()
-{
-    co_return;
-}
-
 } // namespace
 
 QCoro::Task<void> PendingReviewController::postNow()
@@ -84,7 +80,7 @@ void PendingReviewController::copyPostText()
         return;
     if (Clipboard *clipboard = Clipboard::current())
         clipboard->setText(text);
-    notify(ToastVariant::Success, QStringLiteral("Text copied"));
+    NoticeSink::toast(ToastVariant::Success, QStringLiteral("Text copied"));
 }
 
 QCoro::Task<void> PendingReviewController::downloadMedia(MediaKind kind)
@@ -140,7 +136,7 @@ QCoro::Task<void> PendingReviewController::downloadMedia(MediaKind kind)
     QString title = QStringLiteral("Downloaded %1 %2").arg(done).arg(word);
     if (failed > 0)
         title += QStringLiteral(" (%1 failed)").arg(failed);
-    notify(failed > 0 ? ToastVariant::Warning : ToastVariant::Success, title);
+    NoticeSink::toast(failed > 0 ? ToastVariant::Warning : ToastVariant::Success, title);
     m_downloading = false;
     emit changed();
 }
@@ -207,7 +203,7 @@ void PendingReviewController::toggleRecipient(const QJsonObject &recipient)
 QCoro::Task<void> PendingReviewController::approveSelectedRecipients()
 {
     if (m_selected.isEmpty())
-        return nothingToDo();
+        return finishedTask();
     return settleApproval([id = m_id, ids = m_selected] { return PendingActionReviewApi::approveRecipients(id, ids); },
         { QStringLiteral("Approved"), QStringLiteral("Could not approve those recipients"), kTryAgain },
         [this] { m_selected.clear(); });
@@ -220,17 +216,17 @@ QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll
     const QPointer<PendingReviewController> self(this);
     const int shown = shownRecipientCount();
     if (!m_summary.fetched) {
-        notify(ToastVariant::Error, QStringLiteral("Could not load the recipient summary"), kTryAgain);
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not load the recipient summary"), kTryAgain);
         co_return;
     }
     if (m_summary.hash.isEmpty()) {
         // Without the hash the service would send to whoever is on the list
         // when the request lands.
-        notify(ToastVariant::Error, QStringLiteral("No recipient summary available"));
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("No recipient summary available"));
         co_return;
     }
     if (m_summary.totalCount && *m_summary.totalCount != shown) {
-        notify(ToastVariant::Warning, QStringLiteral("Recipients updated — review again"),
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Recipients updated — review again"),
             QStringLiteral("The list changed since I checked. Pull up the latest below."));
         m_busy = true;
         co_await load();
@@ -258,20 +254,20 @@ QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll
     switch (result.outcome) {
     case Outcome::Done:
         m_selected.clear();
-        notify(ToastVariant::Success, QStringLiteral("Sent to everyone"));
+        NoticeSink::toast(ToastVariant::Success, QStringLiteral("Sent to everyone"));
         co_await load();
         break;
     case Outcome::Conflict:
-        notify(ToastVariant::Warning, QStringLiteral("Recipients updated — review again"),
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Recipients updated — review again"),
             QStringLiteral("The list changed since I checked. Pull up the latest below."));
         co_await load();
         break;
     case Outcome::Unknown:
-        notify(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
+        NoticeSink::toast(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
         co_await load();
         break;
     default:
-        notify(ToastVariant::Error, QStringLiteral("Could not approve all"), kTryAgain);
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not approve all"), kTryAgain);
         break;
     }
     if (!self)
@@ -297,14 +293,14 @@ void PendingReviewController::seedEmailText()
 QCoro::Task<void> PendingReviewController::approveEmailReply()
 {
     if (m_busy)
-        return nothingToDo();
+        return finishedTask();
     const QString text = m_emailText.trimmed();
     // An empty body would have the service send its stored draft, which the
     // user has just deleted from the field.
     if (text.isEmpty()) {
-        notify(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Nothing to send yet"),
             QStringLiteral("The reply is empty. Write a reply before sending."));
-        return nothingToDo();
+        return finishedTask();
     }
     return settleApproval([id = m_id, text] { return PendingActionReviewApi::approve(id, text); },
         { QStringLiteral("Reply sent"), QStringLiteral("Failed to send"), std::nullopt,
@@ -387,7 +383,7 @@ QCoro::Task<void> PendingReviewController::pickChannel(QString channel)
 QCoro::Task<void> PendingReviewController::approveDecisionDraft()
 {
     if (!canApproveDecisionDraft())
-        return nothingToDo();
+        return finishedTask();
     return settleApproval(
         [id = m_id, channel = m_decision.selectedOption] {
             return PendingActionReviewApi::approveWithChannel(id, channel);

@@ -1,7 +1,9 @@
 #include "services/pending_actions/review_list_controller.h"
 
+#include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_action_review_api.h"
+#include "utils/finished_task.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -124,17 +126,6 @@ QStringList ReviewListController::groupApproveIds(const QString &groupKey) const
     return {};
 }
 
-void ReviewListController::notify(ToastVariant variant, const QString &title, const std::optional<QString> &message)
-{
-    if (NoticeSink *sink = NoticeSink::current()) {
-        Toast toast;
-        toast.title = title;
-        toast.message = message;
-        toast.variant = variant;
-        sink->showToast(toast);
-    }
-}
-
 void ReviewListController::toggleSelectionMode()
 {
     m_selectionMode = !m_selectionMode;
@@ -181,7 +172,7 @@ QCoro::Task<void> ReviewListController::respondToItem(QString id, bool broadcast
     if (!self)
         co_return;
     if (result.ok()) {
-        notify(ToastVariant::Success, approve ? QStringLiteral("Approved") : QStringLiteral("Declined"));
+        NoticeSink::toast(ToastVariant::Success, approve ? QStringLiteral("Approved") : QStringLiteral("Declined"));
         if (m_onResolved)
             m_onResolved(id);
         if (!self)
@@ -193,10 +184,10 @@ QCoro::Task<void> ReviewListController::respondToItem(QString id, bool broadcast
         co_return;
     }
     if (result.outcome == Outcome::NotReady) {
-        notify(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
+        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
             QStringLiteral("We are still wiring this up. Your draft is saved."));
     } else {
-        notify(ToastVariant::Error,
+        NoticeSink::toast(ToastVariant::Error,
             approve ? QStringLiteral("Couldn't approve this") : QStringLiteral("Couldn't decline this"),
             result.serverMessage.value_or(kTryAgain));
     }
@@ -225,11 +216,25 @@ QCoro::Task<bool> ReviewListController::confirm(ConfirmRequest request)
     co_return answer;
 }
 
+QCoro::Task<void> ReviewListController::confirmThenRun(
+    std::optional<ConfirmRequest> request, QStringList ids, Verb verb)
+{
+    const QPointer<ReviewListController> self(this);
+    if (request) {
+        QCoro::Task<bool> asking = confirm(std::move(*request));
+        const bool confirmed = co_await asking;
+        if (!self || !confirmed)
+            co_return;
+    }
+    QCoro::Task<void> run = runBulk(stillLoaded(ids), verb);
+    co_await run;
+}
+
 QCoro::Task<void> ReviewListController::approveAllWithFriction()
 {
     const int count = int(m_items.size());
     if (m_bulkBusy || count == 0)
-        co_return;
+        return finishedTask();
     // What is on screen now is what the user agrees to: items the inbox
     // appends while the dialog is open are not part of it.
     QStringList ids;
@@ -237,61 +242,40 @@ QCoro::Task<void> ReviewListController::approveAllWithFriction()
         if (reviewlist::approvableFromList(item))
             ids.append(reviewlist::idOf(item));
     }
-    const QPointer<ReviewListController> self(this);
+    std::optional<ConfirmRequest> request;
     if (count > kConfirmAbove) {
-        ConfirmRequest request { QStringLiteral("Approve all loaded items?"),
+        request = ConfirmRequest { QStringLiteral("Approve all loaded items?"),
             m_hasMore ? QStringLiteral("This approves the %1 items currently loaded. Items on later pages won't be "
                                        "included.")
                             .arg(count)
                       : QStringLiteral("This approves all %1 items waiting on you.").arg(count),
             QStringLiteral("Approve all") };
-        QCoro::Task<bool> asking = confirm(std::move(request));
-        const bool confirmed = co_await asking;
-        if (!self || !confirmed)
-            co_return;
     }
-    QStringList loaded = stillLoaded(ids);
-    QCoro::Task<void> run = runBulkApprove(std::move(loaded));
-    co_await run;
+    return confirmThenRun(std::move(request), std::move(ids), Verb::Approve);
 }
 
 QCoro::Task<void> ReviewListController::approveSelected()
 {
     if (m_bulkBusy || m_selectedIds.isEmpty())
-        co_return;
-    const QStringList ids = m_selectedIds;
-    const QPointer<ReviewListController> self(this);
-    if (ids.size() > kConfirmAbove) {
-        ConfirmRequest request { QStringLiteral("Approve %1 items?").arg(ids.size()),
-            QStringLiteral("This approves all %1 selected items.").arg(ids.size()),
-            QStringLiteral("Approve selected") };
-        QCoro::Task<bool> asking = confirm(std::move(request));
-        const bool confirmed = co_await asking;
-        if (!self || !confirmed)
-            co_return;
+        return finishedTask();
+    const qsizetype n = m_selectedIds.size();
+    std::optional<ConfirmRequest> request;
+    if (n > kConfirmAbove) {
+        request = ConfirmRequest { QStringLiteral("Approve %1 items?").arg(n),
+            QStringLiteral("This approves all %1 selected items.").arg(n), QStringLiteral("Approve selected") };
     }
-    QStringList loaded = stillLoaded(ids);
-    QCoro::Task<void> run = runBulkApprove(std::move(loaded));
-    co_await run;
+    return confirmThenRun(std::move(request), m_selectedIds, Verb::Approve);
 }
 
 QCoro::Task<void> ReviewListController::declineAllWithConfirm()
 {
     const int count = int(m_items.size());
     if (m_bulkBusy || count == 0)
-        co_return;
-    const QStringList ids = loadedIds();
-    const QPointer<ReviewListController> self(this);
+        return finishedTask();
     ConfirmRequest request { QStringLiteral("Decline all loaded items?"),
         QStringLiteral("This declines the %1 items currently loaded. This can't be undone.").arg(count),
         QStringLiteral("Decline all") };
-    QCoro::Task<bool> asking = confirm(std::move(request));
-    const bool confirmed = co_await asking;
-    if (!self || !confirmed)
-        co_return;
-    QStringList loaded = stillLoaded(ids);
-    QCoro::Task<void> run = runBulkReject(std::move(loaded));
-    co_await run;
+    return confirmThenRun(std::move(request), loadedIds(), Verb::Decline);
 }
 
 QCoro::Task<void> ReviewListController::approveGroupWithConfirm(QString groupKey)
@@ -391,7 +375,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
 
     if (requestFailed) {
         // Select mode and the selection stay for another try.
-        notify(ToastVariant::Error, failedTitle, kTryAgain);
+        NoticeSink::toast(ToastVariant::Error, failedTitle, kTryAgain);
         if (unknown && m_onRefresh) {
             // It may have gone through: show where things stand before the
             // bar offers the same request again.
@@ -416,7 +400,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
             approve ? QStringLiteral("approvedActionIds") : QStringLiteral("rejectedActionIds"), heldBack);
     if (heldBack > 0)
         outcome.message = heldBackMessage(heldBack);
-    notify(outcome.variant, outcome.title, outcome.message);
+    NoticeSink::toast(outcome.variant, outcome.title, outcome.message);
     m_selectionMode = false;
     m_selectedIds.clear();
     emit changed();

@@ -84,10 +84,12 @@ private:
     enum class Verb { Approve, Decline };
     QCoro::Task<void> runBulk(QStringList ids, Verb verb);
     QCoro::Task<bool> confirm(ConfirmRequest request);
+    // Asks first when there is a request, then runs the verb over the ids
+    // that are still loaded once the answer comes.
+    QCoro::Task<void> confirmThenRun(std::optional<ConfirmRequest> request, QStringList ids, Verb verb);
     // The ids still among the loaded items, in the given order, once each.
     QStringList stillLoaded(const QStringList &ids) const;
     const QJsonObject *itemById(const QString &id) const;
-    void notify(ToastVariant variant, const QString &title, const std::optional<QString> &message = std::nullopt);
 
     QList<QJsonObject> m_items;
     QList<reviewlist::ReviewRow> m_rows;

@@ -1,5 +1,6 @@
 #include "services/pending_actions/review_values.h"
 
+#include "services/pending_actions/pending_action_card_texts.h"
 #include "services/pending_actions/pending_action_record.h"
 
 #include <QHash>
@@ -100,14 +101,7 @@ Change adSpendDelta(double current, double proposed)
 QString adPlatformLabel(const QString &platform)
 {
     const QString upper = platform.toUpper();
-    static const QHash<QString, QString> labels {
-        { QStringLiteral("META"), QStringLiteral("Meta Ads") },
-        { QStringLiteral("GOOGLE"), QStringLiteral("Google Ads") },
-        { QStringLiteral("LINKEDIN"), QStringLiteral("LinkedIn Ads") },
-        { QStringLiteral("SNAPCHAT"), QStringLiteral("Snapchat Ads") },
-        { QStringLiteral("TIKTOK"), QStringLiteral("TikTok Ads") },
-    };
-    return labels.value(upper, upper);
+    return pendingcards::adPlatformLabel(upper, upper);
 }
 
 QString adSetName(const QJsonObject &entry)
@@ -147,20 +141,10 @@ std::optional<int> intFromPayload(const QJsonValue &value)
 
 std::optional<double> confidenceFromPayload(const QJsonValue &value)
 {
-    double d = 0;
-    if (value.isDouble()) {
-        d = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        d = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
+    const std::optional<double> d = pendingaction::number(value);
+    if (!d || !std::isfinite(*d))
         return std::nullopt;
-    }
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return std::clamp(d, 0.0, 1.0);
+    return std::clamp(*d, 0.0, 1.0);
 }
 
 QString humanizeEmailClassification(const QString &classification)
