@@ -374,11 +374,7 @@ void ChatWidget::buildLayout()
     column->setSpacing(0);
     setAutoFillBackground(true);
 
-    m_banner = new ChatWarningBanner(this);
-    if (m_params.maxContentWidth)
-        m_banner->setMaximumWidth(*m_params.maxContentWidth);
-    column->addWidget(m_banner, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
-    m_banner->setShown(true);
+    addBanner(column);
 
     ConversationView::Options options;
     options.messageBuilder = bubbleBuilder();
@@ -932,6 +928,15 @@ QList<ChatWidget::SpeechLine> ChatWidget::speechLines(const QString &transcript)
     return lines;
 }
 
+void ChatWidget::addBanner(QVBoxLayout *column)
+{
+    m_banner = new ChatWarningBanner(this);
+    if (m_params.maxContentWidth)
+        m_banner->setMaximumWidth(*m_params.maxContentWidth);
+    column->addWidget(m_banner, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
+    m_banner->setShown(true);
+}
+
 void ChatWidget::buildSpeechLayout()
 {
     auto *column = new QVBoxLayout(this);
@@ -939,11 +944,7 @@ void ChatWidget::buildSpeechLayout()
     column->setSpacing(0);
     setAutoFillBackground(true);
 
-    m_banner = new ChatWarningBanner(this);
-    if (m_params.maxContentWidth)
-        m_banner->setMaximumWidth(*m_params.maxContentWidth);
-    column->addWidget(m_banner, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
-    m_banner->setShown(true);
+    addBanner(column);
 
     m_speechArea = new QStackedWidget(this);
     m_speechArea->setObjectName(QStringLiteral("speechArea"));

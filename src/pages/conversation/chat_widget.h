@@ -19,6 +19,7 @@ class Composer;
 class ComposerField;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class SpeechService;
 class ChatServiceConversationDataSource;
 class ConversationView;
@@ -151,6 +152,8 @@ private:
     void deactivate();
     void activate();
     void buildSpeechLayout();
+    // The warning banner at the top of a column, held to the content width.
+    void addBanner(QVBoxLayout *column);
     void onSpeechChanged();
     void sendSpeechText(const QString &text);
     MessageRowBuilder bubbleBuilder();
