@@ -1,6 +1,7 @@
 // Copying and editing a message: the keys of the editor, what it sends and
 // how the copy mark times out.
 #include "chat_ui_fixture.h"
+#include "recording_ui_seams.h"
 #include "services/clipboard.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/message_buttons.h"
@@ -11,15 +12,6 @@
 #include <QTest>
 
 namespace {
-
-class RecordingClipboard : public Clipboard
-{
-public:
-    RecordingClipboard() { Clipboard::install(this); }
-    ~RecordingClipboard() override { Clipboard::install(nullptr); }
-    void setText(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
 
 class EditorTest : public ChatUiTest
 {
@@ -116,6 +108,6 @@ TEST(CopyButton, TheMarkStaysUntilOneAndAHalfSecondsAfterTheLastCopy)
     EXPECT_EQ(row.toolTipAt(copy), "Copied");
     now += 200;
     EXPECT_EQ(row.toolTipAt(copy), "Copy message");
-    EXPECT_EQ(clipboard.texts, (QStringList { "Answer", "Answer" }));
+    EXPECT_EQ(clipboard.copied, (QStringList { "Answer", "Answer" }));
     message_buttons::setClockForTesting({});
 }

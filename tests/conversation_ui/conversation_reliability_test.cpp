@@ -78,6 +78,18 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         stored.append(messageJson(QStringLiteral("u-%1").arg(stored.size()), QStringLiteral("USER"),
             request.json().toObject().value("command").toString()));
     };
+    // A service that keeps the turn and starts its answer; `shape` decides
+    // how the answer goes on.
+    const auto keeps = [reply, keep](std::function<void(fake::Response &)> shape) {
+        return [reply, keep, shape](fake::FakeService &s) {
+            s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep, shape](const fake::Request &r) {
+                keep(r);
+                fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
+                shape(response);
+                return response;
+            });
+        };
+    };
     struct Case
     {
         const char *name;
@@ -93,50 +105,24 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
                     [](const fake::Request &) { return fake::Response::empty(500); });
             },
             false },
-        { "drop mid-stream",
-            [reply, keep](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
-                    keep(r);
-                    fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
-                    response.chunks = response.chunks.mid(0, 1);
-                    response.dropAfterChunks = true;
-                    return response;
-                });
-            },
+        { "drop mid-stream", keeps([](fake::Response &response) {
+             response.chunks = response.chunks.mid(0, 1);
+             response.dropAfterChunks = true;
+         }),
             true },
-        { "stalled stream",
-            [reply, keep](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
-                    keep(r);
-                    fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
-                    response.chunks = response.chunks.mid(0, 1);
-                    response.neverEnd = true;
-                    return response;
-                });
-            },
+        { "stalled stream", keeps([](fake::Response &response) {
+             response.chunks = response.chunks.mid(0, 1);
+             response.neverEnd = true;
+         }),
             true },
-        { "window closed mid-stream and opened again",
-            [reply, keep](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
-                    keep(r);
-                    fake::Response response = fake::Response::sseSplitAt(reply, { 60 });
-                    response.chunks = response.chunks.mid(0, 1);
-                    response.neverEnd = true;
-                    return response;
-                });
-            },
+        { "window closed mid-stream and opened again", keeps([](fake::Response &response) {
+             response.chunks = response.chunks.mid(0, 1);
+             response.neverEnd = true;
+         }),
             true, true },
         { "window closed while the turn is sent, the service has it",
-            [reply, keep](fake::FakeService &s) {
-                s.route(fake::Host::Ai, "POST", "/conversation/respond", [reply, keep](const fake::Request &r) {
-                    keep(r);
-                    // It has the turn; its answer is slow to start.
-                    fake::Response response = fake::Response::sseSplitAt(reply, {});
-                    response.delayMs = 1500;
-                    return response;
-                });
-            },
-            true, false, true },
+            // It has the turn; its answer is slow to start.
+            keeps([](fake::Response &response) { response.delayMs = 1500; }), true, false, true },
         { "window closed while the turn is sent, the service never got it",
             [](fake::FakeService &s) {
                 s.route(fake::Host::Ai, "POST", "/conversation/respond",

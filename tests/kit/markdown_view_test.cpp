@@ -13,15 +13,6 @@
 
 namespace {
 
-class RecordingClipboard : public Clipboard
-{
-public:
-    RecordingClipboard() { Clipboard::install(this); }
-    ~RecordingClipboard() override { Clipboard::install(nullptr); }
-    void setText(const QString &text) override { texts.append(text); }
-    QStringList texts;
-};
-
 struct ManualTimer : KitTimer
 {
     static inline ManualTimer *last = nullptr;
@@ -293,7 +284,7 @@ TEST_F(MarkdownWidget, CopyButtonCopiesTrimmedCodeAndRestartsItsReset)
     w.show();
     const QPoint button = w.copyButtonRect(0).center().toPoint();
     QTest::mouseClick(&w, Qt::LeftButton, {}, button);
-    EXPECT_EQ(clipboard.texts, QStringList { QStringLiteral("print(1)") });
+    EXPECT_EQ(clipboard.copied, QStringList { QStringLiteral("print(1)") });
     EXPECT_EQ(w.copiedBlock(), 0);
     ASSERT_NE(ManualTimer::last, nullptr);
     ManualTimer::last->advance(std::chrono::milliseconds(1000));
@@ -383,7 +374,7 @@ TEST_F(MarkdownWidget, DragSelectsTextAcrossBlocksAndCopiesIt)
     QTest::mouseRelease(&w, Qt::LeftButton, {}, to);
     EXPECT_EQ(w.selectedText(), QStringLiteral("First paragraph here\nlinked item\nLast words"));
     QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(clipboard.texts, QStringList { w.selectedText() });
+    EXPECT_EQ(clipboard.copied, QStringList { w.selectedText() });
 
     // A drag that starts on a link selects; it does not open the link.
     const auto link = findLink(w);

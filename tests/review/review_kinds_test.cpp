@@ -1,6 +1,7 @@
 // The review kinds with layouts and calls of their own, over loopback: what
 // each shows, and that what goes out is what the page showed.
 #include "pages/pending_actions/pending_action_detail_page.h"
+#include "recording_ui_seams.h"
 #include "review_fixture.h"
 #include "screenshots.h"
 #include "services/clipboard.h"
@@ -28,15 +29,6 @@ using testsupport::await;
 using testsupport::waitUntil;
 
 namespace {
-
-class RecordingClipboard : public Clipboard
-{
-public:
-    RecordingClipboard() { Clipboard::install(this); }
-    ~RecordingClipboard() override { Clipboard::install(nullptr); }
-    void setText(const QString &text) override { copied.append(text); }
-    QStringList copied;
-};
 
 class ReviewKindsTest : public ReviewTest
 {

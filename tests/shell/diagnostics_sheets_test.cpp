@@ -20,15 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-class RecordingClipboard : public Clipboard
-{
-public:
-    RecordingClipboard() { Clipboard::install(this); }
-    ~RecordingClipboard() override { Clipboard::install(nullptr); }
-    void setText(const QString &text) override { copied.append(text); }
-    QStringList copied;
-};
-
 // A window to open modals in and the page that asks for them.
 struct ModalWindow
 {

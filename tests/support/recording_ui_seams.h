@@ -1,12 +1,13 @@
 #pragma once
 
+#include "services/clipboard.h"
 #include "services/navigator.h"
 #include "services/notice_sink.h"
 
 #include <QList>
 #include <QString>
 
-// Stand-ins for the router and the toast queue that remember what they were
+// Stand-ins for the router, the toast queue and the clipboard that remember what they were
 // asked to do. Installed for a test's duration by their scope guard.
 class RecordingNavigator : public Navigator
 {
@@ -50,4 +51,15 @@ public:
 
     QList<Toast> toasts;
     QList<BrandMismatchNotice> brandMismatches;
+};
+
+class RecordingClipboard : public Clipboard
+{
+public:
+    RecordingClipboard() { Clipboard::install(this); }
+    ~RecordingClipboard() override { Clipboard::install(nullptr); }
+
+    void setText(const QString &text) override { copied.append(text); }
+
+    QStringList copied;
 };
