@@ -3,6 +3,7 @@
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_action_review_api.h"
+#include "services/pending_actions/review_notice_texts.h"
 #include "services/pending_actions/review_values.h"
 #include "utils/detached_task.h"
 #include "utils/finished_task.h"
@@ -13,8 +14,6 @@
 using Outcome = ReviewCallResult::Outcome;
 
 namespace {
-
-const QString kTryAgain = QStringLiteral("Please try again.");
 
 QString capitalised(const QString &word)
 {
@@ -211,16 +210,14 @@ QCoro::Task<void> PendingReviewController::settleApproval(
         // The service cannot carry this kind out yet and keeps the draft:
         // a warning, not a failure, and nothing changed to reload.
         qDebug().noquote() << texts.notReadyLog + QStringLiteral(" approve 501:") << QString::fromUtf8(result.body);
-        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
-            QStringLiteral("We are still wiring this up. Your draft is saved."));
+        NoticeSink::toast(ToastVariant::Warning, reviewnotices::notReadyTitle, reviewnotices::notReadyMessage);
     } else if (result.outcome == Outcome::Unknown) {
         // It may have gone through: show the record as the service has it
         // now instead of offering a second send.
-        NoticeSink::toast(ToastVariant::Info, QStringLiteral("We couldn't confirm the approval"),
-            QStringLiteral("Here is where this approval stands now."));
+        NoticeSink::toast(ToastVariant::Info, reviewnotices::unconfirmedTitle, reviewnotices::unconfirmedMessage);
         co_await load();
     } else {
-        const QString message = texts.failedMessage.value_or(result.serverMessage.value_or(kTryAgain));
+        const QString message = texts.failedMessage.value_or(result.serverMessage.value_or(reviewnotices::tryAgain));
         NoticeSink::toast(ToastVariant::Error, texts.failed, message.isEmpty() ? std::nullopt : std::optional(message));
     }
     if (!self)
@@ -252,8 +249,8 @@ QCoro::Task<void> PendingReviewController::decline(std::function<QCoro::Task<Rev
     } else if (result.outcome == Outcome::Unknown) {
         co_await load();
     } else {
-        NoticeSink::toast(
-            ToastVariant::Error, QStringLiteral("Couldn't decline this"), result.serverMessage.value_or(kTryAgain));
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Couldn't decline this"),
+            result.serverMessage.value_or(reviewnotices::tryAgain));
     }
     if (!self)
         co_return;
@@ -294,8 +291,8 @@ QCoro::Task<void> PendingReviewController::regenerate(QString guidance)
         co_return;
     }
     emit changed();
-    NoticeSink::toast(
-        ToastVariant::Error, QStringLiteral("Couldn't update the draft"), result.serverMessage.value_or(kTryAgain));
+    NoticeSink::toast(ToastVariant::Error, QStringLiteral("Couldn't update the draft"),
+        result.serverMessage.value_or(reviewnotices::tryAgain));
 }
 
 void PendingReviewController::setDraftText(const QString &text)

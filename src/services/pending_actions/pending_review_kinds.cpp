@@ -9,6 +9,7 @@
 #include "services/pending_actions/pending_review_controller.h"
 #include "services/pending_actions/review_downloads.h"
 #include "services/pending_actions/review_link_opener.h"
+#include "services/pending_actions/review_notice_texts.h"
 #include "utils/finished_task.h"
 
 #include <QDateTime>
@@ -19,10 +20,6 @@
 using Outcome = ReviewCallResult::Outcome;
 
 namespace {
-
-const QString kTryAgain = QStringLiteral("Please try again.");
-const QString kUnconfirmedTitle = QStringLiteral("We couldn't confirm the approval");
-const QString kUnconfirmedMessage = QStringLiteral("Here is where this approval stands now.");
 
 // The app schemes a platform's own app answers to; any other scheme the
 // service names is not handed to the system.
@@ -205,7 +202,7 @@ QCoro::Task<void> PendingReviewController::approveSelectedRecipients()
     if (m_selected.isEmpty())
         return finishedTask();
     return settleApproval([id = m_id, ids = m_selected] { return PendingActionReviewApi::approveRecipients(id, ids); },
-        { QStringLiteral("Approved"), QStringLiteral("Could not approve those recipients"), kTryAgain },
+        { QStringLiteral("Approved"), QStringLiteral("Could not approve those recipients"), reviewnotices::tryAgain },
         [this] { m_selected.clear(); });
 }
 
@@ -216,7 +213,8 @@ QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll
     const QPointer<PendingReviewController> self(this);
     const int shown = shownRecipientCount();
     if (!m_summary.fetched) {
-        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not load the recipient summary"), kTryAgain);
+        NoticeSink::toast(
+            ToastVariant::Error, QStringLiteral("Could not load the recipient summary"), reviewnotices::tryAgain);
         co_return;
     }
     if (m_summary.hash.isEmpty()) {
@@ -263,11 +261,11 @@ QCoro::Task<void> PendingReviewController::approveAllRecipients(ConfirmSendToAll
         co_await load();
         break;
     case Outcome::Unknown:
-        NoticeSink::toast(ToastVariant::Info, kUnconfirmedTitle, kUnconfirmedMessage);
+        NoticeSink::toast(ToastVariant::Info, reviewnotices::unconfirmedTitle, reviewnotices::unconfirmedMessage);
         co_await load();
         break;
     default:
-        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not approve all"), kTryAgain);
+        NoticeSink::toast(ToastVariant::Error, QStringLiteral("Could not approve all"), reviewnotices::tryAgain);
         break;
     }
     if (!self)

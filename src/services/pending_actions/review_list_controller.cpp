@@ -3,6 +3,7 @@
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_record.h"
 #include "services/pending_actions/pending_action_review_api.h"
+#include "services/pending_actions/review_notice_texts.h"
 #include "utils/finished_task.h"
 
 #include <QDebug>
@@ -13,8 +14,6 @@ using reviewlist::PendingActionRowAction;
 using Outcome = ReviewCallResult::Outcome;
 
 namespace {
-
-const QString kTryAgain = QStringLiteral("Please try again.");
 
 // Above this many items a bulk approve asks first.
 constexpr int kConfirmAbove = 20;
@@ -184,12 +183,11 @@ QCoro::Task<void> ReviewListController::respondToItem(QString id, bool broadcast
         co_return;
     }
     if (result.outcome == Outcome::NotReady) {
-        NoticeSink::toast(ToastVariant::Warning, QStringLiteral("Not ready to send yet"),
-            QStringLiteral("We are still wiring this up. Your draft is saved."));
+        NoticeSink::toast(ToastVariant::Warning, reviewnotices::notReadyTitle, reviewnotices::notReadyMessage);
     } else {
         NoticeSink::toast(ToastVariant::Error,
             approve ? QStringLiteral("Couldn't approve this") : QStringLiteral("Couldn't decline this"),
-            result.serverMessage.value_or(kTryAgain));
+            result.serverMessage.value_or(reviewnotices::tryAgain));
     }
     if (result.outcome == Outcome::Unknown && m_onRefresh) {
         // It may have gone through: the row stays in flight until the inbox
@@ -375,7 +373,7 @@ QCoro::Task<void> ReviewListController::runBulk(QStringList ids, Verb verb)
 
     if (requestFailed) {
         // Select mode and the selection stay for another try.
-        NoticeSink::toast(ToastVariant::Error, failedTitle, kTryAgain);
+        NoticeSink::toast(ToastVariant::Error, failedTitle, reviewnotices::tryAgain);
         if (unknown && m_onRefresh) {
             // It may have gone through: show where things stand before the
             // bar offers the same request again.
