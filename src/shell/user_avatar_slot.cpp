@@ -15,6 +15,7 @@
 
 #include <QCoroTask>
 #include <QDebug>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>

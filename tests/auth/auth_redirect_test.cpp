@@ -2,6 +2,8 @@
 // origin through a redirect.
 #include "session_fixture.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

@@ -2,6 +2,8 @@
 // authentication service, over loopback with secure storage in memory.
 #include "session_fixture.h"
 
+#include <gtest/gtest.h>
+
 using testsupport::await;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "services/service_locator.h"
 #include "session_fixture.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 using fake::Host;

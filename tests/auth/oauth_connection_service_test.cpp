@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <gtest/gtest.h>
 
 using fake::Host;
 using fake::Request;

@@ -2,6 +2,8 @@
 #include "team_fixture.h"
 #include "utils/post_auth_navigation.h"
 
+#include <gtest/gtest.h>
+
 using testsupport::await;
 
 TEST_F(TeamTest, PostAuthDestinations)

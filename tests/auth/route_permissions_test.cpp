@@ -4,6 +4,8 @@
 #include "utils/permission_utils.h"
 #include "utils/role_based_navigation.h"
 
+#include <gtest/gtest.h>
+
 using testsupport::await;
 
 namespace {

@@ -2,6 +2,8 @@
 // long it waits between attempts, and what it forgets on a refusal.
 #include "session_fixture.h"
 
+#include <gtest/gtest.h>
+
 using testsupport::await;
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -3,6 +3,8 @@
 #include "services/team_service.h"
 #include "session_fixture.h"
 
+#include <gtest/gtest.h>
+
 using testsupport::await;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "utils/team_switch.h"
 
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using testsupport::await;

@@ -2,6 +2,7 @@
 #include "message_capture.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 

@@ -3,6 +3,8 @@
 #include "routes/chat_routes.h"
 #include "services/chat/conversation_data_source.h"
 
+#include <gtest/gtest.h>
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -2,6 +2,8 @@
 #include "message_capture.h"
 #include "state/entity_refresh_bus.h"
 
+#include <gtest/gtest.h>
+
 using namespace std::chrono_literals;
 
 namespace {

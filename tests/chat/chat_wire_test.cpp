@@ -3,6 +3,7 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

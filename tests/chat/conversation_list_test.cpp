@@ -6,6 +6,8 @@
 #include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
+#include <gtest/gtest.h>
+
 using fake::Host;
 using fake::Request;
 using fake::Response;

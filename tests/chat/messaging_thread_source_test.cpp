@@ -5,6 +5,8 @@
 #include "services/chat/conversation_data_source.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
+#include <gtest/gtest.h>
+
 using fake::Host;
 using fake::Request;
 using fake::Response;

@@ -3,6 +3,8 @@
 #include "chat_fixture.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
 
+#include <gtest/gtest.h>
+
 using fake::Host;
 using fake::Request;
 using fake::Response;

@@ -1,6 +1,8 @@
 #include "chat_fixture.h"
 #include "services/chat/conversation_data_source.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // What a list view is told, one line per notice; revised rows by row index.

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPixmap>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "widgets/chat/setup_session_context_accordion.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 TEST(SetupContextAccordion, TitleAndRows)
 {

@@ -17,6 +17,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

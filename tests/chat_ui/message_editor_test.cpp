@@ -10,6 +10,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPixmap>
+#include <gtest/gtest.h>
 
 namespace {
 

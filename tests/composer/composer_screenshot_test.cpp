@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 namespace {
 // Holds still in whatever state the shot needs.

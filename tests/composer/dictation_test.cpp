@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

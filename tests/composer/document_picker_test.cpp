@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QToolButton>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

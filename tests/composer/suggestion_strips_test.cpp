@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 #include <QVariantAnimation>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

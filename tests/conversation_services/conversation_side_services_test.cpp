@@ -7,6 +7,7 @@
 #include "services/conversation/setup_session_service.h"
 #include "services/messaging/direct_message_services.h"
 
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using fake::Host;

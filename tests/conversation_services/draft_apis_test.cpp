@@ -6,6 +6,8 @@
 #include "services/messaging/pending_action_errors.h"
 #include "utils/json_reader.h"
 
+#include <gtest/gtest.h>
+
 using fake::Host;
 using testsupport::await;
 

@@ -2,6 +2,8 @@
 #include "message_capture.h"
 #include "services/literal_dispatcher.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "services/messaging/pending_actions_for_thread_service.h"
 
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using fake::Host;
 using testsupport::await;

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QWebSocket>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -5,6 +5,7 @@
 #include "state/entity_refresh_bus.h"
 
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -7,6 +7,7 @@
 #include "view_models/scope_context_view_model.h"
 
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -4,6 +4,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -1,6 +1,8 @@
 // Which headers each request carries, and what it writes to the log file.
 #include "http_fixture.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

@@ -2,6 +2,7 @@
 // the session-expiry sign-out, and how 401 replies are classified.
 #include "http_fixture.h"
 
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace testsupport;

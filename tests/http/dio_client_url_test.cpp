@@ -2,6 +2,8 @@
 #include "fake_service_fixture.h"
 #include "services/http/dio_client.h"
 
+#include <gtest/gtest.h>
+
 TEST(DioClientUrlTest, PathsPerHost)
 {
     EnvConfig::overrideHostsForTesting({ "http://api.test", "http://auth.test/", "http://ai.test", "http://sm.test" });

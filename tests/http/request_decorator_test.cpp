@@ -5,6 +5,8 @@
 #include "services/http/request_decorator.h"
 #include "services/storage/preference_keys.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

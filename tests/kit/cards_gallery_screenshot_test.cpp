@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "theme/ui/elegant_label.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {

@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QScrollArea>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QLineEdit>
+#include <gtest/gtest.h>
 
 namespace {
 

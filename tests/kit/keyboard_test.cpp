@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 

@@ -9,6 +9,7 @@
 #include "theme/ui/toast.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "utils/document_format_detector.h"
 
 #include <QCoreApplication>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

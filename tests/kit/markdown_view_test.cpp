@@ -10,6 +10,7 @@
 #include "theme/ui/markdown/unified_markdown_widget.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

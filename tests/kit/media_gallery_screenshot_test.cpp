@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QTest>
 #include <QtEndian>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace std::chrono_literals;

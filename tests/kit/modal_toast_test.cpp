@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

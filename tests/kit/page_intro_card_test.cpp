@@ -6,6 +6,7 @@
 
 #include <QBoxLayout>
 #include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <QCoroTimer>
 #include <QScrollBar>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace std::chrono_literals;

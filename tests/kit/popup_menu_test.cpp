@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <gtest/gtest.h>
 
 namespace {
 

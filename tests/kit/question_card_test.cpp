@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "theme/ui/reasoning/reasoning_timeline.h"
 
 #include <QJsonObject>
+#include <gtest/gtest.h>
 
 using namespace ReasoningTimeline;
 

@@ -11,6 +11,7 @@
 #include <QCoroTimer>
 #include <QTest>
 #include <QWheelEvent>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 

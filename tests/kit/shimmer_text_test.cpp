@@ -2,6 +2,8 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/shimmer_text.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 using ShimmerTextTest = KitTest;

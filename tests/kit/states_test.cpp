@@ -10,6 +10,7 @@
 #include "theme/ui/skeletons.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "theme/ui/elegant_waveform.h"
 
 #include <QPainter>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QBoxLayout>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "http/http_fixture.h"
 
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

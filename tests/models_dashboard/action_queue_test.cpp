@@ -3,6 +3,8 @@
 #include "models/dashboard/home_widget_preview.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 const char *kFullItem = R"({
     "id": "pa_1", "source": "Instagram DM", "sourceTimestamp": "2026-02-03T10:00:00Z",

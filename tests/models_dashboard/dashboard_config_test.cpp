@@ -3,6 +3,8 @@
 #include "models/dashboard/widget_spec.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 TEST(DashboardConfig, ParsesTheSeedAndCustomizationsAndWritesThemBack)
 {
     const DashboardConfig config = DashboardConfig::fromJson(object(R"({

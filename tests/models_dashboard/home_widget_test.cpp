@@ -3,6 +3,7 @@
 #include "models/dashboard/widget_provider.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 

@@ -1,6 +1,8 @@
 #include "json_text.h"
 #include "models/menu_counts.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 // The reply as the bus reads it: parsed keeping the order of its keys.
 OrderedJson ordered(const char *text)

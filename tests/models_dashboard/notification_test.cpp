@@ -2,6 +2,8 @@
 #include "models/notification_model.h"
 #include "models/notification_prefs.h"
 
+#include <gtest/gtest.h>
+
 TEST(NotificationModel, RoundTripsAndWritesTheReadFlagWithoutData)
 {
     expectRoundTrip<NotificationModel>(R"({"id": "n1", "title": "New reply", "body": "Ana answered",

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/team_member.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 TEST(TeamMember, RoundTripsAFullMemberWithAllSeventeenKeys)

@@ -3,6 +3,8 @@
 #include "models/dashboard/widget_metadata.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 HomeWidget withMetadata(const char *metadata)
 {

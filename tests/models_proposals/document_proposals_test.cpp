@@ -4,6 +4,8 @@
 #include "models/chat_substrate_contract/story_project_proposal.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 const char *kDeck = R"({"title": "Q3 review", "theme": "DARK", "watermark": false, "aspectRatio": "4:5",
     "placementPreset": "instagram-portrait",

@@ -3,6 +3,8 @@
 #include "models/chat_substrate_contract/question_card.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 TEST(QuestionCard, ParsesKindsOptionsAndBounds)
 {
     const auto card = QuestionCardPayloadV1::fromJson(object(R"({"question": "Which channels?", "kind": "multi_select",

@@ -1,6 +1,8 @@
 #include "json_text.h"
 #include "models/chat_substrate_contract/project_routine_sequence_proposals.h"
 
+#include <gtest/gtest.h>
+
 TEST(ProposalPayloads, ReadTheSharedEnvelope)
 {
     const auto payload = RoutineProposalPayloadV1::fromJson(object(R"({

@@ -2,6 +2,8 @@
 #include "models/chat_substrate_contract/strategy_draft.h"
 #include "wire_word_checks.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 const char *kDecision = R"({"proposalId": "d1", "name": "Watch press", "templateKey": "mention-watch"})";
 

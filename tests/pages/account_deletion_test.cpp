@@ -4,6 +4,8 @@
 #include "pages/auth/account_deletion_page.h"
 #include "pages/auth/auth_form_parts.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

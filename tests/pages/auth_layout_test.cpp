@@ -7,6 +7,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 
 #include <QPlainTextEdit>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -10,6 +10,7 @@
 #include "theme/theme_provider.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

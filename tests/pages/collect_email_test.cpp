@@ -4,6 +4,8 @@
 #include "pages/auth/collect_email_page.h"
 #include "pages/auth/login_screen.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace testsupport;

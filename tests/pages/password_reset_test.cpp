@@ -5,6 +5,8 @@
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/forgot_password_screen.h"
 
+#include <gtest/gtest.h>
+
 using namespace testsupport;
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
+#include <gtest/gtest.h>
 
 using Outcome = ReviewCallResult::Outcome;
 

@@ -8,6 +8,7 @@
 #include "services/storage/memory_secure_store.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -7,6 +7,7 @@
 #include "widgets/proposals/connection_prerequisite_card.h"
 
 #include <QJsonObject>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

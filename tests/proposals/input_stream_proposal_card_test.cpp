@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

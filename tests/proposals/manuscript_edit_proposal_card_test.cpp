@@ -5,6 +5,7 @@
 #include "widgets/proposals/manuscript_edit_proposal_card.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

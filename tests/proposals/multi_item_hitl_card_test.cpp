@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 QJsonObject item(const QJsonValue &id, const QJsonValue &defaultAction = QJsonValue())

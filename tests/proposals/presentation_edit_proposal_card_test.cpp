@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

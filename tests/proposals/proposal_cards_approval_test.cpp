@@ -18,6 +18,7 @@
 #include "widgets/proposals/subject_proposal_card.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -21,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <gtest/gtest.h>
 
 using namespace proposal_fields;
 

@@ -5,6 +5,8 @@
 #include "widgets/strategist_substrate/strategist_renderer.h"
 #include "widgets/strategist_substrate/strategy_ratification_primitive.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 struct Answers
 {

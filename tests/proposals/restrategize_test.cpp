@@ -6,6 +6,7 @@
 #include "widgets/proposals/restrategize.h"
 
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

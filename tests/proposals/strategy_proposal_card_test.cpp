@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {

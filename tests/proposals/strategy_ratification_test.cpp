@@ -4,6 +4,7 @@
 #include "widgets/strategist_substrate/strategy_ratification_primitive.h"
 
 #include <QApplication>
+#include <gtest/gtest.h>
 
 namespace {
 StrategyRatificationDisplay display(bool groups, bool actions)

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QJsonArray>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 TEST(SubjectCreatePrerequisiteCard, StartsFromThePayloadAndSendsWhatItShows)

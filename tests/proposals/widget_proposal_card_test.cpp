@@ -6,6 +6,7 @@
 #include "widgets/proposals/widget_proposal_card.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace {

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 using testsupport::waitUntil;

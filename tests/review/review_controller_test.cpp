@@ -6,6 +6,7 @@
 #include "utils/detached_task.h"
 
 #include <QJsonArray>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 using testsupport::waitUntil;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 using testsupport::waitUntil;

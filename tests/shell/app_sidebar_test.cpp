@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using fake::Host;
 using fake::Request;

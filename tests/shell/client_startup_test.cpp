@@ -17,6 +17,7 @@
 #include "theme/ui/toast.h"
 
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 using fake::SocketStep;

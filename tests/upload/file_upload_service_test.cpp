@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <gtest/gtest.h>
 
 using testsupport::await;
 using namespace std::chrono_literals;

@@ -2,6 +2,8 @@
 #include "http/http_fixture.h"
 #include "utils/error_translation.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 using Cta = FriendlyErrorCta;

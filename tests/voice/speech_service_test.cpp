@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 using namespace voicetest;

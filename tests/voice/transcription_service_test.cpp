@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <gtest/gtest.h>
 
 using namespace testsupport;
 using namespace voicetest;

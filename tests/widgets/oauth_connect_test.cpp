@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 using fake::Host;
 using fake::Request;

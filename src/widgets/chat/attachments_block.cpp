@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "theme/ui/chrome/page_transitions.h"
 
+#include <QPointF>
 #include <algorithm>
 
 namespace PageTransitions {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
-class QLabel;
 class QWidget;
 
 // A tooltip that opens to the right of its control after a 400 ms rest,

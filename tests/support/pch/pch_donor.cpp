@@ -1,1 +1,0 @@
-// Builds the test areas' shared precompiled header; nothing else lives here.
