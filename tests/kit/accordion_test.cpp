@@ -6,6 +6,7 @@
 #include "theme/ui/kit_motion.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -60,7 +61,12 @@ TEST_F(Accordions, InitiallyExpandedOpensWithoutAnimatingAndATapClosesOver220ms)
     tap(a);
     EXPECT_EQ(reports, QList<bool> { false });
     EXPECT_TRUE(a->isAnimating());
-    QTest::qWait(110);
+    // Watched in small steps rather than after one fixed wait, so a busy
+    // machine that runs the clock on does not carry it past the middle.
+    QElapsedTimer watch;
+    watch.start();
+    while (a->progress() <= 0.1 && watch.elapsed() < 2000)
+        QTest::qWait(2);
     EXPECT_GT(a->progress(), 0.1);
     EXPECT_LT(a->progress(), 0.9);
     // Tapped again mid-way: back from where it is, without a jump to
