@@ -113,6 +113,18 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01_content_") + suffix)));
             }
 
+            // The conversation list when its first page fails: the kit's error with a retry.
+            {
+                service->fault(fake::Host::Api, "GET", QStringLiteral("/conversations"),
+                    fake::Fault { 500, {}, 0, false, 1 });
+                ContentPage page;
+                page.resize(size.size);
+                page.show();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.list()->state() == PaginationState::Error; }));
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01a_content_error_") + suffix)));
+            }
+
             // A stored conversation on a narrow window, its information panel open.
             if (size.size.width() < 840) {
                 KitMotion::setAnimationsEnabled(false);

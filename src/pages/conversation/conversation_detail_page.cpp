@@ -206,6 +206,7 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     m_infoTitle = new ElegantLabel(QString(), m_infoBody);
     m_infoTitle->setObjectName(QStringLiteral("conversationInfoTitle"));
     m_infoTitle->setStyle(TextStyle { 15, 600, 0, 1.4, {} });
+    m_infoTitle->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_infoTitle->setWordWrap(true);
     m_infoSource = new ElegantLabel(QString());
     m_infoSource->setObjectName(QStringLiteral("conversationSource"));
