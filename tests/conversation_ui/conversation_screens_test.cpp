@@ -115,8 +115,8 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
 
             // The conversation list when its first page fails: the kit's error with a retry.
             {
-                service->fault(fake::Host::Api, "GET", QStringLiteral("/conversations"),
-                    fake::Fault { 500, {}, 0, false, 1 });
+                service->fault(
+                    fake::Host::Api, "GET", QStringLiteral("/conversations"), fake::Fault { 500, {}, 0, false, 1 });
                 ContentPage page;
                 page.resize(size.size);
                 page.show();
