@@ -97,26 +97,32 @@ TEST(ConversationTexts, TitlesAreCutByGrapheme)
         EXPECT_EQ(conversation_texts::shortenTitle(c.title), c.shown) << c.title.toStdString();
 }
 
-TEST(ConversationTexts, RelativeDaysFollowTheCalendar)
+TEST(ConversationTexts, DaysAreWhole24HourSpansBackFromNow)
 {
-    const QDateTime now(QDate(2026, 3, 10), QTime(0, 30));
+    // January: no daylight-saving change between the times of the cases.
+    const QDateTime now(QDate(2026, 1, 20), QTime(0, 30));
     struct Case
     {
         QDateTime time;
         QString shown;
     };
     const Case cases[] = {
-        { QDateTime(QDate(2026, 3, 10), QTime(0, 5)), QStringLiteral("Today at 0:05") },
-        // One hour ago, but yesterday on the calendar.
-        { QDateTime(QDate(2026, 3, 9), QTime(23, 30)), QStringLiteral("Yesterday at 23:30") },
-        // 30 hours ago is two calendar days back.
-        { QDateTime(QDate(2026, 3, 8), QTime(18, 30)), QStringLiteral("2 days ago") },
-        { QDateTime(QDate(2026, 3, 4), QTime(9, 0)), QStringLiteral("6 days ago") },
-        { QDateTime(QDate(2026, 2, 28), QTime(9, 0)), QStringLiteral("28/2/2026") },
+        { QDateTime(QDate(2026, 1, 20), QTime(0, 5)), QStringLiteral("Today at 0:05") },
+        // One hour ago, on the date before: still within the first 24 hours.
+        { QDateTime(QDate(2026, 1, 19), QTime(23, 30)), QStringLiteral("Today at 23:30") },
+        // 30 hours ago, two dates back, is one whole day.
+        { QDateTime(QDate(2026, 1, 18), QTime(18, 30)), QStringLiteral("Yesterday at 18:30") },
+        { QDateTime(QDate(2026, 1, 18), QTime(0, 31)), QStringLiteral("Yesterday at 0:31") },
+        { QDateTime(QDate(2026, 1, 18), QTime(0, 30)), QStringLiteral("2 days ago") },
+        { QDateTime(QDate(2026, 1, 13), QTime(0, 31)), QStringLiteral("6 days ago") },
+        { QDateTime(QDate(2026, 1, 13), QTime(0, 30)), QStringLiteral("13/1/2026") },
+        { QDateTime(QDate(2026, 1, 10), QTime(9, 0)), QStringLiteral("10/1/2026") },
+        // A clock ahead of the server's: not in the future, just today.
+        { QDateTime(QDate(2026, 1, 20), QTime(1, 0)), QStringLiteral("Today at 1:00") },
         { QDateTime(), QStringLiteral("Unknown") },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(conversation_texts::formatCreated(c.time, now), c.shown);
+        EXPECT_EQ(conversation_texts::formatCreated(c.time, now), c.shown) << c.time.toString().toStdString();
 }
 
 class ChatWidgetTest : public ChatTest

@@ -13,6 +13,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/kit_motion.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_list_view.h"
@@ -108,8 +109,36 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 ContentPage page;
                 page.resize(size.size);
                 page.show();
-                ASSERT_TRUE(testsupport::waitUntil([&] { return page.cardCount() >= 20; }));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.list()->items().size() >= 20; }));
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01_content_") + suffix)));
+            }
+
+            // The conversation list when its first page fails: the kit's error with a retry.
+            {
+                service->fault(
+                    fake::Host::Api, "GET", QStringLiteral("/conversations"), fake::Fault { 500, {}, 0, false, 1 });
+                ContentPage page;
+                page.resize(size.size);
+                page.show();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.list()->state() == PaginationState::Error; }));
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01a_content_error_") + suffix)));
+            }
+
+            // A stored conversation on a narrow window, its information panel open.
+            if (size.size.width() < 840) {
+                KitMotion::setAnimationsEnabled(false);
+                ConversationDetailPage::Params params;
+                params.conversationId = QStringLiteral("conv-demo-1");
+                ConversationDetailPage page(params, deps());
+                page.resize(size.size);
+                page.show();
+                ASSERT_TRUE(testsupport::waitUntil([&] { return page.title() != QStringLiteral("Chat"); }));
+                page.toggleInfo();
+                KitMotion::setAnimationsEnabled(true);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(page.isExpanded());
+                EXPECT_TRUE(page.grab().save(shot(QStringLiteral("01b_info_open_") + suffix)));
             }
 
             // A new conversation sends its query and streams the reply.

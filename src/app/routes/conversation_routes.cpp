@@ -48,12 +48,13 @@ void addConversationRoutes(RouteTree &tree)
     RouteDef content;
     content.pattern = QStringLiteral("/content");
     content.transition = PageTransition::Fade;
+    content.permissionFamily = QStringLiteral("/content");
     content.page = [](const RouteState &) -> QWidget * { return new ContentPage; };
     tree.add(std::move(content));
 
     RouteDef conversation;
     conversation.pattern = QStringLiteral("/conversation/:id");
-    conversation.transition = PageTransition::Fade;
+    conversation.transition = PageTransition::Platform;
     conversation.page = [](const RouteState &state) -> QWidget * {
         // The id arrives as a path segment, percent-encoded.
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
@@ -69,6 +70,15 @@ void addConversationRoutes(RouteTree &tree)
         return new ConversationDetailPage(std::move(params), chatDeps());
     };
     tree.add(std::move(conversation));
+
+    // A new chat, with nothing handed to it.
+    RouteDef chat;
+    chat.pattern = QStringLiteral("/chat");
+    chat.transition = PageTransition::Platform;
+    chat.page = [](const RouteState &) -> QWidget * {
+        return new ConversationDetailPage(ConversationDetailPage::Params {}, chatDeps());
+    };
+    tree.add(std::move(chat));
 
     // The voice conversation fills the window above whatever opened it.
     RouteDef speech;

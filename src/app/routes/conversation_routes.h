@@ -14,9 +14,10 @@ class QWidget;
 // view installs it once.
 void setConversationRouteComposer(QPointer<FloatingComposerSession> composer);
 
-// "/content" (the conversation list), "/conversation/:id" ("new" starts a
-// new chat; the extra may carry a ConversationHandoff) and "/speech" (the
-// voice conversation, full-window, pushed above the page that opens it).
+// "/content" (the conversation list, for those who may manage content),
+// "/conversation/:id" ("new" starts a new chat; the extra may carry a
+// ConversationHandoff), "/chat" (a new chat) and "/speech" (the voice
+// conversation, full-window, pushed above the page that opens it).
 void addConversationRoutes(RouteTree &tree);
 
 // The page of one conversation, as the wide home page embeds it.

@@ -1,44 +1,47 @@
 #include "pages/conversation/content_page.h"
 
-#include "models/conversation.h"
 #include "pages/conversation/conversation_card.h"
 #include "services/conversation_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/centered_layouts.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/clean_list_rows.h"
 #include "theme/ui/skeletons.h"
-#include "utils/detached_task.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kPageSize = 20;
-constexpr char16_t kEmptyGlyph = 0xE116;
+constexpr int kConversationPageSize = 20;
+constexpr double kConversationLoadMoreAt = 0.8;
+constexpr int kConversationSkeletonRows = 5;
+constexpr char16_t kNoConversationsGlyph = 0xE116;
 
-QCoro::Task<void> fetchPage(
-    QPointer<ContentPage> page, int number, std::function<void(QList<Conversation>, bool, QString)> done)
+QWidget *makeNoConversationsView()
 {
-    QList<Conversation> items;
-    bool hasNext = false;
-    QString error;
-    try {
-        PaginationParams params;
-        params.page = number;
-        params.limit = kPageSize;
-        const PaginatedResponse<Conversation> response = co_await ConversationService::getConversations(params);
-        items = response.items;
-        hasNext = response.pagination.hasNext;
-    } catch (const std::exception &failure) {
-        error = QString::fromUtf8(failure.what());
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("contentEmpty"));
+    auto *column = new QVBoxLayout(view);
+    column->addStretch(1);
+    auto *icon = new QLabel(QString(QChar(kNoConversationsGlyph)), view);
+    icon->setFont(AppTheme::iconFont(64));
+    icon->setAlignment(Qt::AlignCenter);
+    QPalette iconPalette = icon->palette();
+    iconPalette.setColor(QPalette::WindowText, AppTheme::withOpacity(AppTheme::txtTertiary(), 0.5));
+    icon->setPalette(iconPalette);
+    column->addWidget(icon);
+    for (const QString &text :
+        { QStringLiteral("No conversations yet"), QStringLiteral("Start a new conversation to see it here") }) {
+        auto *label = new QLabel(text, view);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
     }
-    if (page)
-        done(items, hasNext, error);
+    column->addStretch(1);
+    return view;
 }
 
 } // namespace
@@ -51,104 +54,43 @@ ContentPage::ContentPage(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 
-    m_skeleton = new QWidget(this);
-    auto *skeleton = new QVBoxLayout(m_skeleton);
-    for (int i = 0; i < 5; ++i)
-        skeleton->addWidget(new ShimmerListItem(2, m_skeleton));
-    skeleton->addStretch(1);
-    column->addWidget(m_skeleton);
-
-    m_empty = new QWidget(this);
-    m_empty->setObjectName(QStringLiteral("contentEmpty"));
-    auto *empty = new QVBoxLayout(m_empty);
-    empty->addStretch(1);
-    auto *icon = new QLabel(QString(QChar(kEmptyGlyph)), m_empty);
-    icon->setFont(AppTheme::iconFont(64));
-    icon->setAlignment(Qt::AlignCenter);
-    QPalette iconPalette = icon->palette();
-    iconPalette.setColor(QPalette::WindowText, AppTheme::withOpacity(AppTheme::txtTertiary(), 0.5));
-    icon->setPalette(iconPalette);
-    empty->addWidget(icon);
-    for (const QString &text :
-        { QStringLiteral("No conversations yet"), QStringLiteral("Start a new conversation to see it here") }) {
-        auto *label = new QLabel(text, m_empty);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignCenter);
-        empty->addWidget(label);
-    }
-    empty->addStretch(1);
-    m_empty->hide();
-    column->addWidget(m_empty);
-
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("contentError"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->hide();
-    column->addWidget(m_error);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("contentList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    auto *body = new QWidget(m_scroll);
-    m_list = new QVBoxLayout(body);
-    m_list->setContentsMargins(16, 8, 16, 16);
-    m_list->setSpacing(4);
-    m_list->addStretch(1);
-    m_scroll->setWidget(body);
-    m_scroll->hide();
-    column->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ContentPage::onScrolled);
-
-    loadNextPage();
+    PaginatedListView<Conversation>::Options options;
+    // Only the page and its size: the list asks for no source or search.
+    options.fetchPage = [](PaginationParams params) { return ConversationService::getConversations(params); };
+    options.itemBuilder = [](QWidget *parent, const Conversation &conversation, int) -> QWidget * {
+        const QString id = conversation.id;
+        return makeConversationCard(
+            conversation,
+            [id] {
+                if (Navigator *navigator = Navigator::current())
+                    navigator->push(QStringLiteral("/conversation/") + ConversationService::segment(id));
+            },
+            parent);
+    };
+    options.emptyWidget = makeNoConversationsView();
+    options.skeletonBuilder = [] { return new ShimmerListItem(2); };
+    options.skeletonCount = kConversationSkeletonRows;
+    options.padding = QMargins(16, 8, 16, 16);
+    options.loadMoreThreshold = kConversationLoadMoreAt;
+    options.pageSize = kConversationPageSize;
+    m_list = new PaginatedListView<Conversation>(std::move(options), this);
+    m_list->setObjectName(QStringLiteral("contentList"));
+    column->addWidget(m_list, 1);
 }
 
 ContentPage::~ContentPage() = default;
 
-void ContentPage::loadNextPage()
+void ContentPage::showEvent(QShowEvent *event)
 {
-    if (m_loading || !m_hasMore)
-        return;
-    m_loading = true;
-    detachTask(fetchPage(this, m_nextPage,
-                   [this](QList<Conversation> items, bool hasNext, QString error) { showPage(items, hasNext, error); }),
-        this, "conversation list page");
+    QWidget::showEvent(event);
+    m_list->setBottomClearance(ComposerClearance::current(this));
 }
 
-void ContentPage::showPage(const QList<Conversation> &items, bool hasNext, const QString &error)
+void ContentPage::resizeEvent(QResizeEvent *event)
 {
-    m_loading = false;
-    m_skeleton->hide();
-    if (!error.isEmpty()) {
-        m_hasMore = false;
-        if (m_cards == 0) {
-            m_error->setText(QStringLiteral("Could not load conversations.\n") + error.left(300));
-            m_error->show();
-        }
-        return;
-    }
-    ++m_nextPage;
-    m_hasMore = hasNext && !items.isEmpty();
-    for (const Conversation &conversation : items) {
-        const QString id = conversation.id;
-        auto *card = makeConversationCard(conversation, [id] {
-            if (Navigator *navigator = Navigator::current())
-                navigator->push(QStringLiteral("/conversation/") + ConversationService::segment(id));
-        });
-        m_list->insertWidget(m_list->count() - 1, card);
-        ++m_cards;
-    }
-    m_empty->setVisible(m_cards == 0);
-    m_scroll->setVisible(m_cards > 0);
-}
-
-void ContentPage::onScrolled(int value)
-{
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() > 0 && value >= bar->maximum() * 0.8)
-        loadNextPage();
+    QWidget::resizeEvent(event);
+    // The layout (and with it the composer's room) follows the width.
+    m_list->setBottomClearance(ComposerClearance::current(this));
 }
 
 void ContentPage::paintEvent(QPaintEvent *)

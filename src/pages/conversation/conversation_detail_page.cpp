@@ -4,9 +4,14 @@
 #include "services/chat/chat_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/icon.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
 #include "widgets/conversation/conversation_files_icon.h"
 #include "widgets/transcript/conversation_view.h"
@@ -15,13 +20,19 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kDesktopContentWidth = 920;
+constexpr int kExpandMs = 300;
+constexpr char32_t kTitleChevronDown = 0xE06D;
+constexpr char32_t kTitleChevronUp = 0xE070;
+constexpr char32_t kInfoSourceGlyph = 0xE5FB; // folder with code
+constexpr char32_t kInfoDateGlyph = 0xE063; // calendar
 
 QCoro::Task<void> loadTitle(QPointer<ConversationDetailPage> page, QPointer<ChatService> service, QString id,
     std::function<void(std::optional<QString>)> done)
@@ -51,6 +62,93 @@ protected:
     }
 };
 
+// One glyph of the icon font in a square, in a colour read at paint time so
+// it follows the theme. The code point is also kept as the "glyph" property.
+class DetailGlyph : public QWidget
+{
+public:
+    DetailGlyph(char32_t glyph, int size, std::function<QColor()> color, QWidget *parent)
+        : QWidget(parent)
+        , m_size(size)
+        , m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+        setGlyph(glyph);
+    }
+    void setGlyph(char32_t glyph)
+    {
+        m_glyph = glyph;
+        setProperty("glyph", uint(glyph));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), m_size);
+    }
+
+private:
+    char32_t m_glyph = 0;
+    int m_size;
+    std::function<QColor()> m_color;
+};
+
+// The information panel: a card-filled band with a hairline under it. Its
+// body keeps its full height while the band's own height grows and shrinks,
+// so the text is uncovered, not squeezed.
+class InfoPanel : public QWidget
+{
+public:
+    explicit InfoPanel(QWidget *parent)
+        : QWidget(parent)
+        , m_body(new QWidget(this))
+    {
+        setObjectName(QStringLiteral("conversationInfo"));
+        m_body->setObjectName(QStringLiteral("conversationInfoBody"));
+    }
+    QWidget *body() const { return m_body; }
+    int fullHeight(int width) const
+    {
+        QLayout *layout = m_body->layout();
+        if (!layout)
+            return 0;
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_body->setGeometry(0, 0, width(), fullHeight(width())); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bgCard());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrLight(), 0.3), 0.5));
+        painter.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
+    }
+
+private:
+    QWidget *m_body;
+};
+
+// A glyph, 8 px, then the text.
+QWidget *infoRow(char32_t glyph, ElegantLabel *label, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *icon = new DetailGlyph(
+        glyph, 16, [] { return AppTheme::txtSecondary(); }, row);
+    icon->setObjectName(label->objectName() + QStringLiteral("Glyph"));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    label->setParent(row);
+    layout->addWidget(label, 1);
+    return row;
+}
+
 } // namespace
 
 ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps chatDeps, QWidget *parent)
@@ -70,11 +168,14 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     m_header->setFixedHeight(56);
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(8, 0, 8, 0);
-    auto *back = new QPushButton(QStringLiteral("←"), m_header);
-    back->setObjectName(QStringLiteral("conversationBack"));
-    back->setFlat(true);
-    connect(back, &QPushButton::clicked, this, &ConversationDetailPage::goBack);
-    header->addWidget(back);
+    m_back = new ChromeIconButton(m_header);
+    m_back->setObjectName(QStringLiteral("conversationBack"));
+    m_back->setGlyph(ShellLook::Glyph::Back);
+    m_back->setBoxSize(40);
+    m_back->setIconSize(24);
+    m_back->setToolTip(QStringLiteral("Back"));
+    connect(m_back, &ChromeIconButton::clicked, this, &ConversationDetailPage::goBack);
+    header->addWidget(m_back);
     auto *titleRow = new TitleRow(m_header);
     titleRow->onTap = [this] { toggleInfo(); };
     auto *titleLayout = new QHBoxLayout(titleRow);
@@ -84,10 +185,11 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(TextStyle { 16, 600, 0, 1.4, {} }.font());
     titleLayout->addWidget(m_titleLabel, 1);
-    m_chevron = new QLabel(titleRow);
+    m_chevron = new DetailGlyph(
+        kTitleChevronDown, 20, [] { return AppTheme::txtSecondary(); }, titleRow);
     m_chevron->setObjectName(QStringLiteral("conversationChevron"));
     m_chevron->setVisible(m_params.conversationId.has_value());
-    titleLayout->addWidget(m_chevron);
+    titleLayout->addWidget(m_chevron, 0, Qt::AlignVCenter);
     header->addWidget(titleRow, 1);
     if (m_params.conversationId) {
         m_filesIcon = new ConversationFilesIcon(*m_params.conversationId, filesMenuWidth(), m_header);
@@ -95,27 +197,41 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     }
     column->addWidget(m_header);
 
-    m_info = new QWidget(this);
-    m_info->setObjectName(QStringLiteral("conversationInfo"));
-    auto *info = new QVBoxLayout(m_info);
+    auto *panel = new InfoPanel(this);
+    m_info = panel;
+    m_infoBody = panel->body();
+    auto *info = new QVBoxLayout(m_infoBody);
     info->setContentsMargins(16, 16, 16, 16);
-    info->setSpacing(8);
-    m_infoTitle = new ElegantLabel(QString(), m_info);
+    info->setSpacing(0);
+    m_infoTitle = new ElegantLabel(QString(), m_infoBody);
+    m_infoTitle->setObjectName(QStringLiteral("conversationInfoTitle"));
     m_infoTitle->setStyle(TextStyle { 15, 600, 0, 1.4, {} });
+    m_infoTitle->setColorFunction([] { return AppTheme::txtPrimary(); });
     m_infoTitle->setWordWrap(true);
-    m_infoSource = new ElegantLabel(QString(), m_info);
+    m_infoSource = new ElegantLabel(QString());
+    m_infoSource->setObjectName(QStringLiteral("conversationSource"));
     m_infoSource->setStyle(TextStyle { 13, 400, 0, 1.4, {} });
     m_infoSource->setColorFunction([] { return AppTheme::txtSecondary(); });
-    m_infoCreated = new ElegantLabel(QString(), m_info);
+    m_infoCreated = new ElegantLabel(QString());
     m_infoCreated->setObjectName(QStringLiteral("conversationCreated"));
     m_infoCreated->setStyle(TextStyle { 13, 400, 0, 1.4, {} });
     m_infoCreated->setColorFunction([] { return AppTheme::txtSecondary(); });
     info->addWidget(m_infoTitle);
-    info->addSpacing(4);
-    info->addWidget(m_infoSource);
-    info->addWidget(m_infoCreated);
+    info->addSpacing(12);
+    info->addWidget(infoRow(kInfoSourceGlyph, m_infoSource, m_infoBody));
+    info->addSpacing(8);
+    info->addWidget(infoRow(kInfoDateGlyph, m_infoCreated, m_infoBody));
+    m_info->setFixedHeight(0);
     m_info->hide();
     column->addWidget(m_info);
+
+    m_expand = new QVariantAnimation(this);
+    m_expand->setStartValue(0.0);
+    m_expand->setEndValue(1.0);
+    m_expand->setDuration(kExpandMs);
+    m_expand->setEasingCurve(PageTransitions::easeInOut());
+    connect(m_expand, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { applyExpandProgress(value.toDouble()); });
 
     ChatWidget::Params chat;
     chat.chatContext = ChatContext::conversation;
@@ -178,7 +294,25 @@ void ConversationDetailPage::toggleInfo()
     if (!m_params.conversationId)
         return;
     m_expanded = !m_expanded;
-    relayout();
+    static_cast<DetailGlyph *>(m_chevron)->setGlyph(m_expanded ? kTitleChevronUp : kTitleChevronDown);
+    if (KitMotion::duration(kExpandMs) == 0) {
+        m_expand->stop();
+        applyExpandProgress(m_expanded ? 1.0 : 0.0);
+        return;
+    }
+    // Turned around mid-way, it goes back from where it is.
+    m_expand->setDirection(m_expanded ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    if (m_expand->state() == QAbstractAnimation::Stopped)
+        m_expand->start();
+}
+
+void ConversationDetailPage::applyExpandProgress(double progress)
+{
+    m_expandProgress = std::clamp(progress, 0.0, 1.0);
+    const bool desktop = ResponsiveUtils::isExpanded(this);
+    const int full = static_cast<InfoPanel *>(m_info)->fullHeight(width());
+    m_info->setFixedHeight(int(std::lround(full * m_expandProgress)));
+    m_info->setVisible(!desktop && m_expandProgress > 0);
 }
 
 void ConversationDetailPage::goBack()
@@ -204,9 +338,8 @@ void ConversationDetailPage::relayout()
     const bool desktop = ResponsiveUtils::isExpanded(this);
     const QString shortTitle = conversation_texts::shortenTitle(title());
     m_header->setVisible(!desktop);
-    m_info->setVisible(!desktop && m_expanded);
     m_titleLabel->setText(shortTitle);
-    m_chevron->setText(m_expanded ? QStringLiteral("▴") : QStringLiteral("▾"));
+    m_back->setIconColor(AppTheme::txtPrimary());
     if (m_filesIcon)
         m_filesIcon->setMenuWidth(filesMenuWidth());
     m_infoTitle->setText(title());
@@ -220,6 +353,16 @@ void ConversationDetailPage::relayout()
     m_scaffold->update(chrome);
     if (auto *view = m_chat->conversationView())
         view->setMaxContentWidth(desktop ? std::optional<int>(kDesktopContentWidth) : std::nullopt);
+    // The texts or the width may have changed the panel's full height.
+    applyExpandProgress(m_expandProgress);
+}
+
+void ConversationDetailPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme change arrives as a new palette; the back glyph's colour is fixed.
+    if (event->type() == QEvent::PaletteChange)
+        m_back->setIconColor(AppTheme::txtPrimary());
 }
 
 void ConversationDetailPage::resizeEvent(QResizeEvent *event)

@@ -11,12 +11,13 @@
 #include <optional>
 
 class ChatService;
+class ChromeIconButton;
 class ConversationFilesIcon;
 class ElegantLabel;
 class FloatingComposerSession;
 class PageScaffold;
 class QLabel;
-class QPushButton;
+class QVariantAnimation;
 
 // The page of one conversation with the assistant, or of a new one: a slim
 // header with the title and an information panel (narrow windows), or the
@@ -43,6 +44,8 @@ public:
     QString title() const;
     ChatWidget *chatWidget() const { return m_chat; }
     bool isExpanded() const { return m_expanded; }
+    // The information panel opens and closes over this animation's run.
+    QVariantAnimation *expandAnimation() const { return m_expand; }
     void toggleInfo();
     void goBack();
 
@@ -51,10 +54,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void load();
     void relayout();
+    // The panel's height at the animation's progress (0 closed, 1 open).
+    void applyExpandProgress(double progress);
     // The files popup's width on a narrow window: the width less 40, 200 to 320.
     int filesMenuWidth() const;
 
@@ -62,9 +68,12 @@ private:
     ChatService *m_titleService = nullptr;
     ChatWidget *m_chat = nullptr;
     QWidget *m_header = nullptr;
+    ChromeIconButton *m_back = nullptr;
     QWidget *m_info = nullptr;
+    QWidget *m_infoBody = nullptr;
+    QVariantAnimation *m_expand = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QLabel *m_chevron = nullptr;
+    QWidget *m_chevron = nullptr;
     ConversationFilesIcon *m_filesIcon = nullptr;
     ElegantLabel *m_infoTitle = nullptr;
     ElegantLabel *m_infoSource = nullptr;
@@ -73,4 +82,5 @@ private:
     std::optional<QString> m_loadedTitle;
     QDateTime m_loadedAt;
     bool m_expanded = false;
+    double m_expandProgress = 0;
 };

@@ -23,7 +23,8 @@ QString formatCreated(const QDateTime &time, const QDateTime &now)
     if (!time.isValid())
         return QStringLiteral("Unknown");
     const QDateTime local = time.toLocalTime();
-    const qint64 days = local.date().daysTo(now.toLocalTime().date());
+    // Whole days elapsed; a time ahead of now counts as today.
+    const qint64 days = time.msecsTo(now) / (qint64(24) * 60 * 60 * 1000);
     const QString clock
         = QStringLiteral("%1:%2").arg(local.time().hour()).arg(local.time().minute(), 2, 10, QLatin1Char('0'));
     if (days <= 0)

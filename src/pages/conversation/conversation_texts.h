@@ -13,7 +13,8 @@ namespace conversation_texts {
 QString shortenTitle(const QString &title, int limit = 25);
 
 // "Today at 9:05", "Yesterday at 18:30", "3 days ago", "4/3/2026"; days are
-// calendar days in local time, not 24-hour spans.
+// whole 24-hour spans back from now, not calendar days, so 30 hours ago is
+// yesterday even when it fell two dates back. The clock is local time.
 QString formatCreated(const QDateTime &time, const QDateTime &now);
 
 } // namespace conversation_texts

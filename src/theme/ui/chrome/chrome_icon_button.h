@@ -16,6 +16,7 @@ public:
     explicit ChromeIconButton(QWidget *parent = nullptr);
 
     void setGlyph(char16_t glyph);
+    char16_t glyph() const { return m_glyph; }
     void setSvg(const QString &asset);
     void setBoxSize(int size);
     void setIconSize(int size);
