@@ -92,8 +92,9 @@ protected:
     {
         SpeechTiming timing;
         timing.connectTimeout = std::chrono::milliseconds(3000);
-        speech = std::make_unique<SpeechService>(SpeechService::Dependencies { std::make_shared<voicetest::ScriptedCapture>(),
-            std::make_shared<RecordingPlaybackSink>(), {}, timing, [] { return qint64(1'000'000'000); }, temp.path() });
+        speech = std::make_unique<SpeechService>(SpeechService::Dependencies {
+            std::make_shared<voicetest::ScriptedCapture>(), std::make_shared<RecordingPlaybackSink>(), {}, timing,
+            [] { return qint64(1'000'000'000); }, temp.path() });
         return *speech;
     }
 
@@ -123,8 +124,8 @@ struct RedirectCase
 TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
 {
     const RedirectCase cases[] = {
-        { "turn", fake::Host::Ai, "POST", "/conversation/respond", "/conversation/respond", 307,
-            [] {}, [this] { EXPECT_FALSE(send("hello")); } },
+        { "turn", fake::Host::Ai, "POST", "/conversation/respond", "/conversation/respond", 307, [] {},
+            [this] { EXPECT_FALSE(send("hello")); } },
         { "resume", fake::Host::Ai, "POST", "/conversation/respond", "/conversation/respond", 307,
             [this] { openConversationWithPendingCard(); },
             [this] { EXPECT_FALSE(await(chat->sendInterruptResponse("i-1", "APPROVE"))); } },
@@ -154,9 +155,10 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
                 const QJsonObject conversation = conversationJson("c-1", QJsonArray { progress });
                 auto served = std::make_shared<int>(0);
                 const QString to = landing;
-                service->route(fake::Host::Api, "GET", "/conversations/:id", [served, conversation, to](const fake::Request &) {
-                    return (*served)++ == 0 ? fake::Response::json(conversation) : redirectTo(302, to);
-                });
+                service->route(
+                    fake::Host::Api, "GET", "/conversations/:id", [served, conversation, to](const fake::Request &) {
+                        return (*served)++ == 0 ? fake::Response::json(conversation) : redirectTo(302, to);
+                    });
                 serveRunStatus(false);
             },
             [this] {
@@ -185,7 +187,8 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
         if (c.pattern != "/conversations/:id") {
             const QString to = landing;
             const int status = c.status;
-            service->route(c.host, c.method, c.pattern, [to, status](const fake::Request &) { return redirectTo(status, to); });
+            service->route(
+                c.host, c.method, c.pattern, [to, status](const fake::Request &) { return redirectTo(status, to); });
         }
 
         c.act();
@@ -193,7 +196,8 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
         // The service itself was asked, with the credentials and the client headers.
         QList<fake::Request> asked;
         for (const fake::Request &r : service->requests())
-            if (r.host == c.host && r.method == c.method && (c.path.isEmpty() ? r.path.startsWith("/velmorin/ws/") : r.path == c.path))
+            if (r.host == c.host && r.method == c.method
+                && (c.path.isEmpty() ? r.path.startsWith("/velmorin/ws/") : r.path == c.path))
                 asked.append(r);
         ASSERT_FALSE(asked.isEmpty());
         const fake::Request &first = asked.last();
@@ -208,7 +212,8 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
 
         // Nothing of it reached the other origin: the redirect was not followed.
         for (const fake::Request &r : elsewhere.requests()) {
-            EXPECT_FALSE(r.hasHeader("authorization")) << "the bearer followed the redirect to " << r.path.toStdString();
+            EXPECT_FALSE(r.hasHeader("authorization"))
+                << "the bearer followed the redirect to " << r.path.toStdString();
             EXPECT_FALSE(r.hasHeader("x-velmorin-effected-id"));
             EXPECT_FALSE(r.query.toString(QUrl::FullyDecoded).contains(kSecret));
         }

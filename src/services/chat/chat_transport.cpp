@@ -68,6 +68,12 @@ struct ReplyAwaiter
     void await_resume() const { }
 };
 
+// A plain request whose cancel is no longer held has finished.
+bool finishedCancel(const std::weak_ptr<CancelToken> &weak)
+{
+    return weak.expired();
+}
+
 } // namespace
 
 ChatTransport::ChatTransport(QObject *parent)
@@ -93,7 +99,7 @@ QCoro::Task<QNetworkRequest> ChatTransport::decorated(QNetworkRequest request)
     // server's answer, as on the shared client.
     co_await DioClient::instance().ensureValidToken();
     QCoro::Task<RequestDecorator::Decorated> decorating
-        = DioClient::instance().decorator().decorate(std::move(request), RequestDecorator::Options {});
+        = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
     RequestDecorator::Decorated out = co_await decorating;
     co_return out.request;
 }
@@ -108,7 +114,7 @@ QCoro::Task<ChatTransport::PlainReply> ChatTransport::request(
         plain.setRawHeader("Content-Type", "application/json");
     QNetworkRequest request;
     try {
-        request = co_await decorated(std::move(plain));
+        request = co_await decorated(plain);
     } catch (const std::exception &error) {
         reply.error = QString::fromUtf8(error.what());
         co_return reply;
@@ -116,7 +122,7 @@ QCoro::Task<ChatTransport::PlainReply> ChatTransport::request(
     if (!self)
         co_return reply;
     auto cancel = std::make_shared<CancelToken>();
-    m_inFlight.removeIf([](const std::weak_ptr<CancelToken> &weak) { return weak.expired(); });
+    m_inFlight.removeIf(finishedCancel);
     m_inFlight.append(cancel);
     const std::chrono::milliseconds limit(timeoutMs);
     RequestBody requestBody = body.isNull() ? RequestBody() : RequestBody::raw(body, "application/json");
@@ -182,7 +188,7 @@ QCoro::Task<ChatTransport::StreamOpening> ChatTransport::openStream(
     turn.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkRequest request;
     try {
-        request = co_await decorated(std::move(turn));
+        request = co_await decorated(turn);
     } catch (const std::exception &error) {
         // A failed refresh ends the attempt like a refused request.
         opening.failure = QString::fromUtf8(error.what());
