@@ -61,6 +61,22 @@ protected:
         ASSERT_TRUE(send("hi"));
         ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().content == "partial"; }));
     }
+
+    // The AI host as it treats a request without a bearer: 401.
+    void refuseWithoutBearer()
+    {
+        const auto guarded = [](fake::Response allowed) {
+            return [allowed](const fake::Request &request) {
+                return request.hasHeader("authorization")
+                    ? allowed
+                    : fake::Response::json(QJsonObject { { "message", "Unauthorized" } }, 401);
+            };
+        };
+        service->route(fake::Host::Ai, "POST", "/conversation/respond", guarded(fake::Response::empty(500)));
+        service->route(fake::Host::Ai, "POST", "/conversation/stop", guarded(fake::Response::json(QJsonObject {})));
+        service->route(fake::Host::Ai, "GET", "/conversation/:id/run-status",
+            guarded(fake::Response::json(QJsonObject { { "data", QJsonObject { { "active", false } } } })));
+    }
 };
 
 struct Case
@@ -76,19 +92,23 @@ struct Case
 
 } // namespace
 
-// A keyring that cannot be read turns into the operation's error, leaves no
-// busy flag set and no message pending, and the next turn goes through.
+// A keyring that cannot be read counts as no token, as on every request to
+// the service: the request goes out without a bearer, the service's refusal
+// turns into the operation's error, no busy flag stays set and no message
+// pending, and the next turn goes through.
 TEST_F(KeyringFailure, EveryOperationStaysUsable)
 {
     const Case cases[] = {
         { "send", [] {}, [this](bool *escaped) { return attempt(chat->sendMessage("hello"), escaped).value_or(false); },
-            "", "Failed to send message: secure storage read failed: access_token", "" },
+            "", "Failed to send message: Failed to stream response: 401, body: {\"message\":\"Unauthorized\"}", "" },
         { "resume", [this] { openConversationWithPendingCard(); },
             [this](bool *escaped) {
                 return attempt(chat->sendInterruptResponse("i-1", "APPROVE"), escaped).value_or(false);
             },
             "m1|assistant|ACTIVE|Approve?",
-            "Failed to send interrupt response: secure storage read failed: access_token", "" },
+            "Failed to send interrupt response: Failed to stream interrupt response: 401, body: "
+            "{\"message\":\"Unauthorized\"}",
+            "" },
         { "stop", [this] { streamPartialReply(); },
             [this](bool *escaped) {
                 attempt(chat->stopGeneration(), escaped);
@@ -96,9 +116,7 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
                 return false;
             },
             "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|partial", "",
-            "[ChatService] /conversation/stop failed (non-fatal — the server run may keep going until it completes on "
-            "its own): "
-            "secure storage read failed: access_token" },
+            "[ChatService] /conversation/stop returned 401: {\"message\":\"Unauthorized\"}" },
         { "tick",
             [this] {
                 serveConversation(conversationJson("c-1", {}));
@@ -111,7 +129,7 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
                 serveRunStatus(false);
                 return false;
             },
-            "", "", "[ChatService] run-status check failed: secure storage read failed: access_token", true },
+            "", "", "[ChatService] run-status returned 401", true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,10 +142,12 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         c.arrange();
         testsupport::MessageCapture log;
         service->clearRequests();
+        refuseWithoutBearer();
         store->setFailReads(true);
         bool escaped = false;
         EXPECT_FALSE(c.act(&escaped));
         EXPECT_FALSE(escaped);
+        const QList<fake::Request> sentWhileLocked = service->requests();
         store->setFailReads(false);
 
         EXPECT_TRUE(waitIdle());
@@ -142,7 +162,12 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         if (*c.logLine) {
             EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join('\n').toStdString();
         }
-        EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), 0);
+        // What went out while the keyring was locked carried no bearer; only
+        // a stop sends a stop.
+        EXPECT_FALSE(sentWhileLocked.isEmpty());
+        for (const fake::Request &r : sentWhileLocked)
+            EXPECT_FALSE(r.hasHeader("authorization")) << r.path.toStdString();
+        EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), std::string(c.name) == "stop" ? 1 : 0);
 
         // The next turn goes through; a failed send is repeated word for word.
         clock += 1000; // fresh temporary ids

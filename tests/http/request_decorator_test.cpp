@@ -106,8 +106,7 @@ TEST_F(RequestDecoratorTest, HeadersAndRedirectPolicyPerRequest)
         EXPECT_EQ(out.rawHeader("X-Velmorin-Effector-Id"), c.expectDelegation ? QByteArray("user-1") : QByteArray());
         EXPECT_EQ(out.rawHeader("x-client-type"), "MOBILE");
         EXPECT_EQ(out.rawHeader("X-Brand"), "velmorin");
-        const bool carriesCredentials = c.expectBearer || c.expectDelegation;
-        EXPECT_EQ(policyOf(out) == QNetworkRequest::SameOriginRedirectPolicy, carriesCredentials);
+        EXPECT_EQ(policyOf(out), QNetworkRequest::SameOriginRedirectPolicy);
     }
 }
 

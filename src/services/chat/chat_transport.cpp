@@ -1,12 +1,10 @@
 #include "services/chat/chat_transport.h"
 
 #include "config/env_config.h"
-#include "services/auth/auth_session.h"
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "services/http/network_exchange.h"
-#include "services/storage/preference_store.h"
-#include "services/storage/secure_store.h"
+#include "services/http/request_decorator.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -24,8 +22,21 @@ void log(const QString &line)
     qDebug().noquote() << line;
 }
 
-// Resumes the awaiting coroutine once the reply has its status line or has
-// finished (a refused connection never gets a status).
+// Whether the reply has settled: finished, or (unless waiting for the end)
+// holding a final status line. The status of a redirect that is being
+// followed is not final; one that is refused ends the reply.
+bool chatReplySettled(QNetworkReply *reply, bool untilFinished)
+{
+    if (!reply || reply->isFinished())
+        return true;
+    if (untilFinished)
+        return false;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && (status.toInt() < 300 || status.toInt() >= 400);
+}
+
+// Resumes the awaiting coroutine once the reply has settled (a refused
+// connection never gets a status).
 // Plain members only: GCC 12 mishandles the destructor of a co_await
 // temporary, so the awaiter must be trivially destructible.
 struct ReplyAwaiter
@@ -33,30 +44,35 @@ struct ReplyAwaiter
     QNetworkReply *reply = nullptr;
     bool untilFinished = false;
 
-    bool ready() const
-    {
-        if (!reply || reply->isFinished())
-            return true;
-        return !untilFinished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    }
-    bool await_ready() const { return ready(); }
+    bool await_ready() const { return chatReplySettled(reply, untilFinished); }
     void await_suspend(std::coroutine_handle<> handle)
     {
         auto fired = std::make_shared<bool>(false);
+        QNetworkReply *target = reply;
+        const bool toEnd = untilFinished;
         auto resume = [handle, fired] {
             if (*fired)
                 return;
             *fired = true;
             handle.resume();
         };
-        QNetworkReply *target = reply;
+        auto onHeaders = [resume, target, toEnd] {
+            if (chatReplySettled(target, toEnd))
+                resume();
+        };
         if (!untilFinished)
-            QObject::connect(target, &QNetworkReply::metaDataChanged, target, resume);
+            QObject::connect(target, &QNetworkReply::metaDataChanged, target, onHeaders);
         QObject::connect(target, &QNetworkReply::finished, target, resume);
         QObject::connect(target, &QObject::destroyed, resume);
     }
     void await_resume() const { }
 };
+
+// A plain request whose cancel is no longer held has finished.
+bool finishedCancel(const std::weak_ptr<CancelToken> &weak)
+{
+    return weak.expired();
+}
 
 } // namespace
 
@@ -77,28 +93,15 @@ QUrl ChatTransport::aiUrl(const QString &path)
     return QUrl(EnvConfig::aiBaseUrl() + path);
 }
 
-QCoro::Task<ChatHeaders> ChatTransport::requestHeaders()
+QCoro::Task<QNetworkRequest> ChatTransport::decorated(QNetworkRequest request)
 {
+    // A failed refresh still sends the request: the stale token draws the
+    // server's answer, as on the shared client.
     co_await DioClient::instance().ensureValidToken();
-    const std::optional<QString> token
-        = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-    ChatHeaders headers;
-    // Without a stored token no bearer is sent at all; the server refuses the
-    // request rather than reading "Bearer null".
-    if (token && !token->isEmpty())
-        headers.append(qMakePair(QByteArray("Authorization"), QByteArray("Bearer ") + token->toUtf8()));
-    try {
-        AuthSession *session = AuthSession::current();
-        const std::optional<QString> userId = session ? session->sessionUserId() : std::nullopt;
-        const std::optional<QString> leader = PreferenceStore::instance().getString(QStringLiteral("lastLeaderId"));
-        if (userId && leader && !leader->isEmpty() && *leader != *userId) {
-            headers.append(qMakePair(QByteArray("X-Velmorin-Effected-Id"), leader->toUtf8()));
-            headers.append(qMakePair(QByteArray("X-Velmorin-Effector-Id"), userId->toUtf8()));
-        }
-    } catch (const std::exception &error) {
-        log(QStringLiteral("[ChatService] ⚠️ Failed to add delegation headers: ") + QString::fromUtf8(error.what()));
-    }
-    co_return headers;
+    QCoro::Task<RequestDecorator::Decorated> decorating
+        = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
+    RequestDecorator::Decorated out = co_await decorating;
+    co_return out.request;
 }
 
 QCoro::Task<ChatTransport::PlainReply> ChatTransport::request(
@@ -106,22 +109,20 @@ QCoro::Task<ChatTransport::PlainReply> ChatTransport::request(
 {
     QPointer<ChatTransport> self(this);
     PlainReply reply;
-    ChatHeaders headers;
+    QNetworkRequest plain(url);
+    if (!body.isNull())
+        plain.setRawHeader("Content-Type", "application/json");
+    QNetworkRequest request;
     try {
-        headers = co_await requestHeaders();
+        request = co_await decorated(plain);
     } catch (const std::exception &error) {
         reply.error = QString::fromUtf8(error.what());
         co_return reply;
     }
     if (!self)
         co_return reply;
-    QNetworkRequest request(url);
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    if (!body.isNull())
-        request.setRawHeader("Content-Type", "application/json");
     auto cancel = std::make_shared<CancelToken>();
-    m_inFlight.removeIf([](const std::weak_ptr<CancelToken> &weak) { return weak.expired(); });
+    m_inFlight.removeIf(finishedCancel);
     m_inFlight.append(cancel);
     const std::chrono::milliseconds limit(timeoutMs);
     RequestBody requestBody = body.isNull() ? RequestBody() : RequestBody::raw(body, "application/json");
@@ -179,24 +180,22 @@ QCoro::Task<ChatTransport::StreamOpening> ChatTransport::openStream(
 {
     QPointer<ChatTransport> self(this);
     StreamOpening opening;
-    ChatHeaders headers;
+    QNetworkRequest turn(aiUrl(QStringLiteral("/conversation/respond")));
+    turn.setRawHeader("Content-Type", "application/json");
+    turn.setRawHeader("Accept", "text/event-stream");
+    if (conversationId)
+        turn.setRawHeader("x-conversation-id", conversationId->toUtf8());
+    turn.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkRequest request;
     try {
-        headers = co_await requestHeaders();
+        request = co_await decorated(turn);
     } catch (const std::exception &error) {
-        // A locked keyring or a failed refresh ends the attempt like a refused request.
+        // A failed refresh ends the attempt like a refused request.
         opening.failure = QString::fromUtf8(error.what());
         co_return opening;
     }
     if (!self)
         co_return opening;
-    QNetworkRequest request(aiUrl(QStringLiteral("/conversation/respond")));
-    for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
-    request.setRawHeader("Content-Type", "application/json");
-    request.setRawHeader("Accept", "text/event-stream");
-    if (conversationId)
-        request.setRawHeader("x-conversation-id", conversationId->toUtf8());
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     cancelStream();
     QNetworkReply *reply = m_nam->post(request, body);
     m_reply = reply;

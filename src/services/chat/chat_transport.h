@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
-#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -17,8 +17,6 @@ class CancelToken;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
-
-using ChatHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The chat's requests to the AI host: the streamed turn, the stop request,
 // the run-status check and the strategy commit. One stream at a time; its
@@ -46,10 +44,10 @@ public:
 
     static QUrl aiUrl(const QString &path);
 
-    // Every header a chat request carries for the signed-in user: the bearer
-    // and, when acting for a leader, the delegation pair. Throws when the
-    // stored token cannot be read.
-    static QCoro::Task<ChatHeaders> requestHeaders();
+    // The request as the signed-in user sends it: a fresh token first, then
+    // the shared decorator's headers and its same-origin redirect rule, so a
+    // redirect off the AI host never carries the bearer.
+    static QCoro::Task<QNetworkRequest> decorated(QNetworkRequest request);
 
     // A plain request with the chat's headers (and a JSON body when given).
     QCoro::Task<PlainReply> request(QByteArray method, QUrl url, QByteArray body, int timeoutMs);

@@ -14,7 +14,8 @@
 class QNetworkAccessManager;
 
 // The one shared HTTP client. Every request to the four service hosts goes
-// through it: the request handler logs (masked), refreshes the token ahead of
+// through it, but the chat's own requests and the voice sockets, which take
+// their headers or token from its decorator: the request handler logs (masked), refreshes the token ahead of
 // expiry, adds the bearer and delegation headers (to the service's own hosts
 // only) and the client headers; the error handler maps failures to notices,
 // refreshes once after a session-type 401 and repeats the request.
@@ -41,14 +42,14 @@ public:
         QByteArray method, QString url, RequestBody body = {}, RequestOptions options = {}, QUrlQuery query = {});
 
     // Refreshes first when the access token expires within 10 s; false when
-    // that refresh failed. Streams and sockets that build their own headers
-    // call it before they open.
+    // that refresh failed. The chat's requests and the voice socket, which
+    // do not go through this client, call it before they open.
     QCoro::Task<bool> ensureValidToken();
 
     QNetworkAccessManager *networkAccessManager() const;
 
     // The headers and redirect policy every request to the service gets;
-    // clients with their own network manager (streams) decorate through it.
+    // clients with their own network manager (the chat) decorate through it.
     RequestDecorator &decorator();
 
     // The "Reconnect" action of the connector-expired toast: connects the

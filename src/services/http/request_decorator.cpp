@@ -110,9 +110,10 @@ void RequestDecorator::apply(QNetworkRequest &request, const Options &options, c
     }
     request.setRawHeader("x-client-type", "MOBILE");
     request.setRawHeader("X-Brand", BrandConfig::brand().toUtf8());
-    // A redirect must not carry credentials to another origin.
-    if (request.hasRawHeader("Authorization") || request.hasRawHeader("X-Velmorin-Effected-Id"))
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Qt resends the headers on a redirect it follows: one off the origin
+    // would hand the bearer and the delegation pair to whoever it names.
+    // Every request gets the rule, so none depends on the headers set so far.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 void RequestDecorator::resetForTesting()

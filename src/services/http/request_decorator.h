@@ -8,9 +8,11 @@
 
 // What every request to the service carries, decided in one place: the
 // bearer token and the delegation headers (service origins only), the
-// client headers, and a redirect policy that keeps credentials on their
-// origin. The shared client, the auth operations and the chat streams all
-// decorate through it.
+// client headers, and the same-origin redirect policy, so a redirect never
+// hands credentials to another host. The shared client, the auth operations
+// and the chat's own requests decorate through it; the voice socket reads
+// its token here. Nothing else in the client sets an Authorization header
+// (scripts/check-auth-headers).
 //
 // A keyring that cannot be read counts as "no token": the request goes out
 // without a bearer and the service answers it; the failure is logged once

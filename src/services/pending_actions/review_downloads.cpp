@@ -116,10 +116,10 @@ QCoro::Task<bool> download(QUrl url, QString path)
             = DioClient::instance().decorator().decorate(request, RequestDecorator::Options {});
         RequestDecorator::Decorated decorated = co_await decorating;
         request = decorated.request;
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     } else {
-        // Someone else's host: no credentials of ours, no cookies.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Someone else's host: no credentials of ours, no cookies, and a
+        // redirect only on that host, like every request of the client.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);

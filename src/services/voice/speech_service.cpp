@@ -5,7 +5,7 @@
 #include "platform/core/audio/audio_playback_sink.h"
 #include "platform/core/audio/on_demand_audio.h"
 #include "services/http/dio_client.h"
-#include "services/storage/secure_store.h"
+#include "services/http/request_decorator.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 
@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QJsonDocument>
+#include <QNetworkRequest>
 #include <QUuid>
 #include <QWebSocketHandshakeOptions>
 #include <nlohmann/json.hpp>
@@ -24,12 +25,14 @@ void log(const QString &line)
     qDebug().noquote() << QStringLiteral("SpeechService: ") + line;
 }
 
+// Read under the shared decorator's keyring rule: a keyring that cannot be
+// read is no token, which the connect step refuses like a signed-out user.
 QCoro::Task<std::optional<QString>> signedInToken()
 {
     co_await DioClient::instance().ensureValidToken();
-    const std::optional<QString> token
-        = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-    co_return token;
+    QCoro::Task<QString> reading = DioClient::instance().decorator().accessToken();
+    const QString token = co_await reading;
+    co_return token.isEmpty() ? std::nullopt : std::optional<QString>(token);
 }
 
 // A log copy of an outgoing frame: who said what stays out of the log.
@@ -239,7 +242,10 @@ QCoro::Task<bool> SpeechService::connectWebSocket(int generation)
             [&wait, socket] { emit wait.settled(false, socket->errorString()); });
         QWebSocketHandshakeOptions options;
         options.setSubprotocols({ QStringLiteral("websocket") });
-        socket->open(QNetworkRequest(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode)), options);
+        QNetworkRequest upgrade(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
+        // The token rides in the query: the handshake stays on the AI host.
+        upgrade.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        socket->open(upgrade, options);
         const auto opened = co_await qCoro(&wait, &SocketOpenWait::settled, m_deps.timing.connectTimeout);
         wait.disconnect();
         socket->disconnect(&wait);

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
+#include <QNetworkRequest>
 #include <QStringDecoder>
 #include <QWebSocket>
 #include <cmath>
@@ -213,7 +214,10 @@ QCoro::Task<void> TranscriptionService::start(QString targetKey, QString baseTex
             if (socket == m_socket)
                 onSocketClosed();
         });
-        socket->open(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
+        QNetworkRequest upgrade(QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode));
+        // The token rides in the query: the handshake stays on the AI host.
+        upgrade.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        socket->open(upgrade);
 
         m_readyGeneration = generation;
         m_readyTimer.start(m_deps.timing.readyWait);

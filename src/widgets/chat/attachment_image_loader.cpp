@@ -20,13 +20,6 @@ bool allowedUrl(const QUrl &url)
         && !url.host().isEmpty();
 }
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme().toLower() == b.scheme().toLower() && a.host().toLower() == b.host().toLower()
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 QImage decodeScaled(const QByteArray &bytes, int maxEdge, int decodeLimitMb)
 {
     QBuffer buffer;
@@ -110,23 +103,14 @@ void AttachmentImageLoader::start(const QString &url)
 {
     ++m_inFlight;
     const int generation = m_generation;
-    const QUrl origin(url);
-    QNetworkRequest request(origin);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkRequest request((QUrl(url)));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
     request.setTransferTimeout(m_limits.timeoutMs);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     QNetworkReply *reply = m_network->get(request);
     auto failure = std::make_shared<QString>();
-    connect(reply, &QNetworkReply::redirected, reply, [reply, origin, failure](const QUrl &target) {
-        if (sameOrigin(origin, target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        *failure = QStringLiteral("redirected to another origin (%1)").arg(target.toString());
-        reply->abort();
-    });
     const qint64 maxBytes = m_limits.maxBytes;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, failure](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes) {

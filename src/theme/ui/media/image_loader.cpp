@@ -101,7 +101,8 @@ QCoro::Task<QByteArray> NetworkImageLoader::fetch(QUrl url)
         throw std::runtime_error("not an http(s) address");
     const std::shared_ptr<Private> state = d;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Like every request of the client: a redirect only on the same origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QPointer<QNetworkReply> reply = state->network.get(request);
     // Shared with the handlers, which may outlive this frame.
     const auto refused = std::make_shared<bool>(false);
