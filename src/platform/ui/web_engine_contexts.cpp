@@ -19,6 +19,8 @@ bool prepareWebEngineContexts()
         // not set then); this is the one it would have made, kept even when
         // it cannot be created, as the application keeps it: the engine
         // expects a global context to exist and checks whether it is valid.
+        // Qt warns once that the flag comes late; the window's compositor
+        // still reads it when a web view first needs it, which is what counts.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         auto *context = new QOpenGLContext; // NOLINT(cppcoreguidelines-owning-memory): kept for the process
         if (!context->create())
