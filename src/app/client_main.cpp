@@ -169,9 +169,8 @@ AppView *ClientStartup::view() const
 int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
-    // The web engine, loaded later from its plugin, draws through contexts
-    // shared with the window's; only this flag must be set this early.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would load the OpenGL stack at
+    // start-up. The web engine's plugin sets its sharing up when it loads.
     const qint64 beforeApplication = StartupProbe::monotonicNs();
     ClientApplication app(argc, argv);
     StartupProbe::markStep("application", beforeApplication);

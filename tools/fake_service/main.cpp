@@ -1,5 +1,7 @@
 // The local stand-in of the assistant service for the demo: the four hosts on
 // their fixed loopback ports, answering the demo routes until stopped.
+// `--log-requests` prints one line per request (method, path and query, no
+// headers or bodies) so a script driving the client can tell what it asked for.
 #include "demo_routes.h"
 #include "fake_service.h"
 
@@ -11,6 +13,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     fake::FakeService service;
     fake::installDemoRoutes(service);
+    if (app.arguments().contains(QStringLiteral("--log-requests"))) {
+        QObject::connect(&service, &fake::FakeService::requestReceived, &app, [](const fake::Request &request) {
+            const QString query = request.query.toString(QUrl::FullyEncoded);
+            QTextStream(stdout) << "request " << request.method << ' ' << request.path
+                                << (query.isEmpty() ? QString() : u'?' + query) << Qt::endl;
+        });
+    }
     if (!service.startOnLocalPorts()) {
         QTextStream(stderr) << "fake_service: could not listen on ports 9999, 9998, 9997 and 9996\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "platform/ui/embedded_web_view.h"
 
 #include "platform/ui/on_demand_web_auth_flow.h"
+#include "platform/ui/web_engine_contexts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -29,6 +30,7 @@ EmbeddedWebViewPlugin *plugin()
              { QStringLiteral("lib") + base + QStringLiteral(".*"), base + QStringLiteral(".*") }, QDir::Files)) {
         if (!QLibrary::isLibrary(name))
             continue;
+        prepareWebEngineContexts();
         loader = new QPluginLoader(dir.filePath(name), qApp);
         instance = qobject_cast<EmbeddedWebViewPlugin *>(loader->instance());
         if (!instance)

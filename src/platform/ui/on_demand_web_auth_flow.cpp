@@ -2,6 +2,7 @@
 
 #include "platform/core/plugin_files.h"
 #include "platform/ui/web_auth_flow_plugin.h"
+#include "platform/ui/web_engine_contexts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,6 +45,7 @@ bool OnDemandWebAuthFlow::load()
             = QStringLiteral("no %1 in %2").arg(QLatin1String(kPluginName), m_folders.join(QStringLiteral(", ")));
         return false;
     }
+    prepareWebEngineContexts();
     m_loader = std::make_unique<QPluginLoader>(path);
     auto *plugin = qobject_cast<WebAuthFlowPlugin *>(m_loader->instance());
     if (!plugin) {

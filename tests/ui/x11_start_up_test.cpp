@@ -1,0 +1,122 @@
+// The real client on a real X server (Xvfb, the xcb platform), as a user
+// starts it: the login screen must come up without the OpenGL stack. On a
+// machine without a GPU driver that stack is Mesa's software renderer with
+// LLVM and its worker threads, some 40 MB of the process; only the web
+// engine draws with OpenGL, and it is loaded on first use. Skipped where
+// Xvfb is not installed.
+#include "testing/client_app_path.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// An X server on a free display number, stopped with the test.
+class XvfbServer
+{
+public:
+    XvfbServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({ QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+            QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        m_server.setChildProcessModifier([fds] { ::close(fds[0]); });
+        m_server.start();
+        ::close(fds[1]);
+        QFile readEnd;
+        if (m_server.waitForStarted(10'000) && readEnd.open(fds[0], QIODevice::ReadOnly, QFile::AutoCloseHandle))
+            m_display = QStringLiteral(":") + QString::fromLatin1(readEnd.readLine().trimmed());
+        else
+            ::close(fds[0]);
+    }
+    ~XvfbServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5'000);
+    }
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+    // ":N" once the server is up, empty when it did not start.
+    QString display() const { return m_display == QLatin1String(":") ? QString() : m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+QStringList mappedFiles(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList files;
+    for (const QString &line : QString::fromLocal8Bit(maps.readAll()).split(u'\n')) {
+        const qsizetype slash = line.indexOf(u'/');
+        if (slash >= 0 && !files.contains(line.mid(slash)))
+            files << line.mid(slash);
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(X11StartUp, TheLoginScreenComesUpWithoutTheOpenGLStack)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "no Xvfb on this machine";
+    XvfbServer server;
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not start";
+
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    // The probe reports the first frame and keeps the client up until its
+    // stdin closes.
+    env.insert(QStringLiteral("VELMORIN_STARTUP_PROBE"), QStringLiteral("1"));
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral(CLIENT_APP_PATH), {});
+    ASSERT_TRUE(client.waitForStarted(10'000));
+
+    QByteArray output;
+    // The first frame comes before the start-up decides on the login screen.
+    while (!(output.contains("first_frame_ns=") && output.contains("signed_in=")) && client.state() == QProcess::Running
+        && client.waitForReadyRead(30'000))
+        output += client.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("first_frame_ns=")) << "no first frame: " << output.toStdString();
+    ASSERT_TRUE(output.contains("signed_in=false")) << output.toStdString();
+
+    const QStringList files = mappedFiles(client.processId());
+    client.closeWriteChannel();
+    if (!client.waitForFinished(10'000))
+        client.kill();
+
+    const auto mapped = [&files](const QRegularExpression &pattern) {
+        QStringList hits;
+        for (const QString &file : files)
+            if (pattern.match(file).hasMatch())
+                hits << file;
+        return hits;
+    };
+    ASSERT_FALSE(mapped(QRegularExpression(QStringLiteral("/platforms/libqxcb\\.so"))).isEmpty())
+        << "the client did not run on the xcb platform";
+    // The xcb platform's OpenGL plugins, and the drivers they pull in.
+    const QStringList openGl = mapped(
+        QRegularExpression(QStringLiteral("/xcbglintegrations/|/dri/|libGLX_mesa|libEGL_mesa|libgallium|libLLVM")));
+    EXPECT_TRUE(openGl.isEmpty()) << "mapped at the login screen: " << openGl.join(u' ').toStdString();
+}
