@@ -142,7 +142,10 @@ std::optional<ScreenSnapshot> Conversation::screenSnapshot() const
     if (!snapshot.isObject())
         return std::nullopt;
     try {
-        return ScreenSnapshot::fromJson(snapshot.toObject());
+        ScreenSnapshot read = ScreenSnapshot::fromJson(snapshot.toObject());
+        for (qsizetype i = 0; i < read.modules.size() && i < snapshotEnvelopeOrders.size(); ++i)
+            read.modules[i].envelopeOrder = snapshotEnvelopeOrders.at(i);
+        return read;
     } catch (const JsonShapeError &) {
         // The conversation itself parsed; a malformed snapshot only hides the
         // accordion instead of escaping from a getter into the event loop.

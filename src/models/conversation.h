@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What a strategy setup conversation is about, from its metadata.
@@ -48,6 +49,9 @@ struct Conversation
     std::optional<QJsonObject> metadata;
     std::optional<QString> draftEntityType;
     std::optional<QString> draftEntityId;
+    // Per module of metadata "screenSnapshot", its envelope's keys in reply
+    // order (metadata, a QJsonObject, has them sorted); set by the service.
+    QList<QStringList> snapshotEnvelopeOrders;
 
     // Throws JsonShapeError on a present key of the wrong type (a non-list
     // "messages", a message that does not parse). "openArtifacts",

@@ -5,6 +5,7 @@
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
+#include <nlohmann/json.hpp>
 
 namespace {
 constexpr std::array kIntentWords { WireWord { ScreenIntent::addGoal, "add_goal" },
@@ -80,4 +81,26 @@ QJsonObject ScreenSnapshot::toJson() const
     if (targetEntityId)
         json.insert(QStringLiteral("targetEntityId"), *targetEntityId);
     return json;
+}
+
+QList<QStringList> screenSnapshotEnvelopeOrders(const nlohmann::ordered_json &snapshot)
+{
+    QList<QStringList> orders;
+    if (!snapshot.is_object())
+        return orders;
+    const auto modules = snapshot.find("modules");
+    if (modules == snapshot.end() || !modules->is_array())
+        return orders;
+    for (const nlohmann::ordered_json &module : *modules) {
+        if (!module.is_object())
+            continue; // skipped by fromJson too
+        QStringList keys;
+        const auto envelope = module.find("envelope");
+        if (envelope != module.end() && envelope->is_object()) {
+            for (const auto &entry : envelope->items())
+                keys.append(QString::fromStdString(entry.key()));
+        }
+        orders.append(keys);
+    }
+    return orders;
 }

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 // Why the assistant was summoned from a screen.
@@ -23,6 +25,9 @@ struct ScreenSnapshotModule
     qint64 itemCount = 0;
     std::optional<QString> summary;
     QJsonObject envelope; // the data shown, passed to the assistant as is
+    // The envelope's keys in the order the reply held them: QJsonObject
+    // sorts its keys. Empty for an envelope built here (it is sent sorted).
+    QStringList envelopeOrder;
 
     // itemCount is cut toward zero; a non-object envelope reads as {}. A text
     // key holding another type, or a non-number itemCount, throws.
@@ -49,3 +54,8 @@ struct ScreenSnapshot
 
     bool operator==(const ScreenSnapshot &) const = default;
 };
+
+// The key order of each module's envelope in a snapshot parsed keeping key
+// order, one list per module that ScreenSnapshot::fromJson keeps (a module
+// without an object envelope gives an empty list).
+QList<QStringList> screenSnapshotEnvelopeOrders(const nlohmann::ordered_json &snapshot);

@@ -2,10 +2,12 @@
 
 #include "services/http/dio_client.h"
 #include "utils/iso8601.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -32,6 +34,28 @@ QString kindOf(const QJsonValue &value)
     default:
         return QStringLiteral("none");
     }
+}
+
+// The snapshot's preview lines follow its envelopes' key order, which the
+// Qt form of the reply has sorted: read that order from the bytes. Only a
+// reply that carries a snapshot is parsed a second time.
+void keepSnapshotOrder(Conversation &conversation, const QByteArray &body, bool wrapped)
+{
+    if (!conversation.metadata || !conversation.metadata->contains(QStringLiteral("screenSnapshot")))
+        return;
+    const OrderedJson root = OrderedJson::parse(body.cbegin(), body.cend(), nullptr, false);
+    const OrderedJson *node = &root;
+    for (const char *key : { wrapped ? "data" : nullptr, "metadata", "screenSnapshot" }) {
+        if (!key)
+            continue;
+        if (!node->is_object())
+            return;
+        const auto found = node->find(key);
+        if (found == node->end())
+            return;
+        node = &*found;
+    }
+    conversation.snapshotEnvelopeOrders = screenSnapshotEnvelopeOrders(*node);
 }
 
 QString optionalNumber(std::optional<int> value)
@@ -104,14 +128,18 @@ QCoro::Task<std::optional<Conversation>> ConversationService::getConversationByI
     try {
         if (body.isObject() && body.toObject().contains(QStringLiteral("id"))) {
             log(QStringLiteral("Processing direct conversation response"));
-            co_return Conversation::fromJson(body.toObject());
+            Conversation conversation = Conversation::fromJson(body.toObject());
+            keepSnapshotOrder(conversation, response.body, false);
+            co_return conversation;
         }
         const QJsonValue data = body.toObject().value(QStringLiteral("data"));
         if (body.isObject() && !data.isUndefined() && !data.isNull()) {
             log(QStringLiteral("Processing wrapped conversation response"));
             if (!data.isObject())
                 throw std::runtime_error("data is not an object");
-            co_return Conversation::fromJson(data.toObject());
+            Conversation conversation = Conversation::fromJson(data.toObject());
+            keepSnapshotOrder(conversation, response.body, true);
+            co_return conversation;
         }
     } catch (const std::exception &error) {
         log(QStringLiteral("Error parsing conversation: ") + QString::fromUtf8(error.what()));

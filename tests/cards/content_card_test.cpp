@@ -1,4 +1,8 @@
+#include "services/clipboard.h"
 #include "services/external_url_opener.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/chat/bubble_rows.h"
+#include "widgets/chat/cards/artifact_card_stack.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/cards/content_card_row.h"
 #include "widgets/chat/cards/content_extraction.h"
@@ -6,6 +10,7 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
+#include "widgets/transcript/message_row_widget.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -201,4 +206,119 @@ TEST(ContentCard, TheTranscriptRowMergesTheMarkersUnderTheMetadata)
     const std::unique_ptr<MessageRow> row = builder.buildMessageBubble(m, 0, 1);
     EXPECT_NE(dynamic_cast<ContentCardRow *>(row.get()), nullptr);
     PayloadKindRegistry::instance().resetForTesting();
+}
+
+namespace {
+
+class RecordingClipboard : public Clipboard
+{
+public:
+    RecordingClipboard() { install(this); }
+    ~RecordingClipboard() override { install(nullptr); }
+    void setText(const QString &text) override { copied.append(text); }
+    QStringList copied;
+};
+
+Message foundItem(const QString &content, QJsonObject meta = {})
+{
+    Message m;
+    m.id = "m-1";
+    m.direction = MessageDirection::INBOUND;
+    m.content = content;
+    meta.insert("role", "assistant");
+    m.metadata = meta;
+    return m;
+}
+
+} // namespace
+
+// A found item that names its source or reason only in its text is a card
+// too; bold text alone is markdown.
+TEST(ContentCard, TheTextsMarkersAloneMakeACard)
+{
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    struct Case
+    {
+        const char *content;
+        bool card;
+    };
+    const Case cases[] = {
+        { "Rates held.\n**Source**: Wire", true },
+        { "**Tweet from @ledger**\nRates held.", true },
+        { "Rates held.\n**Why This Matters**: Your loan resets soon.", true },
+        { "Rates held.\n**Relevance**: 8/10 - it names your lender", true },
+        { "Rates held.\n**Relevance**: 8/10", false },
+        { "**Plan**: ship on Friday", false },
+        { "Rates held.", false },
+    };
+    MessageRowStateStore state;
+    ChatMessageBubbleBuilder builder(ChatBubbleHostConfig {}, MessageRowEnvironment { nullptr, &state });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content);
+        const Message m = foundItem(QString::fromUtf8(c.content));
+        EXPECT_EQ(bubble_rules::hasCardData(m), c.card);
+        const std::unique_ptr<MessageRow> row = builder.buildMessageBubble(m, 0, 1);
+        EXPECT_EQ(dynamic_cast<ContentCardRow *>(row.get()) != nullptr, c.card);
+        EXPECT_EQ(dynamic_cast<AssistantBubbleRow *>(row.get()) != nullptr, !c.card);
+    }
+    PayloadKindRegistry::instance().resetForTesting();
+}
+
+// A card keeps what every finished answer has: the turn's documents under
+// it, the "Stopped" note and the copy button; a streaming one has neither
+// note nor button.
+TEST(ContentCard, TheCardKeepsItsDocumentsStoppedNoteAndCopyButton)
+{
+    KitMotion::setAnimationsEnabled(false);
+    PayloadKindRegistry::instance().resetForTesting();
+    registerDefaultPayloadKinds();
+    RecordingClipboard clipboard;
+    QJsonArray documents;
+    for (const char *id : { "d1", "d2" })
+        documents.append(
+            QJsonObject { { "artifactId", id }, { "kind", "pdf" }, { "fileName", QString::fromUtf8(id) + ".pdf" },
+                { "downloadUrl", QStringLiteral("https://f.example/%1.pdf").arg(id) }, { "role", "CREATED" } });
+    const QString text = "Rates held.\n**Source**: Wire";
+    Message m = foundItem(text, { { "artifacts", documents }, { "stoppedByUser", true } });
+
+    for (const bool pending : { false, true }) {
+        SCOPED_TRACE(pending ? "streaming" : "finished");
+        m.status = pending ? Status::PENDING : Status::ACTIVE;
+        MessageRowStateStore state;
+        ChatMessageBubbleBuilder builder(ChatBubbleHostConfig {}, MessageRowEnvironment { nullptr, &state });
+        std::unique_ptr<MessageRow> built = builder.buildMessageBubble(m, 0, 1);
+        auto *row = dynamic_cast<ContentCardRow *>(built.get());
+        ASSERT_NE(row, nullptr);
+        MessageRowWidget widget(std::move(built));
+        widget.resize(640, widget.heightForWidth(640));
+        widget.show();
+        widget.resize(640, widget.heightForWidth(640));
+        QApplication::processEvents();
+
+        ASSERT_NE(row->liveWidget(), nullptr);
+        auto *stack = row->liveWidget()->findChild<ArtifactCardStack *>();
+        ASSERT_NE(stack, nullptr) << "the documents stand under the card";
+        EXPECT_EQ(stack->cards().size(), 2);
+        EXPECT_NE(row->liveWidget()->findChild<ContentMessageCard *>(), nullptr);
+        EXPECT_EQ(row->showsStopped(), !pending);
+        EXPECT_EQ(row->showsCopy(), !pending);
+        // The documents, the note and the button all add height below the card.
+        const int cardBottom = row->liveWidgetGeometry().bottom();
+        EXPECT_GE(row->liveWidgetGeometry().height(), stack->height());
+        if (pending) {
+            EXPECT_LE(row->height(), cardBottom + 2);
+            continue;
+        }
+        EXPECT_GT(row->height(), cardBottom + 20);
+        // The copy button sits in the last 28 px, at the column's left edge.
+        const QPointF button(4, row->height() - 14);
+        EXPECT_TRUE(row->isClickableAt(button));
+        EXPECT_EQ(row->toolTipAt(button), "Copy message");
+        EXPECT_TRUE(row->click(button));
+        EXPECT_EQ(clipboard.copied, QStringList { text });
+        EXPECT_EQ(row->toolTipAt(button), "Copied");
+    }
+    PayloadKindRegistry::instance().resetForTesting();
+    KitMotion::setAnimationsEnabled(true);
 }

@@ -4,8 +4,11 @@
 #include "platform/ui/app_lifecycle.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "state/floating_composer_session.h"
+#include "widgets/chat/screen_snapshot_accordion.h"
+#include "widgets/chat/setup_session_context_accordion.h"
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
@@ -253,6 +256,80 @@ TEST_F(ChatWidgetTest, ANewChatSendsItsQueryWithTheSnapshotOnce)
     EXPECT_EQ(body.value("command").toString(), QStringLiteral("1+1 = 2 & ü?"));
     EXPECT_TRUE(body.contains("screenSnapshot"));
     EXPECT_EQ(service->requests(fake::Host::Ai, "/conversation/respond").size(), 1);
+}
+
+// The rows a conversation carries above its messages, read off the chat
+// screen as the user sees them: each built, with real height, and its title.
+struct ContextRowsShown
+{
+    std::optional<QString> snapshotTitle;
+    std::optional<QString> setupTitle;
+};
+
+ContextRowsShown contextRowsOf(ChatWidget &widget)
+{
+    ConversationView *view = widget.conversationView();
+    TranscriptListView *list = view->listView();
+    list->layoutNow();
+    ContextRowsShown shown;
+    for (int row = 0; row < view->rowCount(); ++row) {
+        const ConversationView::RowKind kind = view->rowKind(row);
+        if (kind != ConversationView::RowKind::snapshot && kind != ConversationView::RowKind::setup)
+            continue;
+        auto *host = qobject_cast<MessageRowWidget *>(list->rowWidget(row));
+        auto *accordion = host ? dynamic_cast<PaintedAccordionRow *>(host->row()) : nullptr;
+        if (!accordion || list->rowHeight(row) < 40 || !list->isRowMeasured(row))
+            continue;
+        (kind == ConversationView::RowKind::snapshot ? shown.snapshotTitle : shown.setupTitle)
+            = accordion->headerText();
+    }
+    return shown;
+}
+
+TEST_F(ChatWidgetTest, AConversationShowsTheSnapshotAndSetupSessionItStartedFrom)
+{
+    // Reopened: the stored snapshot and the setup session come with the record.
+    QJsonObject conversation = conversationJson(QStringLiteral("c-1"),
+        QJsonArray { messageJson(QStringLiteral("m-1"), QStringLiteral("USER"), QStringLiteral("Plan the quarter")) });
+    conversation["source"] = "SETUP_SESSION";
+    conversation["metadata"] = QJsonObject {
+        { "kind", "strategy" },
+        { "originHint", "restrategize" },
+        { "context", QJsonObject { { "existingStrategyName", "Q3 plan" } } },
+        { "screenSnapshot",
+            QJsonObject { { "source", "goals.list" }, { "capturedAt", "last Tuesday" },
+                { "modules", QJsonArray { QJsonObject { { "moduleId", "goals.list" }, { "title", "Goals" } } } } } },
+    };
+    serveConversation(conversation);
+    ChatWidget::Params reopened;
+    reopened.conversationId = QStringLiteral("c-1");
+    auto widget = make(reopened);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return widget->chatService()->messages().size() == 1; }));
+    ContextRowsShown shown;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        shown = contextRowsOf(*widget);
+        return shown.snapshotTitle && shown.setupTitle;
+    }));
+    EXPECT_EQ(*shown.snapshotTitle, QStringLiteral("Started from goals snapshot at last Tuesday"));
+    EXPECT_EQ(*shown.setupTitle, QStringLiteral("Restrategize · Strategy · Q3 plan"));
+    widget.reset();
+
+    // Started from a page: the snapshot the page handed over, once the first
+    // turn is on screen; a chat with no setup session has no setup row.
+    serveTurn(fake::Response::sseSplitAt(fixture(QStringLiteral("plain_reply.sse")), {}));
+    ChatWidget::Params fromPage;
+    fromPage.query = QStringLiteral("What is late?");
+    ScreenSnapshot snapshot;
+    snapshot.source = QStringLiteral("tasks.detail");
+    snapshot.capturedAt = QStringLiteral("not a date");
+    fromPage.screenSnapshot = snapshot;
+    widget = make(fromPage);
+    ChatService *chat = widget->chatService();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->messages().isEmpty() && !chat->isSending(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return contextRowsOf(*widget).snapshotTitle.has_value(); }));
+    shown = contextRowsOf(*widget);
+    EXPECT_EQ(*shown.snapshotTitle, QStringLiteral("Started from this task at not a date"));
+    EXPECT_FALSE(shown.setupTitle.has_value());
 }
 
 TEST_F(ChatWidgetTest, ReloadsSkipWhileTooSoonOrReadingHigherUp)

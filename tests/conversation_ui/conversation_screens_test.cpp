@@ -8,13 +8,16 @@
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "routes/chat_routes.h"
+#include "screenshots.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/kit_motion.h"
+#include "widgets/chat/painted_accordion_row.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
@@ -24,6 +27,7 @@
 #include <QJsonArray>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -233,6 +237,77 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 EXPECT_TRUE(view.grab().save(shot(QStringLiteral("07_thread_cards_") + suffix)));
             }
         }
+    }
+}
+
+// A conversation started from a page, reopened: the "Started from …" card
+// and the setup session above the messages, both opened as a user would,
+// saved as build/screenshots/conversation_from_page_<theme>.png.
+TEST_F(ConversationScreensTest, AConversationStartedFromAPageShowsWhereItCameFrom)
+{
+    QJsonArray previews;
+    for (const char *title : { "Draft the launch post", "Book the venue", "Send the invites", "Order badges" })
+        previews.append(QJsonObject { { "id", title }, { "title", title }, { "subtitle", "due Friday" } });
+    const QJsonObject snapshot {
+        { "source", "tasks.list" },
+        { "capturedAt", QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate) },
+        { "modules",
+            QJsonArray {
+                QJsonObject { { "moduleId", "tasks.list" }, { "title", "Tasks" }, { "itemCount", 4 },
+                    { "summary", "4 open tasks, 1 overdue" },
+                    { "envelope", QJsonObject { { "previewItems", previews } } } },
+                QJsonObject { { "moduleId", "goals.detail" }, { "title", "Spring launch" }, { "itemCount", 1 },
+                    { "envelope", QJsonObject { { "id", "g-1" }, { "progress", 40 }, { "status", "on track" } } } },
+            } },
+    };
+    QJsonObject conversation { { "id", "conv-from-page" }, { "title", "Launch plan" }, { "source", "SETUP_SESSION" },
+        { "metadata",
+            QJsonObject { { "kind", "strategy" }, { "originHint", "restrategize" },
+                { "context", QJsonObject { { "goalName", "Spring launch" }, { "existingStrategyName", "Q2 plan" } } },
+                { "screenSnapshot", snapshot } } },
+        { "messages",
+            QJsonArray { messageJson("m-1", "OUTBOUND", "What should I do first for the launch?", { { "role", "user" } }),
+                messageJson("m-2", "INBOUND", "Start with the launch post: the venue and invites depend on its date.") } } };
+    serveConversation(conversation);
+
+    for (const bool dark : { false, true }) {
+        theme.apply(dark);
+        ConversationDetailPage::Params params;
+        params.conversationId = QStringLiteral("conv-from-page");
+        ConversationDetailPage page(params, deps());
+        page.resize(1280, 800);
+        page.show();
+        ChatWidget *widget = page.chatWidget();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return widget->chatService()->messages().size() == 2; }));
+        ConversationView *view = widget->conversationView();
+        TranscriptListView *list = view->listView();
+        // Open both cards with a click on their headers.
+        for (const ConversationView::RowKind kind :
+            { ConversationView::RowKind::snapshot, ConversationView::RowKind::setup }) {
+            int row = -1;
+            for (int i = 0; i < view->rowCount(); ++i)
+                if (view->rowKind(i) == kind)
+                    row = i;
+            ASSERT_GE(row, 0);
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                list->layoutNow();
+                return qobject_cast<MessageRowWidget *>(list->rowWidget(row)) != nullptr;
+            }));
+            auto *host = qobject_cast<MessageRowWidget *>(list->rowWidget(row));
+            const int collapsed = list->rowHeight(row);
+            EXPECT_GE(collapsed, 44);
+            QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(100, 30));
+            EXPECT_TRUE(dynamic_cast<PaintedAccordionRow *>(host->row())->isExpanded());
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                list->layoutNow();
+                return list->rowHeight(row) > collapsed;
+            }));
+        }
+        list->jumpTo(0);
+        list->layoutNow();
+        QCoreApplication::processEvents();
+        const QString name = QStringLiteral("conversation_from_page_") + (dark ? "dark" : "light");
+        EXPECT_TRUE(page.grab().save(testsupport::screenshotPath(name)));
     }
 }
 

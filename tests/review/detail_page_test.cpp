@@ -114,6 +114,21 @@ TEST_F(DetailPageTest, AGenericActionShowsItsPayloadAndApprovesWithAnEmptyBody)
     EXPECT_EQ(bodyOf(requests("POST", QStringLiteral("/approve")).first()), QJsonObject {});
 }
 
+// The payload lines follow the service's key order, nested maps included,
+// not the sorted order of the record as Qt reads it.
+TEST_F(DetailPageTest, AGenericPayloadListsItsKeysInTheServicesOrder)
+{
+    const QByteArray reply = R"({"status":"success","data":{"id":"pa-generic-1","actionType":"GENERIC",
+        "status":"PENDING","reason":"Win back three regulars.",
+        "payload":{"discount":19.99,"channel":"sms","audience":{"size":3,"city":"Eastfield"},"count":3}}})";
+    service->route(fake::Host::Api, "GET", "/broadcast/pending-actions/:id",
+        [reply](const fake::Request &) { return fake::Response::text(reply, 200, "application/json"); });
+    auto page = open("pa-generic-1");
+    EXPECT_TRUE(
+        shownTexts(page.get())
+            .contains(QStringLiteral("discount: 19.99\nchannel: sms\naudience: {size: 3, city: Eastfield}\ncount: 3")));
+}
+
 TEST_F(DetailPageTest, AnUnloadableRecordShowsTheErrorView)
 {
     for (const char *id : { "no-such-record", ".." }) {

@@ -23,6 +23,8 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
+#include "widgets/chat/screen_snapshot_accordion.h"
+#include "widgets/chat/setup_session_context_accordion.h"
 #include "widgets/composer/composer.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/document_picker_sheet.h"
@@ -379,6 +381,25 @@ void ChatWidget::buildLayout()
     ConversationView::Options options;
     options.messageBuilder = bubbleBuilder();
     options.maxContentWidth = m_params.maxContentWidth;
+    // What the conversation started from: the page's snapshot (seeded into
+    // a new chat or stored with a reopened one) and the setup session.
+    QPointer<ChatService> rowChat = m_chat;
+    options.snapshotRow = [this, rowChat](QWidget *parent) -> QWidget * {
+        const std::optional<ScreenSnapshot> snapshot = rowChat ? rowChat->screenSnapshot() : std::nullopt;
+        if (!snapshot)
+            return nullptr;
+        return new MessageRowWidget(
+            std::make_unique<ScreenSnapshotAccordion>(*snapshot, MessageRowEnvironment { rowChat, m_rowState }),
+            parent);
+    };
+    options.setupRow = [this, rowChat](QWidget *parent) -> QWidget * {
+        const std::optional<SetupSessionContext> context = rowChat ? rowChat->setupSessionContext() : std::nullopt;
+        if (!context)
+            return nullptr;
+        return new MessageRowWidget(
+            std::make_unique<SetupSessionContextAccordion>(*context, MessageRowEnvironment { rowChat, m_rowState }),
+            parent);
+    };
     auto *empty = new MonogramState;
     empty->setObjectName(QStringLiteral("chatEmptyState"));
     options.emptyState = empty;

@@ -160,6 +160,7 @@ QCoro::Task<void> PendingReviewController::loadRecord()
     }
     if (result.ok()) {
         m_record = result.data;
+        m_recordReply = result.body;
         m_hasRecord = true;
         m_decision = DecisionDraftState {};
         syncDraft();

@@ -51,6 +51,9 @@ public:
     bool loading() const { return m_loading; }
     const QString &errorText() const { return m_errorText; }
     const QJsonObject &record() const { return m_record; }
+    // The record's reply as sent: QJsonObject sorts keys, and a generic
+    // action lists its payload in the service's order.
+    const QByteArray &recordReply() const { return m_recordReply; }
     bool hasRecord() const { return m_hasRecord; }
     bool busy() const { return m_busy; }
     bool regenerating() const { return m_regenerating; }
@@ -180,6 +183,7 @@ private:
     bool m_loading = true;
     QString m_errorText;
     QJsonObject m_record;
+    QByteArray m_recordReply;
     bool m_hasRecord = false;
     bool m_busy = false;
     bool m_regenerating = false;

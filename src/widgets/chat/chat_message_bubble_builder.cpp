@@ -1,6 +1,7 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 
 #include "widgets/chat/bubble_rows.h"
+#include "widgets/chat/cards/content_extraction.h"
 #include "widgets/chat/interrupt_card_row.h"
 #include "widgets/chat/interrupt_rows.h"
 #include "widgets/chat/question_card_message.h"
@@ -136,7 +137,14 @@ bool hasCardData(const Message &message)
         || nonBlankText(meta.value(QStringLiteral("principalSummary"))))
         return true;
     const QJsonValue matched = meta.value(QStringLiteral("matchedMandateIds"));
-    return matched.isArray() && !matched.toArray().isEmpty();
+    if (matched.isArray() && !matched.toArray().isEmpty())
+        return true;
+    // Older found-content messages carry their source and reason only as
+    // bold marker lines of the text; without a "**" there is none to find.
+    if (!message.content.contains(QLatin1String("**")))
+        return false;
+    const ExtractedContentData extracted = extractContentFromText(message.content);
+    return extracted.sourceName.has_value() || extracted.relevanceReason.has_value();
 }
 
 bool isEmpty(const Message &message, bool user, const std::optional<QString> &statusMessage)

@@ -19,6 +19,7 @@ public:
     bool click(const QPointF &pos) final;
     bool isClickableAt(const QPointF &pos) const final;
     bool isExpanded() const;
+    QString headerText() const { return m_title.text(); }
 
 protected:
     static constexpr qreal kMargin = 12; // around the card in the transcript

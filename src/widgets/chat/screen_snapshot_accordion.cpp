@@ -112,7 +112,7 @@ QString formatTimestamp(const QString &capturedAt, const QDateTime &now)
         .arg(QLatin1String(kMonths[local.date().month() - 1]), hhmm);
 }
 
-QStringList previewItemTitles(const QJsonObject &envelope)
+QStringList previewItemTitles(const QJsonObject &envelope, const QStringList &order)
 {
     QStringList lines;
     const QJsonValue items = envelope.value(QStringLiteral("previewItems"));
@@ -134,9 +134,17 @@ QStringList previewItemTitles(const QJsonObject &envelope)
         if (!lines.isEmpty())
             return lines;
     }
-    for (auto it = envelope.begin(); it != envelope.end(); ++it) {
-        const QString key = it.key();
-        const QJsonValue value = it.value();
+    // The reply's order where it is known; keys it did not name (an
+    // envelope built here) follow in sorted order.
+    QStringList keys;
+    for (const QString &key : order)
+        if (envelope.contains(key) && !keys.contains(key))
+            keys.append(key);
+    for (auto it = envelope.begin(); it != envelope.end(); ++it)
+        if (!keys.contains(it.key()))
+            keys.append(it.key());
+    for (const QString &key : std::as_const(keys)) {
+        const QJsonValue value = envelope.value(key);
         if (key == QLatin1String("id") || key == QLatin1String("previewItems"))
             continue;
         if (value.isNull() || value.isUndefined() || value.isArray() || value.isObject())
@@ -153,7 +161,7 @@ ModuleLines moduleLines(const ScreenSnapshotModule &module)
     ModuleLines result;
     if (module.summary && !module.summary->trimmed().isEmpty())
         result.shown.append(*module.summary);
-    const QStringList previews = previewItemTitles(module.envelope);
+    const QStringList previews = previewItemTitles(module.envelope, module.envelopeOrder);
     result.shown.append(previews.mid(0, 3));
     if (previews.size() > 3)
         result.more = previews.mid(3);

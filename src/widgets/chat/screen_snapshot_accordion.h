@@ -16,9 +16,10 @@ QString sourceLabel(const QString &source);
 // text unchanged when it is no date.
 QString formatTimestamp(const QString &capturedAt, const QDateTime &now);
 // The envelope's preview lines: its "previewItems" titles, else its scalar
-// entries (the first alone, the others as "key: value"). QJsonObject keeps
-// keys sorted, so the fallback walks them in alphabetical order.
-QStringList previewItemTitles(const QJsonObject &envelope);
+// entries (the first alone, the others as "key: value") in the envelope's
+// own order. QJsonObject sorts keys, so that order comes alongside; keys it
+// does not name follow sorted.
+QStringList previewItemTitles(const QJsonObject &envelope, const QStringList &order = {});
 
 struct ModuleLines
 {
@@ -36,8 +37,6 @@ public:
     static QString moduleKey(int index);
 
     ScreenSnapshotAccordion(ScreenSnapshot snapshot, MessageRowEnvironment environment, QDateTime now = {});
-
-    QString headerText() const { return title().text(); }
 
 protected:
     qreal layoutBody(qreal top, qreal left, qreal innerWidth) override;

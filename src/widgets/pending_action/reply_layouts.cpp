@@ -11,6 +11,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/iso8601.h"
+#include "utils/ordered_json_writer.h"
 #include "widgets/pending_action/review_blocks.h"
 
 #include <QHBoxLayout>
@@ -18,27 +19,27 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <nlohmann/json.hpp>
 
 using namespace reviewblocks;
 
 namespace {
 
-QString nestedText(const QJsonValue &value)
+QString nestedText(const OrderedJson &value)
 {
-    if (value.isObject()) {
+    if (value.is_object()) {
         QStringList parts;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            parts.append(it.key() + QStringLiteral(": ") + nestedText(it.value()));
+        for (const auto &entry : value.items())
+            parts.append(QString::fromStdString(entry.key()) + QStringLiteral(": ") + nestedText(entry.value()));
         return u'{' + parts.join(QStringLiteral(", ")) + u'}';
     }
-    if (value.isArray()) {
+    if (value.is_array()) {
         QStringList parts;
-        for (const QJsonValue &item : value.toArray())
+        for (const OrderedJson &item : value)
             parts.append(nestedText(item));
         return u'[' + parts.join(QStringLiteral(", ")) + u']';
     }
-    return pendingaction::text(value);
+    return pendingaction::text(ordered_json::toQt(value));
 }
 
 QWidget *decisionRow(const PendingReviewController &review, const ReviewLayoutActions &actions, const QString &label)
@@ -191,20 +192,39 @@ QString payloadText(const QJsonObject &payload, const char *key, const char *fal
 
 } // namespace
 
-QString stringifyReviewPayload(const QJsonValue &value)
+namespace {
+QString stringifyOrderedPayload(const OrderedJson &value)
 {
-    if (value.isNull() || value.isUndefined())
+    if (value.is_null() || value.is_discarded())
         return QStringLiteral("(no payload)");
-    if (value.isString())
-        return value.toString();
-    if (value.isObject()) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_object()) {
         QStringList lines;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            lines.append(it.key() + QStringLiteral(": ") + nestedText(it.value()));
+        for (const auto &entry : value.items())
+            lines.append(QString::fromStdString(entry.key()) + QStringLiteral(": ") + nestedText(entry.value()));
         return lines.join(u'\n');
     }
     return nestedText(value);
+}
+} // namespace
+
+QString stringifyReviewPayload(const QJsonValue &value)
+{
+    return stringifyOrderedPayload(ordered_json::fromQt(value));
+}
+
+QString stringifyReviewPayload(const QByteArray &recordReply, const QJsonValue &fallback)
+{
+    const OrderedJson reply = OrderedJson::parse(recordReply.cbegin(), recordReply.cend(), nullptr, false);
+    if (reply.is_object()) {
+        const auto data = reply.find("data");
+        if (data != reply.end() && data->is_object()) {
+            const auto payload = data->find("payload");
+            return stringifyOrderedPayload(payload == data->end() ? OrderedJson() : *payload);
+        }
+    }
+    return stringifyReviewPayload(fallback);
 }
 
 QString humanizeReviewDate(const QString &iso, const QDateTime &now)
@@ -246,7 +266,8 @@ QWidget *buildGenericContent(const PendingReviewController &review, const Review
     const QString reason = pendingaction::field(record, QStringLiteral("reason"));
     if (!reason.isEmpty())
         proposal->contentLayout()->addWidget(text(reason));
-    proposal->contentLayout()->addWidget(tintedBox(stringifyReviewPayload(record.value(QStringLiteral("payload")))));
+    proposal->contentLayout()->addWidget(
+        tintedBox(stringifyReviewPayload(review.recordReply(), record.value(QStringLiteral("payload")))));
     return column({ actionTypeHeader(QStringLiteral("Action"), QStringLiteral("⚙"), QString(),
                         pendingaction::field(record, QStringLiteral("status"))),
         proposal, decisionRow(review, actions, QStringLiteral("Approve")) });

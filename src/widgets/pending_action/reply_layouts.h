@@ -47,6 +47,9 @@ struct ReviewLayoutActions
 // The payload of a generic action as lines of "key: value" (keys in the
 // order the object keeps them), or the value's own text form.
 QString stringifyReviewPayload(const QJsonValue &value);
+// The payload of the record in a reply as sent, in the service's key order;
+// fallback (the record as read) when the reply holds no readable record.
+QString stringifyReviewPayload(const QByteArray &recordReply, const QJsonValue &fallback);
 
 // "3h ago", "just now", or the date (yyyy-mm-dd) from a week on; text that
 // is no date is shown as it is.

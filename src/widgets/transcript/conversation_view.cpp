@@ -1,6 +1,8 @@
 #include "widgets/transcript/conversation_view.h"
 
+#include "models/conversation.h"
 #include "models/pending_action_snapshot.h"
+#include "models/screen_snapshot.h"
 #include "platform/ui/app_lifecycle.h"
 #include "services/chat/chat_service.h"
 #include "services/chat/transcript.h"
@@ -111,7 +113,7 @@ QString keyText(const ConversationMessage &message)
 }
 
 // A draft reply's card; a cell without a snapshot draws nothing.
-QWidget *defaultCard(QWidget *parent, const HitlInterruptCell &cell, const std::function<void(HitlAction)> &answer)
+QWidget *approvalCard(QWidget *parent, const HitlInterruptCell &cell, const std::function<void(HitlAction)> &answer)
 {
     const QVariant value = cell.data.value(QStringLiteral("snapshot"));
     if (value.metaType() != QMetaType::fromType<PendingActionSnapshot>())
@@ -153,6 +155,9 @@ public:
     bool loadingOlder = false;
     bool snapshot = false;
     bool setup = false;
+    // What the two rows were built from: a changed value builds them again.
+    std::optional<ScreenSnapshot> snapshotShown;
+    std::optional<SetupSessionContext> setupShown;
     bool polling = false;
     QString pollingText;
     int statusIndex = -1; // the message row that shows the status line
@@ -248,9 +253,6 @@ public:
             break;
         }
         const TranscriptEntry entry = entryAt(row - leading());
-        const MessageRowBuilder &builder = m_view->m_options.messageBuilder;
-        if (builder.estimate)
-            return builder.estimate(messageAt(entry.messageIndex), width);
         if (transcript) {
             // Two plain fields: this runs for every row of a long transcript
             // at open. A progress message (no row) is found when it is built.
@@ -294,8 +296,7 @@ public:
                 if (view)
                     view->answer(id, action, *holder);
             };
-            QWidget *card
-                = options.approvalCard ? options.approvalCard(parent, cell, answer) : defaultCard(parent, cell, answer);
+            QWidget *card = approvalCard(parent, cell, answer);
             *holder = card;
             return card;
         }
@@ -586,8 +587,10 @@ void ConversationView::syncFrameRows()
     const bool live = m_list->model() == m_rows.get();
     const bool wantTop = chat() && (chat()->isLoadingOlder() || chat()->hasMoreMessages());
     const bool wantLoadingOlder = chat() && chat()->isLoadingOlder();
-    const bool wantSnapshot = chat() && chat()->screenSnapshot().has_value();
-    const bool wantSetup = chat() && chat()->setupSessionContext().has_value();
+    const std::optional<ScreenSnapshot> snapshot = chat() ? chat()->screenSnapshot() : std::nullopt;
+    const std::optional<SetupSessionContext> setup = chat() ? chat()->setupSessionContext() : std::nullopt;
+    const bool wantSnapshot = snapshot.has_value();
+    const bool wantSetup = setup.has_value();
     const std::optional<QString> pollingStatus = chat() ? chat()->pollingStatus() : std::nullopt;
 
     // Each row added or removed is announced on its own, so the list's rows
@@ -610,8 +613,16 @@ void ConversationView::syncFrameRows()
     } else if (rows.top && wasLoadingOlder != wantLoadingOlder && live) {
         m_list->rowChanged(0);
     }
+    const bool snapshotRevised = rows.snapshot && wantSnapshot && rows.snapshotShown != snapshot;
+    const bool setupRevised = rows.setup && wantSetup && rows.setupShown != setup;
+    rows.snapshotShown = snapshot;
+    rows.setupShown = setup;
     toggle(rows.snapshot, wantSnapshot, int(rows.top));
     toggle(rows.setup, wantSetup, int(rows.top) + int(rows.snapshot));
+    if (live && snapshotRevised)
+        m_list->rowChanged(int(rows.top));
+    if (live && setupRevised)
+        m_list->rowChanged(int(rows.top) + int(rows.snapshot));
     const int pollingRow = rows.leading() + rows.entryCount();
     if (rows.polling != pollingStatus.has_value()) {
         rows.pollingText = pollingStatus.value_or(QString());

@@ -25,21 +25,19 @@ struct MessageRowContext
     std::optional<QString> statusMessage; // the chat's status line, last row only
 };
 
-// Draws one message row. The estimate is used until the row is built; the
-// refresh, when given, updates a built row in place (a streamed reply) and
-// returns false when it cannot.
+// Draws one message row; until it is built the row's height is guessed
+// from its text. The refresh, when given, updates a built row in place (a
+// streamed reply) and returns false when it cannot.
 struct MessageRowBuilder
 {
     std::function<QWidget *(QWidget *parent, const ConversationMessage &message, const MessageRowContext &context)>
         build;
-    std::function<int(const ConversationMessage &message, int width)> estimate;
     std::function<bool(QWidget *row, const ConversationMessage &message, const MessageRowContext &context)> refresh;
 };
 
-// Builds the extra rows and the approval card; nullptr draws nothing.
+// Builds the snapshot and set-up rows, which need the chat's row kit the
+// view does not know; nullptr draws nothing.
 using ConversationRowFactory = std::function<QWidget *(QWidget *parent)>;
-using ApprovalCardFactory
-    = std::function<QWidget *(QWidget *parent, const HitlInterruptCell &cell, std::function<void(HitlAction)> answer)>;
 
 // One conversation from any data source: a skeleton while it first loads, an
 // error state, an empty state, or the transcript as a virtualised list in
@@ -62,7 +60,6 @@ public:
         QWidget *errorState = nullptr; // taken over; the error text when null
         ConversationRowFactory snapshotRow;
         ConversationRowFactory setupRow;
-        ApprovalCardFactory approvalCard;
     };
 
     enum class Shown { loading, empty, error, transcript };

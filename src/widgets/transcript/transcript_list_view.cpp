@@ -620,6 +620,14 @@ bool TranscriptListView::viewportEvent(QEvent *event)
         paintPlaceholders();
         return true;
     }
+    if (event->type() == QEvent::LayoutRequest) {
+        // A built row changed its height from inside (a card opened, a
+        // toggle): the built rows are measured again at the next layout.
+        for (auto it = m_realised.begin(); it != m_realised.end(); ++it)
+            it->width = -1;
+        scheduleLayout();
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
