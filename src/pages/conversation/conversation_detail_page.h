@@ -54,6 +54,8 @@ protected:
 
 private:
     void load();
+    void loadTitleOf(const QString &conversationId);
+    void followChatTitle();
     void relayout();
     // The files popup's width on a narrow window: the width less 40, 200 to 320.
     int filesMenuWidth() const;
@@ -72,5 +74,6 @@ private:
     std::unique_ptr<PageScaffold> m_scaffold;
     std::optional<QString> m_loadedTitle;
     QDateTime m_loadedAt;
+    std::optional<QString> m_titleRequestedFor;
     bool m_expanded = false;
 };

@@ -40,13 +40,16 @@ struct MessageRowBuilder
 using ConversationRowFactory = std::function<QWidget *(QWidget *parent)>;
 using ApprovalCardFactory
     = std::function<QWidget *(QWidget *parent, const HitlInterruptCell &cell, std::function<void(HitlAction)> answer)>;
+using ErrorRowFactory = std::function<QWidget *(QWidget *parent, const QString &error)>;
 
 // One conversation from any data source: a skeleton while it first loads, an
 // error state, an empty state, or the transcript as a virtualised list in
 // which the messages (in the source's order) and the approval cells (merged
 // in by time) are rows, with the rows a chat with the assistant adds around
 // them (older messages loading, the screen snapshot and set-up context it
-// started from, result polling). The view never owns or disposes the source.
+// started from, result polling). An error that comes while messages are shown
+// (a dropped stream) is a row below them: the user keeps what they were
+// reading. The view never owns or disposes the source.
 class ConversationView : public QWidget
 {
     Q_OBJECT
@@ -63,10 +66,13 @@ public:
         ConversationRowFactory snapshotRow;
         ConversationRowFactory setupRow;
         ApprovalCardFactory approvalCard;
+        // The error below the messages; the error text when null. The
+        // host puts its retry here as in errorState.
+        ErrorRowFactory errorRow;
     };
 
     enum class Shown { loading, empty, error, transcript };
-    enum class RowKind { topSpacer, loadingOlder, snapshot, setup, message, cell, polling };
+    enum class RowKind { topSpacer, loadingOlder, snapshot, setup, message, cell, polling, error };
 
     ConversationView(ConversationDataSource *source, TranscriptScrollController *scrollController, Options options,
         QWidget *parent = nullptr);
