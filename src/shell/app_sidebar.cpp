@@ -195,7 +195,7 @@ std::optional<QString> AppSidebar::conversationIdOf(const QString &location)
     if (location.isEmpty())
         return std::nullopt;
     const Location parsed = Location::parse(location);
-    if (const auto fromQuery = parsed.queryValue(QStringLiteral("conversationId")))
+    if (auto fromQuery = parsed.queryValue(QStringLiteral("conversationId")))
         return fromQuery;
     const QStringList segments = parsed.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() == 2 && segments[0] == QLatin1String("conversation"))
@@ -653,9 +653,8 @@ QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversati
     }
     const bool wasCurrent = _getCurrentConversationId() == conversation.id;
     // The row goes at once: the spaced reload below may not run for 10 s.
-    m_conversations.erase(std::remove_if(m_conversations.begin(), m_conversations.end(),
-                              [&](const Conversation &c) { return c.id == conversation.id; }),
-        m_conversations.end());
+    for (auto it = m_conversations.begin(); it != m_conversations.end();)
+        it = it->id == conversation.id ? m_conversations.erase(it) : it + 1;
     rebuildList();
     startLoad(false);
     if (wasCurrent) {

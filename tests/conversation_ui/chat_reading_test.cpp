@@ -174,8 +174,8 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
     ChatService *chat = widget->chatService();
     ConversationView *view = widget->conversationView();
     TranscriptListView *list = view->listView();
-    fake::Response dropped = fake::Response::sse(
-        { { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" },
+    fake::Response dropped
+        = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" },
             { "data: {\"type\":\"progress\",\"text\":\"Half a \",\"metadata\":{\"type\":\"llm_token\","
               "\"isSynthesis\":true}}\n\n" } });
     dropped.dropAfterChunks = true;
@@ -191,8 +191,7 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
         row = widget->findChild<QWidget *>(QStringLiteral("chatErrorRow"));
         return row && row->isVisible();
     }));
-    EXPECT_LE(list->rowViewportY(view->rowCount() - 1) + list->rowHeight(view->rowCount() - 1),
-        list->viewportHeight())
+    EXPECT_LE(list->rowViewportY(view->rowCount() - 1) + list->rowHeight(view->rowCount() - 1), list->viewportHeight())
         << "the error is in view, below the messages";
     auto *text = row->findChild<ElegantLabel *>(QStringLiteral("chatErrorRowText"));
     ASSERT_NE(text, nullptr);
@@ -203,8 +202,8 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
 
     auto *retry = row->findChild<QWidget *>(QStringLiteral("chatErrorRowRetry"));
     ASSERT_NE(retry, nullptr);
-    serveTurn(fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" },
-        { "data: [DONE]\n\n" } }));
+    serveTurn(fake::Response::sse(
+        { { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" }, { "data: [DONE]\n\n" } }));
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->error() && idle(chat); }, 10s));
     EXPECT_NE(view->rowKind(view->rowCount() - 1), ConversationView::RowKind::error);
@@ -228,10 +227,10 @@ TEST_F(ChatReadingTest, ACardTheReplyEndsOnIsShownFromItsTop)
     EXPECT_TRUE(testsupport::waitUntil([&] {
         list->layoutNow();
         card = lastMessageRow(view);
-        return card >= 0 && !list->isAnimating() && list->rowWidget(card) && list->rowViewportY(card) >= 0;
-    })) << "its top is not cut off";
+        return card >= 0 && !list->isAnimating() && list->rowWidget(card)
+            && list->rowHeight(card) > list->viewportHeight() && list->rowViewportY(card) >= 0;
+    })) << "the card, taller than the view, has its top in sight";
     ASSERT_GE(card, 0);
-    ASSERT_GT(list->rowHeight(card), list->viewportHeight()) << "the card is taller than the view";
     EXPECT_LT(list->rowViewportY(card), list->viewportHeight() / 2);
 }
 
