@@ -17,10 +17,12 @@
 #include "utils/detached_task.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,7 +88,9 @@ private:
 };
 
 // Covers the whole window while the filter popup is open: a tap outside the
-// dropdown closes it.
+// dropdown closes it, and so does Esc. The popup is the topmost thing on
+// screen, so Esc is taken before the widget with the focus (the composer,
+// whose own menu would close instead) sees it.
 class PopupBarrier : public QWidget
 {
 public:
@@ -98,21 +102,41 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setGeometry(window->rect());
         window->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept();
-        if (m_onOutside)
-            QTimer::singleShot(0, this, m_onOutside);
+        dismiss();
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == parentWidget() && event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && isVisible() && !m_closing) {
+            auto *target = qobject_cast<QWidget *>(watched);
+            if (target && target->window() == window()) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress)
+                    dismiss();
+                return true;
+            }
+        }
         return QWidget::eventFilter(watched, event);
     }
+
+private:
+    void dismiss()
+    {
+        if (m_onOutside && !m_closing) {
+            m_closing = true;
+            QTimer::singleShot(0, this, m_onOutside);
+        }
+    }
+    bool m_closing = false;
 
 private:
     std::function<void()> m_onOutside;
@@ -171,7 +195,7 @@ std::optional<QString> AppSidebar::conversationIdOf(const QString &location)
     if (location.isEmpty())
         return std::nullopt;
     const Location parsed = Location::parse(location);
-    if (const auto fromQuery = parsed.queryValue(QStringLiteral("conversationId")))
+    if (auto fromQuery = parsed.queryValue(QStringLiteral("conversationId")))
         return fromQuery;
     const QStringList segments = parsed.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (segments.size() == 2 && segments[0] == QLatin1String("conversation"))
@@ -629,9 +653,8 @@ QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversati
     }
     const bool wasCurrent = _getCurrentConversationId() == conversation.id;
     // The row goes at once: the spaced reload below may not run for 10 s.
-    m_conversations.erase(std::remove_if(m_conversations.begin(), m_conversations.end(),
-                              [&](const Conversation &c) { return c.id == conversation.id; }),
-        m_conversations.end());
+    for (auto it = m_conversations.begin(); it != m_conversations.end();)
+        it = it->id == conversation.id ? m_conversations.erase(it) : it + 1;
     rebuildList();
     startLoad(false);
     if (wasCurrent) {

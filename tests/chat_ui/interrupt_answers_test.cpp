@@ -2,6 +2,8 @@
 // body and the row the builder draws afterwards are checked.
 #include "chat_ui_fixture.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/question_card/question_pill.h"
+#include "theme/ui/elegant_label.h"
 #include "widgets/chat/chat_interrupt_card.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -13,7 +15,6 @@
 #include "widgets/proposals/multi_item_hitl_card.h"
 #include "widgets/proposals/multi_item_interrupt_row.h"
 
-#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QTest>
@@ -105,21 +106,67 @@ TEST_F(InterruptAnswers, QuestionCardAnswersWithTheChosenValues)
     openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", payload) });
     auto row = rowFor("m1");
     QWidget *card = show(*row);
-    card->findChild<QCheckBox *>("questionOption:li")->setChecked(true);
+    QTest::mouseClick(card->findChild<QuestionPill *>("multi-select-li"), Qt::LeftButton);
     // A scroll away and back makes the card again; the choice stays.
     row->releaseLiveWidget()->deleteLater();
     card = show(*row);
-    EXPECT_TRUE(card->findChild<QCheckBox *>("questionOption:li")->isChecked());
+    EXPECT_TRUE(card->findChild<QuestionPill *>("multi-select-li")->isPicked());
+    EXPECT_FALSE(card->findChild<QuestionPill *>("multi-select-x")->isPicked());
     serveResumeTurn();
-    QTest::mouseClick(card->findChild<HitlPillButton *>("questionSubmit"), Qt::LeftButton);
+    QTest::mouseClick(card->findChild<PrimaryButton *>("questionSubmit"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 1; }));
     ASSERT_TRUE(waitIdle());
     const QJsonObject event = lastResumeEvent();
     EXPECT_EQ(event["kind"].toString(), "answer-question-v1");
     EXPECT_EQ(event["proposalId"].toString(), "i-1");
-    EXPECT_EQ(
-        event["response"].toObject(), (QJsonObject { { "selectedValues", QJsonArray { "li" } }, { "freeText", "" } }));
+    // A blank "Other" is no free text.
+    EXPECT_EQ(event["response"].toObject(), (QJsonObject { { "selectedValues", QJsonArray { "li" } } }));
     EXPECT_EQ(rowFor("m1")->kind(), MessageRowKind::ResolvedBar);
+}
+
+// The card in the transcript holds to the question's bounds: short of the
+// minimum nothing goes out; past the suggested maximum it says so and still
+// lets the user continue; a valid answer goes once, in picking order.
+TEST_F(InterruptAnswers, QuestionCardHoldsToTheQuestionsBounds)
+{
+    QJsonArray options;
+    for (const char *value : { "a", "b", "c" })
+        options.append(QJsonObject { { "value", value }, { "label", QString(value).toUpper() } });
+    const QJsonObject payload { { "question", "Which three?" }, { "kind", "multi_select" }, { "minSelections", 2 },
+        { "maxSelections", 2 }, { "options", options } };
+    openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", payload) });
+    auto row = rowFor("m1");
+    QWidget *card = show(*row);
+    auto *submit = card->findChild<PrimaryButton *>("questionSubmit");
+    auto *help = card->findChild<ElegantLabel *>("questionHelp");
+    ASSERT_NE(submit, nullptr);
+    ASSERT_NE(help, nullptr);
+    const auto pill
+        = [&](const char *value) { return card->findChild<QuestionPill *>(QStringLiteral("multi-select-") + value); };
+
+    QTest::mouseClick(pill("c"), Qt::LeftButton);
+    EXPECT_TRUE(submit->isInert()) << "one pick is short of the two asked for";
+    EXPECT_EQ(help->text(), QStringLiteral("Pick at least 2 to continue."));
+    serveResumeTurn();
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(respondBodies().isEmpty()) << "nothing is sent below the minimum";
+
+    QTest::mouseClick(pill("a"), Qt::LeftButton);
+    EXPECT_FALSE(submit->isInert());
+    EXPECT_TRUE(help->isHidden());
+    QTest::mouseClick(pill("b"), Qt::LeftButton);
+    EXPECT_FALSE(submit->isInert()) << "the maximum is advice";
+    EXPECT_FALSE(help->isHidden());
+    EXPECT_EQ(help->text(), QStringLiteral("Picked 3. The AI suggested up to 2 \u2014 you can still continue."));
+
+    QTest::mouseClick(submit, Qt::LeftButton);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(respondBodies().size(), 1);
+    EXPECT_EQ(
+        lastResumeEvent()["response"].toObject(), (QJsonObject { { "selectedValues", QJsonArray { "c", "a", "b" } } }));
 }
 
 TEST_F(InterruptAnswers, QuestionCardIsLockedWhileAnotherTurnStreams)
@@ -140,7 +187,7 @@ TEST_F(InterruptAnswers, QuestionCardIsLockedWhileAnotherTurnStreams)
     ASSERT_TRUE(waitIdle());
     EXPECT_FALSE(card->isLocked());
     serveResumeTurn();
-    QTest::mouseClick(card->findChild<HitlPillButton *>("questionYes"), Qt::LeftButton);
+    QTest::mouseClick(card->findChild<PrimaryButton *>("questionYes"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 2; }));
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(lastResumeEvent()["response"].toObject(), (QJsonObject { { "confirmed", true } }));

@@ -2,6 +2,7 @@
 // goes, and that nothing typed or staged is lost when a send is refused,
 // fails, or answers after the user moved on.
 #include "composer_fixture.h"
+#include "pages/home/home_pages.h"
 #include "state/composer_route_reset.h"
 #include "state/floating_composer_metrics.h"
 #include "state/modal_presence.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -49,12 +51,44 @@ TEST_F(ComposerTest, TypedTextMirrorsTheDraftAndEnterSendsItToTheOpenChat)
     EXPECT_EQ(lastRequestBody("/conversation/respond")["command"].toString(), "Plan my week");
     EXPECT_TRUE(field()->toPlainText().isEmpty());
     EXPECT_TRUE(session.draft().isEmpty());
-    EXPECT_FALSE(field()->hasFocus());
 
     // A seed from a page lands in the field with the caret at its end.
     session.focus(QStringLiteral("Seeded"));
     EXPECT_EQ(field()->toPlainText(), "Seeded");
     EXPECT_EQ(field()->textCursor().position(), 6);
+}
+
+// What the user types goes into the composer without a click: after "New
+// chat" (the home page it lands on), after Enter, and after the reply.
+TEST_F(ComposerTest, TypingGoesIntoTheComposerAfterNewChatAfterASendAndAfterTheReply)
+{
+    serveTurn(fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\"}\n"
+                                      "data: {\"type\":\"x\",\"text\":\"hi there\"}\n"
+                                      "data: [DONE]\n" } }));
+    session.attach(chat.get(), std::nullopt);
+    // The sidebar's "New chat": a click takes the focus to the button.
+    auto *newChat = new QPushButton(QStringLiteral("New chat"), window.get());
+    newChat->setGeometry(10, 10, 100, 30);
+    newChat->show();
+    QTest::mouseClick(newChat, Qt::LeftButton);
+    ASSERT_TRUE(newChat->hasFocus());
+    auto *home = new DesktopHomePage(&session, window.get());
+    home->setGeometry(0, 50, 1280, 500);
+    home->show();
+    ASSERT_TRUE(waitUntil([&] { return field()->hasFocus(); }));
+
+    // No widget named: QTest sends the keys to the one with the focus, as a
+    // user's keys go.
+    QWidget *const focused = nullptr;
+    QTest::keyClicks(focused, QStringLiteral("Plan my week"));
+    EXPECT_EQ(session.draft(), "Plan my week");
+    QTest::keyClick(focused, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Ai, "/conversation/respond") == 1; }));
+    EXPECT_TRUE(field()->hasFocus()) << "the send kept the focus";
+    ASSERT_TRUE(waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }));
+    QTest::keyClicks(focused, QStringLiteral("and then"));
+    EXPECT_EQ(field()->toPlainText(), "and then");
+    EXPECT_EQ(session.draft(), "and then");
 }
 
 TEST_F(ComposerTest, EnterWhileAReplyStreamsKeepsTheTextAndTheStagedFiles)

@@ -134,7 +134,9 @@ TEST(ConversationViewStates, ShowsLoadingErrorEmptyOrTheTranscript)
     };
     const Case cases[] = {
         { true, std::nullopt, true, ConversationView::Shown::loading },
-        { false, QStringLiteral("Failed to load messages"), true, ConversationView::Shown::error },
+        // Rows on screen stay there; the error goes below them.
+        { false, QStringLiteral("Failed to load messages"), true, ConversationView::Shown::transcript },
+        { false, QStringLiteral("Failed to load messages"), false, ConversationView::Shown::error },
         { false, std::nullopt, false, ConversationView::Shown::empty },
         { false, std::nullopt, true, ConversationView::Shown::transcript },
     };
@@ -147,6 +149,9 @@ TEST(ConversationViewStates, ShowsLoadingErrorEmptyOrTheTranscript)
         TranscriptScrollController controller;
         ConversationView view(&source, &controller, plainRows());
         EXPECT_EQ(view.shown(), c.shown);
+        const bool errorRow
+            = view.rowCount() > 0 && view.rowKind(view.rowCount() - 1) == ConversationView::RowKind::error;
+        EXPECT_EQ(errorRow, c.error && c.rows && !c.loading);
     }
 }
 

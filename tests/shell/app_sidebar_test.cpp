@@ -34,7 +34,9 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -352,6 +354,37 @@ TEST_F(AppSidebarTest, TickChainKeepsGoingAndEndsWithTheView)
     }
     sidebar.reset();
     EXPECT_EQ(timers.fire(std::chrono::milliseconds(AppSidebar::kTickMs)), 0);
+}
+
+// The filter popup is the topmost thing on screen: Esc closes it first, even
+// while the focus is in a field that has an Esc of its own (the composer's
+// menu); the next Esc is the field's.
+TEST_F(AppSidebarTest, EscClosesTheFilterPopupBeforeTheFocusedFieldSeesIt)
+{
+    struct EscCounter : QPlainTextEdit
+    {
+        using QPlainTextEdit::QPlainTextEdit;
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            if (event->key() == Qt::Key_Escape)
+                ++escapes;
+            QPlainTextEdit::keyPressEvent(event);
+        }
+    };
+    make();
+    auto *field = new EscCounter(&window);
+    field->setGeometry(AppSidebar::kWidth + 20, 600, 300, 80);
+    field->show();
+    click(visible<QWidget>("sidebarFilter"));
+    ASSERT_NE(sidebar->filterPopup(), nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return sidebar->filterPopup() == nullptr; }));
+    EXPECT_EQ(field->escapes, 0) << "the popup took the Esc";
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->escapes, 1);
+    delete field;
 }
 
 TEST_F(AppSidebarTest, QueryFollowsFilterOrderAndTrimmedSearch)

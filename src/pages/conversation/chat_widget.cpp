@@ -32,6 +32,7 @@
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/plain_message_row.h"
+#include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QDebug>
@@ -53,6 +54,7 @@ constexpr int kReloadGapSecs = 10;
 constexpr int kResumeGapSecs = 30;
 constexpr int kNearTopPx = 100;
 constexpr int kAboveEndPx = 200;
+constexpr int kCardTopMarginPx = 16;
 constexpr int kErrorTextLimit = 300;
 constexpr char32_t kChevronDown = 0xE06D;
 constexpr char32_t kVoiceErrorGlyph = 0xE077;
@@ -190,13 +192,12 @@ QCoro::Task<void> reload(QPointer<ChatWidget> self, QPointer<ChatService> chat, 
         done(before);
 }
 
-QCoro::Task<void> loadOlderPage(QPointer<ChatWidget> self, QPointer<ChatService> chat)
+QCoro::Task<void> loadOlderPage(QPointer<ChatWidget> self, QPointer<ChatService> chat, std::function<void(bool)> done)
 {
-    // The list keeps the rows in view where they are when a page goes on
-    // top; the screen moves nothing itself.
-    const bool added = co_await chat->loadOlderMessages();
-    Q_UNUSED(added);
-    Q_UNUSED(self);
+    QCoro::Task<bool> loading = chat->loadOlderMessages();
+    const bool added = co_await std::move(loading);
+    if (self)
+        done(added);
 }
 
 QCoro::Task<void> openDocumentFromUrl(
@@ -427,9 +428,13 @@ void ChatWidget::buildLayout()
     errorColumn->addWidget(retry, 0, Qt::AlignHCenter);
     errorColumn->addStretch(1);
     options.errorState = error;
+    options.errorRow = [this](QWidget *parent, const QString &text) { return errorRow(parent, text); };
 
     m_view = new ConversationView(m_source, m_scroll, std::move(options), this);
     m_view->setObjectName(QStringLiteral("chatConversationView"));
+    m_listInput = { m_view->listView(), m_view->listView()->viewport() };
+    m_view->listView()->installEventFilter(this);
+    m_view->listView()->viewport()->installEventFilter(this);
 
     auto *area = new QWidget(this);
     auto *areaLayout = new QVBoxLayout(area);
@@ -460,6 +465,31 @@ void ChatWidget::buildLayout()
     };
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this, followComposer);
     followComposer();
+}
+
+QWidget *ChatWidget::errorRow(QWidget *parent, const QString &error)
+{
+    // Below the messages the user was reading: the sentence, and Retry beside it.
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("chatErrorRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(16);
+    auto *text = new ElegantLabel(errorSentence(error), row);
+    text->setObjectName(QStringLiteral("chatErrorRowText"));
+    text->setStyle(TextStyle { 15, 400, 0.2, 1.5, {} });
+    text->setColorFunction([] { return AppTheme::txtSecondary(); });
+    text->setWordWrap(true);
+    text->setMaxLines(4);
+    layout->addWidget(text, 1);
+    QPointer<ChatService> chat = m_chat;
+    auto *retry = new CleanButton(QStringLiteral("Retry"), CleanButtonVariant::Primary, [this, chat] {
+        if (chat)
+            detachTask(chat->retry(), this, "chat retry");
+    });
+    retry->setObjectName(QStringLiteral("chatErrorRowRetry"));
+    layout->addWidget(retry, 0, Qt::AlignVCenter);
+    return row;
 }
 
 MessageRowBuilder ChatWidget::bubbleBuilder()
@@ -653,6 +683,18 @@ void ChatWidget::onChatChanged()
 
     if (m_chat->isStreaming() || m_chat->isSending())
         scrollToBottom();
+    // A card the transcript now ends on is watched until its top is shown:
+    // it is measured (and may grow) after it arrives.
+    const QList<Message> messages = m_chat->messages();
+    // The streamed reply turns into the card in place: same id, now pending.
+    const bool endsOnCard = !messages.isEmpty() && messages.last().isPendingInterrupt();
+    const QString last = messages.isEmpty() ? QString() : messages.last().id + (endsOnCard ? "|card" : "");
+    if (last != m_lastCardId) {
+        m_lastCardId = last;
+        m_arrivingCard = endsOnCard;
+        if (m_arrivingCard)
+            queueCardCheck();
+    }
     const std::optional<QString> polling = m_chat->pollingStatus();
     if (polling && !m_lastPollingStatus)
         scrollToBottom();
@@ -664,6 +706,8 @@ void ChatWidget::onPositionChanged()
 {
     if (!m_scroll->isAttached())
         return;
+    if (m_arrivingCard)
+        queueCardCheck();
     if (m_scroll->position() < kNearTopPx && m_chat->hasMoreMessages() && !m_chat->isLoadingOlder())
         loadOlder();
     const bool show
@@ -676,7 +720,113 @@ void ChatWidget::onPositionChanged()
 
 void ChatWidget::loadOlder()
 {
-    detachTask(loadOlderPage(this, m_chat), this, "load older messages");
+    // One page at a time: the flag holds until the view has moved back to
+    // where the user was, or every position change at the top would ask
+    // for the next page before this one is in place.
+    if (m_loadingOlder)
+        return;
+    m_loadingOlder = true;
+    const qreal extent = m_scroll->maxScrollExtent();
+    const qreal position = m_scroll->position();
+    const std::optional<RowInView> seen = firstMessageInView();
+    detachTask(loadOlderPage(this, m_chat,
+                   [this, extent, position, seen](bool added) {
+                       if (!added) {
+                           m_loadingOlder = false;
+                           return;
+                       }
+                       // The page went in below the list's top row, where the
+                       // view was held: move down by what it added, after the
+                       // frame that placed it, then put the message the user
+                       // saw back where it was (the rows now in view are
+                       // measured, no longer estimated).
+                       QTimer::singleShot(0, this, [this, extent, position, seen] {
+                           if (m_scroll->isAttached()) {
+                               m_scroll->jumpTo(position + (m_scroll->maxScrollExtent() - extent));
+                               if (seen)
+                                   putBack(*seen);
+                           }
+                           m_loadingOlder = false;
+                       });
+                   }),
+        this, "load older messages");
+}
+
+std::optional<ChatWidget::RowInView> ChatWidget::firstMessageInView() const
+{
+    TranscriptListView *list = m_view->listView();
+    if (!list->model())
+        return std::nullopt;
+    for (int row = 0; row < m_view->rowCount(); ++row) {
+        const qint64 y = list->rowViewportY(row);
+        if (y >= list->viewportHeight())
+            break;
+        if (m_view->rowKind(row) == ConversationView::RowKind::message && y + list->rowHeight(row) > 0)
+            return RowInView { list->model()->rowKey(row), y };
+    }
+    return std::nullopt;
+}
+
+void ChatWidget::putBack(const RowInView &seen)
+{
+    TranscriptListView *list = m_view->listView();
+    int row = 0;
+    while (row < m_view->rowCount() && list->model()->rowKey(row) != seen.key)
+        ++row;
+    if (row == m_view->rowCount())
+        return;
+    // Measuring the rows that came into view may move it once more.
+    for (int pass = 0; pass < 3; ++pass) {
+        list->layoutNow();
+        const qint64 off = list->rowViewportY(row) - seen.y;
+        if (off == 0)
+            break;
+        list->jumpTo(list->position() + off);
+    }
+}
+
+std::optional<qreal> ChatWidget::followTarget() const
+{
+    // A card the reply ends on is read from its top: when it is taller than
+    // what the end shows, the view stops where its top is in view.
+    const QList<Message> messages = m_chat->messages();
+    if (messages.isEmpty() || !messages.last().isPendingInterrupt())
+        return std::nullopt;
+    int row = m_view->rowCount() - 1;
+    while (row >= 0 && m_view->rowKind(row) != ConversationView::RowKind::message)
+        --row;
+    if (row < 0)
+        return std::nullopt;
+    TranscriptListView *list = m_view->listView();
+    list->layoutNow();
+    const qreal top = qreal(list->rowViewportY(row) + list->position()) - kCardTopMarginPx;
+    if (top >= m_scroll->maxScrollExtent())
+        return std::nullopt;
+    return std::max<qreal>(0, top);
+}
+
+void ChatWidget::queueCardCheck()
+{
+    // Not from inside the list's own layout, which reports the position.
+    if (m_cardCheckQueued)
+        return;
+    m_cardCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_cardCheckQueued = false;
+        showArrivingCard();
+    });
+}
+
+void ChatWidget::showArrivingCard()
+{
+    // Only a view that follows the end is moved, and only once: a reader
+    // higher up, or one who scrolled on past the card's top, is left alone.
+    if (!m_arrivingCard || !m_scroll->isAttached() || !m_view->listView()->isAtEnd())
+        return;
+    // The card is measured, and may grow, after it arrived: the watch holds
+    // until the reader moves the transcript or another message comes.
+    if (const std::optional<qreal> target = followTarget())
+        m_scroll->animateTo(*target, kScrollToBottomMs, QEasingCurve::OutCubic);
 }
 
 void ChatWidget::scrollToBottom()
@@ -684,7 +834,11 @@ void ChatWidget::scrollToBottom()
     // After the frame, so the rows just added are measured; the list
     // coalesces repeated asks into the one running scroll.
     QTimer::singleShot(0, this, [this] {
-        if (m_scroll->isAttached())
+        if (!m_scroll->isAttached())
+            return;
+        if (const std::optional<qreal> target = followTarget())
+            m_scroll->animateTo(*target, kScrollToBottomMs, QEasingCurve::OutCubic);
+        else
             m_scroll->animateToEnd(kScrollToBottomMs, QEasingCurve::OutCubic);
     });
 }
@@ -1088,6 +1242,12 @@ bool ChatWidget::eventFilter(QObject *watched, QEvent *event)
         m_scrollButton->move(m_buttonArea->width() - m_scrollButton->width() - 16,
             m_buttonArea->height() - m_scrollButton->height() - 16);
         m_scrollButton->raise();
+    }
+    // The reader moving the transcript themselves ends the watch on a card.
+    if (watched == m_listInput[0] || watched == m_listInput[1]) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Wheel || type == QEvent::KeyPress || type == QEvent::MouseButtonPress)
+            m_arrivingCard = false;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -144,7 +145,19 @@ private:
     void startRefreshChain();
     void scheduleRefresh(int generation);
     void scrollToBottom();
+    // Where following the reply stops short of the end, if anywhere.
+    std::optional<qreal> followTarget() const;
+    void queueCardCheck();
+    void showArrivingCard();
     void loadOlder();
+    // A message row and where it was in the viewport.
+    struct RowInView
+    {
+        quint64 key = 0;
+        qint64 y = 0;
+    };
+    std::optional<RowInView> firstMessageInView() const;
+    void putBack(const RowInView &seen);
     void updatePresets();
     void choosePreset(const QString &prompt);
     void updateBanner();
@@ -157,6 +170,8 @@ private:
     void onSpeechChanged();
     void sendSpeechText(const QString &text);
     MessageRowBuilder bubbleBuilder();
+    // The error a turn ends with, kept below the transcript.
+    QWidget *errorRow(QWidget *parent, const QString &error);
 
     Params m_params;
     Deps m_deps;
@@ -184,6 +199,15 @@ private:
     bool m_showScrollToBottom = false;
     bool m_sessionListening = false;
     bool m_deactivated = false;
+    bool m_loadingOlder = false;
+    // The last message, and whether it is a pending card whose top the view
+    // keeps in sight while it follows the end.
+    QString m_lastCardId;
+    bool m_arrivingCard = false;
+    bool m_cardCheckQueued = false;
+    // The list and its viewport, compared with (never read through) in the
+    // event filter, which also sees them while they are destroyed.
+    std::array<const QObject *, 2> m_listInput {};
     std::optional<QString> m_lastPollingStatus;
     // The text of the last turn that failed to open, once put into the draft.
     std::optional<QString> m_restoredFailedText;

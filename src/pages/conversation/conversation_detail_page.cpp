@@ -245,6 +245,7 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     chat.presets = presets();
     m_chat = new ChatWidget(std::move(chat), std::move(chatDeps), this);
     column->addWidget(m_chat, 1);
+    connect(m_chat->chatService(), &ChatService::changed, this, &ConversationDetailPage::followChatTitle);
 
     load();
     relayout();
@@ -273,13 +274,42 @@ void ConversationDetailPage::load()
 {
     if (!m_params.conversationId)
         return;
-    detachTask(loadTitle(this, m_titleService, *m_params.conversationId,
+    loadTitleOf(*m_params.conversationId);
+}
+
+void ConversationDetailPage::loadTitleOf(const QString &conversationId)
+{
+    m_titleRequestedFor = conversationId;
+    detachTask(loadTitle(this, m_titleService, conversationId,
                    [this](std::optional<QString> title) {
-                       m_loadedTitle = std::move(title);
+                       // The chat's own service may have named it meanwhile.
+                       if (title || !m_loadedTitle)
+                           m_loadedTitle = std::move(title);
                        m_loadedAt = QDateTime::currentDateTime();
                        relayout();
                    }),
         this, "conversation title");
+}
+
+void ConversationDetailPage::followChatTitle()
+{
+    // The title follows the conversation once it has one: a new chat gets
+    // it from the service after its first reply, an open one when the
+    // service names it anew.
+    ChatService *chat = m_chat->chatService();
+    const std::optional<QString> named = chat->conversationTitle();
+    if (named && !named->trimmed().isEmpty()) {
+        if (named != m_loadedTitle) {
+            m_loadedTitle = named;
+            if (!m_loadedAt.isValid())
+                m_loadedAt = QDateTime::currentDateTime();
+            relayout();
+        }
+        return;
+    }
+    const std::optional<QString> id = chat->conversationId();
+    if (id && !m_loadedTitle && m_titleRequestedFor != id && !chat->isSending() && !chat->isStreaming())
+        loadTitleOf(*id);
 }
 
 QString ConversationDetailPage::title() const

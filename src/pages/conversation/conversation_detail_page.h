@@ -58,6 +58,8 @@ protected:
 
 private:
     void load();
+    void loadTitleOf(const QString &conversationId);
+    void followChatTitle();
     void relayout();
     // The panel's height at the animation's progress (0 closed, 1 open).
     void applyExpandProgress(double progress);
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<PageScaffold> m_scaffold;
     std::optional<QString> m_loadedTitle;
     QDateTime m_loadedAt;
+    std::optional<QString> m_titleRequestedFor;
     bool m_expanded = false;
     double m_expandProgress = 0;
 };

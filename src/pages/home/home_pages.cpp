@@ -19,7 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -448,6 +450,18 @@ DesktopHomePage::DesktopHomePage(QPointer<FloatingComposerSession> composer, QWi
 }
 
 DesktopHomePage::~DesktopHomePage() = default;
+
+void DesktopHomePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // "New chat" lands here: what the user types next is their first
+    // message, so it goes into the composer without a click. After this
+    // turn of the loop, once the button that was clicked let go of it.
+    QTimer::singleShot(0, this, [composer = m_composer] {
+        if (composer)
+            composer->focus();
+    });
+}
 
 void DesktopHomePage::onPromptTap(const Preset &preset)
 {

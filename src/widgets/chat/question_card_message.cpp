@@ -1,27 +1,30 @@
 #include "widgets/chat/question_card_message.h"
 
 #include "services/chat/chat_service.h"
-#include "theme/app_theme.h"
+#include "theme/ui/elegant/question_card/question_card.h"
 #include "utils/detached_task.h"
-#include "widgets/chat/chat_style.h"
-#include "widgets/chat/hitl_pill_button.h"
 #include "widgets/chat/interrupt_answer_guard.h"
 #include "widgets/chat/interrupt_rows.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/payload_kind_registry.h"
 
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QDebug>
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The payload keeps a bound as sent; the card counts picks in an int.
+std::optional<int> questionBound(std::optional<qint64> bound)
+{
+    if (!bound)
+        return std::nullopt;
+    return int(std::clamp<qint64>(*bound, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 QuestionCardRead readQuestionCard(const Message &message)
 {
@@ -51,74 +54,28 @@ QuestionCardMessage::QuestionCardMessage(const Message &message, QuestionCardPay
     setObjectName(QStringLiteral("questionCardMessage"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 12);
-    m_body = new QWidget(this);
-    outer->addWidget(m_body);
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(18, 18, 18, 16);
-    column->setSpacing(10);
-    QLabel *question = chat_style::plainLabel(m_payload.question, chat_style::font(16, 500), m_body);
-    question->setObjectName(QStringLiteral("questionText"));
-    chat_style::setTextColor(question, AppTheme::txtPrimary());
-    column->addWidget(question);
 
+    QuestionCardParams params;
+    params.kind = m_payload.kind;
+    params.question = m_payload.question;
+    params.options = m_payload.options;
+    params.minSelections = questionBound(m_payload.minSelections);
+    params.maxSelections = questionBound(m_payload.maxSelections);
+    params.allowFreeText = m_payload.allowFreeText;
+    params.busy = m_state->submitting;
+    params.draft = QuestionDraft { m_state->selected, m_state->freeText };
     const std::shared_ptr<QuestionCardState> shared = m_state;
-    if (m_payload.kind == QuestionCardKind::confirmation) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(10);
-        auto *yes = new HitlPillButton(QStringLiteral("Yes"), true, m_body);
-        yes->setObjectName(QStringLiteral("questionYes"));
-        auto *no = new HitlPillButton(QStringLiteral("No"), false, m_body);
-        no->setObjectName(QStringLiteral("questionNo"));
-        row->addWidget(yes, 1);
-        row->addWidget(no, 1);
-        column->addLayout(row);
-        connect(yes, &QAbstractButton::clicked, this,
-            [this] { detachTask(submit({}, std::nullopt, true), this, "answer question"); });
-        connect(no, &QAbstractButton::clicked, this,
-            [this] { detachTask(submit({}, std::nullopt, false), this, "answer question"); });
-    } else if (m_payload.kind == QuestionCardKind::prose) {
-        m_prose = new QPlainTextEdit(m_body);
-        m_prose->setObjectName(QStringLiteral("questionProse"));
-        m_prose->setPlainText(m_state->freeText);
-        m_prose->setFixedHeight(90);
-        connect(m_prose, &QPlainTextEdit::textChanged, this, [this] { m_state->freeText = m_prose->toPlainText(); });
-        column->addWidget(m_prose);
-    } else {
-        const bool multi = m_payload.kind == QuestionCardKind::multiSelect;
-        auto *group = new QButtonGroup(m_body);
-        group->setExclusive(!multi);
-        for (const QuestionCardOption &option : m_payload.options) {
-            QAbstractButton *button = multi ? static_cast<QAbstractButton *>(new QCheckBox(option.label, m_body))
-                                            : new QRadioButton(option.label, m_body);
-            button->setObjectName(QStringLiteral("questionOption:") + option.value);
-            button->setChecked(m_state->selected.contains(option.value));
-            group->addButton(button);
-            column->addWidget(button);
-            const QString value = option.value;
-            connect(button, &QAbstractButton::toggled, this, [shared, value, multi](bool on) {
-                if (!multi)
-                    shared->selected.clear();
-                if (on && !shared->selected.contains(value))
-                    shared->selected.append(value);
-                if (!on)
-                    shared->selected.removeAll(value);
-            });
-        }
-        if (m_payload.allowFreeText) {
-            m_freeText = new QLineEdit(m_state->freeText, m_body);
-            m_freeText->setObjectName(QStringLiteral("questionFreeText"));
-            m_freeText->setPlaceholderText(QStringLiteral("Something else…"));
-            connect(
-                m_freeText, &QLineEdit::textEdited, this, [shared](const QString &text) { shared->freeText = text; });
-            column->addWidget(m_freeText);
-        }
-    }
-    if (m_payload.kind != QuestionCardKind::confirmation) {
-        auto *send = new HitlPillButton(QStringLiteral("Submit"), true, m_body);
-        send->setObjectName(QStringLiteral("questionSubmit"));
-        column->addWidget(send);
-        connect(send, &QAbstractButton::clicked, this, &QuestionCardMessage::submitFromFields);
-    }
+    params.onDraftChanged = [shared](const QuestionDraft &draft) {
+        shared->selected = draft.picked;
+        shared->freeText = draft.text;
+    };
+    params.onSubmit = [self = QPointer<QuestionCardMessage>(this)](const QuestionResponse &response) {
+        if (self)
+            self->answer(response);
+    };
+    m_card = new QuestionCard(std::move(params), this);
+    outer->addWidget(m_card);
+
     syncLock();
     if (m_chat)
         connect(m_chat, &ChatService::changed, this, &QuestionCardMessage::syncLock);
@@ -132,25 +89,19 @@ bool QuestionCardMessage::isLocked() const
 void QuestionCardMessage::syncLock()
 {
     const bool locked = isLocked();
-    if (locked && !m_body->graphicsEffect()) {
-        auto *effect = new QGraphicsOpacityEffect(m_body);
+    if (locked && !m_card->graphicsEffect()) {
+        auto *effect = new QGraphicsOpacityEffect(m_card);
         effect->setOpacity(0.45);
-        m_body->setGraphicsEffect(effect);
-    } else if (!locked && m_body->graphicsEffect()) {
-        m_body->setGraphicsEffect(nullptr);
+        m_card->setGraphicsEffect(effect);
+    } else if (!locked && m_card->graphicsEffect()) {
+        m_card->setGraphicsEffect(nullptr);
     }
-    for (auto *pill : m_body->findChildren<HitlPillButton *>())
-        pill->setLoading(m_state->submitting && pill->isPrimary());
+    m_card->setBusy(m_state->submitting);
 }
 
-void QuestionCardMessage::submitFromFields()
+void QuestionCardMessage::answer(const QuestionResponse &response)
 {
-    std::optional<QString> freeText;
-    if (m_prose)
-        freeText = m_prose->toPlainText();
-    else if (m_freeText)
-        freeText = m_freeText->text();
-    detachTask(submit(m_state->selected, freeText, std::nullopt), this, "answer question");
+    detachTask(submit(response.selectedValues, response.freeText, response.confirmed), this, "answer question");
 }
 
 QCoro::Task<bool> QuestionCardMessage::submit(
@@ -179,16 +130,6 @@ QCoro::Task<bool> QuestionCardMessage::submit(
 int QuestionCardMessage::heightForWidth(int width) const
 {
     return layout()->totalHeightForWidth(width);
-}
-
-void QuestionCardMessage::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(m_body->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(AppTheme::hitlCardBg());
-    p.setPen(QPen(AppTheme::hitlBorderColor(), 1));
-    p.drawRoundedRect(box, 14, 14);
 }
 
 QuestionCardRow::QuestionCardRow(Message message, QuestionCardPayloadV1 payload, MessageRowEnvironment environment)

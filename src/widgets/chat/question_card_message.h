@@ -10,11 +10,9 @@
 #include <optional>
 
 class ChatService;
-class HitlPillButton;
-class QButtonGroup;
-class QLineEdit;
-class QPlainTextEdit;
+class QuestionCard;
 struct QuestionCardState;
+struct QuestionResponse;
 
 // Why a question card cannot be drawn ("no payload", "invalid payload"), or
 // none with the parsed question.
@@ -26,8 +24,10 @@ struct QuestionCardRead
 QuestionCardRead readQuestionCard(const Message &message);
 
 // A question the assistant asks in the transcript (choices, prose or a yes
-// or no). The answer being built lives in the row-state store. Locked (45 %,
-// answers ignored) while another turn is sent or streamed.
+// or no), drawn by the kit's question card, which holds the answer to the
+// question's own rules (the fewest picks it asks for). The answer being
+// built lives in the row-state store. Locked (45 %, answers ignored) while
+// another turn is sent or streamed.
 class QuestionCardMessage : public QWidget
 {
     Q_OBJECT
@@ -37,27 +37,23 @@ public:
 
     void setMessage(const Message &message) { m_message = message; }
     bool isLocked() const;
+    QuestionCard *card() const { return m_card; }
 
     QCoro::Task<bool> submit(QStringList values, std::optional<QString> freeText, std::optional<bool> confirmed);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     void syncLock();
-    void submitFromFields();
+    void answer(const QuestionResponse &response);
 
     Message m_message;
     QuestionCardPayloadV1 m_payload;
     QPointer<ChatService> m_chat;
     std::shared_ptr<QuestionCardState> m_state;
     std::optional<QString> m_builtFor;
-    QWidget *m_body = nullptr;
-    QLineEdit *m_freeText = nullptr;
-    QPlainTextEdit *m_prose = nullptr;
+    QuestionCard *m_card = nullptr;
 };
 
 // The question card row: the live card, or its fallback line.

@@ -325,10 +325,12 @@ std::optional<std::pair<QString, QString>> FloatingComposerHost::artifactContext
 
 void FloatingComposerHost::clearInput()
 {
+    // The focus stays: on a desktop there is no on-screen keyboard to put
+    // away, and the user's next words, typed while the reply comes, must
+    // land here rather than nowhere.
     m_field->clear();
     if (m_session)
         m_session->clearDraft();
-    m_field->clearFocus();
 }
 
 bool FloatingComposerHost::stillCurrent(const Surface &surface, const char *what) const

@@ -35,6 +35,7 @@ constexpr Key kTopKey = (Key(1) << 62) | 1;
 constexpr Key kSnapshotKey = (Key(1) << 62) | 2;
 constexpr Key kSetupKey = (Key(1) << 62) | 3;
 constexpr Key kPollingKey = (Key(1) << 62) | 4;
+constexpr Key kErrorKey = (Key(1) << 62) | 5;
 constexpr Key kThreadBit = Key(1) << 61;
 constexpr Key kCellBit = Key(1) << 60;
 
@@ -160,6 +161,8 @@ public:
     std::optional<SetupSessionContext> setupShown;
     bool polling = false;
     QString pollingText;
+    bool error = false;
+    QString errorText;
     int statusIndex = -1; // the message row that shows the status line
     std::optional<QString> status;
 
@@ -173,7 +176,7 @@ public:
     int entryCount() const { return transcript ? transcript->size() : int(entries.size()); }
     int messageCount() const { return transcript ? transcript->size() : int(messages.size()); }
 
-    int rowCount() const override { return leading() + entryCount() + int(polling); }
+    int rowCount() const override { return leading() + entryCount() + int(polling) + int(error); }
 
     RowKind kindAt(int row) const
     {
@@ -188,7 +191,8 @@ public:
         row -= int(setup);
         if (row < entryCount())
             return entryAt(row).isMessage() ? RowKind::message : RowKind::cell;
-        return RowKind::polling;
+        row -= entryCount();
+        return polling && row == 0 ? RowKind::polling : RowKind::error;
     }
 
     TranscriptEntry entryAt(int entry) const
@@ -227,6 +231,8 @@ public:
             return kSetupKey;
         case RowKind::polling:
             return kPollingKey;
+        case RowKind::error:
+            return kErrorKey;
         case RowKind::message:
         case RowKind::cell:
             break;
@@ -247,6 +253,8 @@ public:
             return 48;
         case RowKind::polling:
             return 36;
+        case RowKind::error:
+            return 120;
         case RowKind::cell:
             return 160;
         case RowKind::message:
@@ -287,6 +295,19 @@ public:
                 [] { return AppTheme::withOpacity(AppTheme::isDark() ? Qt::white : Qt::black, 0.5); });
             static_cast<QHBoxLayout *>(row->layout())->insertWidget(2, label);
             return row;
+        }
+        case RowKind::error: {
+            if (options.errorRow)
+                return options.errorRow(parent, errorText);
+            auto *label = new ElegantLabel(elidedError(errorText), parent);
+            label->setObjectName(QStringLiteral("conversationErrorRow"));
+            label->setStyle(TextStyle { 16, 400, 0.2, 1.55, {} });
+            label->setColorFunction([] { return AppTheme::txtSecondary(); });
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setMaxLines(6);
+            label->setContentsMargins(24, 16, 24, 16);
+            return label;
         }
         case RowKind::cell: {
             const HitlInterruptCell cell = cells.value(entryAt(row - leading()).cellIndex);
@@ -633,6 +654,20 @@ void ConversationView::syncFrameRows()
             m_list->rowChanged(pollingRow);
     }
 
+    // An error with messages on screen goes below them instead of over them.
+    const std::optional<QString> error = m_source ? m_source->errorMessage() : std::nullopt;
+    const bool hasRows = rows.messageCount() > 0 || !rows.cells.isEmpty();
+    const bool wantError = error && hasRows && !(m_source && m_source->isLoading());
+    const int errorRow = rows.leading() + rows.entryCount() + int(rows.polling);
+    if (rows.error != wantError) {
+        rows.errorText = error.value_or(QString());
+        toggle(rows.error, wantError, errorRow);
+    } else if (rows.error && rows.errorText != *error) {
+        rows.errorText = *error;
+        if (live)
+            m_list->rowChanged(errorRow);
+    }
+
     // The status line belongs to the last message of a chat only.
     const int lastIndex = chat() ? rows.messageCount() - 1 : -1;
     const std::optional<QString> status = chat() && lastIndex >= 0 ? chat()->workflowStatus() : std::nullopt;
@@ -655,10 +690,8 @@ void ConversationView::updateShown()
     const std::optional<QString> error = m_source ? m_source->errorMessage() : std::nullopt;
     if (m_source && m_source->isLoading())
         next = Shown::loading;
-    else if (error)
-        next = Shown::error;
     else if (m_rows->messageCount() == 0 && m_rows->cells.isEmpty())
-        next = Shown::empty;
+        next = error ? Shown::error : Shown::empty;
     if (next == Shown::error && !m_options.errorState)
         static_cast<ElegantLabel *>(m_error)->setText(elidedError(*error));
     m_shown = next;

@@ -38,13 +38,16 @@ struct MessageRowBuilder
 // Builds the snapshot and set-up rows, which need the chat's row kit the
 // view does not know; nullptr draws nothing.
 using ConversationRowFactory = std::function<QWidget *(QWidget *parent)>;
+using ErrorRowFactory = std::function<QWidget *(QWidget *parent, const QString &error)>;
 
 // One conversation from any data source: a skeleton while it first loads, an
 // error state, an empty state, or the transcript as a virtualised list in
 // which the messages (in the source's order) and the approval cells (merged
 // in by time) are rows, with the rows a chat with the assistant adds around
 // them (older messages loading, the screen snapshot and set-up context it
-// started from, result polling). The view never owns or disposes the source.
+// started from, result polling). An error that comes while messages are shown
+// (a dropped stream) is a row below them: the user keeps what they were
+// reading. The view never owns or disposes the source.
 class ConversationView : public QWidget
 {
     Q_OBJECT
@@ -60,10 +63,13 @@ public:
         QWidget *errorState = nullptr; // taken over; the error text when null
         ConversationRowFactory snapshotRow;
         ConversationRowFactory setupRow;
+        // The error below the messages; the error text when null. The
+        // host puts its retry here as in errorState.
+        ErrorRowFactory errorRow;
     };
 
     enum class Shown { loading, empty, error, transcript };
-    enum class RowKind { topSpacer, loadingOlder, snapshot, setup, message, cell, polling };
+    enum class RowKind { topSpacer, loadingOlder, snapshot, setup, message, cell, polling, error };
 
     ConversationView(ConversationDataSource *source, TranscriptScrollController *scrollController, Options options,
         QWidget *parent = nullptr);

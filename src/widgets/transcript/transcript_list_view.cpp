@@ -3,6 +3,7 @@
 #include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -348,6 +349,34 @@ void TranscriptListView::timerEvent(QTimerEvent *event)
         return;
     }
     QAbstractScrollArea::timerEvent(event);
+}
+
+void TranscriptListView::keyPressEvent(QKeyEvent *event)
+{
+    // The scroll bar knows no Home and End, and its pages would run through
+    // a bar range capped at int; all four keys move the position itself.
+    if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Home:
+        jumpTo(0);
+        break;
+    case Qt::Key_End:
+        jumpToEnd();
+        break;
+    case Qt::Key_PageUp:
+        jumpTo(position() - viewportHeight());
+        break;
+    case Qt::Key_PageDown:
+        jumpTo(position() + viewportHeight());
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void TranscriptListView::scrollContentsBy(int, int)

@@ -84,6 +84,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Home, End, PageUp and PageDown move the transcript as a reader expects.
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;

@@ -5,8 +5,18 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+
+// What the user has put together in a card but not sent: the picked values
+// (in picking order) and the text of "Other" or of the prose field.
+struct QuestionDraft
+{
+    QStringList picked;
+    QString text;
+    bool operator==(const QuestionDraft &) const = default;
+};
 
 // What a question card is built from; each kind reads the fields it needs.
 struct QuestionCardParams
@@ -28,4 +38,9 @@ struct QuestionCardParams
     QString placeholder = QStringLiteral("Tell us in your own words\u2026");
     int minLines = 3;
     int maxLines = 6;
+    // A host that builds the card again (a transcript row scrolled away and
+    // back) hands back the draft it was told of, so nothing typed or picked
+    // is lost; values that name no option are dropped.
+    std::optional<QuestionDraft> draft;
+    std::function<void(const QuestionDraft &)> onDraftChanged;
 };

@@ -10,6 +10,7 @@
 #include "theme/ui/flow_layout.h"
 
 #include <QBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +125,18 @@ private:
     PrimaryButton *m_no;
 };
 
+bool hasOption(const QList<QuestionCardOption> &options, const QString &value)
+{
+    return std::any_of(
+        options.cbegin(), options.cend(), [&value](const QuestionCardOption &option) { return option.value == value; });
+}
+
+void tellDraft(const QuestionCardParams &params, QStringList picked, QString text)
+{
+    if (params.onDraftChanged)
+        params.onDraftChanged({ std::move(picked), std::move(text) });
+}
+
 QuestionCardShell *wrapInShell(QWidget *owner, const QuestionCardParams &params, QWidget *body, bool showSubmit)
 {
     auto *layout = new QVBoxLayout(owner);
@@ -156,6 +169,13 @@ MultiSelectQuestion::MultiSelectQuestion(QuestionCardParams params, QWidget *par
     m_help->setObjectName(QStringLiteral("questionHelp"));
     columnOf(body)->addWidget(m_help);
     m_shell = wrapInShell(this, m_params, body, true);
+    if (m_params.draft) {
+        for (const QString &value : m_params.draft->picked)
+            if (hasOption(m_params.options, value) && !m_picked.contains(value))
+                m_picked.append(value);
+        if (m_other)
+            m_other->setText(m_params.draft->text);
+    }
     refresh();
 }
 
@@ -188,6 +208,7 @@ void MultiSelectQuestion::refresh()
     m_help->setText(help.value_or(QString()));
     m_help->setVisible(help.has_value());
     m_shell->setOnSubmit(canSubmit() ? std::function<void()>([this] { submit(); }) : std::function<void()>());
+    tellDraft(m_params, m_picked, m_other ? m_other->text() : QString());
 }
 
 void MultiSelectQuestion::submit()
@@ -214,6 +235,9 @@ RadioQuestion::RadioQuestion(QuestionCardParams params, QWidget *parent)
             if (option.value == *m_params.initialValue)
                 m_picked = option.value;
     }
+    if (m_params.draft && !m_params.draft->picked.isEmpty()
+        && hasOption(m_params.options, m_params.draft->picked.first()))
+        m_picked = m_params.draft->picked.first();
     QWidget *body = nullptr;
     column(&body);
     m_pills = addOptions(body, m_params.options, QuestionPill::Style::Radio, QStringLiteral("radio-"),
@@ -222,6 +246,8 @@ RadioQuestion::RadioQuestion(QuestionCardParams params, QWidget *parent)
         m_other
             = addOther(body, QStringLiteral("Or describe in your own words"), [this](const QString &) { refresh(); });
     m_shell = wrapInShell(this, m_params, body, true);
+    if (m_params.draft && m_other)
+        m_other->setText(m_params.draft->text);
     refresh();
 }
 
@@ -242,6 +268,7 @@ void RadioQuestion::refresh()
     for (int i = 0; i < m_pills.size(); ++i)
         m_pills.at(i)->setPicked(m_picked == m_params.options.at(i).value);
     m_shell->setOnSubmit(canSubmit() ? std::function<void()>([this] { submit(); }) : std::function<void()>());
+    tellDraft(m_params, m_picked ? QStringList { *m_picked } : QStringList(), m_other ? m_other->text() : QString());
 }
 
 void RadioQuestion::submit()
@@ -276,7 +303,9 @@ ProseQuestion::ProseQuestion(QuestionCardParams params, QWidget *parent)
     options.onChanged = [this](const QString &) { refresh(); };
     m_field = new ElegantTextField(std::move(options), body);
     m_field->setObjectName(QStringLiteral("questionProse"));
-    if (m_params.initialValue)
+    if (m_params.draft)
+        m_field->setText(m_params.draft->text);
+    else if (m_params.initialValue)
         m_field->setText(*m_params.initialValue);
     columnOf(body)->addWidget(m_field);
     m_shell = wrapInShell(this, m_params, body, true);
@@ -293,6 +322,7 @@ void ProseQuestion::refresh()
     if (!m_shell)
         return; // the draft is set before the shell exists
     m_shell->setOnSubmit(canSubmit() ? std::function<void()>([this] { submit(); }) : std::function<void()>());
+    tellDraft(m_params, {}, m_field->text());
 }
 
 void ProseQuestion::submit()
