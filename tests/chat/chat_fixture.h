@@ -108,6 +108,17 @@ protected:
     {
         return testsupport::waitUntil([this] { return !chat->isStreaming() && !chat->isSending(); });
     }
+    // A turn that has streamed its first words and stays open.
+    void streamPartialReply()
+    {
+        fake::Response open
+            = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\",\"userMessageId\":\"u-1\"}\n"
+                                      "data: {\"type\":\"x\",\"text\":\"partial\"}\n" } });
+        open.neverEnd = true;
+        serveTurn(open);
+        ASSERT_TRUE(send("hi"));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().content == "partial"; }));
+    }
 
     // One line per message: id kind, role, status, content.
     QString transcript() const

@@ -51,17 +51,6 @@ protected:
         });
     }
 
-    void streamPartialReply()
-    {
-        fake::Response open
-            = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\",\"userMessageId\":\"u-1\"}\n"
-                                      "data: {\"type\":\"x\",\"text\":\"partial\"}\n" } });
-        open.neverEnd = true;
-        serveTurn(open);
-        ASSERT_TRUE(send("hi"));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return chat->messages().last().content == "partial"; }));
-    }
-
     // The AI host as it treats a request without a bearer: 401.
     void refuseWithoutBearer()
     {

@@ -76,17 +76,6 @@ protected:
         openConversation(QJsonArray { card });
     }
 
-    void streamPartialReply()
-    {
-        fake::Response open
-            = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"c-1\",\"userMessageId\":\"u-1\"}\n"
-                                      "data: {\"type\":\"x\",\"text\":\"partial\"}\n" } });
-        open.neverEnd = true;
-        serveTurn(open);
-        ASSERT_TRUE(send("hi"));
-        ASSERT_TRUE(waitUntil([this] { return chat->messages().last().content == "partial"; }));
-    }
-
     // The voice conversation with the signed-in token read as the app reads i
     SpeechService &makeSpeech()
     {

@@ -8,7 +8,8 @@
 
 namespace {
 class StoredSnapshotTest : public ChatTest
-{ };
+{
+};
 } // namespace
 
 // A reopened conversation's snapshot lists each envelope's scalar entries in

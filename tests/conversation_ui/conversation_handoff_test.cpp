@@ -11,7 +11,8 @@
 
 namespace {
 
-class RecordingNavigator : public Navigator
+// Keeps whether each step was a push, with its extra.
+class StepRecordingNavigator : public Navigator
 {
 public:
     QString location;
@@ -40,7 +41,7 @@ ScreenSnapshot snapshotOf(const QString &source)
 // with no extra at all when there is neither.
 TEST(StartNewConversation, TakesTheSnapshotByRouteAndHandsItOverOnlyWithSomething)
 {
-    RecordingNavigator navigator;
+    StepRecordingNavigator navigator;
     Navigator::install(&navigator);
     ScreenContextRegistry &dashboard = ScreenContextRegistry::dashboard();
     ScreenSnapshotModule tile;
@@ -91,7 +92,7 @@ TEST(StartNewConversation, TakesTheSnapshotByRouteAndHandsItOverOnlyWithSomethin
             QStringLiteral("a b&c"), c.withFile ? QList<Attachment> { file } : QList<Attachment> {}, &page);
 
         ASSERT_EQ(navigator.steps.size(), 1);
-        const RecordingNavigator::Step &step = navigator.steps.first();
+        const StepRecordingNavigator::Step &step = navigator.steps.first();
         EXPECT_TRUE(step.pushed) << "back returns to the page";
         EXPECT_EQ(step.location, QStringLiteral("/conversation/new?query=a+b%26c"));
         EXPECT_EQ(step.extra.isValid(), c.extra);

@@ -266,8 +266,10 @@ TEST_F(ConversationScreensTest, AConversationStartedFromAPageShowsWhereItCameFro
                 { "context", QJsonObject { { "goalName", "Spring launch" }, { "existingStrategyName", "Q2 plan" } } },
                 { "screenSnapshot", snapshot } } },
         { "messages",
-            QJsonArray { messageJson("m-1", "OUTBOUND", "What should I do first for the launch?", { { "role", "user" } }),
-                messageJson("m-2", "INBOUND", "Start with the launch post: the venue and invites depend on its date.") } } };
+            QJsonArray {
+                messageJson("m-1", "OUTBOUND", "What should I do first for the launch?", { { "role", "user" } }),
+                messageJson(
+                    "m-2", "INBOUND", "Start with the launch post: the venue and invites depend on its date.") } } };
     serveConversation(conversation);
 
     for (const bool dark : { false, true }) {

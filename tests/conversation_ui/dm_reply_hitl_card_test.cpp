@@ -20,7 +20,8 @@ PendingActionSnapshot draft(const QString &status, const QJsonObject &payload)
     return snapshot;
 }
 
-const QJsonObject kToAda { { "draftText", "  See you at ten.  " }, { "contactDisplay", "Ada" }, { "channel", "whatsapp" } };
+const QJsonObject kToAda { { "draftText", "  See you at ten.  " }, { "contactDisplay", "Ada" },
+    { "channel", "whatsapp" } };
 
 // What the card shows now: a rebuilt body leaves the old one hidden until
 // the event loop deletes it.
