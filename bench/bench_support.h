@@ -74,8 +74,8 @@ public:
 
     bool goal(const char *what, bool ok)
     {
-        std::printf("  goal:  %-64s %s%s\n", what, ok ? "met" : "MISSED",
-            ok || m_goalsEnforced ? "" : " (reported only)");
+        std::printf(
+            "  goal:  %-64s %s%s\n", what, ok ? "met" : "MISSED", ok || m_goalsEnforced ? "" : " (reported only)");
         m_failed = m_failed || (!ok && m_goalsEnforced);
         return ok;
     }

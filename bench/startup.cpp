@@ -80,6 +80,10 @@ QString kindOf(const QString &name)
     if (name.contains(QLatin1String("/fonts/")) || name.endsWith(QLatin1String(".ttf"))
         || name.endsWith(QLatin1String(".otf")) || name.endsWith(QLatin1String(".cache-8")))
         return QStringLiteral("fonts");
+    if (name.contains(QLatin1String("libLLVM")) || name.contains(QLatin1String("_dri.so"))
+        || name.contains(QLatin1String("libgallium")) || name.contains(QLatin1String("libGL"))
+        || name.contains(QLatin1String("libEGL")) || name.contains(QLatin1String("libglapi")))
+        return QStringLiteral("OpenGL driver");
     if (name.contains(QLatin1String("libQt6")))
         return QStringLiteral("Qt libraries");
     if (name.contains(QLatin1String("libclient_")) || name.contains(QLatin1String("bench_driven_client"))
@@ -128,7 +132,12 @@ std::optional<Memory> memoryOf(qint64 pid)
 class Child
 {
 public:
-    explicit Child(const QProcessEnvironment &env) { m_process.setProcessEnvironment(env); }
+    explicit Child(const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        // To a file: a full pipe would stall a chatty client.
+        m_process.setStandardErrorFile(m_errors.filePath(QStringLiteral("stderr")));
+    }
     ~Child()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -167,7 +176,7 @@ public:
             m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
         }
         m_failure = QByteArray("no \"") + prefix + "\" line (exit " + QByteArray::number(m_process.exitCode())
-            + "): " + m_process.readAllStandardError().right(1500);
+            + "): " + errors().right(1500);
         return std::nullopt;
     }
 
@@ -177,11 +186,18 @@ public:
         m_process.waitForBytesWritten(5'000);
     }
 
+    QByteArray errors() const
+    {
+        QFile file(m_errors.filePath(QStringLiteral("stderr")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     qint64 pid() const { return m_process.processId(); }
     qint64 spawnedNs() const { return m_spawnedNs; }
     QByteArray failure() const { return m_failure; }
 
 private:
+    QTemporaryDir m_errors;
     QProcess m_process;
     qint64 m_spawnedNs = 0;
     QByteArray m_failure;
@@ -241,6 +257,7 @@ struct ClientRun
     double signInMs = 0; // Enter → first frame with the shell's content
     double shellMs = 0; // spawn → the shell's content, the typing included
     double openMs = 0; // the conversation asked for → all 1,000 messages in
+    bool dashboardData = false; // the signed-in client has its dashboard's data layer
     Memory login, shell, chat;
 };
 
@@ -283,6 +300,7 @@ std::optional<ClientRun> runClient(const QString &executable, const QString &dis
     if (std::optional<Memory> m = idleThenMemory(child))
         run.chat = *m;
     child.send("quit");
+    run.dashboardData = !child.errors().contains("no dashboard data layer is installed");
     if (!run.login.pssKb || !run.shell.pssKb || !run.chat.pssKb) {
         std::fprintf(stderr, "client: could not read its memory\n");
         return std::nullopt;
@@ -482,5 +500,9 @@ int main(int argc, char *argv[])
     verdicts.goal("PSS at the login screen <= 40 MB", mb(login.pssKb) <= kLoginPssGoalMb);
     verdicts.goal("PSS signed in <= 60 MB", mb(shell.pssKb) <= kShellPssGoalMb);
     verdicts.goal("PSS with the 1,000-message conversation open <= 80 MB", mb(chat.pssKb) <= kChatPssGoalMb);
+    // Until the dashboard's data layer is installed the signed-in figures
+    // are of a shell without it.
+    verdicts.goal("the signed-in client has its dashboard data layer",
+        std::all_of(clients.begin(), clients.end(), [](const ClientRun &r) { return r.dashboardData; }));
     return verdicts.exitCode();
 }

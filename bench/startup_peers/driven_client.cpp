@@ -4,7 +4,8 @@
 //   login     the first frame that shows the login screen's content (its
 //             e-mail field painted), not the empty window before it
 //   shell     the demo owner typed into the form and sent with Enter, to the
-//             first frame of the signed-in shell's home content
+//             first frame of the signed-in shell with the page it lands on
+//             (a home in its error state fails the stage)
 //   chat1000  the 1,000-message demo conversation opened and paged back to
 //             its first message
 // Each stage prints "[BENCH] ready <stage> <monotonic ns>" and waits for a
@@ -31,6 +32,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QThread>
@@ -124,9 +126,8 @@ protected:
             return false;
         const auto *widget = static_cast<QWidget *>(watched);
         const bool content = m_stage == Stage::Login ? inside(widget, "loginEmailField")
-            : m_stage == Stage::Shell
-            ? (inside(widget, "unifiedHomePage") || inside(widget, "compactHome")) && m_startup->view()->shell()
-            : false;
+            : m_stage == Stage::Shell                ? inside(widget, "shellHost") && m_startup->view()->shell()
+                                                     : false;
         if (content) {
             // The paint is under way; the frame is on screen once the loop
             // turns (the bare window reports its frame the same way).
@@ -191,6 +192,14 @@ private:
                 "the long conversation did not open" };
             fail(why[int(m_stage)]);
             return;
+        }
+        // The home's error state is not the shell's content: a missing data
+        // layer, or a service that failed it, must not pass.
+        if (m_stage == Stage::Shell) {
+            if (auto *error = visibleChild<QWidget>(m_startup->window(), QStringLiteral("homeError"))) {
+                const auto *text = visibleChild<QLabel>(error, QStringLiteral("homeErrorText"));
+                fail("the signed-in home shows its error state: " + (text ? text->text().toUtf8() : QByteArray()));
+            }
         }
         if (m_stage == Stage::Chat)
             pageBack();
