@@ -327,6 +327,7 @@ void printBreakdown(const char *title, const Memory &memory, const Memory &bare)
 {
     std::printf("\n%s: PSS %.1f MB (bare window %.1f MB)\n  by kind:", title, mb(memory.pssKb), mb(bare.pssKb));
     std::vector<std::pair<qint64, QString>> kinds;
+    kinds.reserve(memory.byKind.size());
     for (const auto &[kind, kb] : memory.byKind)
         kinds.emplace_back(kb, kind);
     std::sort(kinds.rbegin(), kinds.rend());
@@ -336,6 +337,7 @@ void printBreakdown(const char *title, const Memory &memory, const Memory &bare)
             inBare == bare.byKind.end() ? 0.0 : mb(inBare->second));
     }
     std::vector<std::pair<qint64, QString>> mappings;
+    mappings.reserve(memory.byMapping.size());
     for (const auto &[name, kb] : memory.byMapping)
         mappings.emplace_back(kb, name);
     std::sort(mappings.rbegin(), mappings.rend());
@@ -453,6 +455,7 @@ int main(int argc, char *argv[])
 
     const auto medianOf = [](const auto &items, auto field) {
         std::vector<double> values;
+        values.reserve(items.size());
         for (const auto &item : items)
             values.push_back(field(item));
         return median(values);

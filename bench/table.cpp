@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -177,6 +178,7 @@ QList<ElegantTableColumn<Campaign>> kitColumns()
 std::vector<int> jumpTargets()
 {
     std::vector<int> targets;
+    targets.reserve(size_t(kJumps) + 16);
     std::mt19937 random(11);
     for (int i = 0; i < kJumps + 16; ++i)
         targets.push_back(int(random() % kRows));
@@ -194,7 +196,7 @@ struct Samples
             return 0;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size() - 1) + 0.5))];
+        return sorted[std::min(sorted.size() - 1, size_t(std::lround(q * double(sorted.size() - 1))))];
     }
 };
 
