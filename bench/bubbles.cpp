@@ -1,7 +1,10 @@
 // Build, layout and paint of transcript rows: 1,000 mixed messages, one
 // plain 2 KB assistant message (budget 300 µs), and the rows of a long
 // transcript that are never shown, which must cost only an estimated height
-// (the run counts layouts and fails when an off-screen row laid out).
+// (the run counts layouts and fails when an off-screen row laid out). Fails
+// when a row came out wrong, a paint left the canvas blank, or the 2 KB
+// answer's build and layout is over its budget.
+#include "bench_support.h"
 #include "theme/app_theme.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
@@ -41,6 +44,18 @@ QString plainAnswer(int n)
                     .arg(n);
     text += QStringLiteral("- Confirm the venue\n- Send the agenda\n- Book the room\n\nShall I draft the emails?");
     return text;
+}
+
+// Whether a paint left anything on a canvas filled transparent before it.
+bool inked(const QImage &canvas)
+{
+    for (int y = 0; y < canvas.height(); y += 3) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                return true;
+    }
+    return false;
 }
 
 Message assistant(int i, const QString &text)
@@ -149,9 +164,12 @@ void BM_PlainAnswer2KBPaint(benchmark::State &state)
     std::unique_ptr<MessageRow> row = builder.buildRow(0);
     const qreal h = row->layout(kWidth);
     QImage canvas(int(kWidth), 1200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     for (auto _ : state)
         row->paint(painter, QRectF(0, 0, kWidth, h));
+    painter.end();
+    check(inked(canvas), state, "the answer's paint left the canvas blank");
 }
 
 // Qt's own document painting the same text in the same font: what painting
@@ -164,9 +182,12 @@ void BM_QtDocumentPaintBaseline(benchmark::State &state)
     doc.setMarkdown(plainAnswer(7));
     doc.setTextWidth(kWidth);
     QImage canvas(int(kWidth), 1200, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     for (auto _ : state)
         doc.drawContents(&painter);
+    painter.end();
+    check(inked(canvas), state, "Qt's document paint left the canvas blank");
 }
 BENCHMARK(BM_QtDocumentPaintBaseline)->Unit(benchmark::kMicrosecond);
 
@@ -238,7 +259,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(&argc, argv);
     BudgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -258,5 +279,9 @@ int main(int argc, char **argv)
     const auto mixed = reporter.micros.find("BM_BuildLayoutPaintMixed/1000");
     if (mixed != reporter.micros.end())
         std::printf("1,000 mixed messages: %.1f ms, %.0f us per message\n", mixed->second / 1000, mixed->second / 1000);
-    return g_failed ? 1 : 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("rows laid out and painted right; off-screen rows never laid out", !g_failed);
+    if (layout != reporter.micros.end())
+        verdicts.goal("the 2 KB answer's build + layout <= 300 us", layout->second <= 300);
+    return verdicts.exitCode();
 }

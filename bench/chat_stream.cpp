@@ -3,7 +3,10 @@
 // results). Measures the stream reader alone over the recorded bytes in
 // network-sized and in tiny chunks, and a whole turn through the real path
 // (loopback HTTP, reader, event processing, transcript revisions), with the
-// number of change notifications the throttles let through.
+// number of change notifications the throttles let through. Fails when the
+// reader found other events than were recorded, the reply differs from the
+// recording or the notices came more often than once a frame.
+#include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
 #include "services/auth/auth_session.h"
@@ -109,6 +112,10 @@ void BM_StreamReader(benchmark::State &state)
         for (qsizetype at = 0; at < turn.bytes.size(); at += chunk)
             events += reader.feed(turn.bytes.mid(at, chunk)).events.size();
         benchmark::DoNotOptimize(events);
+        if (events != turn.events) {
+            state.SkipWithError("the reader found other events than were recorded");
+            break;
+        }
     }
     state.counters["events/s"]
         = benchmark::Counter(double(turn.events) * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -255,7 +262,10 @@ void BM_TurnThroughChatService(benchmark::State &state)
     state.counters["ns/event@1k"] = earlyTokens > 0 ? earlyNs / earlyTokens : 0;
     state.counters["ns/event@20k"] = lateTokens > 0 ? lateNs / lateTokens : 0;
 }
-BENCHMARK(BM_TurnThroughChatService)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_TurnThroughChatService)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::iterations(3))
+    ->UseRealTime();
 
 } // namespace
 
@@ -280,9 +290,12 @@ int main(int argc, char **argv)
     AuthSession::install(&session);
     PreferenceStore::instance().setFileForTesting(scratch.filePath("prefs.ini"));
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::initialize(&argc, argv);
+    benchsupport::CheckingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     AuthSession::install(nullptr);
-    return 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("the reader and the turn delivered the recording, a notice a frame at most", !reporter.failed());
+    return verdicts.exitCode();
 }

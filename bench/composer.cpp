@@ -1,8 +1,10 @@
 // Typing and dictation costs of the floating composer, measured on the
 // widgets as the shell shows them: a keystroke into a 5,000-character draft,
 // from the key press until the window has painted it, and the dictation
-// waveform redrawn at 60 frames a second. The program fails when a
-// keystroke did not reach the screen or a budget is missed.
+// waveform redrawn at 60 frames a second, beside a bare QPlainTextEdit in the
+// composer's own font. The program fails when a keystroke did not reach the
+// screen or a budget is missed.
+#include "bench_support.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "widgets/composer/composer_field.h"
@@ -23,6 +25,9 @@
 namespace {
 
 bool g_failed = false;
+bool g_missed = false; // a budget, not the work
+double g_oursMeanMs = 0;
+double g_bareMeanMs = 0;
 
 // Counts the paints a widget receives, so a run can prove the text reached
 // the screen and not only the document.
@@ -113,6 +118,7 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
             g_failed = true;
         }
     }
+
     if (session.draft().size() != 5000 + keys || !session.draft().endsWith(QLatin1Char('a'))) {
         std::fprintf(stderr, "the typed text did not reach the draft\n");
         g_failed = true;
@@ -124,26 +130,27 @@ void BM_KeystrokeIntoLongDraftToPainted(benchmark::State &state)
     const double meanMs = keys ? static_cast<double>(totalNs) / keys / 1e6 : 0;
     state.counters["mean_ms"] = meanMs;
     state.counters["worst_ms"] = static_cast<double>(worstNs) / 1e6;
-#ifdef NDEBUG
-    // The budget holds for the optimised build; a debug build only checks
-    // that the text was painted.
+    g_oursMeanMs = meanMs;
     if (meanMs > 2.0) {
         std::fprintf(stderr, "a keystroke took %.2f ms to paint\n", meanMs);
-        g_failed = true;
+        g_missed = true;
     }
-#endif
     state.counters["page_paints"] = pagePaints.paints;
 }
-BENCHMARK(BM_KeystrokeIntoLongDraftToPainted)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_KeystrokeIntoLongDraftToPainted)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(400));
 
-// The same keystroke into a bare QPlainTextEdit of the same size and text:
-// the floor Qt's own layout and paint set on this machine.
+// The same keystroke into a bare QPlainTextEdit of the same size, text and
+// font (the composer's): the floor Qt's own
+// layout and paint set on this machine.
 void BM_KeystrokeIntoBarePlainTextEdit(benchmark::State &state)
 {
     QWidget window;
     window.resize(1280, 900);
     auto *edit = new QPlainTextEdit(&window);
     edit->setGeometry(280, 700, 720, 150);
+    edit->setFont(ComposerField().font());
+    PaintCounter paints;
+    edit->viewport()->installEventFilter(&paints);
     QString draft;
     while (draft.size() < 5000)
         draft += QStringLiteral("Please remind the venue about the deposit and the seating plan. ");
@@ -153,16 +160,29 @@ void BM_KeystrokeIntoBarePlainTextEdit(benchmark::State &state)
     edit->setFocus();
     edit->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
+    paints.paints = 0;
+    qint64 totalNs = 0;
+    int keys = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QCoreApplication::sendEvent(edit, &release);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        totalNs += clock.nsecsElapsed();
+        ++keys;
     }
+    if (edit->toPlainText().size() != 5000 + keys || paints.paints < keys) {
+        std::fprintf(stderr, "the bare edit did not take or paint every keystroke\n");
+        g_failed = true;
+    }
+    g_bareMeanMs = keys ? static_cast<double>(totalNs) / keys / 1e6 : 0;
+    state.counters["mean_ms"] = g_bareMeanMs;
 }
-BENCHMARK(BM_KeystrokeIntoBarePlainTextEdit)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_KeystrokeIntoBarePlainTextEdit)->Unit(benchmark::kMicrosecond)->Iterations(benchsupport::iterations(400));
 
 // One second of the waveform at 60 frames a second, with a new level list
 // each frame: the time spent against one core's second.
@@ -204,10 +224,10 @@ void BM_WaveformSixtyFramesOneSecond(benchmark::State &state)
     state.counters["core_share_pct"] = worstShare * 100;
     if (worstShare > 0.05) {
         std::fprintf(stderr, "the waveform used %.1f%% of a core\n", worstShare * 100);
-        g_failed = true;
+        g_missed = true;
     }
 }
-BENCHMARK(BM_WaveformSixtyFramesOneSecond)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WaveformSixtyFramesOneSecond)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::iterations(10));
 
 } // namespace
 
@@ -216,8 +236,15 @@ int main(int argc, char **argv)
     qputenv(
         "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    AppTheme::loadFonts(); // the client's fonts, as it shows the composer
+    benchsupport::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return g_failed ? 1 : 0;
+    benchsupport::Verdicts verdicts;
+    if (g_oursMeanMs > 0 && g_bareMeanMs > 0)
+        std::printf("\nkeystroke to painted: composer %.2f ms, bare QPlainTextEdit in the same font %.2f ms: %.2fx\n",
+            g_oursMeanMs, g_bareMeanMs, g_oursMeanMs / g_bareMeanMs);
+    verdicts.check("every keystroke reached the draft and the screen; the waveform drew every frame", !g_failed);
+    verdicts.goal("keystroke <= 2 ms; waveform <= 5 % of one core", !g_missed);
+    return verdicts.exitCode();
 }

@@ -1,13 +1,17 @@
 // Reading one page of 1,000 messages, as the conversation service does when
 // a long chat opens: bytes to JSON document to Conversation. Reports
-// messages/s and MB/s.
+// messages/s and MB/s, and fails when the page did not come out as sent:
+// every message, in order, with its direction and its thinking segments.
+#include "bench_support.h"
 #include "models/conversation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
+bool g_failed = false;
 
 QByteArray conversationPage(int count)
 {
@@ -49,9 +53,20 @@ void BM_ConversationPage(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
     const QByteArray bytes = conversationPage(count);
+    std::optional<Conversation> last;
     for (auto _ : state) {
-        const Conversation c = Conversation::fromJson(QJsonDocument::fromJson(bytes).object());
-        benchmark::DoNotOptimize(c.messages->size());
+        last = Conversation::fromJson(QJsonDocument::fromJson(bytes).object());
+        benchmark::DoNotOptimize(last->messages->size());
+    }
+    const auto &messages = *last->messages;
+    const bool whole = last->title == QLatin1String("Weekly plan") && messages.size() == count
+        && messages.first().id == QLatin1String("m0") && messages.last().id == QStringLiteral("m%1").arg(count - 1)
+        && messages.last().direction == MessageDirection::INBOUND && messages.last().metadata
+        && messages.last().metadata->value("thinkingSegments").toArray().size() == 1
+        && messages.last().content.endsWith(QStringLiteral("number %1.").arg(count - 1));
+    if (!whole) {
+        g_failed = true;
+        state.SkipWithError("the page did not come out as sent");
     }
     state.counters["messages/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB/s"]
@@ -61,4 +76,12 @@ BENCHMARK(BM_ConversationPage)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchsupport::initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchsupport::Verdicts verdicts;
+    verdicts.check("the page read back whole: every message, in order, with its metadata", !g_failed);
+    return verdicts.exitCode();
+}

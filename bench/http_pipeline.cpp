@@ -1,6 +1,10 @@
 // The shared client's cost per request against a bare QNetworkAccessManager
 // request on loopback (the handlers: log lines, storage reads, headers), and
-// the cost of masking a typical and a 100 kB body for the log line.
+// the cost of masking a typical and a 100 kB body for the log line. Fails
+// when a request did not reach the service or came back wrong, when the
+// shared client's did not carry its bearer, or when a mask let a secret
+// through or did not cut the line.
+#include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
 #include "services/http/dio_client.h"
@@ -22,15 +26,27 @@
 
 namespace {
 fake::FakeService *g_service = nullptr;
+int g_served = 0;
+int g_servedWithBearer = 0;
+bool g_failed = false;
+
+void check(bool ok, benchmark::State &state, const char *what)
+{
+    if (!ok) {
+        g_failed = true;
+        state.SkipWithError(what);
+    }
+}
 
 QString pingUrl()
 {
     return g_service->baseUrl(fake::Host::Api) + QStringLiteral("/ping");
 }
 
-QCoro::Task<void> sharedRequest(bool *done)
+QCoro::Task<void> sharedRequest(bool *done, bool *ok)
 {
-    co_await DioClient::instance().get(pingUrl());
+    const HttpResponse response = co_await DioClient::instance().get(pingUrl());
+    *ok = response.statusCode == 200 && response.jsonObject().value("ok").toBool();
     *done = true;
 }
 
@@ -42,28 +58,39 @@ void spinUntil(const bool &done)
 
 void BM_SharedClientRequest(benchmark::State &state)
 {
+    const int servedBefore = g_served;
+    const int bearerBefore = g_servedWithBearer;
+    bool allOk = true;
     for (auto _ : state) {
         bool done = false;
-        auto task = sharedRequest(&done);
+        bool ok = false;
+        auto task = sharedRequest(&done, &ok);
         spinUntil(done);
+        allOk = allOk && ok;
     }
+    const int served = g_served - servedBefore;
+    check(allOk && served == int(state.iterations()), state, "a shared client's request did not come back right");
+    check(g_servedWithBearer - bearerBefore == served, state, "a shared client's request carried no bearer");
 }
-BENCHMARK(BM_SharedClientRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_SharedClientRequest)->Unit(benchmark::kMicrosecond)->MinTime(benchsupport::minTime(1.0));
 
 void BM_BareRequest(benchmark::State &state)
 {
     QNetworkAccessManager nam;
     const QUrl url(pingUrl());
+    const int servedBefore = g_served;
+    bool allOk = true;
     for (auto _ : state) {
         QNetworkReply *reply = nam.get(QNetworkRequest(url));
         bool done = false;
         QObject::connect(reply, &QNetworkReply::finished, [&done] { done = true; });
         spinUntil(done);
-        benchmark::DoNotOptimize(reply->readAll());
+        allOk = allOk && reply->error() == QNetworkReply::NoError && reply->readAll().contains("true");
         reply->deleteLater();
     }
+    check(allOk && g_served - servedBefore == int(state.iterations()), state, "a bare request did not come back right");
 }
-BENCHMARK(BM_BareRequest)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_BareRequest)->Unit(benchmark::kMicrosecond)->MinTime(benchsupport::minTime(1.0));
 
 QJsonObject typicalBody()
 {
@@ -85,16 +112,25 @@ QJsonObject largeBody()
 void BM_MaskTypicalBody(benchmark::State &state)
 {
     const RequestBody body = RequestBody::json(typicalBody());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(logmask::requestSuffix(body));
+    QString line;
+    for (auto _ : state) {
+        line = logmask::requestSuffix(body);
+        benchmark::DoNotOptimize(line);
+    }
+    check(!line.contains(QLatin1String("hunter2")) && line.contains(QLatin1String("ada@example.com")), state,
+        "the typical body's password was not masked, or its other fields were lost");
 }
 BENCHMARK(BM_MaskTypicalBody);
 
 void BM_Mask100kBody(benchmark::State &state)
 {
     const RequestBody body = RequestBody::json(largeBody());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(logmask::requestSuffix(body));
+    QString line;
+    for (auto _ : state) {
+        line = logmask::requestSuffix(body);
+        benchmark::DoNotOptimize(line);
+    }
+    check(line.endsWith(QLatin1String("...]")) && line.size() < 260, state, "the 100 kB body's line was not cut");
 }
 BENCHMARK(BM_Mask100kBody)->Unit(benchmark::kMicrosecond);
 
@@ -112,13 +148,21 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto shared = times.find("BM_SharedClientRequest/min_time:1.000");
-        const auto bare = times.find("BM_BareRequest/min_time:1.000");
-        if (shared != times.end() && bare != times.end() && bare->second > 0)
-            std::cout << "shared client / bare request: " << shared->second / bare->second << "x\n";
+        const auto shared = find("BM_SharedClientRequest");
+        const auto bare = find("BM_BareRequest");
+        if (shared > 0 && bare > 0)
+            std::cout << "shared client / bare request: " << shared / bare << "x\n";
     }
 
 private:
+    // By the benchmark's name without its min_time suffix.
+    double find(const std::string &name) const
+    {
+        for (const auto &[key, value] : times)
+            if (key.rfind(name, 0) == 0)
+                return value;
+        return 0;
+    }
     std::map<std::string, double> times;
 };
 } // namespace
@@ -133,7 +177,10 @@ int main(int argc, char **argv)
     fake::FakeService service;
     if (!service.startEphemeral())
         return 1;
-    service.route(fake::Host::Api, "GET", "/ping", [](const fake::Request &) {
+    service.route(fake::Host::Api, "GET", "/ping", [](const fake::Request &request) {
+        ++g_served;
+        if (request.header("authorization") == "Bearer bench-token")
+            ++g_servedWithBearer;
         return fake::Response::json(QJsonObject { { "ok", true } });
     });
     g_service = &service;
@@ -146,9 +193,11 @@ int main(int argc, char **argv)
     SecureStore::setInstance(std::move(store));
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
 
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("every request reached the service and came back; masks hid the secrets", !g_failed);
+    return verdicts.exitCode();
 }

@@ -1,12 +1,16 @@
 // Attachment photo compression: a 4000 × 3000 camera-sized JPEG through the
 // whole pipeline (decode upright, cubic resize to 2600, JPEG quality steps),
-// and the resampler alone. Reported as images per second.
+// and the resampler alone. Reported as images per second; fails when the
+// photo did not come out a smaller JPEG with its longest side at 2600, or the
+// resize did not give the size asked for. A smoke run uses a smaller photo.
+#include "bench_support.h"
 #include "services/media/chat_image_compression.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -37,12 +41,23 @@ QByteArray jpeg(const QImage &image)
     return bytes;
 }
 
+// Camera-sized; a smoke run keeps the pipeline but not the pixel count.
+QSize photoSize()
+{
+    return benchsupport::smoke() ? QSize(3200, 2400) : QSize(4000, 3000);
+}
+
 void BM_CompressPhoto(benchmark::State &state)
 {
-    const QByteArray photo = jpeg(photoLike(4000, 3000));
+    const QByteArray photo = jpeg(photoLike(photoSize().width(), photoSize().height()));
     for (auto _ : state) {
         auto result = compressImageForChatAttachment({ photo });
         benchmark::DoNotOptimize(result);
+        if (!result || std::max(result->size.width(), result->size.height()) != 2600
+            || !result->bytes.startsWith("\xff\xd8") || result->bytes.size() >= photo.size()) {
+            state.SkipWithError("the photo did not come out a smaller 2600 px JPEG");
+            break;
+        }
     }
     state.counters["images/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -50,10 +65,14 @@ BENCHMARK(BM_CompressPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ResizeCubic(benchmark::State &state)
 {
-    const QImage image = photoLike(4000, 3000);
+    const QImage image = photoLike(photoSize().width(), photoSize().height());
     for (auto _ : state) {
         QImage out = resizeCubic(image, QSize(2600, 1950));
         benchmark::DoNotOptimize(out);
+        if (out.size() != QSize(2600, 1950)) {
+            state.SkipWithError("the resize gave another size");
+            break;
+        }
     }
     state.counters["images/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -64,8 +83,11 @@ BENCHMARK(BM_ResizeCubic)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::initialize(&argc, argv);
+    benchsupport::CheckingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("the photo came out a smaller 2600 px JPEG; the resize gave its size", !reporter.failed());
+    return verdicts.exitCode();
 }

@@ -1,7 +1,13 @@
 // Parse and layout of assistant replies in the markdown view, side by side
 // with QTextDocument::setMarkdown and its layout in the same run, at 2 KB
-// and 20 KB. Each run checks the laid-out result and the program fails when
-// a document came out wrong, so a fast but broken renderer cannot pass.
+// and 20 KB. The view keeps code colours per block text, so it is timed warm
+// (the same reply again) and cold (every pass a reply whose code blocks it
+// has not seen). The view lays Latin text out without shaping; Qt's layout
+// is timed both shaped (its default) and unshaped, the like-for-like figure.
+// Each run checks the laid-out result and the program fails when a document
+// came out wrong, so a fast but broken renderer cannot pass, or when a goal
+// is missed.
+#include "bench_support.h"
 #include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
 #include "theme/ui/markdown/code_highlighter.h"
@@ -13,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -21,7 +28,7 @@ bool g_failed = false;
 
 // About 2 KB: headings, emphasis, links and inline code, a nested list, a
 // 5×4 table and a tagged code block.
-QString replyChunk(int n)
+QString replyChunk(int n, int pass = 0)
 {
     return QStringLiteral(R"(## Section %1: your week
 
@@ -42,7 +49,7 @@ Here is what I found in **your calendar** and the *team's notes*, with `three` o
 
 ```python
 def total(items):
-    # sum the open amounts
+    # sum the open amounts (pass %2)
     result = 0
     for item in items:
         if item.open and item.amount > 0:
@@ -55,16 +62,21 @@ print(total([]))
 A closing paragraph that wraps over a few lines at this width, so the layout has real work to do, with a final [link](mailto:team@example.test) at the end of it.
 
 )")
-        .arg(n);
+        .arg(n)
+        .arg(pass);
 }
 
-QString reply(int chunks)
+// The same reply every pass gives the same code blocks; another pass number
+// gives code the colouring cache has not seen.
+QString reply(int chunks, int pass = 0)
 {
     QString text;
     for (int i = 0; i < chunks; ++i)
-        text += replyChunk(i);
+        text += replyChunk(i, pass);
     return text;
 }
+
+constexpr int kColdPasses = 200;
 
 // Blocks per chunk: heading, paragraph, 3 items + 2 nested, table, code, paragraph.
 constexpr int kBlocksPerChunk = 10;
@@ -94,13 +106,39 @@ void BM_MarkdownView(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 
-void BM_SetMarkdownBaseline(benchmark::State &state)
+// Every pass a reply whose code blocks are new to the colouring cache, as
+// each new answer's are.
+void BM_MarkdownViewCold(benchmark::State &state)
+{
+    const int chunks = int(state.range(0));
+    std::vector<QString> texts;
+    for (int pass = 1; pass <= benchsupport::iterations(kColdPasses); ++pass)
+        texts.push_back(reply(chunks, 1000 * chunks + pass));
+    size_t next = 0;
+    for (auto _ : state) {
+        MarkdownDocument doc;
+        doc.setText(texts[next++ % texts.size()]);
+        benchmark::DoNotOptimize(doc.layout(kWidth));
+        if (doc.blockCount() != chunks * kBlocksPerChunk || doc.height() < 200 * chunks) {
+            check(false, state, "the markdown view laid out the wrong document");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * texts.front().toUtf8().size());
+}
+
+// Qt's document in the view's body font; shaped (Qt's default) or, like
+// for like with the view, unshaped.
+void setMarkdownBaseline(benchmark::State &state, bool shaped)
 {
     const int chunks = int(state.range(0));
     const QString text = reply(chunks);
+    QFont font = TextStyle { 16, 400, 0.15, 1.65, {} }.font();
+    if (!shaped)
+        font.setStyleStrategy(QFont::PreferNoShaping);
     for (auto _ : state) {
         QTextDocument doc;
-        doc.setDefaultFont(TextStyle { 16, 400, 0.15, 1.65, {} }.font());
+        doc.setDefaultFont(font);
         doc.setMarkdown(text);
         doc.setTextWidth(kWidth);
         benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
@@ -111,6 +149,16 @@ void BM_SetMarkdownBaseline(benchmark::State &state)
         }
     }
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+
+void BM_SetMarkdownBaseline(benchmark::State &state)
+{
+    setMarkdownBaseline(state, true);
+}
+
+void BM_SetMarkdownUnshaped(benchmark::State &state)
+{
+    setMarkdownBaseline(state, false);
 }
 
 // md4c's parse into blocks alone.
@@ -168,7 +216,13 @@ void BM_StreamingAppend(benchmark::State &state)
 }
 
 BENCHMARK(BM_MarkdownView)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MarkdownViewCold)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(benchsupport::iterations(kColdPasses))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetMarkdownBaseline)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetMarkdownUnshaped)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Parse)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Relayout)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamingAppend)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -199,28 +253,36 @@ int main(int argc, char **argv)
     AppTheme::loadFonts();
     // The colouring plugin sits beside the client in the build tree.
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-
-    auto at = [&](const char *name) {
-        auto it = reporter.micros.find(name);
-        return it == reporter.micros.end() ? 0.0 : it->second;
+    auto at = [&](const std::string &name) {
+        for (const auto &[key, value] : reporter.micros)
+            if (key.rfind(name, 0) == 0)
+                return value;
+        return 0.0;
     };
-    const double view2 = at("BM_MarkdownView/1");
-    const double view20 = at("BM_MarkdownView/10");
-    const double base2 = at("BM_SetMarkdownBaseline/1");
-    const double base20 = at("BM_SetMarkdownBaseline/10");
-    if (view2 > 0 && base2 > 0) {
-        std::printf("\n2 KB: markdown view %.0f us, setMarkdown %.0f us, %.1fx faster (goal <= 300 us)\n", view2, base2,
-            base2 / view2);
+    const double warm2 = at("BM_MarkdownView/1");
+    const double warm20 = at("BM_MarkdownView/10");
+    const double cold2 = at("BM_MarkdownViewCold/1/");
+    const double cold20 = at("BM_MarkdownViewCold/10/");
+    const double shaped2 = at("BM_SetMarkdownBaseline/1");
+    const double shaped20 = at("BM_SetMarkdownBaseline/10");
+    const double flat2 = at("BM_SetMarkdownUnshaped/1");
+    const double flat20 = at("BM_SetMarkdownUnshaped/10");
+    std::printf("\n%-6s %10s %10s %14s %14s %12s %12s\n", "", "view cold", "view warm", "Qt unshaped", "Qt shaped",
+        "like/like", "vs shaped");
+    std::printf("%-6s %8.0fus %8.0fus %12.0fus %12.0fus %11.2fx %11.2fx\n", "2 KB", cold2, warm2, flat2, shaped2,
+        cold2 > 0 ? flat2 / cold2 : 0, cold2 > 0 ? shaped2 / cold2 : 0);
+    std::printf("%-6s %8.0fus %8.0fus %12.0fus %12.0fus %11.2fx %11.2fx\n", "20 KB", cold20, warm20, flat20, shaped20,
+        cold20 > 0 ? flat20 / cold20 : 0, cold20 > 0 ? shaped20 / cold20 : 0);
+    std::printf("(like/like: Qt's unshaped layout over the view's cold figure; above 1 the view is faster)\n");
+    benchsupport::Verdicts verdicts;
+    verdicts.check("every document laid out as written", !g_failed);
+    if (cold2 > 0 && cold20 > 0) {
+        verdicts.goal("2 KB reply parsed and laid out, colouring cold, <= 300 us", cold2 <= 300);
+        verdicts.goal("20 KB reply <= 10x the 2 KB one, colouring cold", cold20 <= 10 * cold2);
     }
-    if (view2 > 0 && view20 > 0) {
-        std::printf("20 KB: markdown view %.0f us = %.2fx the 2 KB figure (goal <= 10x); setMarkdown %.0f us\n", view20,
-            view20 / view2, base20);
-    }
-    if (g_failed)
-        std::printf("FAILED: a benchmark laid out the wrong document\n");
-    return g_failed ? 1 : 0;
+    return verdicts.exitCode();
 }

@@ -4,14 +4,20 @@
 // event. The same bytes go to a file that bench/peer/parse.mjs reads through
 // TextDecoder and eventsource-parser; one run prints both throughputs and
 // the ratio. Both sides must report the recording's event count and last
-// event text, or the run fails.
+// event text, or the run fails. Ours and the peer take turns (A B A B, three
+// rounds), so a ratio holds while the machine's speed drifts; the ratio
+// printed is the median of the rounds' ratios.
 //
 // Run it through bench/peer/run, which installs the peer and builds this in
-// Release.
+// Release. A smoke run reads a smaller recording once and goes without the
+// peer when its package is not installed.
+#include "bench_support.h"
 #include "services/chat/sse_line_reader.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,10 +29,12 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr qsizetype kRecordingBytes = 15'000'000;
+const qsizetype kRecordingBytes = benchsupport::smoke() ? 300'000 : 15'000'000;
+const int kRounds = benchsupport::rounds(3);
 constexpr qsizetype kChunkSizes[] = { 16384, 64, 7 };
 
 QJsonObject token(const QString &text, const char *kind, bool synthesis = false)
@@ -154,7 +162,7 @@ BENCHMARK(BM_SseReader)
     ->ArgsProduct({ { kChunkSizes[0], kChunkSizes[1], kChunkSizes[2] }, { 0, 1 } })
     ->ArgNames({ "chunk", "json" })
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(benchsupport::minTime(0.7));
 
 // Qt's JSON decoding alone over the same event texts, already cut out: the
 // most the decoding cases can reach, since every event becomes a QJsonObject.
@@ -179,7 +187,7 @@ void BM_QtJsonAlone(benchmark::State &state)
         state.SkipWithError("not every event decoded");
     state.counters["best_bytes_per_second"] = double(r.bytes.size()) / best;
 }
-BENCHMARK(BM_QtJsonAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QtJsonAlone)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::minTime(0.7));
 
 using Case = std::pair<qsizetype, bool>; // chunk size, JSON decoded
 
@@ -227,7 +235,7 @@ std::map<Case, PeerResult> runPeer(const QString &file, const std::map<Case, dou
         *problem = QStringLiteral("no peer script at %1 (run bench/peer/run)").arg(script);
         return results;
     }
-    QStringList args { script, file };
+    QStringList args { script, file, QStringLiteral("--min-seconds=%1").arg(benchsupport::smoke() ? 0.001 : 0.7) };
     QList<qsizetype> chunks;
     for (const auto &[key, rate] : cases) {
         if (!chunks.contains(key.first))
@@ -253,14 +261,19 @@ std::map<Case, PeerResult> runPeer(const QString &file, const std::map<Case, dou
     return results;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    benchsupport::initialize(&argc, argv);
+    benchsupport::Verdicts verdicts;
 
     const Recording &r = recording();
     QTemporaryDir dir;
@@ -272,39 +285,62 @@ int main(int argc, char **argv)
     }
     out.close();
 
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.failed || reporter.bytesPerSecond.empty()) {
-        std::fprintf(stderr, "the reader's runs failed or none ran\n");
-        return 1;
-    }
+    // Without the peer's package a smoke run checks our side alone.
+    const QString script = qEnvironmentVariable("SSE_PEER_SCRIPT", QStringLiteral("bench/peer/parse.mjs"));
+    const bool peerInstalled = QFileInfo::exists(QFileInfo(script).dir().filePath(QStringLiteral("node_modules")));
+    const bool withPeer = peerInstalled || !benchsupport::smoke();
+    if (!withPeer)
+        std::printf("the peer is not installed (bench/peer/run installs it): our side only\n");
 
-    QString problem;
-    const std::map<Case, PeerResult> peer = runPeer(file, reporter.bytesPerSecond, &problem);
-    if (peer.empty()) {
-        std::fprintf(
-            stderr, "%s\n", qPrintable(problem.isEmpty() ? QStringLiteral("the peer printed nothing") : problem));
-        return 1;
-    }
-
-    std::printf("\n%zu bytes, %lld events\n", size_t(r.bytes.size()), qlonglong(r.events));
-    std::printf("%-8s %-8s %12s %12s %8s\n", "chunk", "decode", "ours GB/s", "peer GB/s", "ratio");
-    bool mismatch = false;
-    for (const auto &[key, ours] : reporter.bytesPerSecond) {
-        const auto found = peer.find(key);
-        const QString expected = key.second ? r.lastText : QString::fromUtf8(r.lastPayload);
-        if (found == peer.end() || found->second.events != r.events || found->second.lastText != expected) {
-            std::printf("%-8lld %-8s the peer did not return the recorded events\n", qlonglong(key.first),
-                key.second ? "json" : "framing");
-            mismatch = true;
+    std::map<Case, std::vector<double>> ours;
+    std::map<Case, std::vector<double>> theirs;
+    std::map<Case, std::vector<double>> ratios;
+    double jsonAlone = 0;
+    bool oursFailed = false;
+    bool peerMismatch = false;
+    for (int round = 0; round < kRounds; ++round) {
+        std::printf("\nround %d of %d: ours\n", round + 1, kRounds);
+        CollectingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        oursFailed = oursFailed || reporter.failed || reporter.bytesPerSecond.empty();
+        jsonAlone = std::max(jsonAlone, reporter.jsonAloneBytesPerSecond);
+        if (oursFailed || !withPeer)
             continue;
+        std::printf("round %d of %d: the peer\n", round + 1, kRounds);
+        QString problem;
+        const std::map<Case, PeerResult> peer = runPeer(file, reporter.bytesPerSecond, &problem);
+        if (peer.empty()) {
+            std::fprintf(
+                stderr, "%s\n", qPrintable(problem.isEmpty() ? QStringLiteral("the peer printed nothing") : problem));
+            peerMismatch = true;
+            break;
         }
-        std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
-            ours / 1e9, found->second.bytesPerSecond / 1e9, ours / found->second.bytesPerSecond);
+        for (const auto &[key, rate] : reporter.bytesPerSecond) {
+            const auto found = peer.find(key);
+            const QString expected = key.second ? r.lastText : QString::fromUtf8(r.lastPayload);
+            if (found == peer.end() || found->second.events != r.events || found->second.lastText != expected) {
+                std::printf("%-8lld %-8s the peer did not return the recorded events\n", qlonglong(key.first),
+                    key.second ? "json" : "framing");
+                peerMismatch = true;
+                continue;
+            }
+            ours[key].push_back(rate);
+            theirs[key].push_back(found->second.bytesPerSecond);
+            ratios[key].push_back(rate / found->second.bytesPerSecond);
+        }
     }
-    if (reporter.jsonAloneBytesPerSecond > 0)
-        std::printf(
-            "Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", reporter.jsonAloneBytesPerSecond / 1e9);
-    return mismatch ? 1 : 0;
+    benchmark::Shutdown();
+
+    std::printf(
+        "\n%zu bytes, %lld events, %d rounds taken in turn\n", size_t(r.bytes.size()), qlonglong(r.events), kRounds);
+    std::printf("%-8s %-8s %12s %12s %8s\n", "chunk", "decode", "ours GB/s", "peer GB/s", "ratio");
+    for (const auto &[key, values] : ratios)
+        std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
+            median(ours[key]) / 1e9, median(theirs[key]) / 1e9, median(values));
+    if (jsonAlone > 0)
+        std::printf("Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", jsonAlone / 1e9);
+    verdicts.check("our reader returned the recorded events in every case", !oursFailed);
+    if (withPeer)
+        verdicts.check("the peer ran and returned the recorded events", !peerMismatch && !ratios.empty());
+    return verdicts.exitCode();
 }

@@ -1,17 +1,26 @@
-// Cold start and idle memory of the real client beside a bare Qt Widgets
-// window built in the same tree. Three kinds of run, interleaved so a busy
-// moment of the machine hits all of them alike:
-//   bare    the bare window (bench_bare_window)
-//   login   the velmorin client, nobody signed in: the login screen
-//   shell   the client as a signed-in user (bench_signed_in_client) against
-//           the stand-in service (fake_service_server): the signed-in shell
-// Each run starts offscreen in a throwaway home, takes spawn → first frame
-// from the probe's lines (the same monotonic clock on both sides), idles 2 s
-// and reads the proportional set size from /proc/PID/smaps_rollup. A run
-// without its first-frame line fails the bench. Prints every run, the
-// medians and the ratios to the bare window.
+// Start-up and memory of the real client beside a bare Qt Widgets window, on
+// one X server (Xvfb, the xcb platform: as users run it), interleaved so a
+// busy moment of the machine hits both alike:
+//   bare    the bare window (bench_bare_window): spawn to its first frame
+//   client  the client (bench_driven_client) in a throwaway home against the
+//           stand-in service (fake_service_server on free ports):
+//             login     spawn to the first frame with the login screen's
+//                       content
+//             shell     the demo owner signed in through the form (typed,
+//                       sent with Enter) to the signed-in shell's content
+//             chat1000  the 1,000-message conversation opened and paged
+//                       back to its start
+// After each stage the process idles and the bench reads its proportional
+// set size from /proc/PID/smaps, broken down by mapping. Prints every run,
+// the medians, the ratios to the bare window and the goals.
 //
-//   bench_startup [runs=7]
+// A stage that does not come (no login content, the sign-in not reaching the
+// shell, the conversation not opening) fails the bench. The start-up and
+// memory goals are reported; they fail it only with --strict.
+//
+//   bench_startup [runs=5] [--strict]
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -19,133 +28,282 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-constexpr char kProbeVariable[] = "VELMORIN_STARTUP_PROBE";
-constexpr int kIdleMs = 2000;
-constexpr double kColdStartGoal = 3.0; // × the bare window
-constexpr double kLoginPssGoalMb = 40.0; // MB at the login screen
+constexpr double kStartupGoal = 2.0; // × the bare window, to the first frame with content
+constexpr double kLoginPssGoalMb = 40.0;
+constexpr double kShellPssGoalMb = 60.0;
+constexpr double kChatPssGoalMb = 80.0;
+constexpr int kLineTimeoutMs = 90'000;
+
+int idleMs()
+{
+    return benchsupport::smoke() ? 300 : 2000;
+}
 
 qint64 monotonicNs()
 {
     return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
 }
 
+double mb(qint64 kb)
+{
+    return double(kb) * 1024.0 / 1e6;
+}
+
+// PSS by mapping: each mapping's name (a file's name, [heap], [anon], ...).
 struct Memory
 {
     qint64 pssKb = 0;
-    qint64 anonKb = 0;
-    qint64 fileKb = 0;
+    std::map<QString, qint64> byMapping;
+    std::map<QString, qint64> byKind;
 };
+
+QString kindOf(const QString &name)
+{
+    if (name == QLatin1String("[heap]") || name == QLatin1String("[anon]") || name.startsWith(QLatin1String("[anon:")))
+        return QStringLiteral("heap and anonymous");
+    if (name.startsWith(QLatin1String("[stack")))
+        return QStringLiteral("stacks");
+    if (name.startsWith(QLatin1String("/SYSV")) || name.startsWith(QLatin1String("/memfd:"))
+        || name.startsWith(QLatin1String("/dev/shm")))
+        return QStringLiteral("shared memory (window images)");
+    if (name.contains(QLatin1String("/fonts/")) || name.endsWith(QLatin1String(".ttf"))
+        || name.endsWith(QLatin1String(".otf")) || name.endsWith(QLatin1String(".cache-8")))
+        return QStringLiteral("fonts");
+    if (name.contains(QLatin1String("libLLVM")) || name.contains(QLatin1String("_dri.so"))
+        || name.contains(QLatin1String("libgallium")) || name.contains(QLatin1String("libGL"))
+        || name.contains(QLatin1String("libEGL")) || name.contains(QLatin1String("libglapi")))
+        return QStringLiteral("OpenGL driver");
+    if (name.contains(QLatin1String("libQt6")))
+        return QStringLiteral("Qt libraries");
+    if (name.contains(QLatin1String("libclient_")) || name.contains(QLatin1String("bench_driven_client"))
+        || name.contains(QLatin1String("/plugins/")))
+        return QStringLiteral("client code");
+    if (name.contains(QLatin1String(".so")))
+        return QStringLiteral("other libraries");
+    if (name.startsWith(QLatin1Char('/')))
+        return QStringLiteral("other files");
+    return QStringLiteral("other");
+}
 
 std::optional<Memory> memoryOf(qint64 pid)
 {
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QString text = QString::fromLatin1(rollup.readAll());
-    const auto field = [&text](const char *name) -> std::optional<qint64> {
-        const QRegularExpression line(
-            QStringLiteral("^%1:\\s+(\\d+)\\s+kB").arg(QLatin1String(name)), QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = line.match(text);
-        return match.hasMatch() ? std::optional<qint64>(match.captured(1).toLongLong()) : std::nullopt;
-    };
-    const std::optional<qint64> pss = field("Pss");
-    if (!pss)
-        return std::nullopt;
-    return Memory { *pss, field("Pss_Anon").value_or(0), field("Pss_File").value_or(0) };
-}
-
-std::optional<QString> probeValue(const QByteArray &output, const char *key)
-{
-    const QRegularExpression pattern(QStringLiteral("\\[STARTUP_PROBE\\] %1=(\\S+)").arg(QLatin1String(key)));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(output));
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
-}
-
-struct Kind
-{
-    const char *name;
-    QString executable;
-    std::optional<bool> signedIn; // what the client must report; unset for the bare window
-};
-
-struct Run
-{
-    double coldMs = 0; // spawn → first frame
-    double inProcessMs = 0; // process entry → first frame
     Memory memory;
-    QStringList steps; // "name ms" of the client's start-up steps
+    static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ \\S+ \\S+ \\S+ \\S+\\s*(.*)$"));
+    QString current;
+    bool any = false;
+    for (const QByteArray &raw : smaps.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (const QRegularExpressionMatch m = header.match(line); m.hasMatch()) {
+            current = m.captured(1).trimmed();
+            current.remove(QStringLiteral(" (deleted)"));
+            if (current.isEmpty())
+                current = QStringLiteral("[anon]");
+            continue;
+        }
+        if (line.startsWith(QLatin1String("Pss:"))) {
+            const qint64 kb = line.mid(4).trimmed().section(u' ', 0, 0).toLongLong();
+            const QString name = current.startsWith(u'/') ? QFileInfo(current).fileName() : current;
+            memory
+                .byMapping[current.startsWith(QLatin1String("/SYSV")) ? QStringLiteral("/SYSV (X shared image)") : name]
+                += kb;
+            memory.byKind[kindOf(current)] += kb;
+            memory.pssKb += kb;
+            any = true;
+        }
+    }
+    return any ? std::optional<Memory>(memory) : std::nullopt;
+}
+
+// A child process read line by line.
+class Child
+{
+public:
+    explicit Child(const QProcessEnvironment &env)
+    {
+        m_process.setProcessEnvironment(env);
+        // To a file: a full pipe would stall a chatty client.
+        m_process.setStandardErrorFile(m_errors.filePath(QStringLiteral("stderr")));
+    }
+    ~Child()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(10'000)) {
+                m_process.kill();
+                m_process.waitForFinished(2'000);
+            }
+        }
+    }
+
+    bool start(const QString &executable, const QStringList &args = {})
+    {
+        m_spawnedNs = monotonicNs();
+        m_process.start(executable, args);
+        return m_process.waitForStarted(10'000);
+    }
+
+    // The rest of the first line starting with prefix; "[BENCH] failed"
+    // lines end the wait.
+    std::optional<QByteArray> waitFor(const QByteArray &prefix)
+    {
+        QDeadlineTimer deadline(kLineTimeoutMs);
+        while (true) {
+            while (m_process.canReadLine()) {
+                const QByteArray line = m_process.readLine().trimmed();
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size()).trimmed();
+                if (line.startsWith("[BENCH] failed")) {
+                    m_failure = line;
+                    return std::nullopt;
+                }
+            }
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                break;
+            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        }
+        m_failure = QByteArray("no \"") + prefix + "\" line (exit " + QByteArray::number(m_process.exitCode())
+            + "): " + errors().right(1500);
+        return std::nullopt;
+    }
+
+    void send(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(5'000);
+    }
+
+    QByteArray errors() const
+    {
+        QFile file(m_errors.filePath(QStringLiteral("stderr")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+    qint64 spawnedNs() const { return m_spawnedNs; }
+    QByteArray failure() const { return m_failure; }
+
+private:
+    QTemporaryDir m_errors;
+    QProcess m_process;
+    qint64 m_spawnedNs = 0;
+    QByteArray m_failure;
 };
 
-std::optional<Run> runOnce(const Kind &kind)
+QProcessEnvironment childEnvironment(const QTemporaryDir &home, const QString &display)
 {
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("VELMORIN_STARTUP_PROBE"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
     env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.path() + QStringLiteral("/Documents"));
-    env.insert(QString::fromLatin1(kProbeVariable), QStringLiteral("1"));
+    return env;
+}
 
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    const qint64 spawned = monotonicNs();
-    process.start(kind.executable, {});
-    if (!process.waitForStarted(10'000)) {
-        std::fprintf(stderr, "%s: could not start %s\n", kind.name, qPrintable(kind.executable));
+std::optional<Memory> idleThenMemory(const Child &child)
+{
+    QThread::msleep(idleMs());
+    return memoryOf(child.pid());
+}
+
+struct BareRun
+{
+    double frameMs = 0;
+    Memory memory;
+};
+
+std::optional<BareRun> runBare(const QString &executable, const QString &display)
+{
+    QTemporaryDir home;
+    Child child(childEnvironment(home, display));
+    if (!child.start(executable)) {
+        std::fprintf(stderr, "bare: could not start %s\n", qPrintable(executable));
         return std::nullopt;
     }
-    QByteArray output;
-    std::optional<QString> frame;
-    while (!frame && process.state() == QProcess::Running && process.waitForReadyRead(30'000)) {
-        output += process.readAllStandardOutput();
-        frame = probeValue(output, "first_frame_ns");
-    }
-    std::optional<Memory> memory;
-    if (frame) {
-        // Idle: the process keeps running its deferred steps meanwhile.
-        QThread::msleep(kIdleMs);
-        memory = memoryOf(process.processId());
-    }
-    process.closeWriteChannel(); // the probe quits when its stdin closes
-    if (!process.waitForFinished(10'000)) {
-        process.kill();
-        process.waitForFinished(2'000);
-    }
-    output += process.readAllStandardOutput();
-    const std::optional<QString> start = probeValue(output, "process_start_ns");
-    if (!frame || !start || !memory) {
-        std::fprintf(stderr, "%s: no first frame reported (exit %d)\n%s\n", kind.name, process.exitCode(),
-            process.readAllStandardError().right(2000).constData());
+    const std::optional<QByteArray> frame = child.waitFor("[STARTUP_PROBE] first_frame_ns=");
+    const std::optional<Memory> memory = frame ? idleThenMemory(child) : std::nullopt;
+    if (!frame || !memory) {
+        std::fprintf(stderr, "bare: %s\n", child.failure().constData());
         return std::nullopt;
     }
-    if (kind.signedIn) {
-        const std::optional<QString> signedIn = probeValue(output, "signed_in");
-        if (signedIn != (*kind.signedIn ? QStringLiteral("true") : QStringLiteral("false"))) {
-            std::fprintf(stderr, "%s: expected signed_in=%s, the client said %s\n", kind.name,
-                *kind.signedIn ? "true" : "false", qPrintable(signedIn.value_or(QStringLiteral("nothing"))));
-            return std::nullopt;
-        }
+    return BareRun { double(frame->toLongLong() - child.spawnedNs()) / 1e6, *memory };
+}
+
+struct ClientRun
+{
+    double loginMs = 0; // spawn → first frame with the login screen's content
+    double signInMs = 0; // Enter → first frame with the shell's content
+    double shellMs = 0; // spawn → the shell's content, the typing included
+    double openMs = 0; // the conversation asked for → all 1,000 messages in
+    bool dashboardData = false; // the signed-in client has its dashboard's data layer
+    Memory login, shell, chat;
+};
+
+std::optional<ClientRun> runClient(const QString &executable, const QString &display, const QString &hosts)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = childEnvironment(home, display);
+    env.insert(QStringLiteral("VELMORIN_BENCH_HOSTS"), hosts);
+    Child child(env);
+    if (!child.start(executable)) {
+        std::fprintf(stderr, "client: could not start %s\n", qPrintable(executable));
+        return std::nullopt;
     }
-    Run run { double(frame->toLongLong() - spawned) / 1e6, double(frame->toLongLong() - start->toLongLong()) / 1e6,
-        *memory, {} };
-    static const QRegularExpression step(QStringLiteral("\\[STARTUP_PROBE\\] step=(\\S+) ms=(\\S+)"));
-    for (auto it = step.globalMatch(QString::fromUtf8(output)); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        run.steps << match.captured(1) + u' ' + match.captured(2);
+    ClientRun run;
+    const auto fail = [&](const char *stage) {
+        std::fprintf(stderr, "client, %s: %s\n", stage, child.failure().constData());
+        return std::nullopt;
+    };
+    const std::optional<QByteArray> login = child.waitFor("[BENCH] ready login");
+    if (!login)
+        return fail("login screen");
+    run.loginMs = double(login->toLongLong() - child.spawnedNs()) / 1e6;
+    if (std::optional<Memory> m = idleThenMemory(child))
+        run.login = *m;
+    child.send("next");
+    const std::optional<QByteArray> submitted = child.waitFor("[BENCH] submitted");
+    const std::optional<QByteArray> shell = submitted ? child.waitFor("[BENCH] ready shell") : std::nullopt;
+    if (!shell)
+        return fail("sign-in through the form");
+    run.signInMs = double(shell->toLongLong() - submitted->toLongLong()) / 1e6;
+    run.shellMs = double(shell->toLongLong() - child.spawnedNs()) / 1e6;
+    if (std::optional<Memory> m = idleThenMemory(child))
+        run.shell = *m;
+    const qint64 asked = monotonicNs();
+    child.send("next");
+    const std::optional<QByteArray> chat = child.waitFor("[BENCH] ready chat1000");
+    if (!chat)
+        return fail("the 1,000-message conversation");
+    run.openMs = double(chat->toLongLong() - asked) / 1e6;
+    if (std::optional<Memory> m = idleThenMemory(child))
+        run.chat = *m;
+    child.send("quit");
+    run.dashboardData = !child.errors().contains("no dashboard data layer is installed");
+    if (!run.login.pssKb || !run.shell.pssKb || !run.chat.pssKb) {
+        std::fprintf(stderr, "client: could not read its memory\n");
+        return std::nullopt;
     }
     return run;
 }
@@ -154,110 +312,200 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double mb(double kb)
+// The run whose PSS is the median, for its breakdown.
+const Memory &medianMemory(const std::vector<const Memory *> &runs)
 {
-    return kb * 1024.0 / 1e6;
+    std::vector<const Memory *> sorted = runs;
+    std::sort(sorted.begin(), sorted.end(), [](const Memory *a, const Memory *b) { return a->pssKb < b->pssKb; });
+    return *sorted[sorted.size() / 2];
 }
 
-struct Summary
+void printBreakdown(const char *title, const Memory &memory, const Memory &bare)
 {
-    double coldMs;
-    double inProcessMs;
-    double pssMb;
-    double anonMb;
-    double fileMb;
+    std::printf("\n%s: PSS %.1f MB (bare window %.1f MB)\n  by kind:", title, mb(memory.pssKb), mb(bare.pssKb));
+    std::vector<std::pair<qint64, QString>> kinds;
+    kinds.reserve(memory.byKind.size());
+    for (const auto &[kind, kb] : memory.byKind)
+        kinds.emplace_back(kb, kind);
+    std::sort(kinds.rbegin(), kinds.rend());
+    for (const auto &[kb, kind] : kinds) {
+        const auto inBare = bare.byKind.find(kind);
+        std::printf("\n    %-34s %7.1f MB (bare %5.1f)", qPrintable(kind), mb(kb),
+            inBare == bare.byKind.end() ? 0.0 : mb(inBare->second));
+    }
+    std::vector<std::pair<qint64, QString>> mappings;
+    mappings.reserve(memory.byMapping.size());
+    for (const auto &[name, kb] : memory.byMapping)
+        mappings.emplace_back(kb, name);
+    std::sort(mappings.rbegin(), mappings.rend());
+    std::printf("\n  largest mappings:");
+    for (size_t i = 0; i < std::min<size_t>(12, mappings.size()); ++i) {
+        const auto inBare = bare.byMapping.find(mappings[i].second);
+        std::printf("\n    %-34s %7.1f MB (bare %5.1f)", qPrintable(mappings[i].second), mb(mappings[i].first),
+            inBare == bare.byMapping.end() ? 0.0 : mb(inBare->second));
+    }
+    std::printf("\n");
+}
+
+// An X server of its own for the runs, at a user's screen size; empty when
+// there is no Xvfb.
+class XServer
+{
+public:
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        m_process.start(xvfb,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
+        if (!m_process.waitForStarted(10'000))
+            return false;
+        QDeadlineTimer deadline(20'000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
+            m_process.waitForReadyRead(500);
+        const QByteArray number = m_process.readLine().trimmed();
+        if (number.isEmpty())
+            return false;
+        m_display = QStringLiteral(":") + QString::fromLatin1(number);
+        return true;
+    }
+    ~XServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5'000))
+            m_process.kill();
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
 };
-
-Summary summarise(const std::vector<Run> &runs)
-{
-    std::vector<double> cold, inProcess, pss, anon, file;
-    for (const Run &r : runs) {
-        cold.push_back(r.coldMs);
-        inProcess.push_back(r.inProcessMs);
-        pss.push_back(mb(double(r.memory.pssKb)));
-        anon.push_back(mb(double(r.memory.anonKb)));
-        file.push_back(mb(double(r.memory.fileKb)));
-    }
-    return { median(cold), median(inProcess), median(pss), median(anon), median(file) };
-}
-
-// The stand-in service on its fixed local ports; nullptr when another copy
-// already holds them (its demo routes are the same).
-std::unique_ptr<QProcess> startService(const QString &executable)
-{
-    auto service = std::make_unique<QProcess>();
-    service->setProcessChannelMode(QProcess::MergedChannels);
-    service->start(executable, {});
-    if (!service->waitForStarted(10'000))
-        return nullptr;
-    QByteArray said;
-    while (!said.contains("listening") && service->state() == QProcess::Running && service->waitForReadyRead(10'000))
-        said += service->readAll();
-    if (!said.contains("listening")) {
-        std::fprintf(stderr, "note: the stand-in service did not start (%s); using the one on the ports\n",
-            said.trimmed().constData());
-        return nullptr;
-    }
-    return service;
-}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 7;
+    QStringList args = app.arguments();
+    const bool strict = args.removeAll(QStringLiteral("--strict")) > 0;
+    const int runs = benchsupport::rounds(args.size() > 1 ? std::max(1, args.at(1).toInt()) : 5);
+    benchsupport::Verdicts verdicts(strict && !benchsupport::smoke());
     const QDir here(app.applicationDirPath());
-    const Kind kinds[] = {
-        { "bare", here.filePath(QStringLiteral("bench_bare_window")), std::nullopt },
-        { "login", here.filePath(QStringLiteral("../app/velmorin")), false },
-        { "shell", here.filePath(QStringLiteral("../app/bench_signed_in_client")), true },
-    };
+    const QString bareExecutable = here.filePath(QStringLiteral("bench_bare_window"));
+    const QString clientExecutable = here.filePath(QStringLiteral("../app/bench_driven_client"));
     const QString serviceExecutable = here.filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
-    for (const QString &path : { kinds[0].executable, kinds[1].executable, kinds[2].executable, serviceExecutable }) {
+    for (const QString &path : { bareExecutable, clientExecutable, serviceExecutable }) {
         if (!QFileInfo(path).isExecutable()) {
             std::fprintf(stderr, "missing %s (build the bench_startup target)\n", qPrintable(path));
             return 2;
         }
     }
-    const std::unique_ptr<QProcess> service = startService(serviceExecutable);
 
-    std::map<std::string, std::vector<Run>> results;
+    XServer x;
+    QString display;
+    if (x.start()) {
+        display = x.display();
+        std::printf("Xvfb on %s, 1440x900x24, QT_QPA_PLATFORM=xcb\n", qPrintable(display));
+    } else if (benchsupport::smoke()) {
+        std::printf("no Xvfb: the smoke run goes offscreen\n");
+    } else {
+        std::fprintf(stderr, "the start-up bench runs on Xvfb (install xvfb)\n");
+        return 2;
+    }
+
+    QProcess service;
+    service.start(serviceExecutable, { QStringLiteral("--ephemeral") });
+    QByteArray said;
+    while (!said.contains('\n') && service.waitForReadyRead(20'000))
+        said += service.readAll();
+    const QRegularExpressionMatch hosts
+        = QRegularExpression(QStringLiteral("api=(\\S+) auth=(\\S+) sm=(\\S+) ai=(\\S+)"))
+              .match(QString::fromUtf8(said));
+    if (!hosts.hasMatch()) {
+        std::fprintf(stderr, "the stand-in service did not start: %s\n", said.constData());
+        return 2;
+    }
+    const QString hostList
+        = hosts.captured(1) + u' ' + hosts.captured(2) + u' ' + hosts.captured(3) + u' ' + hosts.captured(4);
+
+    std::vector<BareRun> bares;
+    std::vector<ClientRun> clients;
     for (int i = 0; i < runs; ++i) {
-        for (const Kind &kind : kinds) {
-            const std::optional<Run> run = runOnce(kind);
-            if (!run)
-                return 1;
-            std::printf("run %d %-5s: spawn to first frame %6.1f ms (in process %6.1f ms), PSS %5.1f MB "
-                        "(anon %5.1f, file %5.1f)\n",
-                i + 1, kind.name, run->coldMs, run->inProcessMs, mb(double(run->memory.pssKb)),
-                mb(double(run->memory.anonKb)), mb(double(run->memory.fileKb)));
-            if (i == 0 && !run->steps.isEmpty())
-                std::printf("        steps: %s\n", qPrintable(run->steps.join(QStringLiteral(", "))));
-            results[kind.name].push_back(*run);
+        const std::optional<BareRun> bare = runBare(bareExecutable, display);
+        const std::optional<ClientRun> client = bare ? runClient(clientExecutable, display, hostList) : std::nullopt;
+        if (!verdicts.check("the bare window framed; the client showed login, shell and chat", bare && client)) {
+            service.kill();
+            service.waitForFinished(2'000);
+            return verdicts.exitCode();
         }
+        std::printf("run %d: bare first frame %6.1f ms, PSS %5.1f MB | client login content %6.1f ms, "
+                    "sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; PSS %5.1f / %5.1f / %5.1f MB\n",
+            i + 1, bare->frameMs, mb(bare->memory.pssKb), client->loginMs, client->signInMs, client->openMs,
+            mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
+        bares.push_back(*bare);
+        clients.push_back(*client);
     }
-    if (service) {
-        service->terminate();
-        service->waitForFinished(5'000);
-    }
+    service.terminate();
+    service.waitForFinished(5'000);
 
-    const Summary bare = summarise(results["bare"]);
-    std::printf("\nmedians of %d interleaved runs:\n", runs);
-    std::printf("%-6s %10s %12s %9s %9s %9s %11s %9s\n", "", "cold ms", "in-proc ms", "PSS MB", "anon MB", "file MB",
-        "cold ratio", "PSS ratio");
-    for (const Kind &kind : kinds) {
-        const Summary s = summarise(results[kind.name]);
-        std::printf("%-6s %10.1f %12.1f %9.1f %9.1f %9.1f %10.2fx %8.2fx\n", kind.name, s.coldMs, s.inProcessMs,
-            s.pssMb, s.anonMb, s.fileMb, s.coldMs / bare.coldMs, s.pssMb / bare.pssMb);
+    const auto medianOf = [](const auto &items, auto field) {
+        std::vector<double> values;
+        values.reserve(items.size());
+        for (const auto &item : items)
+            values.push_back(field(item));
+        return median(values);
+    };
+    const double bareMs = medianOf(bares, [](const BareRun &r) { return r.frameMs; });
+    const double loginMs = medianOf(clients, [](const ClientRun &r) { return r.loginMs; });
+    const double shellMs = medianOf(clients, [](const ClientRun &r) { return r.shellMs; });
+    const double signInMs = medianOf(clients, [](const ClientRun &r) { return r.signInMs; });
+    const double openMs = medianOf(clients, [](const ClientRun &r) { return r.openMs; });
+    std::vector<const Memory *> bareMem, loginMem, shellMem, chatMem;
+    for (const BareRun &r : bares)
+        bareMem.push_back(&r.memory);
+    for (const ClientRun &r : clients) {
+        loginMem.push_back(&r.login);
+        shellMem.push_back(&r.shell);
+        chatMem.push_back(&r.chat);
     }
-    const Summary login = summarise(results["login"]);
-    std::printf("\ngoal: cold start at the login screen <= %.0fx the bare window: %.2fx, %s\n", kColdStartGoal,
-        login.coldMs / bare.coldMs, login.coldMs / bare.coldMs <= kColdStartGoal ? "met" : "NOT met");
-    std::printf("goal: PSS at the login screen <= %.0f MB: %.1f MB, %s\n", kLoginPssGoalMb, login.pssMb,
-        login.pssMb <= kLoginPssGoalMb ? "met" : "NOT met");
-    return 0;
+    const Memory &bare = medianMemory(bareMem);
+    const Memory &login = medianMemory(loginMem);
+    const Memory &shell = medianMemory(shellMem);
+    const Memory &chat = medianMemory(chatMem);
+
+    std::printf("\nmedians of %d interleaved runs (%s):\n", runs, display.isEmpty() ? "offscreen" : "Xvfb, xcb");
+    std::printf("  %-52s %8.1f ms\n", "bare window, spawn to first frame", bareMs);
+    std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, spawn to the login screen's content", loginMs,
+        loginMs / bareMs);
+    std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, spawn to the signed-in shell's content", shellMs,
+        shellMs / bareMs);
+    std::printf("  %-52s %8.1f ms\n", "  of which Enter on the form to the shell's content", signInMs);
+    std::printf("  %-52s %8.1f ms\n", "conversation asked for to its 1,000 messages in", openMs);
+    std::printf("  %-52s %8.1f MB\n", "PSS, bare window", mb(bare.pssKb));
+    std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, login screen", mb(login.pssKb),
+        double(login.pssKb) / double(bare.pssKb));
+    std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, signed in", mb(shell.pssKb),
+        double(shell.pssKb) / double(bare.pssKb));
+    std::printf("  %-52s %8.1f MB  %5.2fx the bare window\n", "PSS, 1,000-message conversation open", mb(chat.pssKb),
+        double(chat.pssKb) / double(bare.pssKb));
+    printBreakdown("bare window", bare, bare);
+    printBreakdown("login screen", login, bare);
+    printBreakdown("signed in", shell, bare);
+    printBreakdown("1,000-message conversation open", chat, bare);
+
+    std::printf("\n");
+    verdicts.goal("start-up to the login screen's content <= 2x the bare window", loginMs <= kStartupGoal * bareMs);
+    verdicts.goal("PSS at the login screen <= 40 MB", mb(login.pssKb) <= kLoginPssGoalMb);
+    verdicts.goal("PSS signed in <= 60 MB", mb(shell.pssKb) <= kShellPssGoalMb);
+    verdicts.goal("PSS with the 1,000-message conversation open <= 80 MB", mb(chat.pssKb) <= kChatPssGoalMb);
+    // Until the dashboard's data layer is installed the signed-in figures
+    // are of a shell without it.
+    verdicts.goal("the signed-in client has its dashboard data layer",
+        std::all_of(clients.begin(), clients.end(), [](const ClientRun &r) { return r.dashboardData; }));
+    return verdicts.exitCode();
 }

@@ -1,11 +1,15 @@
 // Jumps to random rows of a million-row table: the kit's table (painting
 // delegate, stripes, hover, sort arrow, tone chips, formatted cells) against
 // a bare QTableView over the same rows in the same run. Each jump sets the
-// scroll position and repaints the viewport at once, offscreen.
+// scroll position and repaints the viewport at once, offscreen; the two
+// views take turns, jump by jump (A B B A), so a ratio holds while the
+// machine's speed drifts.
 //
 //   bench_table              prints p50, p95 and max of both, the ratio,
 //                            and fails when the kit's p95 is above 1.2x the
-//                            bare one or its delegate painted nothing.
+//                            bare one, its delegate painted nothing or a
+//                            view did not land on the row it jumped to.
+#include "bench_support.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_table.h"
 
@@ -21,14 +25,16 @@
 #include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kRows = 1'000'000;
-constexpr int kJumps = 500;
+// A smoke run keeps the table small: building a million rows is not what it checks.
+const int kRows = benchsupport::smoke() ? 20'000 : 1'000'000;
+const int kJumps = benchsupport::iterations(500);
 
 enum class Status { Active, Paused, Draft, Ended };
 
@@ -172,6 +178,7 @@ QList<ElegantTableColumn<Campaign>> kitColumns()
 std::vector<int> jumpTargets()
 {
     std::vector<int> targets;
+    targets.reserve(size_t(kJumps) + 16);
     std::mt19937 random(11);
     for (int i = 0; i < kJumps + 16; ++i)
         targets.push_back(int(random() % kRows));
@@ -189,7 +196,7 @@ struct Samples
             return 0;
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size() - 1) + 0.5))];
+        return sorted[std::min(sorted.size() - 1, size_t(std::lround(q * double(sorted.size() - 1))))];
     }
 };
 
@@ -207,21 +214,20 @@ void showExposed(QWidget *widget)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void jumpAround(benchmark::State &state, QAbstractItemView *view, int rowHeight, Samples &samples)
+// One jump: the scroll position set and the viewport repainted at once.
+double jump(QAbstractItemView *view, int row, int rowHeight)
 {
-    const std::vector<int> targets = jumpTargets();
-    size_t next = 0;
-    samples.ms.clear();
-    for (auto _ : state) {
-        const int row = targets[next++ % targets.size()];
-        QElapsedTimer clock;
-        clock.start();
-        view->verticalScrollBar()->setValue(row * rowHeight);
-        view->viewport()->repaint();
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1000.0);
-        samples.ms.push_back(ms);
-    }
+    QElapsedTimer clock;
+    clock.start();
+    view->verticalScrollBar()->setValue(row * rowHeight);
+    view->viewport()->repaint();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The row at the viewport's top: where the jump landed.
+bool landedOn(QAbstractItemView *view, int row)
+{
+    return view->indexAt(QPoint(4, 1)).row() == row;
 }
 
 // The kit's column widths at the benchmark's size, so both views draw the
@@ -238,41 +244,66 @@ QList<int> kitColumnWidths()
     return widths;
 }
 
-void BM_JumpBareTableView(benchmark::State &state)
+bool g_landed = true;
+
+// Both views over the same rows, the bare one in the kit's column widths,
+// jumping to the same rows in turn.
+void BM_JumpInterleaved(benchmark::State &state)
 {
     const QList<int> widths = kitColumnWidths();
     BareModel model;
-    QTableView view;
-    view.resize(1200, 800);
-    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.verticalHeader()->setDefaultSectionSize(ElegantTableView::kRowHeight);
-    view.verticalHeader()->hide();
-    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QTableView bare;
+    bare.resize(1200, 800);
+    bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    bare.verticalHeader()->setDefaultSectionSize(ElegantTableView::kRowHeight);
+    bare.verticalHeader()->hide();
+    bare.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QElapsedTimer clock;
     clock.start();
-    view.setModel(&model);
+    bare.setModel(&model);
     for (int c = 0; c < widths.size(); ++c)
-        view.setColumnWidth(c, widths.at(c));
-    showExposed(&view);
-    view.viewport()->repaint();
+        bare.setColumnWidth(c, widths.at(c));
+    showExposed(&bare);
+    bare.viewport()->repaint();
     g_bare.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
-    jumpAround(state, &view, ElegantTableView::kRowHeight, g_bare);
-}
 
-void BM_JumpElegantTable(benchmark::State &state)
-{
-    ElegantTable<Campaign> table;
-    table.resize(1200, 800);
-    table.setSort(ElegantTableSort { 2, ElegantSortDirection::descending });
-    QElapsedTimer clock;
-    clock.start();
-    table.setRows(rows(), kitColumns(), [](const Campaign &c) { return cellText(c, 0); });
-    showExposed(&table);
-    table.tableView()->viewport()->repaint();
+    ElegantTable<Campaign> kit;
+    kit.resize(1200, 800);
+    // Sorted by spend, as a page shows it; a jump paints one screenful of
+    // rows either way.
+    kit.setSort(ElegantTableSort { 2, ElegantSortDirection::descending });
+    clock.restart();
+    kit.setRows(rows(), kitColumns(), [](const Campaign &c) { return cellText(c, 0); });
+    showExposed(&kit);
+    kit.tableView()->viewport()->repaint();
     g_kit.resetToPaintMs = double(clock.nsecsElapsed()) / 1e6;
-    jumpAround(state, table.tableView(), ElegantTableView::kRowHeight, g_kit);
-    g_kitPainted = table.paintedCells();
+
+    const std::vector<int> targets = jumpTargets();
+    size_t next = 0;
+    g_bare.ms.clear();
+    g_kit.ms.clear();
+    for (auto _ : state) {
+        const int row = targets[next % targets.size()];
+        double bareMs = 0;
+        double kitMs = 0;
+        if (next % 2 == 0) {
+            bareMs = jump(&bare, row, ElegantTableView::kRowHeight);
+            kitMs = jump(kit.tableView(), row, ElegantTableView::kRowHeight);
+        } else {
+            kitMs = jump(kit.tableView(), row, ElegantTableView::kRowHeight);
+            bareMs = jump(&bare, row, ElegantTableView::kRowHeight);
+        }
+        ++next;
+        // Rows near the end cannot reach the top of the viewport.
+        if (row < kRows - 40)
+            g_landed = g_landed && landedOn(&bare, row) && landedOn(kit.tableView(), row);
+        state.SetIterationTime((bareMs + kitMs) / 1000.0);
+        g_bare.ms.push_back(bareMs);
+        g_kit.ms.push_back(kitMs);
+    }
+    g_kitPainted = kit.paintedCells();
 }
+BENCHMARK(BM_JumpInterleaved)->Iterations(kJumps)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_OwnerSortsAMillionRows(benchmark::State &state)
 {
@@ -284,9 +315,7 @@ void BM_OwnerSortsAMillionRows(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_JumpBareTableView)->Iterations(kJumps)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JumpElegantTable)->Iterations(kJumps)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OwnerSortsAMillionRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnerSortsAMillionRows)->Iterations(benchsupport::iterations(3))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -297,7 +326,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppTheme::loadFonts();
     rows(); // built once, outside every measurement
-    benchmark::Initialize(&argc, argv);
+    benchsupport::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -306,20 +335,16 @@ int main(int argc, char **argv)
     const double bare = g_bare.percentile(0.95);
     const double kit = g_kit.percentile(0.95);
     const double ratio = bare > 0 ? kit / bare : 0;
-    std::printf("\nrandom jump, %d rows, %d jumps\n", kRows, kJumps);
+    std::printf("\nrandom jump, %d rows, %d jumps each, interleaved\n", kRows, kJumps);
     std::printf("  bare QTableView   p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  reset to first paint %7.2f ms\n",
         g_bare.percentile(0.5), bare, g_bare.percentile(1.0), g_bare.resetToPaintMs);
     std::printf("  ElegantTable      p50 %6.2f ms  p95 %6.2f ms  max %6.2f ms  reset to first paint %7.2f ms\n",
         g_kit.percentile(0.5), kit, g_kit.percentile(1.0), g_kit.resetToPaintMs);
     std::printf("  p95 ratio %.2f (goal <= 1.20), cells painted by the delegate %lld\n", ratio,
         static_cast<long long>(g_kitPainted));
-    if (g_kitPainted <= 0) {
-        std::printf("FAIL: the table's delegate painted no cells\n");
-        return 1;
-    }
-    if (ratio > 1.2) {
-        std::printf("FAIL: p95 ratio above 1.2\n");
-        return 1;
-    }
-    return 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("the table's delegate painted cells", g_kitPainted > 0);
+    verdicts.check("every jump landed both views on its row", g_landed);
+    verdicts.goal("p95 of a jump <= 1.2x the bare QTableView's", ratio <= 1.2);
+    return verdicts.exitCode();
 }

@@ -4,7 +4,9 @@
 // a fling, scrollbar jumps, an animated return to the end), a page of 50
 // older messages put on top, and a 20,000-token reply streamed into a
 // 1,000-message conversation. Prints a table and exits non-zero when a goal
-// is missed or the rows were never painted. Run offscreen, in Release.
+// is missed or the rows were never painted. The rows are the chat's own
+// (its bubble builder, code coloured by the plugin the client loads). Run
+// offscreen, in Release.
 //
 // Memory: the bench runs itself again as a child process beside the
 // stand-in service, once as the bare themed window (the baseline) and once
@@ -12,15 +14,22 @@
 // back to its start, and reads each child's PSS while idle.
 #include "services/chat/transcript.h"
 
+#include "bench_support.h"
+#include "config/env_config.h"
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "services/chat/chat_service.h"
 #include "services/storage/memory_secure_store.h"
 #include "state/floating_composer_session.h"
+#include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/markdown/code_highlighter.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/message_row_state_store.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/plain_message_row.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
@@ -48,6 +57,11 @@
 namespace {
 
 constexpr double kFrameMs = 16.7;
+// A smoke run checks the same work over fewer rows and tokens.
+const int kSmall = benchsupport::smoke() ? 100 : 1000;
+const int kLarge = benchsupport::smoke() ? 1000 : 10000;
+const int kTokens = benchsupport::smoke() ? 400 : 20000;
+const int kWheelPixels = benchsupport::smoke() ? 2400 : 120;
 
 // Messages with the mix a real conversation has: short user questions,
 // assistant markdown of 200 to 3,000 characters with lists, code and tables,
@@ -104,11 +118,10 @@ class BenchSource : public ConversationDataSource
 public:
     explicit BenchSource(const QList<ConversationMessage> &rows)
     {
-        QList<Message> messages;
-        messages.reserve(rows.size());
+        m_messages.reserve(rows.size());
         for (const ConversationMessage &row : rows)
-            messages.append(*row.message);
-        m_transcript.assign(messages);
+            m_messages.append(*row.message);
+        m_transcript.assign(m_messages);
         connect(&m_transcript, &Transcript::rowsInserted, this, &ConversationDataSource::rowsInserted);
         connect(&m_transcript, &Transcript::rowsRemoved, this, &ConversationDataSource::rowsRemoved);
         connect(&m_transcript, &Transcript::reset, this, &ConversationDataSource::rowsReset);
@@ -118,6 +131,8 @@ public:
         });
     }
     Transcript &rows() { return m_transcript; }
+    // The messages as the chat service holds them, for the bubbles' headers.
+    const QList<Message> &chatMessages() const { return m_messages; }
 
     QList<ConversationMessage> messages() const override { return {}; }
     QList<HitlInterruptCell> hitlCells() const override { return {}; }
@@ -130,8 +145,43 @@ public:
     const Transcript *transcript() const override { return &m_transcript; }
 
 private:
+    QList<Message> m_messages;
     Transcript m_transcript;
 };
+
+// The chat's rows, as its widget builds them: each message a bubble from the
+// bubble builder over the whole conversation, a row without a message plain.
+ConversationView::Options chatOptions(const BenchSource &source, MessageRowStateStore &store)
+{
+    const auto make = [&source, &store](const ConversationMessage &message,
+                          const MessageRowContext &context) -> std::unique_ptr<MessageRow> {
+        if (!message.message)
+            return nullptr;
+        const ChatMessageBubbleBuilder bubbles(
+            { source.chatMessages(), QStringLiteral("c"), QStringLiteral("me") }, { nullptr, &store });
+        return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
+    };
+    const MessageRowBuilder plain = PlainMessageRow::builder();
+    ConversationView::Options options;
+    options.messageBuilder.build = [make, plain](QWidget *parent, const ConversationMessage &message,
+                                       const MessageRowContext &context) -> QWidget * {
+        if (std::unique_ptr<MessageRow> row = make(message, context))
+            return new MessageRowWidget(std::move(row), parent);
+        return plain.build(parent, message, context);
+    };
+    options.messageBuilder.refresh
+        = [make](QWidget *widget, const ConversationMessage &message, const MessageRowContext &context) {
+              auto *host = qobject_cast<MessageRowWidget *>(widget);
+              if (!host)
+                  return false;
+              std::unique_ptr<MessageRow> row = make(message, context);
+              if (!row)
+                  return false;
+              host->setRow(std::move(row));
+              return true;
+          };
+    return options;
+}
 
 // Counts the message rows painted, so a bench that drew nothing fails.
 class PaintCounter : public QObject
@@ -216,11 +266,10 @@ OpenResult openOurs(const QList<ConversationMessage> &rows, PaintCounter &counte
     QElapsedTimer timer;
     timer.start();
     TranscriptScrollController controller;
-    ConversationView::Options options;
-    options.messageBuilder = PlainMessageRow::builder();
+    MessageRowStateStore store;
     QWidget window;
     window.resize(1280, 800);
-    auto *view = new ConversationView(&source, &controller, options, &window);
+    auto *view = new ConversationView(&source, &controller, chatOptions(source, store), &window);
     view->setGeometry(0, 0, 1280, 800);
     result.onePass = msSince(timer);
     const int painted = counter.painted;
@@ -274,18 +323,17 @@ struct FrameStats
     }
 };
 
-bool g_failed = false;
-
-void verdict(const char *what, bool ok)
-{
-    std::printf("  %-58s %s\n", what, ok ? "ok" : "MISSED");
-    g_failed = g_failed || !ok;
-}
+benchsupport::Verdicts g_verdicts;
 
 // ---- memory ----
 
 constexpr double kPssGoalMb = 80.0;
-constexpr int kIdleMs = 2000;
+int idleMs()
+{
+    return benchsupport::smoke() ? 200 : 2000;
+}
+// The stand-in's long conversation the memory run opens.
+const int kMemoryMessages = benchsupport::smoke() ? 10 : 1000;
 
 qint64 ownPssKb()
 {
@@ -317,8 +365,11 @@ bool waitFor(const std::function<bool()> &condition, int ms)
 
 // The child: a themed window, empty or with the chat screen on the long
 // conversation. Prints "pss <name> <kB>" lines.
-int memoryChild(const QString &mode)
+int memoryChild(const QString &mode, int messages)
 {
+    const QStringList hosts = qEnvironmentVariable("VELMORIN_BENCH_HOSTS").split(u' ', Qt::SkipEmptyParts);
+    if (hosts.size() == 4)
+        EnvConfig::overrideHostsForTesting({ hosts[0], hosts[1], hosts[3], hosts[2] });
     auto store = std::make_unique<MemorySecureStore>();
     store->set(QString::fromLatin1(SecureKeys::kAccessToken), QStringLiteral("demo-access-owner"));
     store->set(QString::fromLatin1(SecureKeys::kRefreshToken), QStringLiteral("demo-refresh-owner"));
@@ -333,7 +384,7 @@ int memoryChild(const QString &mode)
     window.show();
     QCoreApplication::processEvents();
     if (mode == QLatin1String("shell")) {
-        idle(kIdleMs);
+        idle(idleMs());
         std::printf("pss shell %lld\n", ownPssKb());
         return 0;
     }
@@ -341,13 +392,13 @@ int memoryChild(const QString &mode)
     ChatWidget::Deps deps;
     deps.composer = &composer;
     ConversationDetailPage::Params params;
-    params.conversationId = QStringLiteral("conv-demo-long-1000");
+    params.conversationId = QStringLiteral("conv-demo-long-%1").arg(messages);
     auto *page = new ConversationDetailPage(params, deps, &window);
     page->setGeometry(0, 0, 1280, 800);
     page->show();
     ChatWidget *chat = page->chatWidget();
     ChatService *service = chat->chatService();
-    if (!waitFor([&] { return service->messages().size() >= 50; }, 20000)) {
+    if (!waitFor([&] { return service->messages().size() >= std::min(50, messages); }, 20000)) {
         std::fprintf(stderr, "the conversation did not open\n");
         return 1;
     }
@@ -360,12 +411,12 @@ int memoryChild(const QString &mode)
             return !service->hasMoreMessages() && !service->isLoadingOlder();
         },
         120000);
-    if (!paged || service->messages().size() != 1000) {
+    if (!paged || service->messages().size() != messages) {
         std::fprintf(stderr, "paged back to %lld messages\n", qlonglong(service->messages().size()));
         return 1;
     }
     list->jumpToEnd();
-    idle(kIdleMs);
+    idle(idleMs());
     std::printf("pss chat1000 %lld\n", ownPssKb());
     // Once through the whole transcript: the kept rows stay capped.
     for (qint64 y = 0; y <= list->maxPosition(); y += list->viewportHeight() / 2) {
@@ -373,7 +424,7 @@ int memoryChild(const QString &mode)
         QCoreApplication::processEvents();
     }
     list->jumpToEnd();
-    idle(kIdleMs);
+    idle(idleMs());
     std::printf("pss chat1000_scrolled %lld\n", ownPssKb());
     return 0;
 }
@@ -389,15 +440,18 @@ MemoryResult measureMemory(const QString &self)
     MemoryResult result;
     const QString serviceExecutable
         = QFileInfo(self).dir().filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
+    // On free ports: another copy may hold the fixed ones.
     QProcess service;
-    if (QFileInfo(serviceExecutable).isExecutable()) {
-        service.setProcessChannelMode(QProcess::MergedChannels);
-        service.start(serviceExecutable, {});
-        QByteArray said;
-        while (!said.contains("listening") && service.waitForReadyRead(10000))
-            said += service.readAll();
-        if (!said.contains("listening"))
-            std::printf("  (the stand-in did not start; using the one on the local ports)\n");
+    service.start(serviceExecutable, { QStringLiteral("--ephemeral") });
+    QByteArray said;
+    while (!said.contains('\n') && service.waitForReadyRead(20000))
+        said += service.readAll();
+    const QRegularExpressionMatch hosts
+        = QRegularExpression(QStringLiteral("api=(\\S+) auth=(\\S+) sm=(\\S+) ai=(\\S+)"))
+              .match(QString::fromUtf8(said));
+    if (!hosts.hasMatch()) {
+        std::printf("  the stand-in service did not start: %s\n", said.constData());
+        return result;
     }
     result.ok = true;
     for (const char *mode : { "shell", "chat1000" }) {
@@ -408,9 +462,12 @@ MemoryResult measureMemory(const QString &self)
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("VELMORIN_BENCH_HOSTS"),
+            QStringList { hosts.captured(1), hosts.captured(2), hosts.captured(3), hosts.captured(4) }.join(u' '));
         QProcess child;
         child.setProcessEnvironment(env);
-        child.start(self, { QStringLiteral("--memory-child"), QString::fromLatin1(mode) });
+        child.start(
+            self, { QStringLiteral("--memory-child"), QString::fromLatin1(mode), QString::number(kMemoryMessages) });
         if (!child.waitForFinished(240000) || child.exitCode() != 0) {
             std::printf("  %s: the child failed: %s\n", mode, child.readAllStandardError().right(500).constData());
             result.ok = false;
@@ -438,61 +495,70 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--memory-child")
-        return memoryChild(QString::fromLatin1(argv[2]));
+    AppTheme::loadFonts();
+    // The code-colouring plugin sits beside the client in the build tree.
+    CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    if (argc == 4 && QByteArray(argv[1]) == "--memory-child")
+        return memoryChild(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt());
+    std::printf("rows: the chat's bubbles; code colouring\n");
+    g_verdicts.check("the code-colouring plugin is loaded",
+        !CodeHighlighter::instance().highlight(QStringLiteral("python"), QStringLiteral("x = 1")).isEmpty());
     PaintCounter counter;
     app.installEventFilter(&counter);
 
-    const QList<ConversationMessage> rows1k = generateMessages(1000);
-    const QList<ConversationMessage> rows10k = generateMessages(10000);
+    const QList<ConversationMessage> rows1k = generateMessages(kSmall);
+    const QList<ConversationMessage> rows10k = generateMessages(kLarge);
 
     // ---- open ----
-    std::printf("open (1280x800, to the first paint at the end; median of 7)\n");
+    std::printf("open (1280x800, to the first paint at the end; median of %d, the two views in turn)\n",
+        benchsupport::rounds(7));
     QList<double> ours1k;
     QList<double> ours10k;
     QList<double> pass10k;
     int built = 0;
     int oursPainted = 0;
-    for (int run = 0; run < 7; ++run) {
+    int naivePainted = 0;
+    QList<double> naive1k;
+    QList<double> naive10k;
+    for (int run = 0; run < benchsupport::rounds(7); ++run) {
         ours1k.append(openOurs(rows1k, counter).total);
         const OpenResult result = openOurs(rows10k, counter);
         ours10k.append(result.total);
         pass10k.append(result.onePass);
         built = result.built;
         oursPainted = result.painted;
-    }
-    int naivePainted = 0;
-    QList<double> naive1k;
-    QList<double> naive10k;
-    for (int run = 0; run < 3; ++run) {
-        naive1k.append(openNaive(rows1k, &naivePainted));
-        naive10k.append(openNaive(rows10k, &naivePainted));
+        // The naive view is slow; three of its runs, between ours.
+        if (run % 3 == 0) {
+            naive1k.append(openNaive(rows1k, &naivePainted));
+            naive10k.append(openNaive(rows10k, &naivePainted));
+        }
     }
     const double o1 = median(ours1k);
     const double o10 = median(ours10k);
     const double n1 = median(naive1k);
     const double n10 = median(naive10k);
-    std::printf("  %-26s %10s %10s %8s\n", "", "1,000", "10,000", "ratio");
-    std::printf("  %-26s %8.1fms %8.1fms %8.2f\n", "conversation view", o1, o10, o10 / o1);
-    std::printf("  %-26s %8.1fms %8.1fms %8.2f\n", "naive QListView + delegate", n1, n10, n10 / n1);
-    std::printf(
-        "  10,000: one pass over the rows (merge, keys, estimates) %.1f ms; rows built %d\n", median(pass10k), built);
-    verdict("open t(10,000)/t(1,000) <= 1.5", o10 / o1 <= 1.5);
-    verdict("open of 10,000 <= 0.2 x the naive view", o10 <= 0.2 * n10);
-    verdict("rows were painted, ours and the naive view's", naivePainted > 0 && oursPainted > 0);
+    std::printf("  %-26s %8d %8d %10s\n", "", kSmall, kLarge, "large/small");
+    std::printf("  %-26s %8.1fms %8.1fms %8.2fx\n", "conversation view", o1, o10, o10 / o1);
+    std::printf("  %-26s %8.1fms %8.1fms %8.2fx\n", "naive QListView + delegate", n1, n10, n10 / n1);
+    std::printf("  %-26s %8.2fx %8.2fx\n", "naive / conversation view", n1 / o1, n10 / o10);
+    std::printf("  %d: one pass over the rows (merge, keys, estimates) %.1f ms; rows built %d\n", kLarge,
+        median(pass10k), built);
+    g_verdicts.check("rows were painted, ours and the naive view's", naivePainted > 0 && oursPainted > 0);
+    g_verdicts.goal("open: t(10,000) / t(1,000) <= 1.5", o10 / o1 <= 1.5);
+    g_verdicts.goal("open of 10,000: the naive view >= 5x slower", n10 / o10 >= 5);
 
     // ---- scroll ----
     std::printf("scroll (10,000 rows, 1280x800; per frame: the step, posted events, a synchronous repaint)\n");
     BenchSource source(rows10k);
     TranscriptScrollController controller;
-    ConversationView::Options options;
-    options.messageBuilder = PlainMessageRow::builder();
+    MessageRowStateStore rowStates;
+    const ConversationView::Options options = chatOptions(source, rowStates);
     // Three passes; the best one's worst frame counts (a shared host is noisy).
     FrameStats best;
     bool bestReachedTop = false;
     bool bestPainted = false;
     int bestWheelFrames = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < benchsupport::rounds(3); ++attempt) {
         QWidget window;
         window.resize(1280, 800);
         auto *view = new ConversationView(&source, &controller, options, &window);
@@ -526,7 +592,7 @@ int main(int argc, char **argv)
         int wheelFrames = 0;
         stats.phase = QStringLiteral("wheel");
         while (list->position() > 0 && wheelFrames < 40000) {
-            frame([&] { wheel(120); });
+            frame([&] { wheel(kWheelPixels); });
             ++wheelFrames;
         }
         const bool reachedTop = list->position() == 0;
@@ -570,8 +636,8 @@ int main(int argc, char **argv)
         stats.worst(), stats.placeholderFrames);
     if (!stats.slow.isEmpty())
         std::printf("  over budget: %s\n", qPrintable(stats.slow.join(QStringLiteral(", "))));
-    verdict("scroll: 0 frames over 16.7 ms", stats.over() == 0);
-    verdict("scroll: the pass reached the top and rows were painted", reachedTop && bestPainted);
+    g_verdicts.goal("scroll: 0 frames over 16.7 ms", stats.over() == 0);
+    g_verdicts.check("scroll: the pass reached the top and rows were painted", reachedTop && bestPainted);
 
     // ---- prepend ----
     std::printf("prepend (pages of 50 older messages on top of 10,000, reading mid-list)\n");
@@ -582,7 +648,8 @@ int main(int argc, char **argv)
         TranscriptScrollController prependController;
         QWidget prependWindow;
         prependWindow.resize(1280, 800);
-        auto *prependView = new ConversationView(&prependSource, &prependController, options, &prependWindow);
+        auto *prependView = new ConversationView(
+            &prependSource, &prependController, chatOptions(prependSource, rowStates), &prependWindow);
         prependView->setGeometry(0, 0, 1280, 800);
         prependWindow.show();
         QCoreApplication::processEvents();
@@ -618,8 +685,8 @@ int main(int argc, char **argv)
         std::printf("  pages (ms): %s\n", qPrintable(each.join(QStringLiteral(" "))));
         std::printf("  per page: median %.2f ms, worst %.2f ms; anchor drift worst %.0f px\n", median(times),
             *std::max_element(times.cbegin(), times.cend()), worstDrift);
-        verdict("prepend: each page <= 16.7 ms", *std::max_element(times.cbegin(), times.cend()) <= kFrameMs);
-        verdict("prepend: the anchor row within 1 px", worstDrift <= 1);
+        g_verdicts.goal("prepend: each page <= 16.7 ms", *std::max_element(times.cbegin(), times.cend()) <= kFrameMs);
+        g_verdicts.check("prepend: the anchor row within 1 px", worstDrift <= 1);
     }
 
     // ---- stream ----
@@ -634,7 +701,8 @@ int main(int argc, char **argv)
         TranscriptScrollController streamController;
         QWidget streamWindow;
         streamWindow.resize(1280, 800);
-        auto *streamView = new ConversationView(&streamSource, &streamController, options, &streamWindow);
+        auto *streamView = new ConversationView(
+            &streamSource, &streamController, chatOptions(streamSource, rowStates), &streamWindow);
         streamView->setGeometry(0, 0, 1280, 800);
         streamWindow.show();
         QCoreApplication::processEvents();
@@ -650,7 +718,7 @@ int main(int argc, char **argv)
         // Tokens arriving within one frame are laid out and painted together,
         // as the engine's throttle hands them over: about 8 tokens a frame.
         constexpr int kTokensPerFrame = 8;
-        for (int token = 0; token < 20000; token += kTokensPerFrame) {
+        for (int token = 0; token < kTokens; token += kTokensPerFrame) {
             for (int i = 0; i < kTokensPerFrame; ++i)
                 text += QString::fromUtf8(tokens[(token + i) % 20]);
             QElapsedTimer timer;
@@ -671,19 +739,21 @@ int main(int argc, char **argv)
         std::printf(
             "  per frame (median of 100 frames) at 1k tokens %.2f ms, 10k %.2f ms, 20k %.2f ms; worst %.2f ms\n", early,
             middle, late, *std::max_element(perFrame.cbegin(), perFrame.cend()));
-        verdict("stream: every frame <= 16.7 ms", *std::max_element(perFrame.cbegin(), perFrame.cend()) <= kFrameMs);
+        g_verdicts.goal(
+            "stream: every frame <= 16.7 ms", *std::max_element(perFrame.cbegin(), perFrame.cend()) <= kFrameMs);
         // Flat: the reply's length adds no more than half a millisecond a
         // frame from 1k to 20k tokens (the text compare and cut scan are
         // linear but tiny; layout and paint are of the open tail only).
-        verdict("stream: per-frame work flat in the reply's length (20k within 0.5 ms of 1k)", late - early <= 0.5);
+        g_verdicts.goal(
+            "stream: per-frame work flat in the reply's length (20k within 0.5 ms of 1k)", late - early <= 0.5);
         std::printf("  rows painted during the stream: %d; at the end: %s\n", counter.painted - painted,
             streamList->isAtEnd() ? "yes" : "no");
-        verdict("stream: the reply was painted and the end kept in view",
+        g_verdicts.check("stream: the reply was painted and the end kept in view",
             counter.painted > painted && streamList->isAtEnd());
     }
 
     // ---- memory ----
-    std::printf("memory (PSS of a separate process, idle %d ms, 1280x800)\n", kIdleMs);
+    std::printf("memory (PSS of a separate process, idle %d ms, 1280x800)\n", idleMs());
     {
         const MemoryResult memory = measureMemory(QCoreApplication::applicationFilePath());
         const auto value = [&](const char *name) {
@@ -698,11 +768,10 @@ int main(int argc, char **argv)
             "  %-52s %8.1f MB (+%.1f)\n", "chat screen, 1,000 messages paged in, at the end", chat, chat - shell);
         std::printf("  %-52s %8.1f MB (+%.1f)\n", "the same after one pass over the whole transcript", scrolled,
             scrolled - shell);
-        verdict("memory: measured in both processes", memory.ok && shell > 0 && chat > 0 && scrolled > 0);
-        verdict("memory: PSS with 1,000 messages open, idle <= 80 MB", chat > 0 && chat <= kPssGoalMb);
-        verdict("memory: still <= 80 MB after scrolling it all", scrolled > 0 && scrolled <= kPssGoalMb);
+        g_verdicts.check("memory: measured in both processes", memory.ok && shell > 0 && chat > 0 && scrolled > 0);
+        g_verdicts.goal("memory: PSS with 1,000 messages open, idle <= 80 MB", chat > 0 && chat <= kPssGoalMb);
+        g_verdicts.goal("memory: still <= 80 MB after scrolling it all", scrolled > 0 && scrolled <= kPssGoalMb);
     }
 
-    std::printf("%s\n", g_failed ? "FAILED" : "all goals met");
-    return g_failed ? 1 : 0;
+    return g_verdicts.exitCode();
 }

@@ -12,6 +12,7 @@
 // Build and run in Release:
 //   cmake -S . -B build/release-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_TESTS=ON
 //   cmake --build build/release-bench --target bench_voice_capture && build/release-bench/bench/bench_voice_capture
+#include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
 #include "platform/core/audio/pcm_file_capture_source.h"
@@ -37,7 +38,9 @@
 
 namespace {
 
-constexpr int kUtterances = 3;
+// A smoke run plays one (the audio goes at the microphone's real pace).
+double g_cpuPercent = -1; // of one core per second of audio; unset until measured
+const int kUtterances = benchsupport::smoke() ? 1 : 3;
 constexpr int kGapMs = 2500; // quiet after each utterance: room for its end-of-speech
 
 double processCpuSeconds()
@@ -205,8 +208,7 @@ void BM_VoiceCaptureToFramesSent(benchmark::State &state)
         state.counters["audio_seconds"] = audioSeconds;
         std::fprintf(stderr, "cpu %.3f %% of one core per audio second, latency %.0f ms, %d frames, %.1f s of audio\n",
             cpuPercent, latencyMs, script.binaryCount(), audioSeconds);
-        if (cpuPercent > 2.0)
-            state.SkipWithError("capture took more than 2 % of one core per second of audio");
+        g_cpuPercent = cpuPercent;
         speech.dispose();
     }
 }
@@ -221,8 +223,12 @@ int main(int argc, char **argv)
     // The service's debug lines go to the console ring in the client; here
     // they would only measure the terminal.
     qInstallMessageHandler(quietHandler);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::initialize(&argc, argv);
+    benchsupport::CheckingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    benchsupport::Verdicts verdicts;
+    verdicts.check("every utterance ended; the frames announced arrived", !reporter.failed() && g_cpuPercent >= 0);
+    verdicts.goal("capture <= 2 % of one core per second of audio", g_cpuPercent <= 2.0);
+    return verdicts.exitCode();
 }

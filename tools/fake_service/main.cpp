@@ -1,5 +1,7 @@
 // The local stand-in of the assistant service for the demo: the four hosts on
-// their fixed loopback ports, answering the demo routes until stopped.
+// their fixed loopback ports, answering the demo routes until stopped. With
+// --ephemeral it listens on free ports instead and prints their base URLs,
+// so a bench can run beside another copy on the fixed ports.
 // `--log-requests` prints one line per request (method, path and query, no
 // headers or bodies) so a script driving the client can tell what it asked for.
 #include "demo_routes.h"
@@ -19,6 +21,17 @@ int main(int argc, char *argv[])
             QTextStream(stdout) << "request " << request.method << ' ' << request.path
                                 << (query.isEmpty() ? QString() : u'?' + query) << Qt::endl;
         });
+    }
+    if (app.arguments().contains(QStringLiteral("--ephemeral"))) {
+        if (!service.startEphemeral()) {
+            QTextStream(stderr) << "fake_service: could not listen on free ports\n";
+            return 1;
+        }
+        QTextStream(stdout) << "fake_service: listening api=" << service.baseUrl(fake::Host::Api)
+                            << " auth=" << service.baseUrl(fake::Host::Auth)
+                            << " sm=" << service.baseUrl(fake::Host::Sm) << " ai=" << service.baseUrl(fake::Host::Ai)
+                            << "\n";
+        return app.exec();
     }
     if (!service.startOnLocalPorts()) {
         QTextStream(stderr) << "fake_service: could not listen on ports 9999, 9998, 9997 and 9996\n";

@@ -1,0 +1,116 @@
+#pragma once
+
+// What every bench shares: the smoke mode and the verdicts.
+//
+// Smoke mode (VELMORIN_BENCH_SMOKE set, as CTest runs the benches): one
+// short iteration of everything, the checks of the work still enforced and
+// the measurement goals only reported, so CI sees a bench that no longer
+// builds, crashes or stops doing its work without timing a loaded machine.
+// It is read from the environment because benchmarks are registered before
+// main runs.
+
+#include <QtGlobal>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+inline bool smoke()
+{
+    static const bool on = qEnvironmentVariableIsSet("VELMORIN_BENCH_SMOKE");
+    return on;
+}
+
+// A fixed iteration count, one in smoke mode.
+inline int iterations(int n)
+{
+    return smoke() ? 1 : n;
+}
+
+// A repetition count of the bench's own loops, one in smoke mode.
+inline int rounds(int n)
+{
+    return smoke() ? 1 : n;
+}
+
+// A minimum time per benchmark; next to nothing in smoke mode.
+inline double minTime(double seconds)
+{
+    return smoke() ? 1e-6 : seconds;
+}
+
+// benchmark::Initialize with a near-zero minimum time in smoke mode, so the
+// benchmarks without a count of their own run once too.
+inline void initialize(int *argc, char **argv)
+{
+    static std::vector<char *> args;
+    static std::string shortRun = "--benchmark_min_time=0.000001";
+    args.assign(argv, argv + *argc);
+    if (smoke())
+        args.push_back(shortRun.data());
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+}
+
+// The bench's verdict: a failed check of the work always fails the run; a
+// missed goal fails it unless the run is a smoke run (or the bench reports
+// its goals only).
+class Verdicts
+{
+public:
+    explicit Verdicts(bool goalsEnforced = !smoke())
+        : m_goalsEnforced(goalsEnforced)
+    { }
+
+    bool check(const char *what, bool ok)
+    {
+        std::printf("  check: %-64s %s\n", what, ok ? "ok" : "FAILED");
+        m_failed = m_failed || !ok;
+        return ok;
+    }
+
+    bool goal(const char *what, bool ok)
+    {
+        std::printf(
+            "  goal:  %-64s %s%s\n", what, ok ? "met" : "MISSED", ok || m_goalsEnforced ? "" : " (reported only)");
+        m_failed = m_failed || (!ok && m_goalsEnforced);
+        return ok;
+    }
+
+    // Marks the run failed without a line (the reason was printed already).
+    void fail() { m_failed = true; }
+    bool failed() const { return m_failed; }
+
+    int exitCode() const
+    {
+        std::printf("%s\n", m_failed ? "FAILED" : "ok");
+        std::fflush(stdout);
+        return m_failed ? 1 : 0;
+    }
+
+private:
+    bool m_goalsEnforced;
+    bool m_failed = false;
+};
+
+// The console's report, remembering whether a benchmark skipped with an
+// error (how a benchmark says its work came out wrong).
+class CheckingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            m_failed = m_failed || run.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
+};
+
+} // namespace benchsupport
