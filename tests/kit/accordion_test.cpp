@@ -65,7 +65,8 @@ TEST_F(Accordions, InitiallyExpandedOpensWithoutAnimatingAndATapClosesOver220ms)
     // machine that runs the clock on does not carry it past the middle.
     QElapsedTimer watch;
     watch.start();
-    while (a->progress() <= 0.1 && watch.elapsed() < 2000)
+    const auto midWay = [a] { return a->progress() > 0.1 && a->progress() < 0.9; };
+    while (a->isAnimating() && !midWay() && watch.elapsed() < 2000)
         QTest::qWait(2);
     EXPECT_GT(a->progress(), 0.1);
     EXPECT_LT(a->progress(), 0.9);
