@@ -41,6 +41,7 @@ protected:
     {
         std::vector<Outcome> outcomes(urls.size());
         std::vector<QCoro::Task<void>> running;
+        running.reserve(urls.size());
         for (int i = 0; i < urls.size(); ++i)
             running.push_back(runInto(client().get(urls[i]), &outcomes[i]));
         const bool finished = waitUntil([&] {

@@ -5,6 +5,7 @@
 #include "theme/ui/elegant_label.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
 

@@ -179,7 +179,7 @@ TEST_F(HomeTest, ErrorPageShowsTheFriendlySentenceAndRetryReloads)
 TEST_F(HomeTest, APageClosedWhileLoadingTouchesNothing)
 {
     storeTokens();
-    service->route(fake::Host::Api, "GET", "/auth/me", [this](const fake::Request &) {
+    service->route(fake::Host::Api, "GET", "/auth/me", [](const fake::Request &) {
         fake::Response response = fake::Response::json(
             QJsonObject { { "status", "success" }, { "data", sessionJson(false, true, { team("L1", "Lea") }) } });
         response.delayMs = 60;
@@ -188,7 +188,7 @@ TEST_F(HomeTest, APageClosedWhileLoadingTouchesNothing)
     prefs().setString("lastLeaderId", "L1");
     auto *page = new UnifiedHomePage(std::nullopt, std::nullopt, &teamContext);
     delete page;
-    ASSERT_TRUE(testsupport::waitUntil([this] { return auth().sessionContext().has_value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return auth().sessionContext().has_value(); }));
     testsupport::spinFor(std::chrono::milliseconds(20));
     // The page is gone: its team restore never ran.
     EXPECT_EQ(teamContext.leaderId(), std::nullopt);
