@@ -161,25 +161,8 @@ ConversationView::Options chatOptions(const BenchSource &source, MessageRowState
             { source.chatMessages(), QStringLiteral("c"), QStringLiteral("me") }, { nullptr, &store });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
-    const MessageRowBuilder plain = PlainMessageRow::builder();
     ConversationView::Options options;
-    options.messageBuilder.build = [make, plain](QWidget *parent, const ConversationMessage &message,
-                                       const MessageRowContext &context) -> QWidget * {
-        if (std::unique_ptr<MessageRow> row = make(message, context))
-            return new MessageRowWidget(std::move(row), parent);
-        return plain.build(parent, message, context);
-    };
-    options.messageBuilder.refresh
-        = [make](QWidget *widget, const ConversationMessage &message, const MessageRowContext &context) {
-              auto *host = qobject_cast<MessageRowWidget *>(widget);
-              if (!host)
-                  return false;
-              std::unique_ptr<MessageRow> row = make(message, context);
-              if (!row)
-                  return false;
-              host->setRow(std::move(row));
-              return true;
-          };
+    options.messageBuilder = PlainMessageRow::withPaintedRows(make);
     return options;
 }
 

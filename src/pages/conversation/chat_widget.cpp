@@ -497,7 +497,6 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
     // The chat's bubbles: each row made by the bubble builder from the whole
     // conversation (a row's header reads its neighbours); a row without a
     // chat message is plain text.
-    MessageRowBuilder builder;
     const auto make
         = [this](const ConversationMessage &message, const MessageRowContext &context) -> std::unique_ptr<MessageRow> {
         if (!message.message)
@@ -508,24 +507,7 @@ MessageRowBuilder ChatWidget::bubbleBuilder()
         const ChatMessageBubbleBuilder bubbles(std::move(config), MessageRowEnvironment { m_chat, m_rowState });
         return bubbles.buildMessageBubble(*message.message, context.index, context.total, context.statusMessage);
     };
-    const MessageRowBuilder plain = PlainMessageRow::builder();
-    builder.build = [make, plain](QWidget *parent, const ConversationMessage &message,
-                        const MessageRowContext &context) -> QWidget * {
-        if (std::unique_ptr<MessageRow> row = make(message, context))
-            return new MessageRowWidget(std::move(row), parent);
-        return plain.build(parent, message, context);
-    };
-    builder.refresh = [make](QWidget *widget, const ConversationMessage &message, const MessageRowContext &context) {
-        auto *host = qobject_cast<MessageRowWidget *>(widget);
-        if (!host)
-            return false;
-        std::unique_ptr<MessageRow> row = make(message, context);
-        if (!row)
-            return false;
-        host->setRow(std::move(row));
-        return true;
-    };
-    return builder;
+    return PlainMessageRow::withPaintedRows(make);
 }
 
 bool ChatWidget::showsPresets() const

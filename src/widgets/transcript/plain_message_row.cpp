@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/markdown/markdown_document.h"
+#include "widgets/chat/message_row.h"
+#include "widgets/transcript/message_row_widget.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -118,6 +120,28 @@ MessageRowBuilder PlainMessageRow::builder()
         if (!plain)
             return false;
         plain->update(message, context);
+        return true;
+    };
+    return builder;
+}
+
+MessageRowBuilder PlainMessageRow::withPaintedRows(PaintedRowMaker make)
+{
+    MessageRowBuilder builder;
+    builder.build = [make, plain = PlainMessageRow::builder()](QWidget *parent, const ConversationMessage &message,
+                        const MessageRowContext &context) -> QWidget * {
+        if (std::unique_ptr<MessageRow> row = make(message, context))
+            return new MessageRowWidget(std::move(row), parent);
+        return plain.build(parent, message, context);
+    };
+    builder.refresh = [make](QWidget *widget, const ConversationMessage &message, const MessageRowContext &context) {
+        auto *host = qobject_cast<MessageRowWidget *>(widget);
+        if (!host)
+            return false;
+        std::unique_ptr<MessageRow> row = make(message, context);
+        if (!row)
+            return false;
+        host->setRow(std::move(row));
         return true;
     };
     return builder;

@@ -6,6 +6,7 @@
 #include <memory>
 
 class MarkdownDocument;
+class MessageRow;
 
 // A message drawn as painted markdown: no child widgets and no text document,
 // laid out only when the list measures it. A user's message sits in a filled
@@ -32,6 +33,11 @@ public:
 
     // The row builder of a view that has nothing richer.
     static MessageRowBuilder builder();
+    // Painted rows where `make` gives one (a chat's bubbles), plain text for
+    // every other message; a built row is refreshed in place by a new make.
+    using PaintedRowMaker
+        = std::function<std::unique_ptr<MessageRow>(const ConversationMessage &, const MessageRowContext &)>;
+    static MessageRowBuilder withPaintedRows(PaintedRowMaker make);
     static bool isUserMessage(const ConversationMessage &message);
 
 protected:
