@@ -70,9 +70,7 @@ namespace TeamService {
 
 PaginatedResponse<TeamMember> emptyTeamResponse(const PaginationParams &params)
 {
-    PaginatedResponse<TeamMember> page;
-    page.pagination = PaginationMeta { params.page, params.limit, 0, 0, false, false };
-    return page;
+    return PaginatedResponse<TeamMember>::emptyFor(params);
 }
 
 QCoro::Task<PaginatedResponse<TeamMember>> getTeamMembers(PaginationParams params)

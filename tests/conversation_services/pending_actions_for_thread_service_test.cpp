@@ -220,6 +220,24 @@ TEST_F(PendingActionsServiceTest, RefreshFailuresKeepTheItems)
                 serve("GET", "/pending-actions", success(QJsonObject { { "items", "x" } }));
             },
             0 },
+        { "no data at all",
+            [this] {
+                serve("GET", "/pending-actions", QJsonObject { { "status", "success" }, { "data", QJsonValue() } });
+            },
+            0 },
+        // A data member that cannot hold items is a broken reply, not an
+        // empty thread: the drafts on screen stay.
+        { "data a text",
+            [this] {
+                serve("GET", "/pending-actions", QJsonObject { { "status", "success" }, { "data", "x" } });
+            },
+            2 },
+        { "data a list",
+            [this] {
+                serve("GET", "/pending-actions",
+                    QJsonObject { { "status", "success" }, { "data", QJsonArray { item("d3") } } });
+            },
+            2 },
     };
     for (const auto &c : cases) {
         service->clearRoutes();

@@ -2,12 +2,14 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "utils/exception_text.h"
 
 #include <QCoroSignal>
 #include <QDebug>
 #include <QJsonArray>
 #include <QPointer>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 void log(const QString &line)
@@ -75,15 +77,20 @@ QCoro::Task<void> PendingActionsForThreadService::refresh()
         const QJsonObject body = response.json().toObject();
         if (self && !self->m_disposed && body.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
             QList<PendingActionSnapshot> items;
-            const QJsonValue list = body.value(QStringLiteral("data")).toObject().value(QStringLiteral("items"));
+            const QJsonValue data = body.value(QStringLiteral("data"));
+            // No data is an empty thread; data that holds no members is a
+            // broken reply and keeps what is shown.
+            if (!data.isNull() && !data.isUndefined() && !data.isObject())
+                throw std::runtime_error("the reply's data is not an object");
+            const QJsonValue list = data.toObject().value(QStringLiteral("items"));
             for (const QJsonValue &entry : list.toArray())
                 if (entry.isObject())
                     items.append(PendingActionSnapshot::fromJson(entry.toObject()));
             self->m_items = items;
             self->m_loaded = true;
         }
-    } catch (const std::exception &error) {
-        log(QStringLiteral("refresh failed: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        log(QStringLiteral("refresh failed: ") + exceptionText(std::current_exception()));
     }
     if (!self)
         co_return;
