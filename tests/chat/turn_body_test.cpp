@@ -111,7 +111,7 @@ TEST(TurnBody, NotesNameFilesWithoutTheirLinks)
         QStringLiteral("[ChatService]   \"b.pdf\" status=pending, url=null, isUploaded=false"),
         QStringLiteral("[ChatService] 1 uploaded attachment(s) will be sent"),
     };
-    EXPECT_EQ(body.notes, expected);
+    EXPECT_EQ(body.notes.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
     for (const QString &note : body.notes)
         EXPECT_FALSE(note.contains(QStringLiteral("sig="))) << note.toStdString();
 }
