@@ -100,8 +100,9 @@ TEST(TurnBody, NotesNameFilesWithoutTheirLinks)
     input.text = QStringLiteral("See");
     input.conversationId = QStringLiteral("c-1");
     input.screenSnapshot = snapshot();
-    input.attachments = QList<Attachment> { file("a", UploadStatus::success, QStringLiteral("https://files.test/a?sig=1")),
-        file("b", UploadStatus::pending, std::nullopt) };
+    input.attachments
+        = QList<Attachment> { file("a", UploadStatus::success, QStringLiteral("https://files.test/a?sig=1")),
+              file("b", UploadStatus::pending, std::nullopt) };
     const TurnBody body = buildTurnBody(input);
     const QStringList expected {
         QStringLiteral("[SnapshotDebug] ChatService: Dropping screenSnapshot — conversation already has id c-1 "

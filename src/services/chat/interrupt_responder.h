@@ -37,8 +37,8 @@ public:
     void forgetLocalResolutions() { m_localResolutions.clear(); }
 
     QCoro::Task<bool> respond(QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent);
-    QCoro::Task<bool> answerQuestion(
-        QString interruptId, QStringList selectedValues, std::optional<QString> freeText, std::optional<bool> confirmed);
+    QCoro::Task<bool> answerQuestion(QString interruptId, QStringList selectedValues, std::optional<QString> freeText,
+        std::optional<bool> confirmed);
     QCoro::Task<bool> finalizeStrategyDraft(
         QString interruptId, std::optional<QString> name, std::optional<QString> narrative);
     QCoro::Task<bool> refineStrategyDraft(QString interruptId, QString instructions);

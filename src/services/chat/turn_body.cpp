@@ -62,11 +62,11 @@ TurnBody buildTurnBody(const TurnBodyInput &input)
         result.notes.append(QStringLiteral("[ChatService] Received %1 attachment(s):").arg(input.attachments->size()));
         // Attachment links are signed: the console ring names the file only.
         for (const Attachment &attachment : *input.attachments) {
-            result.notes.append(QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
-                                    .arg(attachment.fileName, turnUploadStatusName(attachment.uploadStatus),
-                                        attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
-                                        isUploadedAttachment(attachment) ? QStringLiteral("true")
-                                                                         : QStringLiteral("false")));
+            result.notes.append(
+                QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
+                    .arg(attachment.fileName, turnUploadStatusName(attachment.uploadStatus),
+                        attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
+                        isUploadedAttachment(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
             if (isUploadedAttachment(attachment))
                 uploaded.append(attachment);
         }
