@@ -17,6 +17,11 @@ public:
     }
     ScopeExit(const ScopeExit &) = delete;
     ScopeExit &operator=(const ScopeExit &) = delete;
+    // Handed out by a function that starts the work: only the last holder runs it.
+    ScopeExit(ScopeExit &&other) noexcept
+        : m_f(std::move(other.m_f))
+        , m_active(std::exchange(other.m_active, false))
+    { }
     // For a hand-over: the caller takes over the clean-up.
     void release() { m_active = false; }
 

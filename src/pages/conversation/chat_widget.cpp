@@ -1,22 +1,21 @@
 #include "pages/conversation/chat_widget.h"
 
-#include "config/brand_config.h"
+#include "pages/conversation/chat_monogram.h"
+#include "pages/conversation/scroll_to_bottom_button.h"
 #include "platform/ui/app_lifecycle.h"
 #include "services/auth/auth_session.h"
 #include "services/chat/artifact_tracker.h"
+#include "services/chat/chat_refresh_policy.h"
 #include "services/chat/chat_service.h"
 #include "services/chat/conversation_data_source.h"
 #include "services/conversation_service.h"
 #include "services/documents/artifact_panel_controller.h"
-#include "services/voice/speech_service.h"
 #include "state/floating_composer_metrics.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
-#include "theme/icon.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/tinted_svg.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/artifact_side_panel.h"
@@ -26,7 +25,6 @@
 #include "widgets/chat/screen_snapshot_accordion.h"
 #include "widgets/chat/setup_session_context_accordion.h"
 #include "widgets/composer/composer.h"
-#include "widgets/composer/composer_field.h"
 #include "widgets/composer/document_picker_sheet.h"
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
@@ -38,132 +36,17 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
 constexpr int kScrollToBottomMs = 300;
-constexpr int kReloadGapSecs = 10;
-constexpr int kResumeGapSecs = 30;
 constexpr int kNearTopPx = 100;
 constexpr int kAboveEndPx = 200;
 constexpr int kCardTopMarginPx = 16;
 constexpr int kErrorTextLimit = 300;
-constexpr char32_t kChevronDown = 0xE06D;
-constexpr char32_t kVoiceErrorGlyph = 0xE077;
-
-} // namespace
-
-// The round button that brings the end of the transcript back.
-class ScrollToBottomButton : public QWidget
-{
-public:
-    explicit ScrollToBottomButton(std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("scrollToBottomButton"));
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        m_fade.setDuration(150);
-        connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-            m_opacity = value.toReal();
-            update();
-        });
-        setVisibleState(false, false);
-    }
-
-    void setVisibleState(bool visible, bool animate = true)
-    {
-        m_visible = visible;
-        // A hidden button lets clicks through to the transcript below.
-        setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
-        m_fade.stop();
-        if (!animate) {
-            m_opacity = visible ? 1.0 : 0.0;
-            update();
-            return;
-        }
-        m_fade.setStartValue(m_opacity);
-        m_fade.setEndValue(visible ? 1.0 : 0.0);
-        m_fade.start();
-    }
-    bool isShownState() const { return m_visible; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_opacity <= 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(m_opacity);
-        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4), 0.5));
-        painter.setBrush(AppTheme::bgCard());
-        painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-        Icon::paintGlyph(painter, kChevronDown, AppTheme::txtSecondary(), QRectF(rect()).translated(0, 2), 18);
-    }
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        if (m_visible && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-    QVariantAnimation m_fade;
-    qreal m_opacity = 0;
-    bool m_visible = false;
-};
-
-namespace {
-
-// The brand's monogram, faint, for a chat with nothing in it yet.
-class MonogramState : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QColor tint = AppTheme::withOpacity(AppTheme::txtPrimary(), AppTheme::isDark() ? 0.15 : 0.12);
-        const QImage image = tintedSvg(
-            BrandConfig::asset(QStringLiteral("monogram.svg")), QSizeF(120, 120), tint, devicePixelRatioF());
-        const QRectF target(QPointF((width() - 120) / 2.0, (height() - 120) / 2.0), QSizeF(120, 120));
-        painter.drawImage(target, image);
-    }
-};
-
-// One icon-font glyph at 48 px, the voice error's picture.
-class GlyphState : public QWidget
-{
-public:
-    GlyphState(char32_t glyph, QWidget *parent)
-        : QWidget(parent)
-        , m_glyph(glyph)
-    {
-        setFixedSize(48, 48);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icon::paintGlyph(painter, m_glyph, AppTheme::txtSecondary(), QRectF(rect()), 48);
-    }
-
-private:
-    char32_t m_glyph;
-};
 
 QCoro::Task<void> openExisting(
     QPointer<ChatWidget> self, QPointer<ChatService> chat, QString id, std::function<void(bool hasMessages)> opened)
@@ -227,29 +110,6 @@ QCoro::Task<void> openDocumentFromUrl(
         panel->cancelLoading(failure);
 }
 
-// A bubble of the speech variant's transcript.
-QWidget *speechBubble(const ChatWidget::SpeechLine &line, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(line.fromUser ? 60 : 0, 0, line.fromUser ? 16 : 60, 0);
-    auto *bubble = new QWidget(row);
-    bubble->setObjectName(line.fromUser ? QStringLiteral("speechUserBubble") : QStringLiteral("speechAiBubble"));
-    if (line.fromUser)
-        bubble->setStyleSheet(QStringLiteral("#speechUserBubble { background: %1; border-radius: 12px; }")
-                                  .arg(AppTheme::chatBubbleUser().name(QColor::HexArgb)));
-    auto *bubbleLayout = new QVBoxLayout(bubble);
-    bubbleLayout->setContentsMargins(16, 12, 16, 12);
-    auto *text = new ElegantLabel(line.text, bubble);
-    text->setObjectName(QStringLiteral("speechLineText"));
-    text->setStyle(TextStyle { 16, 400, 0, 1.5, {} });
-    text->setColorFunction([] { return AppTheme::txtPrimary(); });
-    text->setWordWrap(true);
-    bubbleLayout->addWidget(text);
-    rowLayout->addWidget(bubble, 1);
-    return row;
-}
-
 } // namespace
 
 ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
@@ -259,8 +119,23 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
 {
     setObjectName(QStringLiteral("chatWidget"));
     registerDefaultPayloadKinds(); // once per application
-    m_lastRefreshAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
-    m_lastBackgroundAt = now();
+    ChatRefreshPolicy::Deps refresh;
+    refresh.now = m_deps.now;
+    refresh.intervalMs = m_deps.refreshIntervalMs;
+    refresh.chatBusy = [this] {
+        return m_chat->isStreaming() || m_chat->isSending() || m_chat->isLoading() || m_chat->pollingStatus()
+            || !m_chat->conversationId();
+    };
+    refresh.readerAway = [this] {
+        return m_scroll->isAttached() && m_scroll->maxScrollExtent() > 0
+            && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx;
+    };
+    refresh.inForeground = [] {
+        const std::optional<AppLifecycleState> state = AppLifecycle::instance().state();
+        return !state || *state == AppLifecycleState::resumed;
+    };
+    m_refresh = new ChatRefreshPolicy(std::move(refresh), this);
+    connect(m_refresh, &ChatRefreshPolicy::reloadDue, this, &ChatWidget::reloadTranscript);
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &ChatWidget::onLifecycle);
 
     m_chat = m_deps.makeChatService ? m_deps.makeChatService(this) : new ChatService(this);
@@ -276,11 +151,6 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
     connect(m_chat, &ChatService::changed, this, &ChatWidget::onChatChanged);
     connect(m_chat, &ChatService::artifactsArrivedChanged, this, &ChatWidget::onArtifactsArrived);
     connect(m_chat, &ChatService::artifactPreOpenChanged, this, &ChatWidget::onArtifactPreOpen);
-
-    if (m_params.chatContext == ChatContext::speech && m_deps.speech) {
-        connect(m_deps.speech, &SpeechService::changed, this, &ChatWidget::onSpeechChanged);
-        onSpeechChanged();
-    }
 
     openChat();
 
@@ -300,7 +170,7 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
 
 ChatWidget::~ChatWidget()
 {
-    ++m_refreshGeneration;
+    m_refresh->stop();
     if (m_deps.artifactPanel && m_deps.artifactPanel->activeConversationId() == m_params.conversationId)
         m_deps.artifactPanel->setActiveConversation(std::nullopt);
     if (m_deps.composer) {
@@ -317,11 +187,6 @@ ChatWidget::~ChatWidget()
     m_view = nullptr;
     m_source->dispose();
     m_chat->dispose();
-}
-
-QDateTime ChatWidget::now() const
-{
-    return m_deps.now ? m_deps.now() : QDateTime::currentDateTimeUtc();
 }
 
 QString ChatWidget::errorSentence(const std::optional<QString> &error)
@@ -401,7 +266,7 @@ void ChatWidget::buildLayout()
             std::make_unique<SetupSessionContextAccordion>(*context, MessageRowEnvironment { rowChat, m_rowState }),
             parent);
     };
-    auto *empty = new MonogramState;
+    auto *empty = new ChatMonogram;
     empty->setObjectName(QStringLiteral("chatEmptyState"));
     options.emptyState = empty;
 
@@ -538,8 +403,7 @@ void ChatWidget::openChat()
     detachTask(openExisting(self, m_chat, *m_params.conversationId,
                    [this, due](bool hasMessages) {
                        settleUnconfirmedTurn();
-                       m_lastRefreshAt = now();
-                       startRefreshChain();
+                       m_refresh->start();
                        if (hasMessages)
                            scrollToBottom();
                        if (m_deps.artifactPanel)
@@ -590,8 +454,6 @@ void ChatWidget::sendMessage(
 {
     m_showWelcome = false;
     updateBanner();
-    if (m_params.chatContext == ChatContext::speech)
-        return;
     ChatService::SendOptions options;
     options.attachments = std::move(attachments);
     options.screenSnapshot = std::move(snapshot);
@@ -603,7 +465,7 @@ void ChatWidget::sendMessage(
     }
     detachTask(sendTurn(this, m_chat, std::move(text), std::move(options),
                    [this] {
-                       m_lastRefreshAt = now();
+                       m_refresh->markFresh();
                        scrollToBottom();
                    }),
         this, "chat first message");
@@ -825,34 +687,13 @@ void ChatWidget::scrollToBottom()
     });
 }
 
-void ChatWidget::startRefreshChain()
-{
-    scheduleRefresh(++m_refreshGeneration);
-}
-
-void ChatWidget::scheduleRefresh(int generation)
-{
-    QTimer::singleShot(m_deps.refreshIntervalMs, this, [this, generation] {
-        if (generation != m_refreshGeneration)
-            return;
-        const std::optional<AppLifecycleState> state = AppLifecycle::instance().state();
-        if (!state || *state == AppLifecycleState::resumed)
-            refreshMessages();
-        scheduleRefresh(generation);
-    });
-}
-
 void ChatWidget::refreshMessages()
 {
-    if (m_chat->isStreaming() || m_chat->isSending() || m_chat->isLoading() || m_chat->pollingStatus()
-        || !m_chat->conversationId())
-        return;
-    if (m_lastRefreshAt.secsTo(now()) < kReloadGapSecs)
-        return;
-    if (m_scroll->isAttached() && m_scroll->maxScrollExtent() > 0
-        && m_scroll->maxScrollExtent() - m_scroll->position() > kAboveEndPx)
-        return;
-    m_lastRefreshAt = now();
+    m_refresh->refreshIfDue();
+}
+
+void ChatWidget::reloadTranscript()
+{
     detachTask(reload(this, m_chat,
                    [this](int before) {
                        if (m_chat->messages().size() > before)
@@ -863,13 +704,10 @@ void ChatWidget::refreshMessages()
 
 void ChatWidget::onLifecycle(AppLifecycleState state)
 {
-    if (state == AppLifecycleState::resumed) {
-        if (m_lastBackgroundAt.secsTo(now()) > kResumeGapSecs)
-            refreshMessages();
-        m_lastBackgroundAt = now();
-    } else if (state == AppLifecycleState::paused || state == AppLifecycleState::hidden) {
-        m_lastBackgroundAt = now();
-    }
+    if (state == AppLifecycleState::resumed)
+        m_refresh->appResumed();
+    else if (state == AppLifecycleState::paused || state == AppLifecycleState::hidden)
+        m_refresh->appBackgrounded();
 }
 
 void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
@@ -964,14 +802,7 @@ void ChatWidget::updatePresets()
 
 void ChatWidget::choosePreset(const QString &prompt)
 {
-    if (m_params.chatContext == ChatContext::speech) {
-        if (m_speechField) {
-            m_speechField->setTextKeepingCaret(prompt);
-            m_speechField->setFocus();
-            m_speechField->moveCursor(QTextCursor::End);
-        }
-        return;
-    }
+    // The voice conversation shows no presets.
     if (m_deps.composer)
         m_deps.composer->setDraft(prompt);
 }
@@ -988,12 +819,13 @@ void ChatWidget::keyPressEvent(QKeyEvent *event)
 
 void ChatWidget::updateBanner()
 {
+    if (m_speechView) {
+        m_speechView->updateBanner();
+        return;
+    }
     if (!m_banner)
         return;
-    const bool empty = m_params.chatContext == ChatContext::speech
-        ? speechLines(m_deps.speech ? m_deps.speech->transcript() : QString()).isEmpty()
-        : m_chat->messages().isEmpty();
-    m_banner->setShown(m_showWelcome && empty);
+    m_banner->setShown(m_showWelcome && m_chat->messages().isEmpty());
 }
 
 void ChatWidget::openDocumentPicker()
@@ -1066,25 +898,6 @@ void ChatWidget::activate()
     });
 }
 
-QList<ChatWidget::SpeechLine> ChatWidget::speechLines(const QString &transcript)
-{
-    QList<SpeechLine> lines;
-    for (const QString &raw : transcript.split(QLatin1Char('\n'))) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
-        const bool user = line.startsWith(QLatin1String("User:"));
-        if (user || line.startsWith(QLatin1String("AI:"))) {
-            const QString text = line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed();
-            if (!text.isEmpty())
-                lines.append({ user, text });
-            continue;
-        }
-        lines.append({ false, line });
-    }
-    return lines;
-}
-
 void ChatWidget::addBanner(QVBoxLayout *column)
 {
     m_banner = new ChatWarningBanner(this);
@@ -1097,125 +910,20 @@ void ChatWidget::addBanner(QVBoxLayout *column)
 void ChatWidget::buildSpeechLayout()
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 10);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setAutoFillBackground(true);
-
-    addBanner(column);
-
-    m_speechArea = new QStackedWidget(this);
-    m_speechArea->setObjectName(QStringLiteral("speechArea"));
-
-    auto *monogram = new MonogramState(m_speechArea);
-    monogram->setObjectName(QStringLiteral("chatEmptyState"));
-    m_speechArea->addWidget(monogram);
-
-    auto *error = new QWidget(m_speechArea);
-    error->setObjectName(QStringLiteral("speechErrorState"));
-    auto *errorColumn = new QVBoxLayout(error);
-    errorColumn->setContentsMargins(24, 24, 24, 24);
-    errorColumn->setSpacing(0);
-    errorColumn->addStretch(1);
-    auto *glyph = new GlyphState(kVoiceErrorGlyph, error);
-    glyph->setObjectName(QStringLiteral("speechErrorGlyph"));
-    errorColumn->addWidget(glyph, 0, Qt::AlignHCenter);
-    errorColumn->addSpacing(16);
-    auto *title = new ElegantLabel(QStringLiteral("Voice service error"), error);
-    title->setStyle(TextStyle { 18, 400, 0, 1.4, {} });
-    title->setColorFunction([] { return AppTheme::txtSecondary(); });
-    title->setAlignment(Qt::AlignCenter);
-    errorColumn->addWidget(title);
-    errorColumn->addSpacing(8);
-    auto *hint = new ElegantLabel(QStringLiteral("Please try again or use text input"), error);
-    hint->setColorFunction([] { return AppTheme::txtSecondary(); });
-    hint->setAlignment(Qt::AlignCenter);
-    hint->setWordWrap(true);
-    errorColumn->addWidget(hint);
-    errorColumn->addStretch(1);
-    m_speechArea->addWidget(error);
-
-    m_speechList = new QScrollArea(m_speechArea);
-    m_speechList->setObjectName(QStringLiteral("speechTranscript"));
-    m_speechList->setFrameShape(QFrame::NoFrame);
-    m_speechList->setWidgetResizable(true);
-    m_speechList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_speechRows = new QWidget;
-    auto *rows = new QVBoxLayout(m_speechRows);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(16);
-    rows->addStretch(1);
-    m_speechList->setWidget(m_speechRows);
-    m_speechArea->addWidget(m_speechList);
-    column->addWidget(m_speechArea, 1);
-
-    m_speechField = new ComposerField;
-    m_speechComposer = new Composer(m_speechField, nullptr, nullptr, this);
-    m_speechComposer->setObjectName(QStringLiteral("speechComposer"));
-    m_speechComposer->setOnSend(
-        [self = QPointer<ChatWidget>(this)](const QString &text, const std::optional<QList<Attachment>> &) {
-            if (!self)
-                return false;
-            self->sendSpeechText(text);
-            // The field keeps what the voice session could not take.
-            return self->m_deps.speech && self->m_deps.speech->isConnected();
-        });
-    connect(m_speechField, &QPlainTextEdit::textChanged, this, [this] {
-        const bool hasText = !m_speechField->toPlainText().trimmed().isEmpty();
-        if (hasText != m_hasDraftText)
-            m_hasDraftText = hasText;
-    });
-    column->addWidget(m_speechComposer);
-    if (m_params.autofocus)
-        QTimer::singleShot(0, m_speechField, [field = m_speechField] { field->setFocus(); });
-    onSpeechChanged();
-}
-
-void ChatWidget::onSpeechChanged()
-{
-    if (!m_speechArea)
-        return;
-    const bool failed = m_deps.speech && m_deps.speech->state() == SpeechState::Error;
-    const QList<SpeechLine> lines = speechLines(m_deps.speech ? m_deps.speech->transcript() : QString());
-    if (lines != m_speechShown) {
-        m_speechShown = lines;
-        auto *rows = static_cast<QVBoxLayout *>(m_speechRows->layout());
-        while (rows->count() > 1) {
-            QLayoutItem *item = rows->takeAt(0);
-            delete item->widget();
-            delete item;
-        }
-        for (int i = 0; i < lines.size(); ++i)
-            rows->insertWidget(i, speechBubble(lines[i], m_speechRows));
-    }
-    m_speechArea->setCurrentIndex(failed ? 1 : lines.isEmpty() ? 0 : 2);
-    ComposerProps props;
-    props.hint = m_params.hintText;
-    props.enabled = !failed;
-    props.isSending = m_deps.speech && m_deps.speech->state() == SpeechState::Processing;
-    props.showDisclaimer = false;
-    props.conversationId = m_params.conversationId;
-    props.onUserStartedTyping = [self = QPointer<ChatWidget>(this)] {
-        if (self && self->m_showWelcome) {
-            self->m_showWelcome = false;
-            self->updateBanner();
-        }
+    SpeechChatView::Options options;
+    options.hintText = m_params.hintText;
+    options.conversationId = m_params.conversationId;
+    options.maxContentWidth = m_params.maxContentWidth;
+    options.autofocus = m_params.autofocus;
+    options.pickDocument = [self = QPointer<ChatWidget>(this)] {
+        if (self)
+            self->openDocumentPicker();
     };
-    if (m_params.conversationId)
-        props.onPickFromLibrary = [self = QPointer<ChatWidget>(this)] {
-            if (self)
-                self->openDocumentPicker();
-        };
-    m_speechComposer->setProps(std::move(props));
-    updateBanner();
-}
-
-void ChatWidget::sendSpeechText(const QString &text)
-{
-    sendMessage(text, std::nullopt, std::nullopt);
-    // Typed text joins the voice conversation when it is live; otherwise
-    // it stays in the field for the user.
-    if (m_deps.speech && m_deps.speech->isConnected() && !text.trimmed().isEmpty())
-        m_deps.speech->sendTextInput(text.trimmed());
+    m_speechView = new SpeechChatView(std::move(options), m_deps.speech, this);
+    column->addWidget(m_speechView);
 }
 
 bool ChatWidget::eventFilter(QObject *watched, QEvent *event)

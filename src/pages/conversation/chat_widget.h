@@ -3,6 +3,7 @@
 #include "models/attachment.h"
 #include "models/interaction_preset.h"
 #include "models/screen_snapshot.h"
+#include "pages/conversation/speech_chat_view.h"
 #include "state/floating_composer_session.h"
 
 #include <QDateTime>
@@ -14,12 +15,10 @@
 
 class ArtifactPanelController;
 class ArtifactSidePanel;
+class ChatRefreshPolicy;
 class ChatService;
 class ChatWarningBanner;
 class Composer;
-class ComposerField;
-class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 class SpeechService;
 class ChatServiceConversationDataSource;
@@ -83,13 +82,8 @@ public:
     };
 
     // One line of a voice transcript as the speech variant shows it.
-    struct SpeechLine
-    {
-        bool fromUser = false;
-        QString text;
-        bool operator==(const SpeechLine &) const = default;
-    };
-    static QList<SpeechLine> speechLines(const QString &transcript);
+    using SpeechLine = SpeechChatView::Line;
+    static QList<SpeechLine> speechLines(const QString &transcript) { return SpeechChatView::lines(transcript); }
 
     ChatWidget(Params params, Deps deps, QWidget *parent = nullptr);
     ~ChatWidget() override;
@@ -100,7 +94,7 @@ public:
     // Beside the transcript; null without a side panel.
     ArtifactSidePanel *sidePanel() const { return m_sidePanel; }
     bool showsScrollToBottom() const { return m_showScrollToBottom; }
-    bool showsWelcome() const { return m_showWelcome; }
+    bool showsWelcome() const { return m_speechView ? m_speechView->showsWelcome() : m_showWelcome; }
     bool showsPresets() const;
 
     // What the error state says for the engine's error: known codes read as
@@ -116,8 +110,8 @@ public:
     // What happens once the user picked a document for this conversation.
     void openPickedDocument(const BoundArtifact &document);
     bool isDeactivated() const { return m_deactivated; }
-    ChatWarningBanner *warningBanner() const { return m_banner; }
-    Composer *speechComposer() const { return m_speechComposer; }
+    ChatWarningBanner *warningBanner() const { return m_speechView ? m_speechView->banner() : m_banner; }
+    Composer *speechComposer() const { return m_speechView ? m_speechView->composer() : nullptr; }
 
 protected:
     bool event(QEvent *event) override;
@@ -126,7 +120,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QDateTime now() const;
     void buildLayout();
     void openChat();
     void sendFirstMessage(bool withSnapshot);
@@ -142,8 +135,8 @@ private:
     void onLifecycle(AppLifecycleState state);
     void onArtifactsArrived(const QList<BoundArtifact> &artifacts);
     void onArtifactPreOpen(const ArtifactPreOpenSignal &signal);
-    void startRefreshChain();
-    void scheduleRefresh(int generation);
+    // The refresh policy asked for it.
+    void reloadTranscript();
     void scrollToBottom();
     // Where following the reply stops short of the end, if anywhere.
     std::optional<qreal> followTarget() const;
@@ -167,8 +160,6 @@ private:
     void buildSpeechLayout();
     // The warning banner at the top of a column, held to the content width.
     void addBanner(QVBoxLayout *column);
-    void onSpeechChanged();
-    void sendSpeechText(const QString &text);
     MessageRowBuilder bubbleBuilder();
     // The error a turn ends with, kept below the transcript.
     QWidget *errorRow(QWidget *parent, const QString &error);
@@ -176,6 +167,7 @@ private:
     Params m_params;
     Deps m_deps;
     ChatService *m_chat = nullptr;
+    ChatRefreshPolicy *m_refresh = nullptr;
     ChatServiceConversationDataSource *m_source = nullptr;
     MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
@@ -186,13 +178,8 @@ private:
     QWidget *m_presetArea = nullptr;
     QBoxLayout *m_presetLayout = nullptr;
     ChatWarningBanner *m_banner = nullptr;
-    // The speech variant's own parts.
-    QStackedWidget *m_speechArea = nullptr;
-    QScrollArea *m_speechList = nullptr;
-    QWidget *m_speechRows = nullptr;
-    Composer *m_speechComposer = nullptr;
-    ComposerField *m_speechField = nullptr;
-    QList<SpeechLine> m_speechShown;
+    // Instead of the transcript in a voice conversation.
+    SpeechChatView *m_speechView = nullptr;
 
     bool m_showWelcome = true;
     bool m_hasDraftText = false;
@@ -211,8 +198,5 @@ private:
     std::optional<QString> m_lastPollingStatus;
     // The text of the last turn that failed to open, once put into the draft.
     std::optional<QString> m_restoredFailedText;
-    QDateTime m_lastRefreshAt;
-    QDateTime m_lastBackgroundAt;
-    int m_refreshGeneration = 0;
     QString m_presetSignature;
 };

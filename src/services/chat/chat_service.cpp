@@ -1,25 +1,23 @@
 #include "services/chat/chat_service.h"
 
-#include "config/env_config.h"
-#include "models/chat_substrate_contract/chat_resume_events.h"
 #include "services/chat/chat_event_reducer.h"
 #include "services/chat/chat_transport.h"
+#include "services/chat/interrupt_responder.h"
 #include "services/chat/notice_throttle.h"
 #include "services/chat/result_poller.h"
 #include "services/chat/run_status_watcher.h"
+#include "services/chat/turn_body.h"
 #include "services/conversation_service.h"
 #include "state/entity_refresh_bus.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
-#include "utils/ordered_json_writer.h"
 #include "utils/scope_exit.h"
 
 #include <QDateTime>
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 // One line per streamed token: off unless asked for ("chat.tokens.debug=true").
 Q_LOGGING_CATEGORY(lcChatTokens, "chat.tokens", QtInfoMsg)
@@ -45,31 +43,6 @@ QString jsonText(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString textOr(const QJsonValue &value, const QString &fallback = {})
-{
-    return value.isString() && !value.toString().isEmpty() ? value.toString() : fallback;
-}
-
-QString uploadStatusName(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending:
-        return QStringLiteral("pending");
-    case UploadStatus::uploading:
-        return QStringLiteral("uploading");
-    case UploadStatus::success:
-        return QStringLiteral("success");
-    case UploadStatus::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
-bool isUploaded(const Attachment &attachment)
-{
-    return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
-}
-
 } // namespace
 
 ChatService::ChatService(QObject *parent)
@@ -77,6 +50,7 @@ ChatService::ChatService(QObject *parent)
     , m_transport(new ChatTransport(this))
     , m_throttle(new NoticeThrottle([this] { deliverNotice(); }, this))
     , m_transcript(new Transcript(this))
+    , m_interrupts(std::make_unique<InterruptResponder>(*this))
 {
     m_runStatus = new RunStatusWatcher(
         m_transport, [this] { return m_conversationId; }, this);
@@ -216,7 +190,7 @@ void ChatService::setWorkflowStatus(const std::optional<QString> &text)
 
 void ChatService::setNormalizedMessages(const QList<Message> &list)
 {
-    m_transcript->assign(applyBroadcastOrdering(processInterrupts(list)));
+    m_transcript->assign(applyBroadcastOrdering(m_interrupts->process(list)));
 }
 
 Message ChatService::buildPlaceholder(const QString &prefix) const
@@ -249,7 +223,7 @@ QCoro::Task<void> ChatService::initializeConversation(QString conversationId)
     QPointer<ChatService> self(this);
     m_conversationId = conversationId;
     m_lastFailedSend.reset();
-    m_localInterruptResolutions.clear();
+    m_interrupts->forgetLocalResolutions();
     writeTimeline();
     m_timeline.dropWorkingRounds();
     if (m_runStatus->stop()) {
@@ -276,7 +250,7 @@ void ChatService::initializeNewChat()
     m_setupSessionContext.reset();
     m_openArtifacts.clear();
     m_lastFailedSend.reset();
-    m_localInterruptResolutions.clear();
+    m_interrupts->forgetLocalResolutions();
     clearError();
 }
 
@@ -351,7 +325,7 @@ QCoro::Task<bool> ChatService::loadOlderMessages()
             ++m_currentPage;
             writeTimeline();
             const QList<Message> whole
-                = applyBroadcastOrdering(processInterrupts(*conversation->messages + m_transcript->messages()));
+                = applyBroadcastOrdering(m_interrupts->process(*conversation->messages + m_transcript->messages()));
             // An older page only goes on top; the rows below keep their keys
             // unless ordering moved one across the seam.
             const qsizetype added = conversation->messages->size();
@@ -429,27 +403,16 @@ void ChatService::resetTurnState()
 QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions options)
 {
     const QString trimmed = text.trimmed();
-    QList<Attachment> uploaded;
-    for (const Attachment &attachment : options.attachments.value_or(QList<Attachment>()))
-        if (isUploaded(attachment))
-            uploaded.append(attachment);
-    if ((trimmed.isEmpty() && uploaded.isEmpty()) || m_isSending || m_isStreaming)
+    const QList<Attachment> attachments = options.attachments.value_or(QList<Attachment>());
+    const bool anyUploaded = std::any_of(attachments.cbegin(), attachments.cend(), isUploadedAttachment);
+    if ((trimmed.isEmpty() && !anyUploaded) || m_isSending || m_isStreaming)
         co_return false;
     QPointer<ChatService> self(this);
 
     m_poller->stop();
-    setSending(true);
-    setStreaming(true);
     // Every exit leaves the composer usable: sending ends here, streaming
     // only goes on with a stream that is actually open.
-    ScopeExit settle([self] {
-        if (self)
-            self->settleAfterAttempt();
-    });
-    clearError();
-    m_stopRequested = false;
-    setWorkflowStatus(QStringLiteral("Thinking..."));
-    resetTurnState();
+    const auto settle = beginAttempt(QStringLiteral("Thinking..."));
 
     // A new turn supersedes the cards still waiting for an answer; cards
     // already answered keep their outcome.
@@ -477,73 +440,33 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     user.attachments = options.attachments;
     const Message placeholder = buildPlaceholder(QStringLiteral("temp-ai-"));
 
-    OrderedJson history = OrderedJson::array();
-    for (const Message &message : m_transcript->messages())
-        history.push_back(
-            OrderedJson { { "role", message.role().toStdString() }, { "content", message.content.toStdString() } });
-    history.push_back(OrderedJson { { "role", "user" }, { "content", trimmed.toStdString() } });
+    const TurnBody body = buildTurnBody(TurnBodyInput { m_transcript->messages(), trimmed, m_conversationId,
+        options.screenSnapshot, options.attachments, options.activeArtifactId, options.activeArtifactFingerprint });
 
     m_transcript->append(user);
     notify();
 
-    OrderedJson body = OrderedJson::object();
-    body["history"] = history;
-    body["command"] = ordered_json::text(trimmed);
-    body["conversationId"] = m_conversationId ? ordered_json::text(*m_conversationId) : OrderedJson(nullptr);
-    if (!m_conversationId && options.screenSnapshot) {
-        body["screenSnapshot"] = ordered_json::fromQt(options.screenSnapshot->toJson());
-        log(QStringLiteral("[SnapshotDebug] ChatService: First-turn screenSnapshot attached (source: %1, modules: %2)")
-                .arg(options.screenSnapshot->source)
-                .arg(options.screenSnapshot->modules.size()));
-    } else if (!options.screenSnapshot) {
-        log(QStringLiteral("[SnapshotDebug] ChatService: sendMessage called with screenSnapshot=NULL (conversationId=")
-            + m_conversationId.value_or(QStringLiteral("null")) + QLatin1Char(')'));
-    } else {
-        log(QStringLiteral("[SnapshotDebug] ChatService: Dropping screenSnapshot — conversation already has id ")
-            + *m_conversationId + QStringLiteral(" (locked-snapshot contract)"));
-    }
-    if (options.attachments) {
-        log(QStringLiteral("[ChatService] Received %1 attachment(s):").arg(options.attachments->size()));
-        // Attachment links are signed: the console ring names the file only.
-        for (const Attachment &attachment : *options.attachments)
-            log(QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
-                    .arg(attachment.fileName, uploadStatusName(attachment.uploadStatus),
-                        attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
-                        isUploaded(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
-    }
-    log(QStringLiteral("[ChatService] %1 uploaded attachment(s) will be sent").arg(uploaded.size()));
-    if (!uploaded.isEmpty()) {
-        OrderedJson list = OrderedJson::array();
-        for (const Attachment &attachment : uploaded)
-            list.push_back(ordered_json::fromQt(attachment.toJson()));
-        body["attachments"] = list;
-    }
-    if (options.activeArtifactId) {
-        body["activeArtifactId"] = ordered_json::text(*options.activeArtifactId);
-        if (options.activeArtifactFingerprint)
-            body["fingerprint"] = ordered_json::text(*options.activeArtifactFingerprint);
-    }
-    const QByteArray bytes = ordered_json::writeOrderedJson(body);
+    for (const QString &note : body.notes)
+        log(note);
     // The body holds the chat history and signed attachment links: the
     // console ring keeps only its size.
     log(QStringLiteral("[ChatService] Sending request to %1 with body: <%2 bytes, %3 history entries>")
             .arg(ChatTransport::aiUrl(QStringLiteral("/conversation/respond")).toString())
-            .arg(bytes.size())
-            .arg(history.size()));
+            .arg(body.bytes.size())
+            .arg(body.historyEntries));
 
-    QString failure;
     m_unconfirmedSend = text;
-    const bool opened = co_await openTurnStream(bytes, placeholder.id, StreamKind::Turn, &failure);
+    const TurnStreamOpening opening = co_await openTurnStream(body.bytes, placeholder.id, StreamKind::Turn);
     if (!self || m_disposed)
         co_return false;
     m_unconfirmedSend.reset();
-    if (!opened) {
+    if (!opening.opened) {
         const int userIndex = m_transcript->indexOf(user.id);
         if (userIndex >= 0)
             m_transcript->removeAt(userIndex);
         m_lastFailedSend = FailedSend { text, options };
-        setError(QStringLiteral("Failed to send message: ") + failure);
-        log(QStringLiteral("[ChatService] Error sending streamed message: ") + failure);
+        setError(QStringLiteral("Failed to send message: ") + opening.failure);
+        log(QStringLiteral("[ChatService] Error sending streamed message: ") + opening.failure);
         finishStreaming();
         setSending(false);
         co_return false;
@@ -555,7 +478,24 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
     co_return true;
 }
 
-QCoro::Task<bool> ChatService::openTurnStream(QByteArray body, QString placeholderId, StreamKind kind, QString *failure)
+ScopeExit<std::function<void()>> ChatService::beginAttempt(const QString &status)
+{
+    QPointer<ChatService> self(this);
+    setSending(true);
+    setStreaming(true);
+    ScopeExit<std::function<void()>> settle([self] {
+        if (self)
+            self->settleAfterAttempt();
+    });
+    clearError();
+    m_stopRequested = false;
+    setWorkflowStatus(status);
+    resetTurnState();
+    return settle;
+}
+
+QCoro::Task<ChatService::TurnStreamOpening> ChatService::openTurnStream(
+    QByteArray body, QString placeholderId, StreamKind kind)
 {
     QPointer<ChatService> self(this);
     m_streamKind = kind;
@@ -565,9 +505,8 @@ QCoro::Task<bool> ChatService::openTurnStream(QByteArray body, QString placehold
     const ChatTransport::StreamOpening opening
         = co_await m_transport->openStream(std::move(body), m_conversationId, refusal, m_timing.streamInactivityMs);
     if (!self || m_disposed)
-        co_return false;
-    *failure = opening.failure;
-    co_return opening.opened;
+        co_return {};
+    co_return TurnStreamOpening { opening.opened, opening.failure };
 }
 
 void ChatService::onEvents(const SseLineReader::Batch &batch)
@@ -805,244 +744,29 @@ void ChatService::applyPolledProgress(const QList<Message> &fetched)
     notify();
 }
 
-QList<Message> ChatService::processInterrupts(const QList<Message> &list)
-{
-    QList<Message> result;
-    result.reserve(list.size());
-    for (const Message &message : list) {
-        const QJsonObject metadata = message.metadata.value_or(QJsonObject());
-        if (metadata.value(QStringLiteral("type")).toString() != QStringLiteral("interrupt")) {
-            result.append(message);
-            continue;
-        }
-        const QString key = textOr(metadata.value(QStringLiteral("interruptId")), message.id);
-        const QJsonValue statusValue = metadata.value(QStringLiteral("interruptStatus"));
-        const bool hasStatus = !statusValue.isUndefined() && !statusValue.isNull();
-        const QString status = statusValue.toString();
-        if (!hasStatus || status == QStringLiteral("PENDING")) {
-            if (m_localInterruptResolutions.contains(key)) {
-                QJsonObject merged = metadata;
-                const QJsonObject resolution = m_localInterruptResolutions.value(key);
-                for (auto it = resolution.begin(); it != resolution.end(); ++it)
-                    merged.insert(it.key(), it.value());
-                result.append(message.copyWith({ .metadata = merged }));
-                continue;
-            }
-        } else {
-            m_localInterruptResolutions.remove(key);
-            result.append(message);
-            continue;
-        }
-        if (status == QStringLiteral("PENDING")) {
-            if (now() - message.createdAt.toMSecsSinceEpoch() > 3600000)
-                result.append(message.copyWith(
-                    { .content = QStringLiteral("⏰ This action has expired (no response within 1 hour)") }));
-            else
-                result.append(message.copyWith({ .interruptId = key, .messageType = QStringLiteral("interrupt") }));
-            continue;
-        }
-        result.append(message);
-    }
-    return result;
-}
-
 QCoro::Task<bool> ChatService::sendInterruptResponse(
     QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent)
 {
-    if (m_isSending || m_isStreaming)
-        co_return false;
-    m_poller->stop();
-    log(QStringLiteral("[ChatService] Sending interrupt response: ") + action + QStringLiteral(" for ") + interruptId);
-    QString command = action;
-    if (action == QStringLiteral("APPROVE"))
-        command = QStringLiteral("HITL_ACTION::APPROVE");
-    else if (action == QStringLiteral("REJECT"))
-        command = QStringLiteral("HITL_ACTION::REJECT");
-    notify();
-    co_return co_await sendInterruptResponseToApi(command, interruptId, action, resumeEvent);
+    co_return co_await m_interrupts->respond(std::move(interruptId), std::move(action), std::move(resumeEvent));
 }
 
 QCoro::Task<bool> ChatService::sendQuestionResponse(
     QString interruptId, QStringList selectedValues, std::optional<QString> freeText, std::optional<bool> confirmed)
 {
-    if (m_isSending || m_isStreaming)
-        co_return false;
-    m_poller->stop();
-    log(QStringLiteral("[ChatService] Sending question-card response for ") + interruptId);
-    notify();
-    auto event = std::make_shared<AnswerQuestionEventV1>(interruptId, selectedValues, freeText, confirmed);
-    co_return co_await sendInterruptResponseToApi(
-        QStringLiteral("HITL_ACTION::APPROVE"), interruptId, QStringLiteral("APPROVE"), event);
+    co_return co_await m_interrupts->answerQuestion(
+        std::move(interruptId), std::move(selectedValues), std::move(freeText), confirmed);
 }
 
 QCoro::Task<bool> ChatService::refineStrategyDraft(QString interruptId, QString instructions)
 {
-    if (m_isSending || m_isStreaming)
-        co_return false;
-    m_poller->stop();
-    log(QStringLiteral("[ChatService] Refining strategy draft for ") + interruptId);
-    auto event = std::make_shared<RefineProposalEventV1>(interruptId, instructions);
-    co_return co_await sendInterruptResponseToApi(
-        QStringLiteral("HITL_ACTION::REJECT"), interruptId, QStringLiteral("REJECT"), event);
+    co_return co_await m_interrupts->refineStrategyDraft(std::move(interruptId), std::move(instructions));
 }
 
 QCoro::Task<bool> ChatService::finalizeStrategyDraft(
     QString interruptId, std::optional<QString> name, std::optional<QString> narrative)
 {
-    if (m_isSending || m_isStreaming)
-        co_return false;
-    if (!m_conversationId) {
-        setError(QStringLiteral("No active conversation — cannot finalize strategy."));
-        co_return false;
-    }
-    QPointer<ChatService> self(this);
-    m_poller->stop();
-    log(QStringLiteral("[ChatService] Finalizing strategy draft for ") + interruptId);
-    const QString conversationId = *m_conversationId;
-    const auto event = std::make_shared<ConfirmProposalEventV1>(interruptId);
-    // A commit already accepted is not repeated when only the resume failed:
-    // committing is not idempotent on the server.
-    if (!m_committedStrategyDrafts.contains(interruptId)) {
-        // Busy before the commit goes out, so a second click cannot commit twice.
-        setSending(true);
-        ScopeExit settle([self] {
-            if (self)
-                self->settleAfterAttempt();
-        });
-        QJsonObject body;
-        if (const QString n = name.value_or(QString()).trimmed(); !n.isEmpty())
-            body.insert(QStringLiteral("name"), n);
-        if (const QString n = narrative.value_or(QString()).trimmed(); !n.isEmpty())
-            body.insert(QStringLiteral("narrative"), n);
-        const ChatTransport::PlainReply reply = co_await m_transport->request("POST",
-            QUrl(EnvConfig::apiBaseUrl() + QStringLiteral("/setup/sessions/")
-                + ConversationService::segment(conversationId) + QStringLiteral("/commit")),
-            QJsonDocument(body).toJson(QJsonDocument::Compact), 30000);
-        if (!self || m_disposed)
-            co_return false;
-        setSending(false);
-        if (!reply.error.isEmpty()) {
-            setError(QStringLiteral("Failed to commit strategy: ") + reply.error);
-            log(QStringLiteral("[ChatService] commit error: ") + reply.error);
-            co_return false;
-        }
-        if (reply.status != 200) {
-            const QString detail = QString::number(reply.status) + QLatin1Char(' ') + QString::fromUtf8(reply.body);
-            setError(QStringLiteral("Failed to commit strategy: ") + detail);
-            log(QStringLiteral("[ChatService] commit failed: ") + detail);
-            co_return false;
-        }
-        m_committedStrategyDrafts.insert(interruptId);
-    }
-    co_return co_await sendInterruptResponseToApi(
-        QStringLiteral("HITL_ACTION::APPROVE"), interruptId, QStringLiteral("APPROVE"), event);
-}
-
-QCoro::Task<bool> ChatService::sendInterruptResponseToApi(
-    QString command, QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent)
-{
-    QPointer<ChatService> self(this);
-    setSending(true);
-    setStreaming(true);
-    ScopeExit settle([self] {
-        if (self)
-            self->settleAfterAttempt();
-    });
-    clearError();
-    m_stopRequested = false;
-    setWorkflowStatus(QStringLiteral("Processing..."));
-    resetTurnState();
-    const Message placeholder = buildPlaceholder(QStringLiteral("temp-ai-"));
-    m_transcript->append(placeholder);
-    notify();
-
-    OrderedJson body = OrderedJson::object();
-    body["history"] = OrderedJson::array();
-    body["command"] = ordered_json::text(command);
-    body["conversationId"] = m_conversationId ? ordered_json::text(*m_conversationId) : OrderedJson(nullptr);
-    body["isInterruptResponse"] = true;
-    body["interruptId"] = ordered_json::text(interruptId);
-    if (resumeEvent)
-        body["resumeEvent"] = resumeEvent->toJson();
-    log(QStringLiteral("[ChatService] Sending interrupt response to ")
-        + ChatTransport::aiUrl(QStringLiteral("/conversation/respond")).toString()
-        + QStringLiteral(" with empty history"));
-
-    QString failure;
-    const bool opened
-        = co_await openTurnStream(ordered_json::writeOrderedJson(body), placeholder.id, StreamKind::Resume, &failure);
-    if (!self || m_disposed)
-        co_return false;
-    if (!opened) {
-        const int index = m_transcript->indexOf(placeholder.id);
-        if (index >= 0)
-            m_transcript->removeAt(index);
-        setError(QStringLiteral("Failed to send interrupt response: ") + failure);
-        log(QStringLiteral("[ChatService] Error sending interrupt response: ") + failure);
-        finishStreaming();
-        setSending(false);
-        co_return false;
-    }
-    // Recorded only once the server has accepted the answer.
-    recordLocalResolution(interruptId, action, resumeEvent);
-    m_transport->startReading();
-    setSending(false);
-    co_return true;
-}
-
-void ChatService::recordLocalResolution(
-    const QString &interruptId, const QString &action, const std::shared_ptr<const ChatResumeEvent> &resumeEvent)
-{
-    // A multi-item card answers with its decisions as the action: neither an
-    // approval nor a rejection, so nothing is said about how it went until
-    // the server's record arrives (the bar reads "Resolved", not "Declined").
-    const bool approve = action == QStringLiteral("APPROVE");
-    const bool decided = approve || action == QStringLiteral("REJECT") || resumeEvent;
-    QJsonObject resolution { { QStringLiteral("type"), QStringLiteral("interrupt") },
-        { QStringLiteral("interruptStatus"), QStringLiteral("RESOLVED") },
-        { QStringLiteral("resolvedAt"), formatIso8601Local(nowTime()) } };
-    if (decided)
-        resolution.insert(
-            QStringLiteral("resolution"), approve ? QStringLiteral("approved") : QStringLiteral("rejected"));
-    int index = -1;
-    for (int i = 0; i < m_transcript->size(); ++i) {
-        // A message without an interrupt id is answered under its own id.
-        const Message &candidate = m_transcript->at(i);
-        if (candidate.interruptId.value_or(candidate.id) == interruptId) {
-            index = i;
-            break;
-        }
-    }
-    if (index >= 0 && !decided) {
-        const Message &message = m_transcript->at(index);
-        QJsonObject metadata = message.metadata.value_or(QJsonObject());
-        for (auto it = resolution.begin(); it != resolution.end(); ++it)
-            metadata.insert(it.key(), it.value());
-        m_transcript->revise(index, message.copyWith({ .metadata = metadata }));
-    } else if (index >= 0) {
-        const Message &message = m_transcript->at(index);
-        QJsonObject metadata = message.metadata.value_or(QJsonObject());
-        const ChatResumeAction resumeAction
-            = action == QStringLiteral("APPROVE") ? ChatResumeAction::approve : ChatResumeAction::reject;
-        const ChatInterruptResolution derived = resolutionAtOnce(resumeAction, resumeEvent.get(),
-            chatPayloadKindFromWire(metadata.value(QStringLiteral("payloadKind")).isString()
-                    ? std::optional<QString>(metadata.value(QStringLiteral("payloadKind")).toString())
-                    : std::nullopt));
-        // An answer that is neither an approval nor a rejection (a
-        // multi-item card sends its decisions as the action) records no
-        // kind: calling it declined would be wrong until the server's
-        // record arrives.
-        const bool plainAction = action == QStringLiteral("APPROVE") || action == QStringLiteral("REJECT");
-        if (resumeEvent || plainAction)
-            resolution.insert(QStringLiteral("resolutionKind"), toWire(derived.kind));
-        if (derived.payload)
-            resolution.insert(QStringLiteral("resolutionPayload"), *derived.payload);
-        for (auto it = resolution.begin(); it != resolution.end(); ++it)
-            metadata.insert(it.key(), it.value());
-        m_transcript->revise(index, message.copyWith({ .metadata = metadata }));
-    }
-    m_localInterruptResolutions.insert(interruptId, resolution);
-    notify();
+    co_return co_await m_interrupts->finalizeStrategyDraft(
+        std::move(interruptId), std::move(name), std::move(narrative));
 }
 
 // ---- stop, retry, edit ----

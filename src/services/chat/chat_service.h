@@ -8,6 +8,7 @@
 #include "services/chat/reasoning_timeline.h"
 #include "services/chat/sse_line_reader.h"
 #include "services/chat/transcript.h"
+#include "utils/scope_exit.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -23,6 +24,7 @@
 
 class ChatResumeEvent;
 class ChatTransport;
+class InterruptResponder;
 class NoticeThrottle;
 class ResultPoller;
 class RunStatusWatcher;
@@ -147,6 +149,8 @@ signals:
     void artifactPreOpenChanged(const ArtifactPreOpenSignal &signal);
 
 private:
+    friend class InterruptResponder;
+
     struct FailedSend
     {
         QString text;
@@ -171,7 +175,6 @@ private:
     void setWorkflowStatus(const std::optional<QString> &text);
     void clearWorkflowStatus() { setWorkflowStatus(std::nullopt); }
     void setNormalizedMessages(const QList<Message> &list);
-    QList<Message> processInterrupts(const QList<Message> &list);
 
     Message buildPlaceholder(const QString &prefix) const;
     void removeEmptyPendingAiPlaceholders();
@@ -181,7 +184,17 @@ private:
     // Runs and streams.
     QCoro::Task<void> checkRunStatusAndRehydrate();
     void onRunEnded();
-    QCoro::Task<bool> openTurnStream(QByteArray body, QString placeholderId, StreamKind kind, QString *failure);
+    // Marks a turn in flight (sending and streaming, the status shown, the
+    // last turn's documents and timeline let go); the guard it returns clears
+    // the busy flags the attempt leaves behind, whichever way it ends.
+    [[nodiscard]] ScopeExit<std::function<void()>> beginAttempt(const QString &status);
+    struct TurnStreamOpening
+    {
+        bool opened = false;
+        // Why it did not open, for the error shown.
+        QString failure;
+    };
+    QCoro::Task<TurnStreamOpening> openTurnStream(QByteArray body, QString placeholderId, StreamKind kind);
     void onEvents(const SseLineReader::Batch &batch);
     void onStreamEnded(const QString &error);
     void finishStreaming();
@@ -195,12 +208,6 @@ private:
     void appendReplyText(const QString &placeholderId, const QString &text);
     void captureArtifacts(const QJsonObject &event, const QString &placeholderId);
     void applyPolledProgress(const QList<Message> &fetched);
-
-    // Interrupt answers.
-    QCoro::Task<bool> sendInterruptResponseToApi(
-        QString command, QString interruptId, QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent);
-    void recordLocalResolution(
-        const QString &interruptId, const QString &action, const std::shared_ptr<const ChatResumeEvent> &resumeEvent);
 
     Timing m_timing;
     ChatTransport *m_transport = nullptr;
@@ -240,7 +247,6 @@ private:
 
     std::optional<FailedSend> m_lastFailedSend;
     std::optional<QString> m_unconfirmedSend;
-    QSet<QString> m_committedStrategyDrafts; // commits already accepted, so a retry only resumes
-    QHash<QString, QJsonObject> m_localInterruptResolutions;
+    std::unique_ptr<InterruptResponder> m_interrupts;
     bool m_disposed = false;
 };
