@@ -14,18 +14,24 @@
 namespace {
 
 // A reply the test hands over when it chooses; ready at once when answered
-// before it is awaited.
+// before it is awaited. The task awaits `wait()`, a small handle: the
+// promise may copy what it awaits, so the waiter is kept here, not in it.
 template<typename T> class ParkedReply
 {
 public:
-    bool await_ready() const noexcept { return m_value.has_value() || m_error; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_waiter = waiter; }
-    T await_resume()
+    struct Wait
     {
-        if (m_error)
-            std::rethrow_exception(m_error);
-        return *m_value;
-    }
+        ParkedReply *reply;
+        bool await_ready() const noexcept { return reply->answered(); }
+        void await_suspend(std::coroutine_handle<> waiter) const noexcept { reply->m_waiter = waiter; }
+        T await_resume() const
+        {
+            if (reply->m_error)
+                std::rethrow_exception(reply->m_error);
+            return *reply->m_value;
+        }
+    };
+    Wait wait() { return { this }; }
 
     bool answered() const { return m_value.has_value() || m_error; }
     void answer(T value)
@@ -110,14 +116,16 @@ private:
     {
         auto reply = std::make_shared<PageReply>();
         fetches.append({ params, std::move(source), std::move(search), reply });
-        co_return co_await *reply;
+        const auto waiting = reply->wait();
+        co_return co_await waiting;
     }
     QCoro::Task<bool> remove(QString id)
     {
         auto outcome = std::make_shared<ParkedReply<bool>>();
         deleted.append(id);
         deletes.append(outcome);
-        co_return co_await *outcome;
+        const auto waiting = outcome->wait();
+        co_return co_await waiting;
     }
 };
 
