@@ -207,7 +207,7 @@ FilterItem::FilterItem(
     , m_icon(std::move(icon))
     , m_label(std::move(label))
     , m_selected(selected)
-    , m_accent(std::move(accent))
+    , m_accent(accent)
     , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("filterItem"));
