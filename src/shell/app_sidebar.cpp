@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -38,11 +37,6 @@ namespace {
 constexpr QRgb kFilterActive = 0xFF3D4A94;
 constexpr QRgb kNewChatAccent = 0xFFD97548;
 constexpr QRgb kDestructive = 0xFFE53E3E;
-
-void log(const QString &line)
-{
-    qDebug().noquote() << QStringLiteral("[AppSidebar] ") + line;
-}
 
 QString lucide(const QString &name)
 {
@@ -180,16 +174,6 @@ const QList<AppSidebar::SourceEntry> &AppSidebar::filterSources()
     return entries;
 }
 
-std::optional<QString> AppSidebar::sourceQuery(const QList<ConversationSource> &selected)
-{
-    if (selected.isEmpty())
-        return std::nullopt;
-    QStringList words;
-    for (ConversationSource source : selected)
-        words.append(toWire(source));
-    return words.join(QLatin1Char(','));
-}
-
 std::optional<QString> AppSidebar::conversationIdOf(const QString &location)
 {
     if (location.isEmpty())
@@ -207,6 +191,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     : QWidget(parent)
     , m_options(std::move(options))
     , m_lifecycle(m_options.lifecycle ? m_options.lifecycle : &AppLifecycle::instance())
+    , m_model(new ConversationListModel(m_options.source, m_options.now, this))
 {
     setObjectName(QStringLiteral("appSidebar"));
     setFixedWidth(kWidth);
@@ -228,8 +213,8 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     QAction *clear = m_searchField->addAction(
         QIcon(Icon::pixmap(QStringLiteral("x"), AppTheme::txtTertiary(), 14, 2)), QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("sidebarSearchClear"));
-    connect(clear, &QAction::triggered, this, &AppSidebar::_clearSearch);
-    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { _submitSearch(m_searchField->text()); });
+    connect(clear, &QAction::triggered, this, &AppSidebar::clearSearch);
+    connect(m_searchField, &QLineEdit::returnPressed, this, [this] { submitSearch(m_searchField->text()); });
     searchLayout->addWidget(m_searchField);
     m_searchRow->setVisible(false);
     column->addWidget(m_searchRow);
@@ -264,7 +249,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_searchToggle->setBoxSize(32);
     m_searchToggle->setIconSize(16);
     m_searchToggle->setToolTip(QStringLiteral("Search"));
-    connect(m_searchToggle, &QAbstractButton::clicked, this, &AppSidebar::_toggleSearch);
+    connect(m_searchToggle, &QAbstractButton::clicked, this, &AppSidebar::toggleSearch);
     header->addWidget(m_searchToggle);
 
     m_filterButton = new ChromeIconButton(this);
@@ -273,7 +258,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_filterButton->setBoxSize(32);
     m_filterButton->setIconSize(16);
     m_filterButton->setToolTip(QStringLiteral("Filter"));
-    connect(m_filterButton, &QAbstractButton::clicked, this, &AppSidebar::_showFilterPopup);
+    connect(m_filterButton, &QAbstractButton::clicked, this, &AppSidebar::showFilterPopup);
     header->addWidget(m_filterButton);
     auto *badge = new FilterBadge(m_filterButton);
     badge->move(32 - 13, -1);
@@ -287,7 +272,7 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     m_refreshButton->setIconSize(14);
     m_refreshButton->setToolTip(QStringLiteral("Refresh"));
     connect(m_refreshButton, &QAbstractButton::clicked, this,
-        [this] { detachTask(_manualRefresh(), this, "refreshing the conversations"); });
+        [this] { detachTask(manualRefresh(), this, "refreshing the conversations"); });
     header->addWidget(m_refreshButton, 0, Qt::AlignVCenter);
     m_refreshSpinner = new CircularLoader(this, 14, 1.5);
     m_refreshSpinner->setObjectName(QStringLiteral("sidebarRefreshSpinner"));
@@ -304,36 +289,138 @@ AppSidebar::AppSidebar(QWidget *parent, Options options)
     // The rows sit straight on the sidebar's own background.
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_listHost = new QWidget;
-    m_listHost->setObjectName(QStringLiteral("sidebarRows"));
-    m_listHost->setStyleSheet(QStringLiteral("#sidebarRows { background: transparent; }"));
-    m_listHost->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(m_listHost);
-    m_list->setContentsMargins(0, 0, 0, 12);
-    m_list->setSpacing(2);
-    m_scroll->setWidget(m_listHost);
+    // Tab goes from the header buttons straight to the rows.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    auto *listHost = new QWidget;
+    listHost->setObjectName(QStringLiteral("sidebarRows"));
+    listHost->setStyleSheet(QStringLiteral("#sidebarRows { background: transparent; }"));
+    listHost->setAutoFillBackground(false);
+    auto *list = new QVBoxLayout(listHost);
+    list->setContentsMargins(0, 0, 0, 12);
+    list->setSpacing(2);
+
+    // Eight stand-in rows while the first page (or a new query's) loads.
+    m_placeholders = new QWidget(listHost);
+    auto *placeholders = new QVBoxLayout(m_placeholders);
+    placeholders->setContentsMargins(0, 0, 0, 0);
+    placeholders->setSpacing(2);
+    for (int i = 0; i < 8; ++i)
+        placeholders->addWidget(new PlaceholderRow(m_placeholders));
+    list->addWidget(m_placeholders);
+
+    m_empty = new QWidget(listHost);
+    auto *emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->setContentsMargins(0, 24 + list->spacing(), 0, 0);
+    auto *emptyNote = new ElegantLabel(QStringLiteral("No conversations yet"), m_empty);
+    emptyNote->setObjectName(QStringLiteral("sidebarEmpty"));
+    emptyNote->setStyle(AppTheme::textStyle(TextRole::BodySmall));
+    emptyNote->setColorFunction([] { return AppTheme::txtTertiary(); });
+    emptyNote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    emptyLayout->addWidget(emptyNote);
+    list->addWidget(m_empty);
+
+    m_rowsHost = new QWidget(listHost);
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(2);
+    list->addWidget(m_rowsHost);
+
+    m_loadingMore = new QWidget(listHost);
+    m_loadingMore->setObjectName(QStringLiteral("sidebarLoadingMore"));
+    m_loadingMore->setFixedHeight(40);
+    auto *moreLayout = new QHBoxLayout(m_loadingMore);
+    moreLayout->addWidget(new CircularLoader(m_loadingMore, 20, 2), 0, Qt::AlignCenter);
+    list->addWidget(m_loadingMore);
+    list->addStretch(1);
+
+    m_scroll->setWidget(listHost);
     column->addWidget(m_scroll, 1);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &AppSidebar::_onScroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &AppSidebar::onScroll);
+
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { insertRowWidgets(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first, int last) { removeRowWidgets(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+            moveRowWidgets(first, last, destination);
+        });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+            updateRowWidgets(topLeft.row(), bottomRight.row());
+        });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &AppSidebar::resetRowWidgets);
+    connect(m_model, &ConversationListModel::loadingChanged, this, &AppSidebar::showListState);
+    connect(m_model, &ConversationListModel::loadingMoreChanged, this, &AppSidebar::showListState);
+    connect(m_model, &ConversationListModel::filtersChanged, this, [this] {
+        if (m_popup)
+            m_popup->setSelected(m_model->selectedSources());
+        rebuildHeader();
+    });
 
     // On creation: the lifecycle mark, the first load (the spacing rule lets
     // it pass), the tick chain and the new-conversation signal.
     m_lastLifecycleMs = nowMs();
-    connect(m_lifecycle, &AppLifecycle::stateChanged, this, &AppSidebar::_onLifecycle);
+    connect(m_lifecycle, &AppLifecycle::stateChanged, this, &AppSidebar::onLifecycle);
     connect(&ChatService::newConversationNotifier(), &NewConversationNotifier::changed, this,
-        &AppSidebar::_onNewConversation);
+        &AppSidebar::onNewConversation);
     rebuildHeader();
-    rebuildList();
+    showListState();
     startLoad(false);
-    _startAutoRefreshTimer();
+    startAutoRefreshTimer();
 }
 
 AppSidebar::~AppSidebar()
 {
     ++m_tickGeneration;
     m_tickTimer.reset();
-    ++m_loadGeneration;
     if (m_popup)
         delete m_popup->parentWidget();
+}
+
+QList<Conversation> AppSidebar::conversations() const
+{
+    return m_model->conversations();
+}
+
+bool AppSidebar::isLoading() const
+{
+    return m_model->isLoading();
+}
+
+bool AppSidebar::isLoadingMore() const
+{
+    return m_model->isLoadingMore();
+}
+
+bool AppSidebar::hasMore() const
+{
+    return m_model->hasMore();
+}
+
+int AppSidebar::page() const
+{
+    return m_model->page();
+}
+
+int AppSidebar::loadGeneration() const
+{
+    return m_model->loadGeneration();
+}
+
+QList<ConversationSource> AppSidebar::selectedSources() const
+{
+    return m_model->selectedSources();
+}
+
+QString AppSidebar::appliedQuery() const
+{
+    return m_model->appliedQuery();
+}
+
+ConversationItem *AppSidebar::rowWidget(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : nullptr;
 }
 
 qint64 AppSidebar::nowMs() const
@@ -341,98 +428,26 @@ qint64 AppSidebar::nowMs() const
     return (m_options.now ? m_options.now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
 }
 
-bool AppSidebar::spacingAllows() const
-{
-    return nowMs() - m_lastLoadMs >= kLoadSpacingMs;
-}
-
-std::optional<QString> AppSidebar::searchQuery() const
-{
-    if (m_appliedQuery.isEmpty())
-        return std::nullopt;
-    return m_appliedQuery;
-}
-
 void AppSidebar::startLoad(bool force)
 {
-    detachTask(_loadConversations(force), this, "loading the conversations");
+    detachTask(m_model->load(force), this, "loading the conversations");
 }
 
-QCoro::Task<void> AppSidebar::_loadConversations(bool force)
-{
-    if (!force && !spacingAllows())
-        co_return;
-    m_lastLoadMs = nowMs();
-    const int generation = ++m_loadGeneration;
-    QPointer<AppSidebar> self(this);
-    const PaginationParams params { 1, kPageSize };
-    const std::optional<QString> source = sourceQuery(m_selectedSources);
-    const std::optional<QString> search = searchQuery();
-    try {
-        PaginatedResponse<Conversation> reply = co_await ConversationService::getConversations(params, source, search);
-        if (!self || generation != self->m_loadGeneration)
-            co_return;
-        m_conversations = reply.items;
-        m_page = 1;
-        m_moreAvailable = reply.pagination.hasNext;
-        m_loading = false;
-        rebuildList();
-    } catch (const std::exception &error) {
-        log(QStringLiteral("Failed to load conversations: ") + QString::fromUtf8(error.what()));
-        if (self && generation == self->m_loadGeneration)
-            self->setLoading(false);
-    }
-}
-
-QCoro::Task<void> AppSidebar::_loadMoreConversations()
-{
-    if (m_loadingMore || !m_moreAvailable)
-        co_return;
-    m_loadingMore = true;
-    rebuildList();
-    const int generation = m_loadGeneration;
-    QPointer<AppSidebar> self(this);
-    const PaginationParams params { m_page + 1, kPageSize };
-    const std::optional<QString> source = sourceQuery(m_selectedSources);
-    const std::optional<QString> search = searchQuery();
-    try {
-        PaginatedResponse<Conversation> reply = co_await ConversationService::getConversations(params, source, search);
-        if (!self)
-            co_return;
-        m_loadingMore = false;
-        // A page-1 load started since: this page belongs to another list.
-        if (generation != m_loadGeneration) {
-            rebuildList();
-            co_return;
-        }
-        m_conversations.append(reply.items);
-        m_moreAvailable = reply.pagination.hasNext;
-        ++m_page;
-        rebuildList();
-    } catch (const std::exception &error) {
-        log(QStringLiteral("Failed to load more conversations: ") + QString::fromUtf8(error.what()));
-        if (self) {
-            self->m_loadingMore = false;
-            self->rebuildList();
-        }
-    }
-}
-
-void AppSidebar::_onScroll(int value)
+void AppSidebar::onScroll(int value)
 {
     const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (!m_moreAvailable || m_loadingMore || bar->maximum() <= 0)
+    if (!m_model->hasMore() || m_model->isLoadingMore() || bar->maximum() <= 0)
         return;
     if (value >= 0.8 * bar->maximum())
-        detachTask(_loadMoreConversations(), this, "loading more conversations");
+        detachTask(m_model->loadMore(), this, "loading more conversations");
 }
 
-void AppSidebar::_startAutoRefreshTimer()
+void AppSidebar::startAutoRefreshTimer()
 {
-    _scheduleNextTick(++m_tickGeneration);
+    scheduleNextTick(++m_tickGeneration);
 }
 
-void AppSidebar::_scheduleNextTick(int generation)
+void AppSidebar::scheduleNextTick(int generation)
 {
     // A chain of one-shot delays, never a periodic timer. The next link is
     // made after the current callback has returned, since it replaces the
@@ -443,16 +458,16 @@ void AppSidebar::_scheduleNextTick(int generation)
         if (!self || self->m_tickGeneration != generation)
             return;
         const std::optional<AppLifecycleState> state = self->m_lifecycle ? self->m_lifecycle->state() : std::nullopt;
-        if ((!state || *state == AppLifecycleState::resumed) && self->spacingAllows())
+        if ((!state || *state == AppLifecycleState::resumed) && self->m_model->spacingAllows())
             self->startLoad(false);
         QTimer::singleShot(0, self.data(), [self, generation] {
             if (self && self->m_tickGeneration == generation)
-                self->_scheduleNextTick(generation);
+                self->scheduleNextTick(generation);
         });
     });
 }
 
-void AppSidebar::_onLifecycle(AppLifecycleState state)
+void AppSidebar::onLifecycle(AppLifecycleState state)
 {
     if (state == AppLifecycleState::resumed) {
         if ((nowMs() - m_lastLifecycleMs) / 1000 > 30)
@@ -463,15 +478,14 @@ void AppSidebar::_onLifecycle(AppLifecycleState state)
     }
 }
 
-void AppSidebar::_onNewConversation()
+void AppSidebar::onNewConversation()
 {
     startLoad(true);
 }
 
 void AppSidebar::setLocation(const QString &location)
 {
-    m_location = location;
-    rebuildList();
+    m_model->setCurrentId(conversationIdOf(location));
     // Read after the frame, as the route settles.
     QTimer::singleShot(0, this, [this, location] {
         if (m_lastLocation && *m_lastLocation != location)
@@ -480,21 +494,21 @@ void AppSidebar::setLocation(const QString &location)
     });
 }
 
-QCoro::Task<void> AppSidebar::_manualRefresh()
+QCoro::Task<void> AppSidebar::manualRefresh()
 {
     if (m_refreshing)
         co_return;
     m_refreshing = true;
     rebuildHeader();
     QPointer<AppSidebar> self(this);
-    co_await _loadConversations(true);
+    co_await m_model->load(true);
     if (!self)
         co_return;
     m_refreshing = false;
     rebuildHeader();
 }
 
-void AppSidebar::_toggleSearch()
+void AppSidebar::toggleSearch()
 {
     m_searchOpen = !m_searchOpen;
     if (!m_searchOpen)
@@ -505,28 +519,18 @@ void AppSidebar::_toggleSearch()
     rebuildHeader();
 }
 
-void AppSidebar::_submitSearch(const QString &text)
+void AppSidebar::submitSearch(const QString &text)
 {
-    const QString query = text.trimmed();
-    if (query == m_appliedQuery)
-        return;
-    m_appliedQuery = query;
-    setLoading(true);
-    startLoad(true);
+    m_model->applyQuery(text);
 }
 
-void AppSidebar::_clearSearch()
+void AppSidebar::clearSearch()
 {
     m_searchField->clear();
-    const bool hadQuery = !m_appliedQuery.isEmpty();
-    m_appliedQuery.clear();
     m_searchOpen = false;
     m_searchRow->setVisible(false);
     rebuildHeader();
-    if (hadQuery) {
-        setLoading(true);
-        startLoad(true);
-    }
+    m_model->applyQuery({});
 }
 
 QWidget *AppSidebar::filterPopup() const
@@ -534,7 +538,7 @@ QWidget *AppSidebar::filterPopup() const
     return m_popup;
 }
 
-void AppSidebar::_showFilterPopup()
+void AppSidebar::showFilterPopup()
 {
     if (m_popup) {
         m_popup->parentWidget()->deleteLater();
@@ -552,9 +556,9 @@ void AppSidebar::_showFilterPopup()
         }
     });
     auto *dropdown = new FilterDropdown(
-        entries, [this](ConversationSource source) { _toggleSourceFilter(source); }, [this] { _clearFilters(); },
-        barrier);
-    dropdown->setSelected(m_selectedSources);
+        entries, [this](ConversationSource source) { m_model->toggleSource(source); },
+        [this] { m_model->clearSources(); }, barrier);
+    dropdown->setSelected(m_model->selectedSources());
     m_popup = dropdown;
 
     const QRect button(m_filterButton->mapTo(win, QPoint(0, 0)), m_filterButton->size());
@@ -583,58 +587,37 @@ void AppSidebar::_showFilterPopup()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void AppSidebar::_toggleSourceFilter(ConversationSource source)
-{
-    if (m_selectedSources.contains(source))
-        m_selectedSources.removeAll(source);
-    else
-        m_selectedSources.append(source);
-    if (m_popup)
-        m_popup->setSelected(m_selectedSources);
-    rebuildHeader();
-    setLoading(true);
-    startLoad(true);
-}
-
-void AppSidebar::_clearFilters()
-{
-    m_selectedSources.clear();
-    if (m_popup)
-        m_popup->setSelected(m_selectedSources);
-    rebuildHeader();
-    setLoading(true);
-    startLoad(true);
-}
-
-std::optional<QString> AppSidebar::_getCurrentConversationId() const
-{
-    return conversationIdOf(m_location);
-}
-
-void AppSidebar::_openConversation(const Conversation &conversation)
+void AppSidebar::openConversation(const QString &id)
 {
     // An empty id would open "/conversation/" itself.
-    if (!ConversationService::isUsableId(conversation.id))
+    if (!ConversationService::isUsableId(id))
         return;
     if (Navigator *navigator = Navigator::current())
-        navigator->go(QStringLiteral("/conversation/") + ConversationService::segment(conversation.id));
+        navigator->go(QStringLiteral("/conversation/") + ConversationService::segment(id));
 }
 
-void AppSidebar::_showConversationContextMenu(const Conversation &conversation, const QPoint &globalPos)
+void AppSidebar::showConversationMenu(const QString &id, const QPoint &globalPos)
 {
-    if (!ConversationService::isUsableId(conversation.id))
+    if (!ConversationService::isUsableId(id))
         return;
     const QColor red = QColor::fromRgba(kDestructive);
     const QList<CustomPopupItem<QString>> items { { QStringLiteral("delete"), QStringLiteral("Delete"),
         char32_t(0xE18E), red, red } };
     detachTask(CustomPopupMenu::show(this, items, globalPos), this, "conversation menu",
-        [this, conversation](std::optional<QString> choice) {
-            if (choice == QStringLiteral("delete"))
-                detachTask(_confirmDeleteConversation(conversation), this, "delete conversation");
+        [this, id](std::optional<QString> choice) {
+            if (choice != QStringLiteral("delete"))
+                return;
+            // The row as it is now: a reload may have renamed it.
+            for (const Conversation &conversation : m_model->conversations()) {
+                if (conversation.id == id) {
+                    detachTask(confirmDelete(conversation), this, "delete conversation");
+                    return;
+                }
+            }
         });
 }
 
-QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversation)
+QCoro::Task<void> AppSidebar::confirmDelete(Conversation conversation)
 {
     QPointer<AppSidebar> self(this);
     ElegantConfirmOptions options;
@@ -644,31 +627,116 @@ QCoro::Task<void> AppSidebar::_confirmDeleteConversation(Conversation conversati
     const std::optional<bool> confirmed = co_await showElegantConfirm(this, options);
     if (!self || confirmed != true)
         co_return;
-    const bool deleted = co_await ConversationService::deleteConversation(conversation.id);
+    const bool deleted = co_await m_model->remove(conversation.id);
     if (!self)
         co_return;
     if (!deleted) {
         showError(this, QStringLiteral("Failed to delete conversation"));
         co_return;
     }
-    const bool wasCurrent = _getCurrentConversationId() == conversation.id;
-    // The row goes at once: the spaced reload below may not run for 10 s.
-    for (auto it = m_conversations.begin(); it != m_conversations.end();)
-        it = it->id == conversation.id ? m_conversations.erase(it) : it + 1;
-    rebuildList();
+    // The row went at once; the spaced reload may not run for 10 s.
     startLoad(false);
-    if (wasCurrent) {
+    if (m_model->currentId() == conversation.id) {
         if (Navigator *navigator = Navigator::current())
             navigator->go(QStringLiteral("/dashboard"));
     }
 }
 
-void AppSidebar::setLoading(bool loading)
+void AppSidebar::stepFocus(ConversationItem *from, int delta)
 {
-    if (m_loading == loading)
+    const int row = int(m_rows.indexOf(from));
+    if (row < 0)
         return;
-    m_loading = loading;
-    rebuildList();
+    const int target = qBound(0, row + delta, int(m_rows.size()) - 1);
+    if (target == row)
+        return;
+    m_rows.at(target)->setFocus(delta < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    m_scroll->ensureWidgetVisible(m_rows.at(target), 0, 0);
+}
+
+void AppSidebar::insertRowWidgets(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        auto *item
+            = new ConversationItem(m_model->conversationAt(row), m_model->isCurrent(row), m_options.now, m_rowsHost);
+        // The handlers read the row's id when they run: the row is updated
+        // in place and may be showing another conversation by then.
+        connect(item, &ConversationItem::tapped, this, [this, item] { openConversation(item->conversation().id); });
+        connect(item, &ConversationItem::contextMenuRequested, this,
+            [this, item](const QPoint &pos) { showConversationMenu(item->conversation().id, pos); });
+        connect(item, &ConversationItem::stepRequested, this, [this, item](int delta) { stepFocus(item, delta); });
+        m_rows.insert(row, item);
+        m_rowsLayout->insertWidget(row, item);
+        placeInTabOrder(row);
+        // Shown now, so the scroll range counts it before the next event
+        // loop turn.
+        item->show();
+    }
+    showListState();
+}
+
+void AppSidebar::placeInTabOrder(int row)
+{
+    // Rows are made long after the header, when other widgets of the window
+    // may already follow it in the tab chain: put each row back behind its
+    // upper neighbour (the refresh button for the first).
+    QWidget *before = row > 0 ? static_cast<QWidget *>(m_rows.at(row - 1)) : m_refreshButton;
+    QWidget::setTabOrder(before, m_rows.at(row));
+}
+
+void AppSidebar::removeRowWidgets(int first, int last)
+{
+    for (int row = last; row >= first; --row) {
+        ConversationItem *item = m_rows.takeAt(row);
+        m_rowsLayout->removeWidget(item);
+        item->hide();
+        item->deleteLater();
+    }
+    showListState();
+}
+
+void AppSidebar::moveRowWidgets(int first, int last, int destination)
+{
+    // The model's destination counts the rows before the move.
+    const int count = last - first + 1;
+    const int to = destination > first ? destination - count : destination;
+    QList<ConversationItem *> moving = m_rows.mid(first, count);
+    m_rows.remove(first, count);
+    for (int i = 0; i < count; ++i) {
+        m_rows.insert(to + i, moving.at(i));
+        m_rowsLayout->removeWidget(moving.at(i));
+        m_rowsLayout->insertWidget(to + i, moving.at(i));
+        placeInTabOrder(to + i);
+    }
+}
+
+void AppSidebar::updateRowWidgets(int first, int last)
+{
+    for (int row = qMax(0, first); row <= last && row < m_rows.size(); ++row) {
+        ConversationItem *item = m_rows.at(row);
+        if (!(item->conversation() == m_model->conversationAt(row)))
+            item->setConversation(m_model->conversationAt(row));
+        item->setCurrent(m_model->isCurrent(row));
+    }
+}
+
+void AppSidebar::resetRowWidgets()
+{
+    if (!m_rows.isEmpty())
+        removeRowWidgets(0, int(m_rows.size()) - 1);
+    if (m_model->rowCount() > 0)
+        insertRowWidgets(0, m_model->rowCount() - 1);
+    showListState();
+}
+
+void AppSidebar::showListState()
+{
+    const bool loading = m_model->isLoading();
+    const bool empty = m_rows.isEmpty();
+    m_placeholders->setVisible(loading);
+    m_empty->setVisible(!loading && empty);
+    m_rowsHost->setVisible(!loading && !empty);
+    m_loadingMore->setVisible(!loading && !empty && m_model->isLoadingMore());
 }
 
 void AppSidebar::rebuildHeader()
@@ -679,69 +747,11 @@ void AppSidebar::rebuildHeader()
             .arg(AppTheme::bgCard().name(), AppTheme::txtPrimary().name(), AppTheme::bdrLight().name()));
     m_searchToggle->setActive(m_searchOpen);
     m_searchToggle->setIconColor(m_searchOpen ? std::optional<QColor>(AppTheme::txtPrimary()) : std::nullopt);
-    const bool filtered = !m_selectedSources.isEmpty();
-    m_filterButton->setIconColor(filtered ? QColor::fromRgba(kFilterActive) : AppTheme::txtTertiary());
-    static_cast<FilterBadge *>(m_filterBadge)->setCount(int(m_selectedSources.size()));
+    const qsizetype selected = m_model->selectedSources().size();
+    m_filterButton->setIconColor(selected > 0 ? QColor::fromRgba(kFilterActive) : AppTheme::txtTertiary());
+    static_cast<FilterBadge *>(m_filterBadge)->setCount(int(selected));
     m_refreshButton->setVisible(!m_refreshing);
     m_refreshSpinner->setVisible(m_refreshing);
-}
-
-void AppSidebar::rebuildList()
-{
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-    if (m_loading) {
-        for (int i = 0; i < 8; ++i)
-            m_list->addWidget(new PlaceholderRow(m_listHost));
-        showRows();
-        m_list->addStretch(1);
-        return;
-    }
-    if (m_conversations.isEmpty()) {
-        auto *empty = new ElegantLabel(QStringLiteral("No conversations yet"), m_listHost);
-        empty->setObjectName(QStringLiteral("sidebarEmpty"));
-        empty->setStyle(AppTheme::textStyle(TextRole::BodySmall));
-        empty->setColorFunction([] { return AppTheme::txtTertiary(); });
-        empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_list->addSpacing(24);
-        m_list->addWidget(empty);
-        m_list->addStretch(1);
-        showRows();
-        return;
-    }
-    const std::optional<QString> current = _getCurrentConversationId();
-    for (const Conversation &conversation : std::as_const(m_conversations)) {
-        auto *row
-            = new ConversationItem(conversation, current && *current == conversation.id, m_options.now, m_listHost);
-        connect(row, &ConversationItem::tapped, this, [this, conversation] { _openConversation(conversation); });
-        connect(row, &ConversationItem::contextMenuRequested, this,
-            [this, conversation](const QPoint &pos) { _showConversationContextMenu(conversation, pos); });
-        m_list->addWidget(row);
-    }
-    if (m_loadingMore) {
-        auto *more = new QWidget(m_listHost);
-        more->setObjectName(QStringLiteral("sidebarLoadingMore"));
-        more->setFixedHeight(40);
-        auto *layout = new QHBoxLayout(more);
-        layout->addWidget(new CircularLoader(more, 20, 2), 0, Qt::AlignCenter);
-        m_list->addWidget(more);
-    }
-    m_list->addStretch(1);
-    showRows();
-}
-
-void AppSidebar::showRows()
-{
-    // Rows added to a shown list would otherwise appear only on the next
-    // event loop turn, and the scroll range would lag behind them.
-    for (int i = 0; i < m_list->count(); ++i)
-        if (QWidget *w = m_list->itemAt(i)->widget())
-            w->show();
 }
 
 void AppSidebar::paintEvent(QPaintEvent *)

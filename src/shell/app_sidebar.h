@@ -3,6 +3,7 @@
 #include "models/api_enums.h"
 #include "models/conversation.h"
 #include "platform/ui/app_lifecycle.h"
+#include "view_models/conversation_list_model.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 class ChromeIconButton;
 class CircularLoader;
+class ConversationItem;
 class ElegantLabel;
 class FilterDropdown;
 class KitTimer;
@@ -22,31 +24,33 @@ class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
-// What the sidebar reads time and the foreground from; tests pass their own.
+// Where the sidebar reads time, the foreground and the list from; tests pass
+// their own.
 struct AppSidebarOptions
 {
     AppLifecycle *lifecycle = nullptr; // AppLifecycle::instance() when null
     std::function<QDateTime()> now; // the system clock when empty
+    ConversationListSource source; // the conversation service when empty
 };
 
 // The conversation list column of the shell's conversation mode: "Recents",
 // 25 to a page with more on scroll, a title search, a source filter, a manual
-// refresh and a right-click delete. It keeps itself fresh with a 60 s tick,
-// a reload on returning to the foreground, on a route change and whenever the
-// chat engine reports a new conversation; the unrequested reloads are spaced
-// at least 10 s apart.
+// refresh and a right-click delete. The list and its loading live in a
+// ConversationListModel; this widget keeps one row widget per model row and
+// follows the model's row signals, so a change touches only its rows.
 //
-// Every page-1 load starts a new load generation; a reply (page 1 or a next
-// page) that answers an older generation is dropped, so a slow reply for an
-// earlier filter or search never lands in the list.
+// It keeps the list fresh with a 60 s tick, a reload on returning to the
+// foreground, on a route change and whenever the chat engine reports a new
+// conversation; the unrequested reloads are spaced at least 10 s apart.
+//
+// Keyboard: Tab reaches the rows, Up and Down move between them, Enter or
+// Space opens one and the menu key offers its delete.
 class AppSidebar : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int kWidth = 280;
-    static constexpr int kPageSize = 25;
-    static constexpr qint64 kLoadSpacingMs = 10000;
     static constexpr int kTickMs = 60000;
 
     using Options = AppSidebarOptions;
@@ -59,8 +63,6 @@ public:
     };
     // The sources the filter offers, in offer order.
     static const QList<SourceEntry> &filterSources();
-    // The "source" query value: wire names in the order they were selected.
-    static std::optional<QString> sourceQuery(const QList<ConversationSource> &selected);
 
     explicit AppSidebar(QWidget *parent = nullptr, Options options = {});
     ~AppSidebar() override;
@@ -68,75 +70,69 @@ public:
     // The shell passes every router location; a change reloads.
     void setLocation(const QString &location);
 
-    QList<Conversation> conversations() const { return m_conversations; }
-    bool isLoading() const { return m_loading; }
-    bool isLoadingMore() const { return m_loadingMore; }
-    bool hasMore() const { return m_moreAvailable; }
+    ConversationListModel *model() const { return m_model; }
+    QList<Conversation> conversations() const;
+    bool isLoading() const;
+    bool isLoadingMore() const;
+    bool hasMore() const;
     bool isRefreshing() const { return m_refreshing; }
     bool isSearchOpen() const { return m_searchOpen; }
-    int page() const { return m_page; }
+    int page() const;
     // Raised by every page-1 load; replies of older generations are dropped.
-    int loadGeneration() const { return m_loadGeneration; }
-    QList<ConversationSource> selectedSources() const { return m_selectedSources; }
-    QString appliedQuery() const { return m_appliedQuery; }
+    int loadGeneration() const;
+    QList<ConversationSource> selectedSources() const;
+    QString appliedQuery() const;
     QWidget *filterPopup() const;
     // The conversation the main pane shows: the location's "conversationId"
     // query value, else the id of "/conversation/:id".
     static std::optional<QString> conversationIdOf(const QString &location);
 
     QScrollArea *scrollArea() const { return m_scroll; }
+    // The row widget showing the model's row, in model order.
+    ConversationItem *rowWidget(int row) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
-    QCoro::Task<void> _loadConversations(bool force = false);
-    QCoro::Task<void> _loadMoreConversations();
-    void _onScroll(int value);
-    void _startAutoRefreshTimer();
-    void _scheduleNextTick(int generation);
-    void _onLifecycle(AppLifecycleState state);
-    void _onNewConversation();
-    QCoro::Task<void> _manualRefresh();
-    void _toggleSearch();
-    void _submitSearch(const QString &text);
-    void _clearSearch();
-    void _showFilterPopup();
-    void _toggleSourceFilter(ConversationSource source);
-    void _clearFilters();
-    std::optional<QString> _getCurrentConversationId() const;
-    void _showConversationContextMenu(const Conversation &conversation, const QPoint &globalPos);
-    QCoro::Task<void> _confirmDeleteConversation(Conversation conversation);
-    void _openConversation(const Conversation &conversation);
-
     void startLoad(bool force);
-    bool spacingAllows() const;
+    void onScroll(int value);
+    void startAutoRefreshTimer();
+    void scheduleNextTick(int generation);
+    void onLifecycle(AppLifecycleState state);
+    void onNewConversation();
+    QCoro::Task<void> manualRefresh();
+    void toggleSearch();
+    void submitSearch(const QString &text);
+    void clearSearch();
+    void showFilterPopup();
+    void showConversationMenu(const QString &id, const QPoint &globalPos);
+    QCoro::Task<void> confirmDelete(Conversation conversation);
+    void openConversation(const QString &id);
+    void stepFocus(ConversationItem *from, int delta);
     qint64 nowMs() const;
-    std::optional<QString> searchQuery() const;
-    void rebuildList();
-    void showRows();
+
+    // Row widgets follow the model's row signals.
+    void insertRowWidgets(int first, int last);
+    void placeInTabOrder(int row);
+    void removeRowWidgets(int first, int last);
+    void moveRowWidgets(int first, int last, int destination);
+    void updateRowWidgets(int first, int last);
+    void resetRowWidgets();
+    // Which of placeholders, empty note, rows and the next-page spinner show.
+    void showListState();
     void rebuildHeader();
-    void setLoading(bool loading);
 
     Options m_options;
     QPointer<AppLifecycle> m_lifecycle;
+    ConversationListModel *m_model = nullptr;
 
-    QList<Conversation> m_conversations;
-    bool m_loading = true;
     bool m_searchOpen = false;
     bool m_refreshing = false;
-    QList<ConversationSource> m_selectedSources; // insertion order
-    QString m_appliedQuery;
-    int m_page = 1;
-    bool m_loadingMore = false;
-    bool m_moreAvailable = true;
-    qint64 m_lastLoadMs = 0; // start of the last page-1 load
     qint64 m_lastLifecycleMs = 0; // last time the application left or came back
     int m_tickGeneration = 0;
-    int m_loadGeneration = 0;
     std::optional<QString> m_lastLocation;
-    QString m_location;
 
     QWidget *m_searchRow = nullptr;
     QLineEdit *m_searchField = nullptr;
@@ -147,8 +143,12 @@ private:
     CircularLoader *m_refreshSpinner = nullptr;
     QWidget *m_filterBadge = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_listHost = nullptr;
-    QVBoxLayout *m_list = nullptr;
+    QWidget *m_placeholders = nullptr;
+    QWidget *m_empty = nullptr;
+    QWidget *m_rowsHost = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_loadingMore = nullptr;
+    QList<ConversationItem *> m_rows; // one per model row, in model order
     QPointer<FilterDropdown> m_popup;
     std::unique_ptr<KitTimer> m_tickTimer;
 };

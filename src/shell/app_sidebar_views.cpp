@@ -8,8 +8,10 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,8 +35,27 @@ ConversationItem::ConversationItem(
     setObjectName(QStringLiteral("conversationRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Tab only: a click opens the row and leaves no focus mark behind.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(m_conversation.title.simplified());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
+}
+
+void ConversationItem::setConversation(Conversation conversation)
+{
+    m_conversation = std::move(conversation);
+    setAccessibleName(m_conversation.title.simplified());
+    setFixedHeight(sizeHint().height());
+    update();
+}
+
+void ConversationItem::setCurrent(bool current)
+{
+    if (m_current == current)
+        return;
+    m_current = current;
+    update();
 }
 
 QString ConversationItem::relativeTime(const QDateTime &time, const QDateTime &now)
@@ -76,10 +97,15 @@ void ConversationItem::paintEvent(QPaintEvent *)
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(QColor::fromRgba(kCurrentTint), 0.10));
         p.drawRoundedRect(box, 8, 8);
-    } else if (m_hovered) {
+    } else if (m_hovered || hasFocus()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::subtleOverlay(0.04));
         p.drawRoundedRect(box, 8, 8);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(AppTheme::withOpacity(QColor::fromRgba(kCurrentTint), 0.55), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
     }
 
     const int pad = 10;
@@ -122,6 +148,39 @@ void ConversationItem::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void ConversationItem::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        emit tapped();
+        break;
+    case Qt::Key_Up:
+        emit stepRequested(-1);
+        break;
+    case Qt::Key_Down:
+        emit stepRequested(1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ConversationItem::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ConversationItem::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 void ConversationItem::contextMenuEvent(QContextMenuEvent *event)
 {
     emit contextMenuRequested(event->globalPos());
@@ -148,7 +207,7 @@ FilterItem::FilterItem(
     , m_icon(std::move(icon))
     , m_label(std::move(label))
     , m_selected(selected)
-    , m_accent(std::move(accent))
+    , m_accent(accent)
     , m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("filterItem"));

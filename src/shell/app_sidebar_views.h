@@ -14,7 +14,9 @@ class QVBoxLayout;
 
 // One row of the conversation list: the title and its age on the first line,
 // the last message's text on the second when the conversation carries any.
-// Both are server text and are only ever drawn as plain text.
+// Both are server text and are only ever drawn as plain text. The list keeps
+// one per row and updates it in place. Tab reaches it; Enter or Space opens
+// it, Up and Down ask for the neighbouring row.
 class ConversationItem : public QWidget
 {
     Q_OBJECT
@@ -30,7 +32,9 @@ public:
     static QString relativeTime(const QDateTime &time, const QDateTime &now);
 
     const Conversation &conversation() const { return m_conversation; }
+    void setConversation(Conversation conversation);
     bool isCurrent() const { return m_current; }
+    void setCurrent(bool current);
     QString secondLine() const;
 
     QSize sizeHint() const override;
@@ -38,10 +42,15 @@ public:
 signals:
     void tapped();
     void contextMenuRequested(const QPoint &globalPos);
+    // Up (-1) or Down (+1) with the focus on this row.
+    void stepRequested(int delta);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;

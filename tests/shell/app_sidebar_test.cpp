@@ -30,6 +30,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -697,4 +699,88 @@ TEST_F(AppSidebarTest, ScreenshotsLightAndDark)
         delete pane;
     }
     controller.apply(false);
+}
+
+// A reload keeps the row widgets of the conversations it still lists and
+// updates them in place; a delete takes only its own row.
+TEST_F(AppSidebarTest, RowWidgetsFollowTheModelInPlace)
+{
+    make();
+    const QPointer<ConversationItem> kept = rowFor("c0");
+    const QPointer<ConversationItem> gone = rowFor("c1");
+    ASSERT_TRUE(kept && gone);
+    serveList([](const Request &) {
+        return Response::json(page(
+            QJsonArray { row("n", "New one"), row("c0", "Renamed", "fresh words"), row("c2", "c title 2") }, false));
+    });
+    click(visible<QWidget>("sidebarRefresh"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isRefreshing(); }));
+    EXPECT_EQ(rowFor("c0"), kept.data()) << "a row still listed keeps its widget";
+    EXPECT_EQ(kept->conversation().title, "Renamed");
+    EXPECT_EQ(kept->secondLine(), "fresh words");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return gone.isNull(); }));
+    // The widgets stand in the model's order, top to bottom.
+    QStringList shown;
+    for (int r = 0; r < sidebar->model()->rowCount(); ++r) {
+        ConversationItem *item = sidebar->rowWidget(r);
+        ASSERT_NE(item, nullptr);
+        shown.append(item->conversation().id);
+        if (r > 0)
+            EXPECT_GT(item->y(), sidebar->rowWidget(r - 1)->y()) << r;
+    }
+    EXPECT_EQ(shown, (QStringList { "n", "c0", "c2" }));
+
+    // Marking another row current repaints those two, nothing is rebuilt.
+    sidebar->setLocation("/conversation/c2");
+    EXPECT_TRUE(rowFor("c2")->isCurrent());
+    sidebar->setLocation("/conversation/c0");
+    EXPECT_FALSE(rowFor("c2")->isCurrent());
+    EXPECT_TRUE(kept->isCurrent());
+    EXPECT_EQ(rowFor("c0"), kept.data());
+}
+
+TEST_F(AppSidebarTest, RowsWorkFromTheKeyboard)
+{
+    make();
+    // A field made after the sidebar, as the main pane is; then a reload
+    // brings a row made after it.
+    auto *pane = new QLineEdit(&window);
+    pane->setGeometry(AppSidebar::kWidth + 20, 20, 200, 30);
+    pane->show();
+    serveList([](const Request &) {
+        return Response::json(
+            page(QJsonArray { row("n", "New"), row("c0", "c title 0"), row("c1", "c title 1") }, false));
+    });
+    click(visible<QWidget>("sidebarRefresh"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isRefreshing() && rowFor("n") != nullptr; }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Tab goes from the last header button straight to the first row.
+    QWidget *refresh = visible<QWidget>("sidebarRefresh");
+    ASSERT_NE(refresh, nullptr);
+    refresh->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(refresh, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), rowFor("n"));
+    struct Step
+    {
+        Qt::Key key;
+        const char *focusAfter;
+    } steps[] = {
+        { Qt::Key_Up, "n" }, // the top row stays
+        { Qt::Key_Down, "c0" },
+        { Qt::Key_Down, "c1" },
+        { Qt::Key_Down, "c1" }, // so does the last
+        { Qt::Key_Up, "c0" },
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        auto *focused = qobject_cast<ConversationItem *>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << step.focusAfter;
+        EXPECT_EQ(focused->conversation().id, step.focusAfter);
+    }
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(navigator.locations, QStringList(3, "/conversation/c0"));
+    delete pane;
 }
