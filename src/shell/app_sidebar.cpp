@@ -634,7 +634,7 @@ QCoro::Task<void> AppSidebar::confirmDelete(Conversation conversation)
         showError(this, QStringLiteral("Failed to delete conversation"));
         co_return;
     }
-    // The row went at once; the spaced reload may not run for 10 s.
+    // The row is gone; the spaced reload may not run for 10 s.
     startLoad(false);
     if (m_model->currentId() == conversation.id) {
         if (Navigator *navigator = Navigator::current())

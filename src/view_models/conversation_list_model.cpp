@@ -235,15 +235,8 @@ bool ConversationListModel::applyQuery(const QString &text)
 
 QCoro::Task<bool> ConversationListModel::remove(QString id)
 {
-    // Every row of that id goes; a rollback puts each back at its index.
-    QList<std::pair<int, Conversation>> removed;
-    for (int row = rowOf(id); row >= 0; row = rowOf(id, row)) {
-        removed.append({ row + int(removed.size()), m_rows.at(row) });
-        beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
-        endRemoveRows();
-    }
-    const int generation = m_loadGeneration;
+    // The row stays until the server has deleted it: a refused delete
+    // changes nothing on screen.
     QPointer<ConversationListModel> self(this);
     bool deleted = false;
     try {
@@ -251,22 +244,12 @@ QCoro::Task<bool> ConversationListModel::remove(QString id)
     } catch (const std::exception &error) {
         logConversationList(QStringLiteral("Failed to delete conversation: ") + QString::fromUtf8(error.what()));
     }
-    if (!self)
+    if (!self || !deleted)
         co_return deleted;
-    if (deleted) {
-        // A reload that answered while the delete ran may have listed it.
-        for (int row = rowOf(id); row >= 0; row = rowOf(id, row)) {
-            beginRemoveRows({}, row, row);
-            m_rows.removeAt(row);
-            endRemoveRows();
-        }
-    } else if (generation == m_loadGeneration && rowOf(id) < 0) {
-        for (const auto &[row, conversation] : std::as_const(removed)) {
-            const int at = qMin(row, int(m_rows.size()));
-            beginInsertRows({}, at, at);
-            m_rows.insert(at, conversation);
-            endInsertRows();
-        }
+    for (int row = rowOf(id); row >= 0; row = rowOf(id, row)) {
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
     }
     co_return deleted;
 }

@@ -93,9 +93,8 @@ public:
     // and returns false.
     bool applyQuery(const QString &text);
 
-    // The row goes at once and comes back where it was when the server
-    // refuses, unless a page-1 load started since (its reply tells the truth).
-    // True when the server deleted it.
+    // Every row of that id goes once the server has deleted it (a reload
+    // may have listed it again meanwhile). True when the server deleted it.
     QCoro::Task<bool> remove(QString id);
 
 signals:

@@ -1,6 +1,6 @@
 // The sidebar's conversation list model over a source the test answers by
 // hand: each change must reach a view as the rows it touches (never a reset),
-// replies to older loads are dropped, and a refused delete puts the row back.
+// replies to older loads are dropped, and a refused delete changes nothing.
 #include "view_models/conversation_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -279,32 +279,20 @@ TEST_F(ConversationListModelTest, EachChangeTouchesOnlyItsRows)
         { "delete success",
             [](ConversationListModelTest &t) {
                 auto task = t.model->remove("b");
-                EXPECT_EQ(idsOf(*t.model), (QStringList { "a", "c" })) << "the row goes before the reply";
+                EXPECT_EQ(idsOf(*t.model), (QStringList { "a", "b", "c" })) << "the row stays until the reply";
                 t.source.deletes.last()->answer(true);
             },
             { "a", "c" }, {}, { "1-1" }, {}, {} },
-        { "delete refused",
-            [](ConversationListModelTest &t) {
-                auto task = t.model->remove("b");
-                EXPECT_EQ(idsOf(*t.model), (QStringList { "a", "c" }));
-                t.source.deletes.last()->answer(false);
-            },
-            { "a", "b", "c" }, { "1-1" }, { "1-1" }, {}, {} },
+        { "delete refused", [](ConversationListModelTest &t) {
+             auto task = t.model->remove("b");
+             t.source.deletes.last()->answer(false);
+         }, { "a", "b", "c" }, {}, {}, {}, {} },
         { "delete that fails to reach the server",
             [](ConversationListModelTest &t) {
                 auto task = t.model->remove("c");
                 t.source.deletes.last()->fail();
             },
-            { "a", "b", "c" }, { "2-2" }, { "2-2" }, {}, {} },
-        { "delete refused after a reload started: the reload's reply decides",
-            [](ConversationListModelTest &t) {
-                auto remove = t.model->remove("b");
-                auto reload = t.model->load(true);
-                t.source.deletes.last()->answer(false);
-                EXPECT_EQ(idsOf(*t.model), (QStringList { "a", "c" }));
-                answerLast(t.source, { "a", "b", "c" });
-            },
-            { "a", "b", "c" }, { "1-1" }, { "1-1" }, {}, {} },
+            { "a", "b", "c" }, {}, {}, {}, {} },
         { "delete done while a reload listed the row again",
             [](ConversationListModelTest &t) {
                 auto remove = t.model->remove("b");
@@ -312,7 +300,7 @@ TEST_F(ConversationListModelTest, EachChangeTouchesOnlyItsRows)
                 answerLast(t.source, { "a", "b", "c" });
                 t.source.deletes.last()->answer(true);
             },
-            { "a", "c" }, { "1-1" }, { "1-1", "1-1" }, {}, {} },
+            { "a", "c" }, {}, { "1-1" }, {}, {} },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

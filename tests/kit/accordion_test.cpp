@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,13 +62,11 @@ TEST_F(Accordions, InitiallyExpandedOpensWithoutAnimatingAndATapClosesOver220ms)
     tap(a);
     EXPECT_EQ(reports, QList<bool> { false });
     EXPECT_TRUE(a->isAnimating());
-    // Watched in small steps rather than after one fixed wait, so a busy
-    // machine that runs the clock on does not carry it past the middle.
-    QElapsedTimer watch;
-    watch.start();
-    const auto midWay = [a] { return a->progress() > 0.1 && a->progress() < 0.9; };
-    while (a->isAnimating() && !midWay() && watch.elapsed() < 2000)
-        QTest::qWait(2);
+    // Half-way through its 220 ms, set on the animation's own clock: a busy
+    // machine cannot carry it past the middle before the check.
+    auto *animation = a->findChild<QVariantAnimation *>();
+    ASSERT_NE(animation, nullptr);
+    animation->setCurrentTime(110);
     EXPECT_GT(a->progress(), 0.1);
     EXPECT_LT(a->progress(), 0.9);
     // Tapped again mid-way: back from where it is, without a jump to
