@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/record_changes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,20 +79,6 @@ template<auto Read, auto Write = nullptr, typename Record, typename Member, std:
 constexpr auto field(const char (&key)[N], Member Record::*member, Emit when = Emit::always)
 {
     return Field<Record, Member, Read, Write, N> { Key<N>(key), member, when };
-}
-
-// A field changed by copyWith: the Changes member and the record member it sets
-// when it holds a value.
-template<typename Changes, typename Change, typename Record, typename Member> struct ChangeOf
-{
-    Change Changes::*change;
-    Member Record::*member;
-};
-
-template<typename Changes, typename Change, typename Record, typename Member>
-constexpr auto change(Change Changes::*change, Member Record::*member)
-{
-    return ChangeOf<Changes, Change, Record, Member> { change, member };
 }
 
 // Converting readers for the common rules that json_reader.h reads strictly.
@@ -258,19 +245,6 @@ template<typename Record, typename... Fields> OrderedJson write(const Record &re
     OrderedJson out = OrderedJson::object();
     std::apply([&](const auto &...field) { (detail::writeField(out, record, field), ...); }, fields);
     return out;
-}
-
-// A copy in which every change that holds a value replaces its member.
-template<typename Record, typename Changes, typename... Pairs>
-Record copyWith(const Record &record, const Changes &changes, const std::tuple<Pairs...> &pairs)
-{
-    Record copy = record;
-    std::apply(
-        [&](const auto &...pair) {
-            ((changes.*pair.change ? void(copy.*pair.member = *(changes.*pair.change)) : void()), ...);
-        },
-        pairs);
-    return copy;
 }
 
 } // namespace record
