@@ -1,6 +1,7 @@
 #include "services/chat/chat_service.h"
 
 #include "config/env_config.h"
+#include "models/attachment.h"
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "services/chat/chat_event_reducer.h"
 #include "services/chat/chat_transport.h"
@@ -48,21 +49,6 @@ QString jsonText(const QJsonObject &object)
 QString textOr(const QJsonValue &value, const QString &fallback = {})
 {
     return value.isString() && !value.toString().isEmpty() ? value.toString() : fallback;
-}
-
-QString uploadStatusName(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending:
-        return QStringLiteral("pending");
-    case UploadStatus::uploading:
-        return QStringLiteral("uploading");
-    case UploadStatus::success:
-        return QStringLiteral("success");
-    case UploadStatus::error:
-        return QStringLiteral("error");
-    }
-    return {};
 }
 
 bool isUploaded(const Attachment &attachment)
@@ -507,7 +493,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
         // Attachment links are signed: the console ring names the file only.
         for (const Attachment &attachment : *options.attachments)
             log(QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
-                    .arg(attachment.fileName, uploadStatusName(attachment.uploadStatus),
+                    .arg(attachment.fileName, uploadStatusWord(attachment.uploadStatus),
                         attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
                         isUploaded(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
     }
