@@ -134,15 +134,19 @@ template<typename T> std::optional<QList<T>> objectRecords(const QJsonObject &ob
 namespace detail {
 
 template<typename T> struct IsOptional : std::false_type
-{ };
+{
+};
 template<typename T> struct IsOptional<std::optional<T>> : std::true_type
-{ };
+{
+};
 template<typename T> inline constexpr bool isOptional = IsOptional<std::remove_cvref_t<T>>::value;
 
 template<typename T> struct IsList : std::false_type
-{ };
+{
+};
 template<typename T> struct IsList<QList<T>> : std::true_type
-{ };
+{
+};
 
 template<typename T> struct Plain
 {
@@ -240,7 +244,8 @@ template<typename Record, typename... Fields> Record read(const QJsonObject &jso
 }
 
 // The record as an object whose keys keep the declaration's order.
-template<typename Record, typename... Fields> OrderedJson write(const Record &record, const std::tuple<Fields...> &fields)
+template<typename Record, typename... Fields>
+OrderedJson write(const Record &record, const std::tuple<Fields...> &fields)
 {
     OrderedJson out = OrderedJson::object();
     std::apply([&](const auto &...field) { (detail::writeField(out, record, field), ...); }, fields);
