@@ -1,16 +1,25 @@
 #include "models/attachment.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_changes.h"
+#include "utils/wire_words.h"
 
 #include <array>
 
 namespace {
-constexpr std::array<std::pair<AttachmentFileType, const char *>, 4> kFileTypes { {
-    { AttachmentFileType::IMAGE, "IMAGE" },
-    { AttachmentFileType::VIDEO, "VIDEO" },
-    { AttachmentFileType::DOCUMENT, "DOCUMENT" },
-    { AttachmentFileType::AUDIO, "AUDIO" },
-} };
+constexpr std::array kFileTypes {
+    WireWord { AttachmentFileType::IMAGE, "IMAGE" },
+    WireWord { AttachmentFileType::VIDEO, "VIDEO" },
+    WireWord { AttachmentFileType::DOCUMENT, "DOCUMENT" },
+    WireWord { AttachmentFileType::AUDIO, "AUDIO" },
+};
+
+constexpr std::array kUploadStatuses {
+    WireWord { UploadStatus::pending, "pending" },
+    WireWord { UploadStatus::uploading, "uploading" },
+    WireWord { UploadStatus::success, "success" },
+    WireWord { UploadStatus::error, "error" },
+};
 
 // The first key that is present and not null, read as text (a wrong type in
 // the key actually used throws); none when both are absent.
@@ -24,23 +33,19 @@ std::optional<QString> textFromEither(const QJsonObject &json, const QString &fi
 
 QString toWire(AttachmentFileType type)
 {
-    for (const auto &[value, name] : kFileTypes) {
-        if (value == type)
-            return QString::fromLatin1(name);
-    }
-    return QStringLiteral("DOCUMENT");
+    return wire::wordOf(kFileTypes, type, "DOCUMENT");
+}
+
+QString uploadStatusWord(UploadStatus status)
+{
+    return wire::wordOf(kUploadStatuses, status);
 }
 
 AttachmentFileType attachmentFileTypeFromJson(const std::optional<QString> &text)
 {
     if (!text)
         return AttachmentFileType::DOCUMENT;
-    const QString upper = text->toUpper();
-    for (const auto &[value, name] : kFileTypes) {
-        if (upper == QLatin1String(name))
-            return value;
-    }
-    return AttachmentFileType::DOCUMENT;
+    return wire::valueOr(kFileTypes, std::optional<QString>(text->toUpper()), AttachmentFileType::DOCUMENT);
 }
 
 AttachmentFileType attachmentFileTypeFromMimeType(const QString &mimeType)
@@ -110,26 +115,18 @@ QString Attachment::generateId(const QString &prefix, std::chrono::system_clock:
 
 Attachment Attachment::copyWith(const Changes &changes) const
 {
-    Attachment a = *this;
-    if (changes.errorMessage)
-        a.errorMessage = changes.errorMessage;
-    if (changes.fileName)
-        a.fileName = *changes.fileName;
-    if (changes.id)
-        a.id = *changes.id;
-    if (changes.localPath)
-        a.localPath = changes.localPath;
-    if (changes.mimeType)
-        a.mimeType = *changes.mimeType;
-    if (changes.size)
-        a.size = *changes.size;
-    if (changes.uploadProgress)
-        a.uploadProgress = *changes.uploadProgress;
-    if (changes.uploadStatus)
-        a.uploadStatus = *changes.uploadStatus;
-    if (changes.url)
-        a.url = changes.url;
-    return a;
+    static constexpr std::tuple kAttachmentChanges {
+        record::change(&Changes::errorMessage, &Attachment::errorMessage),
+        record::change(&Changes::fileName, &Attachment::fileName),
+        record::change(&Changes::id, &Attachment::id),
+        record::change(&Changes::localPath, &Attachment::localPath),
+        record::change(&Changes::mimeType, &Attachment::mimeType),
+        record::change(&Changes::size, &Attachment::size),
+        record::change(&Changes::uploadProgress, &Attachment::uploadProgress),
+        record::change(&Changes::uploadStatus, &Attachment::uploadStatus),
+        record::change(&Changes::url, &Attachment::url),
+    };
+    return record::copyWith(*this, changes, kAttachmentChanges);
 }
 
 QString Attachment::formattedSize() const

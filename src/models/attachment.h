@@ -22,6 +22,8 @@ enum class UploadStatus {
 };
 
 QString toWire(AttachmentFileType type);
+// The status's word in log lines: "pending", "uploading", "success", "error".
+QString uploadStatusWord(UploadStatus status);
 // DOCUMENT for none; otherwise the value whose name matches ignoring case,
 // DOCUMENT when none does.
 AttachmentFileType attachmentFileTypeFromJson(const std::optional<QString> &text);

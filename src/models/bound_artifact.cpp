@@ -3,18 +3,16 @@
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/wire_words.h"
+
+namespace {
+constexpr std::array kBoundArtifactRoleWords { WireWord { BoundArtifactRole::created, "CREATED" },
+    WireWord { BoundArtifactRole::derived, "DERIVED" }, WireWord { BoundArtifactRole::referenced, "REFERENCED" } };
+} // namespace
 
 QString toWire(BoundArtifactRole role)
 {
-    switch (role) {
-    case BoundArtifactRole::created:
-        return QStringLiteral("CREATED");
-    case BoundArtifactRole::derived:
-        return QStringLiteral("DERIVED");
-    case BoundArtifactRole::referenced:
-        break;
-    }
-    return QStringLiteral("REFERENCED");
+    return wire::wordOf(kBoundArtifactRoleWords, role, "REFERENCED");
 }
 
 BoundArtifact BoundArtifact::fromJson(const QJsonObject &json)
@@ -27,10 +25,7 @@ BoundArtifact BoundArtifact::fromJson(const QJsonObject &json)
     a.kind = json::string(json, QStringLiteral("kind"));
     a.fileName = json::string(json, QStringLiteral("fileName"));
     const QString role = json::string(json, QStringLiteral("role")).toUpper();
-    if (role == QLatin1String("CREATED"))
-        a.role = BoundArtifactRole::created;
-    else if (role == QLatin1String("DERIVED"))
-        a.role = BoundArtifactRole::derived;
+    a.role = wire::valueOr(kBoundArtifactRoleWords, std::optional<QString>(role), a.role);
     a.summary = json::optString(json, QStringLiteral("summary"));
     a.downloadUrl = either(QStringLiteral("downloadUrl"), QStringLiteral("url"));
     if (const std::optional<QString> boundAt = json::optString(json, QStringLiteral("boundAt")))

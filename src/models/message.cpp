@@ -2,6 +2,7 @@
 
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
+#include "utils/record_changes.h"
 
 #include <QJsonArray>
 
@@ -140,26 +141,18 @@ QJsonObject Message::toJson() const
 
 Message Message::copyWith(const Changes &changes) const
 {
-    Message m = *this;
-    if (changes.content)
-        m.content = *changes.content;
-    if (changes.conversationId)
-        m.conversationId = *changes.conversationId;
-    if (changes.id)
-        m.id = *changes.id;
-    if (changes.interruptId)
-        m.interruptId = changes.interruptId;
-    if (changes.messageType)
-        m.messageType = changes.messageType;
-    if (changes.metadata)
-        m.metadata = changes.metadata;
-    if (changes.reasoning)
-        m.reasoning = changes.reasoning;
-    if (changes.status)
-        m.status = *changes.status;
-    if (changes.updatedAt)
-        m.updatedAt = *changes.updatedAt;
-    return m;
+    static constexpr std::tuple kMessageChanges {
+        record::change(&Changes::content, &Message::content),
+        record::change(&Changes::conversationId, &Message::conversationId),
+        record::change(&Changes::id, &Message::id),
+        record::change(&Changes::interruptId, &Message::interruptId),
+        record::change(&Changes::messageType, &Message::messageType),
+        record::change(&Changes::metadata, &Message::metadata),
+        record::change(&Changes::reasoning, &Message::reasoning),
+        record::change(&Changes::status, &Message::status),
+        record::change(&Changes::updatedAt, &Message::updatedAt),
+    };
+    return record::copyWith(*this, changes, kMessageChanges);
 }
 
 QString Message::role() const

@@ -2,168 +2,174 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
+// A missing or null nested object reads as {}, which gives the defaults the
+// member already holds.
 namespace {
-// "Missing parses an empty object"; null counts as missing.
-QJsonObject objectOrEmpty(const QJsonObject &json, const QString &key)
+// A list keeps its text elements; anything else keeps the default.
+std::optional<QStringList> textsIfList(const QJsonObject &json, const QString &key)
 {
-    return json::optObject(json, key).value_or(QJsonObject());
+    const QJsonValue value = json.value(key);
+    if (!value.isArray())
+        return std::nullopt;
+    return jsonrules::textElements(value);
 }
 
-template<typename T> void keep(T &field, const std::optional<T> &change)
+// Categories that are not objects are dropped.
+QMap<QString, CategoryPrefs> categoryMap(const QJsonObject &json, const QString &key)
 {
-    if (change)
-        field = *change;
+    QMap<QString, CategoryPrefs> out;
+    const QJsonValue categories = json.value(key);
+    if (!categories.isObject())
+        return out;
+    const QJsonObject object = categories.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (it.value().isObject())
+            out.insert(it.key(), CategoryPrefs::fromJson(it.value().toObject()));
+    }
+    return out;
 }
+
+OrderedJson categoryObject(const QMap<QString, CategoryPrefs> &categories)
+{
+    OrderedJson out = OrderedJson::object();
+    for (auto it = categories.constBegin(); it != categories.constEnd(); ++it)
+        out[it.key().toStdString()] = it.value().toJson();
+    return out;
+}
+
+constexpr std::tuple kCategoryFields {
+    record::field<json::optBool>("push", &CategoryPrefs::push),
+    record::field<json::optBool>("email", &CategoryPrefs::email),
+    record::field<json::optBool>("inApp", &CategoryPrefs::inApp),
+    record::field<jsonrules::optTruncated>(
+        "minRelevanceScore", &CategoryPrefs::minRelevanceScore, record::Emit::unlessNull),
+};
+
+constexpr std::tuple kCategoryChanges {
+    record::change(&CategoryPrefs::Changes::push, &CategoryPrefs::push),
+    record::change(&CategoryPrefs::Changes::email, &CategoryPrefs::email),
+    record::change(&CategoryPrefs::Changes::inApp, &CategoryPrefs::inApp),
+    record::change(&CategoryPrefs::Changes::minRelevanceScore, &CategoryPrefs::minRelevanceScore),
+};
+
+constexpr std::tuple kQuietHoursFields {
+    record::field<json::optBool>("enabled", &QuietHours::enabled),
+    record::field<jsonrules::optTruncated>("startMinutes", &QuietHours::startMinutes),
+    record::field<jsonrules::optTruncated>("endMinutes", &QuietHours::endMinutes),
+    record::field<textsIfList>("suppressedChannels", &QuietHours::suppressedChannels),
+};
+
+constexpr std::tuple kQuietHoursChanges {
+    record::change(&QuietHours::Changes::enabled, &QuietHours::enabled),
+    record::change(&QuietHours::Changes::startMinutes, &QuietHours::startMinutes),
+    record::change(&QuietHours::Changes::endMinutes, &QuietHours::endMinutes),
+    record::change(&QuietHours::Changes::suppressedChannels, &QuietHours::suppressedChannels),
+};
+
+constexpr std::tuple kDigestFields {
+    record::field<json::optBool>("emailEnabled", &DigestPrefs::emailEnabled),
+    record::field<jsonrules::optTruncated>("morningHour", &DigestPrefs::morningHour),
+    record::field<jsonrules::optTruncated>("middayHour", &DigestPrefs::middayHour),
+    record::field<jsonrules::optTruncated>("eveningHour", &DigestPrefs::eveningHour),
+};
+
+constexpr std::tuple kDigestChanges {
+    record::change(&DigestPrefs::Changes::emailEnabled, &DigestPrefs::emailEnabled),
+    record::change(&DigestPrefs::Changes::morningHour, &DigestPrefs::morningHour),
+    record::change(&DigestPrefs::Changes::middayHour, &DigestPrefs::middayHour),
+    record::change(&DigestPrefs::Changes::eveningHour, &DigestPrefs::eveningHour),
+};
+
+constexpr std::tuple kPrefsFields {
+    record::field<jsonrules::optTruncated>("version", &NotificationPrefs::version),
+    record::field<categoryMap, categoryObject>("categories", &NotificationPrefs::categories),
+    record::field<json::optObject>("quietHours", &NotificationPrefs::quietHours),
+    record::field<json::optObject>("digest", &NotificationPrefs::digest),
+};
+
+constexpr std::tuple kPrefsChanges {
+    record::change(&NotificationPrefs::Changes::categories, &NotificationPrefs::categories),
+    record::change(&NotificationPrefs::Changes::quietHours, &NotificationPrefs::quietHours),
+    record::change(&NotificationPrefs::Changes::digest, &NotificationPrefs::digest),
+};
+
+constexpr std::tuple kCatalogEntryFields {
+    record::field<json::optString>("key", &NotificationCategoryCatalogEntry::key),
+    record::field<json::optString>("label", &NotificationCategoryCatalogEntry::label),
+    record::field<json::optString>("description", &NotificationCategoryCatalogEntry::description),
+    record::field<json::optObject>("defaultChannels", &NotificationCategoryCatalogEntry::defaultChannels),
+    record::field<jsonrules::optTruncated>(
+        "defaultMinRelevance", &NotificationCategoryCatalogEntry::defaultMinRelevance),
+    record::field<json::optBool>("userConfigurable", &NotificationCategoryCatalogEntry::userConfigurable),
+    record::field<json::optBool>("breachesQuietHours", &NotificationCategoryCatalogEntry::breachesQuietHours),
+};
 } // namespace
 
 CategoryPrefs CategoryPrefs::fromJson(const QJsonObject &json)
 {
-    CategoryPrefs out;
-    out.push = json::boolean(json, QStringLiteral("push"), true);
-    out.email = json::boolean(json, QStringLiteral("email"), false);
-    out.inApp = json::boolean(json, QStringLiteral("inApp"), true);
-    out.minRelevanceScore = jsonrules::optTruncated(json, QStringLiteral("minRelevanceScore"));
-    return out;
+    return record::read<CategoryPrefs>(json, kCategoryFields);
 }
 
 OrderedJson CategoryPrefs::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["push"] = push;
-    out["email"] = email;
-    out["inApp"] = inApp;
-    if (minRelevanceScore)
-        out["minRelevanceScore"] = *minRelevanceScore;
-    return out;
+    return record::write(*this, kCategoryFields);
 }
 
 CategoryPrefs CategoryPrefs::copyWith(const Changes &changes) const
 {
-    CategoryPrefs copy = *this;
-    keep(copy.push, changes.push);
-    keep(copy.email, changes.email);
-    keep(copy.inApp, changes.inApp);
-    if (changes.minRelevanceScore)
-        copy.minRelevanceScore = changes.minRelevanceScore;
-    return copy;
+    return record::copyWith(*this, changes, kCategoryChanges);
 }
 
 QuietHours QuietHours::fromJson(const QJsonObject &json)
 {
-    QuietHours out;
-    out.enabled = json::boolean(json, QStringLiteral("enabled"), false);
-    out.startMinutes = jsonrules::truncated(json, QStringLiteral("startMinutes"), 1380);
-    out.endMinutes = jsonrules::truncated(json, QStringLiteral("endMinutes"), 420);
-    const QJsonValue channels = json.value(QStringLiteral("suppressedChannels"));
-    if (channels.isArray())
-        out.suppressedChannels = jsonrules::textElements(channels);
-    return out;
+    return record::read<QuietHours>(json, kQuietHoursFields);
 }
 
 OrderedJson QuietHours::toJson() const
 {
-    OrderedJson channels = OrderedJson::array();
-    for (const QString &channel : suppressedChannels)
-        channels.push_back(ordered_json::text(channel));
-    OrderedJson out = OrderedJson::object();
-    out["enabled"] = enabled;
-    out["startMinutes"] = startMinutes;
-    out["endMinutes"] = endMinutes;
-    out["suppressedChannels"] = std::move(channels);
-    return out;
+    return record::write(*this, kQuietHoursFields);
 }
 
 QuietHours QuietHours::copyWith(const Changes &changes) const
 {
-    QuietHours copy = *this;
-    keep(copy.enabled, changes.enabled);
-    keep(copy.startMinutes, changes.startMinutes);
-    keep(copy.endMinutes, changes.endMinutes);
-    keep(copy.suppressedChannels, changes.suppressedChannels);
-    return copy;
+    return record::copyWith(*this, changes, kQuietHoursChanges);
 }
 
 DigestPrefs DigestPrefs::fromJson(const QJsonObject &json)
 {
-    DigestPrefs out;
-    out.emailEnabled = json::boolean(json, QStringLiteral("emailEnabled"), true);
-    out.morningHour = jsonrules::truncated(json, QStringLiteral("morningHour"), 8);
-    out.middayHour = jsonrules::truncated(json, QStringLiteral("middayHour"), 13);
-    out.eveningHour = jsonrules::truncated(json, QStringLiteral("eveningHour"), 19);
-    return out;
+    return record::read<DigestPrefs>(json, kDigestFields);
 }
 
 OrderedJson DigestPrefs::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["emailEnabled"] = emailEnabled;
-    out["morningHour"] = morningHour;
-    out["middayHour"] = middayHour;
-    out["eveningHour"] = eveningHour;
-    return out;
+    return record::write(*this, kDigestFields);
 }
 
 DigestPrefs DigestPrefs::copyWith(const Changes &changes) const
 {
-    DigestPrefs copy = *this;
-    keep(copy.emailEnabled, changes.emailEnabled);
-    keep(copy.morningHour, changes.morningHour);
-    keep(copy.middayHour, changes.middayHour);
-    keep(copy.eveningHour, changes.eveningHour);
-    return copy;
+    return record::copyWith(*this, changes, kDigestChanges);
 }
 
 NotificationPrefs NotificationPrefs::fromJson(const QJsonObject &json)
 {
-    NotificationPrefs out;
-    out.version = jsonrules::truncated(json, QStringLiteral("version"), 1);
-    const QJsonValue categories = json.value(QStringLiteral("categories"));
-    if (categories.isObject()) {
-        const QJsonObject object = categories.toObject();
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            if (it.value().isObject())
-                out.categories.insert(it.key(), CategoryPrefs::fromJson(it.value().toObject()));
-        }
-    }
-    out.quietHours = QuietHours::fromJson(objectOrEmpty(json, QStringLiteral("quietHours")));
-    out.digest = DigestPrefs::fromJson(objectOrEmpty(json, QStringLiteral("digest")));
-    return out;
+    return record::read<NotificationPrefs>(json, kPrefsFields);
 }
 
 OrderedJson NotificationPrefs::toJson() const
 {
-    OrderedJson cats = OrderedJson::object();
-    for (auto it = categories.constBegin(); it != categories.constEnd(); ++it)
-        cats[it.key().toStdString()] = it.value().toJson();
-    OrderedJson out = OrderedJson::object();
-    out["version"] = version;
-    out["categories"] = std::move(cats);
-    out["quietHours"] = quietHours.toJson();
-    out["digest"] = digest.toJson();
-    return out;
+    return record::write(*this, kPrefsFields);
 }
 
 NotificationPrefs NotificationPrefs::copyWith(const Changes &changes) const
 {
-    NotificationPrefs copy = *this;
-    keep(copy.categories, changes.categories);
-    keep(copy.quietHours, changes.quietHours);
-    keep(copy.digest, changes.digest);
-    return copy;
+    return record::copyWith(*this, changes, kPrefsChanges);
 }
 
 NotificationCategoryCatalogEntry NotificationCategoryCatalogEntry::fromJson(const QJsonObject &json)
 {
-    NotificationCategoryCatalogEntry out;
-    out.key = json::string(json, QStringLiteral("key"));
-    out.label = json::string(json, QStringLiteral("label"));
-    out.description = json::string(json, QStringLiteral("description"));
-    out.defaultChannels = CategoryPrefs::fromJson(objectOrEmpty(json, QStringLiteral("defaultChannels")));
-    out.defaultMinRelevance = jsonrules::optTruncated(json, QStringLiteral("defaultMinRelevance"));
-    out.userConfigurable = json::boolean(json, QStringLiteral("userConfigurable"), true);
-    out.breachesQuietHours = json::boolean(json, QStringLiteral("breachesQuietHours"), false);
-    return out;
+    return record::read<NotificationCategoryCatalogEntry>(json, kCatalogEntryFields);
 }

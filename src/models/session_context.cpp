@@ -3,39 +3,65 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 #include <nlohmann/json.hpp>
 
 namespace {
-// The items of a list must all be objects.
-template<typename T> QList<T> objectList(const QJsonArray &array, const char *key)
+// A missing joinedAt is the time of parsing.
+QDateTime dateOrNow(const QJsonObject &json, const QString &key)
 {
-    QList<T> result;
-    result.reserve(array.size());
-    for (const QJsonValue &item : array) {
-        if (!item.isObject())
-            throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(QLatin1String(key)));
-        result.append(T::fromJson(item.toObject()));
-    }
-    return result;
+    return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
 }
+
+OrderedJson utcDate(const QDateTime &value)
+{
+    return ordered_json::text(formatIso8601Utc(value));
+}
+
+// Every key is always written, absent ones as null.
+constexpr std::tuple kOwnWorkspaceFields {
+    record::field<json::optBool>("onboardingComplete", &OwnWorkspace::onboardingComplete),
+    record::field<json::optString>("onboardingStep", &OwnWorkspace::onboardingStep),
+};
+
+constexpr std::tuple kSupporterOfFields {
+    record::field<json::optString>("operatorId", &SupporterOf::operatorId),
+};
+
+constexpr std::tuple kMembershipFields {
+    record::field<json::optString>("operatorId", &SessionTeamMembership::operatorId),
+    record::field<json::optString>("leaderId", &SessionTeamMembership::leaderId),
+    record::field<json::optString>("leaderName", &SessionTeamMembership::leaderName),
+    record::field<json::optString>("leaderEmail", &SessionTeamMembership::leaderEmail),
+    record::field<json::optString>("role", &SessionTeamMembership::role),
+    record::field<json::optBool>("isPrimary", &SessionTeamMembership::isPrimary),
+    record::field<json::optObject>("permissions", &SessionTeamMembership::permissions),
+    record::field<dateOrNow, utcDate>("joinedAt", &SessionTeamMembership::joinedAt),
+    record::field<json::optBool>("leaderIsDemoAccount", &SessionTeamMembership::leaderIsDemoAccount),
+    record::field<json::optString>("leaderPersonaLayoutId", &SessionTeamMembership::leaderPersonaLayoutId),
+};
+
+constexpr std::tuple kSessionContextFields {
+    record::field<json::optString>("userId", &SessionContext::userId),
+    record::field<json::optBool>("hasOwnWorkspace", &SessionContext::hasOwnWorkspace),
+    record::field<json::optObject>("ownWorkspace", &SessionContext::ownWorkspace),
+    record::field<record::checkedRecords<SupporterOf>>("supporterOf", &SessionContext::supporterOf),
+    record::field<record::checkedRecords<SessionTeamMembership>>("teamMemberships", &SessionContext::teamMemberships),
+    record::field<json::optBool>("isDemoAccount", &SessionContext::isDemoAccount),
+    record::field<json::optString>("personaLayoutId", &SessionContext::personaLayoutId),
+};
 } // namespace
 
 OwnWorkspace OwnWorkspace::fromJson(const QJsonObject &json)
 {
-    OwnWorkspace w;
-    w.onboardingComplete = json::boolean(json, QStringLiteral("onboardingComplete"));
-    w.onboardingStep = json::optString(json, QStringLiteral("onboardingStep"));
-    return w;
+    return record::read<OwnWorkspace>(json, kOwnWorkspaceFields);
 }
 
 nlohmann::ordered_json OwnWorkspace::toOrderedJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["onboardingComplete"] = onboardingComplete;
-    out["onboardingStep"] = ordered_json::optText(onboardingStep);
-    return out;
+    return record::write(*this, kOwnWorkspaceFields);
 }
 
 QJsonObject OwnWorkspace::toJson() const
@@ -45,14 +71,12 @@ QJsonObject OwnWorkspace::toJson() const
 
 SupporterOf SupporterOf::fromJson(const QJsonObject &json)
 {
-    return SupporterOf { json::string(json, QStringLiteral("operatorId")) };
+    return record::read<SupporterOf>(json, kSupporterOfFields);
 }
 
 nlohmann::ordered_json SupporterOf::toOrderedJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["operatorId"] = ordered_json::text(operatorId);
-    return out;
+    return record::write(*this, kSupporterOfFields);
 }
 
 QJsonObject SupporterOf::toJson() const
@@ -62,37 +86,15 @@ QJsonObject SupporterOf::toJson() const
 
 SessionTeamMembership SessionTeamMembership::fromJson(const QJsonObject &json)
 {
-    SessionTeamMembership m;
-    m.leaderId = json::string(json, QStringLiteral("leaderId"));
-    const QString operatorId = json::string(json, QStringLiteral("operatorId"));
-    m.operatorId = operatorId.isEmpty() ? m.leaderId : operatorId;
-    m.leaderName = json::string(json, QStringLiteral("leaderName"));
-    m.leaderEmail = json::string(json, QStringLiteral("leaderEmail"));
-    m.role = json::string(json, QStringLiteral("role"), QStringLiteral("MEMBER"));
-    m.isPrimary = json::boolean(json, QStringLiteral("isPrimary"));
-    if (const auto permissions = json::optObject(json, QStringLiteral("permissions")))
-        m.permissions = TeamMemberPermissions::fromJson(*permissions);
-    m.joinedAt = json::optDateTime(json, QStringLiteral("joinedAt")).value_or(QDateTime::currentDateTime());
-    m.leaderIsDemoAccount = json::boolean(json, QStringLiteral("leaderIsDemoAccount"));
-    m.leaderPersonaLayoutId = json::optString(json, QStringLiteral("leaderPersonaLayoutId"));
+    SessionTeamMembership m = record::read<SessionTeamMembership>(json, kMembershipFields);
+    if (m.operatorId.isEmpty())
+        m.operatorId = m.leaderId;
     return m;
 }
 
 nlohmann::ordered_json SessionTeamMembership::toOrderedJson() const
 {
-    using namespace ordered_json;
-    OrderedJson out = OrderedJson::object();
-    out["operatorId"] = text(operatorId);
-    out["leaderId"] = text(leaderId);
-    out["leaderName"] = text(leaderName);
-    out["leaderEmail"] = text(leaderEmail);
-    out["role"] = text(role);
-    out["isPrimary"] = isPrimary;
-    out["permissions"] = permissions.toOrderedJson();
-    out["joinedAt"] = text(formatIso8601Utc(joinedAt));
-    out["leaderIsDemoAccount"] = leaderIsDemoAccount;
-    out["leaderPersonaLayoutId"] = optText(leaderPersonaLayoutId);
-    return out;
+    return record::write(*this, kMembershipFields);
 }
 
 QJsonObject SessionTeamMembership::toJson() const
@@ -102,42 +104,12 @@ QJsonObject SessionTeamMembership::toJson() const
 
 SessionContext SessionContext::fromJson(const QJsonObject &json)
 {
-    SessionContext c;
-    c.userId = json::string(json, QStringLiteral("userId"));
-    c.hasOwnWorkspace = json::boolean(json, QStringLiteral("hasOwnWorkspace"));
-    if (const auto workspace = json::optObject(json, QStringLiteral("ownWorkspace")))
-        c.ownWorkspace = OwnWorkspace::fromJson(*workspace);
-    if (const auto supporters = json::optArray(json, QStringLiteral("supporterOf")))
-        c.supporterOf = objectList<SupporterOf>(*supporters, "supporterOf");
-    if (const auto memberships = json::optArray(json, QStringLiteral("teamMemberships")))
-        c.teamMemberships = objectList<SessionTeamMembership>(*memberships, "teamMemberships");
-    c.isDemoAccount = json::boolean(json, QStringLiteral("isDemoAccount"));
-    c.personaLayoutId = json::optString(json, QStringLiteral("personaLayoutId"));
-    return c;
+    return record::read<SessionContext>(json, kSessionContextFields);
 }
 
 nlohmann::ordered_json SessionContext::toOrderedJson() const
 {
-    using namespace ordered_json;
-    OrderedJson out = OrderedJson::object();
-    out["userId"] = text(userId);
-    out["hasOwnWorkspace"] = hasOwnWorkspace;
-    out["ownWorkspace"] = ownWorkspace ? ownWorkspace->toOrderedJson() : OrderedJson(nullptr);
-    OrderedJson supporters = OrderedJson::array();
-    for (const SupporterOf &s : supporterOf)
-        supporters.push_back(s.toOrderedJson());
-    out["supporterOf"] = supporters;
-    if (teamMemberships) {
-        OrderedJson memberships = OrderedJson::array();
-        for (const SessionTeamMembership &m : *teamMemberships)
-            memberships.push_back(m.toOrderedJson());
-        out["teamMemberships"] = memberships;
-    } else {
-        out["teamMemberships"] = nullptr;
-    }
-    out["isDemoAccount"] = isDemoAccount;
-    out["personaLayoutId"] = optText(personaLayoutId);
-    return out;
+    return record::write(*this, kSessionContextFields);
 }
 
 QJsonObject SessionContext::toJson() const

@@ -2,6 +2,7 @@
 
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <array>
@@ -38,6 +39,9 @@ const EventTypeName &entryFor(EventType type)
 {
     return kEventTypes[static_cast<std::size_t>(type)];
 }
+
+constexpr std::array kEventStatusWords { WireWord { EventStatus::Active, "ACTIVE" },
+    WireWord { EventStatus::InProgress, "IN_PROGRESS" } };
 
 QString requiredString(const QJsonObject &json, const QString &key)
 {
@@ -91,13 +95,7 @@ QString event_type::debugName(EventType type)
 
 QString event_status::toWire(EventStatus status)
 {
-    switch (status) {
-    case EventStatus::Active:
-        return QStringLiteral("ACTIVE");
-    case EventStatus::InProgress:
-        return QStringLiteral("IN_PROGRESS");
-    }
-    return QStringLiteral("ACTIVE");
+    return wire::wordOf(kEventStatusWords, status, "ACTIVE");
 }
 
 TrackedEvent TrackedEvent::fromJson(const QJsonObject &json)

@@ -3,6 +3,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,43 +20,32 @@ OrderedJson optDate(const std::optional<QDateTime> &value)
 {
     return value ? ordered_json::text(formatIso8601Utc(*value)) : OrderedJson(nullptr);
 }
+
+// All twelve keys are always written, absent ones as null.
+constexpr std::tuple kUserFields {
+    record::field<requiredText>("id", &User::id),
+    record::field<requiredText>("email", &User::email),
+    record::field<json::optString>("name", &User::name),
+    record::field<json::optString>("phone", &User::phone),
+    record::field<json::optString>("avatar", &User::avatar),
+    record::field<json::optString>("role", &User::role),
+    record::field<json::optString>("status", &User::status),
+    record::field<json::optBool>("emailVerified", &User::emailVerified),
+    record::field<json::optBool>("phoneVerified", &User::phoneVerified),
+    record::field<json::optString>("onboardingStatus", &User::onboardingStatus),
+    record::field<json::optDateTime, optDate>("createdAt", &User::createdAt),
+    record::field<json::optDateTime, optDate>("updatedAt", &User::updatedAt),
+};
 } // namespace
 
 User User::fromJson(const QJsonObject &json)
 {
-    User user;
-    user.id = requiredText(json, QStringLiteral("id"));
-    user.email = requiredText(json, QStringLiteral("email"));
-    user.name = json::optString(json, QStringLiteral("name"));
-    user.phone = json::optString(json, QStringLiteral("phone"));
-    user.avatar = json::optString(json, QStringLiteral("avatar"));
-    user.role = json::optString(json, QStringLiteral("role"));
-    user.status = json::optString(json, QStringLiteral("status"));
-    user.emailVerified = json::optBool(json, QStringLiteral("emailVerified"));
-    user.phoneVerified = json::optBool(json, QStringLiteral("phoneVerified"));
-    user.onboardingStatus = json::optString(json, QStringLiteral("onboardingStatus"));
-    user.createdAt = json::optDateTime(json, QStringLiteral("createdAt"));
-    user.updatedAt = json::optDateTime(json, QStringLiteral("updatedAt"));
-    return user;
+    return record::read<User>(json, kUserFields);
 }
 
 nlohmann::ordered_json User::toOrderedJson() const
 {
-    using namespace ordered_json;
-    OrderedJson out = OrderedJson::object();
-    out["id"] = text(id);
-    out["email"] = text(email);
-    out["name"] = optText(name);
-    out["phone"] = optText(phone);
-    out["avatar"] = optText(avatar);
-    out["role"] = optText(role);
-    out["status"] = optText(status);
-    out["emailVerified"] = optBool(emailVerified);
-    out["phoneVerified"] = optBool(phoneVerified);
-    out["onboardingStatus"] = optText(onboardingStatus);
-    out["createdAt"] = optDate(createdAt);
-    out["updatedAt"] = optDate(updatedAt);
-    return out;
+    return record::write(*this, kUserFields);
 }
 
 QJsonObject User::toJson() const

@@ -3,6 +3,7 @@
 #include "utils/iso8601.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <cmath>
 
 namespace json {
@@ -146,10 +147,15 @@ QString textForm(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
+        // Every integer up to 2^53 is exact in a double, so it is written
+        // whole; beyond that, and for fractions, the shortest text that reads
+        // back as the same double (19.99, not 19.989999999999998).
         const double d = value.toDouble();
-        if (std::trunc(d) == d && std::fabs(d) < 9.007199254740992e15)
+        if (!std::isfinite(d))
+            return {};
+        if (std::trunc(d) == d && std::fabs(d) <= 9007199254740992.0)
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Array:
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));

@@ -135,3 +135,15 @@ TEST(Attachment, CopyWithReplacesOnlyWhatIsGiven)
     EXPECT_EQ(uploaded.localPath, "/p");
     EXPECT_EQ(uploaded.copyWith({}), uploaded);
 }
+
+TEST(Attachment, UploadStatusWordsForLogLines)
+{
+    struct Case
+    {
+        UploadStatus status;
+        const char *word;
+    };
+    for (const Case &c : { Case { UploadStatus::pending, "pending" }, Case { UploadStatus::uploading, "uploading" },
+             Case { UploadStatus::success, "success" }, Case { UploadStatus::error, "error" } })
+        EXPECT_EQ(uploadStatusWord(c.status), c.word);
+}

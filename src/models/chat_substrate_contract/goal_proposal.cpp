@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/goal_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "utils/wire_words.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -12,6 +13,14 @@ QString normalised(const QString &word)
     return word.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
+constexpr std::array kGoalDirectionWords { WireWord { GoalMetricDirection::HigherIsBetter, "higher_is_better" },
+    WireWord { GoalMetricDirection::LowerIsBetter, "lower_is_better" } };
+constexpr std::array kGoalTargetKindWords { WireWord { GoalTargetKind::Numeric, "numeric" },
+    WireWord { GoalTargetKind::Qualitative, "qualitative" } };
+constexpr std::array kGoalHorizonKindWords { WireWord { GoalHorizonKind::Window, "window" },
+    WireWord { GoalHorizonKind::LifespanOfAnchor, "lifespan_of_anchor" },
+    WireWord { GoalHorizonKind::Ongoing, "ongoing" } };
+
 std::optional<GoalHorizonDate> horizonDate(const QJsonObject &json, const QString &key)
 {
     const std::optional<QString> text = chat_payload::text(json, key);
@@ -19,49 +28,35 @@ std::optional<GoalHorizonDate> horizonDate(const QJsonObject &json, const QStrin
 }
 } // namespace
 
+// Words arrive in any case and with hyphens for underscores.
 GoalMetricDirection goalMetricDirectionFromWire(const QString &word)
 {
-    return normalised(word) == QLatin1String("lower_is_better") ? GoalMetricDirection::LowerIsBetter
-                                                                : GoalMetricDirection::HigherIsBetter;
+    return wire::valueOr(kGoalDirectionWords, normalised(word), GoalMetricDirection::HigherIsBetter);
 }
 
 GoalTargetKind goalTargetKindFromWire(const QString &word)
 {
-    return normalised(word) == QLatin1String("qualitative") ? GoalTargetKind::Qualitative : GoalTargetKind::Numeric;
+    return wire::valueOr(kGoalTargetKindWords, normalised(word), GoalTargetKind::Numeric);
 }
 
 GoalHorizonKind goalHorizonKindFromWire(const QString &word)
 {
-    const QString w = normalised(word);
-    if (w == QLatin1String("window"))
-        return GoalHorizonKind::Window;
-    if (w == QLatin1String("lifespan_of_anchor"))
-        return GoalHorizonKind::LifespanOfAnchor;
-    return GoalHorizonKind::Ongoing;
+    return wire::valueOr(kGoalHorizonKindWords, normalised(word), GoalHorizonKind::Ongoing);
 }
 
 QString toWire(GoalMetricDirection direction)
 {
-    return direction == GoalMetricDirection::LowerIsBetter ? QStringLiteral("lower_is_better")
-                                                           : QStringLiteral("higher_is_better");
+    return wire::wordOf(kGoalDirectionWords, direction, "higher_is_better");
 }
 
 QString toWire(GoalTargetKind kind)
 {
-    return kind == GoalTargetKind::Qualitative ? QStringLiteral("qualitative") : QStringLiteral("numeric");
+    return wire::wordOf(kGoalTargetKindWords, kind, "numeric");
 }
 
 QString toWire(GoalHorizonKind kind)
 {
-    switch (kind) {
-    case GoalHorizonKind::Window:
-        return QStringLiteral("window");
-    case GoalHorizonKind::LifespanOfAnchor:
-        return QStringLiteral("lifespan_of_anchor");
-    case GoalHorizonKind::Ongoing:
-        break;
-    }
-    return QStringLiteral("ongoing");
+    return wire::wordOf(kGoalHorizonKindWords, kind, "ongoing");
 }
 
 std::optional<GoalHorizonDate> GoalHorizonDate::fromText(const QString &text)

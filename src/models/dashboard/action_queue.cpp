@@ -3,12 +3,12 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
-const QString kChannel = QStringLiteral("channel");
 const QString kLabel = QStringLiteral("label");
 const QString kMessageMode = QStringLiteral("messageMode");
 
@@ -41,6 +41,22 @@ constexpr std::array kContextStatusWords { WireWord { ActionItemContextStatus::s
     WireWord { ActionItemContextStatus::coldStart, "cold-start" } };
 constexpr std::array kScopeWords { WireWord { BulkOperatorScope::all, "all" },
     WireWord { BulkOperatorScope::sufficientContext, "sufficient-context" } };
+
+constexpr std::tuple kActionOptionFields {
+    record::field<json::optString>("channel", &ActionOption::channel),
+    record::field<json::optString>("artifactKind", &ActionOption::artifactKind),
+    record::field<json::optString>("label", &ActionOption::label),
+};
+
+constexpr std::tuple kConnectHintFields {
+    record::field<json::optString>("channel", &ActionConnectHint::channel),
+    record::field<json::optString>("connectRoute", &ActionConnectHint::connectRoute),
+};
+
+constexpr std::tuple kPrimaryActionFields {
+    record::field<json::optString>("label", &ActionItemPrimaryAction::label),
+    record::field<json::optString>("kind", &ActionItemPrimaryAction::kind),
+};
 } // namespace
 
 ActionItemContextStatus actionItemContextStatusFromWire(const std::optional<QString> &word)
@@ -76,44 +92,32 @@ QString debugName(BulkOperatorScope scope)
 
 ActionOption ActionOption::fromJson(const QJsonObject &json)
 {
-    return ActionOption { json::string(json, kChannel), json::string(json, QStringLiteral("artifactKind")),
-        json::string(json, kLabel) };
+    return record::read<ActionOption>(json, kActionOptionFields);
 }
 
 OrderedJson ActionOption::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["channel"] = ordered_json::text(channel);
-    out["artifactKind"] = ordered_json::text(artifactKind);
-    out["label"] = ordered_json::text(label);
-    return out;
+    return record::write(*this, kActionOptionFields);
 }
 
 ActionConnectHint ActionConnectHint::fromJson(const QJsonObject &json)
 {
-    return ActionConnectHint { json::string(json, kChannel), json::string(json, QStringLiteral("connectRoute")) };
+    return record::read<ActionConnectHint>(json, kConnectHintFields);
 }
 
 OrderedJson ActionConnectHint::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["channel"] = ordered_json::text(channel);
-    out["connectRoute"] = ordered_json::text(connectRoute);
-    return out;
+    return record::write(*this, kConnectHintFields);
 }
 
 ActionItemPrimaryAction ActionItemPrimaryAction::fromJson(const QJsonObject &json)
 {
-    return ActionItemPrimaryAction { json::string(json, kLabel, QStringLiteral("Send")),
-        json::string(json, QStringLiteral("kind"), QStringLiteral("send")) };
+    return record::read<ActionItemPrimaryAction>(json, kPrimaryActionFields);
 }
 
 OrderedJson ActionItemPrimaryAction::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["label"] = ordered_json::text(label);
-    out["kind"] = ordered_json::text(kind);
-    return out;
+    return record::write(*this, kPrimaryActionFields);
 }
 
 ActionItem ActionItem::fromJson(const QJsonObject &json)

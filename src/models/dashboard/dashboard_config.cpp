@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -92,50 +93,63 @@ QString viewModeSwitchTooltip(DashboardViewMode current)
     return QStringLiteral("Switch to %1 view").arg(name);
 }
 
+namespace {
+WidgetSizeOption sizeWord(const QJsonObject &json, const QString &key)
+{
+    return widgetSizeOptionFromWire(json::optString(json, key));
+}
+
+OrderedJson sizeText(const WidgetSizeOption &size)
+{
+    return ordered_json::text(toWire(size));
+}
+
+int requiredTruncated(const QJsonObject &json, const QString &key)
+{
+    const std::optional<int> value = jsonrules::optTruncated(json, key);
+    if (!value)
+        throw JsonShapeError(QStringLiteral("\"%1\" is missing").arg(key));
+    return *value;
+}
+
+constexpr std::tuple kCustomizationFields {
+    record::field<requiredText>("shapeId", &WidgetCustomization::shapeId),
+    record::field<sizeWord, sizeText>("size", &WidgetCustomization::size),
+    record::field<requiredTruncated>("order", &WidgetCustomization::order),
+    record::field<json::optBool>("hidden", &WidgetCustomization::hidden),
+};
+
+constexpr std::tuple kCustomizationChanges {
+    record::change(&WidgetCustomization::Changes::hidden, &WidgetCustomization::hidden),
+    record::change(&WidgetCustomization::Changes::order, &WidgetCustomization::order),
+    record::change(&WidgetCustomization::Changes::size, &WidgetCustomization::size),
+};
+
+// Read only: the service is sent customizationsBody.
+constexpr std::tuple kConfigFields {
+    record::field<requiredText>("seedLayoutId", &DashboardConfig::seedLayoutId),
+    record::field<record::checkedRecords<WidgetCustomization>>("customizations", &DashboardConfig::customizations),
+};
+} // namespace
+
 WidgetCustomization WidgetCustomization::fromJson(const QJsonObject &json)
 {
-    WidgetCustomization out;
-    out.shapeId = requiredText(json, kShapeId);
-    out.size = widgetSizeOptionFromWire(json::optString(json, QStringLiteral("size")));
-    const std::optional<int> order = jsonrules::optTruncated(json, QStringLiteral("order"));
-    if (!order)
-        throw JsonShapeError(QStringLiteral("\"order\" is missing"));
-    out.order = *order;
-    out.hidden = json::boolean(json, QStringLiteral("hidden"));
-    return out;
+    return record::read<WidgetCustomization>(json, kCustomizationFields);
 }
 
 OrderedJson WidgetCustomization::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["shapeId"] = ordered_json::text(shapeId);
-    out["size"] = ordered_json::text(toWire(size));
-    out["order"] = order;
-    out["hidden"] = hidden;
-    return out;
+    return record::write(*this, kCustomizationFields);
 }
 
 WidgetCustomization WidgetCustomization::copyWith(const Changes &changes) const
 {
-    WidgetCustomization copy = *this;
-    copy.hidden = changes.hidden.value_or(hidden);
-    copy.order = changes.order.value_or(order);
-    copy.size = changes.size.value_or(size);
-    return copy;
+    return record::copyWith(*this, changes, kCustomizationChanges);
 }
 
 DashboardConfig DashboardConfig::fromJson(const QJsonObject &json)
 {
-    DashboardConfig out;
-    out.seedLayoutId = requiredText(json, QStringLiteral("seedLayoutId"));
-    if (auto list = json::optArray(json, QStringLiteral("customizations"))) {
-        for (const QJsonValue &element : *list) {
-            if (!element.isObject())
-                throw JsonShapeError(QStringLiteral("a customization is not an object"));
-            out.customizations.append(WidgetCustomization::fromJson(element.toObject()));
-        }
-    }
-    return out;
+    return record::read<DashboardConfig>(json, kConfigFields);
 }
 
 OrderedJson DashboardConfig::customizationsBody(const QList<WidgetCustomization> &customizations)

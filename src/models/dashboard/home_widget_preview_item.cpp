@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,33 +24,20 @@ void putText(OrderedJson &out, const char *key, const std::optional<QString> &va
 }
 } // namespace
 
+namespace {
+constexpr std::array kTrailingKindWords { WireWord { PreviewTrailingKind::badge, "badge" },
+    WireWord { PreviewTrailingKind::time, "time" }, WireWord { PreviewTrailingKind::count, "count" },
+    WireWord { PreviewTrailingKind::status, "status" }, WireWord { PreviewTrailingKind::delta, "delta" } };
+} // namespace
+
 PreviewTrailingKind previewTrailingKindFromName(const std::optional<QString> &name)
 {
-    if (name) {
-        for (PreviewTrailingKind kind : { PreviewTrailingKind::badge, PreviewTrailingKind::time,
-                 PreviewTrailingKind::count, PreviewTrailingKind::status, PreviewTrailingKind::delta }) {
-            if (*name == toWire(kind))
-                return kind;
-        }
-    }
-    return PreviewTrailingKind::badge;
+    return wire::valueOr(kTrailingKindWords, name, PreviewTrailingKind::badge);
 }
 
 QString toWire(PreviewTrailingKind kind)
 {
-    switch (kind) {
-    case PreviewTrailingKind::badge:
-        return QStringLiteral("badge");
-    case PreviewTrailingKind::time:
-        return QStringLiteral("time");
-    case PreviewTrailingKind::count:
-        return QStringLiteral("count");
-    case PreviewTrailingKind::status:
-        return QStringLiteral("status");
-    case PreviewTrailingKind::delta:
-        return QStringLiteral("delta");
-    }
-    return QStringLiteral("badge");
+    return wire::wordOf(kTrailingKindWords, kind, "badge");
 }
 
 QString debugName(PreviewTrailingKind kind)

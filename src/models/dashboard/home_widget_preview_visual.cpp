@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/wire_words.h"
 
 #include <QUrl>
 #include <nlohmann/json.hpp>
@@ -76,36 +77,21 @@ template<typename T> OrderedJson records(const QList<T> &values)
 }
 } // namespace
 
+namespace {
+constexpr std::array kVisualKindWords { WireWord { WidgetVisualKind::sparkline, "sparkline" },
+    WireWord { WidgetVisualKind::multiLine, "multiLine" }, WireWord { WidgetVisualKind::donut, "donut" },
+    WireWord { WidgetVisualKind::bars, "bars" }, WireWord { WidgetVisualKind::stream, "stream" },
+    WireWord { WidgetVisualKind::statGrid, "statGrid" } };
+} // namespace
+
 WidgetVisualKind widgetVisualKindFromName(const std::optional<QString> &name)
 {
-    if (name) {
-        for (WidgetVisualKind kind :
-            { WidgetVisualKind::sparkline, WidgetVisualKind::multiLine, WidgetVisualKind::donut, WidgetVisualKind::bars,
-                WidgetVisualKind::stream, WidgetVisualKind::statGrid }) {
-            if (*name == toWire(kind))
-                return kind;
-        }
-    }
-    return WidgetVisualKind::sparkline;
+    return wire::valueOr(kVisualKindWords, name, WidgetVisualKind::sparkline);
 }
 
 QString toWire(WidgetVisualKind kind)
 {
-    switch (kind) {
-    case WidgetVisualKind::sparkline:
-        return QStringLiteral("sparkline");
-    case WidgetVisualKind::multiLine:
-        return QStringLiteral("multiLine");
-    case WidgetVisualKind::donut:
-        return QStringLiteral("donut");
-    case WidgetVisualKind::bars:
-        return QStringLiteral("bars");
-    case WidgetVisualKind::stream:
-        return QStringLiteral("stream");
-    case WidgetVisualKind::statGrid:
-        return QStringLiteral("statGrid");
-    }
-    return QStringLiteral("sparkline");
+    return wire::wordOf(kVisualKindWords, kind, "sparkline");
 }
 
 QString debugName(WidgetVisualKind kind)

@@ -4,25 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-QString turnUploadStatusName(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending:
-        return QStringLiteral("pending");
-    case UploadStatus::uploading:
-        return QStringLiteral("uploading");
-    case UploadStatus::success:
-        return QStringLiteral("success");
-    case UploadStatus::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
-} // namespace
-
 bool isUploadedAttachment(const Attachment &attachment)
 {
     return attachment.uploadStatus == UploadStatus::success && attachment.url.has_value();
@@ -64,7 +45,7 @@ TurnBody buildTurnBody(const TurnBodyInput &input)
         for (const Attachment &attachment : *input.attachments) {
             result.notes.append(
                 QStringLiteral("[ChatService]   \"%1\" status=%2, url=%3, isUploaded=%4")
-                    .arg(attachment.fileName, turnUploadStatusName(attachment.uploadStatus),
+                    .arg(attachment.fileName, uploadStatusWord(attachment.uploadStatus),
                         attachment.url ? QStringLiteral("<set>") : QStringLiteral("null"),
                         isUploadedAttachment(attachment) ? QStringLiteral("true") : QStringLiteral("false")));
             if (isUploadedAttachment(attachment))

@@ -1,8 +1,8 @@
 #include "services/pending_actions/pending_action_record.h"
 
 #include "services/http/http_types.h"
+#include "utils/json_reader.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -10,20 +10,9 @@ namespace pendingaction {
 
 QString text(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
-            return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    default:
+    if (value.isArray() || value.isObject())
         return {};
-    }
+    return json::textForm(value);
 }
 
 QString field(const QJsonObject &record, const QString &key)

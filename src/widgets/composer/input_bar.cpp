@@ -44,21 +44,6 @@ QString barName(InputBar::Style style)
                                              : QStringLiteral("[HomeStyleInputBar]");
 }
 
-QString statusWord(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending:
-        return QStringLiteral("pending");
-    case UploadStatus::uploading:
-        return QStringLiteral("uploading");
-    case UploadStatus::success:
-        return QStringLiteral("success");
-    case UploadStatus::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
 bool isStaged(const AttachmentStagingController *staging, const QString &id)
 {
     if (!staging)
@@ -467,7 +452,7 @@ bool InputBar::trySend()
     for (const Attachment &a : staged) {
         const bool uploaded = a.uploadStatus == UploadStatus::success && a.url.has_value();
         qDebug().noquote() << QStringLiteral("%1 Attachment \"%2\" status=%3, url=%4, isUploaded=%5")
-                                  .arg(name, a.fileName, statusWord(a.uploadStatus), a.url.value_or(QString()),
+                                  .arg(name, a.fileName, uploadStatusWord(a.uploadStatus), a.url.value_or(QString()),
                                       uploaded ? QStringLiteral("true") : QStringLiteral("false"));
         if (a.uploadStatus == UploadStatus::error)
             failed.append(a);
@@ -527,7 +512,7 @@ QCoro::Task<void> InputBar::addLocalFile(QString path)
     try {
         const Attachment uploaded = co_await FileUploadService::instance().uploadFile(ready, progress);
         qDebug().noquote() << QStringLiteral("%1 Upload complete: \"%2\" status=%3, url=%4")
-                                  .arg(name, uploaded.fileName, statusWord(uploaded.uploadStatus),
+                                  .arg(name, uploaded.fileName, uploadStatusWord(uploaded.uploadStatus),
                                       uploaded.url.value_or(QString()));
         if (staging)
             staging->update(id, uploaded);

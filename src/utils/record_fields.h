@@ -1,0 +1,255 @@
+#pragma once
+
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+#include "utils/record_changes.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// A record's fields declared once, in wire order, from which its fromJson and
+// toJson come:
+//
+//   constexpr std::tuple kUserFields {
+//       record::field<json::optString>("id", &User::id),
+//       record::field<json::optBool>("emailVerified", &User::emailVerified),
+//       record::field<json::optDateTime, writeUtc>("createdAt", &User::createdAt, record::Emit::unlessNull),
+//   };
+//   User User::fromJson(const QJsonObject &json) { return record::read<User>(json, kUserFields); }
+//   OrderedJson User::toOrderedJson() const { return record::write(*this, kUserFields); }
+//
+// The reader names the key's rule: a strict one (json::opt*) throws
+// JsonShapeError for a value of another type, a converting one (json::optText,
+// record::exactTrue) never does. A reader gives std::optional: none leaves the
+// member at its default, so the fallback is the member's initializer in the
+// struct. A reader that gives a plain value sets the member every time.
+// A member whose type has fromJson is built from what the reader gives.
+//
+// The writer is chosen by the member's type (texts, flags, numbers, lists of
+// texts, nested records, and std::optional of each as null) unless the field
+// names its own. Readers and writers are template arguments, so the compiler
+// sees every call: no indirection per field.
+namespace record {
+
+// When toJson writes a key.
+enum class Emit {
+    always, // an absent optional is written as null
+    unlessNull, // an absent optional is left out
+    unlessNullOrEmpty, // so is an empty text or list, present or not
+};
+
+// A wire key known at compile time: UTF-16 for Qt's lookups without an
+// allocation, Latin-1 for the writer.
+// Included by sources only: it pulls in the whole of nlohmann/json.
+template<std::size_t N> struct Key
+{
+    char16_t utf16[N] {};
+    char latin1[N] {};
+
+    constexpr Key(const char (&text)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            utf16[i] = static_cast<char16_t>(text[i]);
+            latin1[i] = text[i];
+        }
+    }
+    QString qt() const { return QString::fromRawData(reinterpret_cast<const QChar *>(utf16), N - 1); }
+    std::string name() const { return std::string(latin1, N - 1); }
+};
+
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N> struct Field
+{
+    Key<N> key;
+    Member Record::*member;
+    Emit when;
+};
+
+template<auto Read, auto Write = nullptr, typename Record, typename Member, std::size_t N>
+constexpr auto field(const char (&key)[N], Member Record::*member, Emit when = Emit::always)
+{
+    return Field<Record, Member, Read, Write, N> { Key<N>(key), member, when };
+}
+
+// Converting readers for the common rules that json_reader.h reads strictly.
+
+// True only for the JSON value true; "true", 1 and every other value are false.
+inline bool exactTrue(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    return value.isBool() && value.toBool();
+}
+
+// Any present value in its text form (42 gives "42"); missing or null gives none.
+inline std::optional<QString> convertedText(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return json::textForm(value);
+}
+
+// A list of records, type-checked: a value that is not a list, or an element
+// that is not an object, throws JsonShapeError. Missing or null gives none.
+template<typename T> std::optional<QList<T>> checkedRecords(const QJsonObject &object, const QString &key)
+{
+    const std::optional<QJsonArray> array = json::optArray(object, key);
+    if (!array)
+        return std::nullopt;
+    QList<T> records;
+    records.reserve(array->size());
+    for (const QJsonValue &item : *array) {
+        if (!item.isObject())
+            throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(key));
+        records.append(T::fromJson(item.toObject()));
+    }
+    return records;
+}
+
+// A list of records, converted: a value that is not a list gives none and
+// elements that are not objects are skipped.
+template<typename T> std::optional<QList<T>> objectRecords(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isArray())
+        return std::nullopt;
+    QList<T> records;
+    for (const QJsonValue &item : value.toArray()) {
+        if (item.isObject())
+            records.append(T::fromJson(item.toObject()));
+    }
+    return records;
+}
+
+namespace detail {
+
+template<typename T> struct IsOptional : std::false_type
+{
+};
+template<typename T> struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+template<typename T> inline constexpr bool isOptional = IsOptional<std::remove_cvref_t<T>>::value;
+
+template<typename T> struct IsList : std::false_type
+{
+};
+template<typename T> struct IsList<QList<T>> : std::true_type
+{
+};
+
+template<typename T> struct Plain
+{
+    using type = T;
+};
+template<typename T> struct Plain<std::optional<T>>
+{
+    using type = T;
+};
+
+template<typename M, typename V> void assign(M &member, V &&value)
+{
+    using Target = typename Plain<M>::type;
+    // A fraction into an integer member needs a rule that range-checks it.
+    static_assert(!(std::is_floating_point_v<std::remove_cvref_t<V>> && std::is_integral_v<Target>),
+        "read integers with an integer rule");
+    if constexpr (std::is_assignable_v<Target &, V &&>)
+        member = static_cast<Target>(std::forward<V>(value));
+    else
+        member = Target::fromJson(std::forward<V>(value));
+}
+
+template<typename T> OrderedJson wireValue(const T &value)
+{
+    if constexpr (isOptional<T>) {
+        return value ? wireValue(*value) : OrderedJson(nullptr);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return ordered_json::text(value);
+    } else if constexpr (IsList<T>::value) {
+        OrderedJson list = OrderedJson::array();
+        for (const auto &item : value)
+            list.push_back(wireValue(item));
+        return list;
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return value;
+    } else if constexpr (requires { value.toOrderedJson(); }) {
+        return value.toOrderedJson();
+    } else {
+        return value.toJson();
+    }
+}
+
+template<typename T> bool isNull(const T &value)
+{
+    if constexpr (isOptional<T>)
+        return !value.has_value();
+    else
+        return false;
+}
+
+template<typename T> bool isEmpty(const T &value)
+{
+    if constexpr (isOptional<T>)
+        return !value || isEmpty(*value);
+    else if constexpr (requires { value.isEmpty(); })
+        return value.isEmpty();
+    else
+        return false;
+}
+
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void readField(const QJsonObject &json, Record &out, const Field<Record, Member, Read, Write, N> &field)
+{
+    auto value = Read(json, field.key.qt());
+    if constexpr (isOptional<decltype(value)>) {
+        if (value)
+            assign(out.*field.member, std::move(*value));
+    } else {
+        assign(out.*field.member, std::move(value));
+    }
+}
+
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeField(OrderedJson &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+{
+    const Member &value = record.*field.member;
+    if (field.when != Emit::always && isNull(value))
+        return;
+    if (field.when == Emit::unlessNullOrEmpty && isEmpty(value))
+        return;
+    if constexpr (std::is_null_pointer_v<decltype(Write)>)
+        out.emplace(field.key.name(), wireValue(value));
+    else
+        out.emplace(field.key.name(), Write(value));
+}
+
+} // namespace detail
+
+// A default record with each field read by its rule, in declaration order.
+template<typename Record, typename... Fields> Record read(const QJsonObject &json, const std::tuple<Fields...> &fields)
+{
+    Record out;
+    std::apply([&](const auto &...field) { (detail::readField(json, out, field), ...); }, fields);
+    return out;
+}
+
+// The record as an object whose keys keep the declaration's order.
+template<typename Record, typename... Fields>
+OrderedJson write(const Record &record, const std::tuple<Fields...> &fields)
+{
+    OrderedJson out = OrderedJson::object();
+    std::apply([&](const auto &...field) { (detail::writeField(out, record, field), ...); }, fields);
+    return out;
+}
+
+} // namespace record
