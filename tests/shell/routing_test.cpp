@@ -3,7 +3,7 @@
 // child routes, family checks, redirect-only routes).
 #include "config/routing/location.h"
 #include "config/routing/redirect_engine.h"
-#include "config/routing/route_access.h"
+#include "utils/default_route_access.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "services/logging/file_logger.h"
 #include "services/notice_sink.h"
 #include "services/storage/secure_store.h"
+#include "utils/detached_task.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -168,7 +169,7 @@ QCoro::Task<void> DiagnosticsActions::handleUploadLogs(
 
     auto token = std::make_shared<CancelToken>();
     QPointer<UploadRace> race = new UploadRace;
-    QCoro::connect(uploadOutcome(dependencies.uploadLogs, token), race.data(),
+    detachTask(uploadOutcome(dependencies.uploadLogs, token), race.data(), "uploading the logs",
         [race](std::optional<QString> failure) { race->settle(std::move(failure)); });
     QTimer::singleShot(dependencies.uploadLimit, race.data(), [race, token] {
         // Stop the upload too: it must not empty the log after the user was
