@@ -4,6 +4,7 @@
 #include "routes/update_routes.h"
 #include "services/update/sha256_digest.h"
 #include "services/update/update_service.h"
+#include "utils/detached_task.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -529,7 +530,8 @@ TEST_F(UpdateServiceTest, ServiceGoneMidDownloadLeavesNoFile)
     serveInstaller(endless);
     auto updates = makeUpdates();
     testsupport::await(updates->checkForUpdate());
-    auto download = updates->startDownloadAndPrepare();
+    // Cut short by the reset below.
+    detachTask(updates->startDownloadAndPrepare(), updates.get(), "the download");
     ASSERT_TRUE(testsupport::waitUntil([&] { return !leftoverFiles().isEmpty(); }));
     updates.reset();
     EXPECT_EQ(leftoverFiles(), QStringList());
