@@ -282,7 +282,7 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
     for (const auto &c : cases) {
         QList<QUrl> opened;
         AppDrawer::Services services;
-        services.canAccess = [](const QString &) { return true; };
+        services.canAccess = [](QString) { return true; };
         services.homeRoute = [] { return QStringLiteral("/dashboard"); };
         services.openUrl = [&](const QUrl &url) {
             opened.append(url);
@@ -320,7 +320,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         QStringList reasons;
         bool spinnerWhileSigningOut = false;
         AppDrawer::Services services;
-        services.canAccess = [](const QString &) { return true; };
+        services.canAccess = [](QString) { return true; };
         services.homeRoute = [] { return QStringLiteral("/dashboard"); };
         services.signOut = [&](QString reason) -> QCoro::Task<void> {
             reasons.append(reason);

@@ -128,7 +128,7 @@ TEST(RedirectEngine, SignInRulesPublicSetAndFailures)
         QString final; // the page's location, or the not-found text
         QString logLine;
     };
-    const QString home = "/dashboard";
+    QString home = "/dashboard";
     const Case cases[] = {
         { false, false, "/tasks/42", true, "/login",
             "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false" },

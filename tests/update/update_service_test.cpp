@@ -65,6 +65,8 @@ protected:
         UpdateService::Setup setup;
         setup.downloadOrigin = QUrl(origin());
         setup.allowLoopbackHttp = true;
+        // Tidy takes the closure's copy constructor for a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         setup.runningVersion = [running] { return running; };
         setup.launcher = &launcher;
         setup.requestQuit = [this]() -> QCoro::Task<bool> {
@@ -73,7 +75,7 @@ protected:
         };
         setup.exitProcess = [this](int code) { exitCodes.append(code); };
         setup.temporaryRoot = tempRoot.path();
-        setup.console = [this](const QString &line) { lines.append(line); };
+        setup.console = [this](QString line) { lines.append(line); };
         setup.manifestTimeout = 400ms;
         setup.downloadConnectTimeout = 400ms;
         setup.downloadReceiveTimeout = 400ms;
