@@ -7,6 +7,7 @@
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
+#include "utils/default_route_access.h"
 #include "utils/detached_task.h"
 
 #include <QCoroSignal>

@@ -33,6 +33,7 @@
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
 #include "utils/app_route_context.h"
+#include "utils/default_route_access.h"
 #include "utils/detached_task.h"
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/attachment.h"
-#include "state/floating_composer_session.h"
+#include "models/literal_send_binding.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/composer_mode.h"
+#include "models/literal_send_binding.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,26 +14,6 @@
 
 class ChatService;
 class PendingActionsForThreadService;
-
-enum class ComposerMode { You, YouPlusAiRefine, AiRegen };
-
-// How "You" mode reaches a recipient without the assistant.
-struct LiteralSendBinding
-{
-    QString kind;
-    QString channelLabel;
-    QString recipientName;
-    // Keys in the order the sender expects them.
-    std::vector<std::pair<QString, QString>> params;
-    std::function<void(const QString &)> onSent;
-
-    static LiteralSendBinding fbDm(QString conversationId, QString pageId, QString recipientId, QString recipientName,
-        std::function<void(const QString &)> onSent = {});
-    static LiteralSendBinding igDm(QString conversationId, QString pageId, QString igAccountId, QString recipientId,
-        QString recipientName, std::function<void(const QString &)> onSent = {});
-    static LiteralSendBinding whatsappDm(
-        QString contactPhone, QString recipientName, std::function<void(const QString &)> onSent = {});
-};
 
 // What the composer may do on the current surface. Compared by identity: a
 // surface declares one shared instance and detaches with it.

@@ -16,12 +16,14 @@ void reportDetachedFailure(const char *what, const std::exception_ptr &error);
 
 // Starts `task` on purpose without waiting for it. What it throws is logged
 // under `what`; `onDone` runs with its result only while `context` lives.
-// This is the one way to start a task that nobody awaits: a bare call or a
-// QCoro::connect with an empty callback hides the exception.
+// This is the one way to start a task that nobody awaits: a bare call (an
+// error where tasks are [[nodiscard]]) or a QCoro::connect hides the exception.
 template<typename T, typename OnDone>
 void detachTask(QCoro::Task<T> task, const QObject *context, const char *what, OnDone onDone)
 {
-    [](QCoro::Task<T> task, QPointer<const QObject> guard, const char *what, OnDone onDone) -> QCoro::Task<void> {
+    // Captures nothing: the frame holds all it needs once the lambda is gone.
+    const auto run
+        = [](QCoro::Task<T> task, QPointer<const QObject> guard, const char *what, OnDone onDone) -> QCoro::Task<void> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
@@ -35,7 +37,9 @@ void detachTask(QCoro::Task<T> task, const QObject *context, const char *what, O
         } catch (...) {
             detail::reportDetachedFailure(what, std::current_exception());
         }
-    }(std::move(task), QPointer<const QObject>(context), what, std::move(onDone));
+    };
+    // The one task dropped on purpose: it catches what the task throws.
+    (void)run(std::move(task), QPointer<const QObject>(context), what, std::move(onDone));
 }
 
 template<typename T> void detachTask(QCoro::Task<T> task, const QObject *context, const char *what)

@@ -2,6 +2,7 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "routes/chat_routes.h"
 #include "services/chat/conversation_data_source.h"
+#include "utils/detached_task.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +237,8 @@ TEST_F(ChatTest, DestroyedMidStreamTouchesNothing)
     EXPECT_TRUE(send("hi"));
     QSignalSpy changes(chat.get(), &ChatService::changed);
     ASSERT_TRUE(testsupport::waitUntil([&] { return chat->messages().last().reasoning.has_value(); }));
-    auto stop = chat->stopGeneration(); // leaves a stop request in flight
+    // Leaves a stop request in flight.
+    detachTask(chat->stopGeneration(), chat.get(), "stopping the turn");
     chat.reset();
     testsupport::spinFor(150ms); // late replies and timers find nothing
     SUCCEED();

@@ -7,6 +7,7 @@
 #include "state/floating_composer_metrics.h"
 #include "state/modal_presence.h"
 #include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
 #include "widgets/composer/composer_action_button.h"
 
@@ -161,7 +162,7 @@ TEST_F(ComposerTest, AttachByPickerStagesAndUploadsOnlyRegularReadableFilesWithi
     const QString limit = writeFile(QStringLiteral("limit.bin"), {});
     QFile::resize(limit, 26214400);
     picker.next = { limit };
-    auto pick = bar()->attachFromPicker();
+    detachTask(bar()->attachFromPicker(), bar(), "attaching from the picker");
     EXPECT_TRUE(waitUntil([&] { return staged().size() == 2; }));
 }
 

@@ -5,7 +5,6 @@
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
 #include "chat/chat_fixture.h"
-#include "config/routing/route_access.h"
 #include "models/team_member_permissions.h"
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
@@ -24,6 +23,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/lazy_widget_list.h"
+#include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>

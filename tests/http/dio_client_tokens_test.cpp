@@ -1,6 +1,7 @@
 // Token upkeep: proactive refresh, the single-flight refresh after 401s,
 // the session-expiry sign-out, and how 401 replies are classified.
 #include "http_fixture.h"
+#include "utils/detached_task.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -171,7 +172,8 @@ TEST_F(DioTokensTest, ALate401FromBeforeTheSignOutLeavesTheNextSessionAlone)
     service->fault(fake::Host::Api, "GET", "/slow", delayed(300));
 
     Outcome slow;
-    auto pending = runInto(client().get(api("/slow")), &slow);
+    // Left running: the outcome is read from slow.
+    detachTask(runInto(client().get(api("/slow")), &slow), nullptr, "the slow request");
     const Outcome first = outcomeOf(client().get(api("/items/1")));
     ASSERT_TRUE(first.error);
     ASSERT_EQ(auth.signOuts.size(), 1);

@@ -21,6 +21,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/page_search_field.h"
 #include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -209,7 +210,9 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         [](const int &) {}, { .align = PopupAlign::end, .menuWidth = 220 });
     const QList<CustomPopupItem<QString>> items { { "delete", "Delete", char32_t(0xE18E), QColor(0xFFE53E3E),
         QColor(0xFFE53E3E) } };
-    auto context = CustomPopupMenu::show(&window, items, window.mapToGlobal(QPoint(size.width() - 20, 120)));
+    // Held open for the picture.
+    detachTask(CustomPopupMenu::show(&window, items, window.mapToGlobal(QPoint(size.width() - 20, 120))), &window,
+        "the context menu");
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name)));
     menu.dismiss();

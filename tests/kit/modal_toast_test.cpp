@@ -9,6 +9,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_notice_sink.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 
 #include <QLabel>
 #include <QTest>
@@ -271,7 +272,7 @@ TEST_F(KitOverlays, LoadingClosesItsOwnOverlayAndRethrows)
     EXPECT_EQ(ModalPresence::instance().count(), 1);
     controller.dispose();
     controller.dispose();
-    auto again = controller.show();
+    detachTask(controller.show(), &controller, "showing a disposed controller");
     EXPECT_FALSE(controller.isShowing());
 }
 

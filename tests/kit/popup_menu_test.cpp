@@ -6,6 +6,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/popup_layer.h"
+#include "utils/detached_task.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -296,7 +297,7 @@ TEST_F(PopupMenus, CustomMenuAnswersWithTheRowOrNothing)
         auto run = [&]() -> QCoro::Task<void> {
             answer = co_await CustomPopupMenu::show(&window, rows, window.mapToGlobal(QPoint(1150, 100)));
         };
-        auto task = run();
+        detachTask(run(), &window, "the menu held open");
         CustomPopupPanel *panel = nullptr;
         for (auto *candidate : window.findChildren<CustomPopupPanel *>())
             if (candidate->isVisible())

@@ -11,6 +11,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QCoroSignal>
@@ -281,7 +282,7 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
     for (const auto &c : cases) {
         QList<QUrl> opened;
         AppDrawer::Services services;
-        services.canAccess = [](const QString &) { return true; };
+        services.canAccess = [](QString) { return true; };
         services.homeRoute = [] { return QStringLiteral("/dashboard"); };
         services.openUrl = [&](const QUrl &url) {
             opened.append(url);
@@ -319,7 +320,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         QStringList reasons;
         bool spinnerWhileSigningOut = false;
         AppDrawer::Services services;
-        services.canAccess = [](const QString &) { return true; };
+        services.canAccess = [](QString) { return true; };
         services.homeRoute = [] { return QStringLiteral("/dashboard"); };
         services.signOut = [&](QString reason) -> QCoro::Task<void> {
             reasons.append(reason);
@@ -330,7 +331,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         };
         auto *drawer = new AppDrawer(services, &window);
         QSignalSpy finished(drawer, &AppDrawer::logoutFinished);
-        drawer->logout();
+        detachTask(drawer->logout(), drawer, "signing out from the drawer");
         ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count() == 1; }));
         EXPECT_EQ(reasons, QStringList { QStringLiteral("user_manual_drawer") });
         EXPECT_TRUE(spinnerWhileSigningOut);

@@ -13,6 +13,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
@@ -144,7 +145,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         EXPECT_TRUE(window.grab().save(shotPath("studio_dirty_" + suffix)));
 
         session.holdSave = true;
-        QCoro::connect(studio->performSave(), &window, [](bool) {});
+        detachTask(studio->performSave(), &window, "saving the held document");
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("studio_saving_" + suffix)));
         session.release();

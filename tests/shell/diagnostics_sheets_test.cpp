@@ -10,6 +10,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "upload/upload_fixture.h"
+#include "utils/detached_task.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/diagnostics/diagnostics_sheets.h"
 
@@ -191,7 +192,7 @@ TEST_F(LogUploadDialogTest, OutcomesCloseTheDialogAndAreToldOnce)
         service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
 
         bool done = false;
-        QCoro::connect(handleUploadLogs(host.page), host.page.data(), [&] { done = true; });
+        detachTask(handleUploadLogs(host.page), host.page.data(), "uploading the logs", [&] { done = true; });
         ASSERT_NE(topModal(), nullptr);
         EXPECT_EQ(dialogText("logUploadTitle"), "Uploading logs…");
         EXPECT_EQ(dialogText("logUploadHint"), "Tap back to cancel");
@@ -214,7 +215,7 @@ TEST_F(LogUploadDialogTest, ADismissedDialogStillTellsTheOutcomeAndClosesNothing
     slow.delayMs = 150;
     service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
     bool done = false;
-    QCoro::connect(handleUploadLogs(host.page), host.page.data(), [&] { done = true; });
+    detachTask(handleUploadLogs(host.page), host.page.data(), "uploading the logs", [&] { done = true; });
     ASSERT_NE(topModal(), underneath);
     EXPECT_TRUE(topModal()->requestClose()); // a tap outside
     EXPECT_EQ(topModal(), underneath);
@@ -230,7 +231,7 @@ TEST_F(LogUploadDialogTest, APageClosedDuringTheUploadGetsNoToastAndNoLingeringD
     slow.delayMs = 150;
     service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/system-logs"), slow);
     bool done = false;
-    QCoro::connect(handleUploadLogs(host.page), &host.window, [&] { done = true; });
+    detachTask(handleUploadLogs(host.page), &host.window, "uploading the logs", [&] { done = true; });
     ASSERT_NE(topModal(), nullptr);
     delete host.page.data();
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));

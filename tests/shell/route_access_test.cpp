@@ -3,12 +3,12 @@
 // lands, what the log file gets and whether "Access denied" shows.
 #include "app/app_router.h"
 #include "async_wait.h"
-#include "config/routing/route_access.h"
 #include "models/team_member_permissions.h"
 #include "recording_ui_seams.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
+#include "utils/default_route_access.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QLabel>

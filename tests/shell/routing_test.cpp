@@ -3,7 +3,7 @@
 // child routes, family checks, redirect-only routes).
 #include "config/routing/location.h"
 #include "config/routing/redirect_engine.h"
-#include "config/routing/route_access.h"
+#include "utils/default_route_access.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST(RedirectEngine, SignInRulesPublicSetAndFailures)
         QString final; // the page's location, or the not-found text
         QString logLine;
     };
-    const QString home = "/dashboard";
+    QString home = "/dashboard";
     const Case cases[] = {
         { false, false, "/tasks/42", true, "/login",
             "[ROUTER] Redirecting to /login: fullPath=/tasks/:id loggedIn=false" },

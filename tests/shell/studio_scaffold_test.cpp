@@ -19,6 +19,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
 #include "widgets/studio/studio_scaffold.h"
@@ -164,7 +165,7 @@ TEST_F(StudioScaffoldTest, SaveButtonFollowsTheSessionsDirtyState)
     session->holdSave = true;
     auto *savingRow = save->findChild<QWidget *>(QStringLiteral("studioSaving"));
     ASSERT_NE(savingRow, nullptr);
-    QCoro::connect(studio->performSave(), studio, [](bool) {});
+    detachTask(studio->performSave(), studio, "saving the held document");
     EXPECT_TRUE(studio->isSaving());
     EXPECT_TRUE(save->isInert());
     EXPECT_FALSE(savingRow->isHidden());

@@ -4,6 +4,7 @@
 #include "routes/update_routes.h"
 #include "services/update/sha256_digest.h"
 #include "services/update/update_service.h"
+#include "utils/detached_task.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,6 +65,8 @@ protected:
         UpdateService::Setup setup;
         setup.downloadOrigin = QUrl(origin());
         setup.allowLoopbackHttp = true;
+        // Tidy takes the closure's copy constructor for a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         setup.runningVersion = [running] { return running; };
         setup.launcher = &launcher;
         setup.requestQuit = [this]() -> QCoro::Task<bool> {
@@ -72,7 +75,7 @@ protected:
         };
         setup.exitProcess = [this](int code) { exitCodes.append(code); };
         setup.temporaryRoot = tempRoot.path();
-        setup.console = [this](const QString &line) { lines.append(line); };
+        setup.console = [this](QString line) { lines.append(line); };
         setup.manifestTimeout = 400ms;
         setup.downloadConnectTimeout = 400ms;
         setup.downloadReceiveTimeout = 400ms;
@@ -529,7 +532,8 @@ TEST_F(UpdateServiceTest, ServiceGoneMidDownloadLeavesNoFile)
     serveInstaller(endless);
     auto updates = makeUpdates();
     testsupport::await(updates->checkForUpdate());
-    auto download = updates->startDownloadAndPrepare();
+    // Cut short by the reset below.
+    detachTask(updates->startDownloadAndPrepare(), updates.get(), "the download");
     ASSERT_TRUE(testsupport::waitUntil([&] { return !leftoverFiles().isEmpty(); }));
     updates.reset();
     EXPECT_EQ(leftoverFiles(), QStringList());

@@ -32,12 +32,15 @@ private:
     QString m_logTag;
 };
 
+// The argument is a class name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define VELMORIN_TYPED_PROVIDER(Name)                                                                                  \
     class Name : public TypedWidgetProvider                                                                            \
     {                                                                                                                  \
     public:                                                                                                            \
         Name();                                                                                                        \
     };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELMORIN_TYPED_PROVIDER(TaskWidgetProvider)
 VELMORIN_TYPED_PROVIDER(CalendarWidgetProvider)

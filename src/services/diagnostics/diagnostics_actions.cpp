@@ -4,6 +4,7 @@
 #include "services/logging/file_logger.h"
 #include "services/notice_sink.h"
 #include "services/storage/secure_store.h"
+#include "utils/detached_task.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -110,7 +111,7 @@ QList<CopyOptionRow> copyOptionRows(const CopyTarget &target, const QString &ver
 
 QString maskAccessToken(const QString &token)
 {
-    const QString hidden(8, QLatin1Char('*'));
+    QString hidden(8, QLatin1Char('*'));
     if (token.size() <= 4)
         return hidden;
     return hidden + token.right(4);
@@ -163,13 +164,17 @@ QCoro::Task<void> DiagnosticsActions::handleUploadLogs(
     QPointer<QObject> page, LogUploadDialog *dialog, Dependencies dependencies)
 {
     auto dialogOpen = std::make_shared<bool>(true);
+    // Tidy takes the copy constructor of a closure in a coroutine for a
+    // coroutine's reference parameter; these closures take no parameters.
     if (dialog)
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         dialog->show([dialogOpen] { *dialogOpen = false; });
 
     auto token = std::make_shared<CancelToken>();
     QPointer<UploadRace> race = new UploadRace;
-    QCoro::connect(uploadOutcome(dependencies.uploadLogs, token), race.data(),
+    detachTask(uploadOutcome(dependencies.uploadLogs, token), race.data(), "uploading the logs",
         [race](std::optional<QString> failure) { race->settle(std::move(failure)); });
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     QTimer::singleShot(dependencies.uploadLimit, race.data(), [race, token] {
         // Stop the upload too: it must not empty the log after the user was
         // told it failed.

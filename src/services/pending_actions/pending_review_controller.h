@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/composer_mode.h"
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_review_api.h"
-#include "state/floating_composer_session.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

@@ -5,6 +5,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
 
 #include <QBoxLayout>
 
@@ -217,5 +218,5 @@ void ElegantLoadingController::setMessage(const QString &message)
 void detail::openLoading(ElegantLoadingController &controller)
 {
     // show() runs eagerly up to its wait for the close; nobody waits for it.
-    [[maybe_unused]] auto task = controller.show();
+    detachTask(controller.show(), &controller, "showing the loading overlay");
 }

@@ -1,4 +1,4 @@
-#include "config/routing/route_access.h"
+#include "utils/default_route_access.h"
 
 #include "state/auth_state.h"
 #include "utils/permission_utils.h"
