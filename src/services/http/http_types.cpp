@@ -1,6 +1,7 @@
 #include "services/http/http_types.h"
 
 #include "services/http/log_masking.h"
+#include "utils/wire_words.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -158,25 +159,16 @@ QJsonValue HttpError::jsonBody() const
     return response.json();
 }
 
+namespace {
+constexpr std::array kHttpErrorKindNames { WireWord { HttpError::Kind::ConnectionTimeout, "connectionTimeout" },
+    WireWord { HttpError::Kind::SendTimeout, "sendTimeout" },
+    WireWord { HttpError::Kind::ReceiveTimeout, "receiveTimeout" },
+    WireWord { HttpError::Kind::BadResponse, "badResponse" }, WireWord { HttpError::Kind::Cancel, "cancel" },
+    WireWord { HttpError::Kind::ConnectionError, "connectionError" },
+    WireWord { HttpError::Kind::BadCertificate, "badCertificate" }, WireWord { HttpError::Kind::Unknown, "unknown" } };
+} // namespace
+
 QString HttpError::kindName(Kind kind)
 {
-    switch (kind) {
-    case Kind::ConnectionTimeout:
-        return QStringLiteral("connectionTimeout");
-    case Kind::SendTimeout:
-        return QStringLiteral("sendTimeout");
-    case Kind::ReceiveTimeout:
-        return QStringLiteral("receiveTimeout");
-    case Kind::BadResponse:
-        return QStringLiteral("badResponse");
-    case Kind::Cancel:
-        return QStringLiteral("cancel");
-    case Kind::ConnectionError:
-        return QStringLiteral("connectionError");
-    case Kind::BadCertificate:
-        return QStringLiteral("badCertificate");
-    case Kind::Unknown:
-        return QStringLiteral("unknown");
-    }
-    return QStringLiteral("unknown");
+    return wire::wordOf(kHttpErrorKindNames, kind, "unknown");
 }

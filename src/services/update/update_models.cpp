@@ -1,26 +1,22 @@
 #include "services/update/update_models.h"
 
 #include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QJsonValue>
 #include <QStringList>
 #include <array>
 
+namespace {
+// Debug names are "UpdatePhase.member".
+constexpr std::array kUpdatePhaseMembers { WireWord { UpdatePhase::Idle, "idle" },
+    WireWord { UpdatePhase::Downloading, "downloading" }, WireWord { UpdatePhase::ReadyToInstall, "readyToInstall" },
+    WireWord { UpdatePhase::Installing, "installing" }, WireWord { UpdatePhase::Error, "error" } };
+} // namespace
+
 QString updatePhaseText(UpdatePhase phase)
 {
-    switch (phase) {
-    case UpdatePhase::Idle:
-        return QStringLiteral("UpdatePhase.idle");
-    case UpdatePhase::Downloading:
-        return QStringLiteral("UpdatePhase.downloading");
-    case UpdatePhase::ReadyToInstall:
-        return QStringLiteral("UpdatePhase.readyToInstall");
-    case UpdatePhase::Installing:
-        return QStringLiteral("UpdatePhase.installing");
-    case UpdatePhase::Error:
-        return QStringLiteral("UpdatePhase.error");
-    }
-    return QStringLiteral("UpdatePhase.idle");
+    return QStringLiteral("UpdatePhase.") + wire::wordOf(kUpdatePhaseMembers, phase, "idle");
 }
 
 namespace {
