@@ -540,8 +540,12 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
     auto step = std::make_shared<std::function<void()>>();
     QPointer<QTcpSocket> guard = socket;
     *step = [this, guard, request, response, index, step] {
-        if (!guard)
+        if (!guard) {
+            // The client hung up: the stream is over all the same.
+            markSent(request);
+            *step = nullptr;
             return;
+        }
         if (*index < response.chunks.size()) {
             const Chunk &chunk = response.chunks[*index];
             ++*index;
