@@ -67,7 +67,7 @@ TEST_F(Accordions, InitiallyExpandedOpensWithoutAnimatingAndATapClosesOver220ms)
     watch.start();
     const auto midWay = [a] { return a->progress() > 0.1 && a->progress() < 0.9; };
     while (a->isAnimating() && !midWay() && watch.elapsed() < 2000)
-        QTest::qWait(2);
+        QTest::qWait(2); // sleep-ok: a poll in steps finer than qWaitFor's naps, which would carry it past the middle
     EXPECT_GT(a->progress(), 0.1);
     EXPECT_LT(a->progress(), 0.9);
     // Tapped again mid-way: back from where it is, without a jump to

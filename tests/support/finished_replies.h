@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QObject>
+#include <QString>
 
 namespace testsupport {
 
@@ -17,16 +19,21 @@ public:
     explicit FinishedReplies(QNetworkAccessManager *manager)
     {
         QObject::connect(manager, &QNetworkAccessManager::finished, &m_receiver, [this](QNetworkReply *reply) {
-            if (reply->error() != QNetworkReply::OperationCanceledError)
-                ++m_count;
+            if (reply->error() == QNetworkReply::OperationCanceledError)
+                return;
+            ++m_count;
+            ++m_byPath[reply->url().path()];
         });
     }
 
     int count() const { return m_count; }
+    // Those of one path on whichever host.
+    int count(const QString &path) const { return m_byPath.value(path); }
 
 private:
     QObject m_receiver; // disconnects on destruction
     int m_count = 0;
+    QHash<QString, int> m_byPath;
 };
 
 } // namespace testsupport
