@@ -107,8 +107,8 @@ TEST_F(ChatTest, StopKeepsPartialTextPostsStopAndIgnoresTheCancellation)
     testsupport::await(chat->stopGeneration());
     const int turns = service->count(fake::Host::Ai, "/conversation/respond");
     EXPECT_TRUE(send("again"));
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return service->count(fake::Host::Ai, "/conversation/respond") == turns + 1; }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return service->count(fake::Host::Ai, "/conversation/respond") == turns + 1; }));
     EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), 1);
     testsupport::await(chat->stopGeneration());
 }

@@ -12,8 +12,8 @@
 
 #include <QPointer>
 #include <QProcess>
-#include <QWebSocket>
 #include <QStandardPaths>
+#include <QWebSocket>
 #include <gtest/gtest.h>
 
 using namespace testsupport;

@@ -138,11 +138,18 @@ TEST_F(FakeServiceSelfTest, ARepliesSentCountRisesOnlyOnceTheWholeReplyIsOut)
     };
     const Case cases[] = {
         { "delayed answer",
-            [&] { service->route(fake::Host::Api, "GET", "/ping", [delayed](const fake::Request &) { return delayed; }); } },
+            [&] {
+                service->route(fake::Host::Api, "GET", "/ping", [delayed](const fake::Request &) { return delayed; });
+            } },
         { "stream",
-            [&] { service->route(fake::Host::Api, "GET", "/ping", [stream](const fake::Request &) { return stream; }); } },
+            [&] {
+                service->route(fake::Host::Api, "GET", "/ping", [stream](const fake::Request &) { return stream; });
+            } },
         { "dropped connection",
-            [&] { service->fault(fake::Host::Api, "GET", "/ping", { .delayMs = 150, .dropConnection = true, .times = -1 }); } },
+            [&] {
+                service->fault(
+                    fake::Host::Api, "GET", "/ping", { .delayMs = 150, .dropConnection = true, .times = -1 });
+            } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

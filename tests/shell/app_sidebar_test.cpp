@@ -482,8 +482,8 @@ TEST_F(AppSidebarTest, RepliesToOlderRequestsAreDropped)
     ASSERT_TRUE(sidebar->isLoadingMore());
     bar->setValue(bar->maximum()); // scrolling on while it loads starts nothing more
     click(visible<QWidget>("sidebarRefresh"));
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return allAnswered() && !sidebar->isLoadingMore() && !sidebar->isRefreshing(); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return allAnswered() && !sidebar->isLoadingMore() && !sidebar->isRefreshing(); }));
     for (const QString &id : idsOf(sidebar->conversations()))
         EXPECT_FALSE(id.startsWith("p2-")) << id.toStdString();
     EXPECT_EQ(sidebar->conversations().size(), 25);

@@ -6,13 +6,13 @@
 #include "services/voice/transcription_service.h"
 #include "voice_test_support.h"
 
-#include <algorithm>
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -346,8 +346,8 @@ TEST_F(DictationTest, StartIsGatedAndALateReadyOpensNothing)
     ASSERT_TRUE(waitUntil([&] { return slow.state() == TranscriptionState::Error; }));
     // Once the service sees the socket closed no frame can reach the client:
     // the late ready was read before that, or never.
-    ASSERT_TRUE(waitUntil(
-        [&] { return !script->current() || script->current()->state() != QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !script->current() || script->current()->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_EQ(capture->starts(), startsBefore);
 
     // A retry clears the error and the text; the first attempt's ready timer
@@ -368,7 +368,8 @@ TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Error; }));
     script->onConnect({ SocketStep::text({ { "type", "ready" } }).after(100) });
-    spinFor(std::chrono::milliseconds(200)); // sleep-ok: places the retry so the first ready timer falls due in its token wait
+    // sleep-ok: places the retry so that the first ready timer falls due in its token wait
+    spinFor(std::chrono::milliseconds(200));
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Recording; }));
     EXPECT_EQ(service.lastError(), std::nullopt);

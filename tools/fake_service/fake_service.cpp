@@ -492,7 +492,8 @@ void FakeService::dispatch(Connection *connection, Request request)
         Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404), keepAlive);
 }
 
-void FakeService::writeResponse(Connection *connection, const Request &request, const Response &response, bool keepAlive)
+void FakeService::writeResponse(
+    Connection *connection, const Request &request, const Response &response, bool keepAlive)
 {
     connection->busy = true;
     QPointer<QTcpSocket> socket = connection->socket;
