@@ -498,8 +498,10 @@ void FakeService::writeResponse(
     connection->busy = true;
     QPointer<QTcpSocket> socket = connection->socket;
     auto write = [this, connection, socket, request, response, keepAlive] {
-        if (!socket)
+        if (!socket) {
+            markSent(request); // the client hung up first: this reply is over too
             return;
+        }
         if (response.streamed) {
             writeStream(connection, request, response);
             return;

@@ -114,7 +114,7 @@ public:
     int count(Host host, const QString &path) const;
     // Replies whose last byte was handed to the socket (a dropped connection
     // counts once it is closed; a stream that never ends, once its last chunk
-    // is out; a stream the client hung up on, once the service notices). A
+    // is out; a reply the client hung up on, once the service notices). A
     // test that checks "nothing else happened" waits for the reply it expects
     // to be sent instead of sleeping.
     int repliesSent(Host host, const QString &path) const;
