@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "widgets/conversation/conversation_files_icon.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -199,5 +200,7 @@ TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAre
     panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     delete icon.data();
     ASSERT_TRUE(waitUntil([&] { return landed(4); }));
+    // The popup goes by deleteLater, which only a deferred-delete pass runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(body(), nullptr);
 }
