@@ -234,7 +234,8 @@ TEST_F(ComposerTest, YouModeClearsAndSetsTheDraftAsideOnlyAfterTheSendSucceeded)
     pressEnter();
     EXPECT_EQ(threads.literalSends.size(), 1) << "one send at a time";
 
-    threads.gate.open(false); // the waiting send resumes inside open()
+    threads.gate.open(false);
+    passDeadline(0ms); // the failed send has settled
     EXPECT_EQ(field()->toPlainText(), "On my way");
     EXPECT_TRUE(pending.declines.isEmpty());
 
@@ -274,7 +275,8 @@ TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
     session.bindPendingActionsService(&second);
     session.setMode(ComposerMode::YouPlusAiRefine);
     session.setDraft(QStringLiteral("be brief"));
-    threads.gate.open(true); // the waiting send resumes inside open()
+    threads.gate.open(true);
+    passDeadline(0ms); // the send has settled
     EXPECT_EQ(field()->toPlainText(), "be brief");
     EXPECT_TRUE(first.items().isEmpty());
     EXPECT_TRUE(second.items().isEmpty());

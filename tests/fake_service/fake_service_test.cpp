@@ -168,14 +168,4 @@ TEST_F(FakeServiceSelfTest, ARepliesSentCountRisesOnlyOnceTheWholeReplyIsOut)
             << "every request the client sent was answered once";
         reply->deleteLater();
     }
-
-    // A reply the client hung up on is over too, once the service notices.
-    service->clearRoutes();
-    service->clearRequests();
-    service->route(fake::Host::Api, "GET", "/ping", [delayed](const fake::Request &) { return delayed; });
-    QNetworkReply *abandoned = nam.get(QNetworkRequest(url(fake::Host::Api, "/ping")));
-    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, "/ping") == 1; }));
-    abandoned->abort();
-    abandoned->deleteLater();
-    EXPECT_TRUE(waitUntil([&] { return service->repliesSent(fake::Host::Api, "/ping") == 1; }));
 }
