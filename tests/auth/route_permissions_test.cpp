@@ -103,7 +103,8 @@ TEST_F(TeamTest, DeniedNoticeIsDroppedWhenThePageHasGone)
     RouteContext gone { &teamContext, 1200, [&mounted] { return mounted; } };
     EXPECT_TRUE(PermissionUtils::checkRoutePermission(gone, "/tasks").has_value());
     mounted = false;
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    // The notice waits for a zero-delay timer; a later one fires after it.
+    testsupport::passDeadline(std::chrono::milliseconds(0));
     EXPECT_TRUE(notices.toasts.isEmpty());
 }
 

@@ -144,7 +144,8 @@ TEST_F(DataCacheTest, UnchangedScalarKeepsItsTimeButListsAreStoredAgain)
     prefs().setInt("n_data_time", now - 5);
     FakeFetch same { .value = QJsonValue(7) };
     EXPECT_EQ(await(DataCache::getOrFetch("n", via(same), 300)), QJsonValue(7));
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    // The background refresh had its answer at once and is over.
+    ASSERT_EQ(same.calls, 1);
     EXPECT_EQ(prefs().getInt("n_data_time"), now - 5);
 
     prefs().setString("l_data", "[1,2]");
@@ -250,7 +251,7 @@ TEST_F(DataCacheTest, FetchThatBeganBeforeAClearNeverWritesBack)
         const QJsonValue got = await(std::move(task));
         // The waiting caller still gets its answer; it is just not kept.
         EXPECT_EQ(got, QJsonValue(c.entryFresh ? "team A" : "team A, late")) << c.name;
-        testsupport::spinFor(std::chrono::milliseconds(20));
+        // Kept or not is decided before the caller gets its answer.
         EXPECT_FALSE(prefs().contains("team_members_raw_data")) << c.name;
         EXPECT_FALSE(prefs().contains("team_members_raw_data_time")) << c.name;
     }

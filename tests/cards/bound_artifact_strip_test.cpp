@@ -31,10 +31,14 @@ QList<BoundArtifact> docs(int n)
 
 std::optional<bound_artifacts::DocumentRecord> g_record;
 int g_lookupDelayMs = 0;
+int g_lookupsStarted = 0;
+int g_lookupsAnswered = 0;
 
 QCoro::Task<std::optional<bound_artifacts::DocumentRecord>> lookup(QString)
 {
+    ++g_lookupsStarted;
     co_await QCoro::sleepFor(std::chrono::milliseconds(g_lookupDelayMs));
+    ++g_lookupsAnswered;
     co_return g_record;
 }
 
@@ -47,6 +51,8 @@ protected:
         FakeServiceTest::SetUp();
         g_record.reset();
         g_lookupDelayMs = 0;
+        g_lookupsStarted = 0;
+        g_lookupsAnswered = 0;
         bound_artifacts::setDocumentLookup(&lookup);
         service->route(fake::Host::Api, "GET", "/files/:name",
             [](const fake::Request &) { return fake::Response::text("region,total\nnorth,4\n", 200, "text/csv"); });
@@ -175,7 +181,8 @@ TEST_F(BoundStripTest, AnOlderOpenNeverOverwritesANewerOne)
     g_lookupDelayMs = 40;
     bound_artifacts::open("c-1", doc("slow", "csv"));
     bound_artifacts::open("c-1", doc("fast", "pdf", QStringLiteral("https://f.example/fast")));
-    testsupport::spinFor(std::chrono::milliseconds(80));
+    // Every lookup answered: whatever the older open does, it has done.
+    ASSERT_TRUE(testsupport::waitUntil([] { return g_lookupsStarted > 0 && g_lookupsAnswered == g_lookupsStarted; }));
     ASSERT_TRUE(panel.openDocument());
     EXPECT_EQ(panel.openDocument()->backendArtifactId, "fast");
     EXPECT_FALSE(panel.error());

@@ -99,6 +99,6 @@ TEST(MediaChipTest, PlaceholderIconsFollowTheType)
     EXPECT_NE(MediaChip::placeholderGlyph("video"), MediaChip::placeholderGlyph("image"));
     // A non-web picture is never fetched: the chip keeps its placeholder.
     MediaChip chip("image", "file:///C:/secret.png");
-    testsupport::spinFor(std::chrono::milliseconds(50));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the chip's load posted has run
     EXPECT_FALSE(chip.hasPicture());
 }

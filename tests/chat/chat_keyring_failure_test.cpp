@@ -101,7 +101,9 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         { "stop", [this] { streamPartialReply(); },
             [this](bool *escaped) {
                 attempt(chat->stopGeneration(), escaped);
-                testsupport::spinFor(50ms);
+                // The stop goes out on its own; it is refused while still locked.
+                EXPECT_TRUE(testsupport::waitUntil(
+                    [this] { return service->repliesSent(fake::Host::Ai, "/conversation/stop") == 1; }));
                 return false;
             },
             "u-1|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|partial", "",
@@ -114,7 +116,9 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
                 ASSERT_TRUE(chat->isStreaming());
             },
             [this](bool *) {
-                testsupport::spinFor(100ms); // several ticks find the keyring locked
+                // Several ticks find the keyring locked and are refused.
+                EXPECT_TRUE(testsupport::waitUntil(
+                    [this] { return service->repliesSent(fake::Host::Ai, "/conversation/c-1/run-status") >= 3; }));
                 serveRunStatus(false);
                 return false;
             },
@@ -149,7 +153,8 @@ TEST_F(KeyringFailure, EveryOperationStaysUsable)
         EXPECT_EQ(transcript().toStdString(), c.transcript);
         EXPECT_EQ(chat->error().value_or(QString()).toStdString(), c.error);
         if (*c.logLine) {
-            EXPECT_TRUE(log.contains(QString::fromUtf8(c.logLine))) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(testsupport::waitUntil([&] { return log.contains(QString::fromUtf8(c.logLine)); }))
+                << log.lines().join('\n').toStdString();
         }
         // What went out while the keyring was locked carried no bearer; only
         // a stop sends a stop.

@@ -103,10 +103,15 @@ TEST_F(ChatTest, StopKeepsPartialTextPostsStopAndIgnoresTheCancellation)
     ASSERT_TRUE(testsupport::waitUntil([&] { return service->count(fake::Host::Ai, "/conversation/stop") == 1; }));
     EXPECT_EQ(lastRequestBody("/conversation/stop")["conversationId"].toString(), "c-1");
 
-    // Idle: nothing posted.
+    // Idle: nothing posted. The next turn's post goes out after any stop the
+    // idle call could have started, so once it has arrived the count is final.
     testsupport::await(chat->stopGeneration());
-    testsupport::spinFor(50ms);
+    const int turns = service->count(fake::Host::Ai, "/conversation/respond");
+    EXPECT_TRUE(send("again"));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return service->count(fake::Host::Ai, "/conversation/respond") == turns + 1; }));
     EXPECT_EQ(service->count(fake::Host::Ai, "/conversation/stop"), 1);
+    testsupport::await(chat->stopGeneration());
 }
 
 TEST_F(ChatTest, StopBeforeAnyTextRemovesThePlaceholderAndStopTimesOutQuietly)

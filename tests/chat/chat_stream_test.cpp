@@ -315,7 +315,8 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
         // Thirty tokens in one chunk: the first shown at once, the rest
         // together once the window is up, then nothing more.
         ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 1s));
-        testsupport::spinFor(200ms);
+        // A third notice would come with the next window.
+        testsupport::passDeadline(std::chrono::milliseconds(ChatService::Timing().reasoningThrottleMs));
         EXPECT_EQ(shown, (QList<qsizetype> { 1, 30 }));
         EXPECT_TRUE(log.lines().filter("llm_token").isEmpty());
         testsupport::await(chat->stopGeneration());

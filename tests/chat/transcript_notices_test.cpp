@@ -5,6 +5,9 @@
 
 namespace {
 
+// The chat fixture's notice window for streamed text (its reasoningThrottleMs).
+constexpr std::chrono::milliseconds kNoticeWindow { 80 };
+
 // What a list view is told, one line per notice; revised rows by row index.
 class Notices
 {
@@ -48,7 +51,7 @@ TEST_F(ChatTest, TranscriptSaysWhatChanged)
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return !notices.lines.isEmpty() && notices.lines.last().startsWith("revise"); }));
-    testsupport::spinFor(std::chrono::milliseconds(100));
+    testsupport::passDeadline(kNoticeWindow); // a throttled revision left would have come by now
     const QString turn = notices.take();
     EXPECT_TRUE(turn.startsWith("insert 0+1, insert 1+1, revise ")) << turn.toStdString();
     EXPECT_FALSE(turn.contains("reset")) << turn.toStdString();
@@ -90,7 +93,7 @@ TEST_F(ChatTest, TranscriptSaysWhatChanged)
     // revisions may still arrive before it, never after.
     serveConversation(conversationJson("c-2", QJsonArray { messageJson("n0", "OUTBOUND", "other") }));
     testsupport::await(chat->initializeConversation("c-2"));
-    testsupport::spinFor(std::chrono::milliseconds(50));
+    testsupport::passDeadline(kNoticeWindow);
     EXPECT_TRUE(notices.take().endsWith("reset"));
     chat->initializeNewChat();
     EXPECT_EQ(notices.take(), "reset");

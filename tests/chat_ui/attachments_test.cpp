@@ -228,7 +228,7 @@ TEST(Attachments, WideDocumentsOpenInThePanel)
     AttachmentsBlock::openFrom(file("report.PDF"), &wide);
     AttachmentsBlock::openFrom(file("report.pdf"), &narrow);
     AttachmentsBlock::openFrom(file("archive.zip"), &wide);
-    testsupport::spinFor(std::chrono::milliseconds(10));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the opens posted has run
     ASSERT_EQ(panel.openGeneration(), 1U);
     ASSERT_TRUE(panel.openDocument());
     EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Pdf);

@@ -205,7 +205,7 @@ TEST_F(HitlCardTest, TypedEditSurvivesTenNoticesAndAFailedApprove)
     ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 1 && !chat->isSending(); }));
     while (notices.count() < 10)
         testsupport::await(chat->loadMessages());
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // the rows' posted rebuilds have run
 
     ASSERT_EQ(find<QLineEdit>(row->liveWidget(), "fakeTitle")->text(), "Grow reach in Lisbon");
     serveResumeTurn();
@@ -225,7 +225,12 @@ TEST_F(HitlCardTest, ADoubleApproveSendsOnce)
     QTest::mouseClick(approve, Qt::LeftButton);
     QTest::mouseClick(approve, Qt::LeftButton);
     ASSERT_TRUE(waitIdle());
-    testsupport::spinFor(std::chrono::milliseconds(50));
+    // A second post would have gone out with the first, before its stream
+    // ended: once every stream is over the count is final.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return service->repliesSent(fake::Host::Ai, "/conversation/respond")
+            == service->count(fake::Host::Ai, "/conversation/respond");
+    }));
     EXPECT_EQ(respondBodies().size(), 1);
 }
 

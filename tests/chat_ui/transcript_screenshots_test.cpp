@@ -109,7 +109,7 @@ protected:
 
 } // namespace
 
-TEST_F(TranscriptShots, LightAndDarkWideAndCompact)
+TEST_F(TranscriptShots, ScreenshotsLightAndDarkWideAndCompact)
 {
     QFile file(QStringLiteral(CLIENT_TEST_FIXTURES "/chat_ui/transcript.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -10,8 +10,10 @@
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWebSocket>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -44,6 +46,7 @@ protected:
         // with the final words, then closes, as the real service does.
         service->webSocket(
             fake::Host::Ai, "/velmorin/ws/transcribe", [this](QWebSocket *socket, const fake::Request &) {
+                serverSide = socket;
                 socket->sendTextMessage(R"({"type":"ready"})");
                 QObject::connect(
                     socket, &QWebSocket::binaryMessageReceived, socket, [socket, this](const QByteArray &) {
@@ -78,6 +81,7 @@ protected:
     int framesHeard = 0;
     bool answerStop = true;
     std::unique_ptr<LoopbackDictation> engine;
+    QPointer<QWebSocket> serverSide; // the service's end of the newest socket
 };
 
 TEST_F(DictationTest, SpokenWordsJoinTheTypedTextAndTheWaveformShowsTheirLevel)
@@ -112,7 +116,8 @@ TEST_F(DictationTest, ARouteChangeClosesTheMicrophoneAndNothingMoreIsWritten)
     EXPECT_FALSE(engine->captureOpen()) << "the capture reports closed";
     EXPECT_EQ(engine->state(), DictationEngine::State::Idle);
     const QString before = field()->toPlainText();
-    spinFor(100ms);
+    // Once the service sees the socket closed no more text can come.
+    ASSERT_TRUE(waitUntil([&] { return !serverSide || serverSide->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_EQ(field()->toPlainText(), before);
     EXPECT_TRUE(field()->isVisible());
 }
@@ -135,7 +140,8 @@ TEST_F(DictationTest, ABarSwapCarriesOnButADisposedBarStopsTheMicrophone)
     window->resize(800, 800);
     QCoreApplication::processEvents();
     ASSERT_EQ(bar()->style(), InputBar::Style::HomeStyle);
-    spinFor(20ms);
+    // The old bar is gone once its deferred deletion ran.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(engine->captureOpen()) << "the swap is no owner change";
     ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "Base tomorrow at nine"; }));
 
@@ -195,6 +201,7 @@ protected:
         pcm = wav.readAll().mid(44); // past the RIFF header
         service->webSocket(
             fake::Host::Ai, "/velmorin/ws/transcribe", [this](QWebSocket *socket, const fake::Request &) {
+                serverSide = socket;
                 socket->sendTextMessage(R"({"type":"ready"})");
                 QObject::connect(
                     socket, &QWebSocket::binaryMessageReceived, socket, [socket, this](const QByteArray &) {
@@ -223,6 +230,7 @@ protected:
     std::shared_ptr<voicetest::ScriptedCapture> capture;
     std::unique_ptr<TranscriptionService> transcription;
     std::unique_ptr<TranscriptionDictation> adapter;
+    QPointer<QWebSocket> serverSide; // the service's end of the newest socket
 };
 
 TEST_F(ServiceDictationTest, TheUtteranceLandsInTheFieldAndARouteChangeClosesTheCapture)
@@ -230,10 +238,12 @@ TEST_F(ServiceDictationTest, TheUtteranceLandsInTheFieldAndARouteChangeClosesThe
     type(QStringLiteral("Call the supplier"));
     bar()->dictation()->toggle();
     ASSERT_TRUE(waitUntil([&] { return capture->isOpen(); }));
+    // One chunk at a time, each heard by the stand-in before the next, as a
+    // live microphone would pace them.
     for (qsizetype at = 0; at < pcm.size() && field()->toPlainText() == "Call the supplier"; at += 3200) {
+        const int heard = framesHeard;
         capture->push(pcm.mid(at, 3200));
-        QCoreApplication::processEvents();
-        spinFor(5ms);
+        ASSERT_TRUE(waitUntil([&] { return framesHeard > heard; }));
     }
     ASSERT_TRUE(waitUntil([&] { return field()->toPlainText() == "Call the supplier tomorrow at nine"; }));
     EXPECT_FALSE(transcription->waveform().isEmpty());

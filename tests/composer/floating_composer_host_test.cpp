@@ -103,8 +103,10 @@ TEST_F(ComposerTest, EnterWhileAReplyStreamsKeepsTheTextAndTheStagedFiles)
 
     stageUploaded(QStringLiteral("brief.txt"));
     type(QStringLiteral("second"));
+    // Enter is decided inside the key press: a send would have marked the
+    // chat as sending there.
     pressEnter();
-    spinFor(50ms);
+    EXPECT_FALSE(chat->isSending());
     EXPECT_EQ(field()->toPlainText(), "second");
     EXPECT_EQ(session.draft(), "second");
     EXPECT_EQ(staged().size(), 1);
@@ -234,7 +236,7 @@ TEST_F(ComposerTest, YouModeClearsAndSetsTheDraftAsideOnlyAfterTheSendSucceeded)
     EXPECT_EQ(threads.literalSends.size(), 1) << "one send at a time";
 
     threads.gate.open(false);
-    spinFor(20ms);
+    passDeadline(0ms); // the failed send has settled
     EXPECT_EQ(field()->toPlainText(), "On my way");
     EXPECT_TRUE(pending.declines.isEmpty());
 
@@ -275,7 +277,7 @@ TEST_F(ComposerTest, ALateDraftAfterAThreadSwitchChangesNothing)
     session.setMode(ComposerMode::YouPlusAiRefine);
     session.setDraft(QStringLiteral("be brief"));
     threads.gate.open(true);
-    spinFor(20ms);
+    passDeadline(0ms); // the send has settled
     EXPECT_EQ(field()->toPlainText(), "be brief");
     EXPECT_TRUE(first.items().isEmpty());
     EXPECT_TRUE(second.items().isEmpty());

@@ -86,12 +86,12 @@ TEST(SingleEntityScreenContext, RegistersAfterTheFirstFrameAndAnOldPageNeverClea
     auto oldContext = std::make_unique<SingleEntityScreenContext>(
         oldPage.get(), &holder, taskConfig(&first), QStringLiteral("/tasks/a"));
     EXPECT_FALSE(holder.hasBuilder());
-    spinFor(std::chrono::milliseconds(1));
+    passDeadline(std::chrono::milliseconds(0)); // past the first frame
     ASSERT_TRUE(holder.hasBuilder());
 
     QWidget newPage;
     SingleEntityScreenContext newContext(&newPage, &holder, taskConfig(&second), QStringLiteral("/tasks/b"));
-    spinFor(std::chrono::milliseconds(1));
+    passDeadline(std::chrono::milliseconds(0)); // past the first frame
     oldContext.reset();
     oldPage.reset();
     ASSERT_TRUE(holder.snapshotForRoute("/tasks/b"));
@@ -103,7 +103,7 @@ TEST(SingleEntityScreenContext, RegistersAfterTheFirstFrameAndAnOldPageNeverClea
         QWidget page;
         SingleEntityScreenContext context(&page, &other, taskConfig(&first), QStringLiteral("/tasks/a"));
     }
-    spinFor(std::chrono::milliseconds(1));
+    passDeadline(std::chrono::milliseconds(0)); // past the first frame
     EXPECT_FALSE(other.hasBuilder());
 }
 
@@ -123,7 +123,7 @@ TEST(ScreenContextRegistrar, AListPageRegistersItsOwnSnapshotForItsRouteOnly)
         },
         QStringLiteral("/goals"));
     EXPECT_FALSE(holder.hasBuilder());
-    spinFor(std::chrono::milliseconds(1));
+    passDeadline(std::chrono::milliseconds(0)); // past the first frame
     ASSERT_TRUE(holder.snapshotForRoute("/goals"));
     EXPECT_FALSE(holder.snapshotForRoute("/tasks"));
     // A builder that throws costs the snapshot only.
@@ -158,7 +158,7 @@ TEST(ContextualListView, EmptyAndFilledListsAndACoveredListKeepsOffTheHolder)
     QWidget detail;
     std::optional<QJsonObject> record = QJsonObject { { "id", "n9" } };
     SingleEntityScreenContext context(&detail, &holder, taskConfig(&record), QStringLiteral("/notes/n9"));
-    spinFor(std::chrono::milliseconds(1));
+    passDeadline(std::chrono::milliseconds(0)); // past the first frame
     page.hide();
     list->setItems({ QJsonObject { { "id", 4 } } });
     EXPECT_EQ(holder.snapshotForRoute("/notes/n9")->targetEntityId, "n9");

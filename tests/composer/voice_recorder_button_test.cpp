@@ -56,7 +56,7 @@ TEST(VoiceRecorderButton, HandsTheFileOverOnceAndOnlyAfterTheRecorderFinishedWri
     auto first = f.button->stop();
     auto second = f.button->stop(); // a second press while stopping
     f.clock += 5000; // the recorder takes its time
-    spinFor(20ms);
+    passDeadline(0ms); // what the stops posted has run
     EXPECT_TRUE(f.recorded.isEmpty()) << "not before the file is complete";
     f.recorder->finish();
     await(std::move(first));

@@ -135,8 +135,13 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
     ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
     for (const Message &m : chat->messages())
         EXPECT_FALSE(m.isPendingInterrupt()) << "the answered card is no longer pending: " << m.id.toStdString();
-    // One click, one answer.
-    QTest::qWait(50);
+    // One click, one answer: a second post of the click would have gone out
+    // before the answer's stream ended, so once every stream is over the
+    // count is final.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return service->repliesSent(fake::Host::Ai, "/conversation/respond")
+            == service->count(fake::Host::Ai, "/conversation/respond");
+    }));
     EXPECT_EQ(service->requests(fake::Host::Ai, "/conversation/respond").size(), 2);
 }
 
@@ -190,9 +195,13 @@ TEST_F(ChatJourneyTest, AReplyStoppedByEitherSideKeepsWhatArrivedAndEndsTheStrea
             return service->requests(fake::Host::Ai, "/conversation/stop").size() - stopsBefore == c.stopPosts;
         }));
         EXPECT_EQ(service->requests(fake::Host::Ai, "/conversation/stop").size() - stopsBefore, c.stopPosts);
-        // Nothing keeps streaming into the stopped row.
+        // Nothing keeps streaming into the stopped row: once the service has
+        // ended the stream (or seen the client hang up) nothing more can come.
         const QString kept = chat->messages().last().content;
-        QTest::qWait(400);
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return service->repliesSent(fake::Host::Ai, "/conversation/respond")
+                == service->count(fake::Host::Ai, "/conversation/respond");
+        }));
         EXPECT_EQ(chat->messages().last().content, kept);
         fake::installChatRoutes(*service);
     }

@@ -1,8 +1,10 @@
 #include "chat/chat_fixture.h"
+#include "finished_replies.h"
 #include "pages/conversation/chat_widget.h"
 #include "pages/conversation/conversation_texts.h"
 #include "platform/ui/app_lifecycle.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
 #include "widgets/chat/screen_snapshot_accordion.h"
 #include "widgets/chat/setup_session_context_accordion.h"
@@ -531,6 +533,7 @@ TEST_F(ChatWidgetTest, APickedDocumentIsBoundThenOpenedAndOnlyItsOwnFailureEndsT
         composer.onPickFromLibrary()();
         ASSERT_TRUE(picked);
         const qsizetype binds = service->requests(fake::Host::Api, "/conversations/c-1/artifacts").size();
+        const testsupport::FinishedReplies finished(DioClient::instance().networkAccessManager());
         picked(c.document);
         if (c.anotherOpenMeanwhile)
             panel.beginLoading(QStringLiteral("other.pdf"));
@@ -550,12 +553,14 @@ TEST_F(ChatWidgetTest, APickedDocumentIsBoundThenOpenedAndOnlyItsOwnFailureEndsT
             EXPECT_FALSE(panel.openDocument().has_value());
             break;
         case Ends::OtherLoading:
-            QTest::qWait(300);
+            // The failed download has been read: its failure has been handled.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count("/files/broken.md") >= 1; }));
             EXPECT_TRUE(panel.isLoading()) << "a late failure must not end a newer open";
             EXPECT_EQ(panel.loadingTitle(), "other.pdf");
             break;
         case Ends::Nothing:
-            QTest::qWait(50);
+            // Opening follows the binding's answer; with no address it ends there.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return finished.count("/conversations/c-1/artifacts") >= 1; }));
             EXPECT_FALSE(panel.isLoading());
             EXPECT_FALSE(panel.openDocument().has_value());
             break;
@@ -595,7 +600,7 @@ TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnle
     ChatService other;
     composer.attach(&other, QStringLiteral("c-2"));
     widget->setParent(&host);
-    QTest::qWait(10);
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the return posted has run
     EXPECT_EQ(composer.chatService(), &other);
     // Leaving again does not take the other chat's binding away.
     widget->setParent(nullptr);

@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "finished_replies.h"
 #include "installed_artifact_panel.h"
 #include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
@@ -7,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "widgets/conversation/conversation_files_icon.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -37,6 +39,7 @@ protected:
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         SecureStore::setInstance(std::move(memory));
         DioClient::instance().resetForTesting();
+        finished = std::make_unique<FinishedReplies>(DioClient::instance().networkAccessManager());
         window.resize(800, 600);
         new QHBoxLayout(&window);
         service->route(fake::Host::Api, "GET", "/conversations/:id/artifacts", [this](const fake::Request &request) {
@@ -71,6 +74,15 @@ protected:
     {
         return service->count(fake::Host::Api, "/conversations/" + id + "/artifacts");
     }
+    int repliesSent(const QString &id) const
+    {
+        return service->repliesSent(fake::Host::Api, "/conversations/" + id + "/artifacts");
+    }
+    // The service sent that many answers and the client finished reading them.
+    bool landed(int answers) const
+    {
+        return repliesSent("c1") >= answers && finished && finished->count() >= service->repliesSent();
+    }
     QWidget *body() const { return window.findChild<QWidget *>("filesIconPopupBody"); }
     QStringList rowNames() const
     {
@@ -88,6 +100,7 @@ protected:
     // Answers of the next requests, in order (delay, list); then `lists`.
     QList<std::pair<int, QJsonArray>> scripted;
     QPointer<ConversationFilesIcon> icon;
+    std::unique_ptr<FinishedReplies> finished;
 };
 
 } // namespace
@@ -152,26 +165,15 @@ TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePo
     ASSERT_TRUE(waitUntil([&] { return rowNames().size() == 4; }));
     EXPECT_EQ(requests("c1"), 2);
 
-    struct Case
-    {
-        const char *name;
-        QString raisedFor;
-        int requestsAfter;
-    };
-    const Case cases[] = {
-        { "another conversation", QStringLiteral("c2"), 2 },
-        { "this one again", QStringLiteral("c1"), 3 },
-    };
-    for (const Case &c : cases) {
-        panel.bumpConversationArtifactsRefresh(c.raisedFor);
-        ASSERT_TRUE(waitUntil([&] { return settled(); })) << c.name;
-        QTest::qWait(20);
-        EXPECT_EQ(requests("c1"), c.requestsAfter) << c.name;
-    }
-    // A change of the panel without a new tick reads nothing.
+    // Neither another conversation's tick nor a change of the panel without
+    // a tick reads anything: the tick for this conversation that follows them
+    // is the third read, and its answer the third one sent.
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c2"));
     panel.toggleVisibility();
-    QTest::qWait(20);
+    panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
+    ASSERT_TRUE(waitUntil([&] { return repliesSent("c1") >= 3 && settled(); }));
     EXPECT_EQ(requests("c1"), 3);
+    EXPECT_EQ(requests("c2"), 0);
 }
 
 TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAreDropped)
@@ -184,11 +186,11 @@ TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAre
     lists["c1"] = QJsonArray { artifact("new1", "pdf"), artifact("new2", "pdf") };
     scripted = { { 300, QJsonArray { artifact("old", "pdf") } }, { 0, lists["c1"] } };
     panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return requests("c1") == 2; })) << "the first reread takes the late answer";
     panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     ASSERT_TRUE(waitUntil([&] { return settled(); }));
     EXPECT_EQ(i.state().artifacts.size(), 2);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([&] { return landed(3); })) << "the late answer never came";
     EXPECT_EQ(i.state().artifacts.size(), 2) << "the slower, older answer overwrote the newer list";
 
     // Removed with its popup open and a read running: the popup goes too.
@@ -197,6 +199,8 @@ TEST_F(ConversationFilesIconTest, TheNewestReadWinsAndLateAnswersAfterRemovalAre
     scripted = { { 200, lists["c1"] } };
     panel.bumpConversationArtifactsRefresh(QStringLiteral("c1"));
     delete icon.data();
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return landed(4); }));
+    // The popup goes by deleteLater, which only a deferred-delete pass runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(body(), nullptr);
 }

@@ -91,9 +91,8 @@ TEST(MessageRowWidget, AReplysFirstWordsFadeInOnceWhateverFollows)
     widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here")));
     ASSERT_TRUE(widget.isRevealingBody()) << "the body that replaced the empty one fades in";
     EXPECT_LT(widget.row()->bodyReveal(), 0.5);
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.row()->bodyReveal() > 0.0; }, 1000)) << "the fade never moved";
     const qreal midway = widget.row()->bodyReveal();
-    EXPECT_GT(midway, 0.0);
     // The next chunk is a new row of the same body: the fade goes on.
     widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here is")));
     EXPECT_GE(widget.row()->bodyReveal(), midway);

@@ -123,3 +123,49 @@ TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)
     ASSERT_TRUE(waitUntil([&] { return closed; }));
     EXPECT_EQ(received, QStringList { "s1:hello" });
 }
+
+TEST_F(FakeServiceSelfTest, ARepliesSentCountRisesOnlyOnceTheWholeReplyIsOut)
+{
+    // Each shape of reply: the count stays at zero while the reply is held
+    // back and rises by one when its last byte (or the hang-up) goes out.
+    fake::Response delayed = fake::Response::json(QJsonObject {});
+    delayed.delayMs = 150;
+    fake::Response stream = fake::Response::sse({ { "data: {\"a\":1}\n\n", 0 }, { "data: [DONE]\n\n", 150 } });
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        { "delayed answer",
+            [&] {
+                service->route(fake::Host::Api, "GET", "/ping", [delayed](const fake::Request &) { return delayed; });
+            } },
+        { "stream",
+            [&] {
+                service->route(fake::Host::Api, "GET", "/ping", [stream](const fake::Request &) { return stream; });
+            } },
+        { "dropped connection",
+            [&] {
+                service->fault(
+                    fake::Host::Api, "GET", "/ping", { .delayMs = 150, .dropConnection = true, .times = -1 });
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRoutes();
+        service->clearRequests();
+        c.arrange();
+        QNetworkReply *reply = nam.get(QNetworkRequest(url(fake::Host::Api, "/ping")));
+        ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, "/ping") >= 1; }));
+        EXPECT_EQ(service->repliesSent(fake::Host::Api, "/ping"), 0) << "counted before it went out";
+        bool finished = false;
+        QObject::connect(reply, &QNetworkReply::finished, [&] { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished; }));
+        EXPECT_GE(service->repliesSent(fake::Host::Api, "/ping"), 1);
+        EXPECT_EQ(service->repliesSent(fake::Host::Api, "/other"), 0);
+        EXPECT_EQ(service->repliesSent(fake::Host::Api, "/ping"), service->count(fake::Host::Api, "/ping"))
+            << "every request the client sent was answered once";
+        reply->deleteLater();
+    }
+}

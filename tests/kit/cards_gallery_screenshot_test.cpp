@@ -128,7 +128,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     QCoreApplication::processEvents();
 }
 
-TEST(KitCardsGallery, WritesLightAndDarkWideAndCompact)
+TEST(KitCardsGallery, ScreenshotsLightAndDarkWideAndCompact)
 {
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;

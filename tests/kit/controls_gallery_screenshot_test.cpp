@@ -220,7 +220,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     QCoreApplication::processEvents();
 }
 
-TEST(KitControlsGallery, WritesLightAndDarkWideAndCompact)
+TEST(KitControlsGallery, ScreenshotsLightAndDarkWideAndCompact)
 {
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;

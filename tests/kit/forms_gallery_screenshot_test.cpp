@@ -162,7 +162,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     QCoreApplication::processEvents();
 }
 
-TEST(KitFormsGallery, WritesLightAndDarkWideAndCompact)
+TEST(KitFormsGallery, ScreenshotsLightAndDarkWideAndCompact)
 {
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;

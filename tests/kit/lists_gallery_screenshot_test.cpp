@@ -172,7 +172,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     QTest::qWait(400);
 }
 
-TEST(KitListsGallery, WritesLightAndDarkWideAndCompact)
+TEST(KitListsGallery, ScreenshotsLightAndDarkWideAndCompact)
 {
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;

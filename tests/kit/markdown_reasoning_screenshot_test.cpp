@@ -144,7 +144,7 @@ QWidget *buildGallery(QWidget *parent)
     return page;
 }
 
-TEST(KitMarkdownGallery, WritesLightDarkNarrowAndWide)
+TEST(KitMarkdownGallery, ScreenshotsLightDarkNarrowAndWide)
 {
     KitMotion::setAnimationsEnabled(false);
     UnifiedMarkdownWidget::setLinkCardBuilder(linkCard);

@@ -142,7 +142,7 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     QCoreApplication::processEvents();
 }
 
-TEST(KitMediaGallery, WritesLightAndDarkWideAndCompact)
+TEST(KitMediaGallery, ScreenshotsLightAndDarkWideAndCompact)
 {
     KitMotion::setAnimationsEnabled(false);
     PaintedLoader loader;

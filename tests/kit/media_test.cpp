@@ -321,7 +321,7 @@ TEST_F(Media, ClosingBeforeTheDownloadEndsShowsNothing)
     auto *viewer = qobject_cast<MediaViewer *>(overlay->panel());
     viewer->shareCurrent();
     overlay->finish();
-    QTest::qWait(30);
+    testsupport::passDeadline(5ms); // the download's own wait has ended
     EXPECT_TRUE(toastTitles().isEmpty());
     EXPECT_TRUE(sink.shared.isEmpty() || sink.shared == QStringList { "image/png" });
 }

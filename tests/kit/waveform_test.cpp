@@ -3,9 +3,24 @@
 #include "theme/ui/elegant_waveform.h"
 
 #include <QPainter>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Waits for a few ticks of the animation timer that every running animation
+// shares: had the waveform's clocks been running, they would have moved.
+void passAnimationTicks()
+{
+    QVariantAnimation probe;
+    probe.setStartValue(0.0);
+    probe.setEndValue(1.0);
+    probe.setDuration(10000);
+    int values = 0;
+    QObject::connect(&probe, &QVariantAnimation::valueChanged, [&values] { ++values; });
+    probe.start();
+    ASSERT_TRUE(testsupport::waitUntil([&values] { return values >= 4; })); // the start, then three ticks
+}
 
 using namespace std::chrono_literals;
 
@@ -79,7 +94,7 @@ TEST(WaveformClocks, InactiveStandsStillAndPausingFreezes)
     ElegantWaveform waveform(false);
     waveform.resize(300, 300);
     waveform.show();
-    testsupport::spinFor(60ms);
+    passAnimationTicks();
     EXPECT_EQ(waveform.rotation(), 0);
     EXPECT_DOUBLE_EQ(waveform.pulseScale(), 0.96);
 
@@ -88,7 +103,7 @@ TEST(WaveformClocks, InactiveStandsStillAndPausingFreezes)
     waveform.setActive(false);
     const qreal frozen = waveform.rotation();
     const qreal frozenScale = waveform.pulseScale();
-    testsupport::spinFor(80ms);
+    passAnimationTicks();
     EXPECT_EQ(waveform.rotation(), frozen);
     EXPECT_EQ(waveform.pulseScale(), frozenScale);
 

@@ -189,7 +189,7 @@ TEST_F(HomeTest, APageClosedWhileLoadingTouchesNothing)
     auto *page = new UnifiedHomePage(std::nullopt, std::nullopt, &teamContext);
     delete page;
     ASSERT_TRUE(testsupport::waitUntil([] { return auth().sessionContext().has_value(); }));
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the answer posted has run
     // The page is gone: its team restore never ran.
     EXPECT_EQ(teamContext.leaderId(), std::nullopt);
 }

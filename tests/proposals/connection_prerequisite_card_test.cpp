@@ -133,6 +133,6 @@ TEST(ConnectionPrerequisiteCard, ACardClosedDuringTheConnectionIsLeftAlone)
     card->connectButton()->press();
     delete card;
     emit gate.released(int(InPlaceConnectResult::failed));
-    testsupport::spinFor(std::chrono::milliseconds(50));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the release posted has run
     EXPECT_TRUE(notices.toasts.isEmpty());
 }

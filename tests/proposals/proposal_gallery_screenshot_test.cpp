@@ -338,7 +338,7 @@ void shoot(ThemeController &controller, bool dark, int width, int columns, const
 
 } // namespace
 
-TEST(ProposalGallery, WritesEveryCardInItsStates)
+TEST(ProposalGallery, ScreenshotsOfEveryCardInItsStates)
 {
     QTemporaryDir dir;
     PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));

@@ -261,7 +261,7 @@ TEST(AppDrawer, TileTapClosesThenNavigatesUnlessTheDrawerIsGone)
         auto *drawer = new AppDrawer(services, nullptr);
         drawer->tapTile(QStringLiteral("/goals"));
         delete drawer;
-        testsupport::spinFor(std::chrono::milliseconds(20));
+        testsupport::passDeadline(AppDrawer::navigateDelay());
         EXPECT_TRUE(navigator.locations.isEmpty());
     }
     AppDrawer::setNavigateDelayForTesting(std::chrono::milliseconds(200));
@@ -338,7 +338,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         EXPECT_EQ(finished.first().first().toBool(), !fails);
         EXPECT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
         if (fails) {
-            testsupport::spinFor(std::chrono::milliseconds(10));
+            testsupport::passDeadline(AppDrawer::navigateDelay());
             EXPECT_TRUE(navigator.locations.isEmpty());
             ASSERT_EQ(ToastQueue::instance().count(), 1);
             EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().title, "Logout failed");

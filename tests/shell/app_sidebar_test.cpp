@@ -5,6 +5,7 @@
 #include "app/route_table.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "finished_replies.h"
 #include "pages/fallback/not_found_page.h"
 #include "recording_ui_seams.h"
 #include "routes/chat_routes.h"
@@ -166,6 +167,7 @@ public:
         AuthSession::install(&session);
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
         DioClient::instance().resetForTesting();
+        finished = std::make_unique<testsupport::FinishedReplies>(DioClient::instance().networkAccessManager());
         ChatService::newConversationNotifier().resetForTesting();
         KitMotion::setAnimationsEnabled(false);
         AppTheme::setDark(false);
@@ -208,8 +210,22 @@ public:
     // Waits until every request sent so far has been answered and applied.
     void settle()
     {
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isLoading() && !sidebar->isLoadingMore(); }));
-        testsupport::spinFor(30ms);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return allAnswered() && !sidebar->isLoading() && !sidebar->isLoadingMore(); }));
+    }
+
+    // Every request the service got has its answer sent, and the client has
+    // read as many answers as were sent.
+    bool allAnswered() const
+    {
+        return service->repliesSent() == service->requests().size()
+            && finished->count() - finishedBefore >= service->repliesSent();
+    }
+    // The service's log starts again; answers read so far no longer count.
+    void clearRequests()
+    {
+        service->clearRequests();
+        finishedBefore = finished->count();
     }
 
     int listRequests() const { return service->count(Host::Api, "/conversations"); }
@@ -254,6 +270,8 @@ public:
     RecordingNavigator navigator;
     qint64 clock = 0;
     std::unique_ptr<AppSidebar> sidebar;
+    std::unique_ptr<testsupport::FinishedReplies> finished;
+    int finishedBefore = 0;
 };
 
 TEST(ConversationItemAge, WholeUnitsWithoutMonthsOrYears)
@@ -453,7 +471,8 @@ TEST_F(AppSidebarTest, RepliesToOlderRequestsAreDropped)
     click(filterItem("Twitter"));
     click(filterItem("Twitter"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isLoading(); }));
-    testsupport::spinFor(450ms); // the slow reply arrives after the quick one
+    // The slow reply arrives after the quick one.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return allAnswered(); }));
     EXPECT_EQ(sidebar->conversations().size(), 25);
     EXPECT_FALSE(idsOf(sidebar->conversations()).contains("old-filter"));
     visible<QWidget>("filterBarrier")->close();
@@ -465,8 +484,8 @@ TEST_F(AppSidebarTest, RepliesToOlderRequestsAreDropped)
     ASSERT_TRUE(sidebar->isLoadingMore());
     bar->setValue(bar->maximum()); // scrolling on while it loads starts nothing more
     click(visible<QWidget>("sidebarRefresh"));
-    testsupport::spinFor(450ms);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !sidebar->isLoadingMore() && !sidebar->isRefreshing(); }));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return allAnswered() && !sidebar->isLoadingMore() && !sidebar->isRefreshing(); }));
     for (const QString &id : idsOf(sidebar->conversations()))
         EXPECT_FALSE(id.startsWith("p2-")) << id.toStdString();
     EXPECT_EQ(sidebar->conversations().size(), 25);
@@ -580,7 +599,7 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         QCoreApplication::processEvents();
         navigator.locations.clear();
         ToastQueue::instance().resetForTesting();
-        service->clearRequests();
+        clearRequests();
         const int generation = sidebar->loadGeneration();
 
         ConversationItem *target = rowFor("c1");
@@ -592,7 +611,17 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
         ASSERT_TRUE(testsupport::waitUntil([&] { return visible<QWidget>("dialogBody") != nullptr; }));
         click(visible<QWidget>(c.confirm ? "dialogConfirm" : "dialogCancel"));
-        testsupport::spinFor(100ms);
+        // The answer settles the row; a cancel sends nothing, which a reload
+        // asked for after the dialog closed proves: it is the only request.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return visible<QWidget>("dialogBody") == nullptr; }));
+        if (c.confirm) {
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] { return service->repliesSent(Host::Api, "/conversations/c1") == 1 && allAnswered(); }));
+        } else {
+            click(visible<QWidget>("sidebarRefresh"));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return listRequests() == 1; }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return allAnswered() && !sidebar->isRefreshing(); }));
+        }
         EXPECT_EQ(service->count(Host::Api, "/conversations/c1"), c.confirm ? 1 : 0);
         EXPECT_EQ(idsOf(sidebar->conversations()), c.rowsAfter);
         EXPECT_EQ(navigator.locations, c.navigations);
@@ -600,8 +629,9 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         for (AnimatedToast *toast : ToastQueue::instance().toasts())
             titles.append(toast->toast().title);
         EXPECT_EQ(titles, c.toast ? QStringList { "Failed to delete conversation" } : QStringList {});
-        // The spaced reload right after the first load does not run.
-        EXPECT_EQ(sidebar->loadGeneration(), generation);
+        // The spaced reload right after the first load does not run (the
+        // cancel's own reload aside).
+        EXPECT_EQ(sidebar->loadGeneration(), generation + (c.confirm ? 0 : 1));
     }
 }
 

@@ -102,7 +102,7 @@ TEST(ComposerSession, ChangesDuringABuildNotifyOnceAfterIt)
         EXPECT_EQ(changed.count(), 0);
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return changed.count() == 1; }));
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // a second posted signal would have come by now
     EXPECT_EQ(changed.count(), 1);
 }
 

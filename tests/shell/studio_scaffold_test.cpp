@@ -328,7 +328,7 @@ TEST_F(StudioScaffoldTest, APageClosedDuringASaveIsLeftAlone)
     QTest::mouseClick(studio->saveButton(), Qt::LeftButton);
     delete studio;
     session->release();
-    testsupport::spinFor(std::chrono::milliseconds(20));
+    testsupport::passDeadline(std::chrono::milliseconds(0)); // what the release posted has run
     EXPECT_TRUE(watched.isNull());
     EXPECT_TRUE(toastTitles().isEmpty());
 }

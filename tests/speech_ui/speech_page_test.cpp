@@ -288,7 +288,7 @@ TEST_F(SpeechPageTest, AServerErrorShowsOneToastLeavesOnceAndStopsMicrophoneAndS
     ASSERT_TRUE(waitUntil([&] { return socketClosedByClient(); })) << "the socket outlived the page's error exit";
     EXPECT_FALSE(capture->isOpen());
     EXPECT_EQ(speech->state(), SpeechState::Idle);
-    QTest::qWait(50);
+    passDeadline(std::chrono::milliseconds(0)); // a second toast would have been posted by now
     EXPECT_EQ(toasts(), QStringList { "Voice service encountered an error" });
     EXPECT_EQ(ToastQueue::instance().toasts().first()->toast().variant, ToastVariant::Error);
     EXPECT_EQ(navigator.pops, 1);

@@ -98,7 +98,26 @@ inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milli
     }
 }
 
-// Runs the event loop for a while, for "nothing else happens" checks.
+// Runs the event loop until a precise timer started now for a little more
+// than `interval` has fired. A timer of the code under test started earlier
+// for `interval` is due before it (coarse timers run at most 5 % late), and a
+// thread's timers fire in the order they fall due, so a check after this sees
+// what that timer did: the barrier for "the deadline passed and nothing
+// happened", where a plain wait would pass on a machine too slow to get there.
+inline void passDeadline(std::chrono::milliseconds interval)
+{
+    bool fired = false;
+    QTimer barrier;
+    barrier.setSingleShot(true);
+    barrier.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&barrier, &QTimer::timeout, [&fired] { fired = true; });
+    barrier.start(interval + interval / 20 + 5ms);
+    while (!fired)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Runs the event loop for a while. Not for "nothing else happens" checks
+// (scripts/check-test-waits rejects those): wait for a later event instead.
 inline void spinFor(std::chrono::milliseconds duration)
 {
     QElapsedTimer clock;

@@ -240,7 +240,9 @@ TEST(DiagnosticsLogUpload, TheTimeLimitStopsTheUploadAndAClosedPageGetsNothing)
     };
     await(DiagnosticsActions::handleUploadLogs(&page, &dialog, deps));
     EXPECT_TRUE(cancelled);
-    testsupport::spinFor(20ms); // the cancelled upload ends; its late failure is not told again
+    // The cancelled upload ends on its zero-delay stopper; its late failure is
+    // not told again.
+    testsupport::passDeadline(0ms);
     EXPECT_EQ(dialog.closed, 1);
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, QStringLiteral("Failed to upload logs"));

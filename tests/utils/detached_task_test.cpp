@@ -94,7 +94,7 @@ TEST(AsyncWait, TaskFinishingAfterTheTimeoutTouchesNothingDead)
     volatile char scribble[4096];
     for (std::size_t i = 0; i < sizeof scribble; ++i)
         scribble[i] = 0x5a;
-    testsupport::spinFor(std::chrono::milliseconds(30));
+    testsupport::passDeadline(std::chrono::milliseconds(5)); // the task's own wait has ended
     for (std::size_t i = 0; i < sizeof scribble; ++i)
         ASSERT_EQ(scribble[i], 0x5a);
 }

@@ -153,7 +153,7 @@ TEST(PcmFileCaptureSource, DeliversWholeChunksThenSilenceUntilStopped)
     source.stop();
     EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
     const qsizetype delivered = chunks.size();
-    spinFor(std::chrono::milliseconds(30));
+    passDeadline(std::chrono::milliseconds(pcm::kChunkMs)); // the next chunk would have come by now
     EXPECT_EQ(chunks.size(), delivered);
 }
 

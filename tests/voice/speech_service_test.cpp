@@ -21,6 +21,9 @@ using namespace voicetest;
 using fake::SocketStep;
 
 namespace {
+
+// The end-of-speech wait of the service under test.
+constexpr std::chrono::milliseconds endOfSpeechWait { 150 };
 const QString kToken = QStringLiteral("tok+en/with=chars");
 
 QCoro::Task<std::optional<QString>> tokenNow(QString token)
@@ -66,7 +69,7 @@ public:
         SpeechTiming timing;
         timing.connectTimeout = std::chrono::milliseconds(2000);
         timing.greetingWait = std::chrono::milliseconds(300);
-        timing.endOfSpeech = std::chrono::milliseconds(150);
+        timing.endOfSpeech = endOfSpeechWait;
         speech = std::make_unique<SpeechService>(SpeechService::Dependencies {
             source ? source : capture, player, std::move(token), timing, [this] { return clockMs; }, temp.path() });
         return *speech;
@@ -327,11 +330,11 @@ TEST_F(VoiceTest, SpeechDetectionDecidesWhatIsSent)
     clockMs += 700;
     for (int i = 0; i < 4; ++i)
         capture->push(silence());
-    spinFor(std::chrono::milliseconds(250));
+    passDeadline(endOfSpeechWait);
     EXPECT_EQ(s.state(), SpeechState::Listening) << "four silent chunks arm nothing";
     capture->push(silence()); // the fifth arms the end-of-speech wait
     capture->push(tone(0.5)); // speech again inside the wait: cancelled
-    spinFor(std::chrono::milliseconds(250));
+    passDeadline(endOfSpeechWait);
     EXPECT_EQ(s.state(), SpeechState::Listening);
     for (int i = 0; i < 5; ++i)
         capture->push(silence());
@@ -508,9 +511,9 @@ TEST_F(VoiceTest, StopDuringPlaybackLeavesNoFileAndNoMicrophone)
     EXPECT_EQ(replyFiles().size(), 1);
     await(s.stopConversation());
     EXPECT_EQ(replyFiles(), QStringList());
-    // A completion that comes after the stop opens nothing.
+    // A completion that comes after the stop opens nothing (the service
+    // reacts to the player's state inside the call).
     player->complete();
-    spinFor(std::chrono::milliseconds(50));
     EXPECT_FALSE(capture->isOpen());
     EXPECT_EQ(s.state(), SpeechState::Idle);
 }
@@ -540,7 +543,8 @@ TEST_F(VoiceTest, FramesOfAnEarlierConversationAreIgnored)
     ASSERT_TRUE(waitUntil([&] { return script->connections() == 2; }));
     if (first && first->state() == QAbstractSocket::ConnectedState)
         first->sendTextMessage(R"({"type":"transcript","data":{"transcript":"old"}})");
-    spinFor(std::chrono::milliseconds(100));
+    // Once the earlier socket is closed on both sides no frame of it can come.
+    ASSERT_TRUE(waitUntil([&] { return !first || first->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_EQ(s.transcript(), QString());
     await(s.stopConversation());
 }

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -180,7 +181,7 @@ TEST_F(DictationTest, SpeechThenQuietStopsByItselfAndQuietAloneNever)
     // Quiet (level at most 0.01) never arms the auto-stop.
     for (int i = 0; i < 5; ++i)
         capture->push(tone(0.01));
-    spinFor(std::chrono::milliseconds(350));
+    passDeadline(fastTiming().silenceAutoStop);
     EXPECT_EQ(service.state(), TranscriptionState::Recording);
 
     capture->push(tone(0.5));
@@ -248,8 +249,8 @@ TEST_F(DictationTest, DroppedSocketKeepsWhatWasTranscribed)
         ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }));
         EXPECT_EQ(service.fieldTextFor(QStringLiteral("thread-a")), QStringLiteral("Base hello wor"));
         EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
-        // Nothing clears it later either.
-        spinFor(std::chrono::milliseconds(450));
+        // Nothing clears it later either: no wait of the dictation is left.
+        passDeadline(std::max({ fastTiming().readyWait, fastTiming().stopWait, fastTiming().silenceAutoStop }));
         EXPECT_EQ(service.liveTranscript(), "hello wor");
     }
 }
@@ -343,7 +344,10 @@ TEST_F(DictationTest, StartIsGatedAndALateReadyOpensNothing)
     const int startsBefore = capture->starts();
     await(slow.start());
     ASSERT_TRUE(waitUntil([&] { return slow.state() == TranscriptionState::Error; }));
-    spinFor(std::chrono::milliseconds(500));
+    // Once the service sees the socket closed no frame can reach the client:
+    // the late ready was read before that, or never.
+    ASSERT_TRUE(
+        waitUntil([&] { return !script->current() || script->current()->state() != QAbstractSocket::ConnectedState; }));
     EXPECT_EQ(capture->starts(), startsBefore);
 
     // A retry clears the error and the text; the first attempt's ready timer
@@ -364,6 +368,7 @@ TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Error; }));
     script->onConnect({ SocketStep::text({ { "type", "ready" } }).after(100) });
+    // sleep-ok: places the retry so that the first ready timer falls due in its token wait
     spinFor(std::chrono::milliseconds(200));
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Recording; }));
@@ -402,10 +407,10 @@ TEST_F(DictationTest, ReleasingTheFieldClosesTheMicrophoneAndNoTextReachesAnothe
     EXPECT_EQ(service.state(), TranscriptionState::Idle);
     ASSERT_TRUE(waitUntil([&] { return !serverSide || serverSide->state() != QAbstractSocket::ConnectedState; }));
 
-    // A late final of A's socket reaches no field.
+    // A late final of A's socket reaches no field: the socket is closed on
+    // both sides, so none can arrive.
     if (serverSide && serverSide->state() == QAbstractSocket::ConnectedState)
         serverSide->sendTextMessage(R"({"type":"final","text":"for A"})");
-    spinFor(std::chrono::milliseconds(100));
     EXPECT_EQ(service.fieldTextFor(QStringLiteral("thread-b")), std::nullopt);
     EXPECT_EQ(service.fieldTextFor(QStringLiteral("thread-a")), std::nullopt);
 }

@@ -59,7 +59,7 @@ TEST_F(VoiceNoteDeviceTest, TheBuiltPluginRecordsAFinishedNoteOrRefusesWithoutAM
         GTEST_SKIP() << "this machine's recorder cannot write AAC: " << failure.what();
     }
     EXPECT_EQ(MicrophoneActivity::instance().count(), 1);
-    spinFor(std::chrono::milliseconds(400));
+    spinFor(std::chrono::milliseconds(400)); // sleep-ok: lets the real device record some sound before the stop
     const QString written = await(recorder.stop());
     EXPECT_EQ(MicrophoneActivity::instance().count(), 0);
     EXPECT_GT(QFileInfo(written).size(), 0);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <optional>
 
 namespace fake {
@@ -328,9 +329,27 @@ int FakeService::count(Host host, const QString &path) const
     return int(requests(host, path).size());
 }
 
+int FakeService::repliesSent(Host host, const QString &path) const
+{
+    return int(std::count_if(
+        m_sent.cbegin(), m_sent.cend(), [&](const Request &r) { return r.host == host && r.path == path; }));
+}
+
+int FakeService::repliesSent() const
+{
+    return int(m_sent.size());
+}
+
 void FakeService::clearRequests()
 {
     m_requests.clear();
+    m_sent.clear();
+}
+
+void FakeService::markSent(const Request &request)
+{
+    m_sent.append(request);
+    Q_EMIT replySent(request);
 }
 
 void FakeService::onNewConnection(Host host, QTcpServer *server)
@@ -436,9 +455,10 @@ void FakeService::dispatch(Connection *connection, Request request)
             m_faults.removeAt(i);
         if (fault.dropConnection) {
             QPointer<QTcpSocket> socket = connection->socket;
-            QTimer::singleShot(fault.delayMs, this, [socket] {
+            QTimer::singleShot(fault.delayMs, this, [this, socket, request] {
                 if (socket)
                     socket->abort();
+                markSent(request);
             });
             return;
         }
@@ -457,30 +477,33 @@ void FakeService::dispatch(Connection *connection, Request request)
             }
         }
         response.delayMs += fault.delayMs;
-        writeResponse(connection, response, keepAlive);
+        writeResponse(connection, request, response, keepAlive);
         return;
     }
 
     for (const RouteEntry &entry : std::as_const(m_routes)) {
         if (entry.handler && entry.host == request.host && entry.method == request.method
             && matches(entry.segments, segments, nullptr)) {
-            writeResponse(connection, entry.handler(request), keepAlive);
+            writeResponse(connection, request, entry.handler(request), keepAlive);
             return;
         }
     }
-    writeResponse(connection,
+    writeResponse(connection, request,
         Response::json(QJsonObject { { QStringLiteral("message"), QStringLiteral("Not found") } }, 404), keepAlive);
 }
 
-void FakeService::writeResponse(Connection *connection, const Response &response, bool keepAlive)
+void FakeService::writeResponse(
+    Connection *connection, const Request &request, const Response &response, bool keepAlive)
 {
     connection->busy = true;
     QPointer<QTcpSocket> socket = connection->socket;
-    auto write = [this, connection, socket, response, keepAlive] {
-        if (!socket)
+    auto write = [this, connection, socket, request, response, keepAlive] {
+        if (!socket) {
+            markSent(request); // the client hung up first: this reply is over too
             return;
+        }
         if (response.streamed) {
-            writeStream(connection, response);
+            writeStream(connection, request, response);
             return;
         }
         QByteArray head
@@ -491,7 +514,9 @@ void FakeService::writeResponse(Connection *connection, const Response &response
         head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         head += "\r\n";
         socket->write(head + response.body);
+        socket->flush();
         connection->busy = false;
+        markSent(request);
         if (!keepAlive)
             socket->disconnectFromHost();
         else if (!connection->buffer.isEmpty() || socket->bytesAvailable() > 0)
@@ -503,7 +528,7 @@ void FakeService::writeResponse(Connection *connection, const Response &response
         write();
 }
 
-void FakeService::writeStream(Connection *connection, const Response &response)
+void FakeService::writeStream(Connection *connection, const Request &request, const Response &response)
 {
     QTcpSocket *socket = connection->socket;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
@@ -517,9 +542,13 @@ void FakeService::writeStream(Connection *connection, const Response &response)
     auto index = std::make_shared<int>(0);
     auto step = std::make_shared<std::function<void()>>();
     QPointer<QTcpSocket> guard = socket;
-    *step = [this, guard, response, index, step] {
-        if (!guard)
+    *step = [this, guard, request, response, index, step] {
+        if (!guard) {
+            // The client hung up: the stream is over all the same.
+            markSent(request);
+            *step = nullptr;
             return;
+        }
         if (*index < response.chunks.size()) {
             const Chunk &chunk = response.chunks[*index];
             ++*index;
@@ -538,6 +567,7 @@ void FakeService::writeStream(Connection *connection, const Response &response)
             guard->flush();
             guard->disconnectFromHost();
         }
+        markSent(request);
         *step = nullptr; // breaks the self-reference
     };
     const int first = response.chunks.isEmpty() ? 0 : response.chunks.first().delayMs;

@@ -112,10 +112,18 @@ public:
     QList<Request> requests() const;
     QList<Request> requests(Host host, const QString &path) const;
     int count(Host host, const QString &path) const;
+    // Replies whose last byte was handed to the socket (a dropped connection
+    // counts once it is closed; a stream that never ends, once its last chunk
+    // is out; a reply the client hung up on, once the service notices). A
+    // test that checks "nothing else happened" waits for the reply it expects
+    // to be sent instead of sleeping.
+    int repliesSent(Host host, const QString &path) const;
+    int repliesSent() const;
     void clearRequests();
 
 Q_SIGNALS:
     void requestReceived(const fake::Request &request);
+    void replySent(const fake::Request &request);
 
 private:
     struct Listener;
@@ -141,13 +149,15 @@ private:
     void processBuffer(Connection *connection);
     bool readRequestHead(Connection *connection);
     void dispatch(Connection *connection, Request request);
-    void writeResponse(Connection *connection, const Response &response, bool keepAlive);
-    void writeStream(Connection *connection, const Response &response);
+    void writeResponse(Connection *connection, const Request &request, const Response &response, bool keepAlive);
+    void writeStream(Connection *connection, const Request &request, const Response &response);
+    void markSent(const Request &request);
 
     QList<std::shared_ptr<Listener>> m_listeners;
     QList<RouteEntry> m_routes;
     QList<FaultEntry> m_faults;
     QList<Request> m_requests;
+    QList<Request> m_sent; // in the order their replies went out
     struct PendingUpgrade
     {
         SocketHandler handler;
