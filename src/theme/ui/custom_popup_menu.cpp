@@ -4,6 +4,7 @@
 #include "theme/icon.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/popup_placement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int kMenuWidth = 180;
-constexpr int kMargin = 8;
 constexpr int kPadding = 6;
 constexpr int kRowHeight = 40;
 constexpr int kRowInset = 4;
@@ -29,18 +29,9 @@ QFont labelFont()
 
 } // namespace
 
-QPoint CustomPopupPlacement::topLeft(QPoint position, QSize window, int rowCount)
+QSize CustomPopupMenu::estimatedSize(int rowCount)
 {
-    int left = position.x();
-    if (left + kMenuWidth > window.width() - kMargin)
-        left = window.width() - kMenuWidth - kMargin;
-    left = std::max(left, kMargin);
-    const int estimate = kRowHeight * std::max(rowCount, 0) + 12;
-    int top = position.y();
-    if (top + estimate > window.height() - kMargin)
-        top = window.height() - estimate - kMargin;
-    top = std::max(top, kMargin);
-    return { left, top };
+    return { kMenuWidth, kRowHeight * std::max(rowCount, 0) + 12 };
 }
 
 CustomPopupPanel::CustomPopupPanel(QList<CustomPopupRow> rows, QWidget *parent)
@@ -172,7 +163,7 @@ QCoro::Task<std::optional<int>> CustomPopupMenu::showRows(
     // The window stands for the screen: the menu stays inside it.
     options.place = [guard, local, rowCount](const QSize &overlay) {
         const QSize size = guard ? guard->sizeHint() : QSize();
-        return QRect(CustomPopupPlacement::topLeft(local, overlay, rowCount), size);
+        return QRect(PopupPlacement::atPointer(local, overlay, CustomPopupMenu::estimatedSize(rowCount)), size);
     };
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, panel, std::move(options));
     if (!overlay)

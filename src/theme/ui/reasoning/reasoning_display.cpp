@@ -1,9 +1,9 @@
-#include "theme/ui/reasoning/reasoning_timeline.h"
+#include "theme/ui/reasoning/reasoning_display.h"
 
 #include <QHash>
 #include <cmath>
 
-namespace ReasoningTimeline {
+namespace reasoning_display {
 
 QString firstLine(const QString &text)
 {
@@ -191,4 +191,4 @@ QList<Entry> buildTimelineEntries(const QList<ThinkingRound> &rounds)
     return entries;
 }
 
-} // namespace ReasoningTimeline
+} // namespace reasoning_display
