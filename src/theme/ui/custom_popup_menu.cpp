@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -25,6 +26,15 @@ constexpr int kIconGap = 10;
 QFont labelFont()
 {
     return TextStyle { 13, 400, 0, 1.4, {} }.font();
+}
+
+// The window stands for the screen: the menu stays inside it.
+std::function<QRect(const QSize &)> placedAtPointer(QPointer<CustomPopupPanel> panel, QPoint local, int rowCount)
+{
+    return [panel = std::move(panel), local, rowCount](const QSize &overlay) {
+        const QSize size = panel ? panel->sizeHint() : QSize();
+        return QRect(PopupPlacement::atPointer(local, overlay, CustomPopupMenu::estimatedSize(rowCount)), size);
+    };
 }
 
 } // namespace
@@ -160,11 +170,7 @@ QCoro::Task<std::optional<int>> CustomPopupMenu::showRows(
     options.countsForPresence = false;
     options.barrierColor = QColor(Qt::transparent);
     options.placement = ModalPlacement::Custom;
-    // The window stands for the screen: the menu stays inside it.
-    options.place = [guard, local, rowCount](const QSize &overlay) {
-        const QSize size = guard ? guard->sizeHint() : QSize();
-        return QRect(PopupPlacement::atPointer(local, overlay, CustomPopupMenu::estimatedSize(rowCount)), size);
-    };
+    options.place = placedAtPointer(guard, local, rowCount);
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, panel, std::move(options));
     if (!overlay)
         co_return std::nullopt;

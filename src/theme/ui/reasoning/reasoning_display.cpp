@@ -104,7 +104,7 @@ QString settledBatchLabel(const QList<ThinkingStep> &steps)
 QString liveCapsuleText(const QList<ThinkingRound> &rounds, const std::optional<QString> &statusMessage)
 {
     const bool hasStatus = statusMessage && !statusMessage->isEmpty();
-    const QString fallback = hasStatus ? *statusMessage : QStringLiteral("Thinking");
+    QString fallback = hasStatus ? *statusMessage : QStringLiteral("Thinking");
     if (rounds.isEmpty())
         return fallback;
     const ThinkingRound &last = rounds.last();
