@@ -1,4 +1,4 @@
-// Writes the markdown view, the reasoning box and the shimmer text in light
+// Writes the markdown view and the shimmer text in light
 // and dark, narrow and wide, for a person to look at:
 // build/screenshots/kit_markdown_<theme>_<width>.png.
 #include "kit_test_support.h"
@@ -7,11 +7,9 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
-#include "theme/ui/reasoning/reasoning_box.h"
 #include "theme/ui/shimmer_text.h"
 
 #include <QBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -53,15 +51,6 @@ https://docs.example.test/events/2026/offsite/planning/venue-shortlist-final-v3.
 
 That is all for now.)";
 
-ThinkingStep step(const QString &message, std::optional<QString> status, std::optional<QString> icon = {})
-{
-    ThinkingStep s;
-    s.message = message;
-    s.status = status;
-    s.icon = icon;
-    return s;
-}
-
 // Stands in for the link cards the chat registers.
 QWidget *linkCard(const QString &, const QString &label, QWidget *parent)
 {
@@ -77,46 +66,6 @@ QWidget *buildGallery(QWidget *parent)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
-
-    auto *minimal = new ReasoningBox(page);
-    minimal->setParams({ {}, {}, QStringLiteral("Reading your calendar"), {}, true, false });
-    column->addWidget(minimal);
-
-    ReasoningBoxParams live;
-    live.isStreaming = true;
-    ThinkingStep search = step(QStringLiteral("Searching the web"), QStringLiteral("ok"), QStringLiteral("search"));
-    search.toolName = QStringLiteral("web_search");
-    ThinkingStep pending = search;
-    pending.status = std::nullopt;
-    live.rounds = { ThinkingRound { 0, QStringLiteral("Checking the calendar first."), { search, pending, search } } };
-    auto *liveBox = new ReasoningBox(page);
-    liveBox->setParams(live);
-    liveBox->setBreathForTesting(0.6);
-    column->addWidget(liveBox);
-
-    ReasoningBoxParams settled;
-    ThinkingStep done = step(QStringLiteral("Read the meeting notes"), QStringLiteral("ok"), QStringLiteral("task"));
-    done.argsDigest = QStringLiteral("{\"folder\": \"notes/2026\"}");
-    done.resultDigest = QStringLiteral("3 notes, 2 mention the venue");
-    done.durationMs = 2300;
-    done.progressSources = { QJsonObject { { QStringLiteral("label"), QStringLiteral("notes.md") },
-                                 { QStringLiteral("state"), QStringLiteral("done") },
-                                 { QStringLiteral("title"), QStringLiteral("Team notes") } },
-        QJsonObject { { QStringLiteral("label"), QStringLiteral("old.md") },
-            { QStringLiteral("state"), QStringLiteral("failed") } } };
-    settled.rounds
-        = { ThinkingRound {
-                0, QStringLiteral("The user wants a **summary** of the week.\n\nI will check notes."), { done } },
-              ThinkingRound { 1, {}, { search, search } } };
-    settled.durationLabel = QStringLiteral("Thought for 12s");
-    settled.sources = { QJsonObject {}, QJsonObject {}, QJsonObject {} };
-    settled.hasContent = true;
-    auto *settledBox = new ReasoningBox(page);
-    settledBox->setParams(settled);
-    settledBox->setExpanded(true);
-    settledBox->setRowExpanded(QStringLiteral("round_0_reasoning"), true);
-    settledBox->setRowExpanded(QStringLiteral("round_0_step_Read the meeting notes"), true);
-    column->addWidget(settledBox);
 
     auto *shimmer = new ShimmerText(
         QStringLiteral("Drafting the agenda from three sources"), TextStyle { 13, 500, -0.1, 1.35, {} }, page);

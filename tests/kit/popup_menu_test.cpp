@@ -7,6 +7,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/popup_layer.h"
 #include "utils/detached_task.h"
+#include "theme/ui/popup_placement.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +88,7 @@ TEST(PopupPlacement, LeftKeepsTheMarginAndTriesTheOtherEdgeFirst)
         { "end fits", 1000, QRectF(400, 0, 40, 30), PopupAlign::end, 200 },
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(ElegantPopupPlacement::left(c.anchor, c.overlay, 240, c.align), c.left) << c.what;
+        EXPECT_DOUBLE_EQ(PopupPlacement::anchoredLeft(c.anchor, c.overlay, 240, c.align), c.left) << c.what;
 }
 
 TEST(PopupPlacement, TopOpensDownUnlessOnlyAboveHasRoom)
@@ -109,8 +110,10 @@ TEST(PopupPlacement, TopOpensDownUnlessOnlyAboveHasRoom)
         { "header only: estimated 16", QRectF(0, 670, 40, 20), 700, 0, 670 - 20 },
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(ElegantPopupPlacement::top(c.anchor, c.overlay, c.rows), c.top) << c.what;
-    EXPECT_DOUBLE_EQ(ElegantPopupPlacement::estimatedHeight(0), 16);
+        EXPECT_DOUBLE_EQ(
+            PopupPlacement::anchoredTop(c.anchor, c.overlay, ElegantPopupMenu::estimatedHeight(c.rows)), c.top)
+            << c.what;
+    EXPECT_DOUBLE_EQ(ElegantPopupMenu::estimatedHeight(0), 16);
 }
 
 TEST_F(PopupMenus, APickReportsTheValueAndClosesWithoutTakingFocus)
@@ -260,7 +263,7 @@ TEST_F(PopupMenus, HeaderWithoutRowsIsJustTheHeader)
     EXPECT_TRUE(bare.isDismissed());
 }
 
-TEST(CustomPopupPlacement, ClampsInsideTheWindow)
+TEST(PopupPlacement, AtThePointerClampsInsideTheWindow)
 {
     struct Case
     {
@@ -277,7 +280,7 @@ TEST(CustomPopupPlacement, ClampsInsideTheWindow)
         { { 100, 100 }, { 1200, 800 }, 0, { 100, 100 } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CustomPopupPlacement::topLeft(c.at, c.window, c.rows), c.topLeft);
+        EXPECT_EQ(PopupPlacement::atPointer(c.at, c.window, CustomPopupMenu::estimatedSize(c.rows)), c.topLeft);
 }
 
 TEST_F(PopupMenus, CustomMenuAnswersWithTheRowOrNothing)

@@ -4,17 +4,18 @@
 #include "theme/icon.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "theme/ui/popup_placement.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int kMenuWidth = 180;
-constexpr int kMargin = 8;
 constexpr int kPadding = 6;
 constexpr int kRowHeight = 40;
 constexpr int kRowInset = 4;
@@ -27,20 +28,20 @@ QFont labelFont()
     return TextStyle { 13, 400, 0, 1.4, {} }.font();
 }
 
+// The window stands for the screen: the menu stays inside it.
+std::function<QRect(const QSize &)> placedAtPointer(QPointer<CustomPopupPanel> panel, QPoint local, int rowCount)
+{
+    return [panel = std::move(panel), local, rowCount](const QSize &overlay) {
+        const QSize size = panel ? panel->sizeHint() : QSize();
+        return QRect(PopupPlacement::atPointer(local, overlay, CustomPopupMenu::estimatedSize(rowCount)), size);
+    };
+}
+
 } // namespace
 
-QPoint CustomPopupPlacement::topLeft(QPoint position, QSize window, int rowCount)
+QSize CustomPopupMenu::estimatedSize(int rowCount)
 {
-    int left = position.x();
-    if (left + kMenuWidth > window.width() - kMargin)
-        left = window.width() - kMenuWidth - kMargin;
-    left = std::max(left, kMargin);
-    const int estimate = kRowHeight * std::max(rowCount, 0) + 12;
-    int top = position.y();
-    if (top + estimate > window.height() - kMargin)
-        top = window.height() - estimate - kMargin;
-    top = std::max(top, kMargin);
-    return { left, top };
+    return { kMenuWidth, kRowHeight * std::max(rowCount, 0) + 12 };
 }
 
 CustomPopupPanel::CustomPopupPanel(QList<CustomPopupRow> rows, QWidget *parent)
@@ -169,11 +170,7 @@ QCoro::Task<std::optional<int>> CustomPopupMenu::showRows(
     options.countsForPresence = false;
     options.barrierColor = QColor(Qt::transparent);
     options.placement = ModalPlacement::Custom;
-    // The window stands for the screen: the menu stays inside it.
-    options.place = [guard, local, rowCount](const QSize &overlay) {
-        const QSize size = guard ? guard->sizeHint() : QSize();
-        return QRect(CustomPopupPlacement::topLeft(local, overlay, rowCount), size);
-    };
+    options.place = placedAtPointer(guard, local, rowCount);
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, panel, std::move(options));
     if (!overlay)
         co_return std::nullopt;

@@ -26,13 +26,6 @@ struct CustomPopupRow
     QColor textColor;
 };
 
-// The box of a menu opened at a pointer position, read against a menu 180
-// wide and an estimate of 40 per row plus 12, kept 8 from the window's edges
-// (the top-left corner wins when the window is too small).
-namespace CustomPopupPlacement {
-QPoint topLeft(QPoint position, QSize window, int rowCount);
-} // namespace CustomPopupPlacement
-
 // The rows of the menu; a tap closes the modal it sits in with the row index.
 class CustomPopupPanel : public QWidget
 {
@@ -68,6 +61,10 @@ private:
 class CustomPopupMenu
 {
 public:
+    // What placement reads before the panel is laid out: 180 wide, 40 per
+    // row plus 12.
+    static QSize estimatedSize(int rowCount);
+
     static QCoro::Task<std::optional<int>> showRows(QWidget *context, QList<CustomPopupRow> rows, QPoint globalPos);
 
     template<typename T>

@@ -2,12 +2,43 @@
 
 #include "theme/zoom_scope.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
+
+namespace {
+
+// Screen readers see a painted label as static text named by what it shows,
+// as they would a QLabel; a name set by the owner still wins.
+class ElegantLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit ElegantLabelAccessible(ElegantLabel *label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const ElegantLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *elegantLabelAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(ElegantLabel::staticMetaObject.className()))
+        return nullptr;
+    auto *label = qobject_cast<ElegantLabel *>(object);
+    return label ? new ElegantLabelAccessible(label) : nullptr;
+}
+
+} // namespace
 
 ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
     : QWidget(parent)
@@ -16,6 +47,11 @@ ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(elegantLabelAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 }
 
 void ElegantLabel::setText(const QString &text)
@@ -25,6 +61,10 @@ void ElegantLabel::setText(const QString &text)
     m_text = text;
     updateGeometry();
     update();
+    if (QAccessible::isActive() && accessibleName().isEmpty()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void ElegantLabel::setStyle(const TextStyle &style)

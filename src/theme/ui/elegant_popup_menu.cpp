@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr qreal kMargin = 8;
 constexpr int kPadding = 6;
 constexpr int kRowHeight = 36;
 constexpr int kRowInset = 4;
@@ -96,35 +95,9 @@ void ElegantPopupHandle::dismiss()
 
 // --- placement ---
 
-qreal ElegantPopupPlacement::left(const QRectF &anchor, qreal overlayWidth, qreal menuWidth, PopupAlign align)
-{
-    const auto leftFor
-        = [&](PopupAlign a) { return a == PopupAlign::start ? anchor.left() : anchor.right() - menuWidth; };
-    const auto fits = [&](qreal l) { return l >= kMargin && l + menuWidth <= overlayWidth - kMargin; };
-    const qreal preferred = leftFor(align);
-    if (fits(preferred))
-        return preferred;
-    const qreal other = leftFor(align == PopupAlign::start ? PopupAlign::end : PopupAlign::start);
-    if (fits(other))
-        return other;
-    // Too narrow for both margins: pin to the left margin rather than clamp
-    // into an empty range.
-    return std::max(kMargin, std::min(preferred, overlayWidth - kMargin - menuWidth));
-}
-
-qreal ElegantPopupPlacement::estimatedHeight(int rowCount)
+qreal ElegantPopupMenu::estimatedHeight(int rowCount)
 {
     return 48.0 * std::max(rowCount, 0) + 16;
-}
-
-qreal ElegantPopupPlacement::top(const QRectF &anchor, qreal overlayHeight, int rowCount)
-{
-    const qreal h = estimatedHeight(rowCount);
-    const qreal below = overlayHeight - anchor.bottom();
-    const qreal above = anchor.top();
-    if (below >= h + 8 || below >= above)
-        return anchor.bottom() + 4;
-    return std::max(anchor.top() - h - 4, kMargin);
 }
 
 // --- menu ---
@@ -361,9 +334,9 @@ ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> 
     const bool dismissOnSelect = options.dismissOnSelect;
     const PopupAlign align = options.align;
     auto *menu = new ElegantPopupMenu(std::move(rows), options);
-    const QPointF boxTopLeft(ElegantPopupPlacement::left(anchorRect, window->width(), options.menuWidth, align),
-        ElegantPopupPlacement::top(anchorRect, window->height(), rowCount));
-    menu->setMaxBoxHeight(int(window->height() - 8 - boxTopLeft.y()));
+    const QPointF boxTopLeft(PopupPlacement::anchoredLeft(anchorRect, window->width(), options.menuWidth, align),
+        PopupPlacement::anchoredTop(anchorRect, window->height(), ElegantPopupMenu::estimatedHeight(rowCount)));
+    menu->setMaxBoxHeight(int(window->height() - PopupPlacement::kWindowMargin - boxTopLeft.y()));
     PopupLayer *layer = PopupLayer::open(anchor, menu, (boxTopLeft - menu->boxOffset()).toPoint());
     if (!layer)
         return ElegantPopupHandle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/ui/popup_placement.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -24,10 +26,6 @@ template<typename T> struct ElegantPopupItem
     bool destructive = false;
     bool selected = false;
 };
-
-// The menu's left edge on the anchor's left edge (start) or its right edge
-// on the anchor's right edge (end); physical edges, whatever the language.
-enum class PopupAlign { start, end };
 
 // One row as the menu draws it; `group` is the index of the first row with
 // an equal value, so rows of the same value toggle together.
@@ -77,15 +75,6 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// Where the menu goes, fixed once when it opens. Coordinates are the
-// overlay's; the margin to its edges is 8.
-namespace ElegantPopupPlacement {
-qreal left(const QRectF &anchor, qreal overlayWidth, qreal menuWidth, PopupAlign align);
-// Rows are estimated at 48 px plus 16 of padding; the header is not counted.
-qreal estimatedHeight(int rowCount);
-qreal top(const QRectF &anchor, qreal overlayHeight, int rowCount);
-} // namespace ElegantPopupPlacement
-
 // The menu box: header, divider, rows. It reports the index of the row
 // tapped; what a tap means (toggle, close) is decided here, what it does is
 // the caller's.
@@ -94,6 +83,10 @@ class ElegantPopupMenu : public QWidget
     Q_OBJECT
 public:
     ElegantPopupMenu(QList<ElegantPopupRow> rows, const ElegantPopupOptions &options, QWidget *parent = nullptr);
+
+    // What placement reads before the menu is laid out: rows at 48 px plus
+    // 16 of padding; the header is not counted.
+    static qreal estimatedHeight(int rowCount);
 
     // Where row i lies, in the menu's coordinates.
     QRect rowRect(int index) const;

@@ -239,8 +239,7 @@ AssistantBubbleRow::AssistantBubbleRow(Message message, MessageRowEnvironment en
         = bubble_rules::hasCountingRound(m) || !sources.isEmpty() || hasStatus || m.thinkingDurationLabel().has_value();
     if (shows) {
         const bool live = isPending() && m.content.isEmpty() && !m.thinkingDurationLabel();
-        m_reasoningText = reasoningLineText(m, live, m_statusMessage);
-        m_reasoning = PaintedText(m_reasoningText, chat_style::font(13), 1);
+        m_reasoning = PaintedReasoning(m, live, m_statusMessage, environment.state);
     }
     if (showsStopped())
         m_stopped = PaintedText(QStringLiteral("Stopped"), chat_style::font(12, 400, 0, true), 1);
@@ -283,7 +282,7 @@ qreal AssistantBubbleRow::estimatedHeight(qreal width) const
 {
     qreal h = m_spacing.top + m_spacing.bottom;
     if (showsReasoning())
-        h += 28;
+        h += 44;
     if (!message().content.isEmpty())
         h += PaintedText::estimate(message().content, chat_style::font(16), width - 8) * 1.5;
     if (!m_artifacts.isEmpty())
@@ -334,7 +333,7 @@ qreal AssistantBubbleRow::doLayout(qreal width)
 void AssistantBubbleRow::paint(QPainter &painter, const QRectF &exposed) const
 {
     if (showsReasoning())
-        m_reasoning.draw(painter, m_reasoningOrigin, AppTheme::txtTertiary());
+        m_reasoning.paint(painter, m_reasoningOrigin);
     if (m_document) {
         // A body that has just appeared fades in while it rises from 1.5 %
         // of its height.
@@ -367,6 +366,8 @@ QString AssistantBubbleRow::linkAt(const QPointF &pos) const
 
 bool AssistantBubbleRow::isClickableAt(const QPointF &pos) const
 {
+    if (showsReasoning() && m_reasoning.isClickableAt(pos - m_reasoningOrigin))
+        return true;
     return m_copyRect.contains(pos) || !linkAt(pos).isEmpty();
 }
 
@@ -381,5 +382,9 @@ bool AssistantBubbleRow::click(const QPointF &pos)
 {
     if (m_copyRect.contains(pos))
         return copyText(message().content, environment().state, message().id);
+    if (showsReasoning() && m_reasoning.click(pos - m_reasoningOrigin)) {
+        invalidateLayout();
+        return true;
+    }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/message_row.h"
 #include "widgets/chat/painted_text.h"
+#include "widgets/chat/reasoning_line.h"
 
 #include <memory>
 
@@ -80,7 +81,8 @@ public:
     QString liveWidgetKey() const override;
     QString bodyKey() const override;
 
-    bool showsReasoning() const { return !m_reasoningText.isEmpty(); }
+    bool showsReasoning() const { return !m_reasoning.isEmpty(); }
+    const PaintedReasoning &reasoning() const { return m_reasoning; }
     bool showsStopped() const;
     bool showsCopy() const;
     // Built on first layout; null before.
@@ -98,8 +100,7 @@ private:
     // Drawn only beneath text.
     QList<BoundArtifact> m_artifacts;
     std::optional<QString> m_statusMessage;
-    QString m_reasoningText;
-    PaintedText m_reasoning;
+    PaintedReasoning m_reasoning;
     PaintedText m_stopped;
     std::unique_ptr<MarkdownDocument> m_document;
     QPointF m_reasoningOrigin;

@@ -1,15 +1,13 @@
 #include "widgets/chat/live_card_row.h"
 
-#include "theme/app_theme.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
-#include "widgets/chat/chat_style.h"
-#include "widgets/chat/reasoning_line.h"
 
 #include <QWidget>
 
 namespace {
 constexpr qreal kReasoningGap = 8;
-}
+constexpr QPointF kReasoningOrigin(4, 0);
+} // namespace
 
 LiveCardRow::LiveCardRow(Message message, MessageRowEnvironment environment, bool withReasoning)
     : MessageRow(std::move(message), environment)
@@ -20,20 +18,33 @@ LiveCardRow::LiveCardRow(Message message, MessageRowEnvironment environment, boo
         QJsonObject meta = rounds.metadata.value_or(QJsonObject());
         meta.remove(QStringLiteral("toolProgressSources"));
         rounds.metadata = meta;
-        m_reasoning = PaintedText(reasoningLineText(rounds, false, std::nullopt), chat_style::font(13), 1);
+        m_reasoning = PaintedReasoning(rounds, false, std::nullopt, environment.state);
     }
 }
 
 qreal LiveCardRow::estimatedHeight(qreal width) const
 {
-    const qreal reasoning = m_reasoning.isEmpty() ? 0 : 20 + kReasoningGap;
+    const qreal reasoning = m_reasoning.isEmpty() ? 0 : 36 + kReasoningGap;
     return reasoning + estimatedCardHeight(width);
 }
 
 void LiveCardRow::paint(QPainter &painter, const QRectF &) const
 {
     if (!m_reasoning.isEmpty())
-        m_reasoning.draw(painter, QPointF(4, 0), AppTheme::txtTertiary());
+        m_reasoning.paint(painter, kReasoningOrigin);
+}
+
+bool LiveCardRow::isClickableAt(const QPointF &pos) const
+{
+    return m_reasoning.isClickableAt(pos - kReasoningOrigin);
+}
+
+bool LiveCardRow::click(const QPointF &pos)
+{
+    if (!m_reasoning.click(pos - kReasoningOrigin))
+        return false;
+    invalidateLayout();
+    return true;
 }
 
 qreal LiveCardRow::doLayout(qreal width)

@@ -8,7 +8,7 @@
 
 // The reasoning box's wording and timeline, as pure functions of the
 // message's rounds, so the box and its tests read the same rules.
-namespace ReasoningTimeline {
+namespace reasoning_display {
 
 // Trimmed, cut before the first line break, trimmed again.
 QString firstLine(const QString &text);
@@ -51,4 +51,4 @@ QString stepKey(const ThinkingStep &step);
 // "#2", "#3", ...
 QStringList uniqueKeys(const QStringList &keys);
 
-} // namespace ReasoningTimeline
+} // namespace reasoning_display

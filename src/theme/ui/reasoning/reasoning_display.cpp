@@ -1,9 +1,9 @@
-#include "theme/ui/reasoning/reasoning_timeline.h"
+#include "theme/ui/reasoning/reasoning_display.h"
 
 #include <QHash>
 #include <cmath>
 
-namespace ReasoningTimeline {
+namespace reasoning_display {
 
 QString firstLine(const QString &text)
 {
@@ -104,7 +104,7 @@ QString settledBatchLabel(const QList<ThinkingStep> &steps)
 QString liveCapsuleText(const QList<ThinkingRound> &rounds, const std::optional<QString> &statusMessage)
 {
     const bool hasStatus = statusMessage && !statusMessage->isEmpty();
-    const QString fallback = hasStatus ? *statusMessage : QStringLiteral("Thinking");
+    QString fallback = hasStatus ? *statusMessage : QStringLiteral("Thinking");
     if (rounds.isEmpty())
         return fallback;
     const ThinkingRound &last = rounds.last();
@@ -191,4 +191,4 @@ QList<Entry> buildTimelineEntries(const QList<ThinkingRound> &rounds)
     return entries;
 }
 
-} // namespace ReasoningTimeline
+} // namespace reasoning_display
