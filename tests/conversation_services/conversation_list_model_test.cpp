@@ -283,10 +283,12 @@ TEST_F(ConversationListModelTest, EachChangeTouchesOnlyItsRows)
                 t.source.deletes.last()->answer(true);
             },
             { "a", "c" }, {}, { "1-1" }, {}, {} },
-        { "delete refused", [](ConversationListModelTest &t) {
-             auto task = t.model->remove("b");
-             t.source.deletes.last()->answer(false);
-         }, { "a", "b", "c" }, {}, {}, {}, {} },
+        { "delete refused",
+            [](ConversationListModelTest &t) {
+                auto task = t.model->remove("b");
+                t.source.deletes.last()->answer(false);
+            },
+            { "a", "b", "c" }, {}, {}, {}, {} },
         { "delete that fails to reach the server",
             [](ConversationListModelTest &t) {
                 auto task = t.model->remove("c");

@@ -6,8 +6,8 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/popup_layer.h"
-#include "utils/detached_task.h"
 #include "theme/ui/popup_placement.h"
+#include "utils/detached_task.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -46,9 +46,8 @@ TEST(PaginationEnvelope, EveryReplyShapeFoldsIntoOnePage)
         // A flat list inside an envelope: paging worked out from its fields.
         { R"({"status":"success","data":{"items":[{},{},{}],"total":45,"page":2}})", 3, { 2, 20, 45, 3, true, true } },
         // Already normalised: passed through, the limit read from its text.
-        { R"({"data":{"items":[{}],"pagination":{"page":1,"limit":"10","total":1,"totalPages":1,"hasNext":false}}})",
-          1,
-          { 1, 10, 1, 1, false, false } },
+        { R"({"data":{"items":[{}],"pagination":{"page":1,"limit":"10","total":1,"totalPages":1,"hasNext":false}}})", 1,
+            { 1, 10, 1, 1, false, false } },
         { R"({"items":[{},{}]})", 2, { 1, 20, 2, 1, false, false } },
         { R"({"items":[],"limit":0,"total":0})", 0, { 1, 0, 0, 0, false, false } },
         // An array under "data" is not unwrapped, so no items are found.
@@ -115,19 +114,19 @@ TEST(PaginationValues, EqualityHashAndTextForms)
 
     EXPECT_NE((PaginationMeta { 2, 20, 40, 2, false, true }), (PaginationMeta { 2, 20, 40, 2, false, false }));
     EXPECT_EQ(PaginationMeta({ 1, 20, 45, 3, true, false }).toDebugText(),
-              "PaginationMeta(page: 1/3, items: 45, hasNext: true)");
+        "PaginationMeta(page: 1/3, items: 45, hasNext: true)");
     EXPECT_EQ(pagination_state::debugName(PaginationState::Loaded), "PaginationState.loaded");
 
     const auto page = pageOf(R"({"items":[{},{}],"total":45})");
     EXPECT_EQ(page.toDebugText(),
-              "PaginatedResponse<QString>(items: 2, pagination: PaginationMeta(page: 1/3, items: 45, hasNext: true))");
+        "PaginatedResponse<QString>(items: 2, pagination: PaginationMeta(page: 1/3, items: 45, hasNext: true))");
 }
 
 TEST(PaginationValues, MetaWritesItsKeysInOrderWithoutHasMore)
 {
     const PaginationMeta meta = PaginationMeta::fromJson(jsonObject(R"({"hasMore":true,"page":2,"limit":20.0})"));
     EXPECT_EQ(ordered_json::writeOrderedJson(meta.toJson()),
-              R"({"page":2,"limit":20,"total":0,"totalPages":0,"hasNext":true,"hasPrevious":true})");
+        R"({"page":2,"limit":20,"total":0,"totalPages":0,"hasNext":true,"hasPrevious":true})");
 }
 
 TEST(PaginationValues, LimitIsTheOneTolerantKey)
@@ -138,8 +137,12 @@ TEST(PaginationValues, LimitIsTheOneTolerantKey)
         qint64 limit;
     };
     const Case cases[] = {
-        { R"({"limit":25})", 25 },   { R"({"limit":"25"})", 25 }, { R"({"limit":20.5})", 0 },
-        { R"({"limit":true})", 0 },  { R"({"limit":"x"})", 0 },   { R"({"limit":null})", 0 },
+        { R"({"limit":25})", 25 },
+        { R"({"limit":"25"})", 25 },
+        { R"({"limit":20.5})", 0 },
+        { R"({"limit":true})", 0 },
+        { R"({"limit":"x"})", 0 },
+        { R"({"limit":null})", 0 },
         { R"({"limit":[]})", 0 },
     };
     for (const Case &c : cases)

@@ -14,7 +14,8 @@ qint64 pagesFor(qint64 total, qint64 limit)
 QJsonObject extractData(const QJsonValue &body)
 {
     if (!body.isObject())
-        return QJsonObject { { QStringLiteral("items"), QJsonArray() }, { QStringLiteral("pagination"), QJsonObject() } };
+        return QJsonObject { { QStringLiteral("items"), QJsonArray() },
+            { QStringLiteral("pagination"), QJsonObject() } };
 
     QJsonObject source = body.toObject();
     if (const QJsonValue data = source.value(QStringLiteral("data")); data.isObject())
@@ -43,7 +44,7 @@ QJsonObject extractData(const QJsonValue &body)
         pagination.insert(QStringLiteral("hasMore"), source.value(QStringLiteral("hasNext")));
     else
         pagination.insert(QStringLiteral("hasMore"),
-                          static_cast<__int128>(limit) * json::integer(source, QStringLiteral("page"), 1) < total);
+            static_cast<__int128>(limit) * json::integer(source, QStringLiteral("page"), 1) < total);
 
     return QJsonObject { { QStringLiteral("items"), items }, { QStringLiteral("pagination"), pagination } };
 }
