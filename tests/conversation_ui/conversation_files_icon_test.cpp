@@ -36,7 +36,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, QStringLiteral("tok"));
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         window.resize(800, 600);
         new QHBoxLayout(&window);
         service->route(fake::Host::Api, "GET", "/conversations/:id/artifacts", [this](const fake::Request &request) {
@@ -54,8 +53,6 @@ protected:
     void TearDown() override
     {
         delete icon.data();
-        DioClient::instance().resetForTesting();
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }
 

@@ -47,7 +47,6 @@ struct ManualTimers
     {
         // The toasts own their timers: let them go before the timers' list does.
         QWidget *host = ToastQueue::instance().host();
-        ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(host);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KitTimer::setFactory({});
@@ -77,20 +76,12 @@ protected:
     {
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(1000, 700);
         window.show();
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
     // The visible one: closed overlays linger hidden until deleted.
     template<typename T> T *find(const QString &name) const
     {
@@ -325,7 +316,6 @@ TEST_F(KitOverlays, DraggableSheetDismissesOnceAndHonoursRefusal)
 
 TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 {
-    BrandConfig::resetForTesting();
     BrandConfig::initialize(QStringLiteral("velmorin"));
     QList<QUrl> opened;
     KitNoticeSink sink([&](const QUrl &url) {
@@ -349,7 +339,6 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 
     sink.showToast({ .title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning });
     EXPECT_EQ(ToastQueue::instance().count(), 1);
-    BrandConfig::resetForTesting();
 }
 
 } // namespace
