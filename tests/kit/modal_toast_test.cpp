@@ -47,6 +47,7 @@ struct ManualTimers
     {
         // The toasts own their timers: let them go before the timers' list does.
         QWidget *host = ToastQueue::instance().host();
+        ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(host);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KitTimer::setFactory({});

@@ -25,9 +25,8 @@ TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
             [] { return !ShellTopBarMounted::instance().value(); } },
         { "chat row factories",
             [] {
-                ChatRowFactories::instance().contentCard = [](const Message &, const MessageRowEnvironment &) {
-                    return std::unique_ptr<MessageRow>();
-                };
+                ChatRowFactories::instance().contentCard
+                    = [](const Message &, const MessageRowEnvironment &) { return std::unique_ptr<MessageRow>(); };
             },
             [] { return !ChatRowFactories::instance().contentCard; } },
         { "modal presence", [] { ModalPresence::instance().enter(); },

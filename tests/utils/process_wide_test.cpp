@@ -59,13 +59,17 @@ TEST(ProcessWideRegistry, AResetThatMakesNewStateRegistersItForTheNextRun)
 {
     // A reset may construct another singleton, which registers while the
     // registry runs: no dead lock, and the newcomer runs from the next call.
-    ProcessWide::registerReset("registry-test.maker", [] {
-        ran().push_back("registry-test.maker");
-        ProcessWide::registerReset("registry-test.made", record("registry-test.made"));
+    // Names of their own on each run, so a repeated run starts unregistered.
+    static int run = 0;
+    const std::string maker = "registry-test.maker." + std::to_string(++run);
+    const std::string made = "registry-test.made." + std::to_string(run);
+    ProcessWide::registerReset(maker, [maker, made] {
+        ran().push_back(maker);
+        ProcessWide::registerReset(made, record(made));
     });
-    const std::vector<std::string> names { "registry-test.maker", "registry-test.made" };
-    EXPECT_EQ(runOnly(names), (std::vector<std::string> { "registry-test.maker" }));
-    EXPECT_EQ(runOnly(names), (std::vector<std::string> { "registry-test.maker", "registry-test.made" }));
+    const std::vector<std::string> names { maker, made };
+    EXPECT_EQ(runOnly(names), (std::vector<std::string> { maker }));
+    EXPECT_EQ(runOnly(names), (std::vector<std::string> { maker, made }));
 }
 
 // Each process-wide object of the core goes back to how the program starts
@@ -94,7 +98,9 @@ TEST(ProcessWideState, EveryResetPutsItsStateBackToTheStart)
         { "public website", [] { PublicWebsite::setBaseUrl(QStringLiteral("https://elsewhere.test")); },
             [website] { return PublicWebsite::baseUrl() == website; } },
         { "host overrides",
-            [] { EnvConfig::overrideHostsForTesting({ QStringLiteral("http://127.0.0.1:1"), {}, {}, {} }); },
+            [] {
+                EnvConfig::overrideHostsForTesting({ QStringLiteral("http://127.0.0.1:1"), {}, {}, {} });
+            },
             [api] { return EnvConfig::apiBaseUrl() == api; } },
     };
     for (const Case &c : cases) {
