@@ -35,6 +35,7 @@
 #include "utils/app_route_context.h"
 #include "utils/default_route_access.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
@@ -122,6 +123,7 @@ QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
 
 namespace {
 bool g_deferredDone = false;
+const ProcessWide::Registrar kDeferredReset("AppView.deferredDone", [] { g_deferredDone = false; });
 
 QCoro::Task<void> probeKeychainOnResume()
 {

@@ -1,5 +1,7 @@
 #include "config/brand_config.h"
 
+#include "utils/process_wide.h"
+
 #include <QDebug>
 
 namespace {
@@ -12,6 +14,7 @@ struct BrandState
 BrandState &state()
 {
     static BrandState s;
+    static const ProcessWide::Registrar reset("BrandConfig", [] { s = BrandState {}; });
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "config/env_config.h"
 
 #include "config/build_config.h"
+#include "utils/process_wide.h"
 
 #include <optional>
 
@@ -8,6 +9,7 @@ namespace {
 std::optional<EnvConfig::HostOverrides> &overrides()
 {
     static std::optional<EnvConfig::HostOverrides> value;
+    static const ProcessWide::Registrar reset("EnvConfig.hostOverrides", [] { value.reset(); });
     return value;
 }
 } // namespace

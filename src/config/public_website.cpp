@@ -1,8 +1,11 @@
 #include "config/public_website.h"
 
+#include "utils/process_wide.h"
+
 namespace {
 QString g_base = QStringLiteral("https://velmorin.app");
-}
+const ProcessWide::Registrar kBaseReset("PublicWebsite.base", [] { g_base = QStringLiteral("https://velmorin.app"); });
+} // namespace
 
 namespace PublicWebsite {
 

@@ -4,6 +4,7 @@
 #include "providers/dashboard/typed_widget_providers.h"
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <stdexcept>
@@ -20,6 +21,7 @@ struct State
 State &state()
 {
     static State s;
+    static const ProcessWide::Registrar reset("AppModules", [] { s = State(); });
     return s;
 }
 

@@ -3,13 +3,15 @@
 #include "config/env_config.h"
 #include "services/auth/auth_session.h"
 #include "services/http/dio_client.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QJsonValue>
 
 namespace {
 DioClient *g_override = nullptr;
-}
+const ProcessWide::Registrar kOverrideReset("OnboardingClientOverride.current", [] { g_override = nullptr; });
+} // namespace
 
 DioClient *OnboardingClientOverride::current()
 {

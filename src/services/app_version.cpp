@@ -1,6 +1,7 @@
 #include "services/app_version.h"
 
 #include "config/build_config.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 
@@ -8,6 +9,7 @@ namespace {
 QString g_version;
 QString g_buildNumber;
 bool g_initialized = false;
+const ProcessWide::Registrar kVersionReset("AppVersion", [] { AppVersion::resetForTesting(); });
 } // namespace
 
 QCoro::Task<void> AppVersion::initialize()

@@ -1,7 +1,10 @@
 #include "services/clipboard.h"
 
+#include "utils/process_wide.h"
+
 namespace {
 Clipboard *g_clipboard = nullptr;
+const ProcessWide::Registrar kClipboardReset("Clipboard.current", [] { g_clipboard = nullptr; });
 } // namespace
 
 Clipboard *Clipboard::current()

@@ -1,6 +1,7 @@
 #include "services/clipboard_paste_service.h"
 
 #include "services/clipboard.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,6 +15,10 @@ namespace {
 
 std::optional<QString> g_tempFolder;
 std::function<qint64()> g_nowMs;
+const ProcessWide::Registrar kPasteReset("ClipboardPaste", [] {
+    g_tempFolder.reset();
+    g_nowMs = nullptr;
+});
 
 qint64 nowMs()
 {

@@ -1,5 +1,7 @@
 #include "services/connectivity_service.h"
 
+#include "utils/process_wide.h"
+
 #include <QDebug>
 #include <QNetworkInformation>
 
@@ -54,6 +56,7 @@ QString word(bool value)
 ConnectivityService &ConnectivityService::instance()
 {
     static ConnectivityService service;
+    static const ProcessWide::Registrar reset("ConnectivityService", [] { service.resetForTesting(); });
     return service;
 }
 

@@ -1,11 +1,14 @@
 #include "services/external_url_opener.h"
 
+#include "utils/process_wide.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcUrlOpener, "client.url")
 
 namespace {
 ExternalUrlOpener *g_opener = nullptr;
+const ProcessWide::Registrar kOpenerReset("ExternalUrlOpener.current", [] { g_opener = nullptr; });
 } // namespace
 
 bool ExternalUrlOpener::isAllowed(const QUrl &url)

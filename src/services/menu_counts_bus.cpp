@@ -5,6 +5,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 MenuCountsBus &MenuCountsBus::instance()
 {
     static MenuCountsBus bus;
+    static const ProcessWide::Registrar reset("MenuCountsBus", [] { bus.resetForTesting(); });
     return bus;
 }
 

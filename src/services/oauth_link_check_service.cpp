@@ -1,8 +1,14 @@
 #include "services/oauth_link_check_service.h"
 
+#include "utils/process_wide.h"
+
 namespace {
 std::optional<bool> g_hijack;
 std::optional<bool> g_settingsOpened;
+const ProcessWide::Registrar kAnswersReset("OAuthLinkCheck.answers", [] {
+    g_hijack.reset();
+    g_settingsOpened.reset();
+});
 } // namespace
 
 QCoro::Task<bool> OAuthLinkCheckService::willHijackTwitterOAuth()

@@ -3,6 +3,7 @@
 #include "services/auth/auth_service.h"
 #include "services/connectivity_service.h"
 #include "services/notification_service.h"
+#include "utils/process_wide.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -11,6 +12,7 @@
 ServiceLocator &ServiceLocator::instance()
 {
     static ServiceLocator locator;
+    static const ProcessWide::Registrar reset("ServiceLocator", [] { locator.resetForTesting(); });
     return locator;
 }
 

@@ -1,9 +1,14 @@
 #include "services/navigator.h"
 #include "services/notice_sink.h"
+#include "utils/process_wide.h"
 
 namespace {
 Navigator *g_navigator = nullptr;
 NoticeSink *g_noticeSink = nullptr;
+const ProcessWide::Registrar kSeamsReset("Navigator+NoticeSink.current", [] {
+    g_navigator = nullptr;
+    g_noticeSink = nullptr;
+});
 } // namespace
 
 Navigator *Navigator::current()

@@ -9,6 +9,7 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QTimer>
@@ -18,6 +19,7 @@
 ShellTopBarMounted &ShellTopBarMounted::instance()
 {
     static ShellTopBarMounted mounted;
+    static const ProcessWide::Registrar reset("ShellTopBarMounted", [] { mounted.setValue(false); });
     return mounted;
 }
 

@@ -1,8 +1,11 @@
 #include "state/auth_state.h"
 
+#include "utils/process_wide.h"
+
 AuthState &AuthState::instance()
 {
     static AuthState state;
+    static const ProcessWide::Registrar reset("AuthState", [] { state.resetForTesting(); });
     return state;
 }
 

@@ -1,10 +1,13 @@
 #include "state/floating_composer_metrics.h"
 
+#include "utils/process_wide.h"
+
 #include <cmath>
 
 FloatingComposerMetrics &FloatingComposerMetrics::instance()
 {
     static FloatingComposerMetrics metrics;
+    static const ProcessWide::Registrar reset("FloatingComposerMetrics", [] { metrics.setHeight(0.0); });
     return metrics;
 }
 

@@ -1,8 +1,11 @@
 #include "state/modal_presence.h"
 
+#include "utils/process_wide.h"
+
 ModalPresence &ModalPresence::instance()
 {
     static ModalPresence presence;
+    static const ProcessWide::Registrar reset("ModalPresence", [] { presence.resetForTesting(); });
     return presence;
 }
 

@@ -1,8 +1,11 @@
 #include "state/shell_chrome_state.h"
 
+#include "utils/process_wide.h"
+
 ShellChromeState &ShellChromeState::instance()
 {
     static ShellChromeState state;
+    static const ProcessWide::Registrar reset("ShellChromeState", [] { state.resetForTesting(); });
     return state;
 }
 

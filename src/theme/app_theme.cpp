@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include "utils/process_wide.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
@@ -12,6 +14,8 @@ namespace {
 bool g_dark = false;
 QString g_textFamily;
 QString g_iconFamily;
+// The font families are loaded once and stay; only the scheme is a setting.
+const ProcessWide::Registrar kDarkReset("AppTheme.dark", [] { g_dark = false; });
 
 QColor argb(QRgb value)
 {

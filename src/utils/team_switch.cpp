@@ -6,6 +6,7 @@
 #include "services/navigator.h"
 #include "services/service_locator.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 
@@ -28,6 +29,7 @@ qint64 monotonicNow()
 
 std::function<qint64()> g_now = monotonicNow;
 std::optional<qint64> g_inFlightSince;
+const ProcessWide::Registrar kSwitchReset("TeamSwitch", [] { TeamSwitch::resetForTesting(); });
 
 bool inFlight()
 {

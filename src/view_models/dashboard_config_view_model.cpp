@@ -1,11 +1,14 @@
 #include "view_models/dashboard_config_view_model.h"
 
+#include "utils/process_wide.h"
+
 #include <QPointer>
 
 namespace {
 QPointer<DashboardConfigViewModel> &installedSlot()
 {
     static QPointer<DashboardConfigViewModel> slot;
+    static const ProcessWide::Registrar reset("DashboardConfigViewModel.installed", [] { slot = nullptr; });
     return slot;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "services/auth/auth_service.h"
 #include "services/storage/preference_store.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -109,6 +110,7 @@ namespace {
 QPointer<TeamContextViewModel> &installedSlot()
 {
     static QPointer<TeamContextViewModel> slot;
+    static const ProcessWide::Registrar reset("TeamContextViewModel.installed", [] { slot = nullptr; });
     return slot;
 }
 } // namespace

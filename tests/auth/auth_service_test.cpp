@@ -1,6 +1,7 @@
 // Start-up restore, the token pair, automatic sign-in and sign-out of the
 // authentication service, over loopback with secure storage in memory.
 #include "session_fixture.h"
+#include "utils/process_wide.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,7 @@ TEST_F(SessionTest, AutoLoginKeepsTokensUnlessTheServiceRefusesThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
+        ProcessWide::resetAll(); // as between two tests
         SetUp();
         storeTokens();
         prefs().setString("lastLeaderId", "L1");

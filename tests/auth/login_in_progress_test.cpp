@@ -51,12 +51,10 @@ TEST(LoginInProgressTest, MarkEndsHoweverTheSignInEnds)
         EXPECT_FALSE(AuthState::instance().loginInProgress());
         EXPECT_TRUE(AuthState::instance().isAuthenticated());
     }
-    AuthState::instance().resetForTesting();
 }
 
 TEST(LoginInProgressTest, OverlappingSignInsKeepTheMarkUntilTheLastEnds)
 {
-    AuthState::instance().resetForTesting();
     std::optional<LoginInProgressGuard> first;
     first.emplace();
     {

@@ -37,14 +37,8 @@ protected:
         auto memory = std::make_unique<MemorySecureStore>();
         secure = memory.get();
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
-        DataCache::resetForTesting();
-        SessionContextCache::resetForTesting();
-        AccountDataClearers::resetForTesting();
-        AuthState::instance().resetForTesting();
         ConsoleLogService::instance().initialize();
         ConsoleLogService::instance().clear();
-        auth().resetForTesting();
         auth().setRetryWaitForTesting([this](std::chrono::milliseconds wait) {
             waits.append(int(wait.count()));
             return noWait();
@@ -55,12 +49,7 @@ protected:
 
     void TearDown() override
     {
-        auth().resetForTesting();
-        SessionContextCache::resetForTesting();
-        AccountDataClearers::resetForTesting();
-        FileLogger::setDocumentsFolderForTesting({});
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }
 

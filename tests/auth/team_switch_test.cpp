@@ -15,16 +15,8 @@ using testsupport::await;
 namespace {
 struct SwitchTest : TeamTest
 {
-    void SetUp() override
-    {
-        TeamTest::SetUp();
-        TeamSwitch::resetForTesting();
-    }
-    void TearDown() override
-    {
-        TeamSwitch::resetForTesting();
-        TeamTest::TearDown();
-    }
+    void SetUp() override { TeamTest::SetUp(); }
+    void TearDown() override { TeamTest::TearDown(); }
 };
 // Notes what the cache flush had done by the time it reached the dashboard.
 class ObservingOrchestrator : public WidgetOrchestrator

@@ -67,16 +67,11 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         DataCache::setClockForTesting([this] { return now; });
         ConsoleLogService::instance().initialize();
         ConsoleLogService::instance().clear();
     }
-    void TearDown() override
-    {
-        DataCache::resetForTesting();
-        PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
-    }
+    void TearDown() override { PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini")); }
 
     PreferenceStore &prefs() { return PreferenceStore::instance(); }
 

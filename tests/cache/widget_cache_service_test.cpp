@@ -234,7 +234,6 @@ TEST_F(WidgetCacheTest, AStoreThatCannotBeOpenedReachesTheCaller)
 
 TEST(WidgetCacheSignOut, SignOutEmptiesBothBoxesOfTheDefaultFile)
 {
-    AccountDataClearers::resetForTesting();
     WidgetCacheService service; // the default file, in the test's throwaway home
     await(service.saveModuleData(
         QStringLiteral("tasks"), QJsonObject { { QStringLiteral("private"), 1 } }, {}, QStringLiteral("h")));

@@ -217,7 +217,6 @@ TEST_F(CardsTest, BroadcastSendAndHoldGoOutWithTheSagaId)
 // its body.
 TEST_F(CardsTest, BroadcastKindInTheFrameSendsOnce)
 {
-    PayloadKindRegistry::instance().resetForTesting();
     registerDefaultPayloadKinds();
     ASSERT_TRUE(PayloadKindRegistry::instance().lookup(ChatPayloadKind::broadcastBatchApprovalV1));
     openConversation(
@@ -244,5 +243,4 @@ TEST_F(CardsTest, BroadcastKindInTheFrameSendsOnce)
     EXPECT_TRUE(requests.first().body.contains(
         R"({"kind":"release-broadcast-v1","proposalId":"i-7","sagaId":"s-9","scope":"remainder"})"));
     EXPECT_EQ(held("m-7").metadata.value_or(QJsonObject())["resolution"].toString(), "approved");
-    PayloadKindRegistry::instance().resetForTesting();
 }

@@ -296,5 +296,4 @@ TEST(CardsScreenshots, EveryCardInItsStates)
         page.add("Image", LinkCardRouter::buildLinkCard("https://127.0.0.1:1/pic.png", "Hero shot"));
         page.add("Plain link", LinkCardRouter::buildLinkCard("https://example.com/page", "Read the announcement"));
     });
-    EntityPreviewSource::instance().resetForTesting();
 }

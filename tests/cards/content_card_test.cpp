@@ -188,7 +188,6 @@ TEST(ContentCard, FlagsSurviveARebuildAndLinksOpenOnlyOnTheWeb)
 // laid under the metadata (the metadata wins) and the body as its content.
 TEST(ContentCard, TheTranscriptRowMergesTheMarkersUnderTheMetadata)
 {
-    PayloadKindRegistry::instance().resetForTesting();
     registerDefaultPayloadKinds();
     Message m;
     m.id = "m-1";
@@ -205,7 +204,6 @@ TEST(ContentCard, TheTranscriptRowMergesTheMarkersUnderTheMetadata)
     ChatMessageBubbleBuilder builder(ChatBubbleHostConfig {}, MessageRowEnvironment { nullptr, &state });
     const std::unique_ptr<MessageRow> row = builder.buildMessageBubble(m, 0, 1);
     EXPECT_NE(dynamic_cast<ContentCardRow *>(row.get()), nullptr);
-    PayloadKindRegistry::instance().resetForTesting();
 }
 
 namespace {
@@ -236,7 +234,6 @@ Message foundItem(const QString &content, QJsonObject meta = {})
 // too; bold text alone is markdown.
 TEST(ContentCard, TheTextsMarkersAloneMakeACard)
 {
-    PayloadKindRegistry::instance().resetForTesting();
     registerDefaultPayloadKinds();
     struct Case
     {
@@ -262,7 +259,6 @@ TEST(ContentCard, TheTextsMarkersAloneMakeACard)
         EXPECT_EQ(dynamic_cast<ContentCardRow *>(row.get()) != nullptr, c.card);
         EXPECT_EQ(dynamic_cast<AssistantBubbleRow *>(row.get()) != nullptr, !c.card);
     }
-    PayloadKindRegistry::instance().resetForTesting();
 }
 
 // A card keeps what every finished answer has: the turn's documents under
@@ -271,7 +267,6 @@ TEST(ContentCard, TheTextsMarkersAloneMakeACard)
 TEST(ContentCard, TheCardKeepsItsDocumentsStoppedNoteAndCopyButton)
 {
     KitMotion::setAnimationsEnabled(false);
-    PayloadKindRegistry::instance().resetForTesting();
     registerDefaultPayloadKinds();
     RecordingClipboard clipboard;
     QJsonArray documents;
@@ -319,6 +314,5 @@ TEST(ContentCard, TheCardKeepsItsDocumentsStoppedNoteAndCopyButton)
         EXPECT_EQ(clipboard.copied, QStringList { text });
         EXPECT_EQ(row->toolTipAt(button), "Copied");
     }
-    PayloadKindRegistry::instance().resetForTesting();
     KitMotion::setAnimationsEnabled(true);
 }

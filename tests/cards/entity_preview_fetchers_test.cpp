@@ -18,14 +18,9 @@ protected:
     {
         FakeServiceTest::SetUp();
         fake::installEntityRoutes(*service);
-        EntityPreviewSource::instance().resetForTesting();
         entity_previews::installServiceFetchers();
     }
-    void TearDown() override
-    {
-        EntityPreviewSource::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 };
 
 } // namespace

@@ -43,12 +43,7 @@ QCoro::Task<std::optional<EntityPreview>> fetchTask(QString id)
 class LinkCardsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        EntityPreviewSource::instance().resetForTesting();
-        g_fetches = 0;
-    }
-    void TearDown() override { EntityPreviewSource::instance().resetForTesting(); }
+    void SetUp() override { g_fetches = 0; }
 };
 
 } // namespace

@@ -32,12 +32,10 @@ protected:
     {
         CardsTest::SetUp();
         prerequisite_kinds::setCardFactory(&fakeCard);
-        PayloadKindRegistry::instance().resetForTesting();
         registerDefaultPayloadKinds();
     }
     void TearDown() override
     {
-        PayloadKindRegistry::instance().resetForTesting();
         prerequisite_kinds::setCardFactory({});
         CardsTest::TearDown();
     }

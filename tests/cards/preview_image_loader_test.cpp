@@ -23,16 +23,8 @@ QByteArray png(QSize size)
 class PreviewLoaderTest : public FakeServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        FakeServiceTest::SetUp();
-        PreviewImageLoader::instance().resetForTesting();
-    }
-    void TearDown() override
-    {
-        PreviewImageLoader::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
+    void SetUp() override { FakeServiceTest::SetUp(); }
+    void TearDown() override { FakeServiceTest::TearDown(); }
     std::optional<QImage> load(const QString &url)
     {
         return testsupport::await(PreviewImageLoader::instance().load(url, QSize(56, 56)));

@@ -38,7 +38,6 @@ protected:
         SecureStore::setInstance(std::move(memory));
         AuthSession::install(&session);
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DioClient::instance().resetForTesting();
         store->set(SecureKeys::kAccessToken, QStringLiteral("tok"));
         store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         clock = QDateTime::currentMSecsSinceEpoch();
@@ -50,15 +49,11 @@ protected:
         timing.resultPollIntervalMs = 20;
         timing.streamInactivityMs = 2000;
         chat->setTimingForTesting(timing);
-        ChatService::newConversationNotifier().resetForTesting();
     }
 
     void TearDown() override
     {
         chat.reset();
-        DioClient::instance().resetForTesting();
-        AuthSession::install(nullptr);
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }
 

@@ -153,16 +153,11 @@ protected:
     void SetUp() override
     {
         FakeServiceTest::SetUp();
-        AttachmentImageLoader::instance().resetForTesting();
         AttachmentImageLoader::Limits limits;
         limits.maxBytes = 1024 * 1024;
         AttachmentImageLoader::instance().setLimitsForTesting(limits);
     }
-    void TearDown() override
-    {
-        AttachmentImageLoader::instance().resetForTesting();
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
     QString url(fake::Host host, const char *path) const { return service->baseUrl(host) + QLatin1String(path); }
 };
 

@@ -69,16 +69,10 @@ protected:
     void SetUp() override
     {
         ChatUiTest::SetUp();
-        PayloadKindRegistry::instance().resetForTesting();
         PayloadKindRegistry::instance().registerKind(ChatPayloadKind::goalProposalV1, renderTitleBody, composeTitle);
         PayloadKindRegistry::instance().registerKind(ChatPayloadKind::widgetProposalV1, renderThrowing, composeTitle);
     }
-    void TearDown() override
-    {
-        HITLInterruptCard::setConnectorForTesting({});
-        PayloadKindRegistry::instance().resetForTesting();
-        ChatUiTest::TearDown();
-    }
+    void TearDown() override { ChatUiTest::TearDown(); }
 
     static QJsonObject goal(const QString &id, const QString &interruptId)
     {

@@ -92,7 +92,6 @@ protected:
     void SetUp() override
     {
         ChatUiTest::SetUp();
-        PayloadKindRegistry::instance().resetForTesting();
         // Stand-ins for the kinds other families draw, so the frame shows.
         PayloadKindRegistry::instance().registerKind(ChatPayloadKind::goalProposalV1, titleBody, titleCompose);
         PayloadKindRegistry::instance().registerKind(
@@ -100,8 +99,6 @@ protected:
     }
     void TearDown() override
     {
-        PayloadKindRegistry::instance().resetForTesting();
-        AppTheme::setDark(false);
         qApp->setPalette(AppTheme::palette());
         ChatUiTest::TearDown();
     }

@@ -54,7 +54,6 @@ struct SheetRun
             [this](std::optional<QVariant> value) { result = std::move(value); });
         waitUntil([this] { return content && content->isVisible(); });
     }
-    ~SheetRun() { ModalHost::instance().resetForTesting(); }
 };
 
 } // namespace

@@ -159,8 +159,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        FilePicker::install(nullptr);
-        PhotoTaker::install(nullptr);
         ChatTest::TearDown();
     }
 

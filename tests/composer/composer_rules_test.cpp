@@ -17,7 +17,6 @@ struct BrandScope
         BrandConfig::resetForTesting();
         BrandConfig::initialize(brand);
     }
-    ~BrandScope() { BrandConfig::resetForTesting(); }
 };
 
 std::shared_ptr<const ComposerCapabilities> thread(

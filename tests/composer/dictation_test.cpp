@@ -68,12 +68,6 @@ protected:
         dictation = engine.get();
     }
 
-    void TearDown() override
-    {
-        VoiceDictationController::setStopLimitForTesting(VoiceDictationController::kStopLimit);
-        ComposerTest::TearDown();
-    }
-
     void tapAction() { QTest::mouseClick(bar()->actionButton(), Qt::LeftButton); }
     bool recording() const { return engine->state() == DictationEngine::State::Recording; }
 

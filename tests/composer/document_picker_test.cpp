@@ -186,5 +186,4 @@ TEST_F(DocumentPickerTest, ClosingPicksNothingAndAPickClosesBeforeHandingOver)
     ModalHost::instance().topModal()->requestClose();
     await(std::move(closed));
     EXPECT_EQ(picked.size(), 1);
-    ModalHost::instance().resetForTesting();
 }

@@ -426,5 +426,4 @@ TEST_F(ComposerTest, TheNarrowBarAttachesThroughItsSheetWithinTheLimit)
     QCoreApplication::processEvents();
     EXPECT_EQ(picker.picks, picks) << "ten staged: the limit, not the picker";
     EXPECT_TRUE(host->isVisible());
-    ModalHost::instance().resetForTesting();
 }

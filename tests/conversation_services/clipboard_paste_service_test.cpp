@@ -53,12 +53,7 @@ protected:
         ClipboardPasteService::setTempFolderForTesting(temp.path());
         ClipboardPasteService::setClockForTesting([this] { return nowMs; });
     }
-    void TearDown() override
-    {
-        ClipboardPasteService::setClockForTesting({});
-        ClipboardPasteService::setTempFolderForTesting(std::nullopt);
-        Clipboard::install(nullptr);
-    }
+    void TearDown() override { ClipboardPasteService::setTempFolderForTesting(std::nullopt); }
 
     QString file(const QString &relative, const QByteArray &bytes = "data")
     {

@@ -32,16 +32,9 @@ protected:
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         SecureStore::setInstance(std::move(memory));
         AuthSession::install(&session);
-        DioClient::instance().resetForTesting();
     }
 
-    void TearDown() override
-    {
-        DioClient::instance().resetForTesting();
-        AuthSession::install(nullptr);
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 
     // Answers every request of the route with this body and status.
     void serve(

@@ -26,7 +26,6 @@ protected:
     void SetUp() override
     {
         ChatTest::SetUp();
-        AppLifecycle::instance().resetForTesting();
         fake::installChatRoutes(*service);
     }
 

@@ -133,11 +133,7 @@ TEST(ConversationTexts, DaysAreWhole24HourSpansBackFromNow)
 class ChatWidgetTest : public ChatTest
 {
 protected:
-    void SetUp() override
-    {
-        ChatTest::SetUp();
-        AppLifecycle::instance().resetForTesting();
-    }
+    void SetUp() override { ChatTest::SetUp(); }
 
     std::unique_ptr<ChatWidget> make(ChatWidget::Params params)
     {

@@ -38,7 +38,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, QStringLiteral("tok"));
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         finished = std::make_unique<FinishedReplies>(DioClient::instance().networkAccessManager());
         window.resize(800, 600);
         new QHBoxLayout(&window);
@@ -57,8 +56,6 @@ protected:
     void TearDown() override
     {
         delete icon.data();
-        DioClient::instance().resetForTesting();
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }
 

@@ -67,16 +67,11 @@ protected:
     void SetUp() override
     {
         ChatTest::SetUp();
-        PageChromeRegistry::instance().resetForTesting();
         service->route(fake::Host::Api, "GET", QStringLiteral("/conversations"), [](const fake::Request &request) {
             return fake::Response::json(conversationPage(qMax(1, request.query.queryItemValue("page").toInt())));
         });
     }
-    void TearDown() override
-    {
-        PageChromeRegistry::instance().resetForTesting();
-        ChatTest::TearDown();
-    }
+    void TearDown() override { ChatTest::TearDown(); }
 
     // The "page" and "limit" of every list request so far, as "page/limit".
     QStringList listRequests() const
@@ -370,14 +365,12 @@ protected:
     void SetUp() override
     {
         ConversationPagesTest::SetUp();
-        AuthState::instance().resetForTesting();
         AuthState::instance().setAuthenticated(true);
         setConversationRouteComposer(&composer);
     }
     void TearDown() override
     {
         setConversationRouteComposer(nullptr);
-        AuthState::instance().resetForTesting();
         ConversationPagesTest::TearDown();
     }
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel &team)

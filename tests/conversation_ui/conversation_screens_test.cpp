@@ -69,7 +69,6 @@ protected:
     {
         ChatTest::SetUp();
         fake::installChatRoutes(*service);
-        PageChromeRegistry::instance().resetForTesting();
     }
     void TearDown() override
     {
@@ -80,7 +79,6 @@ protected:
         QApplication::setPalette(savedPalette);
         QApplication::setFont(savedFont);
         AppTheme::setDark(savedDark);
-        PageChromeRegistry::instance().resetForTesting();
         ChatTest::TearDown();
     }
 

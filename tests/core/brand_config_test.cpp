@@ -5,9 +5,6 @@
 
 class BrandConfigTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { BrandConfig::resetForTesting(); }
-    void TearDown() override { BrandConfig::resetForTesting(); }
 };
 
 TEST_F(BrandConfigTest, DefaultsToTheProductEdition)

@@ -42,11 +42,9 @@ struct AppModulesTest : ::testing::Test
 {
     void SetUp() override
     {
-        AppModules::resetForTesting();
         ConsoleLogService::instance().initialize();
         ConsoleLogService::instance().clear();
     }
-    void TearDown() override { AppModules::resetForTesting(); }
 
     FlakyOrchestrator *install(int failures)
     {

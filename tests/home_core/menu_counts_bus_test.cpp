@@ -12,16 +12,8 @@ using testsupport::await;
 namespace {
 struct CountsTest : SessionTest
 {
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        bus().resetForTesting();
-    }
-    void TearDown() override
-    {
-        bus().resetForTesting();
-        SessionTest::TearDown();
-    }
+    void SetUp() override { SessionTest::SetUp(); }
+    void TearDown() override { SessionTest::TearDown(); }
     static MenuCountsBus &bus() { return MenuCountsBus::instance(); }
     void serve(const QJsonObject &reply, int delayMs = 0)
     {

@@ -27,15 +27,10 @@ struct ScopeTest : SessionTest
     void SetUp() override
     {
         SessionTest::SetUp();
-        ServiceLocator::instance().resetForTesting();
         ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
         serveSubjects({ "s1", "s2" });
     }
-    void TearDown() override
-    {
-        ServiceLocator::instance().resetForTesting();
-        SessionTest::TearDown();
-    }
+    void TearDown() override { SessionTest::TearDown(); }
     void serveSubjects(const QStringList &ids)
     {
         service->route(fake::Host::Api, "GET", "/user/operates-subjects",

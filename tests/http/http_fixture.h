@@ -65,18 +65,9 @@ protected:
         AuthSession::install(&auth);
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
         FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
-        BrandConfig::resetForTesting();
-        DioClient::instance().resetForTesting();
     }
 
-    void TearDown() override
-    {
-        DioClient::instance().resetForTesting();
-        AuthSession::install(nullptr);
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        FileLogger::setDocumentsFolderForTesting({});
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 
     static DioClient &client() { return DioClient::instance(); }
 

@@ -231,7 +231,6 @@ TEST(KitControlsGallery, ScreenshotsLightAndDarkWideAndCompact)
         shoot(controller, dark, QSize(600, 2900), QStringLiteral("kit_controls_%1_compact").arg(theme));
     }
     controller.apply(false);
-    ModalPresence::instance().resetForTesting();
     KitMotion::setAnimationsEnabled(true);
 }
 

@@ -23,11 +23,7 @@ protected:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 
     static QList<Campaign> campaigns(int n)
     {

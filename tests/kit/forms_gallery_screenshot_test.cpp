@@ -173,7 +173,6 @@ TEST(KitFormsGallery, ScreenshotsLightAndDarkWideAndCompact)
         shoot(controller, dark, QSize(600, 2300), QStringLiteral("forms_%1_compact").arg(theme), false);
     }
     controller.apply(false);
-    ModalPresence::instance().resetForTesting();
     KitMotion::setAnimationsEnabled(true);
 }
 

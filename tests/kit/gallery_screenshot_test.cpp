@@ -123,7 +123,6 @@ TEST(KitGallery, WritesLightAndDarkScreenshots)
     shoot(controller, false, QStringLiteral("kit_light.png"));
     shoot(controller, true, QStringLiteral("kit_dark.png"));
     controller.apply(false);
-    ModalPresence::instance().resetForTesting();
     KitMotion::setAnimationsEnabled(true);
 }
 

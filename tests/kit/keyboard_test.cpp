@@ -27,7 +27,6 @@ protected:
     {
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(1000, 700);
         window.show();
         window.activateWindow();
@@ -37,9 +36,6 @@ protected:
     void TearDown() override
     {
         busy.reset();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
         KitTest::TearDown();
     }
 

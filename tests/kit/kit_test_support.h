@@ -17,14 +17,6 @@ protected:
         PreferenceStore::instance().setFileForTesting(m_dir.filePath(QStringLiteral("prefs.ini")));
         AppTheme::setDark(false);
     }
-    // Motion is process-wide: a test that turns it off must not decide it
-    // for the tests after it.
-    void TearDown() override
-    {
-        AppTheme::setDark(false);
-        KitMotion::setAnimationsEnabled(true);
-    }
-
     QTemporaryDir m_dir;
 };
 

@@ -25,12 +25,7 @@ protected:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 
     static ListControlsPill pill(const QString &label)
     {

@@ -76,11 +76,6 @@ public:
     void TearDown() override
     {
         EmbeddedWebViews::setFactory({});
-        Clipboard::install(nullptr);
-        ExternalUrlOpener::install(nullptr);
-        ToastQueue::instance().resetForTesting();
-        AppLifecycle::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
         KitTest::TearDown();
     }
     LiveCameraTile *tile(

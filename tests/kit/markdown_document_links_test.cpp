@@ -46,11 +46,7 @@ TEST(DocumentFormatDetectorTest, PanelTitleIsTheLastSegment)
 class DocumentLinks : public KitTest
 {
 protected:
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 };
 
 TEST_F(DocumentLinks, PdfOpensInThePanelOnlyInTheDesktopLayout)

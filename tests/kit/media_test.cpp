@@ -187,16 +187,7 @@ public:
         ModalHost::instance().setWindow(&window);
         ToastQueue::instance().setHost(&window);
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        ImageLoader::install(nullptr);
-        MediaSink::install(nullptr);
-        ExternalUrlOpener::install(nullptr);
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
     MediaTile *tile(MediaAsset asset)
     {
         auto *t = new MediaTile(std::move(asset), { 96, 86 }, {}, &window);

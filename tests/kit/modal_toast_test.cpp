@@ -78,20 +78,12 @@ protected:
     {
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(1000, 700);
         window.show();
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
     // The visible one: closed overlays linger hidden until deleted.
     template<typename T> T *find(const QString &name) const
     {
@@ -326,7 +318,6 @@ TEST_F(KitOverlays, DraggableSheetDismissesOnceAndHonoursRefusal)
 
 TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 {
-    BrandConfig::resetForTesting();
     BrandConfig::initialize(QStringLiteral("velmorin"));
     QList<QUrl> opened;
     KitNoticeSink sink([&](const QUrl &url) {
@@ -350,7 +341,6 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 
     sink.showToast({ .title = QStringLiteral("Wrong app session"), .variant = ToastVariant::Warning });
     EXPECT_EQ(ToastQueue::instance().count(), 1);
-    BrandConfig::resetForTesting();
 }
 
 } // namespace

@@ -21,7 +21,6 @@ public:
     {
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(1000, 800);
         window.show();
         window.activateWindow();
@@ -29,13 +28,7 @@ public:
         ModalHost::instance().setWindow(&window);
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 
     static PickerCard *card()
     {

@@ -24,7 +24,6 @@ public:
     {
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(1000, 700);
         anchor = new QPushButton(QStringLiteral("Menu"), &window);
         anchor->setGeometry(100, 100, 80, 32);
@@ -34,13 +33,7 @@ public:
         ModalHost::instance().setWindow(&window);
         QCoreApplication::processEvents();
     }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 
     ElegantPopupMenu *openMenu() const
     {

@@ -68,11 +68,7 @@ public:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 
     QuestionCardParams params(QuestionCardKind kind, int optionCount = 4)
     {

@@ -22,11 +22,7 @@ protected:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 };
 
 FailureDetails http(HttpError::Kind kind, std::optional<int> status = std::nullopt, QByteArray body = {})

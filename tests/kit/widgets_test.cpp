@@ -19,11 +19,7 @@ protected:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        KitMotion::setAnimationsEnabled(true);
-        KitTest::TearDown();
-    }
+    void TearDown() override { KitTest::TearDown(); }
 };
 
 QColor pixel(QWidget &w, QPointF at)

@@ -22,11 +22,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
     }
-    void TearDown() override
-    {
-        FileLogger::setMaxFileSize(0);
-        FileLogger::setDocumentsFolderForTesting({});
-    }
+    void TearDown() override { FileLogger::setMaxFileSize(0); }
     QTemporaryDir dir;
 };
 

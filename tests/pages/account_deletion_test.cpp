@@ -114,7 +114,6 @@ TEST_F(AccountDeletionTest, WhileConfirmingEveryControlIsInert)
 
 TEST_F(AccountDeletionTest, CodeStepFallsBackToYourEmail)
 {
-    auth().resetForTesting();
     delete page;
     screen = show(new AccountDeletionPage);
     press("deleteMyAccountButton");

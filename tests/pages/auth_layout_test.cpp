@@ -112,7 +112,6 @@ TEST_F(AuthKitTest, BrandFooterFollowsTheEdition)
         EXPECT_EQ(footer.lineText(), c.line);
         EXPECT_EQ(footer.versionText(), "") << "no version read: a single line";
     }
-    BrandConfig::resetForTesting();
 }
 
 TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)

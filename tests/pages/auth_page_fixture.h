@@ -59,7 +59,6 @@ protected:
     {
         SessionTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         fake::installAuthRoutes(*service);
         window.resize(1200, 900);
         auto *layout = new QVBoxLayout(&window);
@@ -72,12 +71,6 @@ protected:
     void TearDown() override
     {
         delete page;
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        PageChromeRegistry::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        AppTheme::setDark(false);
         SessionTest::TearDown();
     }
 

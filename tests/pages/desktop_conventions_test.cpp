@@ -26,11 +26,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         LoginScreen::setRetryWaitForTesting([](std::chrono::milliseconds) { return noWait(); });
     }
-    void TearDown() override
-    {
-        LoginScreen::setRetryWaitForTesting({});
-        AuthPageTest::TearDown();
-    }
+    void TearDown() override { AuthPageTest::TearDown(); }
 
     QLineEdit *editor(const QString &field) const
     {

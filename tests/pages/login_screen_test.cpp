@@ -29,12 +29,7 @@ protected:
         });
         screen = show(new LoginScreen);
     }
-    void TearDown() override
-    {
-        LoginScreen::setRetryWaitForTesting({});
-        WindowsAuthWebviewReset::resetForTesting();
-        AuthPageTest::TearDown();
-    }
+    void TearDown() override { AuthPageTest::TearDown(); }
 
     void signInWith(const QString &email, const QString &password)
     {

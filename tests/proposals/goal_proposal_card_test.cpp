@@ -1,6 +1,7 @@
 // The goal card: its summaries, what it composes, and the approval path over
 // loopback (the wire body is what the card showed after the edits).
 #include "chat/chat_fixture.h"
+#include "utils/process_wide.h"
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
 #include "widgets/proposals/proposal_approval_card.h"
@@ -240,6 +241,7 @@ TEST_F(GoalApprovalTest, ApproveSendsWhatTheCardShowsAndDeclineCancels)
 
     card.reset();
     TearDown();
+    ProcessWide::resetAll(); // as between two tests
     SetUp();
     auto declined = editedCard();
     EXPECT_TRUE(testsupport::await(declined->decline()));
@@ -290,6 +292,7 @@ TEST_F(GoalApprovalTest, DoubleClicksFailuresAndNoticesSendTheEditsOnce)
         // A fresh conversation with the interrupt pending for the next case.
         card.reset();
         TearDown();
+        ProcessWide::resetAll(); // as between two tests
         SetUp();
     }
 }

@@ -2,6 +2,7 @@
 // the wire is what the card showed after the user's edits.
 #include "chat/chat_fixture.h"
 #include "theme/ui/button.h"
+#include "utils/process_wide.h"
 #include "widgets/proposals/connection_prerequisite_card.h"
 #include "widgets/proposals/goal_proposal_card.h"
 #include "widgets/proposals/goal_proposal_stack.h"
@@ -262,6 +263,9 @@ TEST_F(ProposalCardsApprovalTest, ApproveSendsTheEditedCardAndDeclineCancels)
         EXPECT_EQ(lastEvent()["editedPayload"], c.expected) << c.name;
 
         TearDown();
+
+        ProcessWide::resetAll(); // as between two tests
+
         SetUp();
         const Built declineBody = c.build();
         ProposalApprovalCard declining(declineBody.widget, declineBody.proposal, chat.get(), "i-1");
@@ -272,6 +276,7 @@ TEST_F(ProposalCardsApprovalTest, ApproveSendsTheEditedCardAndDeclineCancels)
         EXPECT_FALSE(lastEvent().contains("editedPayload")) << c.name;
         EXPECT_EQ(declining.state(), ProposalApprovalState::Declined) << c.name;
         TearDown();
+        ProcessWide::resetAll(); // as between two tests
         SetUp();
     }
 }

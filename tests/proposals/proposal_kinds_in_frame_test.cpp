@@ -32,15 +32,9 @@ protected:
     void SetUp() override
     {
         ChatUiTest::SetUp();
-        PayloadKindRegistry::instance().resetForTesting();
         registerDefaultPayloadKinds();
     }
-    void TearDown() override
-    {
-        HITLInterruptCard::setConnectorForTesting({});
-        PayloadKindRegistry::instance().resetForTesting();
-        ChatUiTest::TearDown();
-    }
+    void TearDown() override { ChatUiTest::TearDown(); }
 
     static QJsonObject goalPayload()
     {

@@ -22,7 +22,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
         PreferenceStore::instance().clear();
-        ShellChromeState::instance().resetForTesting();
         service->route(fake::Host::Api, "GET", "/docs/:name", [](const fake::Request &request) {
             const QString name = request.params.value("name");
             if (name == "word")

@@ -81,12 +81,10 @@ TEST(ServiceLocatorTest, OrchestratorSlotFailsUntilRegisteredAndWakesWaiters)
     EXPECT_EQ(&locator.widgetOrchestrator(), &orchestrator);
     // Once registered, the async form answers at once.
     EXPECT_EQ(await(locator.widgetOrchestratorAsync(std::chrono::milliseconds(0))), &orchestrator);
-    locator.resetForTesting();
 }
 
 TEST(ServiceLocatorTest, WaitingForAnOrchestratorThatNeverComesTimesOut)
 {
-    ServiceLocator::instance().resetForTesting();
     EXPECT_THROW(
         await(ServiceLocator::instance().widgetOrchestratorAsync(std::chrono::milliseconds(30))), std::logic_error);
 }
@@ -102,7 +100,6 @@ TEST(ServiceLocatorTest, TeamSwitchKeepsEveryService)
     EXPECT_EQ(&locator.authService(), auth);
     EXPECT_EQ(&locator.widgetOrchestrator(), &orchestrator);
     EXPECT_TRUE(consoleHas("[ServiceLocator] Reset for team switch"));
-    locator.resetForTesting();
 }
 
 TEST(ConnectivityTest, DisconnectedOnlyWhenNothingButNone)
@@ -140,7 +137,6 @@ TEST(ConnectivityTest, InitLogsTheStateAndFollowsChanges)
     source->change({ "wifi", "none" });
     EXPECT_FALSE(service.isDisconnected());
     EXPECT_TRUE(consoleHas("[ConnectivityService] Connectivity changed: [wifi, none] (disconnected: false)"));
-    service.resetForTesting();
 }
 
 TEST(ConnectivityTest, PlatformMonitorWithoutABackendCountsAsConnected)
@@ -150,12 +146,10 @@ TEST(ConnectivityTest, PlatformMonitorWithoutABackendCountsAsConnected)
     service.init();
     // Whatever this machine offers, a missing backend must not read as offline.
     EXPECT_FALSE(service.isDisconnected());
-    service.resetForTesting();
 }
 
 TEST(AppVersionTest, DisplayStringIsEmptyUntilInitialized)
 {
-    AppVersion::resetForTesting();
     EXPECT_EQ(AppVersion::displayString(), "");
     await(AppVersion::initialize());
     EXPECT_FALSE(AppVersion::version().isEmpty());
@@ -173,7 +167,6 @@ TEST(AuthStateTest, NotifiesOnlyWhenTheFlagChanges)
     const LoginInProgressGuard inProgress;
     state.setAuthenticated(false);
     EXPECT_EQ(spy.count(), 2);
-    state.resetForTesting();
 }
 
 class ServicesOverLoopback : public FakeServiceTest
@@ -189,8 +182,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3'600'000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
-        DataCache::resetForTesting();
         clearConsole();
     }
     void TearDown() override

@@ -96,7 +96,6 @@ TEST(V2CenteredBody, ColumnKeepsGuttersAndItsCap)
 
 TEST(AppScaffold, ExpandedPublishesChromeAndCentresTheContent)
 {
-    PageChromeRegistry::instance().resetForTesting();
     const struct
     {
         bool showBack;
@@ -158,7 +157,6 @@ TEST(AppScaffold, IntroCardStaysAboveAScrollingBody)
 
 TEST(AppScaffold, CompactHasDrawerOrBackAndSwitchesWithTheWidth)
 {
-    PageChromeRegistry::instance().resetForTesting();
     for (bool showBack : { false, true }) {
         Frame frame(page(showBack), 500);
         ASSERT_FALSE(frame.scaffold->isExpandedLayout());
@@ -272,7 +270,6 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
     QWidget window;
     window.resize(400, 800);
     window.show();
-    ToastQueue::instance().resetForTesting();
     ToastQueue::instance().setHost(&window);
     const struct
     {
@@ -303,7 +300,6 @@ TEST(AppDrawer, ExternalLinksOpenOnTheWebsiteOrSayTheyCouldNot)
         ToastQueue::instance().setHost(&window);
         delete drawer;
     }
-    ToastQueue::instance().resetForTesting();
 }
 
 TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
@@ -311,9 +307,7 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
     QWidget window;
     window.resize(400, 800);
     window.show();
-    ModalHost::instance().resetForTesting();
     ModalHost::instance().setWindow(&window);
-    ToastQueue::instance().resetForTesting();
     ToastQueue::instance().setHost(&window);
     for (bool fails : { false, true }) {
         RecordingNavigator navigator;
@@ -352,7 +346,4 @@ TEST(AppDrawer, LogoutSignsOutBehindASpinnerThenGoesToLogin)
         ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(&window);
     }
-    ModalHost::instance().resetForTesting();
-    ToastQueue::instance().resetForTesting();
-    ModalPresence::instance().resetForTesting();
 }

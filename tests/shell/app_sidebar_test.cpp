@@ -166,9 +166,7 @@ public:
         SecureStore::setInstance(std::move(memory));
         AuthSession::install(&session);
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DioClient::instance().resetForTesting();
         finished = std::make_unique<testsupport::FinishedReplies>(DioClient::instance().networkAccessManager());
-        ChatService::newConversationNotifier().resetForTesting();
         KitMotion::setAnimationsEnabled(false);
         AppTheme::setDark(false);
         window.resize(900, 800);
@@ -181,13 +179,6 @@ public:
     void TearDown() override
     {
         sidebar.reset();
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        DioClient::instance().resetForTesting();
-        AuthSession::install(nullptr);
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }
 

@@ -101,7 +101,6 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
 {
     PoppableNavigator nav;
     nav.current = "/strategies/x";
-    PageChromeRegistry::instance().resetForTesting();
     DesktopMainPaneTopBar topBar;
     topBar.setHelpTopicLookup([](const QString &path) -> std::optional<QString> {
         return path.startsWith("/strategies") ? std::optional<QString>("goalsStrategy") : std::nullopt;
@@ -195,7 +194,6 @@ TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)
 {
     RecordingNavigator nav;
     FakeTheme theme;
-    ShellChromeState::instance().resetForTesting();
     LeftRail rail(&theme);
     EXPECT_EQ(rail.visibleModeIcons().size(), 5);
     rail.setScopeSubjects(1, std::nullopt);
@@ -224,7 +222,6 @@ TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)
     EXPECT_TRUE(ShellChromeState::instance().consoleVisible());
     EXPECT_TRUE(rail.consoleToggle()->isActive());
     EXPECT_NE(rail.envBadge(), nullptr); // a local build shows its badge
-    ShellChromeState::instance().resetForTesting();
 }
 
 TEST(RightTooltip, ShowsAfterTheRestAndHidesOnLeave)

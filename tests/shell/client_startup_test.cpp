@@ -39,11 +39,6 @@ protected:
     void TearDown() override
     {
         startup.reset();
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        PageChromeRegistry::instance().resetForTesting();
-        PageTransitions::setAnimationsEnabled(true);
-        KitMotion::setAnimationsEnabled(true);
         SessionTest::TearDown();
     }
 

@@ -27,14 +27,12 @@ struct ModalWindow
     ModalWindow()
     {
         KitMotion::setAnimationsEnabled(false);
-        ModalHost::instance().resetForTesting();
         window.resize(900, 640);
         page = new QWidget(&window);
         page->resize(window.size());
         ModalHost::instance().setWindow(&window);
         window.show();
     }
-    ~ModalWindow() { ModalHost::instance().resetForTesting(); }
 
     QWidget window;
     QPointer<QWidget> page;

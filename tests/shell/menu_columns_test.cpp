@@ -192,7 +192,6 @@ TEST(MenuColumns, ProviderEntriesOfTheSetupMenu)
 
 TEST(MenuColumns, TilesShowCountsAboveZeroAndMarkTheLocation)
 {
-    MenuCountsBus::instance().resetForTesting();
     MenuListColumn column([] { return MenuData::commandCenterSections(); }, {});
     column.setLocation("/analytics/campaigns");
     QStringList selected;
@@ -265,7 +264,6 @@ TEST(MenuColumns, ShellScreenshotsWithMenuColumns)
     PageTransitions::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
-    MenuCountsBus::instance().resetForTesting();
 
     for (bool dark : { false, true }) {
         controller.apply(dark);

@@ -99,11 +99,7 @@ struct ShellWindow : shellshots::ShellWindow
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
-    ~ShellWindow()
-    {
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-    }
+    ~ShellWindow() { }
 };
 
 void openDialogAndToast(QWidget *window)
@@ -159,7 +155,6 @@ TEST(ShellOverlayScreenshots, ToastDialogAndSheetWideAndCompact)
         AuthState::instance().resetForTesting();
     }
     controller.apply(false);
-    ModalPresence::instance().resetForTesting();
     KitMotion::setAnimationsEnabled(true);
     PageTransitions::setAnimationsEnabled(true);
 }

@@ -147,12 +147,10 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
             EXPECT_EQ(notices.toasts.first().title, "Access denied");
         }
     }
-    AuthState::instance().resetForTesting();
 }
 
 TEST(RouteAccessRouter, TeamChangesReachTheGateWithoutANewRouter)
 {
-    AuthState::instance().resetForTesting();
     AuthState::instance().setAuthenticated(true);
     RecordingNoticeSink notices;
     TeamContextViewModel teamContext;
@@ -174,5 +172,4 @@ TEST(RouteAccessRouter, TeamChangesReachTheGateWithoutANewRouter)
     testsupport::await(teamContext.clearAndNavigateToPersonal());
     router.go(QStringLiteral("/tasks"));
     EXPECT_EQ(router.currentLocation(), "/tasks");
-    AuthState::instance().resetForTesting();
 }

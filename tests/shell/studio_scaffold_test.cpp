@@ -61,8 +61,6 @@ protected:
         AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
         PageTransitions::setAnimationsEnabled(false);
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
         AuthState::instance().setAuthenticated(true);
 
         auto *layout = new QVBoxLayout(&window);
@@ -95,10 +93,7 @@ protected:
 
     void TearDown() override
     {
-        Navigator::install(nullptr);
         router.reset();
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
         AuthState::instance().setAuthenticated(false);
     }
 

@@ -44,11 +44,6 @@ signals:
     void opened();
 };
 
-struct ChromeReset
-{
-    ChromeReset() { ShellChromeState::instance().resetForTesting(); }
-    ~ChromeReset() { ShellChromeState::instance().resetForTesting(); }
-};
 } // namespace
 
 TEST(ThemeToggleAction, ShowsTheModeAndCyclesOnTap)
@@ -76,7 +71,6 @@ TEST(ThemeToggleAction, ShowsTheModeAndCyclesOnTap)
 
 TEST(TerminalToggleAction, TogglesTheConsoleAndFollowsItFromElsewhere)
 {
-    ChromeReset reset;
     TerminalToggleAction action;
     EXPECT_EQ(action.toolTip(), "Show console");
     EXPECT_EQ(action.currentIconColor(), ShellLook::txtSecondary());
@@ -236,7 +230,7 @@ TEST(DebugConsoleMount, BottomPanelWhenWideWholeWindowWhenNarrow)
         { true, 599, true, QRect(0, 0, 599, 600), false },
     };
     for (const auto &c : cases) {
-        ChromeReset reset;
+        ShellChromeState::instance().resetForTesting();
         QWidget window;
         window.resize(c.width, 600);
         window.show();
@@ -258,7 +252,6 @@ TEST(DebugConsoleMount, BottomPanelWhenWideWholeWindowWhenNarrow)
 
 TEST(DebugConsoleMount, FollowsTheWindowAcrossTheWidthLimitAndCloses)
 {
-    ChromeReset reset;
     QWidget window;
     window.resize(900, 700);
     window.show();

@@ -26,15 +26,8 @@ protected:
     {
         KitMotion::setAnimationsEnabled(false);
         PageTransitions::setAnimationsEnabled(false);
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
     }
-    void TearDown() override
-    {
-        window.reset();
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-    }
+    void TearDown() override { window.reset(); }
 
     // A main window showing a studio over the given session.
     void openWindow(bool dirty)

@@ -65,7 +65,6 @@ protected:
         script->install(*service, fake::Host::Ai, QStringLiteral("/velmorin/ws/:session"));
         capture = std::make_shared<voicetest::ScriptedCapture>();
         player = std::make_shared<RecordingPlaybackSink>();
-        ToastQueue::instance().resetForTesting();
         window.resize(900, 700);
         new QVBoxLayout(&window);
         window.layout()->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +76,6 @@ protected:
         delete page.data();
         speech.reset();
         EXPECT_EQ(MicrophoneActivity::instance().count(), 0) << "a microphone stayed open";
-        ToastQueue::instance().resetForTesting();
         FakeServiceTest::TearDown();
     }
 

@@ -19,11 +19,7 @@ protected:
             service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm) });
     }
 
-    void TearDown() override
-    {
-        EnvConfig::clearHostOverridesForTesting();
-        service.reset();
-    }
+    void TearDown() override { service.reset(); }
 
     std::unique_ptr<fake::FakeService> service;
 };

@@ -1,6 +1,10 @@
 // The one test main: isolates the process in a throwaway home folder (so the
 // documents folder, preferences and caches never touch the developer's own),
 // starts the Qt application on the offscreen platform and runs GoogleTest.
+// Every process-wide object goes back to its start-up state before the first
+// test and after each one, so no test sees what another left behind.
+#include "utils/process_wide.h"
+
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <gmock/gmock.h>
@@ -20,6 +24,19 @@ using TestApplication = QCoreApplication;
 // An area whose tests need set-up before the application exists (the web
 // view registers its URL schemes then) defines this hook.
 extern "C" __attribute__((weak)) void testsBeforeApplication();
+
+namespace {
+
+// OnTestEnd runs after the fixture is destroyed, so widgets a fixture owned
+// are gone before the hosts and registries that knew them are emptied.
+class ProcessWideResetListener : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestProgramStart(const ::testing::UnitTest &) override { ProcessWide::resetAll(); }
+    void OnTestEnd(const ::testing::TestInfo &) override { ProcessWide::resetAll(); }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -44,5 +61,6 @@ int main(int argc, char *argv[])
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));
     ::testing::InitGoogleMock(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessWideResetListener);
     return RUN_ALL_TESTS();
 }

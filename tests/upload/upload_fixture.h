@@ -31,17 +31,10 @@ protected:
         SecureStore::setInstance(std::move(memory));
         PreferenceStore::instance().setFileForTesting(dir.filePath(QStringLiteral("prefs.ini")));
         FileLogger::setDocumentsFolderForTesting(dir.filePath(QStringLiteral("Documents")));
-        DioClient::instance().resetForTesting();
         testsupport::await(DioClient::instance().init());
     }
 
-    void TearDown() override
-    {
-        DioClient::instance().resetForTesting();
-        SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        FileLogger::setDocumentsFolderForTesting({});
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {

@@ -16,12 +16,7 @@ void recordingHandler(QtMsgType, const QMessageLogContext &, const QString &mess
 class ConsoleLogServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        forwarded.clear();
-        ConsoleLogService::instance().resetForTesting();
-    }
-    void TearDown() override { ConsoleLogService::instance().resetForTesting(); }
+    void SetUp() override { forwarded.clear(); }
 };
 
 TEST_F(ConsoleLogServiceTest, KeepsTheNewestTwoThousandEntriesInOrder)

@@ -74,12 +74,10 @@ protected:
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
         FileLogger::setDocumentsFolderForTesting(dir.filePath("Documents"));
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        DioClient::instance().resetForTesting();
         ConsoleLogService::instance().initialize();
         ConsoleLogService::instance().clear();
         AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
-        ModalPresence::instance().resetForTesting();
         window.resize(960, 720);
         window.show();
         ToastQueue::instance().setHost(&window);
@@ -94,16 +92,7 @@ protected:
             return Response::json(QJsonObject { { "attached", n }, { "attachedWithoutToken", 1 } });
         });
     }
-    void TearDown() override
-    {
-        ToastQueue::instance().resetForTesting();
-        ModalHost::instance().resetForTesting();
-        ModalPresence::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        AppTheme::setDark(false);
-        FileLogger::setDocumentsFolderForTesting({});
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 
     void serveAssets(const QJsonArray &assets, int status = 200)
     {

@@ -40,7 +40,6 @@ protected:
     {
         TeamTest::SetUp();
         AppTheme::setDark(false);
-        TeamSwitch::resetForTesting();
         TeamSwitch::setClockForTesting([this] { return nowMs; });
         TeamContextViewModel::install(&teamContext);
         window.resize(1280, 800);
@@ -49,15 +48,7 @@ protected:
         ToastQueue::instance().setHost(&window);
     }
 
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        TeamContextViewModel::install(nullptr);
-        TeamSwitch::resetForTesting();
-        AppTheme::setDark(false);
-        TeamTest::TearDown();
-    }
+    void TearDown() override { TeamTest::TearDown(); }
 
     static SessionTeamMembership member(
         const QString &id, const QString &name, const QString &email, const QString &role = QStringLiteral("MEMBER"))

@@ -62,16 +62,9 @@ protected:
     {
         FakeServiceTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
-        ToastQueue::instance().resetForTesting();
     }
 
-    void TearDown() override
-    {
-        UpdateService::setInstanceForTesting(nullptr);
-        ToastQueue::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
-        FakeServiceTest::TearDown();
-    }
+    void TearDown() override { FakeServiceTest::TearDown(); }
 
     QString installerUrl() const
     {

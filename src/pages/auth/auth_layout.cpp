@@ -10,6 +10,7 @@
 #include "theme/ui/chrome/top_bar_actions.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/focus_order.h"
+#include "utils/process_wide.h"
 #include "widgets/debug_console.h"
 #include "widgets/debug_console_mount.h"
 
@@ -141,6 +142,7 @@ protected:
 
 // The theme and console toggles, and the help action when the page has one.
 QPointer<ThemeControl> g_themeControl;
+const ProcessWide::Registrar kThemeControlReset("AuthLayout.themeControl", [] { g_themeControl = nullptr; });
 
 QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 {

@@ -21,6 +21,7 @@
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/post_auth_navigation.h"
+#include "utils/process_wide.h"
 #include "utils/role_based_navigation.h"
 #include "widgets/oauth/x_link_hijack_guard.h"
 
@@ -91,6 +92,7 @@ private:
 
 namespace {
 LoginScreen::Wait g_wait;
+const ProcessWide::Registrar kWaitReset("LoginScreen.retryWait", [] { g_wait = nullptr; });
 
 // The hairline either side of the provider row's label.
 class Rule : public QWidget

@@ -1,10 +1,13 @@
 #include "platform/core/push_messaging.h"
 
+#include "utils/process_wide.h"
+
 #include <stdexcept>
 
 namespace {
 PushMessaging *g_installed = nullptr;
-}
+const ProcessWide::Registrar kInstalledReset("PushMessaging.current", [] { g_installed = nullptr; });
+} // namespace
 
 PushMessaging &PushMessaging::current()
 {

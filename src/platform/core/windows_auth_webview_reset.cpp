@@ -1,6 +1,7 @@
 #include "platform/core/windows_auth_webview_reset.h"
 
 #include "platform/core/web_auth_flow.h"
+#include "utils/process_wide.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -14,6 +15,7 @@ constexpr auto kGap = std::chrono::milliseconds(300);
 std::optional<QString> g_folder;
 WindowsAuthWebviewReset::Wait g_wait;
 WindowsAuthWebviewReset::Remove g_remove;
+const ProcessWide::Registrar kSeamsReset("WindowsAuthWebviewReset", [] { WindowsAuthWebviewReset::resetForTesting(); });
 
 bool removeFolder(const QString &folder, QString *error)
 {

@@ -1,5 +1,7 @@
 #include "platform/ui/app_lifecycle.h"
 
+#include "utils/process_wide.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -11,6 +13,7 @@ AppLifecycle::AppLifecycle(QObject *parent)
 AppLifecycle &AppLifecycle::instance()
 {
     static AppLifecycle lifecycle;
+    static const ProcessWide::Registrar reset("AppLifecycle", [] { lifecycle.resetForTesting(); });
     return lifecycle;
 }
 

@@ -1,5 +1,7 @@
 #include "services/auth/account_data_clearers.h"
 
+#include "utils/process_wide.h"
+
 #include <QDebug>
 #include <QList>
 #include <QPair>
@@ -9,6 +11,7 @@ namespace {
 QList<QPair<QString, AccountDataClearers::Clearer>> &registry()
 {
     static QList<QPair<QString, AccountDataClearers::Clearer>> clearers;
+    static const ProcessWide::Registrar reset("AccountDataClearers", [] { clearers.clear(); });
     return clearers;
 }
 } // namespace

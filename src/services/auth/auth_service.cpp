@@ -14,6 +14,7 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
+#include "utils/process_wide.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
@@ -86,6 +87,7 @@ AuthService &AuthService::instance()
         AuthSession::install(created);
         return created;
     }();
+    static const ProcessWide::Registrar reset("AuthService", [] { service->resetForTesting(); });
     return *service;
 }
 

@@ -3,6 +3,7 @@
 #include "services/auth/auth_service.h"
 #include "services/storage/preference_keys.h"
 #include "services/storage/preference_store.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 
@@ -17,6 +18,7 @@ struct Entry
 std::optional<Entry> g_entry;
 std::function<QDateTime()> g_clock;
 quint64 g_generation = 0;
+const ProcessWide::Registrar kCacheReset("SessionContextCache", [] { SessionContextCache::resetForTesting(); });
 
 QDateTime now()
 {

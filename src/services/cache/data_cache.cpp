@@ -3,6 +3,7 @@
 #include "services/storage/preference_store.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -21,6 +22,7 @@ std::function<qint64()> g_clock;
 // to the cache after the clear.
 quint64 g_allGeneration = 0;
 QHash<QString, quint64> g_keyGeneration;
+const ProcessWide::Registrar kGenerationsReset("DataCache", [] { DataCache::resetForTesting(); });
 
 struct Generation
 {

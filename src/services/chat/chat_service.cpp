@@ -11,6 +11,8 @@
 #include "state/entity_refresh_bus.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/ordered_json_writer.h"
+#include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 
 #include <QDateTime>
@@ -75,6 +77,8 @@ ChatService::~ChatService()
 NewConversationNotifier &ChatService::newConversationNotifier()
 {
     static NewConversationNotifier notifier;
+    static const ProcessWide::Registrar reset(
+        "ChatService.newConversationNotifier", [] { notifier.resetForTesting(); });
     return notifier;
 }
 

@@ -6,6 +6,7 @@
 #include "state/shell_chrome_state.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace {
 constexpr char kWidthKey[] = "document_panel_width";
 
 QPointer<ArtifactPanelController> g_controller;
+const ProcessWide::Registrar kControllerReset("ArtifactPanelController.current", [] { g_controller = nullptr; });
 
 // A service path ("/demo/x") is read from the service's host.
 QString resolvedUrl(const QString &url)

@@ -3,6 +3,7 @@
 #include "services/http/http_notices.h"
 #include "services/http/request_pipeline.h"
 #include "services/http/token_refresher.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -65,6 +66,7 @@ DioClient &DioClient::instance()
 {
     // Lives for the process; never destroyed after the application object.
     static DioClient *client = new DioClient;
+    static const ProcessWide::Registrar reset("DioClient", [] { client->resetForTesting(); });
     return *client;
 }
 

@@ -12,6 +12,7 @@
 #include "services/storage/secure_store.h"
 
 #include <QDebug>
+#include <QPointer>
 
 namespace {
 QString accessKey()
@@ -170,7 +171,16 @@ QCoro::Task<RequestDecorator::Decorated> RequestPipeline::requestHandler(Prepare
 
 QCoro::Task<HttpResponse> RequestPipeline::run(QNetworkAccessManager *nam, PreparedRequest p)
 {
+    const QPointer<QNetworkAccessManager> manager(nam);
     RequestDecorator::Decorated out = co_await requestHandler(p);
+    if (!manager) {
+        // The client was reset while the request waited for its token (a
+        // slow keyring): the manager it was given is gone, so it ends
+        // cancelled instead of sending through a dead one.
+        ExchangeResult gone;
+        gone.abort = ExchangeResult::Abort::Cancel;
+        throw toError(gone, p);
+    }
     p.sentToken = out.token;
 
     PhaseTimeouts timeouts;

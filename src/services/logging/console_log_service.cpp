@@ -1,5 +1,7 @@
 #include "services/logging/console_log_service.h"
 
+#include "utils/process_wide.h"
+
 #include <QMutexLocker>
 #include <atomic>
 #include <cstdio>
@@ -21,6 +23,7 @@ ConsoleLogService &ConsoleLogService::instance()
     // Never destroyed: the message handler may still run during static
     // destruction at exit, after a function-local static would be gone.
     static auto *service = new ConsoleLogService;
+    static const ProcessWide::Registrar reset("ConsoleLogService", [] { service->resetForTesting(); });
     return *service;
 }
 

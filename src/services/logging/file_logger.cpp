@@ -3,6 +3,7 @@
 #include "config/env_config.h"
 #include "services/http/dio_client.h"
 #include "services/storage/secure_store.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -29,6 +30,8 @@ struct LoggerState
 LoggerState &state()
 {
     static LoggerState s;
+    static const ProcessWide::Registrar reset(
+        "FileLogger.documentsFolder", [] { FileLogger::setDocumentsFolderForTesting({}); });
     return s;
 }
 

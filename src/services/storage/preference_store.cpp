@@ -1,5 +1,7 @@
 #include "services/storage/preference_store.h"
 
+#include "utils/process_wide.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -43,6 +45,7 @@ QString defaultPath()
 PreferenceStore &PreferenceStore::instance()
 {
     static PreferenceStore store;
+    static const ProcessWide::Registrar reset("PreferenceStore", [] { store.setFileForTesting({}); });
     return store;
 }
 

@@ -1,6 +1,7 @@
 #include "services/storage/secure_store.h"
 
 #include "platform/core/keychain_secure_store.h"
+#include "utils/process_wide.h"
 
 #include <QSet>
 
@@ -8,6 +9,8 @@ namespace {
 std::unique_ptr<SecureStore> &slot()
 {
     static std::unique_ptr<SecureStore> store;
+    // Back to none: the next use opens the keychain, as at start-up.
+    static const ProcessWide::Registrar reset("SecureStore", [] { store.reset(); });
     return store;
 }
 

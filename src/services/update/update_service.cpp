@@ -7,6 +7,7 @@
 #include "services/update/sha256_digest.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
+#include "utils/process_wide.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -93,6 +94,7 @@ namespace {
 QPointer<UpdateService> &testInstance()
 {
     static QPointer<UpdateService> service;
+    static const ProcessWide::Registrar reset("UpdateService.replacement", [] { service = nullptr; });
     return service;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
 #include "utils/json_reader.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QFile>
@@ -18,6 +19,8 @@ namespace {
 
 const QString kTag = QStringLiteral("[FileUploadService]");
 QString g_storageBaseUrl = QStringLiteral("https://storage.googleapis.com/");
+const ProcessWide::Registrar kStorageBaseReset(
+    "FileUploadService.storageBaseUrl", [] { g_storageBaseUrl = QStringLiteral("https://storage.googleapis.com/"); });
 
 void debug(const QString &line)
 {
@@ -99,6 +102,7 @@ struct UnexpectedUpload : std::runtime_error
 FileUploadService &FileUploadService::instance()
 {
     static FileUploadService service;
+    static const ProcessWide::Registrar reset("FileUploadService", [] { service.m_timeout.reset(); });
     return service;
 }
 

@@ -8,6 +8,7 @@
 #include "services/http/request_decorator.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/process_wide.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -130,6 +131,12 @@ SpeechService &SpeechService::instance()
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, created, [created] { created->dispose(); });
         return created;
     }();
+    static const ProcessWide::Registrar reset("SpeechService", [] {
+        service->dispose();
+        service->m_transcript.clear();
+        service->m_muted = false;
+        service->m_sessionId.clear();
+    });
     return *service;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/audio/on_demand_audio.h"
 #include "services/auth/auth_service.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -97,6 +98,19 @@ TranscriptionService &TranscriptionService::instance()
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, created, [created] { created->teardown(); });
         return created;
     }();
+    static const ProcessWide::Registrar reset("TranscriptionService", [] {
+        // A late answer of the ended dictation sees a newer generation and drops.
+        ++service->m_generation;
+        service->teardown();
+        service->m_partial.clear();
+        service->m_final.clear();
+        service->m_lastError.reset();
+        service->m_waveform.clear();
+        service->m_targetKey.clear();
+        service->m_baseText.clear();
+        service->m_speechHeard = false;
+        service->setState(TranscriptionState::Idle);
+    });
     return *service;
 }
 

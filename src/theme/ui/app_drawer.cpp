@@ -12,6 +12,7 @@
 #include "theme/ui/toast.h"
 #include "utils/app_route_context.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "utils/role_based_navigation.h"
 
 #include <QDebug>
@@ -31,6 +32,8 @@
 
 namespace {
 std::chrono::milliseconds g_navigateDelay { 200 };
+const ProcessWide::Registrar kNavigateDelayReset(
+    "AppDrawer.navigateDelay", [] { g_navigateDelay = std::chrono::milliseconds(200); });
 
 // The edition's logo, painted with the brand gradient.
 class DrawerHeader : public QWidget

@@ -1,10 +1,16 @@
 #include "theme/ui/kit_motion.h"
 
+#include "utils/process_wide.h"
+
 #include <QTimer>
 
 namespace {
 bool g_animations = true;
 KitTimer::Factory g_factory;
+const ProcessWide::Registrar kMotionReset("KitMotion", [] {
+    g_animations = true;
+    g_factory = nullptr;
+});
 
 class QtKitTimer : public KitTimer
 {

@@ -4,6 +4,7 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/focus_order.h"
 #include "theme/ui/toast.h"
+#include "utils/process_wide.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -203,6 +204,7 @@ bool ModalOverlay::eventFilter(QObject *watched, QEvent *event)
 ModalHost &ModalHost::instance()
 {
     static ModalHost host;
+    static const ProcessWide::Registrar reset("ModalHost", [] { host.resetForTesting(); });
     return host;
 }
 

@@ -6,6 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "utils/process_wide.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -126,6 +127,7 @@ void showInfo(QWidget *context, const QString &title, std::optional<QString> mes
 ToastQueue &ToastQueue::instance()
 {
     static ToastQueue queue;
+    static const ProcessWide::Registrar reset("ToastQueue", [] { queue.resetForTesting(); });
     return queue;
 }
 

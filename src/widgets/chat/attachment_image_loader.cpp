@@ -1,5 +1,7 @@
 #include "widgets/chat/attachment_image_loader.h"
 
+#include "utils/process_wide.h"
+
 #include <QBuffer>
 #include <QDebug>
 #include <QFutureWatcher>
@@ -39,6 +41,7 @@ QImage decodeScaled(const QByteArray &bytes, int maxEdge, int decodeLimitMb)
 AttachmentImageLoader &AttachmentImageLoader::instance()
 {
     static AttachmentImageLoader *loader = new AttachmentImageLoader;
+    static const ProcessWide::Registrar reset("AttachmentImageLoader", [] { loader->resetForTesting(); });
     return *loader;
 }
 

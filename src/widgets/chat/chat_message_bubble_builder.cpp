@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 
+#include "utils/process_wide.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/cards/content_extraction.h"
 #include "widgets/chat/interrupt_card_row.h"
@@ -169,6 +170,7 @@ bool isEmpty(const Message &message, bool user, const std::optional<QString> &st
 ChatRowFactories &ChatRowFactories::instance()
 {
     static ChatRowFactories factories;
+    static const ProcessWide::Registrar reset("ChatRowFactories", [] { factories = ChatRowFactories {}; });
     return factories;
 }
 

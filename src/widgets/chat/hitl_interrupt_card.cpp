@@ -8,6 +8,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "widgets/chat/bottom_notice_host.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/hitl_pill_button.h"
@@ -34,6 +35,7 @@ constexpr qreal kWaitingOpacity = 0.45;
 HITLInterruptCard::Connector &connector()
 {
     static HITLInterruptCard::Connector instance;
+    static const ProcessWide::Registrar reset("HITLInterruptCard.connector", [] { instance = nullptr; });
     return instance;
 }
 

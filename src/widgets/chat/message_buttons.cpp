@@ -1,6 +1,7 @@
 #include "widgets/chat/message_buttons.h"
 
 #include "theme/app_theme.h"
+#include "utils/process_wide.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -12,6 +13,7 @@ namespace {
 std::function<qint64()> &clock()
 {
     static std::function<qint64()> instance;
+    static const ProcessWide::Registrar reset("message_buttons.clock", [] { instance = nullptr; });
     return instance;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "models/message.h"
+#include "utils/process_wide.h"
 #include "widgets/chat/default_payload_kinds.h"
 
 #include <QJsonValue>
@@ -26,6 +27,7 @@ std::shared_ptr<const ChatResumeEvent> defaultCancelEvent(QWidget *, const Messa
 PayloadKindRegistry &PayloadKindRegistry::instance()
 {
     static PayloadKindRegistry registry;
+    static const ProcessWide::Registrar reset("PayloadKindRegistry", [] { registry.resetForTesting(); });
     return registry;
 }
 

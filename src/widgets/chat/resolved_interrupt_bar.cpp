@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/process_wide.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
 
@@ -56,6 +57,7 @@ QSet<QString> &openingLinks()
 StudioProjectSource *&installedSource()
 {
     static StudioProjectSource *source = nullptr;
+    static const ProcessWide::Registrar reset("StudioProjectSource.current", [] { source = nullptr; });
     return source;
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/composer/file_picker.h"
 
+#include "utils/process_wide.h"
+
 #include <QCoroSignal>
 #include <QFileDialog>
 #include <QPointer>
@@ -28,6 +30,7 @@ public:
 
 DialogFilePicker g_dialog;
 FilePicker *g_current = nullptr;
+const ProcessWide::Registrar kPickerReset("FilePicker.current", [] { g_current = nullptr; });
 } // namespace
 
 FilePicker &FilePicker::current()

@@ -3,6 +3,7 @@
 #include "platform/core/audio/audio_device_plugin.h"
 #include "platform/core/audio/on_demand_audio.h"
 #include "theme/ui/elegant_sheets.h"
+#include "utils/process_wide.h"
 #include "widgets/composer/camera_sheet.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ public:
 
 CameraSheetPhotoTaker g_camera;
 PhotoTaker *g_current = nullptr;
+const ProcessWide::Registrar kTakerReset("PhotoTaker.current", [] { g_current = nullptr; });
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "services/voice/transcription_service.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 
 namespace {
 // The composer's controller keeps the base text itself; the service's own
@@ -12,6 +13,12 @@ const QString kTarget = QStringLiteral("floating-composer");
 TranscriptionDictation &TranscriptionDictation::instance()
 {
     static TranscriptionDictation dictation;
+    static const ProcessWide::Registrar reset("TranscriptionDictation", [] {
+        if (dictation.m_service)
+            QObject::disconnect(dictation.m_service, nullptr, &dictation, nullptr);
+        dictation.m_service = nullptr;
+        dictation.m_connected = false;
+    });
     return dictation;
 }
 

@@ -1,5 +1,7 @@
 #include "widgets/composer/voice_dictation_controller.h"
 
+#include "utils/process_wide.h"
+
 #include <QDebug>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -21,6 +23,8 @@ Ownership &ownership()
 }
 
 std::chrono::milliseconds g_stopLimit = VoiceDictationController::kStopLimit;
+const ProcessWide::Registrar kStopLimitReset(
+    "VoiceDictationController.stopLimit", [] { g_stopLimit = VoiceDictationController::kStopLimit; });
 } // namespace
 
 void VoiceDictationController::setStopLimitForTesting(std::chrono::milliseconds limit)

@@ -1,8 +1,16 @@
 #include "platform/core/audio/microphone_activity.h"
 
+#include "utils/process_wide.h"
+
 MicrophoneActivity &MicrophoneActivity::instance()
 {
     static MicrophoneActivity activity;
+    static const ProcessWide::Registrar reset("MicrophoneActivity", [] {
+        if (activity.m_count != 0) {
+            activity.m_count = 0;
+            emit activity.countChanged(0);
+        }
+    });
     return activity;
 }
 

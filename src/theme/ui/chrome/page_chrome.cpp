@@ -1,8 +1,11 @@
 #include "theme/ui/chrome/page_chrome.h"
 
+#include "utils/process_wide.h"
+
 PageChromeRegistry &PageChromeRegistry::instance()
 {
     static PageChromeRegistry registry;
+    static const ProcessWide::Registrar reset("PageChromeRegistry", [] { registry.resetForTesting(); });
     return registry;
 }
 

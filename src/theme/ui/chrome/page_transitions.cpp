@@ -1,5 +1,7 @@
 #include "theme/ui/chrome/page_transitions.h"
 
+#include "utils/process_wide.h"
+
 #include <QPointF>
 #include <algorithm>
 
@@ -7,6 +9,7 @@ namespace PageTransitions {
 
 namespace {
 bool g_enabled = true;
+const ProcessWide::Registrar kEnabledReset("PageTransitions.enabled", [] { g_enabled = true; });
 
 QEasingCurve bezier(double x1, double y1, double x2, double y2)
 {

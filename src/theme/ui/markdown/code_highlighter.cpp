@@ -2,6 +2,7 @@
 
 #include "platform/core/plugin_files.h"
 #include "theme/ui/markdown/code_highlight_plugin.h"
+#include "utils/process_wide.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,10 @@ Q_LOGGING_CATEGORY(lcHighlight, "client.markdown.highlight")
 namespace {
 
 QString g_dataDir;
+// Set once by the program's (or the test) main before anything highlights:
+// start-up state that no reset takes back.
 QStringList g_pluginFolders;
+const ProcessWide::Registrar kDataDirReset("CodeHighlighter.dataDirectory", [] { g_dataDir.clear(); });
 
 constexpr int kCacheLimit = 256;
 

@@ -1,5 +1,7 @@
 #include "theme/ui/media/image_loader.h"
 
+#include "utils/process_wide.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QCoroFuture>
@@ -14,6 +16,7 @@
 namespace {
 
 ImageLoader *g_loader = nullptr;
+const ProcessWide::Registrar kLoaderReset("ImageLoader.current", [] { g_loader = nullptr; });
 
 // The decoder's own ceiling, in megabytes, as a second guard.
 constexpr int kAllocationLimitMb = 256;

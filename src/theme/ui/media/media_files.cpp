@@ -1,6 +1,7 @@
 #include "theme/ui/media/media_files.h"
 
 #include "theme/ui/media/image_loader.h"
+#include "utils/process_wide.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -13,6 +14,7 @@
 namespace {
 
 MediaSink *g_sink = nullptr;
+const ProcessWide::Registrar kSinkReset("MediaSink.current", [] { g_sink = nullptr; });
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/document_format_detector.h"
+#include "utils/process_wide.h"
 #include "widgets/chat/cards/card_glyphs.h"
 #include "widgets/chat/cards/card_text.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr QRgb kAccent = 0xFFD97548;
 bound_artifacts::DocumentLookup g_lookup;
+const ProcessWide::Registrar kLookupReset("BoundArtifactStrip.lookup", [] { g_lookup = nullptr; });
 
 // A rounded, hover-tinted chip or pill that runs an action on a click.
 class Chip : public QWidget

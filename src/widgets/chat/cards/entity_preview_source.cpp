@@ -1,12 +1,14 @@
 #include "widgets/chat/cards/entity_preview_source.h"
 
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 
 EntityPreviewSource &EntityPreviewSource::instance()
 {
     static EntityPreviewSource source;
+    static const ProcessWide::Registrar reset("EntityPreviewSource", [] { source.resetForTesting(); });
     return source;
 }
 

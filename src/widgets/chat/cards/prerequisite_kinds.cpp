@@ -1,6 +1,7 @@
 #include "widgets/chat/cards/prerequisite_kinds.h"
 
 #include "models/chat_substrate_contract/chat_resume_events.h"
+#include "utils/process_wide.h"
 #include "widgets/chat/cards/card_text.h"
 #include "widgets/chat/default_payload_kinds.h"
 
@@ -12,6 +13,7 @@ namespace prerequisite_kinds {
 namespace {
 
 CardFactory g_factory;
+const ProcessWide::Registrar kFactoryReset("PrerequisiteKinds.cardFactory", [] { g_factory = nullptr; });
 
 template<ChatPayloadKind K> QWidget *render(QWidget *context, const Message &message, HitlPayloadController &controller)
 {

@@ -1,5 +1,7 @@
 #include "widgets/chat/cards/preview_image_loader.h"
 
+#include "utils/process_wide.h"
+
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
@@ -58,6 +60,7 @@ QFuture<std::optional<QImage>> decodeInBackground(
 PreviewImageLoader &PreviewImageLoader::instance()
 {
     static PreviewImageLoader loader;
+    static const ProcessWide::Registrar reset("PreviewImageLoader", [] { loader.resetForTesting(); });
     return loader;
 }
 

@@ -1,0 +1,45 @@
+#include "shell/desktop_main_pane_top_bar.h"
+#include "state/modal_presence.h"
+#include "theme/app_theme.h"
+#include "theme/ui/chrome/page_transitions.h"
+#include "theme/ui/kit_motion.h"
+#include "utils/process_wide.h"
+#include "widgets/chat/chat_message_bubble_builder.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The widget side's process-wide objects go back to how the program starts
+// after the test main's reset; among them those no test used to reset.
+TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        std::function<bool()> atStart;
+    };
+    const Case cases[] = {
+        { "top bar mounted", [] { ShellTopBarMounted::instance().setValue(true); },
+            [] { return !ShellTopBarMounted::instance().value(); } },
+        { "chat row factories",
+            [] {
+                ChatRowFactories::instance().contentCard
+                    = [](const Message &, const MessageRowEnvironment &) { return std::unique_ptr<MessageRow>(); };
+            },
+            [] { return !ChatRowFactories::instance().contentCard; } },
+        { "modal presence", [] { ModalPresence::instance().enter(); },
+            [] { return ModalPresence::instance().count() == 0; } },
+        { "kit motion", [] { KitMotion::setAnimationsEnabled(false); }, [] { return KitMotion::animationsEnabled(); } },
+        { "page transitions", [] { PageTransitions::setAnimationsEnabled(false); },
+            [] { return PageTransitions::animationsEnabled(); } },
+        { "dark theme", [] { AppTheme::setDark(true); }, [] { return !AppTheme::isDark(); } },
+    };
+    for (const Case &c : cases) {
+        c.change();
+        ASSERT_FALSE(c.atStart()) << c.name << ": the change did not take";
+        ProcessWide::resetAll();
+        EXPECT_TRUE(c.atStart()) << c.name;
+    }
+}
