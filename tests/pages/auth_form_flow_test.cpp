@@ -267,7 +267,6 @@ std::vector<FormCase> AuthFormFlowTest::formCases()
 TEST_F(AuthFormFlowTest, AnswersReachTheFormAndMoveItOn)
 {
     for (const FormCase &form : formCases()) {
-        forms.calls.clear();
         open(form);
         form.send(*this);
         waitIdle(form);

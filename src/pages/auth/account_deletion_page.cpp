@@ -286,7 +286,7 @@ void AccountDeletionPage::goBack()
 QCoro::Task<void> AccountDeletionPage::requestDeletion()
 {
     AuthService &auth = m_auth;
-    co_await m_submit.submit<void>([&auth] { return auth.requestAccountDeletion(); },
+    QCoro::Task<void> submitting = m_submit.submit<void>([&auth] { return auth.requestAccountDeletion(); },
         [this]() -> std::optional<QString> {
             m_otpSent = true;
             return std::nullopt;
@@ -294,6 +294,7 @@ QCoro::Task<void> AccountDeletionPage::requestDeletion()
         [](const std::exception_ptr &) {
             return QStringLiteral("Failed to send verification code. Please try again.");
         });
+    co_await std::move(submitting);
 }
 
 QCoro::Task<void> AccountDeletionPage::confirmDeletion()
@@ -304,9 +305,10 @@ QCoro::Task<void> AccountDeletionPage::confirmDeletion()
         co_return;
     }
     AuthService *auth = &m_auth;
-    co_await m_submit.submit<void>([auth, code] { return confirmThenSignOut(auth, code); },
+    QCoro::Task<void> submitting = m_submit.submit<void>([auth, code] { return confirmThenSignOut(auth, code); },
         []() -> std::optional<QString> { return std::nullopt; },
         [](const std::exception_ptr &) {
             return QStringLiteral("Deletion failed. Please check the code and try again.");
         });
+    co_await std::move(submitting);
 }

@@ -184,7 +184,7 @@ QCoro::Task<void> CollectEmailPage::sendOTP()
     AuthFormsApi &auth = m_auth;
     const QString email = m_email->text().trimmed();
     const QString state = m_state;
-    co_await m_submit.submit<std::optional<QJsonObject>>(
+    QCoro::Task<void> submitting = m_submit.submit<std::optional<QJsonObject>>(
         [&auth, email, state] { return auth.initiateEmailVerification(email, state); },
         [this](const std::optional<QJsonObject> &reply) -> std::optional<QString> {
             if (!reply || !reply->value(QStringLiteral("success")).toBool(false))
@@ -198,6 +198,7 @@ QCoro::Task<void> CollectEmailPage::sendOTP()
             debugLine(QStringLiteral("Error sending OTP: ") + exceptionText(error));
             return QStringLiteral("An error occurred. Please try again.");
         });
+    co_await std::move(submitting);
 }
 
 QCoro::Task<void> CollectEmailPage::verifyOTP()
@@ -215,14 +216,16 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
     const QPointer<CollectEmailPage> self(this);
     const QString state = m_state;
     const QString key = *m_verificationKey;
-    co_await m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
-        [](bool verified) -> std::optional<QString> {
-            if (!verified)
-                return QStringLiteral("Invalid verification code. Please try again.");
-            return std::nullopt;
-        },
-        [](const std::exception_ptr &error) {
-            debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(error));
-            return QStringLiteral("Verification failed. Please try again.");
-        });
+    QCoro::Task<void> submitting
+        = m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
+            [](bool verified) -> std::optional<QString> {
+                if (!verified)
+                    return QStringLiteral("Invalid verification code. Please try again.");
+                return std::nullopt;
+            },
+            [](const std::exception_ptr &error) {
+                debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(error));
+                return QStringLiteral("Verification failed. Please try again.");
+            });
+    co_await std::move(submitting);
 }

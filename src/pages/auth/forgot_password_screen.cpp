@@ -153,7 +153,7 @@ QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
         co_return;
     }
     AuthFormsApi &auth = m_auth;
-    co_await m_submit.submit<bool>([&auth, email] { return auth.requestPasswordReset(email); },
+    QCoro::Task<void> submitting = m_submit.submit<bool>([&auth, email] { return auth.requestPasswordReset(email); },
         [this](bool sent) -> std::optional<QString> {
             if (!sent)
                 return QStringLiteral("Failed to send password reset email");
@@ -161,6 +161,7 @@ QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
             return std::nullopt;
         },
         &AuthFormState::errorOccurred);
+    co_await std::move(submitting);
 }
 
 QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
@@ -175,14 +176,16 @@ QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
     }
     AuthFormsApi &auth = m_auth;
     const QString email = m_email->text().trimmed();
-    co_await m_submit.submit<bool>([&auth, email, password, code] { return auth.resetPassword(email, password, code); },
-        [this](bool done) -> std::optional<QString> {
-            if (!done)
-                return QStringLiteral("Invalid or expired OTP. Please try again.");
-            m_resetSuccess = true;
-            return std::nullopt;
-        },
-        &AuthFormState::errorOccurred);
+    QCoro::Task<void> submitting
+        = m_submit.submit<bool>([&auth, email, password, code] { return auth.resetPassword(email, password, code); },
+            [this](bool done) -> std::optional<QString> {
+                if (!done)
+                    return QStringLiteral("Invalid or expired OTP. Please try again.");
+                m_resetSuccess = true;
+                return std::nullopt;
+            },
+            &AuthFormState::errorOccurred);
+    co_await std::move(submitting);
 }
 
 // --- ResetPasswordScreen ---
@@ -270,12 +273,14 @@ QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
     AuthFormsApi &auth = m_auth;
     const QString email = m_emailAddress;
     const QString token = m_token;
-    co_await m_submit.submit<bool>([&auth, email, password, token] { return auth.resetPassword(email, password, token); },
-        [this](bool done) -> std::optional<QString> {
-            if (!done)
-                return QStringLiteral("Failed to reset password. The link may be expired.");
-            m_resetSuccess = true;
-            return std::nullopt;
-        },
-        &AuthFormState::errorOccurred);
+    QCoro::Task<void> submitting
+        = m_submit.submit<bool>([&auth, email, password, token] { return auth.resetPassword(email, password, token); },
+            [this](bool done) -> std::optional<QString> {
+                if (!done)
+                    return QStringLiteral("Failed to reset password. The link may be expired.");
+                m_resetSuccess = true;
+                return std::nullopt;
+            },
+            &AuthFormState::errorOccurred);
+    co_await std::move(submitting);
 }
