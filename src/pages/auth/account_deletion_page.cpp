@@ -7,6 +7,7 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "utils/finished_task.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -286,7 +287,7 @@ void AccountDeletionPage::goBack()
 QCoro::Task<void> AccountDeletionPage::requestDeletion()
 {
     AuthService &auth = m_auth;
-    QCoro::Task<void> submitting = m_submit.submit<void>([&auth] { return auth.requestAccountDeletion(); },
+    return m_submit.submit<void>([&auth] { return auth.requestAccountDeletion(); },
         [this]() -> std::optional<QString> {
             m_otpSent = true;
             return std::nullopt;
@@ -294,7 +295,6 @@ QCoro::Task<void> AccountDeletionPage::requestDeletion()
         [](const std::exception_ptr &) {
             return QStringLiteral("Failed to send verification code. Please try again.");
         });
-    co_await std::move(submitting);
 }
 
 QCoro::Task<void> AccountDeletionPage::confirmDeletion()
@@ -302,13 +302,12 @@ QCoro::Task<void> AccountDeletionPage::confirmDeletion()
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
         m_submit.setError(QStringLiteral("Please enter the verification code"));
-        co_return;
+        return finishedTask();
     }
     AuthService *auth = &m_auth;
-    QCoro::Task<void> submitting = m_submit.submit<void>([auth, code] { return confirmThenSignOut(auth, code); },
+    return m_submit.submit<void>([auth, code] { return confirmThenSignOut(auth, code); },
         []() -> std::optional<QString> { return std::nullopt; },
         [](const std::exception_ptr &) {
             return QStringLiteral("Deletion failed. Please check the code and try again.");
         });
-    co_await std::move(submitting);
 }

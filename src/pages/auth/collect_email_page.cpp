@@ -9,6 +9,7 @@
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/finished_task.h"
 #include "utils/post_auth_navigation.h"
 
 #include <QBoxLayout>
@@ -38,7 +39,7 @@ QCoro::Task<bool> verifyAndLand(
         authState.setAuthenticated(true);
         if (session && self) {
             const RouteContext context = AuthForm::routeContext(self);
-            const SessionContext landing = *session;
+            const SessionContext &landing = *session;
             co_await PostAuthNavigation::handlePostAuth(context, landing);
         } else if (self) {
             debugLine(QStringLiteral("[CollectEmailPage] Session context unavailable, redirecting to login"));
@@ -180,11 +181,11 @@ void CollectEmailPage::backToLogin()
 QCoro::Task<void> CollectEmailPage::sendOTP()
 {
     if (!m_email->validate())
-        co_return;
+        return finishedTask();
     AuthFormsApi &auth = m_auth;
     const QString email = m_email->text().trimmed();
     const QString state = m_state;
-    QCoro::Task<void> submitting = m_submit.submit<std::optional<QJsonObject>>(
+    return m_submit.submit<std::optional<QJsonObject>>(
         [&auth, email, state] { return auth.initiateEmailVerification(email, state); },
         [this](const std::optional<QJsonObject> &reply) -> std::optional<QString> {
             if (!reply || !reply->value(QStringLiteral("success")).toBool(false))
@@ -198,7 +199,6 @@ QCoro::Task<void> CollectEmailPage::sendOTP()
             debugLine(QStringLiteral("Error sending OTP: ") + exceptionText(error));
             return QStringLiteral("An error occurred. Please try again.");
         });
-    co_await std::move(submitting);
 }
 
 QCoro::Task<void> CollectEmailPage::verifyOTP()
@@ -206,26 +206,24 @@ QCoro::Task<void> CollectEmailPage::verifyOTP()
     const QString code = m_otp->text().trimmed();
     if (code.isEmpty()) {
         m_submit.setError(QStringLiteral("Please enter the verification code"));
-        co_return;
+        return finishedTask();
     }
     if (!m_verificationKey) {
         m_submit.setError(QStringLiteral("Verification session expired. Please try again."));
-        co_return;
+        return finishedTask();
     }
     AuthFormsApi *auth = &m_auth;
     const QPointer<CollectEmailPage> self(this);
     const QString state = m_state;
     const QString key = *m_verificationKey;
-    QCoro::Task<void> submitting
-        = m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
-            [](bool verified) -> std::optional<QString> {
-                if (!verified)
-                    return QStringLiteral("Invalid verification code. Please try again.");
-                return std::nullopt;
-            },
-            [](const std::exception_ptr &error) {
-                debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(error));
-                return QStringLiteral("Verification failed. Please try again.");
-            });
-    co_await std::move(submitting);
+    return m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
+        [](bool verified) -> std::optional<QString> {
+            if (!verified)
+                return QStringLiteral("Invalid verification code. Please try again.");
+            return std::nullopt;
+        },
+        [](const std::exception_ptr &error) {
+            debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(error));
+            return QStringLiteral("Verification failed. Please try again.");
+        });
 }

@@ -7,6 +7,7 @@
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "utils/finished_task.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -150,10 +151,10 @@ QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
     const QString email = m_email->text().trimmed();
     if (email.isEmpty()) {
         m_submit.setError(QStringLiteral("Please enter your email address"));
-        co_return;
+        return finishedTask();
     }
     AuthFormsApi &auth = m_auth;
-    QCoro::Task<void> submitting = m_submit.submit<bool>([&auth, email] { return auth.requestPasswordReset(email); },
+    return m_submit.submit<bool>([&auth, email] { return auth.requestPasswordReset(email); },
         [this](bool sent) -> std::optional<QString> {
             if (!sent)
                 return QStringLiteral("Failed to send password reset email");
@@ -161,7 +162,6 @@ QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
             return std::nullopt;
         },
         &AuthFormState::errorOccurred);
-    co_await std::move(submitting);
 }
 
 QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
@@ -172,20 +172,18 @@ QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
                                                         : newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
         m_submit.setError(check);
-        co_return;
+        return finishedTask();
     }
     AuthFormsApi &auth = m_auth;
     const QString email = m_email->text().trimmed();
-    QCoro::Task<void> submitting
-        = m_submit.submit<bool>([&auth, email, password, code] { return auth.resetPassword(email, password, code); },
-            [this](bool done) -> std::optional<QString> {
-                if (!done)
-                    return QStringLiteral("Invalid or expired OTP. Please try again.");
-                m_resetSuccess = true;
-                return std::nullopt;
-            },
-            &AuthFormState::errorOccurred);
-    co_await std::move(submitting);
+    return m_submit.submit<bool>([&auth, email, password, code] { return auth.resetPassword(email, password, code); },
+        [this](bool done) -> std::optional<QString> {
+            if (!done)
+                return QStringLiteral("Invalid or expired OTP. Please try again.");
+            m_resetSuccess = true;
+            return std::nullopt;
+        },
+        &AuthFormState::errorOccurred);
 }
 
 // --- ResetPasswordScreen ---
@@ -268,19 +266,17 @@ QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
     const std::optional<QString> check = newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
         m_submit.setError(check);
-        co_return;
+        return finishedTask();
     }
     AuthFormsApi &auth = m_auth;
     const QString email = m_emailAddress;
     const QString token = m_token;
-    QCoro::Task<void> submitting
-        = m_submit.submit<bool>([&auth, email, password, token] { return auth.resetPassword(email, password, token); },
-            [this](bool done) -> std::optional<QString> {
-                if (!done)
-                    return QStringLiteral("Failed to reset password. The link may be expired.");
-                m_resetSuccess = true;
-                return std::nullopt;
-            },
-            &AuthFormState::errorOccurred);
-    co_await std::move(submitting);
+    return m_submit.submit<bool>([&auth, email, password, token] { return auth.resetPassword(email, password, token); },
+        [this](bool done) -> std::optional<QString> {
+            if (!done)
+                return QStringLiteral("Failed to reset password. The link may be expired.");
+            m_resetSuccess = true;
+            return std::nullopt;
+        },
+        &AuthFormState::errorOccurred);
 }
