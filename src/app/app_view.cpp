@@ -141,9 +141,10 @@ QCoro::Task<void> probeKeychainOnResume()
 }
 } // namespace
 
-AppView::AppView(MainWindow *window, QObject *parent)
+AppView::AppView(MainWindow *window, const ClientServices &services, QObject *parent)
     : QObject(parent)
     , m_window(window)
+    , m_services(services)
 {
     teamContext();
     // The theme is applied before anything is drawn, so the first frame
@@ -158,7 +159,7 @@ AppView::AppView(MainWindow *window, QObject *parent)
     m_access = std::make_unique<DefaultRouteAccess>(
         [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
     AppRouter::Setup setup;
-    setup.routes = buildRouteTable();
+    setup.routes = buildRouteTable(m_services);
     setup.rootHost = window->rootHost();
     setup.access = m_access.get();
     setup.logLine = [](const QString &line) { FileLogger::log(line); };
@@ -166,7 +167,7 @@ AppView::AppView(MainWindow *window, QObject *parent)
         return new NotFoundPage(location, [this] { return m_access->homeLocation(); });
     };
     setup.shellFactory = [this]() -> ShellFrame * {
-        auto *frame = new DesktopShell(m_themeControl.get());
+        auto *frame = new DesktopShell(m_services.auth, m_themeControl.get());
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/client_services.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -69,7 +71,8 @@ class AppView : public QObject
     Q_OBJECT
 
 public:
-    explicit AppView(MainWindow *window, QObject *parent = nullptr);
+    // The pages and the shell are built with services.
+    AppView(MainWindow *window, const ClientServices &services, QObject *parent = nullptr);
     ~AppView() override;
 
     // First of the shared holders.
@@ -96,6 +99,7 @@ private:
     void onApplicationState(Qt::ApplicationState state);
 
     QPointer<MainWindow> m_window;
+    ClientServices m_services;
     std::unique_ptr<TeamContextViewModel> m_teamContext;
     std::unique_ptr<ThemeProvider> m_theme;
     std::unique_ptr<ThemeController> m_themeController;

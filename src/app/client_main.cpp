@@ -85,8 +85,9 @@ void createWindow()
 }
 } // namespace
 
-StartupHooks StartupHooks::production()
+StartupHooks StartupHooks::production(const ClientServices &services)
 {
+    AuthService *auth = &services.auth;
     StartupHooks h;
     h.console = [](const QString &line) { qInfo().noquote() << line; };
     h.log = [](const QString &line) { FileLogger::log(line); };
@@ -122,30 +123,32 @@ StartupHooks StartupHooks::production()
         ServiceLocator::instance().notificationService().initCritical();
         return ready();
     };
-    h.authInitialize = [] {
+    h.authInitialize = [auth] {
         // The boxes on disk may hold an earlier run's account even when the
         // dashboard never opens in this one: sign-out must empty them too.
         registerWidgetCacheSignOutClearer();
-        return AuthService::instance().initialize();
+        return auth->initialize();
     };
-    h.authHasUser = [] { return AuthService::instance().user().has_value(); };
+    h.authHasUser = [auth] { return auth->user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
-    h.runApp = [] {
+    h.runApp = [&services] {
         if (!g_window)
             createWindow();
-        g_view = std::make_unique<AppView>(g_window.get());
+        g_view = std::make_unique<AppView>(g_window.get(), services);
         g_view->start();
     };
     return h;
 }
 
 ClientStartup::ClientStartup()
-    : m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
+    : m_services(ClientServices::production())
+    , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
     WebAuthFlow::install(m_webAuth.get());
     OAuthConnectionService::installAsReconnectHandler();
     // A constructor cannot await: the steps start once the loop is up.
-    QTimer::singleShot(0, &m_context, [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production()))); });
+    QTimer::singleShot(
+        0, &m_context, [this] { m_steps.emplace(runStartup(withProbe(StartupHooks::production(m_services)))); });
 }
 
 ClientStartup::~ClientStartup()

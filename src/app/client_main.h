@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/client_services.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <memory>
@@ -25,6 +27,8 @@ public:
     AppView *view() const;
 
 private:
+    // The composition root: built once, handed to everything the steps build.
+    ClientServices m_services;
     std::unique_ptr<OnDemandWebAuthFlow> m_webAuth;
     std::optional<QCoro::Task<void>> m_steps;
     QObject m_context; // ends the pending start of the steps with this object

@@ -1,5 +1,6 @@
 #include "app/route_table.h"
 
+#include "app/client_services.h"
 #include "app/routes/auth_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/home_routes.h"
@@ -21,16 +22,16 @@ RouteDef redirectTo(QString pattern, QString target, NavigatorId navigator = Nav
 }
 } // namespace
 
-RouteTree buildRouteTable()
+RouteTree buildRouteTable(const ClientServices &services)
 {
     RouteTree tree;
     // Outside the shell.
-    addAuthRoutes(tree);
+    addAuthRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact"), NavigatorId::Root));
 
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
-    addHomeRoutes(tree);
+    addHomeRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
     {
@@ -60,9 +61,9 @@ RouteTree buildRouteTable()
         };
         tree.add(std::move(pending));
     }
-    addReviewRoutes(tree);
+    addReviewRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
-    addTeamRoutes(tree);
+    addTeamRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/team-member-home"), QStringLiteral("/unified-home")));
     tree.add(redirectTo(QStringLiteral("/supporter-home"), QStringLiteral("/unified-home")));
     tree.add(redirectTo(QStringLiteral("/chat-home"), QStringLiteral("/unified-home")));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+struct ClientServices;
+
 // The start-up steps, in their fixed order, each behind a hook so the order
 // itself can be tested without a keyring, a network or a display.
 struct StartupHooks
@@ -32,8 +34,8 @@ struct StartupHooks
     std::function<void(bool)> setAuthenticated;
     std::function<void()> runApp;
 
-    // The real services and the real window.
-    static StartupHooks production();
+    // The real window, with the given services, which outlive the hooks.
+    static StartupHooks production(const ClientServices &services);
 };
 
 inline constexpr std::chrono::milliseconds kShowFallback { 5000 };

@@ -78,14 +78,8 @@ QString ConversationNotFoundException::toString() const
 }
 
 TruncateFailedException::TruncateFailedException(QString message)
-    : m_message(std::move(message))
-    , m_what(toString().toUtf8())
+    : UserFacingError(QStringLiteral("TruncateFailedException"), std::move(message))
 { }
-
-QString TruncateFailedException::toString() const
-{
-    return QStringLiteral("TruncateFailedException(") + m_message + QLatin1Char(')');
-}
 
 QString ConversationService::segment(const QString &value)
 {

@@ -3,6 +3,7 @@
 #include "models/conversation.h"
 #include "models/pagination/paginated_response.h"
 #include "models/pagination/pagination_params.h"
+#include "utils/user_facing_error.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -26,17 +27,10 @@ private:
 };
 
 // Cutting a transcript failed; message is meant for the user.
-class TruncateFailedException : public std::exception
+class TruncateFailedException : public UserFacingError
 {
 public:
     explicit TruncateFailedException(QString message);
-    const QString &message() const { return m_message; }
-    QString toString() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
 };
 
 struct TruncateResult

@@ -1,6 +1,7 @@
 #include "shell/desktop_main_pane_top_bar.h"
 
 #include "config/routing/location.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/team_pill.h"
 #include "shell/team_switcher_popup.h"
@@ -31,8 +32,9 @@ void ShellTopBarMounted::setValue(bool value)
     emit changed(value);
 }
 
-DesktopMainPaneTopBar::DesktopMainPaneTopBar(QWidget *parent)
+DesktopMainPaneTopBar::DesktopMainPaneTopBar(const AuthService &auth, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
 {
     setObjectName(QStringLiteral("mainPaneTopBar"));
     auto *layout = new QVBoxLayout(this);
@@ -66,6 +68,11 @@ void DesktopMainPaneTopBar::setTeamContext(TeamContextViewModel *teamContext)
     options.hoverable = true;
     options.onTap = [teamContext](TeamPill *pill) { showTeamSwitcherPopup(pill, pill->memberships(), teamContext); };
     m_teamPill = new TeamPill(teamContext, std::move(options));
+    const AuthService *auth = &m_auth;
+    m_teamPill->setMembershipSource([auth] {
+        const std::optional<SessionContext> &session = auth->sessionContext();
+        return session ? session->teamMemberships : std::nullopt;
+    });
     // The bar owns its centre and drops the previous one.
     m_bar->setCenter(m_teamPill);
     if (teamContext)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class AuthService;
 class ChromeIconButton;
 class PageTopBar;
 class TeamContextViewModel;
@@ -39,7 +40,7 @@ public:
     // Maps a path to its help topic name, if it has one.
     using HelpTopicLookup = std::function<std::optional<QString>(const QString &path)>;
 
-    explicit DesktopMainPaneTopBar(QWidget *parent = nullptr);
+    explicit DesktopMainPaneTopBar(const AuthService &auth, QWidget *parent = nullptr);
     ~DesktopMainPaneTopBar() override;
 
     void setHelpTopicLookup(HelpTopicLookup lookup) { m_helpTopic = std::move(lookup); }
@@ -57,6 +58,7 @@ public:
     static QString helpLocationFor(const std::optional<QString> &topic);
 
 private:
+    const AuthService &m_auth;
     PageTopBar *m_bar = nullptr;
     TeamPill *m_teamPill = nullptr;
     QList<QWidget *> m_actions;

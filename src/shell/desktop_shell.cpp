@@ -87,8 +87,9 @@ void MainPane::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), ShellLook::bg());
 }
 
-DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent)
+DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *parent)
     : ShellFrame(parent)
+    , m_auth(auth)
     , m_theme(theme)
 {
     setObjectName(QStringLiteral("desktopShell"));
@@ -99,11 +100,11 @@ DesktopShell::DesktopShell(ThemeControl *theme, QWidget *parent)
     auto *columns = new QVBoxLayout(this);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    m_topBar = new DesktopMainPaneTopBar(this);
+    m_topBar = new DesktopMainPaneTopBar(auth, this);
     columns->addWidget(m_topBar);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    m_rail = new LeftRail(theme, this);
+    m_rail = new LeftRail(theme, auth, this);
     row->addWidget(m_rail);
     auto *working = new QVBoxLayout;
     working->setSpacing(0);
@@ -199,7 +200,8 @@ void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)
     syncMiddleColumn();
 }
 
-QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders)
+QWidget *DesktopShell::middleColumnForMode(
+    std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth)
 {
     if (!mode)
         return nullptr;
@@ -215,9 +217,10 @@ QWidget *DesktopShell::middleColumnForMode(std::optional<ShellMode> mode, const 
     case ShellMode::Settings: {
         // Read on every build, so the list follows the signed-in user's role.
         auto upload = holders.uploadLogs;
+        const AuthService *service = &auth;
         return new MenuListColumn(
-            [upload] {
-                const std::optional<User> &user = AuthService::instance().user();
+            [upload, service] {
+                const std::optional<User> &user = service->user();
                 return MenuData::settingsMenuSections(user ? user->role : std::optional<QString>(), upload);
             },
             allowed);
@@ -246,7 +249,7 @@ void DesktopShell::syncMiddleColumn()
         }
         m_columnMode = mode;
         m_columnBuilt = true;
-        m_middleColumn = middleColumnForMode(mode, m_holders);
+        m_middleColumn = middleColumnForMode(mode, m_holders, m_auth);
         if (m_middleColumn)
             m_middleArea->layout()->addWidget(m_middleColumn);
     } else if (auto *menu = qobject_cast<MenuListColumn *>(m_middleColumn); menu && mode == ShellMode::Settings) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppSidebar;
+class AuthService;
 class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
@@ -72,7 +73,7 @@ class DesktopShell : public ShellFrame
 public:
     static constexpr int kWideBreakpoint = 840;
 
-    explicit DesktopShell(ThemeControl *theme, QWidget *parent = nullptr);
+    DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *parent = nullptr);
 
     PageHost *shellHost() override { return m_host; }
     void setLocation(const QString &location);
@@ -97,7 +98,8 @@ public:
     // conversation list), null in modes without one.
     QWidget *middleColumn() const { return m_middleColumn; }
     // The column a mode shows, built fresh; null for modes without one.
-    static QWidget *middleColumnForMode(std::optional<ShellMode> mode, const MiddleColumnHolders &holders);
+    static QWidget *middleColumnForMode(
+        std::optional<ShellMode> mode, const MiddleColumnHolders &holders, const AuthService &auth);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -110,6 +112,7 @@ private:
     void syncMiddleColumn();
     void applyMiddleVisibility();
 
+    AuthService &m_auth;
     QPointer<ThemeControl> m_theme;
     PageHost *m_host = nullptr;
     DesktopMainPaneTopBar *m_topBar = nullptr;

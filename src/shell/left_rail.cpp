@@ -152,7 +152,7 @@ private:
 };
 } // namespace
 
-LeftRail::LeftRail(ThemeControl *theme, QWidget *parent)
+LeftRail::LeftRail(ThemeControl *theme, AuthService &auth, QWidget *parent)
     : QWidget(parent)
     , m_themeControl(theme)
 {
@@ -202,7 +202,7 @@ LeftRail::LeftRail(ThemeControl *theme, QWidget *parent)
     }
     m_flag = new BrandFlag(this);
     layout->addWidget(m_flag, 0, Qt::AlignHCenter);
-    m_avatar = new UserAvatarSlot(this);
+    m_avatar = new UserAvatarSlot(auth, this);
     layout->addWidget(m_avatar, 0, Qt::AlignHCenter);
     syncConsole();
     syncTheme();

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+class AuthService;
 class ChromeIconButton;
 class QVBoxLayout;
 class RightTooltip;
@@ -55,7 +56,7 @@ class LeftRail : public QWidget
 public:
     static constexpr int kWidth = 72;
 
-    explicit LeftRail(ThemeControl *theme, QWidget *parent = nullptr);
+    LeftRail(ThemeControl *theme, AuthService &auth, QWidget *parent = nullptr);
 
     void setCurrentPath(const QString &path);
     // The scope icon shows only once the user runs at least one subject.

@@ -1,6 +1,5 @@
 #include "shell/team_pill.h"
 
-#include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/box_painter.h"
@@ -48,10 +47,7 @@ TeamPill::TeamPill(TeamContextViewModel *teamContext, Options options, QWidget *
     setObjectName(QStringLiteral("teamPill"));
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_source = [] {
-        const std::optional<SessionContext> &session = AuthService::instance().sessionContext();
-        return session ? session->teamMemberships : std::nullopt;
-    };
+    m_source = [] { return std::optional<QList<SessionTeamMembership>>(); };
     if (m_teamContext)
         connect(m_teamContext, &TeamContextViewModel::changed, this, &TeamPill::refresh);
     if (m_options.onTap && m_options.hoverable)

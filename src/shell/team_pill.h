@@ -26,7 +26,7 @@ public:
         // Pointer feedback (desktop); false gives the touch form.
         bool hoverable = true;
     };
-    // The membership list of the held session context; replaced in tests.
+    // The membership list of the held session context; none until set.
     using MembershipSource = std::function<std::optional<QList<SessionTeamMembership>>()>;
 
     TeamPill(TeamContextViewModel *teamContext, Options options, QWidget *parent = nullptr);

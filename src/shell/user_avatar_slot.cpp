@@ -28,22 +28,22 @@ constexpr int kShadowRoom = 12;
 constexpr int kMaxWidth = 280;
 const QColor kSignOutRed = QColor::fromRgba(0xFFE53E3E);
 
-QString userName()
+QString userName(const AuthService &auth)
 {
-    const std::optional<User> &user = AuthService::instance().user();
+    const std::optional<User> &user = auth.user();
     return user ? user->name.value_or(QString()) : QString();
 }
 
-QString userEmail()
+QString userEmail(const AuthService &auth)
 {
-    const std::optional<User> &user = AuthService::instance().user();
+    const std::optional<User> &user = auth.user();
     return user ? user->email : QString();
 }
 
-QCoro::Task<void> signOutThenLeave(QPointer<UserAvatarSlot> slot)
+QCoro::Task<void> signOutThenLeave(AuthService *auth, QPointer<UserAvatarSlot> slot)
 {
     try {
-        co_await AuthService::instance().signOut(QStringLiteral("user_initiated_rail_menu"));
+        co_await auth->signOut(QStringLiteral("user_initiated_rail_menu"));
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[UserAvatarSlot] signOut failed: ") + QString::fromUtf8(error.what());
     } catch (...) {
@@ -51,7 +51,7 @@ QCoro::Task<void> signOutThenLeave(QPointer<UserAvatarSlot> slot)
     }
     if (!slot)
         co_return;
-    if (AuthService::instance().tokenPurgePending()) {
+    if (auth->tokenPurgePending()) {
         // Signed out here, but the keyring still holds the sign-in: say so
         // rather than pretend it is gone.
         qDebug().noquote() << QStringLiteral("[UserAvatarSlot] signOut incomplete: stored sign-in not yet deleted");
@@ -111,8 +111,9 @@ private:
 };
 } // namespace
 
-UserAvatarSlot::UserAvatarSlot(QWidget *parent)
+UserAvatarSlot::UserAvatarSlot(AuthService &auth, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
 {
     setObjectName(QStringLiteral("userAvatarSlot"));
     setAttribute(Qt::WA_Hover);
@@ -123,17 +124,17 @@ UserAvatarSlot::UserAvatarSlot(QWidget *parent)
 
 QString UserAvatarSlot::displayName() const
 {
-    return DisplayInitials::userDisplayName(userName(), userEmail());
+    return DisplayInitials::userDisplayName(userName(m_auth), userEmail(m_auth));
 }
 
 QString UserAvatarSlot::initials() const
 {
-    return DisplayInitials::userInitials(userName(), userEmail());
+    return DisplayInitials::userInitials(userName(m_auth), userEmail(m_auth));
 }
 
 QString UserAvatarSlot::email() const
 {
-    return userEmail();
+    return userEmail(m_auth);
 }
 
 void UserAvatarSlot::paintEvent(QPaintEvent *)
@@ -204,7 +205,7 @@ void UserAvatarSlot::handleSignOut()
 {
     if (ModalOverlay *top = ModalHost::instance().topModal(); top && qobject_cast<UserAvatarPopover *>(top->panel()))
         top->finish();
-    detachTask(signOutThenLeave(QPointer<UserAvatarSlot>(this)), this, "signing out");
+    detachTask(signOutThenLeave(&m_auth, QPointer<UserAvatarSlot>(this)), this, "signing out");
 }
 
 UserAvatarPopover::UserAvatarPopover(

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class AuthService;
 class ModalOverlay;
 class RightTooltip;
 
@@ -14,7 +15,7 @@ class UserAvatarSlot : public QWidget
     Q_OBJECT
 
 public:
-    explicit UserAvatarSlot(QWidget *parent = nullptr);
+    explicit UserAvatarSlot(AuthService &auth, QWidget *parent = nullptr);
 
     // Read from the signed-in user at every paint.
     QString displayName() const;
@@ -35,6 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    AuthService &m_auth;
     RightTooltip *m_tooltip = nullptr;
     bool m_hovered = false;
 };

@@ -1,5 +1,7 @@
 #include "utils/error_translation.h"
 
+#include "utils/user_facing_error.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +90,8 @@ FailureDetails FailureDetails::of(const std::exception &error)
 {
     FailureDetails details;
     details.text = QString::fromUtf8(error.what());
+    if (const auto *userFacing = dynamic_cast<const UserFacingError *>(&error))
+        details.userMessage = userFacing->message();
     if (const auto *http = dynamic_cast<const HttpError *>(&error)) {
         details.httpKind = http->kind();
         details.statusCode = http->statusCode();
@@ -118,6 +122,8 @@ FriendlyError translateError(const FailureDetails &failure, const std::optional<
         return FriendlyError { title, message, FriendlyErrorCta::Retry, std::nullopt };
     };
 
+    if (failure.userMessage && !failure.userMessage->isEmpty())
+        return retry(*failure.userMessage);
     if (!failure.httpKind)
         return retry(kRetryOnMyEnd);
     switch (*failure.httpKind) {
@@ -253,4 +259,15 @@ std::optional<QString> translateAdsMutationError(const FailureDetails &failure, 
 std::optional<QString> translateAdsMutationError(const std::exception &error, const QString &platform)
 {
     return translateAdsMutationError(FailureDetails::of(error), platform);
+}
+
+QString friendlyErrorMessage(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return friendlyErrorMessage(caught);
+    } catch (...) { }
+    return QStringLiteral("Something went wrong. Please try again.");
 }

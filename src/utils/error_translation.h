@@ -34,6 +34,8 @@ struct FailureDetails
     QString message;
     // The error's text form (what()).
     QString text;
+    // The message of a UserFacingError, written to be shown as it is.
+    std::optional<QString> userMessage = std::nullopt;
 
     static FailureDetails of(const std::exception &error);
 };
@@ -45,6 +47,9 @@ FriendlyError translateError(const std::exception &error, const std::optional<QS
 
 QString friendlyErrorMessage(const FailureDetails &failure, const std::optional<QString> &whatFailed = std::nullopt);
 QString friendlyErrorMessage(const std::exception &error, const std::optional<QString> &whatFailed = std::nullopt);
+// The same for whatever a catch-all caught; a throw that is no std::exception
+// gets the plain sentence.
+QString friendlyErrorMessage(const std::exception_ptr &error);
 
 // What the user must do on the ad platform ("meta", "google", "linkedin")
 // after a failed campaign change; nullopt when no known cause matches and the

@@ -2,6 +2,7 @@
 // header and information panel, and the routes that open them, against the
 // stand-in service.
 #include "app/app_router.h"
+#include "app/client_services.h"
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
 #include "chat/chat_fixture.h"
@@ -376,7 +377,7 @@ protected:
     std::unique_ptr<AppRouter> routerFor(TeamContextViewModel &team)
     {
         AppRouter::Setup setup;
-        setup.routes = buildRouteTable();
+        setup.routes = buildRouteTable(ClientServices::production());
         setup.rootHost = &host;
         setup.access = &access;
         setup.shellFactory = []() -> ShellFrame * { return new BareShell; };

@@ -20,7 +20,7 @@ protected:
         const QString password = QStringLiteral("demo-password");
         await(auth().signInWithEmail(email, password));
         AuthState::instance().setAuthenticated(true);
-        screen = show(new AccountDeletionPage);
+        screen = show(new AccountDeletionPage(auth()));
     }
     void waitIdle()
     {
@@ -115,7 +115,7 @@ TEST_F(AccountDeletionTest, WhileConfirmingEveryControlIsInert)
 TEST_F(AccountDeletionTest, CodeStepFallsBackToYourEmail)
 {
     delete page;
-    screen = show(new AccountDeletionPage);
+    screen = show(new AccountDeletionPage(auth()));
     press("deleteMyAccountButton");
     EXPECT_EQ(screen->codeStepText(), "We sent a 6-digit code to your email. Enter it below to confirm deletion.");
 }

@@ -41,26 +41,26 @@ protected:
 TEST_F(AuthScreenshots, SignInScreensInBothThemes)
 {
     for (bool dark : { false, true }) {
-        shoot("login", dark, [] { return new LoginScreen; });
+        shoot("login", dark, [] { return new LoginScreen(auth()); });
         shoot(
-            "login_error", dark, [] { return new LoginScreen; },
+            "login_error", dark, [] { return new LoginScreen(auth()); },
             [this] {
                 type("loginEmailField", "owner@example.com");
                 type("loginPasswordField", "wrong-password");
                 click("emailSignInButton");
                 waitUntil([this] { return find<AuthBanner>("authErrorBanner") != nullptr; });
             });
-        shoot("reset", dark, [] { return new ResetPasswordScreen("owner@example.com", "123456", [] {}); });
+        shoot("reset", dark, [] { return new ResetPasswordScreen(auth(), "owner@example.com", "123456", [] {}); });
         shoot(
-            "forgot_code", dark, [] { return new ForgotPasswordScreen([] {}); },
+            "forgot_code", dark, [] { return new ForgotPasswordScreen(auth(), [] {}); },
             [this] {
                 type("forgotEmailField", "owner@example.com");
                 click("sendOtpButton");
                 waitUntil([this] { return find<ElegantTextField>("forgotOtpField") != nullptr; });
                 type("forgotOtpField", "1234");
             });
-        shoot("collect_email", dark, [] { return new CollectEmailPage("demo-state"); });
-        shoot("delete_account", dark, [] { return new AccountDeletionPage; });
+        shoot("collect_email", dark, [] { return new CollectEmailPage(auth(), "demo-state"); });
+        shoot("delete_account", dark, [] { return new AccountDeletionPage(auth()); });
     }
 }
 

@@ -38,7 +38,7 @@ TEST(CollectEmailCheck, AddressPattern)
 class CollectEmailTest : public AuthPageTest
 {
 protected:
-    void open(const QString &state = "pending-key") { screen = show(new CollectEmailPage(state)); }
+    void open(const QString &state = "pending-key") { screen = show(new CollectEmailPage(auth(), state)); }
     void waitIdle()
     {
         ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));

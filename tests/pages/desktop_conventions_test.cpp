@@ -62,7 +62,7 @@ protected:
 
 TEST_F(KeyboardTest, ReturnInTheLoginFormSignsTheUserIn)
 {
-    auto *screen = show(new LoginScreen);
+    auto *screen = show(new LoginScreen(auth()));
     fillWithReturns({ { "loginEmailField", "owner@example.com" }, { "loginPasswordField", "demo-password" } });
     ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
     EXPECT_EQ(navigator.locations, QStringList { "/dashboard" });
@@ -73,7 +73,7 @@ TEST_F(KeyboardTest, ReturnInTheLoginFormSignsTheUserIn)
 
 TEST_F(KeyboardTest, ReturnInAnIncompleteLoginFormSendsNothing)
 {
-    show(new LoginScreen);
+    show(new LoginScreen(auth()));
     // Five characters: the button is inert, and so is Return.
     fillWithReturns({ { "loginEmailField", "owner@example.com" }, { "loginPasswordField", "12345" } });
     QCoreApplication::processEvents();
@@ -95,15 +95,15 @@ TEST_F(KeyboardTest, ReturnSubmitsEveryStepOfTheOtherSignInForms)
         QList<Step> steps;
     };
     const Case cases[] = {
-        { "collect e-mail", [] { return new CollectEmailPage("pending-key"); },
+        { "collect e-mail", [] { return new CollectEmailPage(auth(), "pending-key"); },
             { { { { "collectEmailField", "new@example.com" } }, "/oauth/verify-email" },
                 { { { "collectCodeField", "123456" } }, "/oauth/verify-otp" } } },
-        { "forgot password", [] { return new ForgotPasswordScreen({}); },
+        { "forgot password", [] { return new ForgotPasswordScreen(auth(), {}); },
             { { { { "forgotEmailField", "owner@example.com" } }, "/auth/reset-password/request" },
                 { { { "forgotOtpField", "123456" }, { "forgotNewPasswordField", "new-password-1" },
                       { "forgotConfirmPasswordField", "new-password-1" } },
                     "/auth/reset-password/verify" } } },
-        { "reset password", [] { return new ResetPasswordScreen("owner@example.com", "123456", {}); },
+        { "reset password", [] { return new ResetPasswordScreen(auth(), "owner@example.com", "123456", {}); },
             { { { { "resetNewPasswordField", "new-password-1" }, { "resetConfirmPasswordField", "new-password-1" } },
                 "/auth/reset-password/verify" } } },
     };
@@ -124,7 +124,7 @@ TEST_F(KeyboardTest, ReturnSubmitsEveryStepOfTheOtherSignInForms)
 
 TEST_F(KeyboardTest, TabOnTheLoginScreenFollowsReadingOrder)
 {
-    show(new LoginScreen);
+    show(new LoginScreen(auth()));
     if (QWidget *w = QApplication::focusWidget())
         w->clearFocus();
     QStringList order;
@@ -143,7 +143,7 @@ TEST_F(KeyboardTest, TabOnTheLoginScreenFollowsReadingOrder)
 TEST_F(KeyboardTest, LoginFitsTheWindowOfA1440By900Screen)
 {
     window.resize(WindowGeometry::initial(QRect(0, 0, 1440, 860)).size());
-    show(new LoginScreen);
+    show(new LoginScreen(auth()));
     QCoreApplication::processEvents();
     auto *scroll = find<QScrollArea>("authScroll");
     ASSERT_NE(scroll, nullptr);

@@ -1,5 +1,6 @@
 // The home pages: which page "/unified-home" builds, the compact home's
 // context loading with its placeholder and error page, the prompt tiles.
+#include "app/client_services.h"
 #include "app/route_table.h"
 #include "app/routes/home_routes.h"
 #include "auth/team_fixture.h"
@@ -62,7 +63,7 @@ TEST(HomePageSelection, TheRouteHandsTheQueryOn)
             openedFrom = from;
             return new QWidget;
         } });
-    const RouteTree tree = buildRouteTable();
+    const RouteTree tree = buildRouteTable(ClientServices::production());
     const auto build = [&tree](const QString &location) {
         RouteState state;
         state.location = Location::parse(location);
@@ -122,7 +123,7 @@ TEST_F(HomeTest, ContextTable)
         if (c.storedLeader)
             prefs().setString("lastLeaderId", *c.storedLeader);
 
-        UnifiedHomePage page(std::nullopt, std::nullopt, &teamContext);
+        UnifiedHomePage page(auth(), std::nullopt, std::nullopt, &teamContext);
         waitSettled(page);
         EXPECT_EQ(page.state(), c.state) << c.name;
         EXPECT_EQ(meCalls(), c.meRequests) << c.name;
@@ -145,7 +146,7 @@ TEST_F(HomeTest, ATeamAlreadySelectedIsNotRestoredAgain)
     await(teamContext.setCurrentTeam("L2", bo));
     // Were the restore run, it would pick up this stored choice.
     prefs().setString("lastLeaderId", "L1");
-    UnifiedHomePage page(QString("c1"), QString("push"), &teamContext);
+    UnifiedHomePage page(auth(), QString("c1"), QString("push"), &teamContext);
     waitSettled(page);
     ASSERT_EQ(page.state(), UnifiedHomePage::State::Content);
     EXPECT_EQ(teamContext.leaderId(), QString("L2"));
@@ -160,7 +161,7 @@ TEST_F(HomeTest, ErrorPageShowsTheFriendlySentenceAndRetryReloads)
     service->route(fake::Host::Api, "GET", "/auth/me", [](const fake::Request &) {
         return fake::Response::text("<html>upstream 10.0.0.7:5432 refused</html>", 502, "text/html");
     });
-    UnifiedHomePage page(std::nullopt, std::nullopt, &teamContext);
+    UnifiedHomePage page(auth(), std::nullopt, std::nullopt, &teamContext);
     waitSettled(page);
     ASSERT_EQ(page.state(), UnifiedHomePage::State::Error);
     EXPECT_FALSE(shown(page).contains("10.0.0.7"));
@@ -186,7 +187,7 @@ TEST_F(HomeTest, APageClosedWhileLoadingTouchesNothing)
         return response;
     });
     prefs().setString("lastLeaderId", "L1");
-    auto *page = new UnifiedHomePage(std::nullopt, std::nullopt, &teamContext);
+    auto *page = new UnifiedHomePage(auth(), std::nullopt, std::nullopt, &teamContext);
     delete page;
     ASSERT_TRUE(testsupport::waitUntil([] { return auth().sessionContext().has_value(); }));
     testsupport::passDeadline(std::chrono::milliseconds(0)); // what the answer posted has run

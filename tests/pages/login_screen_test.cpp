@@ -27,7 +27,7 @@ protected:
             screenWaits.append(int(gap.count()));
             return noWait();
         });
-        screen = show(new LoginScreen);
+        screen = show(new LoginScreen(auth()));
     }
     void TearDown() override { AuthPageTest::TearDown(); }
 

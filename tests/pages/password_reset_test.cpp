@@ -1,4 +1,5 @@
 // The forgot-password face of the login screen and the reset link's page.
+#include "app/client_services.h"
 #include "app/route_table.h"
 #include "auth_page_fixture.h"
 #include "config/routing/redirect_engine.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         AuthPageTest::SetUp();
-        screen = show(new ForgotPasswordScreen([this] { ++backs; }));
+        screen = show(new ForgotPasswordScreen(auth(), [this] { ++backs; }));
     }
     void waitIdle()
     {
@@ -121,7 +122,7 @@ class ResetPasswordTest : public AuthPageTest
 protected:
     ResetPasswordScreen *open(const QString &email, const QString &token)
     {
-        screen = show(new ResetPasswordScreen(email, token, [this] { ++backs; }));
+        screen = show(new ResetPasswordScreen(auth(), email, token, [this] { ++backs; }));
         return screen;
     }
     void submit(const QString &password, const QString &confirmation)
@@ -174,7 +175,7 @@ TEST_F(ResetPasswordTest, WithoutQueryItSendsEmptyTextsAndExplainsTheRefusal)
 
 TEST(ResetPasswordRoute, OpensSignedOutAndKeepsTheTokenOutOfTheLog)
 {
-    const RouteTree tree = buildRouteTable();
+    const RouteTree tree = buildRouteTable(ClientServices::production());
     struct Case
     {
         QString location;

@@ -97,7 +97,8 @@ TEST_F(TeamUiTest, TeamSelectorGateByAccountAndWidth)
         const int meBefore = meCalls();
         QWidget host;
         host.resize(c.width, 700);
-        auto *gate = new TeamSelectorGatePage(&teamContext, {}, &host);
+        auto *gate = new TeamSelectorGatePage(
+            &teamContext, [] { return auth().fetchSessionContext(); }, &host);
         gate->resize(host.size());
         host.show();
         EXPECT_TRUE(gate->findChild<QWidget *>("teamSelectorLoader")) << c.name;
@@ -159,7 +160,7 @@ TEST_F(TeamUiTest, SwitchingRouteResetsTheAppWideDashboardConfiguration)
     DashboardConfigViewModel::install(&dashboardConfig);
     QSignalSpy dashboardResets(&dashboardConfig, &DashboardConfigViewModel::changed);
     RouteTree tree;
-    addTeamRoutes(tree);
+    addTeamRoutes(tree, auth());
     const auto switching = std::find_if(tree.routes().cbegin(), tree.routes().cend(),
         [](const RouteDef &route) { return route.pattern == "/switching"; });
     ASSERT_NE(switching, tree.routes().cend());

@@ -3,6 +3,7 @@
 #include "pages/pending_actions/pending_action_detail_page.h"
 #include "review_fixture.h"
 #include "screenshots.h"
+#include "services/auth/auth_service.h"
 #include "services/pending_actions/pending_review_controller.h"
 #include "services/pending_actions/review_link_opener.h"
 #include "state/active_screen_context.h"
@@ -35,7 +36,7 @@ class DetailPageTest : public ReviewTest
 protected:
     std::unique_ptr<PendingActionDetailPage> open(const char *id, QSize size = QSize(900, 900))
     {
-        auto page = std::make_unique<PendingActionDetailPage>(QString::fromLatin1(id));
+        auto page = std::make_unique<PendingActionDetailPage>(AuthService::instance(), QString::fromLatin1(id));
         page->resize(size);
         page->show();
         EXPECT_TRUE(waitUntil([&] { return !page->controller()->loading(); }));
@@ -213,7 +214,8 @@ TEST_F(DetailPageTest, TellsTheAssistantWhichApprovalIsOpen)
     service->fault(fake::Host::Api, "GET", "/broadcast/pending-actions/:id", slow);
     ActiveScreenContext holder;
     const QString route = QStringLiteral("/pending-action/pa-generic-1");
-    auto page = std::make_unique<PendingActionDetailPage>(QStringLiteral("pa-generic-1"), &holder, route);
+    auto page = std::make_unique<PendingActionDetailPage>(
+        AuthService::instance(), QStringLiteral("pa-generic-1"), &holder, route);
     page->show();
     ASSERT_TRUE(waitUntil([&] { return holder.hasBuilder(); }));
     EXPECT_FALSE(holder.snapshotForRoute(route).has_value()) << "nothing to tell before the record is loaded";

@@ -166,7 +166,7 @@ TEST(ChromeScreenshots, StudioMissingPageCopySheetAndUploadDialog)
         EXPECT_TRUE(missingWindow.grab().save(shotPath("studio_missing_" + suffix)));
 
         ModalHost::instance().setWindow(&window);
-        showCopyOptionsSheet(studio);
+        showCopyOptionsSheet(studio, std::nullopt);
         settle();
         EXPECT_TRUE(window.grab().save(shotPath("diagnostics_copy_sheet_" + suffix)));
         ModalHost::instance().resetForTesting();

@@ -1,6 +1,7 @@
 // Page chrome, the top bars, the caption buttons and the rail, as widgets.
 #include "async_wait.h"
 #include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
@@ -101,7 +102,7 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
 {
     PoppableNavigator nav;
     nav.current = "/strategies/x";
-    DesktopMainPaneTopBar topBar;
+    DesktopMainPaneTopBar topBar(AuthService::instance());
     topBar.setHelpTopicLookup([](const QString &path) -> std::optional<QString> {
         return path.startsWith("/strategies") ? std::optional<QString>("goalsStrategy") : std::nullopt;
     });
@@ -194,7 +195,7 @@ TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)
 {
     RecordingNavigator nav;
     FakeTheme theme;
-    LeftRail rail(&theme);
+    LeftRail rail(&theme, AuthService::instance());
     EXPECT_EQ(rail.visibleModeIcons().size(), 5);
     rail.setScopeSubjects(1, std::nullopt);
     EXPECT_EQ(rail.visibleModeIcons().size(), 6);
@@ -256,7 +257,7 @@ TEST(DesktopShell, FrameSelectionAndComposerReserve)
     EXPECT_EQ(DesktopShell::frameFor("/onboarding/x", 1200), F::Bare);
 
     FakeTheme theme;
-    DesktopShell shell(&theme);
+    DesktopShell shell(AuthService::instance(), &theme);
     shell.resize(1600, 900);
     shell.setLocation("/tasks");
     EXPECT_EQ(shell.mainPane()->reserve(), 144);

@@ -114,7 +114,7 @@ TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
     const QString token = QStringLiteral("eyJhbGciOi.secret-part.XyZ9");
 
     // Nobody is signed in: the disabled "User ID" row takes no tap.
-    ASSERT_NE(showCopyOptionsSheet(host.page, nullptr, tokenReads(token)), nullptr);
+    ASSERT_NE(showCopyOptionsSheet(host.page, std::nullopt, nullptr, tokenReads(token)), nullptr);
     auto *sheet = topModal()->findChild<CopyOptionsSheet *>();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(topModal()->findChild<ElegantLabel *>(QStringLiteral("sheetTitle"))->text(), "Copy");
@@ -136,7 +136,7 @@ TEST(DiagnosticsCopySheet, TapsCopyCloseTheSheetAndTellThePage)
 
     // No token stored: nothing is copied and the page is told.
     notices.toasts.clear();
-    showCopyOptionsSheet(host.page, nullptr, tokenReads(QString()));
+    showCopyOptionsSheet(host.page, std::nullopt, nullptr, tokenReads(QString()));
     tap(topModal()->findChild<CopyOptionsSheet *>()->rows()[1]);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !sheetNotices().isEmpty(); }));
     EXPECT_EQ(sheetNotices(), QStringList { "No auth token found" });

@@ -4,10 +4,12 @@
 // the real route table, router and desktop shell as the application wires
 // them (the shell follows every location the router reaches).
 #include "app/app_router.h"
+#include "app/client_services.h"
 #include "app/route_table.h"
 #include "async_wait.h"
 #include "pages/fallback/not_found_page.h"
 #include "screenshots.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/desktop_shell.h"
 #include "theme/ui/chrome/page_host.h"
@@ -80,12 +82,12 @@ struct ShellWindow
         root = new PageHost(&window);
         layout->addWidget(root);
         AppRouter::Setup setup;
-        setup.routes = buildRouteTable();
+        setup.routes = buildRouteTable(ClientServices::production());
         for (RouteDef &route : extraRoutes)
             setup.routes.add(std::move(route));
         setup.rootHost = root;
         setup.access = &access;
-        setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(&theme); };
+        setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(AuthService::instance(), &theme); };
         setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
         router = std::make_unique<AppRouter>(std::move(setup));
         Navigator::install(router.get());

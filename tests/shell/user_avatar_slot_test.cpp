@@ -28,7 +28,7 @@ TEST_F(TeamUiTest, AvatarPopoverSignsOutEvenWhenTheKeyringRefuses)
     ASSERT_TRUE(auth().user().has_value());
     AuthState::instance().setAuthenticated(true);
 
-    auto *slot = new UserAvatarSlot(&window);
+    auto *slot = new UserAvatarSlot(auth(), &window);
     slot->move(16, 740);
     slot->show();
     EXPECT_EQ(slot->initials(), "AL");

@@ -5,6 +5,7 @@
 #include "platform/core/installer_launcher.h"
 #include "routes/update_routes.h"
 #include "screenshots.h"
+#include "services/auth/auth_service.h"
 #include "services/update/update_service.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
@@ -340,7 +341,7 @@ TEST_F(UpdateViewsTest, Screenshots)
             window.resize(1280, 800);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *shell = new DesktopShell(&theme, &window);
+            auto *shell = new DesktopShell(AuthService::instance(), &theme, &window);
             layout->addWidget(shell);
             ToastQueue::instance().setHost(&window);
             shell->setLocation(QStringLiteral("/dashboard"));

@@ -5,6 +5,7 @@
 #include "pages/auth/collect_email_page.h"
 #include "pages/auth/forgot_password_screen.h"
 #include "pages/auth/login_screen.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 
 namespace {
@@ -19,20 +20,23 @@ RouteDef fullWindow(QString pattern, PageFactory page)
 }
 } // namespace
 
-void addAuthRoutes(RouteTree &tree)
+void addAuthRoutes(RouteTree &tree, AuthService &auth)
 {
-    tree.add(fullWindow(QStringLiteral("/login"), [](const RouteState &) -> QWidget * { return new LoginScreen; }));
-    tree.add(fullWindow(QStringLiteral("/collect-email"), [](const RouteState &state) -> QWidget * {
-        return new CollectEmailPage(state.query(QStringLiteral("state")));
+    AuthService *service = &auth;
+    tree.add(fullWindow(
+        QStringLiteral("/login"), [service](const RouteState &) -> QWidget * { return new LoginScreen(*service); }));
+    tree.add(fullWindow(QStringLiteral("/collect-email"), [service](const RouteState &state) -> QWidget * {
+        return new CollectEmailPage(*service, state.query(QStringLiteral("state")));
     }));
-    tree.add(fullWindow(QStringLiteral("/reset-password"), [](const RouteState &state) -> QWidget * {
-        return new ResetPasswordScreen(state.query(QStringLiteral("email")), state.query(QStringLiteral("token")), [] {
-            if (Navigator *navigator = Navigator::current())
-                navigator->go(QStringLiteral("/login"));
-        });
+    tree.add(fullWindow(QStringLiteral("/reset-password"), [service](const RouteState &state) -> QWidget * {
+        return new ResetPasswordScreen(
+            *service, state.query(QStringLiteral("email")), state.query(QStringLiteral("token")), [] {
+                if (Navigator *navigator = Navigator::current())
+                    navigator->go(QStringLiteral("/login"));
+            });
     }));
     RouteDef deletion;
     deletion.pattern = QStringLiteral("/delete-account");
-    deletion.page = [](const RouteState &) -> QWidget * { return new AccountDeletionPage; };
+    deletion.page = [service](const RouteState &) -> QWidget * { return new AccountDeletionPage(*service); };
     tree.add(std::move(deletion));
 }

@@ -46,14 +46,15 @@ void setHomeRouteHolders(HomeRouteHolders h)
     holders() = std::move(h);
 }
 
-void addHomeRoutes(RouteTree &tree)
+void addHomeRoutes(RouteTree &tree, AuthService &auth)
 {
+    AuthService *service = &auth;
     tree.add(dashboardRoute(QStringLiteral("/dashboard")));
     tree.add(dashboardRoute(QStringLiteral("/scope")));
 
     RouteDef home;
     home.pattern = QStringLiteral("/unified-home");
-    home.page = [](const RouteState &state) -> QWidget * {
+    home.page = [service](const RouteState &state) -> QWidget * {
         const std::optional<QString> conversationId = queryOrNone(state, QStringLiteral("conversationId"));
         const std::optional<QString> from = queryOrNone(state, QStringLiteral("from"));
         switch (homePageFor(currentWindowWidth(), conversationId)) {
@@ -66,7 +67,7 @@ void addHomeRoutes(RouteTree &tree)
         case HomePageKind::Unified:
             break;
         }
-        return new UnifiedHomePage(conversationId, from, holders().teamContext);
+        return new UnifiedHomePage(*service, conversationId, from, holders().teamContext);
     };
     tree.add(std::move(home));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class AuthService;
 class FloatingComposerSession;
 class TeamContextViewModel;
 
@@ -24,4 +25,4 @@ struct HomeRouteHolders
 void setHomeRouteHolders(HomeRouteHolders holders);
 
 // "/dashboard", "/scope" and "/unified-home".
-void addHomeRoutes(RouteTree &tree);
+void addHomeRoutes(RouteTree &tree, AuthService &auth);

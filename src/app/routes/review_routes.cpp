@@ -21,21 +21,21 @@ void setReviewRouteScreenContext(QPointer<ActiveScreenContext> holder)
 {
     screenContext() = std::move(holder);
 }
-void addReviewRoutes(RouteTree &tree)
+void addReviewRoutes(RouteTree &tree, AuthService &auth)
 {
+    AuthService *service = &auth;
     RouteDef detail;
     detail.pattern = QStringLiteral("/pending-action/:id");
     detail.transition = PageTransition::Platform;
     // The id arrives as one percent-encoded path segment; the review API
     // encodes it again for its requests and refuses ids that would step out
     // of their segment.
-    detail.page = [](const RouteState &state) -> QWidget * {
+    detail.page = [service](const RouteState &state) -> QWidget * {
         const QString id = QUrl::fromPercentEncoding(state.param(QStringLiteral("id")).toUtf8());
-        auto *page = new PendingActionDetailPage(id, screenContext(), state.location.path);
+        auto *page = new PendingActionDetailPage(*service, id, screenContext(), state.location.path);
         // The route sits under no home page, so the calendar's leader rule
         // reads the held session here.
-        page->setCalendarLeader(
-            HomeContextBridge::build(AuthService::instance().sessionContext(), nullptr).hasOwnWorkspace);
+        page->setCalendarLeader(HomeContextBridge::build(service->sessionContext(), nullptr).hasOwnWorkspace);
         return page;
     };
     tree.add(std::move(detail));

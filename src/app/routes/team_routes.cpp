@@ -2,15 +2,19 @@
 
 #include "pages/team/team_selector_page.h"
 #include "pages/team/team_switching_page.h"
+#include "services/auth/auth_service.h"
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/team_context_view_model.h"
 
-void addTeamRoutes(RouteTree &tree)
+void addTeamRoutes(RouteTree &tree, AuthService &auth)
 {
+    AuthService *service = &auth;
     RouteDef selector;
     selector.pattern = QStringLiteral("/team-selector");
-    selector.page
-        = [](const RouteState &) -> QWidget * { return new TeamSelectorGatePage(TeamContextViewModel::installed()); };
+    selector.page = [service](const RouteState &) -> QWidget * {
+        return new TeamSelectorGatePage(
+            TeamContextViewModel::installed(), [service] { return service->fetchSessionContext(); });
+    };
     tree.add(std::move(selector));
 
     RouteDef switching;

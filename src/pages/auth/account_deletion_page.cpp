@@ -7,11 +7,11 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "utils/finished_task.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 
 namespace {
@@ -96,18 +96,29 @@ ElegantLabel *text(const QString &value, const TextStyle &style, std::function<Q
     return label;
 }
 
-CleanButton *redButton(const QString &label, QWidget *parent, const bool *loading)
+CleanButton *redButton(const QString &label, QWidget *parent, const AuthFormState *form)
 {
     auto *button = new CleanButton(label, CleanButtonVariant::Outline, {}, parent);
     button->setPadding(QMargins(24, 14, 24, 14));
     button->setLabelFont(16, 600);
-    button->setLabelColor([loading] { return *loading ? AppTheme::txtSecondary() : QColor::fromRgba(kRed); });
+    button->setLabelColor([form] { return form->isBusy() ? AppTheme::txtSecondary() : QColor::fromRgba(kRed); });
     return button;
+}
+// The code's confirmation; only a deletion the service confirmed gives up
+// the Apple grant and signs out, whether or not the page is still shown. A
+// refused code leaves the account, and its sign-in, as they were.
+QCoro::Task<void> confirmThenSignOut(AuthService *auth, QString code)
+{
+    co_await auth->confirmAccountDeletion(code);
+    co_await auth->revokeAppleToken();
+    const QString reason = QStringLiteral("account_deletion");
+    co_await auth->signOut(reason);
 }
 } // namespace
 
-AccountDeletionPage::AccountDeletionPage(QWidget *parent)
+AccountDeletionPage::AccountDeletionPage(AuthService &auth, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
 {
     setObjectName(QStringLiteral("accountDeletionPage"));
     PageChrome chrome;
@@ -183,7 +194,7 @@ QWidget *AccountDeletionPage::buildWarningStep()
     }
     column->addSpacing(32 - 8);
     m_warningError = AuthForm::addErrorBanner(column, step);
-    m_delete = redButton(QStringLiteral("Delete My Account"), step, &m_isLoading);
+    m_delete = redButton(QStringLiteral("Delete My Account"), step, &m_submit);
     m_delete->setObjectName(QStringLiteral("deleteMyAccountButton"));
     column->addWidget(m_delete, 0, Qt::AlignHCenter);
     return step;
@@ -212,7 +223,7 @@ QWidget *AccountDeletionPage::buildCodeStep()
     m_code = AuthForm::codeField(
         step,
         [this](const QString &) {
-            if (!m_isLoading)
+            if (!m_submit.isBusy())
                 detachTask(confirmDeletion(), this, "confirming the account deletion");
         },
         kPurple);
@@ -229,7 +240,7 @@ QWidget *AccountDeletionPage::buildCodeStep()
     column->addWidget(irreversible);
     column->addSpacing(24);
     m_codeError = AuthForm::addErrorBanner(column, step);
-    m_confirm = redButton(QStringLiteral("Confirm Deletion"), step, &m_isLoading);
+    m_confirm = redButton(QStringLiteral("Confirm Deletion"), step, &m_submit);
     m_confirm->setObjectName(QStringLiteral("confirmDeletionButton"));
     column->addWidget(m_confirm, 0, Qt::AlignHCenter);
     column->addSpacing(12);
@@ -249,85 +260,54 @@ void AccountDeletionPage::refresh()
 {
     m_warningStep->setVisible(!m_otpSent);
     m_codeStep->setVisible(m_otpSent);
-    const std::optional<User> &user = AuthService::instance().user();
+    const std::optional<User> &user = m_auth.user();
     m_sentText->setText(QStringLiteral("We sent a 6-digit code to ")
         + (user ? user->email : QStringLiteral("your email"))
         + QStringLiteral(". Enter it below to confirm deletion."));
-    AuthForm::showBanner(m_warningError, m_otpSent ? std::nullopt : m_errorMessage);
-    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
-    m_code->setEnabledField(!m_isLoading);
+    const bool busy = m_submit.isBusy();
+    AuthForm::showBanner(m_warningError, m_otpSent ? std::nullopt : m_submit.error());
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_submit.error() : std::nullopt);
+    m_code->setEnabledField(!busy);
     AuthForm::setBusy(
-        m_delete, m_isLoading, [this] { detachTask(requestDeletion(), this, "requesting the account deletion"); });
+        m_delete, busy, [this] { detachTask(requestDeletion(), this, "requesting the account deletion"); });
     AuthForm::setBusy(
-        m_confirm, m_isLoading, [this] { detachTask(confirmDeletion(), this, "confirming the account deletion"); });
-    m_goBack->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { goBack(); }));
+        m_confirm, busy, [this] { detachTask(confirmDeletion(), this, "confirming the account deletion"); });
+    m_goBack->setOnPressed(busy ? std::function<void()>() : std::function<void()>([this] { goBack(); }));
 }
 
 void AccountDeletionPage::goBack()
 {
-    if (m_isLoading)
+    if (m_submit.isBusy())
         return;
     m_otpSent = false;
     m_code->clear();
-    m_errorMessage.reset();
-    refresh();
+    m_submit.setError(std::nullopt);
 }
 
 QCoro::Task<void> AccountDeletionPage::requestDeletion()
 {
-    QPointer<AccountDeletionPage> self(this);
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    bool requested = false;
-    try {
-        AuthService &auth = AuthService::instance();
-        co_await auth.requestAccountDeletion();
-        requested = true;
-    } catch (...) {
-        requested = false;
-    }
-    if (!self)
-        co_return;
-    if (requested)
-        m_otpSent = true;
-    else
-        m_errorMessage = QStringLiteral("Failed to send verification code. Please try again.");
-    m_isLoading = false;
-    refresh();
+    AuthService &auth = m_auth;
+    return m_submit.submit<void>([&auth] { return auth.requestAccountDeletion(); },
+        [this]() -> std::optional<QString> {
+            m_otpSent = true;
+            return std::nullopt;
+        },
+        [](const std::exception_ptr &) {
+            return QStringLiteral("Failed to send verification code. Please try again.");
+        });
 }
 
 QCoro::Task<void> AccountDeletionPage::confirmDeletion()
 {
-    QPointer<AccountDeletionPage> self(this);
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
-        m_errorMessage = QStringLiteral("Please enter the verification code");
-        refresh();
-        co_return;
+        m_submit.setError(QStringLiteral("Please enter the verification code"));
+        return finishedTask();
     }
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    bool deleted = false;
-    AuthService &auth = AuthService::instance();
-    try {
-        co_await auth.confirmAccountDeletion(code);
-        deleted = true;
-    } catch (...) {
-        deleted = false;
-    }
-    if (deleted) {
-        // Only a deletion the service confirmed gives up the Apple grant: a
-        // refused code leaves the account, and its sign-in, as they were.
-        co_await auth.revokeAppleToken();
-        const QString reason = QStringLiteral("account_deletion");
-        co_await auth.signOut(reason);
-    }
-    if (!self)
-        co_return;
-    if (!deleted)
-        m_errorMessage = QStringLiteral("Deletion failed. Please check the code and try again.");
-    m_isLoading = false;
-    refresh();
+    AuthService *auth = &m_auth;
+    return m_submit.submit<void>([auth, code] { return confirmThenSignOut(auth, code); },
+        []() -> std::optional<QString> { return std::nullopt; },
+        [](const std::exception_ptr &) {
+            return QStringLiteral("Deletion failed. Please check the code and try again.");
+        });
 }

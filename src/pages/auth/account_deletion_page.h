@@ -1,11 +1,14 @@
 #pragma once
 
+#include "pages/auth/auth_form_state.h"
+
 #include <QCoroTask>
 #include <QWidget>
 #include <memory>
 #include <optional>
 
 class AuthBanner;
+class AuthService;
 class CleanButton;
 class ElegantLabel;
 class ElegantTextField;
@@ -18,12 +21,12 @@ class AccountDeletionPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AccountDeletionPage(QWidget *parent = nullptr);
+    explicit AccountDeletionPage(AuthService &auth, QWidget *parent = nullptr);
     ~AccountDeletionPage() override;
 
     bool otpSent() const { return m_otpSent; }
-    bool isLoading() const { return m_isLoading; }
-    std::optional<QString> errorText() const { return m_errorMessage; }
+    bool isLoading() const { return m_submit.isBusy(); }
+    std::optional<QString> errorText() const { return m_submit.error(); }
     QString codeStepText() const;
 
 private:
@@ -34,6 +37,7 @@ private:
     QWidget *buildWarningStep();
     QWidget *buildCodeStep();
 
+    AuthService &m_auth;
     std::unique_ptr<PageScaffold> m_scaffold;
     QWidget *m_warningStep = nullptr;
     QWidget *m_codeStep = nullptr;
@@ -45,7 +49,6 @@ private:
     CleanButton *m_confirm = nullptr;
     TextActionButton *m_goBack = nullptr;
 
-    bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
+    AuthFormState m_submit { this, [this] { refresh(); } };
     bool m_otpSent = false;
 };

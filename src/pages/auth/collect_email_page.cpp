@@ -3,12 +3,13 @@
 #include "models/session_context.h"
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/auth_layout.h"
-#include "services/auth/auth_service.h"
+#include "services/auth/auth_forms_api.h"
 #include "services/navigator.h"
 #include "state/auth_state.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/finished_task.h"
 #include "utils/post_auth_navigation.h"
 
 #include <QBoxLayout>
@@ -20,6 +21,37 @@ namespace {
 void debugLine(const QString &line)
 {
     qDebug().noquote() << line;
+}
+
+// The code's check and, once it passes and the page is still shown, the
+// landing; false when the service refused the code. A failure after the
+// check still signs the user in and falls back to the login route.
+QCoro::Task<bool> verifyAndLand(
+    AuthFormsApi *auth, QPointer<CollectEmailPage> self, QString code, QString state, QString key)
+{
+    const bool verified = co_await auth->verifyOTPAndCreateAccount(code, state, key);
+    if (!verified || !self)
+        co_return verified;
+    AuthState &authState = AuthState::instance();
+    try {
+        const std::optional<SessionContext> session = co_await auth->fetchSessionContextWithRetry(3);
+        const LoginInProgressGuard inProgress;
+        authState.setAuthenticated(true);
+        if (session && self) {
+            const RouteContext context = AuthForm::routeContext(self);
+            const SessionContext &landing = *session;
+            co_await PostAuthNavigation::handlePostAuth(context, landing);
+        } else if (self) {
+            debugLine(QStringLiteral("[CollectEmailPage] Session context unavailable, redirecting to login"));
+            ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
+        }
+    } catch (...) {
+        debugLine(QStringLiteral("Error fetching session context: ") + exceptionText(std::current_exception()));
+        authState.setAuthenticated(true);
+        if (self)
+            ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
+    }
+    co_return true;
 }
 
 } // namespace
@@ -36,8 +68,9 @@ std::optional<QString> CollectEmailPage::checkEmail(const QString &value)
     return std::nullopt;
 }
 
-CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
+CollectEmailPage::CollectEmailPage(AuthFormsApi &auth, QString state, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
     , m_state(std::move(state))
 {
     setObjectName(QStringLiteral("collectEmailPage"));
@@ -51,7 +84,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     m_email->setObjectName(QStringLiteral("collectEmailField"));
     m_email->setValidator(&CollectEmailPage::checkEmail);
     m_email->setOnSubmitted([this](const QString &) {
-        if (!m_isLoading)
+        if (!m_submit.isBusy())
             detachTask(sendOTP(), this, "sending the code");
     });
     emailColumn->addWidget(m_email);
@@ -66,7 +99,7 @@ CollectEmailPage::CollectEmailPage(QString state, QWidget *parent)
     m_codeStep = new QWidget(content);
     QVBoxLayout *codeColumn = AuthForm::column(m_codeStep);
     m_otp = AuthForm::codeField(m_codeStep, [this](const QString &) {
-        if (!m_isLoading)
+        if (!m_submit.isBusy())
             detachTask(verifyOTP(), this, "verifying the code");
     });
     m_otp->setObjectName(QStringLiteral("collectCodeField"));
@@ -118,122 +151,79 @@ void CollectEmailPage::refresh()
     }
     m_emailStep->setVisible(!m_otpSent);
     m_codeStep->setVisible(m_otpSent);
-    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
-    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
-    m_email->setEnabledField(!m_isLoading);
-    m_otp->setEnabledField(!m_isLoading);
-    AuthForm::setBusy(m_send, m_isLoading, [this] { detachTask(sendOTP(), this, "sending the code"); });
-    AuthForm::setBusy(m_verify, m_isLoading, [this] { detachTask(verifyOTP(), this, "verifying the code"); });
-    m_change->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { changeEmail(); }));
-    m_back->setOnPressed(m_isLoading ? std::function<void()>() : std::function<void()>([this] { backToLogin(); }));
+    const bool busy = m_submit.isBusy();
+    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_submit.error());
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_submit.error() : std::nullopt);
+    m_email->setEnabledField(!busy);
+    m_otp->setEnabledField(!busy);
+    AuthForm::setBusy(m_send, busy, [this] { detachTask(sendOTP(), this, "sending the code"); });
+    AuthForm::setBusy(m_verify, busy, [this] { detachTask(verifyOTP(), this, "verifying the code"); });
+    m_change->setOnPressed(busy ? std::function<void()>() : std::function<void()>([this] { changeEmail(); }));
+    m_back->setOnPressed(busy ? std::function<void()>() : std::function<void()>([this] { backToLogin(); }));
 }
 
 void CollectEmailPage::changeEmail()
 {
-    if (m_isLoading)
+    if (m_submit.isBusy())
         return;
     m_otpSent = false;
     m_otp->clear();
-    m_errorMessage.reset();
-    refresh();
+    m_submit.setError(std::nullopt);
 }
 
 void CollectEmailPage::backToLogin()
 {
-    if (m_isLoading)
+    if (m_submit.isBusy())
         return;
     ContextUtils::safeNavigate(QPointer<QObject>(this), QStringLiteral("/login"));
 }
 
 QCoro::Task<void> CollectEmailPage::sendOTP()
 {
-    QPointer<CollectEmailPage> self(this);
     if (!m_email->validate())
-        co_return;
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    std::optional<QString> error;
-    std::optional<QJsonObject> reply;
-    try {
-        AuthService &auth = AuthService::instance();
-        const QString email = m_email->text().trimmed();
-        const QString state = m_state;
-        reply = co_await auth.initiateEmailVerification(email, state);
-    } catch (...) {
-        const QString text = exceptionText(std::current_exception());
-        debugLine(QStringLiteral("Error sending OTP: ") + text);
-        error = QStringLiteral("An error occurred. Please try again.");
-    }
-    if (!self)
-        co_return;
-    if (!error) {
-        if (reply && reply->value(QStringLiteral("success")).toBool(false)) {
+        return finishedTask();
+    AuthFormsApi &auth = m_auth;
+    const QString email = m_email->text().trimmed();
+    const QString state = m_state;
+    return m_submit.submit<std::optional<QJsonObject>>(
+        [&auth, email, state] { return auth.initiateEmailVerification(email, state); },
+        [this](const std::optional<QJsonObject> &reply) -> std::optional<QString> {
+            if (!reply || !reply->value(QStringLiteral("success")).toBool(false))
+                return QStringLiteral("Failed to send verification code. Please try again.");
             m_otpSent = true;
             const QJsonValue key = reply->value(QStringLiteral("verificationKey"));
             m_verificationKey = key.isString() ? std::optional<QString>(key.toString()) : std::nullopt;
-        } else {
-            error = QStringLiteral("Failed to send verification code. Please try again.");
-        }
-    }
-    m_errorMessage = error;
-    m_isLoading = false;
-    refresh();
+            return std::nullopt;
+        },
+        [](const std::exception_ptr &error) {
+            debugLine(QStringLiteral("Error sending OTP: ") + exceptionText(error));
+            return QStringLiteral("An error occurred. Please try again.");
+        });
 }
 
 QCoro::Task<void> CollectEmailPage::verifyOTP()
 {
-    QPointer<CollectEmailPage> self(this);
     const QString code = m_otp->text().trimmed();
     if (code.isEmpty()) {
-        m_errorMessage = QStringLiteral("Please enter the verification code");
-        refresh();
-        co_return;
+        m_submit.setError(QStringLiteral("Please enter the verification code"));
+        return finishedTask();
     }
     if (!m_verificationKey) {
-        m_errorMessage = QStringLiteral("Verification session expired. Please try again.");
-        refresh();
-        co_return;
+        m_submit.setError(QStringLiteral("Verification session expired. Please try again."));
+        return finishedTask();
     }
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    std::optional<QString> error;
-    try {
-        AuthService &auth = AuthService::instance();
-        const QString state = m_state;
-        const QString key = *m_verificationKey;
-        const bool verified = co_await auth.verifyOTPAndCreateAccount(code, state, key);
-        if (!verified) {
-            error = QStringLiteral("Invalid verification code. Please try again.");
-        } else if (self) {
-            AuthState &authState = AuthState::instance();
-            try {
-                const std::optional<SessionContext> session = co_await auth.fetchSessionContextWithRetry();
-                const LoginInProgressGuard inProgress;
-                authState.setAuthenticated(true);
-                if (session && self) {
-                    const RouteContext context = AuthForm::routeContext(self);
-                    const SessionContext landing = *session;
-                    co_await PostAuthNavigation::handlePostAuth(context, landing);
-                } else if (self) {
-                    debugLine(QStringLiteral("[CollectEmailPage] Session context unavailable, redirecting to login"));
-                    ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
-                }
-            } catch (...) {
-                debugLine(QStringLiteral("Error fetching session context: ") + exceptionText(std::current_exception()));
-                authState.setAuthenticated(true);
-                if (self)
-                    ContextUtils::safeNavigate(QPointer<QObject>(self.data()), QStringLiteral("/login"));
-            }
-        }
-    } catch (...) {
-        debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(std::current_exception()));
-        error = QStringLiteral("Verification failed. Please try again.");
-    }
-    if (!self)
-        co_return;
-    m_errorMessage = error;
-    m_isLoading = false;
-    refresh();
+    AuthFormsApi *auth = &m_auth;
+    const QPointer<CollectEmailPage> self(this);
+    const QString state = m_state;
+    const QString key = *m_verificationKey;
+    return m_submit.submit<bool>([auth, self, code, state, key] { return verifyAndLand(auth, self, code, state, key); },
+        [](bool verified) -> std::optional<QString> {
+            if (!verified)
+                return QStringLiteral("Invalid verification code. Please try again.");
+            return std::nullopt;
+        },
+        [](const std::exception_ptr &error) {
+            debugLine(QStringLiteral("Error verifying OTP: ") + exceptionText(error));
+            return QStringLiteral("Verification failed. Please try again.");
+        });
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "pages/auth/auth_form_state.h"
+
 #include <QCoroTask>
 #include <QWidget>
 #include <optional>
 
 class AuthBanner;
+class AuthFormsApi;
 class AuthLayout;
 class CleanButton;
 class ElegantTextField;
@@ -16,14 +19,14 @@ class CollectEmailPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CollectEmailPage(QString state, QWidget *parent = nullptr);
+    CollectEmailPage(AuthFormsApi &auth, QString state, QWidget *parent = nullptr);
 
     // The address check of the e-mail step; nothing when it passes.
     static std::optional<QString> checkEmail(const QString &value);
 
     bool otpSent() const { return m_otpSent; }
-    bool isLoading() const { return m_isLoading; }
-    std::optional<QString> errorText() const { return m_errorMessage; }
+    bool isLoading() const { return m_submit.isBusy(); }
+    std::optional<QString> errorText() const { return m_submit.error(); }
     QString title() const;
     QString subtitle() const;
 
@@ -34,6 +37,7 @@ private:
     void backToLogin();
     void refresh();
 
+    AuthFormsApi &m_auth;
     QString m_state;
     AuthLayout *m_layout = nullptr;
     QWidget *m_emailStep = nullptr;
@@ -47,8 +51,7 @@ private:
     TextActionButton *m_change = nullptr;
     TextActionButton *m_back = nullptr;
 
-    bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
+    AuthFormState m_submit { this, [this] { refresh(); } };
     bool m_otpSent = false;
     std::optional<QString> m_verificationKey;
 };

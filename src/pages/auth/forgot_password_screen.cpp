@@ -2,16 +2,15 @@
 
 #include "pages/auth/auth_form_parts.h"
 #include "pages/auth/auth_layout.h"
-#include "services/auth/auth_service.h"
+#include "services/auth/auth_forms_api.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/form_keys.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
+#include "utils/finished_task.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
-#include <QPointer>
 
 namespace {
 const QString kDoneText
@@ -49,8 +48,9 @@ QWidget *backToLogin(const std::function<void()> &onBack)
 
 // --- ForgotPasswordScreen ---
 
-ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, QWidget *parent)
+ForgotPasswordScreen::ForgotPasswordScreen(AuthFormsApi &auth, std::function<void()> onBackToLogin, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
     , m_onBackToLogin(std::move(onBackToLogin))
 {
     setObjectName(QStringLiteral("forgotPasswordScreen"));
@@ -120,12 +120,12 @@ ForgotPasswordScreen::ForgotPasswordScreen(std::function<void()> onBackToLogin, 
 bool ForgotPasswordScreen::canSendCode() const
 {
     const QString email = m_email->text().trimmed();
-    return !m_isLoading && !email.isEmpty() && m_email->text().contains(u'@');
+    return !m_submit.isBusy() && !email.isEmpty() && m_email->text().contains(u'@');
 }
 
 bool ForgotPasswordScreen::canReset() const
 {
-    return !m_isLoading && m_otp->text().trimmed().size() >= 4 && m_newPassword->text().size() >= 8
+    return !m_submit.isBusy() && m_otp->text().trimmed().size() >= 4 && m_newPassword->text().size() >= 8
         && m_confirmPassword->text() == m_newPassword->text();
 }
 
@@ -134,13 +134,13 @@ void ForgotPasswordScreen::refresh()
     m_emailStep->setVisible(!m_otpSent && !m_resetSuccess);
     m_codeStep->setVisible(m_otpSent && !m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
-    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_errorMessage);
-    AuthForm::showBanner(m_codeError, m_otpSent ? m_errorMessage : std::nullopt);
-    m_send->setLoading(m_isLoading);
+    AuthForm::showBanner(m_emailError, m_otpSent ? std::nullopt : m_submit.error());
+    AuthForm::showBanner(m_codeError, m_otpSent ? m_submit.error() : std::nullopt);
+    m_send->setLoading(m_submit.isBusy());
     m_send->setOnPressed(canSendCode() ? std::function<void()>(
                              [this] { detachTask(handlePasswordReset(), this, "requesting the password reset"); })
                                        : std::function<void()>());
-    m_reset->setLoading(m_isLoading);
+    m_reset->setLoading(m_submit.isBusy());
     m_reset->setOnPressed(canReset()
             ? std::function<void()>([this] { detachTask(handleResetPassword(), this, "resetting the password"); })
             : std::function<void()>());
@@ -148,75 +148,50 @@ void ForgotPasswordScreen::refresh()
 
 QCoro::Task<void> ForgotPasswordScreen::handlePasswordReset()
 {
-    QPointer<ForgotPasswordScreen> self(this);
     const QString email = m_email->text().trimmed();
     if (email.isEmpty()) {
-        m_errorMessage = QStringLiteral("Please enter your email address");
-        refresh();
-        co_return;
+        m_submit.setError(QStringLiteral("Please enter your email address"));
+        return finishedTask();
     }
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    std::optional<QString> error;
-    bool sent = false;
-    try {
-        AuthService &auth = AuthService::instance();
-        sent = co_await auth.requestPasswordReset(email);
-        if (!sent)
-            error = QStringLiteral("Failed to send password reset email");
-    } catch (...) {
-        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (sent)
-        m_otpSent = true;
-    m_errorMessage = error;
-    m_isLoading = false;
-    refresh();
+    AuthFormsApi &auth = m_auth;
+    return m_submit.submit<bool>([&auth, email] { return auth.requestPasswordReset(email); },
+        [this](bool sent) -> std::optional<QString> {
+            if (!sent)
+                return QStringLiteral("Failed to send password reset email");
+            m_otpSent = true;
+            return std::nullopt;
+        },
+        &AuthFormState::errorOccurred);
 }
 
 QCoro::Task<void> ForgotPasswordScreen::handleResetPassword()
 {
-    QPointer<ForgotPasswordScreen> self(this);
     const QString code = m_otp->text().trimmed();
     const QString password = m_newPassword->text();
     const std::optional<QString> check = code.isEmpty() ? std::optional<QString>(QStringLiteral("Please enter the OTP"))
                                                         : newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
-        m_errorMessage = check;
-        refresh();
-        co_return;
+        m_submit.setError(check);
+        return finishedTask();
     }
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    std::optional<QString> error;
-    bool done = false;
-    try {
-        AuthService &auth = AuthService::instance();
-        const QString email = m_email->text().trimmed();
-        done = co_await auth.resetPassword(email, password, code);
-        if (!done)
-            error = QStringLiteral("Invalid or expired OTP. Please try again.");
-    } catch (...) {
-        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (done)
-        m_resetSuccess = true;
-    m_errorMessage = error;
-    m_isLoading = false;
-    refresh();
+    AuthFormsApi &auth = m_auth;
+    const QString email = m_email->text().trimmed();
+    return m_submit.submit<bool>([&auth, email, password, code] { return auth.resetPassword(email, password, code); },
+        [this](bool done) -> std::optional<QString> {
+            if (!done)
+                return QStringLiteral("Invalid or expired OTP. Please try again.");
+            m_resetSuccess = true;
+            return std::nullopt;
+        },
+        &AuthFormState::errorOccurred);
 }
 
 // --- ResetPasswordScreen ---
 
 ResetPasswordScreen::ResetPasswordScreen(
-    QString email, QString token, std::function<void()> onBackToLogin, QWidget *parent)
+    AuthFormsApi &auth, QString email, QString token, std::function<void()> onBackToLogin, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
     , m_emailAddress(std::move(email))
     , m_token(std::move(token))
     , m_onBackToLogin(std::move(onBackToLogin))
@@ -280,41 +255,28 @@ void ResetPasswordScreen::refresh()
 {
     m_form->setVisible(!m_resetSuccess);
     m_doneBanner->setVisible(m_resetSuccess);
-    AuthForm::showBanner(m_error, m_errorMessage);
+    AuthForm::showBanner(m_error, m_submit.error());
     AuthForm::setBusy(
-        m_reset, m_isLoading, [this] { detachTask(handleResetPassword(), this, "resetting the password"); });
+        m_reset, m_submit.isBusy(), [this] { detachTask(handleResetPassword(), this, "resetting the password"); });
 }
 
 QCoro::Task<void> ResetPasswordScreen::handleResetPassword()
 {
-    QPointer<ResetPasswordScreen> self(this);
     const QString password = m_newPassword->text();
     const std::optional<QString> check = newPasswordProblem(password, m_confirmPassword->text());
     if (check) {
-        m_errorMessage = check;
-        refresh();
-        co_return;
+        m_submit.setError(check);
+        return finishedTask();
     }
-    m_isLoading = true;
-    m_errorMessage.reset();
-    refresh();
-    std::optional<QString> error;
-    bool done = false;
-    try {
-        AuthService &auth = AuthService::instance();
-        const QString email = m_emailAddress;
-        const QString token = m_token;
-        done = co_await auth.resetPassword(email, password, token);
-        if (!done)
-            error = QStringLiteral("Failed to reset password. The link may be expired.");
-    } catch (...) {
-        error = QStringLiteral("An error occurred: ") + exceptionText(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (done)
-        m_resetSuccess = true;
-    m_errorMessage = error;
-    m_isLoading = false;
-    refresh();
+    AuthFormsApi &auth = m_auth;
+    const QString email = m_emailAddress;
+    const QString token = m_token;
+    return m_submit.submit<bool>([&auth, email, password, token] { return auth.resetPassword(email, password, token); },
+        [this](bool done) -> std::optional<QString> {
+            if (!done)
+                return QStringLiteral("Failed to reset password. The link may be expired.");
+            m_resetSuccess = true;
+            return std::nullopt;
+        },
+        &AuthFormState::errorOccurred);
 }

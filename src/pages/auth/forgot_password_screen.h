@@ -1,11 +1,14 @@
 #pragma once
 
+#include "pages/auth/auth_form_state.h"
+
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class AuthBanner;
+class AuthFormsApi;
 class CleanButton;
 class ElegantTextField;
 
@@ -15,12 +18,12 @@ class ForgotPasswordScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ForgotPasswordScreen(std::function<void()> onBackToLogin, QWidget *parent = nullptr);
+    ForgotPasswordScreen(AuthFormsApi &auth, std::function<void()> onBackToLogin, QWidget *parent = nullptr);
 
     bool otpSent() const { return m_otpSent; }
     bool resetSuccess() const { return m_resetSuccess; }
-    bool isLoading() const { return m_isLoading; }
-    std::optional<QString> errorText() const { return m_errorMessage; }
+    bool isLoading() const { return m_submit.isBusy(); }
+    std::optional<QString> errorText() const { return m_submit.error(); }
     bool canSendCode() const;
     bool canReset() const;
 
@@ -29,6 +32,7 @@ private:
     QCoro::Task<void> handleResetPassword();
     void refresh();
 
+    AuthFormsApi &m_auth;
     std::function<void()> m_onBackToLogin;
     QWidget *m_emailStep = nullptr;
     QWidget *m_codeStep = nullptr;
@@ -42,8 +46,7 @@ private:
     CleanButton *m_send = nullptr;
     CleanButton *m_reset = nullptr;
 
-    bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
+    AuthFormState m_submit { this, [this] { refresh(); } };
     bool m_otpSent = false;
     bool m_resetSuccess = false;
 };
@@ -53,11 +56,12 @@ class ResetPasswordScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ResetPasswordScreen(QString email, QString token, std::function<void()> onBackToLogin, QWidget *parent = nullptr);
+    ResetPasswordScreen(AuthFormsApi &auth, QString email, QString token, std::function<void()> onBackToLogin,
+        QWidget *parent = nullptr);
 
     bool resetSuccess() const { return m_resetSuccess; }
-    bool isLoading() const { return m_isLoading; }
-    std::optional<QString> errorText() const { return m_errorMessage; }
+    bool isLoading() const { return m_submit.isBusy(); }
+    std::optional<QString> errorText() const { return m_submit.error(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -66,6 +70,7 @@ private:
     QCoro::Task<void> handleResetPassword();
     void refresh();
 
+    AuthFormsApi &m_auth;
     QString m_emailAddress;
     QString m_token;
     std::function<void()> m_onBackToLogin;
@@ -76,7 +81,6 @@ private:
     AuthBanner *m_doneBanner = nullptr;
     CleanButton *m_reset = nullptr;
 
-    bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
+    AuthFormState m_submit { this, [this] { refresh(); } };
     bool m_resetSuccess = false;
 };

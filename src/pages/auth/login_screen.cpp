@@ -198,8 +198,9 @@ void LoginScreen::setRetryWaitForTesting(Wait wait)
     g_wait = std::move(wait);
 }
 
-LoginScreen::LoginScreen(QWidget *parent)
+LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
 {
     setObjectName(QStringLiteral("loginScreen"));
     m_faces = new QStackedLayout(this);
@@ -351,7 +352,8 @@ void LoginScreen::setError(std::optional<QString> message)
 void LoginScreen::navigateToForgotPassword()
 {
     m_showForgotPassword = true;
-    m_forgot = new ForgotPasswordScreen([this] { backToLogin(); }, this);
+    m_forgot = new ForgotPasswordScreen(
+        m_auth, [this] { backToLogin(); }, this);
     m_faces->addWidget(m_forgot);
     m_faces->setCurrentWidget(m_forgot);
 }
@@ -369,11 +371,12 @@ void LoginScreen::backToLogin()
 
 QCoro::Task<std::optional<SessionContext>> LoginScreen::fetchSessionContextWithRetry()
 {
+    // The screen may go while the attempts run; the service stays.
+    AuthService &auth = m_auth;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         std::optional<SessionContext> session;
         QString failure;
         try {
-            AuthService &auth = AuthService::instance();
             session = co_await auth.fetchSessionContext();
         } catch (...) {
             failure = describe(std::current_exception());
@@ -405,7 +408,7 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
         const SessionContext landing = *session;
         co_await PostAuthNavigation::handlePostAuth(context, landing);
     } else {
-        const std::optional<User> &user = AuthService::instance().user();
+        const std::optional<User> &user = m_auth.user();
         QString target;
         if (user && user->onboardingStatus == QStringLiteral("PENDING"))
             target = QString::fromLatin1(RoleBasedNavigation::kOnboardingStart);
@@ -426,7 +429,7 @@ QCoro::Task<void> LoginScreen::handleEmailSignIn()
     const QString password = m_password->text();
     std::exception_ptr failure;
     try {
-        AuthService &auth = AuthService::instance();
+        AuthService &auth = m_auth;
         co_await auth.signInWithEmail(email, password);
         if (self) {
             console(QStringLiteral("[LoginScreen] Fetching session context"));
@@ -472,13 +475,13 @@ QCoro::Task<void> LoginScreen::handleProviderSignIn(QString provider)
     setError(std::nullopt);
     enum class Outcome { Done, NotProvisioned, Cancelled, Failed };
     Outcome outcome = Outcome::Done;
+    AuthService &auth = m_auth;
     try {
-        AuthService &auth = AuthService::instance();
         const bool signedIn = co_await auth.signInWithProvider(provider);
         if (!signedIn) {
             if (self)
                 setError(refused);
-        } else if (const std::optional<QString> &state = AuthService::instance().signUpState()) {
+        } else if (const std::optional<QString> &state = auth.signUpState()) {
             if (isX)
                 console(QStringLiteral("[LoginScreen] Temporary user detected, navigating to collect-email"));
             // The key travels as one query value, whatever characters it holds.

@@ -10,6 +10,7 @@
 
 class AuthBanner;
 class AuthLayout;
+class AuthService;
 class CleanButton;
 class ElegantTextField;
 class ForgotPasswordScreen;
@@ -27,7 +28,7 @@ class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LoginScreen(QWidget *parent = nullptr);
+    explicit LoginScreen(AuthService &auth, QWidget *parent = nullptr);
     ~LoginScreen() override;
 
     bool isLoading() const { return m_isLoading; }
@@ -58,6 +59,7 @@ private:
     QWidget *buildForm();
     QWidget *buildProviderFooter();
 
+    AuthService &m_auth;
     QStackedLayout *m_faces = nullptr;
     AuthLayout *m_layout = nullptr;
     QPointer<ForgotPasswordScreen> m_forgot;

@@ -189,9 +189,10 @@ HomeContextBridgeView::HomeContextBridgeView(HomeContext context, QWidget *child
 
 // ---- UnifiedHomePage
 
-UnifiedHomePage::UnifiedHomePage(std::optional<QString> conversationId, std::optional<QString> from,
+UnifiedHomePage::UnifiedHomePage(AuthService &auth, std::optional<QString> conversationId, std::optional<QString> from,
     QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content, QWidget *parent)
     : QWidget(parent)
+    , m_auth(auth)
     , m_conversationId(std::move(conversationId))
     , m_from(std::move(from))
     , m_teamContext(std::move(teamContext))
@@ -221,9 +222,9 @@ void UnifiedHomePage::retry()
 QCoro::Task<void> UnifiedHomePage::loadContext()
 {
     const QPointer<UnifiedHomePage> self(this);
+    AuthService &auth = m_auth;
     std::optional<QString> failure;
     try {
-        AuthService &auth = AuthService::instance();
         std::optional<SessionContext> session = auth.sessionContext();
         if (!session) {
             std::optional<SessionContext> fetched = co_await auth.fetchSessionContext();

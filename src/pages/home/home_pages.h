@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AuthService;
 class FloatingComposerSession;
 class QStackedLayout;
 class TeamContextViewModel;
@@ -63,7 +64,7 @@ class UnifiedHomePage : public QWidget
 public:
     enum class State { Loading, Error, Content };
 
-    UnifiedHomePage(std::optional<QString> conversationId, std::optional<QString> from,
+    UnifiedHomePage(AuthService &auth, std::optional<QString> conversationId, std::optional<QString> from,
         QPointer<TeamContextViewModel> teamContext, CompactHomeFactory content = {}, QWidget *parent = nullptr);
     ~UnifiedHomePage() override;
 
@@ -80,6 +81,7 @@ private:
     QCoro::Task<void> loadContext();
     void showState(State state);
 
+    AuthService &m_auth;
     std::optional<QString> m_conversationId;
     std::optional<QString> m_from;
     QPointer<TeamContextViewModel> m_teamContext;

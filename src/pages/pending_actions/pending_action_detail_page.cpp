@@ -1,6 +1,7 @@
 #include "pages/pending_actions/pending_action_detail_page.h"
 
 #include "config/brand_config.h"
+#include "services/auth/auth_session.h"
 #include "services/navigator.h"
 #include "services/notice_sink.h"
 #include "services/pending_actions/pending_action_record.h"
@@ -122,7 +123,7 @@ ElegantTextField *refineField(std::shared_ptr<QString> typed)
 } // namespace
 
 PendingActionDetailPage::PendingActionDetailPage(
-    QString id, ActiveScreenContext *screenContext, QString routePath, QWidget *parent)
+    AuthSession &session, QString id, ActiveScreenContext *screenContext, QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_review(new PendingReviewController(std::move(id), this))
 {
@@ -160,6 +161,8 @@ PendingActionDetailPage::PendingActionDetailPage(
     options.title = QStringLiteral("Approval Required");
     options.child = column;
     options.actions = { m_hideKeyboard };
+    AuthSession *signedIn = &session;
+    options.signOut = [signedIn](QString reason) { return signedIn->signOut(std::move(reason)); };
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scaffold = new AppScaffold(std::move(options));

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ActiveScreenContext;
+class AuthSession;
 class AppScaffold;
 class DraftComposerView;
 class PendingReviewController;
@@ -24,8 +25,9 @@ class PendingActionDetailPage : public QWidget
 public:
     // With a holder, the page tells the assistant which approval is open
     // while it is shown on routePath.
-    explicit PendingActionDetailPage(
-        QString id, ActiveScreenContext *screenContext = nullptr, QString routePath = {}, QWidget *parent = nullptr);
+    // The session's sign-out backs the page's drawer.
+    PendingActionDetailPage(AuthSession &session, QString id, ActiveScreenContext *screenContext = nullptr,
+        QString routePath = {}, QWidget *parent = nullptr);
     ~PendingActionDetailPage() override;
 
     // What the assistant is told of the record: the route's id and the

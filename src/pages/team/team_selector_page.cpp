@@ -1,6 +1,5 @@
 #include "pages/team/team_selector_page.h"
 
-#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_chrome.h"
@@ -192,8 +191,6 @@ TeamSelectorGatePage::TeamSelectorGatePage(TeamContextViewModel *teamContext, Fe
     auto *loader = new CircularLoader(this, 32, 2.5, AppTheme::primary());
     loader->setObjectName(QStringLiteral("teamSelectorLoader"));
     layout->addWidget(loader, 0, Qt::AlignCenter);
-    if (!fetch)
-        fetch = [] { return AuthService::instance().fetchSessionContext(); };
     detachTask(
         runTeamSelectorGate(QPointer<TeamSelectorGatePage>(this), std::move(fetch)), this, "opening the team selector");
 }

@@ -47,7 +47,8 @@ class TeamSelectorGatePage : public QWidget
 public:
     using Fetch = std::function<QCoro::Task<std::optional<SessionContext>>()>;
 
-    explicit TeamSelectorGatePage(TeamContextViewModel *teamContext, Fetch fetch = {}, QWidget *parent = nullptr);
+    // fetch is the session fetch of the authentication service.
+    TeamSelectorGatePage(TeamContextViewModel *teamContext, Fetch fetch, QWidget *parent = nullptr);
 
     TeamSelectorPage *selector() const { return m_selector; }
 

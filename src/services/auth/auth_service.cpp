@@ -262,13 +262,10 @@ QCoro::Task<bool> AuthService::tryAutoLogin()
 
 QCoro::Task<std::optional<SessionContext>> AuthService::fetchSessionContextWithRetry(int maxRetries)
 {
-    std::optional<QString> token;
-    try {
-        token = co_await SecureStore::instance().read(QString::fromLatin1(SecureKeys::kAccessToken));
-    } catch (...) {
-        token.reset();
-    }
-    if (!token || token->isEmpty())
+    // Read as the request's bearer is: a keyring failure is no token.
+    QCoro::Task<QString> reading = DioClient::instance().decorator().accessToken();
+    const QString token = co_await std::move(reading);
+    if (token.isEmpty())
         co_return std::nullopt;
 
     const quint64 epoch = m_sessionEpoch;

@@ -3,6 +3,7 @@
 #include "models/session_context.h"
 #include "models/user.h"
 #include "services/auth/auth_account_operations.h"
+#include "services/auth/auth_forms_api.h"
 #include "services/auth/auth_session.h"
 #include "services/auth/auth_token_store.h"
 
@@ -18,8 +19,9 @@
 // token pair through AuthTokenStore. Restores them at start-up, fetches the
 // session, and ends them at sign-out; the sign-in and account operations
 // live in AuthAccountOperations. Installs itself as the shared client's
-// AuthSession.
-class AuthService : public QObject, public AuthSession
+// AuthSession. The start-up builds the one the client uses and hands it to
+// the pages; instance() remains for the services that are not handed one yet.
+class AuthService : public QObject, public AuthSession, public AuthFormsApi
 {
     Q_OBJECT
 
@@ -49,7 +51,7 @@ public:
     QCoro::Task<bool> tryAutoLogin();
     QCoro::Task<std::optional<User>> fetchUserProfile();
 
-    QCoro::Task<std::optional<SessionContext>> fetchSessionContextWithRetry(int maxRetries = 3);
+    QCoro::Task<std::optional<SessionContext>> fetchSessionContextWithRetry(int maxRetries = 3) override;
     QCoro::Task<std::optional<SessionContext>> fetchSessionContext();
     void clearSessionContext();
 
@@ -64,19 +66,19 @@ public:
     {
         return m_operations.signInWithProvider(std::move(provider));
     }
-    QCoro::Task<std::optional<QJsonObject>> initiateEmailVerification(QString email, QString stateKey)
+    QCoro::Task<std::optional<QJsonObject>> initiateEmailVerification(QString email, QString stateKey) override
     {
         return m_operations.initiateEmailVerification(std::move(email), std::move(stateKey));
     }
-    QCoro::Task<bool> verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey)
+    QCoro::Task<bool> verifyOTPAndCreateAccount(QString code, QString stateKey, QString verificationKey) override
     {
         return m_operations.verifyOTPAndCreateAccount(std::move(code), std::move(stateKey), std::move(verificationKey));
     }
-    QCoro::Task<bool> requestPasswordReset(QString email)
+    QCoro::Task<bool> requestPasswordReset(QString email) override
     {
         return m_operations.requestPasswordReset(std::move(email));
     }
-    QCoro::Task<bool> resetPassword(QString email, QString newPassword, QString code)
+    QCoro::Task<bool> resetPassword(QString email, QString newPassword, QString code) override
     {
         return m_operations.resetPassword(std::move(email), std::move(newPassword), std::move(code));
     }

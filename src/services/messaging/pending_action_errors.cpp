@@ -62,11 +62,5 @@ QString DecisionComposeError::toString() const
 }
 
 DecisionApproveError::DecisionApproveError(QString message)
-    : m_message(std::move(message))
-    , m_what(toString().toUtf8())
+    : UserFacingError(QStringLiteral("DecisionApproveError"), std::move(message))
 { }
-
-QString DecisionApproveError::toString() const
-{
-    return QStringLiteral("DecisionApproveError(") + m_message + QLatin1Char(')');
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/user_facing_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
@@ -67,16 +69,8 @@ private:
 };
 
 // Sending a rule's draft with its final text failed; message is for the user.
-class DecisionApproveError : public std::exception
+class DecisionApproveError : public UserFacingError
 {
 public:
     explicit DecisionApproveError(QString message);
-
-    const QString &message() const { return m_message; }
-    QString toString() const;
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_what;
 };

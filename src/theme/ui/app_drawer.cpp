@@ -2,7 +2,6 @@
 
 #include "config/brand_config.h"
 #include "config/public_website.h"
-#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
@@ -201,8 +200,6 @@ AppDrawer::AppDrawer(Services services, QWidget *parent)
 {
     setObjectName(QStringLiteral("appDrawer"));
     const QPointer<AppDrawer> self(this);
-    if (!m_services.signOut)
-        m_services.signOut = [](QString reason) { return AuthService::instance().signOut(std::move(reason)); };
     if (!m_services.openUrl)
         m_services.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!m_services.canAccess)

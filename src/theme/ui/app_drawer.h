@@ -26,7 +26,8 @@ public:
         QString route;
     };
 
-    // What the drawer calls out to; each defaults to the real service.
+    // What the drawer calls out to; each but the sign-out defaults to the
+    // real one. Without a sign-out, "Sign out" fails as a sign-out would.
     struct Services
     {
         std::function<QCoro::Task<void>(QString reason)> signOut;

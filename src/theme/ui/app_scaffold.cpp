@@ -372,7 +372,9 @@ void AppScaffold::rebuild()
         m_scrim = new DrawerScrim([this] { closeDrawer(); }, this);
         m_scrim->setObjectName(QStringLiteral("drawerScrim"));
         m_scrim->hide();
-        m_drawer = new AppDrawer(this);
+        AppDrawer::Services drawer;
+        drawer.signOut = m_options.signOut;
+        m_drawer = new AppDrawer(std::move(drawer), this);
         m_drawer->hide();
         connect(m_drawer, &AppDrawer::closeRequested, this, &AppScaffold::closeDrawer);
     }

@@ -4,6 +4,7 @@
 #include "theme/ui/chrome/page_chrome.h"
 
 #include <QAction>
+#include <QCoroTask>
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -34,6 +35,8 @@ struct AppScaffoldOptions
     bool scrollable = false;
     // Expanded only: the content takes the whole pane, no centred column.
     bool fullBleed = false;
+    // The drawer's "Sign out" of a top-level page.
+    std::function<QCoro::Task<void>(QString reason)> signOut;
 };
 
 // The content column of a page on the desktop layout: centred, at least 96

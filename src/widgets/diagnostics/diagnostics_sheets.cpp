@@ -1,7 +1,6 @@
 #include "widgets/diagnostics/diagnostics_sheets.h"
 
 #include "services/app_version.h"
-#include "services/auth/auth_service.h"
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
 #include "theme/ui/circular_loader.h"
@@ -148,10 +147,10 @@ void CopyOptionsSheet::copyVersion()
     DiagnosticsActions::copyVersion(m_page.data(), m_version);
 }
 
-ModalOverlay *showCopyOptionsSheet(
-    QWidget *page, const TeamContextViewModel *team, DiagnosticsActions::Dependencies dependencies)
+ModalOverlay *showCopyOptionsSheet(QWidget *page, const std::optional<User> &user, const TeamContextViewModel *team,
+    DiagnosticsActions::Dependencies dependencies)
 {
-    const CopyTarget target = copyTargetFor(diagnosticsIdentity(team, AuthService::instance().user()));
+    const CopyTarget target = copyTargetFor(diagnosticsIdentity(team, user));
     auto *sheet = new CopyOptionsSheet(page, target, AppVersion::displayString(), std::move(dependencies));
     ElegantSheetOptions options;
     options.title = QStringLiteral("Copy");

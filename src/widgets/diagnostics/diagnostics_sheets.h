@@ -68,8 +68,10 @@ private:
     QList<CopyOptionRowView *> m_rows;
 };
 
-// Opens the copy sheet over the page and returns at once.
-ModalOverlay *showCopyOptionsSheet(QWidget *page, const TeamContextViewModel *team = nullptr,
+// Opens the copy sheet over the page and returns at once; user is the
+// signed-in one, if any.
+ModalOverlay *showCopyOptionsSheet(QWidget *page, const std::optional<User> &user,
+    const TeamContextViewModel *team = nullptr,
     DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());
 
 // The in-window "Uploading logs…" dialog. A tap outside dismisses it; the

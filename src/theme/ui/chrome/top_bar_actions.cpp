@@ -1,7 +1,6 @@
 #include "theme/ui/chrome/top_bar_actions.h"
 
 #include "repositories/onboarding_repository.h"
-#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -104,7 +103,7 @@ void HelpTopBarAction::activate()
         m_onPressed();
         return;
     }
-    const bool signedIn = m_signedIn ? m_signedIn() : AuthService::instance().user().has_value();
+    const bool signedIn = m_signedIn && m_signedIn();
     if (Navigator *navigator = Navigator::current())
         navigator->push(contactLocation(signedIn));
 }

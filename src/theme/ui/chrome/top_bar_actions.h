@@ -49,7 +49,7 @@ public:
     using SignedInCheck = std::function<bool()>;
 
     explicit HelpTopBarAction(std::function<void()> onPressed = {}, QWidget *parent = nullptr);
-    // Where the sign-in state is read from; the authentication service by default.
+    // Where the sign-in state is read from; without one nobody is signed in.
     void setSignedInCheck(SignedInCheck check) { m_signedIn = std::move(check); }
 
     static QString contactLocation(bool signedIn);
