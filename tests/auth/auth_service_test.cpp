@@ -110,7 +110,7 @@ TEST_F(SessionTest, UnreadableStoredUserSignsOutButKeepsTokensAndNeverLogsTheTex
 TEST_F(SessionTest, ExpiredTokenAtStartIsRefreshedBeforeTheSessionFetch)
 {
     storeTokens("old-access", "ref-1");
-    secure->remove(SecureKeys::kTokenExpiresAt);
+    await(secure->remove(SecureKeys::kTokenExpiresAt));
     prefs().setString("user_data", kStoredUser);
     service->route(fake::Host::Auth, "POST", "/auth/refresh", [](const fake::Request &) {
         return fake::Response::json(
