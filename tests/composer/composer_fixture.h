@@ -14,27 +14,41 @@
 #include "widgets/composer/floating_composer_host.h"
 #include "widgets/composer/photo_taker.h"
 
-#include <QCoroSignal>
 #include <QTest>
 #include <QWidget>
+#include <coroutine>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
-// A gate a scripted call waits at until the test opens it.
-class Gate : public QObject
+// A gate scripted calls wait at until the test opens it. Opening resumes
+// every waiting call before open() returns, as a reply that has arrived
+// would: a signal awaiter resumes later, from a posted event, and a second
+// open() before that event runs would resume a call that already finished.
+class Gate
 {
-    Q_OBJECT
 public:
+    struct Wait
+    {
+        Gate *gate;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { gate->m_waiting.push_back(waiter); }
+        void await_resume() const noexcept { }
+    };
+
+    Wait wait() { return Wait { this }; }
     void open(bool succeed)
     {
         m_succeed = succeed;
-        emit opened();
+        // A call resumed here may wait again; it waits for the next open().
+        for (const std::coroutine_handle<> waiter : std::exchange(m_waiting, {}))
+            waiter.resume();
     }
     bool succeed() const { return m_succeed; }
-signals:
-    void opened();
 
 private:
     bool m_succeed = true;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 class ScriptedThreads : public ComposerThreadApi
@@ -43,7 +57,7 @@ public:
     QCoro::Task<void> sendLiteral(LiteralSendBinding, QString text) override
     {
         literalSends.append(text);
-        co_await qCoro(&gate, &Gate::opened);
+        co_await gate.wait();
         if (!gate.succeed())
             throw std::runtime_error("send refused");
     }
@@ -51,7 +65,7 @@ public:
         QString threadId, QString, std::optional<QString>, std::optional<QString> guidance) override
     {
         drafts.append(threadId + QLatin1Char('|') + guidance.value_or(QStringLiteral("-")));
-        co_await qCoro(&gate, &Gate::opened);
+        co_await gate.wait();
         if (!gate.succeed())
             throw std::runtime_error("draft failed");
         if (coldStart)
@@ -63,7 +77,7 @@ public:
     QCoro::Task<PendingActionSnapshot> regenerateDraft(QString draftId, std::optional<QString> guidance) override
     {
         drafts.append(QStringLiteral("redraft ") + draftId + QLatin1Char('|') + guidance.value_or(QStringLiteral("-")));
-        co_await qCoro(&gate, &Gate::opened);
+        co_await gate.wait();
         PendingActionSnapshot snapshot;
         snapshot.id = draftId;
         co_return snapshot;

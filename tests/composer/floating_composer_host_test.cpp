@@ -236,11 +236,11 @@ TEST_F(ComposerTest, YouModeClearsAndSetsTheDraftAsideOnlyAfterTheSendSucceeded)
     EXPECT_EQ(threads.literalSends.size(), 1) << "one send at a time";
 
     threads.gate.open(false);
-    passDeadline(0ms); // the failed send has settled
     EXPECT_EQ(field()->toPlainText(), "On my way");
     EXPECT_TRUE(pending.declines.isEmpty());
 
     pressEnter();
+    EXPECT_EQ(threads.literalSends, (QStringList { "On my way", "On my way" })) << "sent again after the failure";
     threads.gate.open(true);
     ASSERT_TRUE(waitUntil([&] { return !pending.declines.isEmpty(); }));
     EXPECT_EQ(pending.declines, QStringList { "pa-1|user-sent-own-message" });
