@@ -24,7 +24,7 @@ struct WaitTimeout : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-namespace detail {
+namespace wait_detail {
 template<typename T> struct TaskOutcome
 {
     std::optional<T> value;
@@ -65,14 +65,14 @@ inline void spinUntil(const std::function<bool()> &done, std::chrono::millisecon
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
 }
-} // namespace detail
+} // namespace wait_detail
 
 // Runs the event loop until the task finishes; rethrows what it threw.
 template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
 {
-    auto outcome = std::make_shared<detail::TaskOutcome<T>>();
-    auto driver = detail::drive<T>(std::move(task), outcome);
-    detail::spinUntil([&] { return outcome->done; }, timeout);
+    auto outcome = std::make_shared<wait_detail::TaskOutcome<T>>();
+    auto driver = wait_detail::drive<T>(std::move(task), outcome);
+    wait_detail::spinUntil([&] { return outcome->done; }, timeout);
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return std::move(*outcome->value);
@@ -80,9 +80,9 @@ template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds time
 
 inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10s)
 {
-    auto outcome = std::make_shared<detail::TaskOutcome<bool>>();
-    auto driver = detail::driveVoid(std::move(task), outcome);
-    detail::spinUntil([&] { return outcome->done; }, timeout);
+    auto outcome = std::make_shared<wait_detail::TaskOutcome<bool>>();
+    auto driver = wait_detail::driveVoid(std::move(task), outcome);
+    wait_detail::spinUntil([&] { return outcome->done; }, timeout);
     if (outcome->error)
         std::rethrow_exception(outcome->error);
 }
@@ -91,7 +91,7 @@ inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10
 inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
 {
     try {
-        detail::spinUntil(condition, timeout);
+        wait_detail::spinUntil(condition, timeout);
         return true;
     } catch (const WaitTimeout &) {
         return false;
