@@ -10,7 +10,7 @@
 #include "record_test_support.h"
 #include "utils/json_reader.h"
 
-#include <QTimeZone>
+#include <QJsonArray>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -134,6 +134,24 @@ TEST(WorkRecordsTest, SequenceStepsSortByOrderKeepingTiesInTheServicesOrder)
     for (const SequenceStep &step : sequence.steps)
         briefs.append(step.brief.value_or(QString()));
     EXPECT_EQ(briefs, QStringList({ "first-unordered", "second-unordered", "a", "b", "c" }));
+
+    // Enough ties that an unstable sort would reorder them.
+    QJsonArray many;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const int order = (i * 7) % 3;
+        many.append(QJsonObject { { "order", order }, { "brief", QString::number(i) } });
+    }
+    for (int order = 0; order < 3; ++order) {
+        for (int i = 0; i < 40; ++i) {
+            if ((i * 7) % 3 == order)
+                expected.append(QString::number(i));
+        }
+    }
+    QStringList sorted;
+    for (const SequenceStep &step : Sequence::fromJson(QJsonObject { { "steps", many } }).steps)
+        sorted.append(step.brief.value_or(QString()));
+    EXPECT_EQ(sorted, expected);
 }
 
 TEST(WorkRecordsTest, SequenceFlagsAndCounts)

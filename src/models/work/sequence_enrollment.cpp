@@ -34,10 +34,10 @@ SequenceEnrollment SequenceEnrollment::fromJson(const QJsonObject &json)
 
 QString SequenceEnrollment::displayContact() const
 {
-    const QString trimmedName = name.value_or(QString()).trimmed();
+    QString trimmedName = name.value_or(QString()).trimmed();
     if (!trimmedName.isEmpty())
         return trimmedName;
-    const QString trimmedEmail = email.value_or(QString()).trimmed();
+    QString trimmedEmail = email.value_or(QString()).trimmed();
     if (!trimmedEmail.isEmpty())
         return trimmedEmail;
     return QStringLiteral("Unnamed contact");

@@ -17,6 +17,20 @@ bool isSalesSubject(const Subject &subject)
     const QJsonValue sector = subject.metadata->value(QStringLiteral("sector"));
     return sector.isString() && sector.toString().toLower() == QLatin1String("sales");
 }
+
+bool followsUpEarlier(const PipelineProspect &a, const PipelineProspect &b)
+{
+    if (!a.nextFollowUp || !b.nextFollowUp)
+        return a.nextFollowUp.has_value() && !b.nextFollowUp.has_value();
+    return *a.nextFollowUp < *b.nextFollowUp;
+}
+
+// Dated first, earliest first; stable, so undated prospects keep the
+// service's order.
+void sortByFollowUp(QList<PipelineProspect> &prospects)
+{
+    std::stable_sort(prospects.begin(), prospects.end(), &followsUpEarlier);
+}
 } // namespace
 
 PipelineService::PipelineService(ScopeService &scope)
@@ -29,12 +43,7 @@ QCoro::Task<PipelineData> PipelineService::loadPipeline()
     if (!subject)
         co_return PipelineData::noSalesSubject();
     QList<PipelineProspect> prospects = co_await fetchProspects(subject->id);
-    // Stable, so undated prospects keep the service's order.
-    std::stable_sort(prospects.begin(), prospects.end(), [](const PipelineProspect &a, const PipelineProspect &b) {
-        if (!a.nextFollowUp || !b.nextFollowUp)
-            return a.nextFollowUp.has_value() && !b.nextFollowUp.has_value();
-        return *a.nextFollowUp < *b.nextFollowUp;
-    });
+    sortByFollowUp(prospects);
     PipelineData data;
     data.hasSalesSubject = true;
     data.subjectName = subject->name;
