@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "conversation_services/conversation_services_fixture.h"
 #include "message_capture.h"
+#include "routes/work_routes.h"
 #include "services/http/dio_client.h"
 #include "services/scope_service.h"
 #include "services/work/competitor_service.h"
@@ -353,6 +354,37 @@ TEST_F(WorkServicesTest, AddingACompetitorSendsTheLabelOnlyWhenGiven)
     serve("POST", "/competitors", QJsonObject {}, 500);
     EXPECT_FALSE(await(competitors.addCompetitor("x", "@rival")));
     EXPECT_TRUE(logged("[CompetitorService] Failed to add competitor: "));
+}
+
+TEST_F(WorkServicesTest, TheDemoDataReadsIntoRecords)
+{
+    fake::installWorkRoutes(*service);
+    ProjectsService projects;
+    RoutinesService routines;
+    SequencesService sequences;
+    CompetitorService competitors(DioClient::instance());
+
+    const QList<Project> projectList = await(projects.listProjects());
+    ASSERT_FALSE(projectList.isEmpty());
+    EXPECT_EQ(await(projects.getProject(projectList[0].id))->name, projectList[0].name);
+    EXPECT_FALSE(await(projects.getContext(projectList[0].id))->files.isEmpty());
+    EXPECT_FALSE(await(projects.listMembers(projectList[0].id)).isEmpty());
+    EXPECT_ANY_THROW((void)await(projects.getProject("missing")));
+
+    const QList<Routine> routineList = await(routines.listRoutines());
+    ASSERT_FALSE(routineList.isEmpty());
+    EXPECT_TRUE(await(routines.trigger(routineList[0].id)));
+    EXPECT_EQ(await(routines.pause(routineList[0].id))->status, RoutineStatus::paused);
+
+    const QList<Sequence> sequenceList = await(sequences.listSequences());
+    ASSERT_FALSE(sequenceList.isEmpty());
+    EXPECT_EQ(sequenceList[0].steps.first().order, 1);
+    EXPECT_FALSE(await(sequences.listEnrollments(sequenceList[0].id)).isEmpty());
+
+    const QList<CompetitorPerson> persons = await(competitors.getCompetitorPersons());
+    ASSERT_FALSE(persons.isEmpty());
+    EXPECT_FALSE(await(competitors.getCompetitorDetail(persons[0].competitorUserId))->activity.isEmpty());
+    EXPECT_FALSE(capture.anyStartsWith("[CompetitorService]"));
 }
 
 class PipelineServiceTest : public WorkServicesTest
