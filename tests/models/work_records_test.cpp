@@ -17,7 +17,7 @@
 
 namespace {
 
-struct NameCase
+struct WorkNameCase
 {
     const char *json;
     QString project;
@@ -27,14 +27,14 @@ struct NameCase
 
 TEST(WorkRecordsTest, NamesFallBackToEachRecordsPlaceholder)
 {
-    const NameCase cases[] = {
+    const WorkNameCase cases[] = {
         { R"({})", "Untitled project", "Untitled check-in", "Untitled plan" },
         { R"({"name": null})", "Untitled project", "Untitled check-in", "Untitled plan" },
         { R"({"name": "   "})", "Untitled project", "Untitled check-in", "Untitled plan" },
         { R"({"name": 7})", "Untitled project", "Untitled check-in", "Untitled plan" },
         { R"({"name": " Bob "})", " Bob ", " Bob ", " Bob " },
     };
-    for (const NameCase &c : cases) {
+    for (const WorkNameCase &c : cases) {
         const QJsonObject json = jsonObject(c.json);
         EXPECT_EQ(Project::fromJson(json).name, c.project) << c.json;
         EXPECT_EQ(Routine::fromJson(json).name, c.routine) << c.json;

@@ -23,7 +23,7 @@ template<typename T> std::optional<QList<T>> competitorObjects(const QJsonObject
     return records;
 }
 
-constexpr std::tuple kAccountFields {
+constexpr std::tuple kCompetitorAccountFields {
     record::field<json::optString>("id", &CompetitorAccount::id),
     record::field<json::optString>("platform", &CompetitorAccount::platform),
     record::field<json::optString>("platformHandle", &CompetitorAccount::platformHandle),
@@ -32,13 +32,13 @@ constexpr std::tuple kAccountFields {
     record::field<json::optString>("platformUsername", &CompetitorAccount::platformUsername),
 };
 
-constexpr std::tuple kPersonFields {
+constexpr std::tuple kCompetitorPersonFields {
     record::field<json::optString>("competitorUserId", &CompetitorPerson::competitorUserId),
     record::field<json::optString>("name", &CompetitorPerson::name),
     record::field<competitorObjects<CompetitorAccount>>("accounts", &CompetitorPerson::accounts),
 };
 
-constexpr std::tuple kActivityFields {
+constexpr std::tuple kCompetitorActivityFields {
     record::field<json::optString>("title", &CompetitorActivityItem::title),
     record::field<json::optString>("source", &CompetitorActivityItem::source),
     record::field<json::optString>("platform", &CompetitorActivityItem::platform),
@@ -46,7 +46,7 @@ constexpr std::tuple kActivityFields {
     record::field<work_rules::lenientDate>("createdAt", &CompetitorActivityItem::createdAt),
 };
 
-constexpr std::tuple kDetailFields {
+constexpr std::tuple kCompetitorDetailFields {
     record::field<competitorObjects<CompetitorActivityItem>>("activity", &CompetitorDetail::activity),
     record::field<work_rules::truncatedNumber>("activityWindowHours", &CompetitorDetail::activityWindowHours),
 };
@@ -54,14 +54,14 @@ constexpr std::tuple kDetailFields {
 
 CompetitorAccount CompetitorAccount::fromJson(const QJsonObject &json)
 {
-    CompetitorAccount account = record::read<CompetitorAccount>(json, kAccountFields);
+    CompetitorAccount account = record::read<CompetitorAccount>(json, kCompetitorAccountFields);
     jsonrules::checkText(json, QStringLiteral("notes"));
     return account;
 }
 
 CompetitorPerson CompetitorPerson::fromJson(const QJsonObject &json)
 {
-    return record::read<CompetitorPerson>(json, kPersonFields);
+    return record::read<CompetitorPerson>(json, kCompetitorPersonFields);
 }
 
 QList<Competitor> CompetitorPerson::toFlatRows() const
@@ -86,14 +86,14 @@ QStringList CompetitorPerson::platforms() const
 
 CompetitorActivityItem CompetitorActivityItem::fromJson(const QJsonObject &json)
 {
-    CompetitorActivityItem item = record::read<CompetitorActivityItem>(json, kActivityFields);
+    CompetitorActivityItem item = record::read<CompetitorActivityItem>(json, kCompetitorActivityFields);
     jsonrules::checkText(json, QStringLiteral("id"));
     return item;
 }
 
 CompetitorDetail CompetitorDetail::fromJson(const QJsonObject &json)
 {
-    CompetitorDetail detail = record::read<CompetitorDetail>(json, kDetailFields);
+    CompetitorDetail detail = record::read<CompetitorDetail>(json, kCompetitorDetailFields);
     detail.person = CompetitorPerson::fromJson(json);
     return detail;
 }

@@ -7,7 +7,7 @@
 #include <tuple>
 
 namespace {
-constexpr std::tuple kMemberCountFields {
+constexpr std::tuple kProjectMemberCountFields {
     record::field<work_rules::truncatedNumber>("note", &ProjectMemberCounts::note),
     record::field<work_rules::truncatedNumber>("routine", &ProjectMemberCounts::routine),
     record::field<work_rules::truncatedNumber>("sequence", &ProjectMemberCounts::sequence),
@@ -31,17 +31,17 @@ constexpr std::tuple kProjectFields {
     record::field<json::optString>("manuscriptFileUploadId", &Project::manuscriptFileUploadId),
 };
 
-constexpr std::tuple kMemberFields {
+constexpr std::tuple kProjectMemberFields {
     record::field<record::convertedText>("memberKind", &ProjectMember::memberKind),
     record::field<record::convertedText>("memberName", &ProjectMember::memberName),
     record::field<json::optString>("role", &ProjectMember::role),
 };
 
-constexpr std::tuple kContextFileFields {
+constexpr std::tuple kProjectContextFileFields {
     record::field<record::convertedText>("name", &ProjectContextFile::name),
 };
 
-constexpr std::tuple kContextFields {
+constexpr std::tuple kProjectContextFields {
     record::field<record::objectRecords<ProjectContextFile>>("files", &ProjectContext::files),
     record::field<json::optString>("summary", &ProjectContext::summary),
 };
@@ -49,7 +49,7 @@ constexpr std::tuple kContextFields {
 
 ProjectMemberCounts ProjectMemberCounts::fromJson(const QJsonObject &json)
 {
-    return record::read<ProjectMemberCounts>(json, kMemberCountFields);
+    return record::read<ProjectMemberCounts>(json, kProjectMemberCountFields);
 }
 
 Project Project::fromJson(const QJsonObject &json)
@@ -62,14 +62,14 @@ Project Project::fromJson(const QJsonObject &json)
 
 ProjectMember ProjectMember::fromJson(const QJsonObject &json)
 {
-    ProjectMember member = record::read<ProjectMember>(json, kMemberFields);
+    ProjectMember member = record::read<ProjectMember>(json, kProjectMemberFields);
     jsonrules::checkText(json, QStringLiteral("memberId"));
     return member;
 }
 
 ProjectContextFile ProjectContextFile::fromJson(const QJsonObject &json)
 {
-    ProjectContextFile file = record::read<ProjectContextFile>(json, kContextFileFields);
+    ProjectContextFile file = record::read<ProjectContextFile>(json, kProjectContextFileFields);
     jsonrules::checkText(json, QStringLiteral("url"));
     jsonrules::checkText(json, QStringLiteral("mimeType"));
     jsonrules::checkNumber(json, QStringLiteral("sizeBytes"));
@@ -78,5 +78,5 @@ ProjectContextFile ProjectContextFile::fromJson(const QJsonObject &json)
 
 ProjectContext ProjectContext::fromJson(const QJsonObject &json)
 {
-    return record::read<ProjectContext>(json, kContextFields);
+    return record::read<ProjectContext>(json, kProjectContextFields);
 }

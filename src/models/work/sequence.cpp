@@ -22,7 +22,7 @@ std::optional<qint64> enrollmentCount(const QJsonObject &json, const QString &ke
     return work_rules::truncatedNumber(*counts, QStringLiteral("enrollments"));
 }
 
-constexpr std::tuple kStepFields {
+constexpr std::tuple kSequenceStepFields {
     record::field<work_rules::truncatedNumber>("order", &SequenceStep::order),
     record::field<work_rules::truncatedNumber>("offsetMinutes", &SequenceStep::offsetMinutes),
     record::field<json::optString>("brief", &SequenceStep::brief),
@@ -42,7 +42,7 @@ constexpr std::tuple kSequenceFields {
 
 SequenceStep SequenceStep::fromJson(const QJsonObject &json)
 {
-    SequenceStep step = record::read<SequenceStep>(json, kStepFields);
+    SequenceStep step = record::read<SequenceStep>(json, kSequenceStepFields);
     jsonrules::checkText(json, QStringLiteral("channel"));
     return step;
 }

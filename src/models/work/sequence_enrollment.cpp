@@ -11,7 +11,7 @@ EnrollmentStatus enrollmentStatus(const QJsonObject &json, const QString &key)
     return EnrollmentStatusX::fromWire(work_rules::statusWord(json, key));
 }
 
-constexpr std::tuple kEnrollmentFields {
+constexpr std::tuple kSequenceEnrollmentFields {
     record::field<record::convertedText>("id", &SequenceEnrollment::id),
     record::field<enrollmentStatus>("status", &SequenceEnrollment::status),
     record::field<work_rules::truncatedNumber>("currentStep", &SequenceEnrollment::currentStep),
@@ -23,7 +23,7 @@ constexpr std::tuple kEnrollmentFields {
 
 SequenceEnrollment SequenceEnrollment::fromJson(const QJsonObject &json)
 {
-    SequenceEnrollment enrollment = record::read<SequenceEnrollment>(json, kEnrollmentFields);
+    SequenceEnrollment enrollment = record::read<SequenceEnrollment>(json, kSequenceEnrollmentFields);
     // The contact's fields sit one level down, so the table cannot name them.
     if (const std::optional<QJsonObject> contact = work_rules::objectOrNone(json, QStringLiteral("contact"))) {
         enrollment.name = json::optString(*contact, QStringLiteral("name"));

@@ -16,7 +16,7 @@ constexpr std::array kEnrollmentWords { WireWord { EnrollmentStatus::active, "AC
     WireWord { EnrollmentStatus::paused, "PAUSED" }, WireWord { EnrollmentStatus::replied, "REPLIED" },
     WireWord { EnrollmentStatus::completed, "COMPLETED" }, WireWord { EnrollmentStatus::stopped, "STOPPED" } };
 
-std::optional<QString> upperWord(const std::optional<QString> &word)
+std::optional<QString> upperStatusWord(const std::optional<QString> &word)
 {
     return word ? std::optional<QString>(word->toUpper()) : std::nullopt;
 }
@@ -34,7 +34,7 @@ QString ProjectStatusX::toWire(ProjectStatus status)
 
 RoutineStatus RoutineStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kRoutineWords, upperWord(word), RoutineStatus::unknown);
+    return wire::valueOr(kRoutineWords, upperStatusWord(word), RoutineStatus::unknown);
 }
 
 QString RoutineStatusX::toWire(RoutineStatus status)
@@ -44,7 +44,7 @@ QString RoutineStatusX::toWire(RoutineStatus status)
 
 SequenceStatus SequenceStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kSequenceWords, upperWord(word), SequenceStatus::unknown);
+    return wire::valueOr(kSequenceWords, upperStatusWord(word), SequenceStatus::unknown);
 }
 
 QString SequenceStatusX::toWire(SequenceStatus status)
@@ -54,7 +54,7 @@ QString SequenceStatusX::toWire(SequenceStatus status)
 
 EnrollmentStatus EnrollmentStatusX::fromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kEnrollmentWords, upperWord(word), EnrollmentStatus::unknown);
+    return wire::valueOr(kEnrollmentWords, upperStatusWord(word), EnrollmentStatus::unknown);
 }
 
 QString EnrollmentStatusX::toWire(EnrollmentStatus status)

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 namespace {
-bool isSuccessBody(const QJsonObject &body)
+bool competitorReplySucceeded(const QJsonObject &body)
 {
     return body.value(QStringLiteral("status")) == QLatin1String("success");
 }
@@ -34,7 +34,7 @@ QCoro::Task<QList<CompetitorPerson>> CompetitorService::getCompetitorPersons()
         QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/competitors")));
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject body = response.jsonObject();
-        if (!isSuccessBody(body))
+        if (!competitorReplySucceeded(body))
             co_return {};
         const QJsonValue data = body.value(QStringLiteral("data"));
         if (!data.isObject())
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<CompetitorDetail>> CompetitorService::getCompetitorDet
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject body = response.jsonObject();
         const QJsonValue data = body.value(QStringLiteral("data"));
-        if (!isSuccessBody(body) || !data.isObject())
+        if (!competitorReplySucceeded(body) || !data.isObject())
             co_return std::nullopt;
         co_return CompetitorDetail::fromJson(data.toObject());
     } catch (const std::exception &error) {
@@ -94,7 +94,7 @@ QCoro::Task<bool> CompetitorService::removeCompetitor(QString accountId)
         QCoro::Task<HttpResponse> sending
             = m_client.del(DioClient::url(QStringLiteral("/competitors/") + ConversationService::segment(accountId)));
         const HttpResponse response = co_await std::move(sending);
-        co_return isSuccessBody(response.jsonObject());
+        co_return competitorReplySucceeded(response.jsonObject());
     } catch (const std::exception &error) {
         logCompetitorFailure("remove competitor", error);
         co_return false;
@@ -113,7 +113,7 @@ QCoro::Task<bool> CompetitorService::addCompetitor(QString platform, QString han
         QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/competitors")),
             RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json").sentOnce());
         const HttpResponse response = co_await std::move(sending);
-        co_return isSuccessBody(response.jsonObject());
+        co_return competitorReplySucceeded(response.jsonObject());
     } catch (const std::exception &error) {
         logCompetitorFailure("add competitor", error);
         co_return false;

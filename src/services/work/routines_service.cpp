@@ -21,7 +21,7 @@ void logRoutinesFailure(const QString &what, const std::exception &error)
     qDebug().noquote() << QStringLiteral("[RoutinesService] %1 failed: %2").arg(what, QString::fromUtf8(error.what()));
 }
 
-bool isSuccessStatus(int status)
+bool routineStatusCodeOk(int status)
 {
     return status >= 200 && status <= 299;
 }
@@ -71,7 +71,7 @@ QCoro::Task<bool> RoutinesService::trigger(QString id)
         QCoro::Task<HttpResponse> sending
             = DioClient::instance().post(routinePath(id, QStringLiteral("/trigger")), RequestBody().sentOnce());
         const HttpResponse response = co_await std::move(sending);
-        co_return isSuccessStatus(response.statusCode);
+        co_return routineStatusCodeOk(response.statusCode);
     } catch (const std::exception &error) {
         logRoutinesFailure(QStringLiteral("trigger(%1)").arg(id), error);
         throw;
@@ -83,7 +83,7 @@ QCoro::Task<bool> RoutinesService::remove(QString id)
     try {
         QCoro::Task<HttpResponse> sending = DioClient::instance().del(routinePath(id));
         const HttpResponse response = co_await std::move(sending);
-        if (isSuccessStatus(response.statusCode))
+        if (routineStatusCodeOk(response.statusCode))
             co_return true;
         const QJsonObject body = response.jsonObject();
         co_return body.value(QStringLiteral("status")) == QLatin1String("success")
