@@ -14,6 +14,7 @@
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
+#include "routes/work_routes.h"
 
 namespace fake {
 
@@ -32,6 +33,7 @@ void installDemoRoutes(FakeService &service)
     installUpdateRoutes(service);
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
+    installWorkRoutes(service);
 }
 
 } // namespace fake

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/work/sequence.h"
+#include "models/work/sequence_enrollment.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The follow-up plans on the api host and the contacts enrolled in them.
+// Stateless: each page makes its own. Every failure writes one
+// "[SequencesService] ..." debug line and is thrown on to the page.
+class SequencesService
+{
+public:
+    QCoro::Task<QList<Sequence>> listSequences();
+    // None without a request for an id that is blank.
+    QCoro::Task<std::optional<Sequence>> getSequence(QString id);
+    QCoro::Task<QList<SequenceEnrollment>> listEnrollments(QString id);
+
+    // PATCH with {"status": word}; the updated plan or none.
+    QCoro::Task<std::optional<Sequence>> pause(QString id);
+    QCoro::Task<std::optional<Sequence>> resume(QString id);
+    QCoro::Task<std::optional<Sequence>> archive(QString id);
+    QCoro::Task<std::optional<SequenceEnrollment>> patchEnrollment(
+        QString id, QString enrollmentId, EnrollmentStatus status);
+
+private:
+    QCoro::Task<std::optional<Sequence>> patchStatus(QString id, SequenceStatus status);
+};
