@@ -174,7 +174,8 @@ QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate 
         else if (update.dueDate)
             body["dueDate"] = ordered_json::text(formatRecordDate(*update.dueDate));
         if (update.assignedTo)
-            body["assignedTo"] = update.assignedTo->isEmpty() ? OrderedJson(nullptr) : ordered_json::text(*update.assignedTo);
+            body["assignedTo"]
+                = update.assignedTo->isEmpty() ? OrderedJson(nullptr) : ordered_json::text(*update.assignedTo);
         if (update.priority)
             body["priority"] = ordered_json::text(*update.priority);
         if (update.tags) {
@@ -183,7 +184,8 @@ QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate 
                 tags.push_back(ordered_json::text(tag));
             body["tags"] = std::move(tags);
         }
-        QCoro::Task<HttpResponse> putting = DioClient::instance().put(DioClient::url(taskPath({ id })), taskOrderedBody(body));
+        QCoro::Task<HttpResponse> putting
+            = DioClient::instance().put(DioClient::url(taskPath({ id })), taskOrderedBody(body));
         const HttpResponse response = co_await std::move(putting);
         const std::optional<QJsonValue> data = taskReplyData(response);
         if (!data)
@@ -385,8 +387,8 @@ QString TaskService::mimeFromPath(const QString &path)
 
 bool TaskService::isMediaType(const QString &text)
 {
-    static const QRegularExpression kMediaType(QStringLiteral(
-        R"(^[!#$%&'*+.^_`|~0-9A-Za-z-]+/[!#$%&'*+.^_`|~0-9A-Za-z-]+)"
-        R"((\s*;\s*[!#$%&'*+.^_`|~0-9A-Za-z-]+=([!#$%&'*+.^_`|~0-9A-Za-z-]+|"([^"\\]|\\.)*"))*\s*$)"));
+    static const QRegularExpression kMediaType(
+        QStringLiteral(R"(^[!#$%&'*+.^_`|~0-9A-Za-z-]+/[!#$%&'*+.^_`|~0-9A-Za-z-]+)"
+                       R"((\s*;\s*[!#$%&'*+.^_`|~0-9A-Za-z-]+=([!#$%&'*+.^_`|~0-9A-Za-z-]+|"([^"\\]|\\.)*"))*\s*$)"));
     return kMediaType.match(text).hasMatch();
 }

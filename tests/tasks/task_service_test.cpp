@@ -184,7 +184,8 @@ TEST_F(TaskServiceTest, CreateSendsItsFiveKeysInOrder)
         QByteArray body;
     };
     const Case cases[] = {
-        { std::nullopt, R"({"title":"Call Ana","teamId":"","status":"PENDING","priority":"MEDIUM","parentTaskId":null})" },
+        { std::nullopt,
+            R"({"title":"Call Ana","teamId":"","status":"PENDING","priority":"MEDIUM","parentTaskId":null})" },
         { QStringLiteral("p1"),
             R"({"title":"Call Ana","teamId":"","status":"PENDING","priority":"MEDIUM","parentTaskId":"p1"})" },
     };
@@ -253,7 +254,8 @@ TEST_F(TaskServiceTest, StatusChange)
     QJsonObject answered = taskJson("t1");
     answered.insert("status", "COMPLETED");
     serve("PUT", "/tasks/:id/status", success(answered));
-    const std::optional<Task> task = await(TaskService::updateTaskStatus(QStringLiteral("t1"), QStringLiteral("COMPLETED")));
+    const std::optional<Task> task
+        = await(TaskService::updateTaskStatus(QStringLiteral("t1"), QStringLiteral("COMPLETED")));
     ASSERT_TRUE(task.has_value());
     EXPECT_EQ(task->status, "COMPLETED");
     EXPECT_EQ(bodyOf(only("/tasks/t1/status")), R"({"status":"COMPLETED"})");
@@ -306,8 +308,8 @@ TEST_F(TaskServiceTest, ProgressNotes)
 {
     fillCaches();
     serve("POST", "/tasks/:id/updates",
-        success(QJsonObject { { "changeType", "PROGRESS" }, { "comment", "half way" },
-            { "createdAt", "2026-03-01T10:00:00Z" } }));
+        success(QJsonObject {
+            { "changeType", "PROGRESS" }, { "comment", "half way" }, { "createdAt", "2026-03-01T10:00:00Z" } }));
     const std::optional<TaskHistoryEntry> entry
         = await(TaskService::addTaskUpdate(QStringLiteral("t1"), QStringLiteral("half way")));
     ASSERT_TRUE(entry.has_value());
@@ -402,8 +404,8 @@ TEST_F(TaskAttachmentTest, UploadsThenLinks)
     EXPECT_FALSE(listCached());
 
     service->clearRequests();
-    const Attachment voice
-        = await(TaskService::uploadTaskAttachment(writeFile("note"), QStringLiteral("t1"), QStringLiteral("audio/mp4")));
+    const Attachment voice = await(
+        TaskService::uploadTaskAttachment(writeFile("note"), QStringLiteral("t1"), QStringLiteral("audio/mp4")));
     EXPECT_EQ(voice.id, "att1");
     EXPECT_TRUE(only("/upload/single").body.contains("Content-Type: audio/mp4"));
 }
@@ -428,8 +430,9 @@ TEST_F(TaskAttachmentTest, FailuresReachTheCaller)
         await(TaskService::uploadTaskAttachment(path, QStringLiteral("t1")));
         ADD_FAILURE() << "an upload without an id must fail";
     } catch (const TaskStateError &error) {
-        EXPECT_TRUE(QString::fromUtf8(error.what())
-                        .startsWith(QStringLiteral("[TaskService] /upload/single did not return a FileUpload id (response=")));
+        EXPECT_TRUE(
+            QString::fromUtf8(error.what())
+                .startsWith(QStringLiteral("[TaskService] /upload/single did not return a FileUpload id (response=")));
     }
     EXPECT_EQ(service->count(Host::Api, "/tasks/t1/attachments"), 0);
 
@@ -440,7 +443,8 @@ TEST_F(TaskAttachmentTest, FailuresReachTheCaller)
         ADD_FAILURE() << "a link without an attachment must fail";
     } catch (const TaskStateError &error) {
         EXPECT_EQ(QString::fromUtf8(error.what()),
-            QStringLiteral(R"([TaskService] POST /tasks/t1/attachments returned no DTO (response={"status":"success"}))"));
+            QStringLiteral(
+                R"([TaskService] POST /tasks/t1/attachments returned no DTO (response={"status":"success"}))"));
     }
 
     serve("POST", "/upload/single", QJsonObject(), 500);
