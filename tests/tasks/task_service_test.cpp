@@ -2,6 +2,7 @@
 // log line of each failure and when the cached task list is dropped.
 #include "conversation_services/conversation_services_fixture.h"
 #include "message_capture.h"
+#include "routes/task_routes.h"
 #include "services/cache/data_cache.h"
 #include "services/http/http_types.h"
 #include "services/storage/preference_store.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using fake::Host;
@@ -482,4 +484,36 @@ TEST(TaskMimeTypes, ByExtension)
         EXPECT_TRUE(TaskService::isMediaType(QString::fromLatin1(good))) << good;
     for (const char *bad : { "", "audio", "audio/", "/mp4", "a b/c", "text/plain; charset" })
         EXPECT_FALSE(TaskService::isMediaType(QString::fromLatin1(bad))) << bad;
+}
+
+// Against the stand-in's task board, whose state carries from call to call.
+TEST_F(TaskServiceTest, TheStandInBoardKeepsWhatChanges)
+{
+    fake::installTaskRoutes(*service);
+    const std::optional<QList<Task>> tasks = await(TaskService::getAllUserTasks());
+    ASSERT_TRUE(tasks.has_value());
+    ASSERT_EQ(tasks->size(), 3) << "top-level tasks only";
+    const Task &blocked = *std::find_if(tasks->begin(), tasks->end(), [](const Task &t) { return t.id == "task-2"; });
+    ASSERT_EQ(blocked.dependsOn.size(), 1);
+    EXPECT_EQ(blocked.dependsOn[0].id, "task-1");
+
+    const std::optional<Task> step = await(TaskService::createTask(QStringLiteral("task-1"), QStringLiteral("Print")));
+    ASSERT_TRUE(step.has_value());
+    const QList<Task> steps = await(TaskService::fetchChildren(QStringLiteral("task-1")));
+    EXPECT_EQ(steps.size(), 3);
+    EXPECT_EQ(await(TaskService::getTaskById(QStringLiteral("task-1")))->childCount, 3);
+
+    testsupport::MessageCapture log;
+    EXPECT_FALSE(await(TaskService::updateTaskStatus(QStringLiteral("task-1"), QStringLiteral("CANCELLED"))));
+    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[TaskService] Failed to update task status: ")));
+    EXPECT_FALSE(await(TaskService::getTaskById(QStringLiteral("missing"))).has_value());
+    EXPECT_TRUE(await(TaskService::deleteTask(step->id)));
+    EXPECT_EQ(await(TaskService::fetchChildren(QStringLiteral("task-1"))).size(), 2);
+
+    const std::optional<Task> waits
+        = await(TaskService::addDependency(QStringLiteral("task-3"), QStringLiteral("task-2")));
+    ASSERT_TRUE(waits.has_value());
+    ASSERT_EQ(waits->dependsOn.size(), 1);
+    EXPECT_TRUE(
+        await(TaskService::removeDependency(QStringLiteral("task-3"), QStringLiteral("task-2")))->dependsOn.isEmpty());
 }
