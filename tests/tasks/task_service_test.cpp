@@ -376,7 +376,7 @@ class TaskAttachmentTest : public TaskServiceTest
 protected:
     QString writeFile(const QString &name, const QByteArray &bytes = "PDF bytes")
     {
-        const QString path = dir.filePath(name);
+        QString path = dir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
