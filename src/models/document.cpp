@@ -24,15 +24,20 @@ void checkUnkeptKeys(const QJsonObject &json)
     std::ignore = json::optString(json, QStringLiteral("fileType"));
     for (const char *key : { "updatedAt", "completedAt", "lastAccessedAt" })
         std::ignore = json::optDateTime(json, QLatin1String(key));
-    if (const auto uploader = json::optObject(json, QStringLiteral("uploadedBy"))) {
-        for (const char *key : { "userId", "name", "email" })
-            std::ignore = json::optString(*uploader, QLatin1String(key));
-    }
+    if (const auto uploader = json::optObject(json, QStringLiteral("uploadedBy")))
+        std::ignore = UploadedBy::fromJson(*uploader);
     std::ignore = json::optInt(json, QStringLiteral("totalEntries"));
     std::ignore = json::optInt(json, QStringLiteral("totalColumns"));
     std::ignore = json::optObject(json, QStringLiteral("analysis"));
 }
 } // namespace
+
+UploadedBy UploadedBy::fromJson(const QJsonObject &json)
+{
+    for (const char *key : { "userId", "name", "email" })
+        std::ignore = json::optString(json, QLatin1String(key));
+    return {};
+}
 
 DocumentStatus documentStatusFromWire(const std::optional<QString> &word)
 {
@@ -75,4 +80,34 @@ QString Document::formattedCreatedAt(const QDateTime &now) const
     if (seconds >= 60)
         return QStringLiteral("%1m ago").arg(seconds / 60);
     return QStringLiteral("Just now");
+}
+
+QString Document::formattedSize() const
+{
+    if (!size || *size < 0)
+        return QStringLiteral("Unknown size");
+    const double kb = static_cast<double>(*size) / 1024.0;
+    if (kb < 1024.0)
+        return QStringLiteral("%1 KB").arg(kb, 0, 'f', 1);
+    const double mb = kb / 1024.0;
+    if (mb < 1024.0)
+        return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
+    return QStringLiteral("%1 GB").arg(mb / 1024.0, 0, 'f', 1);
+}
+
+QString Document::descriptionPreview() const
+{
+    constexpr qsizetype kPreviewLength = 100;
+    if (description && !description->isEmpty()) {
+        if (description->size() <= kPreviewLength)
+            return *description;
+        qsizetype cut = kPreviewLength;
+        // Never split a surrogate pair: the half left alone is not text.
+        if (description->at(cut - 1).isHighSurrogate())
+            --cut;
+        return description->left(cut) + QStringLiteral("...");
+    }
+    if (summary)
+        return *summary;
+    return QStringLiteral("No description available");
 }

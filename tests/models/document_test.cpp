@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const QString kCreated = QStringLiteral("2026-12-01T10:00:00Z");
@@ -64,4 +65,67 @@ TEST(Document, AgeInWholeUnits)
         doc.createdAt = now.addSecs(-c.secondsAgo);
         EXPECT_EQ(doc.formattedCreatedAt(now), QString::fromLatin1(c.text)) << c.secondsAgo;
     }
+}
+
+TEST(Document, SizeInTheLargestUnitBelow1024)
+{
+    struct Case
+    {
+        std::optional<qint64> bytes;
+        const char *text;
+    };
+    const qint64 kib = 1024;
+    const Case cases[] = { { std::nullopt, "Unknown size" }, { -512, "Unknown size" }, { 0, "0.0 KB" },
+        { 512, "0.5 KB" }, { 1536, "1.5 KB" }, { kib * kib - 1, "1024.0 KB" }, { kib * kib, "1.0 MB" },
+        { kib * kib * kib, "1.0 GB" }, { kib * kib * kib * kib, "1024.0 GB" } };
+    for (const Case &c : cases) {
+        Document doc;
+        doc.size = c.bytes;
+        EXPECT_EQ(doc.formattedSize(), QString::fromLatin1(c.text)) << c.bytes.value_or(-1);
+    }
+}
+
+TEST(Document, DescriptionPreviewFallsBackToTheSummary)
+{
+    const QString hundred(100, QLatin1Char('a'));
+    struct Case
+    {
+        std::optional<QString> description;
+        std::optional<QString> summary;
+        QString preview;
+    };
+    const Case cases[] = {
+        { hundred, QStringLiteral("s"), hundred },
+        { hundred + QLatin1Char('b'), std::nullopt, hundred + QStringLiteral("...") },
+        { QString(), QStringLiteral("the summary"), QStringLiteral("the summary") },
+        { std::nullopt, QString(), QString() }, // a present empty summary is shown as it is
+        { std::nullopt, std::nullopt, QStringLiteral("No description available") },
+        { QString(), std::nullopt, QStringLiteral("No description available") },
+    };
+    for (const Case &c : cases) {
+        Document doc;
+        doc.description = c.description;
+        doc.summary = c.summary;
+        EXPECT_EQ(doc.descriptionPreview(), c.preview) << c.description.value_or(QStringLiteral("<none>")).size();
+    }
+}
+
+TEST(Document, DescriptionPreviewKeepsSurrogatePairsWhole)
+{
+    // 99 letters, then an emoji whose two halves sit at 100 and 101.
+    Document doc;
+    doc.description = QString(99, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
+    const QString preview = doc.descriptionPreview();
+    ASSERT_TRUE(preview.endsWith(QStringLiteral("...")));
+    const QString kept = preview.chopped(3);
+    EXPECT_EQ(kept, QString(99, QLatin1Char('a')));
+    EXPECT_FALSE(kept.back().isHighSurrogate());
+}
+
+TEST(Document, TheUploaderIsCheckedAsARecord)
+{
+    EXPECT_NO_THROW(UploadedBy::fromJson({ { "userId", "u1" }, { "name", "Ada" }, { "email", "a@b.c" } }));
+    EXPECT_NO_THROW(UploadedBy::fromJson({}));
+    for (const char *key : { "userId", "name", "email" })
+        EXPECT_THROW(UploadedBy::fromJson({ { QLatin1String(key), 5 } }), JsonShapeError) << key;
 }

@@ -11,6 +11,7 @@
 #include "routes/messaging_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
+#include "routes/task_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
@@ -34,6 +35,7 @@ void installDemoRoutes(FakeService &service)
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
     installWorkRoutes(service);
+    installTaskRoutes(service);
 }
 
 } // namespace fake

@@ -2,28 +2,31 @@
 
 #include "models/document.h"
 #include "models/pagination/pagination_params.h"
+#include "repositories/document_repository.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
-// The user's stored documents over the shared client.
+// What screens use of the stored documents: the repository's reads with
+// every failure turned into a log line and an empty result. Screens make
+// their own, over a fresh repository.
 class DocumentService
 {
 public:
-    // One page of "/documents/available" of the given format words
-    // ("documents", "data", "images"), page 1 of 20 unless asked otherwise.
-    // A reply whose status is not "success" is an empty page. A request
-    // that fails (offline, an error status) or a page that cannot be read
-    // throws after its log line: a picker must be able to say "could not
-    // load" rather than show an empty library.
-    static QCoro::Task<QList<Document>> getAvailableDocuments(QStringList formats, PaginationParams pagination = {});
+    explicit DocumentService(std::shared_ptr<DocumentRepository> repository = std::make_shared<DocumentRepository>());
 
-    // GET /documents/<id>: the record of a reply whose "status" is "success"
-    // (or "success" is true) with a map under "data"; none for any other
-    // reply, for a record that cannot be read and for any failure, which is
-    // logged. Never throws.
-    static QCoro::Task<std::optional<Document>> getDocumentById(QString id);
+    // None for any failure, which is logged; never throws.
+    QCoro::Task<std::optional<Document>> getDocumentById(QString id);
+    // The documents of one page; an empty list for any failure, which is
+    // logged. A page that must tell a failure from an empty library reads
+    // the repository instead.
+    QCoro::Task<QList<Document>> getAvailableDocuments(
+        QStringList formats = {}, std::optional<PaginationParams> pagination = std::nullopt);
+
+private:
+    std::shared_ptr<DocumentRepository> m_repository;
 };

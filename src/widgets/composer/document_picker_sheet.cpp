@@ -1,6 +1,6 @@
 #include "widgets/composer/document_picker_sheet.h"
 
-#include "services/documents/document_service.h"
+#include "repositories/document_repository.h"
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/modal_host.h"
@@ -135,9 +135,11 @@ QCoro::Task<QList<Document>> fetchLibraryDocuments()
     firstPage.limit = 100;
     // Only the first page is read: search and chips work on those.
     const QStringList formats { QStringLiteral("documents"), QStringLiteral("data") };
-    QCoro::Task<QList<Document>> loading = DocumentService::getAvailableDocuments(formats, firstPage);
-    QList<Document> documents = co_await loading;
-    co_return documents;
+    // The repository, not the service: a failed read must show as one.
+    DocumentRepository repository;
+    QCoro::Task<PaginatedResponse<Document>> loading = repository.getAvailableDocuments(formats, firstPage);
+    PaginatedResponse<Document> page = co_await std::move(loading);
+    co_return page.items;
 }
 
 DocumentPickerSheet::DocumentPickerSheet(OnPicked onPicked, Loader loader, QWidget *parent)

@@ -196,7 +196,8 @@ QCoro::Task<void> openWithoutUrl(QString conversationId, BoundArtifact artifact)
             std::optional<DocumentRecord> found = co_await std::move(looking);
             record = std::move(found);
         } else {
-            QCoro::Task<std::optional<Document>> fetching = DocumentService::getDocumentById(artifact.artifactId);
+            DocumentService documents;
+            QCoro::Task<std::optional<Document>> fetching = documents.getDocumentById(artifact.artifactId);
             const std::optional<Document> document = co_await std::move(fetching);
             if (document)
                 record = DocumentRecord { document->fileName, document->documentUrl.value_or(QString()) };

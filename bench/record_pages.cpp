@@ -1,0 +1,142 @@
+// Reading one large page of records as a list page gets it: the bytes to a
+// JSON document alone, against the bytes to a document and then to the page
+// of records, in interleaved rounds so both see the same machine. Prints the
+// records' own cost as a share of the JSON parse (goal at most 1.0) and
+// fails when fewer records came out than were sent. A family adds its row
+// with one call of measurePage.
+#include "bench_support.h"
+#include "models/pagination/paginated_response.h"
+#include "models/task.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRecords = 5000;
+
+QByteArray pageBytes(const QJsonArray &items)
+{
+    const QJsonObject data { { "items", items },
+        { "pagination",
+            QJsonObject { { "page", 1 }, { "limit", items.size() }, { "total", items.size() }, { "totalPages", 1 },
+                { "hasNext", false }, { "hasPrevious", false } } } };
+    return QJsonDocument(QJsonObject { { "status", "success" }, { "data", data } }).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject stepJson(int task, int step)
+{
+    return QJsonObject { { "id", QStringLiteral("t%1-s%2").arg(task).arg(step) },
+        { "title", QStringLiteral("Step %1 of the launch plan").arg(step) }, { "status", "PENDING" },
+        { "priority", "MEDIUM" }, { "parentTaskId", QStringLiteral("t%1").arg(task) }, { "depth", 1 },
+        { "assignedBy", "user-me" }, { "ownerId", "user-me" }, { "recordStatus", "ACTIVE" },
+        { "createdAt", "2026-02-01T09:00:00.125Z" }, { "updatedAt", "2026-02-02T09:00:00Z" },
+        { "tags", QJsonArray { "launch" } } };
+}
+
+QJsonArray taskItems(int count)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("t%1").arg(i);
+        items.append(QJsonObject {
+            { "id", id },
+            { "title", QStringLiteral("Prepare the quarterly report for the board, part %1").arg(i) },
+            { "description", "Collect the numbers from finance, draft the summary and book the room." },
+            { "status", i % 3 == 0 ? "IN_PROGRESS" : "PENDING" },
+            { "priority", i % 5 == 0 ? "HIGH" : "MEDIUM" },
+            { "dueDate", "2026-03-15T17:00:00Z" },
+            { "assignedTo", "user-ana" },
+            { "assignedToName", "Ana Ortiz" },
+            { "assignedBy", "user-me" },
+            { "assignedByName", "You" },
+            { "ownerId", "user-me" },
+            { "ownerName", "You" },
+            { "recordStatus", "ACTIVE" },
+            { "createdAt", "2026-02-01T09:00:00.125Z" },
+            { "updatedAt", "2026-02-03T11:30:00Z" },
+            { "depth", 0 },
+            { "completionPercent", 40 },
+            { "childCount", 2 },
+            { "tags", QJsonArray { "finance", "board" } },
+            { "effectiveTags", QJsonArray { "finance", "board", "q1" } },
+            { "childTasks", QJsonArray { stepJson(i, 1), stepJson(i, 2) } },
+            { "attachments",
+                QJsonArray { QJsonObject { { "id", id + "-a" }, { "fileName", "numbers.xlsx" }, { "fileType", "ASSET" },
+                    { "mimeType", "application/vnd.ms-excel" }, { "size", 48213 },
+                    { "url", "https://files.example.test/numbers.xlsx" } } } },
+            { "history",
+                QJsonArray { QJsonObject { { "id", id + "-h" }, { "taskId", id }, { "userName", "Ana Ortiz" },
+                    { "changeType", "STATUS_CHANGED" }, { "oldValue", "PENDING" }, { "newValue", "IN_PROGRESS" },
+                    { "createdAt", "2026-02-02T10:00:00Z" } } } },
+            { "lastProgressNote",
+                QJsonObject { { "comment", "Finance sent the draft" }, { "authorName", "Ana Ortiz" },
+                    { "createdAt", "2026-02-03T11:00:00Z" } } },
+            { "dependsOn",
+                QJsonArray { QJsonObject { { "dependencyId", id + "-d" }, { "id", "t0" },
+                    { "title", "Close the books" }, { "status", "COMPLETED" }, { "completionPercent", 100 } } } },
+        });
+    }
+    return items;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One row: the JSON parse alone and the parse with the page of records,
+// timed in alternating rounds. `readPage` turns the reply's "data" into the
+// page and gives the number of records that came out.
+void measurePage(const char *name, const QByteArray &bytes, int expected,
+    const std::function<qsizetype(const QJsonObject &)> &readPage, benchsupport::Verdicts &verdicts)
+{
+    std::vector<double> parseMs;
+    std::vector<double> fullMs;
+    qsizetype records = 0;
+    const int rounds = benchsupport::rounds(9);
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const QJsonDocument alone = QJsonDocument::fromJson(bytes);
+        parseMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(alone.isObject());
+
+        timer.restart();
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        records = readPage(doc.object().value(QStringLiteral("data")).toObject());
+        fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double parse = median(parseMs);
+    const double full = median(fullMs);
+    const double ratio = parse > 0 ? (full - parse) / parse : 0;
+    std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
+                "records' own cost / JSON parse %5.2f\n",
+        name, static_cast<long long>(records), double(bytes.size()) / 1e6, parse, full, ratio);
+    const std::string check = std::string(name) + ": every record came out";
+    verdicts.check(check.c_str(), records >= expected);
+    const std::string goal = std::string(name) + ": records' own cost at most the JSON parse";
+    verdicts.goal(goal.c_str(), ratio <= 1.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchsupport::initialize(&argc, argv);
+    benchsupport::Verdicts verdicts;
+    measurePage(
+        "tasks", pageBytes(taskItems(kRecords)), kRecords,
+        [](const QJsonObject &data) {
+            const PaginatedResponse<Task> page = PaginatedResponse<Task>::fromJson(data, &Task::fromJson);
+            return page.items.size();
+        },
+        verdicts);
+    return verdicts.exitCode();
+}

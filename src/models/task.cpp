@@ -1,0 +1,245 @@
+#include "models/task.h"
+
+#include "models/record_dates.h"
+#include "utils/iso8601.h"
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+#include "utils/record_fields.h"
+
+#include <QJsonArray>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <tuple>
+
+namespace {
+
+// How deep the step being read is nested; the reader runs on one thread at a
+// time per thread, so a thread-local counter is enough.
+thread_local int taskStepDepth = 0;
+
+QDateTime taskDateOrParseTime(const QJsonObject &json, const QString &key)
+{
+    return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
+}
+
+std::optional<qint64> taskInt(const QJsonObject &json, const QString &key)
+{
+    return Task::readInt(json.value(key));
+}
+
+// Non-empty texts in order; anything else in the list is skipped, and a
+// value that is no list gives an empty one.
+QStringList taskStringList(const QJsonObject &json, const QString &key)
+{
+    QStringList out;
+    const QJsonValue value = json.value(key);
+    if (!value.isArray())
+        return out;
+    for (const QJsonValue &item : value.toArray()) {
+        if (item.isString() && !item.toString().isEmpty())
+            out.append(item.toString());
+    }
+    return out;
+}
+
+std::optional<TaskProgressNotePreview> taskProgressNote(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isObject())
+        return std::nullopt;
+    return TaskProgressNotePreview::fromJson(value.toObject());
+}
+
+std::optional<QList<Attachment>> taskAttachments(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isArray())
+        return std::nullopt;
+    QList<Attachment> out;
+    for (const QJsonValue &item : value.toArray()) {
+        if (item.isObject())
+            out.append(Task::attachmentFromDto(item.toObject()));
+    }
+    return out;
+}
+
+std::optional<QList<Task>> taskSteps(const QJsonObject &json, const QString &key)
+{
+    if (taskStepDepth >= Task::kMaxStepDepth)
+        return std::nullopt;
+    ++taskStepDepth;
+    struct Leave
+    {
+        ~Leave() { --taskStepDepth; }
+    } leave;
+    return record::objectRecords<Task>(json, key);
+}
+
+std::optional<QJsonValue> taskAnyValue(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDateTime> taskLenientDate(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    return parseIso8601(value.toString());
+}
+
+OrderedJson taskWriteDate(const QDateTime &time)
+{
+    return ordered_json::text(formatRecordDate(time));
+}
+
+OrderedJson taskWriteOptDate(const std::optional<QDateTime> &time)
+{
+    return time ? taskWriteDate(*time) : OrderedJson(nullptr);
+}
+
+OrderedJson taskWriteAttachments(const QList<Attachment> &attachments)
+{
+    OrderedJson out = OrderedJson::array();
+    for (const Attachment &attachment : attachments)
+        out.push_back(ordered_json::fromQt(attachment.toJson()));
+    return out;
+}
+
+// The keys toJson writes, in the server's order; every one always written.
+constexpr std::tuple kTaskWireFields {
+    record::field<record::convertedText>("id", &Task::id),
+    record::field<json::optString>("title", &Task::title),
+    record::field<json::optString>("description", &Task::description),
+    record::field<json::optString>("status", &Task::status),
+    record::field<json::optString>("priority", &Task::priority),
+    record::field<json::optDateTime, taskWriteOptDate>("dueDate", &Task::dueDate),
+    record::field<json::optString>("assignedTo", &Task::assignedTo),
+    record::field<json::optString>("assignedBy", &Task::assignedBy),
+    record::field<json::optString>("ownerId", &Task::ownerId),
+    record::field<json::optString>("assignedToName", &Task::assignedToName),
+    record::field<json::optString>("assignedByName", &Task::assignedByName),
+    record::field<json::optString>("ownerName", &Task::ownerName),
+    record::field<json::optString>("updatedBy", &Task::updatedBy),
+    record::field<json::optString>("recordStatus", &Task::recordStatus),
+    record::field<taskDateOrParseTime, taskWriteDate>("createdAt", &Task::createdAt),
+    record::field<taskDateOrParseTime, taskWriteDate>("updatedAt", &Task::updatedAt),
+    record::field<record::convertedText>("parentTaskId", &Task::parentTaskId),
+    record::field<taskInt>("depth", &Task::depth),
+    record::field<taskInt>("completionPercent", &Task::completionPercent),
+    record::field<taskInt>("childCount", &Task::childCount),
+    record::field<taskAttachments, taskWriteAttachments>("attachments", &Task::attachments),
+    record::field<taskSteps>("childTasks", &Task::childTasks),
+    record::field<taskStringList>("tags", &Task::tags),
+    record::field<taskStringList>("effectiveTags", &Task::effectiveTags),
+};
+
+// Read but never written back: the list and detail pages show them from the
+// server's copy only.
+constexpr std::tuple kTaskReadOnlyFields {
+    record::field<taskProgressNote>("lastProgressNote", &Task::lastProgressNote),
+    record::field<record::objectRecords<TaskHistoryEntry>>("history", &Task::history),
+    record::field<record::objectRecords<TaskRef>>("dependsOn", &Task::dependsOn),
+    record::field<record::objectRecords<TaskRef>>("blocking", &Task::blocking),
+};
+
+constexpr std::tuple kTaskRefFields {
+    record::field<record::convertedText>("dependencyId", &TaskRef::dependencyId),
+    record::field<record::convertedText>("id", &TaskRef::id),
+    record::field<record::convertedText>("title", &TaskRef::title),
+    record::field<record::convertedText>("status", &TaskRef::status),
+    record::field<taskLenientDate>("dueDate", &TaskRef::dueDate),
+};
+
+constexpr std::tuple kHistoryFields {
+    record::field<record::convertedText>("userName", &TaskHistoryEntry::userName),
+    record::field<record::convertedText>("changeType", &TaskHistoryEntry::changeType),
+    record::field<taskAnyValue>("oldValue", &TaskHistoryEntry::oldValue),
+    record::field<taskAnyValue>("newValue", &TaskHistoryEntry::newValue),
+    record::field<record::convertedText>("comment", &TaskHistoryEntry::comment),
+    record::field<taskDateOrParseTime>("createdAt", &TaskHistoryEntry::createdAt),
+};
+
+} // namespace
+
+std::optional<qint64> Task::readInt(const QJsonValue &value)
+{
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 parsed = value.toString().toLongLong(&ok);
+        return ok ? std::optional(parsed) : std::nullopt;
+    }
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    // The range is checked before the cut: a cast of an out-of-range double
+    // is undefined.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(number) || number >= kLimit || number < -kLimit)
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(number));
+}
+
+Task Task::fromJson(const QJsonObject &json)
+{
+    Task task = record::read<Task>(json, kTaskWireFields);
+    std::apply([&](const auto &...field) { (record::detail::readField(json, task, field), ...); }, kTaskReadOnlyFields);
+    return task;
+}
+
+nlohmann::ordered_json Task::toOrderedJson() const
+{
+    return record::write(*this, kTaskWireFields);
+}
+
+QJsonObject Task::toJson() const
+{
+    return ordered_json::toQtObject(toOrderedJson());
+}
+
+Task Task::copyWith(std::optional<QString> newStatus, std::optional<qint64> newChildCount) const
+{
+    Task copy = *this;
+    if (newStatus)
+        copy.status = std::move(*newStatus);
+    if (newChildCount)
+        copy.childCount = *newChildCount;
+    return copy;
+}
+
+Attachment Task::attachmentFromDto(const QJsonObject &json)
+{
+    QJsonObject copy = json;
+    const QString kind = json::textForm(copy.value(QStringLiteral("fileType"))).toUpper();
+    if (kind == QLatin1String("ASSET") || kind == QLatin1String("POSTER"))
+        copy.insert(QStringLiteral("fileType"), QStringLiteral("DOCUMENT"));
+    return Attachment::fromJson(copy);
+}
+
+TaskRef TaskRef::fromJson(const QJsonObject &json)
+{
+    // "completionPercent" comes too; it is converted, so it can fail nothing,
+    // and the reference does not keep it.
+    return record::read<TaskRef>(json, kTaskRefFields);
+}
+
+TaskHistoryEntry TaskHistoryEntry::fromJson(const QJsonObject &json)
+{
+    // "id", "taskId" and "userId" come too; converted, never failing, not kept.
+    return record::read<TaskHistoryEntry>(json, kHistoryFields);
+}
+
+TaskProgressNotePreview TaskProgressNotePreview::fromJson(const QJsonObject &json)
+{
+    TaskProgressNotePreview note;
+    note.comment = record::convertedText(json, QStringLiteral("comment")).value_or(QString());
+    // Checked so a malformed date fails the task as the server's other dates
+    // do; the row shows only the comment. "authorName" is converted, so it
+    // can fail nothing.
+    std::ignore = json::optDateTime(json, QStringLiteral("createdAt"));
+    return note;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "models/attachment.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+
+// A task this one waits on, or one that waits on it. Every key is converted,
+// never type-checked; a due date that does not parse is none.
+struct TaskRef
+{
+    QString dependencyId;
+    QString id;
+    QString title;
+    QString status = QStringLiteral("PENDING");
+    std::optional<QDateTime> dueDate;
+
+    static TaskRef fromJson(const QJsonObject &json);
+};
+
+// One change in a task's history. A "createdAt" that is not a date fails the
+// record; a missing one is the time of parsing.
+struct TaskHistoryEntry
+{
+    std::optional<QString> userName;
+    QString changeType;
+    std::optional<QJsonValue> oldValue;
+    std::optional<QJsonValue> newValue;
+    std::optional<QString> comment;
+    QDateTime createdAt;
+
+    static TaskHistoryEntry fromJson(const QJsonObject &json);
+};
+
+// The latest progress note, as a task row shows it.
+struct TaskProgressNotePreview
+{
+    QString comment;
+
+    static TaskProgressNotePreview fromJson(const QJsonObject &json);
+};
+
+// An office task of the user or their team, with its steps nested under
+// childTasks. Status and priority stay the server's words as sent.
+struct Task
+{
+    QString id;
+    QString title;
+    std::optional<QString> description;
+    QString status = QStringLiteral("PENDING");
+    QString priority = QStringLiteral("MEDIUM");
+    std::optional<QDateTime> dueDate;
+    std::optional<QString> assignedTo;
+    QString assignedBy;
+    QString ownerId;
+    std::optional<QString> assignedToName;
+    std::optional<QString> assignedByName;
+    std::optional<QString> ownerName;
+    std::optional<QString> updatedBy;
+    QString recordStatus = QStringLiteral("ACTIVE");
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    std::optional<TaskProgressNotePreview> lastProgressNote;
+    std::optional<QList<TaskHistoryEntry>> history;
+    std::optional<QString> parentTaskId;
+    qint64 depth = 0;
+    qint64 completionPercent = 0;
+    qint64 childCount = 0;
+    QList<Attachment> attachments;
+    QList<Task> childTasks;
+    QStringList tags;
+    QStringList effectiveTags;
+    QList<TaskRef> dependsOn;
+    QList<TaskRef> blocking;
+
+    // Steps nested deeper than this are dropped, so a hostile reply cannot
+    // exhaust the stack.
+    static constexpr int kMaxStepDepth = 64;
+
+    // Text keys are type-checked (a number under "title" throws
+    // JsonShapeError), ids and counts converted, dates strict.
+    static Task fromJson(const QJsonObject &json);
+    // The 24 wire keys in the server's order, absent values as null; no
+    // history, progress note or dependency lists.
+    nlohmann::ordered_json toOrderedJson() const;
+    QJsonObject toJson() const;
+
+    Task copyWith(std::optional<QString> newStatus, std::optional<qint64> newChildCount = std::nullopt) const;
+
+    // A task attachment as the service sends it: its poster and asset kinds
+    // are shown as documents. The caller's object is left as it is.
+    static Attachment attachmentFromDto(const QJsonObject &json);
+
+    // The integer rule of the task's counts: integers as they are, other
+    // numbers cut toward zero (none when out of range or not finite), numeric
+    // text parsed, anything else none.
+    static std::optional<qint64> readInt(const QJsonValue &value);
+};

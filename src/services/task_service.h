@@ -1,0 +1,76 @@
+#pragma once
+
+#include "models/attachment.h"
+#include "models/task.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+
+// A task upload that cannot go on: the file is gone, or the service did not
+// answer with what the next step needs.
+class TaskStateError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields a task edit sends; only those given go out.
+struct TaskUpdate
+{
+    std::optional<QString> title;
+    std::optional<QString> description;
+    std::optional<QDateTime> dueDate;
+    bool clearDueDate = false; // sends "dueDate": null whatever dueDate holds
+    std::optional<QString> assignedTo; // an empty text clears the assignee
+    std::optional<QString> priority;
+    std::optional<QStringList> tags;
+};
+
+// The task routes of the api host. No state: every operation is static, and
+// every change clears the cached task lists before it returns so the next
+// list read goes to the server. All but the attachment upload catch their
+// failures, log one "[TaskService] ..." line and give their failure value.
+class TaskService
+{
+public:
+    static constexpr const char *kAllUserTasksKey = "all_user_tasks::p=::flat=false::t=";
+    static constexpr qint64 kListTtlSeconds = 300;
+
+    // The reads, and linking a dependency.
+    // The user's tasks through the cache; null on failure.
+    static QCoro::Task<std::optional<QList<Task>>> getAllUserTasks();
+    static QCoro::Task<std::optional<Task>> getTaskById(QString id);
+    // Links taskId to the task it will wait on, then reads taskId again.
+    static QCoro::Task<std::optional<Task>> addDependency(QString taskId, QString dependsOnTaskId);
+
+    // The changes, steps and attachments.
+    // A step when parentTaskId is given, else a top-level task.
+    static QCoro::Task<std::optional<Task>> createTask(std::optional<QString> parentTaskId, QString title);
+    static QCoro::Task<std::optional<Task>> updateTask(QString id, TaskUpdate update);
+    static QCoro::Task<std::optional<Task>> updateTaskStatus(QString id, QString status);
+    // True only for an HTTP 200 (a 204 is false and keeps the caches).
+    static QCoro::Task<bool> deleteTask(QString id);
+    static QCoro::Task<std::optional<TaskHistoryEntry>> addTaskUpdate(QString id, QString note);
+    static QCoro::Task<std::optional<Task>> removeDependency(QString id, QString dependsOnTaskId);
+    // The steps of a task in the server's order; empty on failure.
+    static QCoro::Task<QList<Task>> fetchChildren(QString parentTaskId);
+    // Uploads the file, then links it to the task. Catches nothing: a missing
+    // file, a malformed content type, a reply without the ids the next step
+    // needs (TaskStateError) and every HTTP failure reach the caller.
+    static QCoro::Task<Attachment> uploadTaskAttachment(
+        QString filePath, QString taskId, std::optional<QString> mimeType = std::nullopt);
+    static QCoro::Task<bool> removeTaskAttachment(QString taskId, QString attachmentId);
+
+    // The content type of a file by its extension, ignoring case.
+    static QString mimeFromPath(const QString &path);
+    // A content type as "type/subtype" with optional "; name=value" parameters.
+    static bool isMediaType(const QString &text);
+
+private:
+    static void invalidateListCaches();
+};
