@@ -90,8 +90,9 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::card(QString path,
 {
     try {
         const QString url = DioClient::url(path);
-        const HttpResponse response
-            = generate ? co_await DioClient::instance().post(url) : co_await DioClient::instance().get(url);
+        // The generation is a POST without a body.
+        auto sent = generate ? DioClient::instance().post(url) : DioClient::instance().get(url);
+        const HttpResponse response = co_await std::move(sent);
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
             co_return std::nullopt;
