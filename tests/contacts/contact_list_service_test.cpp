@@ -8,8 +8,8 @@ using testsupport::await;
 
 TEST_F(ContactsTest, ListListingsTrimTheirSearchAndAnswerTheEmptyPage)
 {
-    using Listing = QCoro::Task<PaginatedResponse<ContactList>> (ContactListService::*)(
-        PaginationParams, std::optional<QString>);
+    using Listing
+        = QCoro::Task<PaginatedResponse<ContactList>> (ContactListService::*)(PaginationParams, std::optional<QString>);
     struct Case
     {
         const char *path;
@@ -62,8 +62,8 @@ TEST_F(ContactsTest, ListMembersUseTheTrimmedIdAndPage)
     EXPECT_EQ(failureOf(lists.getContactListMembers(QStringLiteral(" "), PaginationParams {})),
         "Contact list ID cannot be empty");
     EXPECT_EQ(requestCount(), 0);
-    EXPECT_TRUE(log->contains(
-        "[ContactListService] Error getting contact list members: Contact list ID cannot be empty"));
+    EXPECT_TRUE(
+        log->contains("[ContactListService] Error getting contact list members: Contact list ID cannot be empty"));
 }
 
 TEST_F(ContactsTest, OneListReadsWholeBodies)
@@ -99,8 +99,8 @@ TEST_F(ContactsTest, ListCreationSendsOnlyWhatIsGiven)
             R"({"type":"PRIVATE","name":"Donors"})" },
         { "no extras", "Donors", std::nullopt, std::nullopt, ContactListType::PUBLIC,
             R"({"type":"PUBLIC","name":"Donors"})" },
-        { "everything", "Donors", QStringLiteral(" Who gave "), QStringList { " a ", "", "b" },
-            ContactListType::PUBLIC, R"({"type":"PUBLIC","name":"Donors","description":"Who gave","tags":["a","b"]})" },
+        { "everything", "Donors", QStringLiteral(" Who gave "), QStringList { " a ", "", "b" }, ContactListType::PUBLIC,
+            R"({"type":"PUBLIC","name":"Donors","description":"Who gave","tags":["a","b"]})" },
     };
     ContactListService lists;
     for (const Case &c : cases) {
@@ -112,8 +112,8 @@ TEST_F(ContactsTest, ListCreationSendsOnlyWhatIsGiven)
         EXPECT_EQ(created.type, c.type);
     }
     service->clearRequests();
-    EXPECT_EQ(failureOf(lists.createContactList(QStringLiteral("  "), std::nullopt, std::nullopt,
-                  ContactListType::PUBLIC)),
+    EXPECT_EQ(
+        failureOf(lists.createContactList(QStringLiteral("  "), std::nullopt, std::nullopt, ContactListType::PUBLIC)),
         "Contact list name cannot be empty");
     EXPECT_EQ(requestCount(), 0);
 }
@@ -135,8 +135,8 @@ TEST_F(ContactsTest, SingleMembershipChanges)
     EXPECT_EQ(only("/contact-lists/l-2/members/c-2").method, "DELETE");
 
     service->clearRequests();
-    EXPECT_EQ(failureOf(lists.addContactToList(QStringLiteral(" "), QStringLiteral(" "))),
-        "Contact list ID cannot be empty");
+    EXPECT_EQ(
+        failureOf(lists.addContactToList(QStringLiteral(" "), QStringLiteral(" "))), "Contact list ID cannot be empty");
     EXPECT_EQ(failureOf(lists.removeContactFromList(QStringLiteral("l-2"), QStringLiteral(" "))),
         "Contact ID cannot be empty");
     EXPECT_EQ(failureOf(lists.deleteContactList(QStringLiteral(""))), "Contact list ID cannot be empty");
@@ -186,8 +186,8 @@ TEST_F(ContactsTest, BulkChangesFallBackToSingleRequestsWithoutTheRoute)
     log->clear();
     failWith("POST", "/contact-lists/:id/members/bulk/remove", 404);
     failWith("DELETE", "/contact-lists/l-2/members/c-3", 500);
-    EXPECT_FALSE(failureOf(lists.removeContactsFromListBulk(QStringLiteral("l-2"), { "c-1", "c-2", "c-3", "c-4" }))
-            .isEmpty());
+    EXPECT_FALSE(
+        failureOf(lists.removeContactsFromListBulk(QStringLiteral("l-2"), { "c-1", "c-2", "c-3", "c-4" })).isEmpty());
     EXPECT_TRUE(log->contains(
         "[ContactListService] Bulk remove not available (status 404). Falling back to sequential removes."));
     EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-2/members/c-4").isEmpty());

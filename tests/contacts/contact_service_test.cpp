@@ -4,7 +4,6 @@
 #include "services/storage/preference_store.h"
 
 #include <QTemporaryDir>
-
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -27,8 +26,8 @@ struct ListingCase
 QList<ListingCase> listingCases()
 {
     return {
-        { "mine", &ContactService::getMyContacts, "/contacts/mine", "[ContactService] Failed to get my contacts: ",
-            "[ContactRepository] Error getting my contacts: ", false },
+        { "mine", &ContactService::getMyContacts, "/contacts/mine",
+            "[ContactService] Failed to get my contacts: ", "[ContactRepository] Error getting my contacts: ", false },
         { "public", &ContactService::getPublicContacts, "/contacts/public",
             "[ContactService] Failed to get public contacts: ", "[ContactRepository] Error getting public contacts: ",
             false },
@@ -62,8 +61,7 @@ TEST_F(ContactsTest, ListingsSendTheirSearchAndPageWords)
             { std::nullopt, std::nullopt },
             { QStringLiteral(""), std::nullopt },
             { QStringLiteral("   "), c.trimsSearch ? std::nullopt : std::optional<QString>(QStringLiteral("   ")) },
-            { QStringLiteral(" mira "),
-                QString::fromLatin1(c.trimsSearch ? "mira" : " mira ") },
+            { QStringLiteral(" mira "), QString::fromLatin1(c.trimsSearch ? "mira" : " mira ") },
         };
         for (const SearchCase &s : searches) {
             service->clearRequests();
@@ -223,9 +221,9 @@ TEST_F(ContactsTest, UpdateSendsItsBodyInOrder)
                 in.email = " mira@coop.test ";
                 in.phone = " 7700 ";
                 in.tags = { " vip ", "", "   ", "buyer" };
-                in.specialDays = { SpecialDay::make(SpecialDayType::OTHER, QStringLiteral("Graduation"),
-                                       QDate(987, 3, 5)),
-                    SpecialDay::make(SpecialDayType::BIRTHDAY, QStringLiteral("ignored"), QDate(1990, 12, 1)) };
+                in.specialDays
+                    = { SpecialDay::make(SpecialDayType::OTHER, QStringLiteral("Graduation"), QDate(987, 3, 5)),
+                          SpecialDay::make(SpecialDayType::BIRTHDAY, QStringLiteral("ignored"), QDate(1990, 12, 1)) };
             },
             R"({"type":"PRIVATE","name":"Mira Okafor","description":"Buyer at the co-op","email":"mira@coop.test",)"
             R"("phone":"7700","tags":["vip","buyer"],"specialDays":[{"label":"Graduation","date":"0987-03-05"},)"
@@ -296,7 +294,8 @@ TEST_F(ContactsTest, DeleteClearsCachedReadsOnlyAfterTheServerDeleted)
     const QStringList keys { "contacts_combined", "contacts_public", "contacts_private", "contact_c-2" };
     const auto fill = [&keys] {
         for (const QString &key : keys)
-            await(DataCache::getOrFetch(key, []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
+            await(DataCache::getOrFetch(
+                key, []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
     };
     const auto cached
         = [](const QString &key) { return PreferenceStore::instance().contains(key + QStringLiteral("_data")); };

@@ -17,8 +17,8 @@ TEST_F(ContactsTest, SupporterListQueriesAndReplies)
     EXPECT_EQ(first.items.first().status, SupporterStatus::confirmed);
 
     service->clearRequests();
-    const auto full = await(supporters.getSupporters(
-        PaginationParams { 2, 5 }, SupportLevel::full, QStringList { "donor", " vip" }));
+    const auto full = await(
+        supporters.getSupporters(PaginationParams { 2, 5 }, SupportLevel::full, QStringList { "donor", " vip" }));
     const fake::Request filtered = only("/supporters");
     EXPECT_EQ(filtered.query.queryItemValue("supportLevel"), "FULL");
     EXPECT_EQ(filtered.query.queryItemValue("tags", QUrl::FullyDecoded), "donor, vip");
@@ -133,8 +133,8 @@ TEST_F(ContactsTest, SupporterRelationshipChanges)
     EXPECT_TRUE(log->anyStartsWith("[SupporterRepository] Failed to update supporter status: "));
     EXPECT_TRUE(log->anyStartsWith("[SupporterService] Failed to update supporter status: "));
 
-    const auto changed = await(supporters.updateSupporterRelationship(
-        QStringLiteral("s-1"), QJsonObject { { "supportLevel", "FULL" } }));
+    const auto changed = await(
+        supporters.updateSupporterRelationship(QStringLiteral("s-1"), QJsonObject { { "supportLevel", "FULL" } }));
     ASSERT_TRUE(changed.has_value());
     EXPECT_EQ(changed->supportLevel, SupportLevel::full);
     EXPECT_EQ(only("/supporters/s-1/relationship").body, R"({"supportLevel":"FULL"})");
@@ -176,7 +176,8 @@ TEST_F(ContactsTest, LeadCarriesTheFormOrTheSignedInName)
             { QStringLiteral(" jo@example.test "), QStringLiteral(" Hello "), QStringLiteral("  "),
                 QStringLiteral(" ") },
             R"({"kind":"CONTACT","payload":{"email":"jo@example.test","name":"Jordan Ellis","message":"Hello"}})" },
-        { "signed out", std::nullopt, { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("") },
+        { "signed out", std::nullopt,
+            { QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral("") },
             R"({"kind":"CONTACT","payload":{"email":""}})" },
         { "own name wins", QStringLiteral("Jordan Ellis"),
             { QStringLiteral("a@b.c"), QString(), QStringLiteral(" Sam "), QStringLiteral(" 7700 ") },

@@ -31,10 +31,9 @@ TEST(ContactRecord, ReaderFallbacksAndWords)
     };
     const Case cases[] = {
         { "no type or status", R"({"id":"c1","name":"Mira"})", ContactType::PUBLIC, RecordStatus::active, "" },
-        { "private", R"({"id":"c1","name":"Mira","type":"PRIVATE"})", ContactType::PRIVATE, RecordStatus::active,
+        { "private", R"({"id":"c1","name":"Mira","type":"PRIVATE"})", ContactType::PRIVATE, RecordStatus::active, "" },
+        { "lower-case type", R"({"id":"c1","name":"Mira","type":"private"})", ContactType::PUBLIC, RecordStatus::active,
             "" },
-        { "lower-case type", R"({"id":"c1","name":"Mira","type":"private"})", ContactType::PUBLIC,
-            RecordStatus::active, "" },
         { "inactive", R"({"id":"c1","name":"Mira","recordStatus":"inactive"})", ContactType::PUBLIC,
             RecordStatus::inactive, "" },
         { "upper-case status", R"({"id":"c1","name":"Mira","recordStatus":"INACTIVE"})", ContactType::PUBLIC,
@@ -105,9 +104,9 @@ TEST(ContactRecord, WritesAllKeysInOrderWithoutLists)
         R"("email":null,"phone":null,"whatsappCc":null,"whatsapp":null,"organization":null,"title":null,)"
         R"("tags":[],"metadata":null,"recordStatus":"active","createdAt":null,"updatedAt":null,"specialDays":[]})");
 
-    const Contact full = Contact::fromJson(jsonObject(
-        R"({"id":"c2","name":"Sam","createdAt":"2024-03-05T10:00:00.250Z","metadata":{"websites":[]},)"
-        R"("specialDays":[{"label":"Birthday","date":"1987-06-01"}],"recordStatus":"inactive"})"));
+    const Contact full = Contact::fromJson(
+        jsonObject(R"({"id":"c2","name":"Sam","createdAt":"2024-03-05T10:00:00.250Z","metadata":{"websites":[]},)"
+                   R"("specialDays":[{"label":"Birthday","date":"1987-06-01"}],"recordStatus":"inactive"})"));
     const Contact again = Contact::fromJson(ordered_json::toQtObject(full.toJson()));
     EXPECT_EQ(again, full);
     EXPECT_NE(written(full.toJson()).find(R"("createdAt":"2024-03-05T10:00:00.250Z")"), std::string::npos);
@@ -166,8 +165,8 @@ TEST(SpecialDayRecord, LabelsDatesAndWriteBack)
         std::string written;
     };
     const Case cases[] = {
-        { R"({"label":"  wORK anniversary ","date":"2024-03-05"})", SpecialDayType::WORK_ANNIVERSARY,
-            std::nullopt, "Work Anniversary", R"({"label":"Work Anniversary","date":"2024-03-05"})" },
+        { R"({"label":"  wORK anniversary ","date":"2024-03-05"})", SpecialDayType::WORK_ANNIVERSARY, std::nullopt,
+            "Work Anniversary", R"({"label":"Work Anniversary","date":"2024-03-05"})" },
         { R"({"label":"Graduation","date":"2024-03-05"})", SpecialDayType::OTHER, QStringLiteral("Graduation"),
             "Graduation", R"({"label":"Graduation","date":"2024-03-05"})" },
         { R"({"date":"2024-03-05"})", SpecialDayType::OTHER, std::nullopt, "Other",
@@ -291,8 +290,8 @@ TEST(SupporterRecords, RelationshipDefaultsAndWords)
 
 TEST(SupporterRecords, WrongShapesFail)
 {
-    const char *relationships[] = { R"({"id":3})", R"({"skills":"a"})", R"({"skills":["a",1]})",
-        R"({"createdAt":"soon"})", R"({"status":5})" };
+    const char *relationships[]
+        = { R"({"id":3})", R"({"skills":"a"})", R"({"skills":["a",1]})", R"({"createdAt":"soon"})", R"({"status":5})" };
     for (const char *text : relationships) {
         SCOPED_TRACE(text);
         EXPECT_THROW(SupporterRelationship::fromJson(jsonObject(text)), JsonShapeError);
@@ -302,8 +301,7 @@ TEST(SupporterRecords, WrongShapesFail)
         SCOPED_TRACE(text);
         EXPECT_THROW(EnrichedSupporter::fromJson(jsonObject(text)), JsonShapeError);
     }
-    const char *cards[] = { R"({"isActive":"true"})", R"({"leader":[]})", R"({"leader":{"id":2}})",
-        R"({"qrCode":1})" };
+    const char *cards[] = { R"({"isActive":"true"})", R"({"leader":[]})", R"({"leader":{"id":2}})", R"({"qrCode":1})" };
     for (const char *text : cards) {
         SCOPED_TRACE(text);
         EXPECT_THROW(VelmorinCard::fromJson(jsonObject(text)), JsonShapeError);

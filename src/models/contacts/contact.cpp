@@ -60,8 +60,8 @@ constexpr std::tuple kContactFields {
     record::field<contactjson::textElementsOfList>("tags", &Contact::tags),
     record::field<json::optObject, contactjson::optObject>("metadata", &Contact::metadata),
     record::field<readRecordStatus, writeRecordStatus>("recordStatus", &Contact::recordStatus),
-    record::field<json::optDateTime, contactjson::optDate>("createdAt", &Contact::createdAt),
-    record::field<json::optDateTime, contactjson::optDate>("updatedAt", &Contact::updatedAt),
+    record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &Contact::createdAt),
+    record::field<contactjson::optDateTime, contactjson::optDate>("updatedAt", &Contact::updatedAt),
     record::field<record::checkedRecords<SpecialDay>>("specialDays", &Contact::specialDays),
 };
 
@@ -159,10 +159,10 @@ SpecialDay SpecialDay::fromJson(const QJsonObject &json)
 {
     const QString label = json::optString(json, QStringLiteral("label")).value_or(QString());
     (void)json::optString(json, QStringLiteral("id"));
-    const std::optional<QDateTime> when = json::optDateTime(json, QStringLiteral("date"));
-    if (!when)
+    const std::optional<QDate> day = contactjson::optDay(json, QStringLiteral("date"));
+    if (!day)
         throw JsonShapeError(QStringLiteral("\"date\" is required"));
-    return make(contactwords::specialDayTypeFromLabel(label), label, when->date());
+    return make(contactwords::specialDayTypeFromLabel(label), label, *day);
 }
 
 OrderedJson SpecialDay::toJson() const

@@ -49,8 +49,8 @@ constexpr std::tuple kContactListFields {
     record::field<json::optObject, contactjson::optObject>("metadata", &ContactList::metadata),
     record::field<json::optInt>("memberCount", &ContactList::memberCount),
     record::field<readListStatus, writeListStatus>("recordStatus", &ContactList::recordStatus),
-    record::field<json::optDateTime, contactjson::optDate>("createdAt", &ContactList::createdAt),
-    record::field<json::optDateTime, contactjson::optDate>("updatedAt", &ContactList::updatedAt),
+    record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &ContactList::createdAt),
+    record::field<contactjson::optDateTime, contactjson::optDate>("updatedAt", &ContactList::updatedAt),
 };
 
 constexpr std::tuple kContactListMemberFields {
@@ -58,7 +58,7 @@ constexpr std::tuple kContactListMemberFields {
     record::field<json::optString>("contactListId", &ContactListMember::contactListId),
     record::field<json::optString>("contactId", &ContactListMember::contactId),
     record::field<json::optObject, writeMemberContact>("contact", &ContactListMember::contact),
-    record::field<json::optDateTime, contactjson::optDate>("addedAt", &ContactListMember::addedAt),
+    record::field<contactjson::optDateTime, contactjson::optDate>("addedAt", &ContactListMember::addedAt),
     record::field<json::optString>("addedBy", &ContactListMember::addedBy),
 };
 

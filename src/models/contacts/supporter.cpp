@@ -41,7 +41,6 @@ OrderedJson writeLevel(SupportLevel level)
     return ordered_json::text(supporterwords::wire(level));
 }
 
-
 constexpr std::tuple kCardFields {
     record::field<json::optString>("id", &VelmorinCard::id),
     record::field<json::optString>("cardId", &VelmorinCard::cardId),
@@ -67,7 +66,7 @@ template<typename R> constexpr auto relationshipFields()
         record::field<json::optString>("message", &R::message),
         record::field<json::optStringList>("skills", &R::skills),
         record::field<json::optString>("availability", &R::availability),
-        record::field<json::optDateTime, contactjson::optDate>("confirmedAt", &R::confirmedAt),
+        record::field<contactjson::optDateTime, contactjson::optDate>("confirmedAt", &R::confirmedAt),
         record::field<contactjson::dateOrNow, contactjson::date>("createdAt", &R::createdAt),
         record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &R::updatedAt),
     };

@@ -78,8 +78,7 @@ std::optional<int> missingRouteStatus(const std::exception_ptr &error)
         const std::optional<int> status = http.statusCode();
         if (status == 404 || status == 405)
             return status;
-    } catch (...) {
-    }
+    } catch (...) { }
     return std::nullopt;
 }
 
@@ -164,8 +163,7 @@ QCoro::Task<ContactList> ContactListRepository::createContactList(
         }
         // A repeated creation would leave two lists.
         const RequestBody request = contactrequests::orderedBody(body).sentOnce();
-        const HttpResponse response
-            = co_await m_client.post(DioClient::url(QStringLiteral("/contact-lists")), request);
+        const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contact-lists")), request);
         co_return ContactList::fromJson(wholeObject(response));
     } catch (...) {
         debugLine(QStringLiteral("[ContactListRepository] Error creating contact list: ") + listErrorText());
@@ -215,8 +213,7 @@ QCoro::Task<void> ContactListRepository::removeContactsFromListBulk(QString list
         const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members/bulk/remove"));
         co_await m_client.post(url, contactrequests::orderedBody(idsBody(contactIds)));
     } catch (...) {
-        debugLine(
-            QStringLiteral("[ContactListRepository] Error bulk-removing contacts from list: ") + listErrorText());
+        debugLine(QStringLiteral("[ContactListRepository] Error bulk-removing contacts from list: ") + listErrorText());
         throw;
     }
 }

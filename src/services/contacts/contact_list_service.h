@@ -52,8 +52,8 @@ public:
 
     QCoro::Task<PaginatedResponse<ContactListMember>> getContactListMembers(
         QString id, PaginationParams params, std::optional<QString> search = std::nullopt);
-    QCoro::Task<ContactList> createContactList(QString name, std::optional<QString> description,
-        std::optional<QStringList> tags, ContactListType type);
+    QCoro::Task<ContactList> createContactList(
+        QString name, std::optional<QString> description, std::optional<QStringList> tags, ContactListType type);
     QCoro::Task<PaginatedResponse<ContactList>> getMyContactLists(
         PaginationParams params, std::optional<QString> search = std::nullopt);
     QCoro::Task<PaginatedResponse<ContactList>> getPublicContactLists(

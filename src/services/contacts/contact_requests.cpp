@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QUrl>
+#include <nlohmann/json.hpp>
 
 namespace contactrequests {
 

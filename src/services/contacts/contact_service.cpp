@@ -131,8 +131,8 @@ QCoro::Task<PaginatedResponse<Contact>> ContactRepository::listing(
 QCoro::Task<PaginatedResponse<Contact>> ContactRepository::getMyContacts(
     PaginationParams params, std::optional<QString> search)
 {
-    return listing(QStringLiteral("/contacts/mine"), params, std::move(search),
-        QStringLiteral("Error getting my contacts: "));
+    return listing(
+        QStringLiteral("/contacts/mine"), params, std::move(search), QStringLiteral("Error getting my contacts: "));
 }
 
 QCoro::Task<PaginatedResponse<Contact>> ContactRepository::getPublicContacts(

@@ -35,8 +35,7 @@ public:
 
     QCoro::Task<PaginatedResponse<Contact>> getMyContacts(PaginationParams params, std::optional<QString> search);
     QCoro::Task<PaginatedResponse<Contact>> getPublicContacts(PaginationParams params, std::optional<QString> search);
-    QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(
-        PaginationParams params, std::optional<QString> search);
+    QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(PaginationParams params, std::optional<QString> search);
     QCoro::Task<Contact> getContact(QString id);
     // PUT: the optional channels are sent whenever they are not null.
     QCoro::Task<Contact> updateContact(QString id, ContactFields fields);

@@ -129,8 +129,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::getVelmorinCardByS
         auto read = card(built, false, QStringLiteral("Failed to get Velmorin Card by slug: "));
         co_return co_await std::move(read);
     } catch (const std::invalid_argument &) {
-        debugLine(
-            QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by slug: ") + supporterErrorText());
+        debugLine(QStringLiteral("[SupporterRepository] Failed to get Velmorin Card by slug: ") + supporterErrorText());
         throw;
     }
 }
@@ -143,8 +142,7 @@ QCoro::Task<std::optional<VelmorinCard>> SupporterRepository::generateVelmorinCa
 QCoro::Task<QList<QJsonObject>> SupporterRepository::getMyLeaders()
 {
     try {
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(supportersPath("/my-leaders")));
+        const HttpResponse response = co_await DioClient::instance().get(DioClient::url(supportersPath("/my-leaders")));
         QList<QJsonObject> leaders;
         const std::optional<QJsonObject> body = successBody(response);
         if (!body)
@@ -167,8 +165,8 @@ QCoro::Task<QList<QJsonObject>> SupporterRepository::getMyLeaders()
 QCoro::Task<std::optional<QJsonObject>> SupporterRepository::updateSupporterStatus(QString supporterId)
 {
     try {
-        const QString url = DioClient::url(
-            supportersPath("/" + contactrequests::segment(supporterId, "Supporter ID") + "/status"));
+        const QString url
+            = DioClient::url(supportersPath("/" + contactrequests::segment(supporterId, "Supporter ID") + "/status"));
         const RequestBody body = contactrequests::orderedBody(UpdateSupporterStatusRequest {}.toJson());
         const HttpResponse response = co_await DioClient::instance().put(url, body);
         const std::optional<QJsonObject> success = successBody(response);
@@ -213,8 +211,8 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::updateSup
         auto changed = relationship("PUT", path, bytes, QStringLiteral("Failed to update supporter relationship: "));
         co_return co_await std::move(changed);
     } catch (const std::invalid_argument &) {
-        debugLine(QStringLiteral("[SupporterRepository] Failed to update supporter relationship: ")
-            + supporterErrorText());
+        debugLine(
+            QStringLiteral("[SupporterRepository] Failed to update supporter relationship: ") + supporterErrorText());
         throw;
     }
 }
@@ -235,8 +233,8 @@ QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::withdrawS
 QCoro::Task<std::optional<SupporterRelationship>> SupporterRepository::confirmSupport(ConfirmSupportRequest request)
 {
     const QByteArray bytes = ordered_json::writeOrderedJson(request.toJson());
-    auto confirmed = relationship(
-        "POST", supportersPath("/confirm"), bytes, QStringLiteral("Failed to confirm support: "));
+    auto confirmed
+        = relationship("POST", supportersPath("/confirm"), bytes, QStringLiteral("Failed to confirm support: "));
     co_return co_await std::move(confirmed);
 }
 

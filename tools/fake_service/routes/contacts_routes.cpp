@@ -57,16 +57,16 @@ struct AddressBook
     }
 };
 
-QJsonObject demoContact(const char *id, const char *name, const char *type, const char *organization,
-    const char *title, const char *email, const char *phone)
+QJsonObject demoContact(const char *id, const char *name, const char *type, const char *organization, const char *title,
+    const char *email, const char *phone)
 {
-    return { { "id", id }, { "ownerId", "demo-user" }, { "createdBy", "demo-user" }, { "type", type },
-        { "name", name }, { "description", QStringLiteral("Met through %1").arg(QLatin1String(organization)) },
-        { "email", email }, { "phone", phone }, { "whatsappCc", "+44" }, { "whatsapp", phone },
-        { "organization", organization }, { "title", title }, { "tags", QJsonArray { "supplier" } },
+    return { { "id", id }, { "ownerId", "demo-user" }, { "createdBy", "demo-user" }, { "type", type }, { "name", name },
+        { "description", QStringLiteral("Met through %1").arg(QLatin1String(organization)) }, { "email", email },
+        { "phone", phone }, { "whatsappCc", "+44" }, { "whatsapp", phone }, { "organization", organization },
+        { "title", title }, { "tags", QJsonArray { "supplier" } },
         { "metadata",
-            QJsonObject { { "websites", QJsonArray { QJsonObject { { "label", "site" },
-                                            { "url", "https://example.test" } } } } } },
+            QJsonObject { { "websites",
+                QJsonArray { QJsonObject { { "label", "site" }, { "url", "https://example.test" } } } } } },
         { "recordStatus", "active" }, { "createdAt", "2026-01-12T10:00:00.000Z" },
         { "updatedAt", "2026-02-20T16:45:00.000Z" },
         { "specialDays", QJsonArray { QJsonObject { { "label", "Birthday" }, { "date", "1988-06-14" } } } } };
@@ -76,14 +76,14 @@ std::shared_ptr<AddressBook> demoBook()
 {
     auto book = std::make_shared<AddressBook>();
     book->contacts = {
-        demoContact("c-1", "Mira Okafor", "PRIVATE", "Fresh Fields Co-op", "Buyer", "mira@freshfields.test",
-            "7700 900123"),
-        demoContact("c-2", "Tomas Reyes", "PUBLIC", "Harbour Street Bakery", "Owner", "tomas@harbour.test",
-            "7700 900456"),
+        demoContact(
+            "c-1", "Mira Okafor", "PRIVATE", "Fresh Fields Co-op", "Buyer", "mira@freshfields.test", "7700 900123"),
+        demoContact(
+            "c-2", "Tomas Reyes", "PUBLIC", "Harbour Street Bakery", "Owner", "tomas@harbour.test", "7700 900456"),
         demoContact("c-3", "Anya Petrova", "PRIVATE", "Northgate Catering", "Events lead", "anya@northgate.test",
             "7700 900789"),
-        demoContact("c-4", "Lee Chen", "PUBLIC", "City Market Board", "Coordinator", "lee@citymarket.test",
-            "7700 900321"),
+        demoContact(
+            "c-4", "Lee Chen", "PUBLIC", "City Market Board", "Coordinator", "lee@citymarket.test", "7700 900321"),
         demoContact("c-5", "Priya Natarajan", "PUBLIC", "Spice Route Imports", "Account manager",
             "priya@spiceroute.test", "7700 900654"),
     };
@@ -211,8 +211,8 @@ void installContactListRoutes(FakeService &service, const std::shared_ptr<Addres
         book->members[listId].append(contactId);
         return Response::json(book->member(listId, contactId), 201);
     });
-    service.route(Host::Api, "DELETE", QStringLiteral("/contact-lists/:id/members/:contactId"),
-        [book](const Request &r) {
+    service.route(
+        Host::Api, "DELETE", QStringLiteral("/contact-lists/:id/members/:contactId"), [book](const Request &r) {
             const QString listId = r.params.value("id");
             if (!book->members[listId].removeOne(r.params.value("contactId")))
                 return contactsNotFound();
@@ -243,8 +243,9 @@ QJsonObject demoCard()
         { "supportLink", "https://velmorin.app/join/harbour-street" }, { "qrCode", "" },
         { "qrCodeDataUrl", QJsonValue::Null }, { "isActive", true }, { "createdAt", "2026-01-02T09:00:00.000Z" },
         { "updatedAt", "2026-01-02T09:00:00.000Z" },
-        { "leader", QJsonObject { { "id", "demo-user" }, { "name", "Jordan Ellis" }, { "avatar", QJsonValue::Null },
-                        { "introduction", "Running for the harbour ward" } } } };
+        { "leader",
+            QJsonObject { { "id", "demo-user" }, { "name", "Jordan Ellis" }, { "avatar", QJsonValue::Null },
+                { "introduction", "Running for the harbour ward" } } } };
 }
 
 QJsonObject demoRelationship(const char *id, const char *status, const char *level, const char *name)
@@ -282,11 +283,11 @@ void installSupporterRoutes(FakeService &service)
         [](const Request &) { return Response::json(contactsSuccess(demoCard())); });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/card/:id"), [](const Request &r) {
         return r.params.value("id") == QLatin1String("card-1") ? Response::json(contactsSuccess(demoCard()))
-                                                                : contactsNotFound();
+                                                               : contactsNotFound();
     });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/by-slug/:slug"), [](const Request &r) {
         return r.params.value("slug") == QLatin1String("harbour-street") ? Response::json(contactsSuccess(demoCard()))
-                                                                          : contactsNotFound();
+                                                                         : contactsNotFound();
     });
     service.route(Host::Api, "POST", QStringLiteral("/supporters/generate-card"),
         [](const Request &) { return Response::json(contactsSuccess(demoCard()), 201); });
@@ -304,8 +305,8 @@ void installSupporterRoutes(FakeService &service)
     });
     for (const QByteArray &method : { QByteArray("PUT"), QByteArray("DELETE") }) {
         service.route(Host::Api, method, QStringLiteral("/supporters/:id/relationship"), [method](const Request &r) {
-            QJsonObject changed = demoRelationship("s-1", method == "DELETE" ? "TERMINATED" : "CONFIRMED",
-                "REGULAR", "Dana Whitfield");
+            QJsonObject changed
+                = demoRelationship("s-1", method == "DELETE" ? "TERMINATED" : "CONFIRMED", "REGULAR", "Dana Whitfield");
             changed.insert("id", r.params.value("id"));
             const QJsonObject fields = r.json().toObject();
             for (auto it = fields.begin(); it != fields.end(); ++it)
@@ -321,23 +322,25 @@ void installSupporterRoutes(FakeService &service)
         return Response::json(contactsSuccess(created), 201);
     });
     for (const char *path : { "/supporters/tags/add", "/supporters/tags/remove" }) {
-        service.route(Host::Api, "POST", QLatin1String(path),
-            [](const Request &) { return Response::json(QJsonObject { { "status", "success" } }); });
+        service.route(Host::Api, "POST", QLatin1String(path), [](const Request &) {
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
     }
-    service.route(Host::Api, "POST", QStringLiteral("/lead/submit"),
-        [](const Request &) { return Response::json(QJsonObject { { "status", "success" } }, 201); });
+    service.route(Host::Api, "POST", QStringLiteral("/lead/submit"), [](const Request &) {
+        return Response::json(QJsonObject { { "status", "success" } }, 201);
+    });
 }
 
 // Registered last: later routes win, and "/contacts/mine" must not be read
 // as the contact "mine".
 void installListingRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
 {
-    const QList<std::pair<const char *, const char *>> listings {
-        { "mine", "PRIVATE" }, { "public", "PUBLIC" }, { "combined", nullptr } };
+    const QList<std::pair<const char *, const char *>> listings { { "mine", "PRIVATE" }, { "public", "PUBLIC" },
+        { "combined", nullptr } };
     for (const auto &[name, type] : listings) {
         const char *wanted = type;
-        service.route(Host::Api, "GET", QStringLiteral("/contacts/") + QLatin1String(name),
-            [book, wanted](const Request &r) {
+        service.route(
+            Host::Api, "GET", QStringLiteral("/contacts/") + QLatin1String(name), [book, wanted](const Request &r) {
                 return Response::json(contactsSuccess(pageOf(matching(book->contacts, r, wanted), r)));
             });
         service.route(Host::Api, "GET", QStringLiteral("/contact-lists/") + QLatin1String(name),
