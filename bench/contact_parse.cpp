@@ -81,7 +81,8 @@ int main()
 
     PaginatedResponse<Contact> page;
     const double recordSeconds = fastestSeconds(rounds, [&] {
-        page = PaginatedResponse<Contact>::fromJson(PaginatedResponse<Contact>::extractData(parsed), &Contact::fromJson);
+        page
+            = PaginatedResponse<Contact>::fromJson(PaginatedResponse<Contact>::extractData(parsed), &Contact::fromJson);
     });
 
     const double ratio = recordSeconds / parseSeconds;

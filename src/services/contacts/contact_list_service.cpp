@@ -34,7 +34,7 @@ QString listErrorText()
 
 QString checkedListId(const QString &listId)
 {
-    const QString trimmed = listId.trimmed();
+    QString trimmed = listId.trimmed();
     if (trimmed.isEmpty())
         refuseList("Contact list ID cannot be empty");
     return trimmed;

@@ -109,6 +109,13 @@ OrderedJson headJson(const ContactRepository::ContactFields &fields)
     return body;
 }
 
+// A creation leaves out what the form left empty.
+void putWhenGiven(OrderedJson &body, const char *key, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        body[key] = ordered_json::text(*value);
+}
+
 } // namespace
 
 ContactRepository::ContactRepository(DioClient &client)
@@ -188,14 +195,10 @@ QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
 {
     try {
         OrderedJson body = headJson(fields);
-        const auto given = [&body](const char *key, const std::optional<QString> &value) {
-            if (value && !value->isEmpty())
-                body[key] = ordered_json::text(*value);
-        };
-        given("email", fields.email);
-        given("phone", fields.phone);
-        given("organization", fields.organization);
-        given("title", fields.title);
+        putWhenGiven(body, "email", fields.email);
+        putWhenGiven(body, "phone", fields.phone);
+        putWhenGiven(body, "organization", fields.organization);
+        putWhenGiven(body, "title", fields.title);
         if (!fields.tags.isEmpty())
             body["tags"] = tagsJson(fields.tags);
         if (!fields.specialDays.isEmpty())

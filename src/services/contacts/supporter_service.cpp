@@ -32,7 +32,7 @@ QJsonObject dataObject(const QJsonObject &body)
 
 std::optional<QJsonObject> successBody(const HttpResponse &response)
 {
-    const std::optional<QJsonObject> body = contactrequests::objectBody(response);
+    std::optional<QJsonObject> body = contactrequests::objectBody(response);
     if (!body || !contactrequests::isSuccess(*body))
         return std::nullopt;
     return body;
