@@ -4,6 +4,7 @@
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
+#include "routes/contacts_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
@@ -36,6 +37,8 @@ void installDemoRoutes(FakeService &service)
     installDocumentLibraryRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
+    // After the entity routes: "/contacts/:id" reads from the address book.
+    installContactsRoutes(service);
 }
 
 } // namespace fake

@@ -1,0 +1,213 @@
+#include "models/contacts/supporter.h"
+
+#include "models/contacts/contact_json.h"
+#include "utils/json_reader.h"
+#include "utils/record_fields.h"
+#include "utils/wire_words.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr std::array kSupportLevelWords { WireWord { SupportLevel::sensitive, "SENSITIVE" },
+    WireWord { SupportLevel::regular, "REGULAR" }, WireWord { SupportLevel::full, "FULL" } };
+constexpr std::array kSupporterStatusWords { WireWord { SupporterStatus::pending, "PENDING" },
+    WireWord { SupporterStatus::confirmed, "CONFIRMED" }, WireWord { SupporterStatus::declined, "DECLINED" },
+    WireWord { SupporterStatus::suspended, "SUSPENDED" }, WireWord { SupporterStatus::terminated, "TERMINATED" } };
+constexpr std::array kSupportLevelNames { WireWord { SupportLevel::sensitive, "sensitive" },
+    WireWord { SupportLevel::regular, "regular" }, WireWord { SupportLevel::full, "full" } };
+constexpr std::array kSupporterStatusNames { WireWord { SupporterStatus::pending, "pending" },
+    WireWord { SupporterStatus::confirmed, "confirmed" }, WireWord { SupporterStatus::declined, "declined" },
+    WireWord { SupporterStatus::suspended, "suspended" }, WireWord { SupporterStatus::terminated, "terminated" } };
+
+SupporterStatus readStatus(const QJsonObject &json, const QString &key)
+{
+    return supporterwords::supporterStatusFromApiValue(json::optString(json, key).value_or(QStringLiteral("PENDING")));
+}
+
+SupportLevel readLevel(const QJsonObject &json, const QString &key)
+{
+    return supporterwords::supportLevelFromApiValue(json::optString(json, key).value_or(QStringLiteral("REGULAR")));
+}
+
+OrderedJson writeStatus(SupporterStatus status)
+{
+    return ordered_json::text(supporterwords::wire(status));
+}
+
+OrderedJson writeLevel(SupportLevel level)
+{
+    return ordered_json::text(supporterwords::wire(level));
+}
+
+constexpr std::tuple kCardFields {
+    record::field<json::optString>("id", &VelmorinCard::id),
+    record::field<json::optString>("cardId", &VelmorinCard::cardId),
+    record::field<json::optString>("leaderId", &VelmorinCard::leaderId),
+    record::field<json::optString>("supportLink", &VelmorinCard::supportLink),
+    record::field<json::optString>("qrCode", &VelmorinCard::qrCode),
+    record::field<json::optString>("qrCodeDataUrl", &VelmorinCard::qrCodeDataUrl),
+    record::field<json::optBool>("isActive", &VelmorinCard::isActive),
+    record::field<contactjson::dateOrNow, contactjson::date>("createdAt", &VelmorinCard::createdAt),
+    record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &VelmorinCard::updatedAt),
+};
+
+// The twelve fields a plain and an enriched relationship share.
+template<typename R> constexpr auto relationshipFields()
+{
+    return std::tuple {
+        record::field<json::optString>("id", &R::id),
+        record::field<json::optString>("leaderId", &R::leaderId),
+        record::field<json::optString>("supporterId", &R::supporterId),
+        record::field<readStatus, writeStatus>("status", &R::status),
+        record::field<readLevel, writeLevel>("supportLevel", &R::supportLevel),
+        record::field<json::optString>("subcategory", &R::subcategory),
+        record::field<json::optString>("message", &R::message),
+        record::field<json::optStringList>("skills", &R::skills),
+        record::field<json::optString>("availability", &R::availability),
+        record::field<contactjson::optDateTime, contactjson::optDate>("confirmedAt", &R::confirmedAt),
+        record::field<contactjson::dateOrNow, contactjson::date>("createdAt", &R::createdAt),
+        record::field<contactjson::dateOrNow, contactjson::date>("updatedAt", &R::updatedAt),
+    };
+}
+
+constexpr auto kRelationshipFields = relationshipFields<SupporterRelationship>();
+
+// "supporter" is read from {} when missing, so its defaults come from there.
+SupporterUser readSupporterUser(const QJsonObject &json, const QString &key)
+{
+    return SupporterUser::fromJson(json::optObject(json, key).value_or(QJsonObject()));
+}
+
+constexpr auto kEnrichedFields = std::tuple_cat(relationshipFields<EnrichedSupporter>(),
+    std::tuple {
+        record::field<readSupporterUser>("supporter", &EnrichedSupporter::supporter),
+        record::field<json::optStringList>("tags", &EnrichedSupporter::tags),
+    });
+
+constexpr std::tuple kSupporterUserFields {
+    record::field<json::optString>("id", &SupporterUser::id),
+    record::field<json::optString>("name", &SupporterUser::name),
+    record::field<json::optString>("email", &SupporterUser::email),
+    record::field<json::optString>("phone", &SupporterUser::phone),
+    record::field<json::optString>("twitterId", &SupporterUser::twitterId),
+};
+
+} // namespace
+
+namespace supporterwords {
+
+SupportLevel supportLevelFromApiValue(const QString &text)
+{
+    return wire::valueOr(kSupportLevelWords, std::optional<QString>(text.toUpper()), SupportLevel::regular);
+}
+
+SupporterStatus supporterStatusFromApiValue(const QString &text)
+{
+    return wire::valueOr(kSupporterStatusWords, std::optional<QString>(text.toUpper()), SupporterStatus::pending);
+}
+
+QString wire(SupportLevel level)
+{
+    return wire::wordOf(kSupportLevelWords, level);
+}
+
+QString wire(SupporterStatus status)
+{
+    return wire::wordOf(kSupporterStatusWords, status);
+}
+
+QString debugName(SupportLevel level)
+{
+    return QStringLiteral("SupportLevel.") + wire::wordOf(kSupportLevelNames, level);
+}
+
+QString debugName(SupporterStatus status)
+{
+    return QStringLiteral("SupporterStatus.") + wire::wordOf(kSupporterStatusNames, status);
+}
+
+} // namespace supporterwords
+
+VelmorinCardLeaderInfo VelmorinCardLeaderInfo::fromJson(const QJsonObject &json)
+{
+    VelmorinCardLeaderInfo info;
+    (void)json::optString(json, QStringLiteral("id"));
+    info.name = contactjson::textOrEmpty(json, QStringLiteral("name"));
+    info.avatarUrl = json::optString(json, QStringLiteral("avatarUrl"));
+    if (!info.avatarUrl)
+        info.avatarUrl = json::optString(json, QStringLiteral("avatar"));
+    info.introduction = json::optString(json, QStringLiteral("introduction"));
+    return info;
+}
+
+VelmorinCard VelmorinCard::fromJson(const QJsonObject &json)
+{
+    VelmorinCard card = record::read<VelmorinCard>(json, kCardFields);
+    // Not in the table: the card's writer leaves the leader out.
+    if (const auto leader = json::optObject(json, QStringLiteral("leader")))
+        card.leader = VelmorinCardLeaderInfo::fromJson(*leader);
+    return card;
+}
+
+OrderedJson VelmorinCard::toJson() const
+{
+    return record::write(*this, kCardFields);
+}
+
+SupporterRelationship SupporterRelationship::fromJson(const QJsonObject &json)
+{
+    return record::read<SupporterRelationship>(json, kRelationshipFields);
+}
+
+OrderedJson SupporterRelationship::toJson() const
+{
+    return record::write(*this, kRelationshipFields);
+}
+
+SupporterUser SupporterUser::fromJson(const QJsonObject &json)
+{
+    return record::read<SupporterUser>(json, kSupporterUserFields);
+}
+
+OrderedJson SupporterUser::toJson() const
+{
+    return record::write(*this, kSupporterUserFields);
+}
+
+EnrichedSupporter EnrichedSupporter::fromJson(const QJsonObject &json)
+{
+    return record::read<EnrichedSupporter>(json, kEnrichedFields);
+}
+
+OrderedJson EnrichedSupporter::toJson() const
+{
+    return record::write(*this, kEnrichedFields);
+}
+
+OrderedJson ConfirmSupportRequest::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["cardId"] = ordered_json::text(cardId);
+    out["supportLevel"] = ordered_json::text(supporterwords::wire(supportLevel));
+    out["subcategory"] = ordered_json::optText(subcategory);
+    out["message"] = ordered_json::optText(message);
+    if (skills) {
+        OrderedJson list = OrderedJson::array();
+        for (const QString &skill : *skills)
+            list.push_back(ordered_json::text(skill));
+        out["skills"] = list;
+    } else {
+        out["skills"] = nullptr;
+    }
+    out["availability"] = ordered_json::optText(availability);
+    return out;
+}
+
+OrderedJson UpdateSupporterStatusRequest::toJson() const
+{
+    OrderedJson out = OrderedJson::object();
+    out["status"] = ordered_json::text(supporterwords::wire(status));
+    return out;
+}

@@ -1,0 +1,419 @@
+#include "services/contacts/contact_list_service.h"
+
+#include "services/contacts/contact_requests.h"
+#include "services/http/dio_client.h"
+#include "utils/exception_text.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+using contactrequests::debugLine;
+
+namespace {
+
+QString listPath(const QString &listId)
+{
+    return QStringLiteral("/contact-lists/") + contactrequests::segment(listId, QStringLiteral("Contact list ID"));
+}
+
+QString memberPath(const QString &listId, const QString &contactId)
+{
+    return listPath(listId) + QStringLiteral("/members/")
+        + contactrequests::segment(contactId, QStringLiteral("Contact ID"));
+}
+
+QString listErrorText()
+{
+    return exceptionText(std::current_exception());
+}
+
+[[noreturn]] void refuseList(const char *message)
+{
+    throw std::invalid_argument(message);
+}
+
+QString checkedListId(const QString &listId)
+{
+    QString trimmed = listId.trimmed();
+    if (trimmed.isEmpty())
+        refuseList("Contact list ID cannot be empty");
+    return trimmed;
+}
+
+QStringList trimmedNonEmpty(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &text : texts) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty())
+            out.append(trimmed);
+    }
+    return out;
+}
+
+// The whole body must be an object; the list reader unwraps "data".
+QJsonObject wholeObject(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        throw JsonShapeError(QStringLiteral("the reply is not a JSON object"));
+    return body.toObject();
+}
+
+OrderedJson idsBody(const QStringList &contactIds)
+{
+    OrderedJson ids = OrderedJson::array();
+    for (const QString &id : contactIds)
+        ids.push_back(ordered_json::text(id));
+    OrderedJson body = OrderedJson::object();
+    body["contactIds"] = ids;
+    return body;
+}
+
+std::optional<int> missingRouteStatus(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpError &http) {
+        const std::optional<int> status = http.statusCode();
+        if (status == 404 || status == 405)
+            return status;
+    } catch (...) { }
+    return std::nullopt;
+}
+
+} // namespace
+
+ContactListRepository::ContactListRepository(DioClient &client)
+    : m_client(client)
+{ }
+
+QCoro::Task<PaginatedResponse<ContactListMember>> ContactListRepository::getContactListMembers(
+    QString id, PaginationParams params, std::optional<QString> search)
+{
+    try {
+        const QString url = DioClient::url(listPath(id) + QStringLiteral("/members"));
+        const HttpResponse response = co_await m_client.get(url, contactrequests::pageQuery(params, search));
+        co_return contactrequests::pagedReply<ContactListMember>(response, params, &ContactListMember::fromJson);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error getting contact list members: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListRepository::listing(
+    QString path, PaginationParams params, std::optional<QString> search, QString failureLine)
+{
+    try {
+        const HttpResponse response
+            = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
+        co_return contactrequests::pagedReply<ContactList>(response, params, &ContactList::fromJson);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] ") + failureLine + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListRepository::getMyContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(QStringLiteral("/contact-lists/mine"), params, std::move(search),
+        QStringLiteral("Error getting my contact lists: "));
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListRepository::getPublicContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(QStringLiteral("/contact-lists/public"), params, std::move(search),
+        QStringLiteral("Error getting public contact lists: "));
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListRepository::getCombinedContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(QStringLiteral("/contact-lists/combined"), params, std::move(search),
+        QStringLiteral("Error getting combined contact lists: "));
+}
+
+QCoro::Task<ContactList> ContactListRepository::getContactList(QString id)
+{
+    try {
+        const HttpResponse response = co_await m_client.get(DioClient::url(listPath(id)));
+        co_return ContactList::fromJson(wholeObject(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error getting contact list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<ContactList> ContactListRepository::createContactList(
+    std::optional<QString> description, QString name, std::optional<QStringList> tags, ContactListType type)
+{
+    try {
+        OrderedJson body = OrderedJson::object();
+        body["type"] = ordered_json::text(contactwords::contactListTypeWire(type));
+        body["name"] = ordered_json::text(name);
+        if (description && !description->isEmpty())
+            body["description"] = ordered_json::text(*description);
+        if (tags && !tags->isEmpty()) {
+            OrderedJson list = OrderedJson::array();
+            for (const QString &tag : *tags)
+                list.push_back(ordered_json::text(tag));
+            body["tags"] = list;
+        }
+        // A repeated creation would leave two lists.
+        const RequestBody request = contactrequests::orderedBody(body).sentOnce();
+        const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contact-lists")), request);
+        co_return ContactList::fromJson(wholeObject(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error creating contact list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<ContactListMember> ContactListRepository::addContactToList(QString listId, QString contactId)
+{
+    try {
+        OrderedJson body = OrderedJson::object();
+        body["contactId"] = ordered_json::text(contactId);
+        const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members"));
+        const HttpResponse response = co_await m_client.post(url, contactrequests::orderedBody(body));
+        co_return ContactListMember::fromJson(wholeObject(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error adding contact to list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListRepository::removeContactFromList(QString listId, QString contactId)
+{
+    try {
+        const QString url = DioClient::url(memberPath(listId, contactId));
+        co_await m_client.del(url);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error removing contact from list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListRepository::addContactsToListBulk(QString listId, QStringList contactIds)
+{
+    try {
+        const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members/bulk"));
+        co_await m_client.post(url, contactrequests::orderedBody(idsBody(contactIds)));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error bulk-adding contacts to list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListRepository::removeContactsFromListBulk(QString listId, QStringList contactIds)
+{
+    try {
+        const QString url = DioClient::url(listPath(listId) + QStringLiteral("/members/bulk/remove"));
+        co_await m_client.post(url, contactrequests::orderedBody(idsBody(contactIds)));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error bulk-removing contacts from list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListRepository::deleteContactList(QString listId)
+{
+    try {
+        const QString url = DioClient::url(listPath(listId));
+        co_await m_client.del(url);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListRepository] Error deleting contact list: ") + listErrorText());
+        throw;
+    }
+}
+
+ContactListService::ContactListService()
+    : m_repository(DioClient::instance())
+{ }
+
+ContactListService::ContactListService(ContactListRepository repository)
+    : m_repository(repository)
+{ }
+
+QCoro::Task<PaginatedResponse<ContactListMember>> ContactListService::getContactListMembers(
+    QString id, PaginationParams params, std::optional<QString> search)
+{
+    try {
+        const QString listId = checkedListId(id);
+        auto page = m_repository.getContactListMembers(listId, params, contactrequests::trimmedSearch(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error getting contact list members: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<ContactList> ContactListService::createContactList(
+    QString name, std::optional<QString> description, std::optional<QStringList> tags, ContactListType type)
+{
+    try {
+        if (name.trimmed().isEmpty())
+            refuseList("Contact list name cannot be empty");
+        std::optional<QStringList> cleanTags;
+        if (tags)
+            cleanTags = trimmedNonEmpty(*tags);
+        auto created = m_repository.createContactList(
+            contactrequests::trimmedSearch(description), name.trimmed(), std::move(cleanTags), type);
+        co_return co_await std::move(created);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error creating contact list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getMyContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = m_repository.getMyContactLists(params, contactrequests::trimmedSearch(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error getting my contact lists: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getPublicContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = m_repository.getPublicContactLists(params, contactrequests::trimmedSearch(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error getting public contact lists: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<ContactList>> ContactListService::getCombinedContactLists(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = m_repository.getCombinedContactLists(params, contactrequests::trimmedSearch(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error getting combined contact lists: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<ContactList> ContactListService::getContactList(QString id)
+{
+    try {
+        const QString listId = checkedListId(id);
+        auto list = m_repository.getContactList(listId);
+        co_return co_await std::move(list);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error getting contact list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<ContactListMember> ContactListService::addContactToList(QString listId, QString contactId)
+{
+    try {
+        const QString list = checkedListId(listId);
+        if (contactId.trimmed().isEmpty())
+            refuseList("Contact ID cannot be empty");
+        auto member = m_repository.addContactToList(list, contactId.trimmed());
+        co_return co_await std::move(member);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error adding contact to list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListService::removeContactFromList(QString listId, QString contactId)
+{
+    try {
+        const QString list = checkedListId(listId);
+        if (contactId.trimmed().isEmpty())
+            refuseList("Contact ID cannot be empty");
+        auto removed = m_repository.removeContactFromList(list, contactId.trimmed());
+        co_await std::move(removed);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error removing contact from list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListService::addContactsToListBulk(QString listId, QStringList contactIds)
+{
+    try {
+        const QString list = checkedListId(listId);
+        const QStringList ids = trimmedNonEmpty(contactIds);
+        if (ids.isEmpty())
+            refuseList("At least one contact ID is required");
+        std::optional<int> missing;
+        try {
+            auto bulk = m_repository.addContactsToListBulk(list, ids);
+            co_await std::move(bulk);
+        } catch (...) {
+            missing = missingRouteStatus(std::current_exception());
+            if (!missing)
+                throw;
+        }
+        if (missing) {
+            debugLine(QStringLiteral("[ContactListService] Bulk add not available (status %1). Falling back to "
+                                     "sequential adds.")
+                          .arg(*missing));
+            for (const QString &id : ids) {
+                auto single = m_repository.addContactToList(list, id);
+                co_await std::move(single);
+            }
+        }
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error bulk adding contacts to list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListService::removeContactsFromListBulk(QString listId, QStringList contactIds)
+{
+    try {
+        const QString list = checkedListId(listId);
+        const QStringList ids = trimmedNonEmpty(contactIds);
+        if (ids.isEmpty())
+            refuseList("At least one contact ID is required");
+        std::optional<int> missing;
+        try {
+            auto bulk = m_repository.removeContactsFromListBulk(list, ids);
+            co_await std::move(bulk);
+        } catch (...) {
+            missing = missingRouteStatus(std::current_exception());
+            if (!missing)
+                throw;
+        }
+        if (missing) {
+            debugLine(QStringLiteral("[ContactListService] Bulk remove not available (status %1). Falling back to "
+                                     "sequential removes.")
+                          .arg(*missing));
+            for (const QString &id : ids) {
+                auto single = m_repository.removeContactFromList(list, id);
+                co_await std::move(single);
+            }
+        }
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error bulk removing contacts from list: ") + listErrorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactListService::deleteContactList(QString listId)
+{
+    try {
+        const QString list = checkedListId(listId);
+        auto deleted = m_repository.deleteContactList(list);
+        co_await std::move(deleted);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] Error deleting contact list: ") + listErrorText());
+        throw;
+    }
+}

@@ -1,0 +1,55 @@
+#include "services/contacts/contact_requests.h"
+
+#include "utils/json_reader.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+namespace contactrequests {
+
+QString segment(const QString &id, const QString &what)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument(QStringLiteral("%1 is not a valid identifier").arg(what).toStdString());
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QUrlQuery pageQuery(const PaginationParams &params, const std::optional<QString> &search)
+{
+    QUrlQuery query = params.toQueryParams();
+    if (search && !search->isEmpty())
+        query.addQueryItem(QStringLiteral("search"), *search);
+    return query;
+}
+
+std::optional<QString> trimmedSearch(const std::optional<QString> &search)
+{
+    if (!search)
+        return std::nullopt;
+    return search->trimmed();
+}
+
+std::optional<QJsonObject> objectBody(const HttpResponse &response)
+{
+    if (response.body.trimmed().isEmpty())
+        return std::nullopt;
+    const QJsonValue body = response.json();
+    if (body.isNull())
+        return std::nullopt;
+    if (!body.isObject())
+        throw JsonShapeError(QStringLiteral("the reply is not a JSON object"));
+    return body.toObject();
+}
+
+bool isSuccess(const QJsonObject &body)
+{
+    return body.value(QStringLiteral("status")) == QStringLiteral("success");
+}
+
+RequestBody orderedBody(const OrderedJson &body)
+{
+    return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
+}
+
+} // namespace contactrequests

@@ -1,0 +1,324 @@
+#include "services/contacts/contact_service.h"
+
+#include "services/cache/data_cache.h"
+#include "services/contacts/contact_requests.h"
+#include "services/http/dio_client.h"
+#include "utils/exception_text.h"
+
+#include <QRegularExpression>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+using contactrequests::debugLine;
+
+namespace {
+
+QString contactPath(const QString &id)
+{
+    return QStringLiteral("/contacts/") + contactrequests::segment(id, QStringLiteral("Contact ID"));
+}
+
+// No look at "status": a "data" object is the contact, any other object is
+// taken whole, and anything else reads as {} (which fails the parse).
+QJsonObject contactPayload(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        return {};
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    return data.isObject() ? data.toObject() : body.toObject();
+}
+
+QString errorText()
+{
+    return exceptionText(std::current_exception());
+}
+
+[[noreturn]] void refuse(const char *message)
+{
+    throw std::invalid_argument(message);
+}
+
+std::optional<QString> trimmedOrNull(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(text->trimmed()) : std::nullopt;
+}
+
+QStringList cleanTags(const QStringList &tags)
+{
+    QStringList out;
+    for (const QString &tag : tags) {
+        const QString trimmed = tag.trimmed();
+        if (!trimmed.isEmpty())
+            out.append(trimmed);
+    }
+    return out;
+}
+
+void checkEmail(const std::optional<QString> &email)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[^@]+@[^@]+\\.[^@]+$"));
+    if (email && !email->isEmpty() && !pattern.match(email->trimmed()).hasMatch())
+        refuse("Invalid email format");
+}
+
+// The checks the update and the creation share, in the order the form
+// reports them.
+ContactRepository::ContactFields checkedFields(const ContactService::ContactInput &input)
+{
+    if (input.name.trimmed().isEmpty())
+        refuse("Contact name cannot be empty");
+    if (input.description.trimmed().isEmpty())
+        refuse("Contact description cannot be empty");
+    checkEmail(input.email);
+    ContactRepository::ContactFields fields;
+    fields.type = input.type;
+    fields.name = input.name.trimmed();
+    fields.description = input.description.trimmed();
+    fields.email = trimmedOrNull(input.email);
+    fields.phone = trimmedOrNull(input.phone);
+    fields.organization = trimmedOrNull(input.organization);
+    fields.title = trimmedOrNull(input.title);
+    fields.tags = cleanTags(input.tags);
+    fields.specialDays = input.specialDays;
+    return fields;
+}
+
+OrderedJson specialDaysJson(const QList<SpecialDay> &days)
+{
+    OrderedJson out = OrderedJson::array();
+    for (const SpecialDay &day : days)
+        out.push_back(day.toJson());
+    return out;
+}
+
+OrderedJson tagsJson(const QStringList &tags)
+{
+    OrderedJson out = OrderedJson::array();
+    for (const QString &tag : tags)
+        out.push_back(ordered_json::text(tag));
+    return out;
+}
+
+OrderedJson headJson(const ContactRepository::ContactFields &fields)
+{
+    OrderedJson body = OrderedJson::object();
+    body["type"] = ordered_json::text(contactwords::contactTypeWire(fields.type));
+    body["name"] = ordered_json::text(fields.name);
+    body["description"] = ordered_json::text(fields.description);
+    return body;
+}
+
+// A creation leaves out what the form left empty.
+void putWhenGiven(OrderedJson &body, const char *key, const std::optional<QString> &value)
+{
+    if (value && !value->isEmpty())
+        body[key] = ordered_json::text(*value);
+}
+
+} // namespace
+
+ContactRepository::ContactRepository(DioClient &client)
+    : m_client(client)
+{ }
+
+QCoro::Task<PaginatedResponse<Contact>> ContactRepository::listing(
+    QString path, PaginationParams params, std::optional<QString> search, QString failureLine)
+{
+    try {
+        const HttpResponse response
+            = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
+        co_return contactrequests::pagedReply<Contact>(response, params, &Contact::fromJson);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactRepository] ") + failureLine + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactRepository::getMyContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(
+        QStringLiteral("/contacts/mine"), params, std::move(search), QStringLiteral("Error getting my contacts: "));
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactRepository::getPublicContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(QStringLiteral("/contacts/public"), params, std::move(search),
+        QStringLiteral("Error getting public contacts: "));
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactRepository::getCombinedContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    return listing(QStringLiteral("/contacts/combined"), params, std::move(search),
+        QStringLiteral("Error getting combined contacts: "));
+}
+
+QCoro::Task<Contact> ContactRepository::getContact(QString id)
+{
+    try {
+        const HttpResponse response = co_await m_client.get(DioClient::url(contactPath(id)));
+        co_return Contact::fromJson(contactPayload(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactRepository] Error getting contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<Contact> ContactRepository::updateContact(QString id, ContactFields fields)
+{
+    try {
+        OrderedJson body = headJson(fields);
+        // Present whenever not null, the empty text included: that clears it.
+        if (fields.email)
+            body["email"] = ordered_json::text(*fields.email);
+        if (fields.phone)
+            body["phone"] = ordered_json::text(*fields.phone);
+        if (fields.organization)
+            body["organization"] = ordered_json::text(*fields.organization);
+        if (fields.title)
+            body["title"] = ordered_json::text(*fields.title);
+        body["tags"] = tagsJson(fields.tags);
+        body["specialDays"] = specialDaysJson(fields.specialDays);
+        const QString url = DioClient::url(contactPath(id));
+        const HttpResponse response = co_await m_client.put(url, contactrequests::orderedBody(body));
+        co_return Contact::fromJson(contactPayload(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactRepository] Error updating contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<Contact> ContactRepository::createContact(ContactFields fields)
+{
+    try {
+        OrderedJson body = headJson(fields);
+        putWhenGiven(body, "email", fields.email);
+        putWhenGiven(body, "phone", fields.phone);
+        putWhenGiven(body, "organization", fields.organization);
+        putWhenGiven(body, "title", fields.title);
+        if (!fields.tags.isEmpty())
+            body["tags"] = tagsJson(fields.tags);
+        if (!fields.specialDays.isEmpty())
+            body["specialDays"] = specialDaysJson(fields.specialDays);
+        // A repeated creation would leave two contacts.
+        const RequestBody request = contactrequests::orderedBody(body).sentOnce();
+        const HttpResponse response = co_await m_client.post(DioClient::url(QStringLiteral("/contacts")), request);
+        co_return Contact::fromJson(contactPayload(response));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactRepository] Error creating contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactRepository::deleteContact(QString id)
+{
+    try {
+        const QString url = DioClient::url(contactPath(id));
+        co_await m_client.del(url);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactRepository] Error deleting contact: ") + errorText());
+        throw;
+    }
+}
+
+ContactRepository &ContactService::repository()
+{
+    static ContactRepository shared(DioClient::instance());
+    return shared;
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactService::getMyContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = repository().getMyContacts(params, std::move(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Failed to get my contacts: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactService::getPublicContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = repository().getPublicContacts(params, std::move(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Failed to get public contacts: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<Contact>> ContactService::getCombinedContacts(
+    PaginationParams params, std::optional<QString> search)
+{
+    try {
+        auto page = repository().getCombinedContacts(params, contactrequests::trimmedSearch(search));
+        co_return co_await std::move(page);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Error getting combined contacts: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<Contact> ContactService::getContact(QString id)
+{
+    try {
+        if (id.trimmed().isEmpty())
+            refuse("Contact ID cannot be empty");
+        auto contact = repository().getContact(id.trimmed());
+        co_return co_await std::move(contact);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Error getting contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<Contact> ContactService::updateContact(QString id, ContactInput input)
+{
+    try {
+        if (id.trimmed().isEmpty())
+            refuse("Contact ID cannot be empty");
+        ContactRepository::ContactFields fields = checkedFields(input);
+        auto saved = repository().updateContact(id.trimmed(), std::move(fields));
+        co_return co_await std::move(saved);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Error updating contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<Contact> ContactService::createContact(ContactInput input)
+{
+    try {
+        ContactRepository::ContactFields fields = checkedFields(input);
+        auto created = repository().createContact(std::move(fields));
+        co_return co_await std::move(created);
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Error creating contact: ") + errorText());
+        throw;
+    }
+}
+
+QCoro::Task<void> ContactService::deleteContact(QString id)
+{
+    try {
+        const QString trimmed = id.trimmed();
+        if (trimmed.isEmpty())
+            refuse("Contact ID cannot be empty");
+        auto deleted = repository().deleteContact(trimmed);
+        co_await std::move(deleted);
+        for (const QString &key : { QStringLiteral("contacts_combined"), QStringLiteral("contacts_public"),
+                 QStringLiteral("contacts_private"), QStringLiteral("contact_") + trimmed })
+            DataCache::clear(key);
+        debugLine(QStringLiteral("[ContactService] Cleared contact caches after deletion"));
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactService] Error deleting contact: ") + errorText());
+        throw;
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "models/contacts/contact.h"
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class DioClient;
+
+// The REST calls on "/contacts". Every failure (HTTP, a reply of the wrong
+// shape, a parse error) is logged with its own line and thrown on.
+class ContactRepository
+{
+public:
+    explicit ContactRepository(DioClient &client);
+
+    // The fields the service has already checked and trimmed.
+    struct ContactFields
+    {
+        ContactType type = ContactType::PUBLIC;
+        QString name;
+        QString description;
+        std::optional<QString> email;
+        std::optional<QString> phone;
+        std::optional<QString> organization;
+        std::optional<QString> title;
+        QStringList tags;
+        QList<SpecialDay> specialDays;
+    };
+
+    QCoro::Task<PaginatedResponse<Contact>> getMyContacts(PaginationParams params, std::optional<QString> search);
+    QCoro::Task<PaginatedResponse<Contact>> getPublicContacts(PaginationParams params, std::optional<QString> search);
+    QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(PaginationParams params, std::optional<QString> search);
+    QCoro::Task<Contact> getContact(QString id);
+    // PUT: the optional channels are sent whenever they are not null.
+    QCoro::Task<Contact> updateContact(QString id, ContactFields fields);
+    // POST: only what is given; empty lists are left out.
+    QCoro::Task<Contact> createContact(ContactFields fields);
+    QCoro::Task<void> deleteContact(QString id);
+
+private:
+    QCoro::Task<PaginatedResponse<Contact>> listing(
+        QString path, PaginationParams params, std::optional<QString> search, QString failureLine);
+
+    DioClient &m_client;
+};
+
+// The checking front of the address book. The listings are static; pages
+// create instances freely for the rest. All of them share one repository
+// over the shared client, built on first use.
+class ContactService
+{
+public:
+    static QCoro::Task<PaginatedResponse<Contact>> getMyContacts(
+        PaginationParams params, std::optional<QString> search = std::nullopt);
+    static QCoro::Task<PaginatedResponse<Contact>> getPublicContacts(
+        PaginationParams params, std::optional<QString> search = std::nullopt);
+    // The search is trimmed first, so blanks are not sent.
+    static QCoro::Task<PaginatedResponse<Contact>> getCombinedContacts(
+        PaginationParams params, std::optional<QString> search = std::nullopt);
+
+    struct ContactInput
+    {
+        QString name;
+        QString description;
+        std::optional<QString> email;
+        std::optional<QString> phone;
+        std::optional<QString> organization;
+        std::optional<QString> title;
+        QStringList tags;
+        QList<SpecialDay> specialDays;
+        ContactType type = ContactType::PUBLIC;
+    };
+
+    // Failures, the input checks' std::invalid_argument included, are logged
+    // and thrown on.
+    QCoro::Task<Contact> getContact(QString id);
+    QCoro::Task<Contact> updateContact(QString id, ContactInput input);
+    QCoro::Task<Contact> createContact(ContactInput input);
+    // Clears the cached contact reads once the server deleted it.
+    QCoro::Task<void> deleteContact(QString id);
+
+private:
+    static ContactRepository &repository();
+};

@@ -1,0 +1,364 @@
+#include "contacts_routes.h"
+
+#include "fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+#include <memory>
+
+namespace fake {
+
+namespace {
+
+QJsonObject contactsSuccess(const QJsonValue &data)
+{
+    return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") }, { QStringLiteral("data"), data } };
+}
+
+Response contactsNotFound()
+{
+    return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
+}
+
+struct AddressBook
+{
+    QList<QJsonObject> contacts;
+    QList<QJsonObject> lists;
+    QMap<QString, QStringList> members; // list id -> contact ids
+    int nextId = 100;
+
+    QString newId(const char *prefix) { return QLatin1String(prefix) + QString::number(nextId++); }
+
+    int contactIndex(const QString &id) const
+    {
+        for (int i = 0; i < contacts.size(); ++i) {
+            if (contacts[i].value("id").toString() == id)
+                return i;
+        }
+        return -1;
+    }
+    int listIndex(const QString &id) const
+    {
+        for (int i = 0; i < lists.size(); ++i) {
+            if (lists[i].value("id").toString() == id)
+                return i;
+        }
+        return -1;
+    }
+    QJsonObject member(const QString &listId, const QString &contactId) const
+    {
+        const int index = contactIndex(contactId);
+        return { { "id", listId + QLatin1Char('-') + contactId }, { "contactListId", listId },
+            { "contactId", contactId },
+            { "contact", index >= 0 ? QJsonValue(contacts[index]) : QJsonValue(QJsonValue::Null) },
+            { "addedAt", "2026-03-02T09:30:00.000Z" }, { "addedBy", "demo-user" } };
+    }
+};
+
+QJsonObject demoContact(const char *id, const char *name, const char *type, const char *organization, const char *title,
+    const char *email, const char *phone)
+{
+    return { { "id", id }, { "ownerId", "demo-user" }, { "createdBy", "demo-user" }, { "type", type }, { "name", name },
+        { "description", QStringLiteral("Met through %1").arg(QLatin1String(organization)) }, { "email", email },
+        { "phone", phone }, { "whatsappCc", "+44" }, { "whatsapp", phone }, { "organization", organization },
+        { "title", title }, { "tags", QJsonArray { "supplier" } },
+        { "metadata",
+            QJsonObject { { "websites",
+                QJsonArray { QJsonObject { { "label", "site" }, { "url", "https://example.test" } } } } } },
+        { "recordStatus", "active" }, { "createdAt", "2026-01-12T10:00:00.000Z" },
+        { "updatedAt", "2026-02-20T16:45:00.000Z" },
+        { "specialDays", QJsonArray { QJsonObject { { "label", "Birthday" }, { "date", "1988-06-14" } } } } };
+}
+
+std::shared_ptr<AddressBook> demoBook()
+{
+    auto book = std::make_shared<AddressBook>();
+    book->contacts = {
+        demoContact(
+            "c-1", "Mira Okafor", "PRIVATE", "Fresh Fields Co-op", "Buyer", "mira@freshfields.test", "7700 900123"),
+        demoContact(
+            "c-2", "Tomas Reyes", "PUBLIC", "Harbour Street Bakery", "Owner", "tomas@harbour.test", "7700 900456"),
+        demoContact("c-3", "Anya Petrova", "PRIVATE", "Northgate Catering", "Events lead", "anya@northgate.test",
+            "7700 900789"),
+        demoContact(
+            "c-4", "Lee Chen", "PUBLIC", "City Market Board", "Coordinator", "lee@citymarket.test", "7700 900321"),
+        demoContact("c-5", "Priya Natarajan", "PUBLIC", "Spice Route Imports", "Account manager",
+            "priya@spiceroute.test", "7700 900654"),
+    };
+    book->lists = {
+        QJsonObject { { "id", "l-1" }, { "ownerId", "demo-user" }, { "type", "PRIVATE" }, { "name", "Suppliers" },
+            { "description", "Everyone we buy from" }, { "tags", QJsonArray { "ops" } }, { "memberCount", 2 },
+            { "recordStatus", "active" }, { "createdAt", "2026-01-05T08:00:00.000Z" } },
+        QJsonObject { { "id", "l-2" }, { "ownerId", "demo-user" }, { "type", "PUBLIC" }, { "name", "Market partners" },
+            { "description", QJsonValue::Null }, { "tags", QJsonArray {} }, { "memberCount", 1 },
+            { "recordStatus", "active" }, { "createdAt", "2026-01-09T08:00:00.000Z" } },
+    };
+    book->members = { { "l-1", { "c-1", "c-5" } }, { "l-2", { "c-4" } } };
+    return book;
+}
+
+qint64 queryNumber(const Request &r, const char *key, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = r.query.queryItemValue(QLatin1String(key)).toLongLong(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// One page of the items in the {"items", "pagination"} shape.
+QJsonObject pageOf(const QList<QJsonObject> &all, const Request &r)
+{
+    const qint64 page = queryNumber(r, "page", 1);
+    const qint64 limit = queryNumber(r, "limit", 20);
+    QJsonArray items;
+    for (qint64 i = (page - 1) * limit; i < all.size() && i < page * limit; ++i)
+        items.append(all[static_cast<int>(i)]);
+    const qint64 totalPages = (all.size() + limit - 1) / limit;
+    return { { "items", items },
+        { "pagination",
+            QJsonObject { { "page", page }, { "limit", limit }, { "total", all.size() }, { "totalPages", totalPages },
+                { "hasNext", page < totalPages }, { "hasPrevious", page > 1 } } } };
+}
+
+QList<QJsonObject> matching(const QList<QJsonObject> &all, const Request &r, const char *type)
+{
+    const QString search = r.query.queryItemValue(QStringLiteral("search"));
+    QList<QJsonObject> out;
+    for (const QJsonObject &item : all) {
+        if (type && item.value("type").toString() != QLatin1String(type))
+            continue;
+        if (!search.isEmpty() && !item.value("name").toString().contains(search, Qt::CaseInsensitive))
+            continue;
+        out.append(item);
+    }
+    return out;
+}
+
+void installContactRecordRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
+{
+    service.route(Host::Api, "GET", QStringLiteral("/contacts/:id"), [book](const Request &r) {
+        const int index = book->contactIndex(r.params.value("id"));
+        return index < 0 ? contactsNotFound() : Response::json(contactsSuccess(book->contacts[index]));
+    });
+    service.route(Host::Api, "PUT", QStringLiteral("/contacts/:id"), [book](const Request &r) {
+        const int index = book->contactIndex(r.params.value("id"));
+        if (index < 0)
+            return contactsNotFound();
+        const QJsonObject changes = r.json().toObject();
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            book->contacts[index].insert(it.key(), it.value());
+        book->contacts[index].insert("updatedAt", "2026-03-02T12:00:00.000Z");
+        return Response::json(contactsSuccess(book->contacts[index]));
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/contacts"), [book](const Request &r) {
+        QJsonObject contact = r.json().toObject();
+        if (contact.value("name").toString().isEmpty())
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Name is required" } }, 400);
+        contact.insert("id", book->newId("c-"));
+        contact.insert("ownerId", "demo-user");
+        contact.insert("createdAt", "2026-03-02T12:00:00.000Z");
+        book->contacts.append(contact);
+        return Response::json(contactsSuccess(contact), 201);
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/contacts/:id"), [book](const Request &r) {
+        const int index = book->contactIndex(r.params.value("id"));
+        if (index < 0)
+            return contactsNotFound();
+        book->contacts.removeAt(index);
+        return Response::json(QJsonObject { { "status", "success" } });
+    });
+}
+
+void installContactListRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
+{
+    // The list routes answer with the bare record, as the real service does.
+    service.route(Host::Api, "GET", QStringLiteral("/contact-lists/:id"), [book](const Request &r) {
+        const int index = book->listIndex(r.params.value("id"));
+        return index < 0 ? contactsNotFound() : Response::json(book->lists[index]);
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/contact-lists"), [book](const Request &r) {
+        QJsonObject list = r.json().toObject();
+        list.insert("id", book->newId("l-"));
+        list.insert("memberCount", 0);
+        list.insert("recordStatus", "active");
+        book->lists.append(list);
+        return Response::json(list, 201);
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/contact-lists/:id"), [book](const Request &r) {
+        const int index = book->listIndex(r.params.value("id"));
+        if (index < 0)
+            return contactsNotFound();
+        book->lists.removeAt(index);
+        return Response::empty(204);
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/contact-lists/:id/members"), [book](const Request &r) {
+        const QString listId = r.params.value("id");
+        if (book->listIndex(listId) < 0)
+            return contactsNotFound();
+        QList<QJsonObject> members;
+        for (const QString &contactId : book->members.value(listId))
+            members.append(book->member(listId, contactId));
+        return Response::json(contactsSuccess(pageOf(members, r)));
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/contact-lists/:id/members"), [book](const Request &r) {
+        const QString listId = r.params.value("id");
+        const QString contactId = r.json().toObject().value("contactId").toString();
+        if (book->listIndex(listId) < 0 || book->contactIndex(contactId) < 0)
+            return contactsNotFound();
+        if (book->members[listId].contains(contactId))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Already in the list" } }, 409);
+        book->members[listId].append(contactId);
+        return Response::json(book->member(listId, contactId), 201);
+    });
+    service.route(
+        Host::Api, "DELETE", QStringLiteral("/contact-lists/:id/members/:contactId"), [book](const Request &r) {
+            const QString listId = r.params.value("id");
+            if (!book->members[listId].removeOne(r.params.value("contactId")))
+                return contactsNotFound();
+            return Response::empty(204);
+        });
+    for (const bool adding : { true, false }) {
+        const QString path = adding ? QStringLiteral("/contact-lists/:id/members/bulk")
+                                    : QStringLiteral("/contact-lists/:id/members/bulk/remove");
+        service.route(Host::Api, "POST", path, [book, adding](const Request &r) {
+            const QString listId = r.params.value("id");
+            if (book->listIndex(listId) < 0)
+                return contactsNotFound();
+            QStringList &members = book->members[listId];
+            for (const QJsonValue &id : r.json().toObject().value("contactIds").toArray()) {
+                if (adding && !members.contains(id.toString()))
+                    members.append(id.toString());
+                if (!adding)
+                    members.removeAll(id.toString());
+            }
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
+    }
+}
+
+QJsonObject demoCard()
+{
+    return { { "id", "card-1" }, { "cardId", "VM-2041" }, { "leaderId", "demo-user" },
+        { "supportLink", "https://velmorin.app/join/harbour-street" }, { "qrCode", "" },
+        { "qrCodeDataUrl", QJsonValue::Null }, { "isActive", true }, { "createdAt", "2026-01-02T09:00:00.000Z" },
+        { "updatedAt", "2026-01-02T09:00:00.000Z" },
+        { "leader",
+            QJsonObject { { "id", "demo-user" }, { "name", "Jordan Ellis" }, { "avatar", QJsonValue::Null },
+                { "introduction", "Running for the harbour ward" } } } };
+}
+
+QJsonObject demoRelationship(const char *id, const char *status, const char *level, const char *name)
+{
+    return { { "id", id }, { "leaderId", "demo-user" }, { "supporterId", QStringLiteral("u-") + id },
+        { "status", status }, { "supportLevel", level }, { "subcategory", "General Supporter" },
+        { "message", "Happy to help at the market stall" }, { "skills", QJsonArray { "canvassing" } },
+        { "availability", "weekends" }, { "confirmedAt", "2026-02-01T10:00:00.000Z" },
+        { "createdAt", "2026-01-20T10:00:00.000Z" }, { "updatedAt", "2026-02-01T10:00:00.000Z" },
+        { "supporter",
+            QJsonObject { { "id", QStringLiteral("u-") + id }, { "name", name },
+                { "email", QStringLiteral("%1@example.test").arg(QLatin1String(id)) }, { "phone", QJsonValue::Null },
+                { "twitterId", QJsonValue::Null } } },
+        { "tags", QJsonArray { "volunteer" } } };
+}
+
+void installSupporterRoutes(FakeService &service)
+{
+    const QList<QJsonObject> supporters { demoRelationship("s-1", "CONFIRMED", "REGULAR", "Dana Whitfield"),
+        demoRelationship("s-2", "CONFIRMED", "FULL", "Omar Haddad"),
+        demoRelationship("s-3", "PENDING", "SENSITIVE", "Lucia Romero") };
+    service.route(Host::Api, "GET", QStringLiteral("/supporters"), [supporters](const Request &r) {
+        const QString level = r.query.queryItemValue(QStringLiteral("supportLevel"));
+        QList<QJsonObject> chosen;
+        for (const QJsonObject &s : supporters) {
+            if (level.isEmpty() || s.value("supportLevel").toString() == level)
+                chosen.append(s);
+        }
+        return Response::json(contactsSuccess(pageOf(chosen, r)));
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/tags"), [](const Request &) {
+        return Response::json(contactsSuccess(QJsonObject { { "tags", QJsonArray { "volunteer", "donor" } } }));
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/card"),
+        [](const Request &) { return Response::json(contactsSuccess(demoCard())); });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/card/:id"), [](const Request &r) {
+        return r.params.value("id") == QLatin1String("card-1") ? Response::json(contactsSuccess(demoCard()))
+                                                               : contactsNotFound();
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/by-slug/:slug"), [](const Request &r) {
+        return r.params.value("slug") == QLatin1String("harbour-street") ? Response::json(contactsSuccess(demoCard()))
+                                                                         : contactsNotFound();
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/supporters/generate-card"),
+        [](const Request &) { return Response::json(contactsSuccess(demoCard()), 201); });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [](const Request &) {
+        return Response::json(contactsSuccess(QJsonObject { { "leaders",
+            QJsonArray { QJsonObject { { "relationshipId", "s-9" }, { "category", "General Supporter" },
+                { "createdAt", "2026-01-20T10:00:00.000Z" },
+                { "leader", QJsonObject { { "id", "l-7" }, { "name", "Jordan Ellis" } } } } } } }));
+    });
+    service.route(Host::Api, "PUT", QStringLiteral("/supporters/:id/status"), [supporters](const Request &r) {
+        QJsonObject changed = demoRelationship("s-1", "TERMINATED", "REGULAR", "Dana Whitfield");
+        changed.insert("id", r.params.value("id"));
+        changed.insert("status", r.json().toObject().value("status"));
+        return Response::json(contactsSuccess(changed));
+    });
+    for (const QByteArray &method : { QByteArray("PUT"), QByteArray("DELETE") }) {
+        service.route(Host::Api, method, QStringLiteral("/supporters/:id/relationship"), [method](const Request &r) {
+            QJsonObject changed
+                = demoRelationship("s-1", method == "DELETE" ? "TERMINATED" : "CONFIRMED", "REGULAR", "Dana Whitfield");
+            changed.insert("id", r.params.value("id"));
+            const QJsonObject fields = r.json().toObject();
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                changed.insert(it.key(), it.value());
+            return Response::json(contactsSuccess(changed));
+        });
+    }
+    service.route(Host::Api, "POST", QStringLiteral("/supporters/confirm"), [](const Request &r) {
+        const QJsonObject request = r.json().toObject();
+        QJsonObject created = demoRelationship("s-10", "CONFIRMED", "REGULAR", "New supporter");
+        created.insert("supportLevel", request.value("supportLevel"));
+        created.insert("subcategory", request.value("subcategory"));
+        return Response::json(contactsSuccess(created), 201);
+    });
+    for (const char *path : { "/supporters/tags/add", "/supporters/tags/remove" }) {
+        service.route(Host::Api, "POST", QLatin1String(path), [](const Request &) {
+            return Response::json(QJsonObject { { "status", "success" } });
+        });
+    }
+    service.route(Host::Api, "POST", QStringLiteral("/lead/submit"), [](const Request &) {
+        return Response::json(QJsonObject { { "status", "success" } }, 201);
+    });
+}
+
+// Registered last: later routes win, and "/contacts/mine" must not be read
+// as the contact "mine".
+void installListingRoutes(FakeService &service, const std::shared_ptr<AddressBook> &book)
+{
+    const QList<std::pair<const char *, const char *>> listings { { "mine", "PRIVATE" }, { "public", "PUBLIC" },
+        { "combined", nullptr } };
+    for (const auto &[name, type] : listings) {
+        const char *wanted = type;
+        service.route(
+            Host::Api, "GET", QStringLiteral("/contacts/") + QLatin1String(name), [book, wanted](const Request &r) {
+                return Response::json(contactsSuccess(pageOf(matching(book->contacts, r, wanted), r)));
+            });
+        service.route(Host::Api, "GET", QStringLiteral("/contact-lists/") + QLatin1String(name),
+            [book, wanted](const Request &r) {
+                return Response::json(contactsSuccess(pageOf(matching(book->lists, r, wanted), r)));
+            });
+    }
+}
+
+} // namespace
+
+void installContactsRoutes(FakeService &service)
+{
+    const std::shared_ptr<AddressBook> book = demoBook();
+    installContactRecordRoutes(service, book);
+    installContactListRoutes(service, book);
+    installSupporterRoutes(service);
+    installListingRoutes(service, book);
+}
+
+} // namespace fake

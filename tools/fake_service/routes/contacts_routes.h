@@ -1,0 +1,11 @@
+#pragma once
+
+namespace fake {
+class FakeService;
+
+// The address book, its contact lists, the supporter network and the
+// contact-us lead: "/contacts/...", "/contact-lists/...", "/supporters/..."
+// and "/lead/submit", over a small in-memory book that writes change.
+// Listings page with "page" and "limit" and filter with "search".
+void installContactsRoutes(FakeService &service);
+} // namespace fake
