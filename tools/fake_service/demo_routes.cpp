@@ -9,6 +9,7 @@
 #include "routes/entity_routes.h"
 #include "routes/home_routes.h"
 #include "routes/messaging_routes.h"
+#include "routes/notes_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/update_routes.h"
@@ -32,6 +33,7 @@ void installDemoRoutes(FakeService &service)
     installUpdateRoutes(service);
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
+    installNotesRoutes(service);
 }
 
 } // namespace fake
