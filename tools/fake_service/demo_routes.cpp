@@ -8,6 +8,7 @@
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/home_routes.h"
+#include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
 #include "routes/review_routes.h"
@@ -34,6 +35,7 @@ void installDemoRoutes(FakeService &service)
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
     installNotesRoutes(service);
+    installMessageTemplateRoutes(service);
 }
 
 } // namespace fake
