@@ -82,8 +82,8 @@ std::optional<TemplateComponent> componentOfType(const QList<TemplateComponent> 
 
 MessageTemplateStatus messageTemplateStatusFromWire(const std::optional<QString> &word)
 {
-    return wire::valueOr(kTemplateStatuses, word ? std::optional<QString>(word->toUpper()) : std::nullopt,
-        MessageTemplateStatus::draft);
+    return wire::valueOr(
+        kTemplateStatuses, word ? std::optional<QString>(word->toUpper()) : std::nullopt, MessageTemplateStatus::draft);
 }
 
 QString toWire(MessageTemplateStatus status)
@@ -183,8 +183,8 @@ TemplateContent TemplateContent::fromJson(const QJsonValue &value)
         content.components = objectElements<TemplateComponent>(value.toArray());
     } else if (value.isObject()) {
         const QJsonObject json = value.toObject();
-        content.components
-            = objectElements<TemplateComponent>(json::optArray(json, QStringLiteral("components")).value_or(QJsonArray()));
+        content.components = objectElements<TemplateComponent>(
+            json::optArray(json, QStringLiteral("components")).value_or(QJsonArray()));
         content.metaStatus = json::optString(json, QStringLiteral("metaStatus"));
     }
     return content;

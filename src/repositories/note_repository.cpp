@@ -158,7 +158,8 @@ QCoro::Task<std::optional<Note>> NoteRepository::updateNote(
             tagList.push_back(ordered_json::text(tag));
         payload["tags"] = tagList;
         payload["isPrivate"] = isPrivate;
-        const RequestBody request = RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
+        const RequestBody request
+            = RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
         const HttpResponse response = co_await DioClient::instance().put(url, request.sentOnce());
         const QJsonObject body = response.jsonObject();
         if (!isSuccess(body))
@@ -188,8 +189,8 @@ QCoro::Task<QList<PlaybookNoteEntry>> NoteRepository::listPlaybookNotes()
                 entries.append(PlaybookNoteEntry::fromJson(item.toObject()));
         co_return entries;
     } catch (...) {
-        noteRepositoryDebug(
-            QStringLiteral("[NoteRepository] Failed to list playbook notes: ") + exceptionText(std::current_exception()));
+        noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to list playbook notes: ")
+            + exceptionText(std::current_exception()));
         throw;
     }
 }

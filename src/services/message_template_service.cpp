@@ -253,8 +253,8 @@ QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTem
     }
 }
 
-QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceTemplate(QString templateName,
-    QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceTemplate(
+    QString templateName, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
 {
     try {
         OrderedJson payload = createHead("VOICE", "bolna", templateName);

@@ -71,8 +71,7 @@ TEST(MessageTemplate, AWrongKindUnderACheckedKeyFails)
         { { "content", QJsonObject { { "components", "x" } } } },
         { { "content", QJsonObject { { "metaStatus", 1 } } } },
         { { "content", QJsonArray { QJsonObject { { "type", "BUTTONS" }, { "buttons", "x" } } } } },
-        { { "content",
-            QJsonArray { QJsonObject { { "buttons", QJsonArray { QJsonObject { { "url", 5 } } } } } } } },
+        { { "content", QJsonArray { QJsonObject { { "buttons", QJsonArray { QJsonObject { { "url", 5 } } } } } } } },
         { { "content",
             QJsonArray { QJsonObject { { "buttons", QJsonArray { QJsonObject { { "example", "a" } } } } } } } },
     };
@@ -85,8 +84,8 @@ TEST(MessageTemplate, AWrongKindUnderACheckedKeyFails)
 
 TEST(MessageTemplate, ContentAndChannelGetters)
 {
-    const MessageTemplate whatsapp
-        = MessageTemplate::fromJson({ { "content", QJsonArray { QJsonObject { { "type", "body" }, { "text", "Hi {{1}}" } }, 7 } } });
+    const MessageTemplate whatsapp = MessageTemplate::fromJson(
+        { { "content", QJsonArray { QJsonObject { { "type", "body" }, { "text", "Hi {{1}}" } }, 7 } } });
     ASSERT_TRUE(whatsapp.content.body());
     EXPECT_EQ(whatsapp.content.body()->text, "Hi {{1}}");
     EXPECT_FALSE(whatsapp.content.header());
@@ -107,7 +106,8 @@ TEST(MessageTemplate, ContentAndChannelGetters)
     EXPECT_EQ(voice.voiceCallerInputsDefaults(), TextPairs({ { "minutes", "30" }, { "party", "" } }));
     EXPECT_FALSE(voice.voicePersona()) << "a wrong kind gives none, never a throw while painting";
 
-    const MessageTemplate odd = MessageTemplate::fromJson({ { "content", QJsonObject { { "callerInputsDefaults", "x" } } } });
+    const MessageTemplate odd
+        = MessageTemplate::fromJson({ { "content", QJsonObject { { "callerInputsDefaults", "x" } } } });
     EXPECT_TRUE(odd.voiceCallerInputsDefaults().isEmpty());
     EXPECT_TRUE(odd.voiceQuestionnaire().isEmpty());
     EXPECT_TRUE(MessageTemplate::fromJson({ { "content", "text" } }).content.components.isEmpty());
@@ -130,7 +130,8 @@ TEST(MessageTemplate, WritersLeaveOutWhatIsAbsent)
     const TemplateContent content = TemplateContent::fromJson(QJsonObject { { "metaStatus", "APPROVED" },
         { "components",
             QJsonArray { QJsonObject { { "type", "header" }, { "format", "text" }, { "text", "Hi" } },
-                QJsonObject { { "type", "BUTTONS" }, { "buttons", QJsonArray { QJsonObject { { "text", "Ok" } } } } } } } });
+                QJsonObject {
+                    { "type", "BUTTONS" }, { "buttons", QJsonArray { QJsonObject { { "text", "Ok" } } } } } } } });
     EXPECT_EQ(wrote(content.toJson()),
         R"({"components":[{"type":"HEADER","format":"TEXT","text":"Hi"},)"
         R"({"type":"BUTTONS","buttons":[{"type":"QUICK_REPLY","text":"Ok"}]}],"metaStatus":"APPROVED"})");

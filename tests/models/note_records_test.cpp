@@ -67,8 +67,8 @@ TEST(Note, AWrongKindOrAMissingDateFailsTheNote)
 TEST(Note, WritesTenKeysInOrderAndRoundTrips)
 {
     const Note utc = Note::fromJson(dated({ { "id", "n-1" }, { "title", "Voice" }, { "content", "Warm \u00e9" },
-        { "ownerId", "o" }, { "userId", "u" }, { "tags", QJsonArray { "playbook:brandVoice" } },
-        { "isPrivate", true }, { "playbookTags", QJsonArray { "retail" } } }));
+        { "ownerId", "o" }, { "userId", "u" }, { "tags", QJsonArray { "playbook:brandVoice" } }, { "isPrivate", true },
+        { "playbookTags", QJsonArray { "retail" } } }));
     EXPECT_EQ(written(utc.toJson()),
         R"({"id":"n-1","title":"Voice","content":"Warm é","ownerId":"o","userId":"u","tags":["playbook:brandVoice"],)"
         R"("isPrivate":true,"createdAt":"2026-03-01T10:00:00.000Z","updatedAt":"2026-03-02T11:30:00.000Z",)"
@@ -76,8 +76,8 @@ TEST(Note, WritesTenKeysInOrderAndRoundTrips)
     EXPECT_EQ(Note::fromJson(ordered_json::toQtObject(utc.toJson())), utc);
 
     // A time without a zone stays local both ways.
-    const Note local = Note::fromJson(
-        { { "createdAt", "2026-03-01T10:00:00.250" }, { "updatedAt", "2026-03-01T10:00:00" } });
+    const Note local
+        = Note::fromJson({ { "createdAt", "2026-03-01T10:00:00.250" }, { "updatedAt", "2026-03-01T10:00:00" } });
     const QJsonObject back = ordered_json::toQtObject(local.toJson());
     EXPECT_EQ(back.value("createdAt").toString(), "2026-03-01T10:00:00.250");
     EXPECT_EQ(Note::fromJson(back), local);
@@ -147,8 +147,8 @@ TEST(PlaybookSpecWire, ScopeWordsAreExact)
     }
     EXPECT_EQ(debugName(PlaybookScope::BrandVoice), "PlaybookScope.brandVoice");
     EXPECT_EQ(debugName(PlaybookConflictResolution::KeepBoth), "PlaybookConflictResolution.keepBoth");
-    EXPECT_EQ(debugName(PlaybookProposalDisposition::MergeIntoExisting),
-        "PlaybookProposalDisposition.mergeIntoExisting");
+    EXPECT_EQ(
+        debugName(PlaybookProposalDisposition::MergeIntoExisting), "PlaybookProposalDisposition.mergeIntoExisting");
     EXPECT_EQ(playbookDispositionFromWire(QStringLiteral("merge_into_existing")), PlaybookProposalDisposition::Create);
 }
 

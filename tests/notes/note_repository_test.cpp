@@ -134,7 +134,8 @@ TEST_F(NoteRepositoryTest, UpdateNoteSendsFourKeysInOrderOnce)
     EXPECT_EQ(sent.method, "PUT");
     EXPECT_EQ(sent.path, "/notes/note-spring");
     EXPECT_EQ(sent.body,
-        QByteArray(R"({"title":"Spring","content":"Until May","tags":["playbook:temporary","menu"],"isPrivate":true})"));
+        QByteArray(
+            R"({"title":"Spring","content":"Until May","tags":["playbook:temporary","menu"],"isPrivate":true})"));
 
     for (const int status : { 404, 409, 500 }) {
         SCOPED_TRACE(status);
@@ -223,7 +224,8 @@ TEST_F(NoteRepositoryTest, LibraryListsEntriesQuietly)
     EXPECT_EQ(library[0].tag, "restaurant-reviews");
     EXPECT_TRUE(library[1].imported);
 
-    serve("GET", "/notes/library", successWith(QJsonObject { { "items", QJsonArray { 5, QJsonObject { { "tag", "t" } } } } }));
+    serve("GET", "/notes/library",
+        successWith(QJsonObject { { "items", QJsonArray { 5, QJsonObject { { "tag", "t" } } } } }));
     const QList<PlaybookLibraryEntry> skipped = testsupport::await(repository.listPlaybookLibrary());
     ASSERT_EQ(skipped.size(), 1);
     EXPECT_EQ(skipped[0].tag, "t");

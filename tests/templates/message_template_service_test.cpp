@@ -130,7 +130,9 @@ TEST_F(TemplateServiceTest, CreateBodiesPerChannel)
             R"({"channel":"WHATSAPP","vendor":"meta","templateName":"order_ready","category":"UTILITY",)"
             R"("language":"en_US","content":{"components":[{"type":"BODY"}]},"variables":["name"]})" },
         { "email",
-            [](MessageTemplateService &s) { return s.createEmailTemplate("welcome", "en", "Hi", "Hello {{1}}", { "name" }); },
+            [](MessageTemplateService &s) {
+                return s.createEmailTemplate("welcome", "en", "Hi", "Hello {{1}}", { "name" });
+            },
             R"({"channel":"EMAIL","vendor":"ses","templateName":"welcome","language":"en",)"
             R"("content":{"subject":"Hi","body":"Hello {{1}}"},"variables":["name"]})" },
         { "sms without registration ids",
@@ -139,8 +141,7 @@ TEST_F(TemplateServiceTest, CreateBodiesPerChannel)
             },
             R"({"channel":"SMS","vendor":"tyro","templateName":"otp","language":"en",)"
             R"("content":{"text":"Code {{1}}"},"variables":["code"]})" },
-        { "sms",
-            [](MessageTemplateService &s) { return s.createSmsTemplate("otp", "en", "Code", "d-1", "p-1", {}); },
+        { "sms", [](MessageTemplateService &s) { return s.createSmsTemplate("otp", "en", "Code", "d-1", "p-1", {}); },
             R"({"channel":"SMS","vendor":"tyro","templateName":"otp","language":"en",)"
             R"("content":{"text":"Code","dltTemplateId":"d-1","principleEntityId":"p-1"},"variables":[]})" },
         { "voice",
@@ -181,17 +182,17 @@ TEST_F(TemplateServiceTest, UpdateBodiesPerChannel)
             [](MessageTemplateService &s) { return s.updateTemplate("tpl-order", std::nullopt, QJsonObject {}, {}); },
             "/messaging/templates/tpl-order", R"({"content":{},"variables":[]})" },
         { "whatsapp with category",
-            [](MessageTemplateService &s) { return s.updateTemplate("tpl-spring", "UTILITY", QJsonObject {}, { "a" }); },
+            [](MessageTemplateService &s) {
+                return s.updateTemplate("tpl-spring", "UTILITY", QJsonObject {}, { "a" });
+            },
             "/messaging/templates/tpl-spring", R"({"content":{},"variables":["a"],"category":"UTILITY"})" },
-        { "email",
-            [](MessageTemplateService &s) { return s.updateEmailTemplate("tpl-welcome", "S", "B", {}); },
+        { "email", [](MessageTemplateService &s) { return s.updateEmailTemplate("tpl-welcome", "S", "B", {}); },
             "/messaging/templates/tpl-welcome", R"({"content":{"subject":"S","body":"B"},"variables":[]})" },
         { "sms clears its ids",
             [](MessageTemplateService &s) { return s.updateSmsTemplate("tpl-otp", "T", QString(), std::nullopt, {}); },
             "/messaging/templates/tpl-otp",
             R"({"content":{"text":"T","dltTemplateId":"","principleEntityId":null},"variables":[]})" },
-        { "voice",
-            [](MessageTemplateService &s) { return s.updateVoiceTemplate("tpl-reminder", "en", "P", {}, {}); },
+        { "voice", [](MessageTemplateService &s) { return s.updateVoiceTemplate("tpl-reminder", "en", "P", {}, {}); },
             "/messaging/templates/tpl-reminder",
             R"({"content":{"persona":"P","questionnaire":[],"callerInputsDefaults":{},"language":"en"},"variables":[]})" },
     };

@@ -24,12 +24,14 @@ QJsonArray demoTemplates()
             { "content",
                 QJsonObject { { "metaStatus", "APPROVED" },
                     { "components",
-                        QJsonArray { QJsonObject { { "type", "HEADER" }, { "format", "TEXT" }, { "text", "Order ready" } },
+                        QJsonArray {
+                            QJsonObject { { "type", "HEADER" }, { "format", "TEXT" }, { "text", "Order ready" } },
                             QJsonObject { { "type", "BODY" }, { "text", "Hi {{1}}, your order is ready for pickup." },
                                 { "example", QJsonObject { { "body_text", QJsonArray { QJsonArray { "Mira" } } } } } },
                             QJsonObject { { "type", "BUTTONS" },
                                 { "buttons",
-                                    QJsonArray { QJsonObject { { "type", "QUICK_REPLY" }, { "text", "On my way" } } } } } } } } } },
+                                    QJsonArray { QJsonObject {
+                                        { "type", "QUICK_REPLY" }, { "text", "On my way" } } } } } } } } } },
         QJsonObject { { "id", "tpl-spring" }, { "channel", "WHATSAPP" }, { "vendor", "meta" },
             { "templateName", "spring_menu" }, { "category", "MARKETING" }, { "language", "en" },
             { "status", "REJECTED" }, { "rejectionReason", "Promotional content in a utility template." },
@@ -40,7 +42,9 @@ QJsonArray demoTemplates()
         QJsonObject { { "id", "tpl-welcome" }, { "channel", "EMAIL" }, { "vendor", "ses" },
             { "templateName", "welcome" }, { "language", "en" }, { "status", "APPROVED" },
             { "createdAt", "2026-01-05T08:00:00.000Z" },
-            { "content", QJsonObject { { "subject", "Welcome to Harbour Street" }, { "body", "Hello {{1}}, thanks for joining." } } } },
+            { "content",
+                QJsonObject {
+                    { "subject", "Welcome to Harbour Street" }, { "body", "Hello {{1}}, thanks for joining." } } } },
         QJsonObject { { "id", "tpl-otp" }, { "channel", "SMS" }, { "vendor", "tyro" }, { "templateName", "table_otp" },
             { "language", "en" }, { "status", "PENDING_APPROVAL" }, { "createdAt", "2026-03-03T10:00:00.000Z" },
             { "content",
@@ -69,15 +73,15 @@ void installMessageTemplateRoutes(FakeService &service)
         return Response::json(templatesSuccess(QJsonObject { { "items", items } }));
     });
     service.route(Host::Api, "POST", QStringLiteral("/messaging/templates/sync"), [](const Request &) {
-        return Response::json(templatesSuccess(
-            QJsonObject { { "examined", 4 }, { "updated", 1 }, { "imported", 2 }, { "removed", 0 }, { "skipped", 1 } }));
+        return Response::json(templatesSuccess(QJsonObject {
+            { "examined", 4 }, { "updated", 1 }, { "imported", 2 }, { "removed", 0 }, { "skipped", 1 } }));
     });
     service.route(Host::Api, "POST", QStringLiteral("/messaging/templates"), [](const Request &request) {
         QJsonObject stored = request.json().toObject();
         stored.insert(QStringLiteral("id"), QStringLiteral("tpl-new"));
         stored.insert(QStringLiteral("status"),
             stored.value(QStringLiteral("channel")) == QLatin1String("WHATSAPP") ? QStringLiteral("PENDING_APPROVAL")
-                                                                                  : QStringLiteral("APPROVED"));
+                                                                                 : QStringLiteral("APPROVED"));
         stored.insert(QStringLiteral("createdAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
         return Response::json(templatesSuccess(stored), 201);
     });
@@ -94,8 +98,9 @@ void installMessageTemplateRoutes(FakeService &service)
         }
         return Response::json(QJsonObject { { "status", "error" }, { "message", "Template not found" } }, 404);
     });
-    service.route(Host::Api, "DELETE", QStringLiteral("/messaging/templates/:id"),
-        [](const Request &) { return Response::json(QJsonObject { { "success", true } }); });
+    service.route(Host::Api, "DELETE", QStringLiteral("/messaging/templates/:id"), [](const Request &) {
+        return Response::json(QJsonObject { { "success", true } });
+    });
 }
 
 } // namespace fake

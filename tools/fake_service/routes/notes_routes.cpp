@@ -24,21 +24,20 @@ QJsonArray demoNotes()
     return QJsonArray {
         QJsonObject { { "id", "note-voice" }, { "title", "Brand voice" },
             { "content", "Warm, plain and brief. We greet regulars by name and never use exclamation marks." },
-            { "ownerId", "user-demo" }, { "userId", "user-demo" },
-            { "tags", QJsonArray { "playbook:brandVoice" } }, { "isPrivate", false }, { "isPlaybook", true },
-            { "createdAt", "2026-01-12T09:15:00.000Z" }, { "updatedAt", "2026-02-03T16:40:00.000Z" },
+            { "ownerId", "user-demo" }, { "userId", "user-demo" }, { "tags", QJsonArray { "playbook:brandVoice" } },
+            { "isPrivate", false }, { "isPlaybook", true }, { "createdAt", "2026-01-12T09:15:00.000Z" },
+            { "updatedAt", "2026-02-03T16:40:00.000Z" },
             { "playbookTags", QJsonArray { "restaurant", "instagram", "x" } } },
         QJsonObject { { "id", "note-spring" }, { "title", "Spring menu launch" },
-            { "content", "Mention the spring menu in every post until the end of April." },
-            { "ownerId", "user-demo" }, { "userId", "user-demo" },
-            { "tags", QJsonArray { "playbook:temporary" } }, { "isPrivate", false },
+            { "content", "Mention the spring menu in every post until the end of April." }, { "ownerId", "user-demo" },
+            { "userId", "user-demo" }, { "tags", QJsonArray { "playbook:temporary" } }, { "isPrivate", false },
             { "subjectId", "subject-harbour" }, { "createdAt", "2026-03-01T08:00:00.000Z" },
             { "updatedAt", "2026-03-01T08:00:00.000Z" }, { "playbookTags", QJsonArray { "growth", "facebook" } },
             { "metadata",
                 QJsonObject { { "subjectName", "Harbour Street" },
                     { "validity",
-                        QJsonObject { { "from", "2026-03-01T00:00:00.000Z" },
-                            { "until", "2026-04-30T23:59:59.000Z" } } } } } },
+                        QJsonObject {
+                            { "from", "2026-03-01T00:00:00.000Z" }, { "until", "2026-04-30T23:59:59.000Z" } } } } } },
         QJsonObject { { "id", "note-supplier" }, { "title", "Supplier call" },
             { "content", "Fresh Fields can deliver on Tuesdays from May; confirm the price list." },
             { "ownerId", "user-demo" }, { "userId", "user-demo" }, { "tags", QJsonArray { "suppliers" } },
@@ -103,19 +102,20 @@ void installNotesRoutes(FakeService &service)
         return notesNotFound();
     });
     // Registered after "/notes/:id", so these win for their paths.
-    service.route(Host::Api, "GET", QStringLiteral("/notes/library"),
-        [](const Request &) { return Response::json(notesSuccess(QJsonObject { { "items", demoLibrary() } })); });
+    service.route(Host::Api, "GET", QStringLiteral("/notes/library"), [](const Request &) {
+        return Response::json(notesSuccess(QJsonObject { { "items", demoLibrary() } }));
+    });
     service.route(Host::Api, "GET", QStringLiteral("/notes/library/:tag"), [](const Request &request) {
         const QString tag = request.params.value(QStringLiteral("tag"));
         for (const QJsonValue &entry : demoLibrary()) {
             const QJsonObject item = entry.toObject();
             if (item.value(QStringLiteral("tag")).toString() == tag)
-                return Response::json(notesSuccess(QJsonObject { { "tag", tag },
-                    { "title", item.value(QStringLiteral("title")) },
-                    { "content",
-                        item.value(QStringLiteral("summary")).toString()
-                            + QStringLiteral("\n\nKeep replies under three sentences and sign with the team's "
-                                             "name.") } }));
+                return Response::json(
+                    notesSuccess(QJsonObject { { "tag", tag }, { "title", item.value(QStringLiteral("title")) },
+                        { "content",
+                            item.value(QStringLiteral("summary")).toString()
+                                + QStringLiteral("\n\nKeep replies under three sentences and sign with the team's "
+                                                 "name.") } }));
         }
         return notesNotFound();
     });
