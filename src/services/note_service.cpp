@@ -3,10 +3,9 @@
 #include "utils/exception_text.h"
 
 #include <QDebug>
-#include <utility>
 
 NoteService::NoteService(NoteRepository repository)
-    : m_repository(std::move(repository))
+    : m_repository(repository)
 { }
 
 QCoro::Task<std::optional<Note>> NoteService::getNote(QString id)
