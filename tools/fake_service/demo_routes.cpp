@@ -5,6 +5,7 @@
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/conversation_services_routes.h"
+#include "routes/digest_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/home_routes.h"
@@ -36,6 +37,7 @@ void installDemoRoutes(FakeService &service)
     installDocumentLibraryRoutes(service);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
+    installDigestRoutes(service);
 }
 
 } // namespace fake
