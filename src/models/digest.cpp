@@ -28,8 +28,7 @@ Digest Digest::fromJson(const QJsonObject &json)
     digest.content = json::string(json, QStringLiteral("content"));
     digest.audioUrl = json::optString(json, QStringLiteral("audioUrl"));
     digest.summary = json::optString(json, QStringLiteral("summary"));
-    digest.createdAt
-        = json::optDateTime(json, QStringLiteral("createdAt")).value_or(QDateTime::currentDateTime());
+    digest.createdAt = json::optDateTime(json, QStringLiteral("createdAt")).value_or(QDateTime::currentDateTime());
     digest.updatedAt = json::optDateTime(json, QStringLiteral("updatedAt"));
     return digest;
 }

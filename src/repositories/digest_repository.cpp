@@ -14,7 +14,8 @@ namespace {
 
 void digestFailed(const QString &what)
 {
-    qDebug().noquote() << QStringLiteral("[DigestRepository] %1: %2").arg(what, exceptionText(std::current_exception()));
+    qDebug().noquote()
+        << QStringLiteral("[DigestRepository] %1: %2").arg(what, exceptionText(std::current_exception()));
 }
 
 QString digestPath(const QString &id)

@@ -29,8 +29,9 @@ TEST(Digest, DefaultsAndRoundTrip)
         { "content", "Hi" }, { "audioUrl", "https://a.test/1.mp3" }, { "summary", "S" },
         { "createdAt", "2026-03-01T18:00:00.000Z" }, { "updatedAt", "2026-03-01T18:05:00" } });
     EXPECT_EQ(ordered_json::writeOrderedJson(full.toJson()),
-        QByteArray(R"({"id":"d-1","userId":"u","digestType":"EVENING","content":"Hi","audioUrl":"https://a.test/1.mp3",)"
-                   R"("summary":"S","createdAt":"2026-03-01T18:00:00.000Z","updatedAt":"2026-03-01T18:05:00.000"})"));
+        QByteArray(
+            R"({"id":"d-1","userId":"u","digestType":"EVENING","content":"Hi","audioUrl":"https://a.test/1.mp3",)"
+            R"("summary":"S","createdAt":"2026-03-01T18:00:00.000Z","updatedAt":"2026-03-01T18:05:00.000"})"));
     EXPECT_EQ(Digest::fromJson(ordered_json::toQtObject(full.toJson())), full);
 }
 
@@ -102,8 +103,8 @@ TEST(DigestList, ReplyForms)
     EXPECT_EQ(bare.pagination.page, 1);
     EXPECT_EQ(bare.pagination.totalPages, 1);
 
-    const char *bad[] = { R"({"pagination":{"total":"12"}})", R"({"pagination":{"page":1.5}})",
-        R"({"pagination":[]})", R"({"items":{}})", R"({"data":{"digests":[1]}})", R"({"items":[{"id":2}]})" };
+    const char *bad[] = { R"({"pagination":{"total":"12"}})", R"({"pagination":{"page":1.5}})", R"({"pagination":[]})",
+        R"({"items":{}})", R"({"data":{"digests":[1]}})", R"({"items":[{"id":2}]})" };
     for (const char *text : bad)
         EXPECT_THROW(DigestListResponse::fromJson(jsonObject(text)), JsonShapeError) << text;
 }

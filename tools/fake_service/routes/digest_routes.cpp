@@ -58,7 +58,8 @@ void installDigestRoutes(FakeService &service)
     service.route(Host::Api, "POST", QStringLiteral("/digest/:id/audio"), [](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
         return Response::json(QJsonObject { { "success", true },
-            { "data", QJsonObject { { "audioUrl", QStringLiteral("https://cdn.example.test/digests/%1.mp3").arg(id) } } } });
+            { "data",
+                QJsonObject { { "audioUrl", QStringLiteral("https://cdn.example.test/digests/%1.mp3").arg(id) } } } });
     });
 }
 
