@@ -1,5 +1,6 @@
 #include "utils/grapheme_limit.h"
 
+#include <QList>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 

@@ -6,10 +6,13 @@
 #include "routes/connections_routes.h"
 #include "routes/contacts_routes.h"
 #include "routes/conversation_services_routes.h"
+#include "routes/digest_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/home_routes.h"
+#include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
+#include "routes/notes_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/task_routes.h"
@@ -39,6 +42,9 @@ void installDemoRoutes(FakeService &service)
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
     installContactsRoutes(service);
+    installNotesRoutes(service);
+    installMessageTemplateRoutes(service);
+    installDigestRoutes(service);
 }
 
 } // namespace fake

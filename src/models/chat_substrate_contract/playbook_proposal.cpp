@@ -54,6 +54,38 @@ QString toWire(PlaybookConflictResolution resolution)
     return wire::wordOf(kResolutions, resolution);
 }
 
+QString debugName(PlaybookScope scope)
+{
+    // The scope words are the members' own names.
+    return QStringLiteral("PlaybookScope.") + toWire(scope);
+}
+
+QString debugName(PlaybookConflictResolution resolution)
+{
+    switch (resolution) {
+    case PlaybookConflictResolution::KeepNew:
+        return QStringLiteral("PlaybookConflictResolution.keepNew");
+    case PlaybookConflictResolution::KeepOld:
+        return QStringLiteral("PlaybookConflictResolution.keepOld");
+    case PlaybookConflictResolution::KeepBoth:
+        return QStringLiteral("PlaybookConflictResolution.keepBoth");
+    }
+    return {};
+}
+
+QString debugName(PlaybookProposalDisposition disposition)
+{
+    switch (disposition) {
+    case PlaybookProposalDisposition::Create:
+        return QStringLiteral("PlaybookProposalDisposition.create");
+    case PlaybookProposalDisposition::MergeIntoExisting:
+        return QStringLiteral("PlaybookProposalDisposition.mergeIntoExisting");
+    case PlaybookProposalDisposition::ConflictsWithExisting:
+        return QStringLiteral("PlaybookProposalDisposition.conflictsWithExisting");
+    }
+    return {};
+}
+
 PlaybookProposalDisposition playbookDispositionFromWire(const std::optional<QString> &word)
 {
     if (word == QStringLiteral("merge-into-existing"))
@@ -111,11 +143,12 @@ OrderedJson PlaybookSpec::toJson() const
     out["content"] = ordered_json::text(content);
     out["scope"] = ordered_json::text(toWire(scope));
     putWhenSet(out, "subjectId", subjectId);
+    // Written whenever present, even with neither bound.
+    if (validity)
+        out["validity"] = validity->toJson();
     putWhenSet(out, "customTag", customTag);
     putWhenSet(out, "updatesNoteId", updatesNoteId);
     putWhenSet(out, "mergesIntoNoteId", mergesIntoNoteId);
-    if (validity)
-        out["validity"] = validity->toJson();
     return out;
 }
 

@@ -21,6 +21,10 @@ QString toWire(PlaybookScope scope);
 QString toWire(PlaybookConflictResolution resolution);
 // Compared exactly: a word in another letter case is a new entry.
 PlaybookProposalDisposition playbookDispositionFromWire(const std::optional<QString> &word);
+// Text forms for debug lines: "PlaybookScope.brandVoice".
+QString debugName(PlaybookScope scope);
+QString debugName(PlaybookConflictResolution resolution);
+QString debugName(PlaybookProposalDisposition disposition);
 
 // A validity bound: the text as the service wrote it (sent back unchanged)
 // and the calendar date it names in its own offset.

@@ -1,0 +1,304 @@
+#include "services/message_template_service.h"
+
+#include "services/http/dio_client.h"
+#include "utils/exception_text.h"
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QUrl>
+#include <QUrlQuery>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace {
+
+const QString kTemplatesPath = QStringLiteral("/messaging/templates");
+
+void templateServiceFailed(const QString &operation)
+{
+    qDebug().noquote() << QStringLiteral("[MessageTemplateService] %1 failed: %2")
+                              .arg(operation, exceptionText(std::current_exception()));
+}
+
+// One template id as one path segment; "", "." and ".." name no template.
+QString templatePath(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument("not a usable template id");
+    return DioClient::url(kTemplatesPath + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id)));
+}
+
+OrderedJson textList(const QStringList &texts)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString &text : texts)
+        list.push_back(ordered_json::text(text));
+    return list;
+}
+
+OrderedJson voiceContent(
+    const QString &persona, const QStringList &questionnaire, const TextPairs &defaults, const QString &language)
+{
+    OrderedJson inputs = OrderedJson::object();
+    for (const auto &[name, value] : defaults)
+        inputs[name.toStdString()] = ordered_json::text(value);
+    OrderedJson content = OrderedJson::object();
+    content["persona"] = ordered_json::text(persona);
+    content["questionnaire"] = textList(questionnaire);
+    content["callerInputsDefaults"] = inputs;
+    content["language"] = ordered_json::text(language);
+    return content;
+}
+
+OrderedJson createHead(const char *channel, const char *vendor, const QString &templateName)
+{
+    OrderedJson body = OrderedJson::object();
+    body["channel"] = channel;
+    body["vendor"] = vendor;
+    body["templateName"] = ordered_json::text(templateName);
+    return body;
+}
+
+RequestBody jsonBody(const OrderedJson &body)
+{
+    // A template is a document the user wrote: never sent twice by the network layer.
+    return RequestBody::raw(ordered_json::writeOrderedJson(body), QByteArrayLiteral("application/json")).sentOnce();
+}
+
+// "data" of an object body when it is an object.
+std::optional<QJsonObject> dataOf(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        return std::nullopt;
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    return data.isObject() ? std::optional<QJsonObject>(data.toObject()) : std::nullopt;
+}
+
+std::optional<MessageTemplate> templateOf(const HttpResponse &response)
+{
+    const std::optional<QJsonObject> data = dataOf(response);
+    return data ? std::optional<MessageTemplate>(MessageTemplate::fromJson(*data)) : std::nullopt;
+}
+
+QCoro::Task<std::optional<MessageTemplate>> sendTemplate(QByteArray method, QString url, OrderedJson body)
+{
+    const RequestBody request = jsonBody(body);
+    const HttpResponse response = co_await DioClient::instance().request(method, url, request);
+    co_return templateOf(response);
+}
+
+} // namespace
+
+QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listTemplates(QString channel, QString vendor)
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("channel"), channel);
+        query.addQueryItem(QStringLiteral("vendor"), vendor);
+        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("all"));
+        const QString url = DioClient::url(kTemplatesPath);
+        const HttpResponse response = co_await DioClient::instance().get(url, query);
+        QList<MessageTemplate> templates;
+        if (const std::optional<QJsonObject> data = dataOf(response)) {
+            const QJsonArray items = json::optArray(*data, QStringLiteral("items")).value_or(QJsonArray());
+            for (const QJsonValue &item : items)
+                if (item.isObject())
+                    templates.append(MessageTemplate::fromJson(item.toObject()));
+        }
+        co_return templates;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("listTemplates"));
+        throw;
+    }
+}
+
+QCoro::Task<QList<MessageTemplate>> MessageTemplateService::listWhatsAppTemplates()
+{
+    QList<MessageTemplate> templates = co_await listTemplates(QStringLiteral("WHATSAPP"), QStringLiteral("meta"));
+    co_return templates;
+}
+
+QCoro::Task<std::optional<TemplateSyncResult>> MessageTemplateService::syncTemplates()
+{
+    try {
+        const QString url = DioClient::url(kTemplatesPath + QStringLiteral("/sync"));
+        const HttpResponse response = co_await DioClient::instance().post(url, RequestBody().sentOnce());
+        const std::optional<QJsonObject> data = dataOf(response);
+        co_return data ? std::optional<TemplateSyncResult>(TemplateSyncResult::fromJson(*data)) : std::nullopt;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("syncTemplates"));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createTemplate(
+    QString templateName, QString category, QString language, QJsonObject content, QStringList variables)
+{
+    try {
+        OrderedJson body = createHead("WHATSAPP", "meta", templateName);
+        body["category"] = ordered_json::text(category);
+        body["language"] = ordered_json::text(language);
+        body["content"] = ordered_json::fromQt(content);
+        body["variables"] = textList(variables);
+        const QString url = DioClient::url(kTemplatesPath);
+        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, body);
+        co_return created;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("createTemplate"));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTemplate(
+    QString id, std::optional<QString> category, QJsonObject content, QStringList variables)
+{
+    try {
+        OrderedJson body = OrderedJson::object();
+        body["content"] = ordered_json::fromQt(content);
+        body["variables"] = textList(variables);
+        if (category)
+            body["category"] = ordered_json::text(*category);
+        const QString url = templatePath(id);
+        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, body);
+        co_return updated;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("updateTemplate(%1)").arg(id));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createEmailTemplate(
+    QString templateName, QString language, QString subject, QString body, QStringList variables)
+{
+    try {
+        OrderedJson payload = createHead("EMAIL", "ses", templateName);
+        payload["language"] = ordered_json::text(language);
+        OrderedJson content = OrderedJson::object();
+        content["subject"] = ordered_json::text(subject);
+        content["body"] = ordered_json::text(body);
+        payload["content"] = content;
+        payload["variables"] = textList(variables);
+        const QString url = DioClient::url(kTemplatesPath);
+        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
+        co_return created;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("createEmailTemplate"));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateEmailTemplate(
+    QString id, QString subject, QString body, QStringList variables)
+{
+    try {
+        OrderedJson content = OrderedJson::object();
+        content["subject"] = ordered_json::text(subject);
+        content["body"] = ordered_json::text(body);
+        OrderedJson payload = OrderedJson::object();
+        payload["content"] = content;
+        payload["variables"] = textList(variables);
+        const QString url = templatePath(id);
+        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
+        co_return updated;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("updateEmailTemplate(%1)").arg(id));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTemplate(QString templateName,
+    QString language, QString text, std::optional<QString> dltTemplateId, std::optional<QString> principleEntityId,
+    QStringList variables)
+{
+    try {
+        OrderedJson payload = createHead("SMS", "tyro", templateName);
+        payload["language"] = ordered_json::text(language);
+        OrderedJson content = OrderedJson::object();
+        content["text"] = ordered_json::text(text);
+        if (dltTemplateId && !dltTemplateId->isEmpty())
+            content["dltTemplateId"] = ordered_json::text(*dltTemplateId);
+        if (principleEntityId && !principleEntityId->isEmpty())
+            content["principleEntityId"] = ordered_json::text(*principleEntityId);
+        payload["content"] = content;
+        payload["variables"] = textList(variables);
+        const QString url = DioClient::url(kTemplatesPath);
+        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
+        co_return created;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("createSmsTemplate"));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTemplate(QString id, QString text,
+    std::optional<QString> dltTemplateId, std::optional<QString> principleEntityId, QStringList variables)
+{
+    try {
+        OrderedJson content = OrderedJson::object();
+        content["text"] = ordered_json::text(text);
+        content["dltTemplateId"] = ordered_json::optText(dltTemplateId);
+        content["principleEntityId"] = ordered_json::optText(principleEntityId);
+        OrderedJson payload = OrderedJson::object();
+        payload["content"] = content;
+        payload["variables"] = textList(variables);
+        const QString url = templatePath(id);
+        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
+        co_return updated;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("updateSmsTemplate(%1)").arg(id));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceTemplate(
+    QString templateName, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
+{
+    try {
+        OrderedJson payload = createHead("VOICE", "bolna", templateName);
+        payload["language"] = ordered_json::text(language);
+        payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
+        payload["variables"] = OrderedJson::array();
+        const QString url = DioClient::url(kTemplatesPath);
+        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
+        co_return created;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("createVoiceTemplate"));
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateVoiceTemplate(
+    QString id, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
+{
+    try {
+        OrderedJson payload = OrderedJson::object();
+        payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
+        payload["variables"] = OrderedJson::array();
+        const QString url = templatePath(id);
+        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
+        co_return updated;
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("updateVoiceTemplate(%1)").arg(id));
+        throw;
+    }
+}
+
+QCoro::Task<bool> MessageTemplateService::deleteTemplate(QString id)
+{
+    try {
+        const QString url = templatePath(id);
+        const HttpResponse response = co_await DioClient::instance().del(url);
+        const QJsonValue body = response.json();
+        if (!body.isObject())
+            co_return false;
+        const QJsonObject reply = body.toObject();
+        co_return reply.value(QStringLiteral("status")) == QLatin1String("success")
+            || reply.value(QStringLiteral("success")) == QJsonValue(true);
+    } catch (...) {
+        templateServiceFailed(QStringLiteral("deleteTemplate(%1)").arg(id));
+        throw;
+    }
+}
