@@ -30,14 +30,15 @@ TEST(BrandKit, DefaultsAndWriter)
         R"("brandColors":{"primary":"#0A3D62"},"houseTone":"Warm","fontLicenseAttested":false,"status":"ARCHIVED",)"
         R"("createdAt":"2026-03-01T10:00:00Z","updatedAt":"2026-03-02T10:00:00Z"})"));
     EXPECT_EQ(ordered_json::writeOrderedJson(full.toJson()),
-        QByteArray(R"({"id":"k1","userId":"u","name":"Main","isDefault":true,"logoFileId":"f1","fontFileIds":[],)"
-                   R"("brandColors":{"primary":"#0A3D62"},"houseTone":"Warm","fontLicenseAttested":false,)"
-                   R"("status":"ARCHIVED","createdAt":"2026-03-01T10:00:00.000Z","updatedAt":"2026-03-02T10:00:00.000Z"})"));
+        QByteArray(
+            R"({"id":"k1","userId":"u","name":"Main","isDefault":true,"logoFileId":"f1","fontFileIds":[],)"
+            R"("brandColors":{"primary":"#0A3D62"},"houseTone":"Warm","fontLicenseAttested":false,)"
+            R"("status":"ARCHIVED","createdAt":"2026-03-01T10:00:00.000Z","updatedAt":"2026-03-02T10:00:00.000Z"})"));
     EXPECT_EQ(BrandKit::fromJson(ordered_json::toQtObject(full.toJson())), full);
 
-    const QJsonObject bad[] = { { { "name", 3 } }, { { "isDefault", "true" } },
-        { { "fontFileIds", QJsonArray { 1 } } }, { { "brandColors", "#fff" } }, { { "createdAt", 5 } },
-        { { "fontLicenseAttested", 1 } }, { { "status", QJsonArray {} } } };
+    const QJsonObject bad[] = { { { "name", 3 } }, { { "isDefault", "true" } }, { { "fontFileIds", QJsonArray { 1 } } },
+        { { "brandColors", "#fff" } }, { { "createdAt", 5 } }, { { "fontLicenseAttested", 1 } },
+        { { "status", QJsonArray {} } } };
     for (const QJsonObject &json : bad)
         EXPECT_THROW(BrandKit::fromJson(json), JsonShapeError) << compact(json);
 }
