@@ -111,12 +111,16 @@ TEST_F(ChatReadingTest, PagingBackWithTheKeyboardFetchesOnePageAtATimeAndKeepsTh
     TranscriptListView *list = widget->conversationView()->listView();
     list->setFocus();
     EXPECT_EQ(pageRequests(2), 0);
+    // The page before stays on its way while the reader presses on below.
+    fake::Fault slowPage;
+    slowPage.delayMs = 1000;
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/conversations/conv-demo-long-1000"), slowPage);
 
     // PageUp until the top comes near; the first press that gets there asks
     // for the page before.
     for (int press = 0; press < 200 && !chat->isLoadingOlder() && chat->messages().size() == 50; ++press)
         QTest::keyClick(list, Qt::Key_PageUp);
-    ASSERT_TRUE(chat->isLoadingOlder() || chat->messages().size() == 100);
+    ASSERT_TRUE(chat->isLoadingOlder());
     // What the reader sees at the top, before the page lands.
     const QString topId = chat->messages().first().id;
     const int topRow = rowOf(*widget, topId);

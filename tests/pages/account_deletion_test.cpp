@@ -114,6 +114,8 @@ TEST_F(AccountDeletionTest, WhileConfirmingEveryControlIsInert)
 
 TEST_F(AccountDeletionTest, CodeStepFallsBackToYourEmail)
 {
+    // Signed out on purpose: no address is known to show.
+    auth().resetForTesting();
     delete page;
     screen = show(new AccountDeletionPage(auth()));
     press("deleteMyAccountButton");
