@@ -207,7 +207,7 @@ QString friendlyErrorMessage(const std::exception &error, const std::optional<QS
 
 std::optional<QString> translateAdsMutationError(const FailureDetails &failure, const QString &platform)
 {
-    const std::optional<QString> extracted = extractMessage(failure);
+    std::optional<QString> extracted = extractMessage(failure);
     if (!extracted)
         return std::nullopt;
     const QString lower = extracted->toLower();

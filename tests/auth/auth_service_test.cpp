@@ -288,6 +288,7 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     prefs().setString("lastLeaderId", "L1");
     prefs().setString("theme_mode", "dark");
     serveSession(sessionWith({ "L1" }));
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     service->route(fake::Host::Api, "GET", "/user/profile", [](const fake::Request &) {
         return fake::Response::json(QJsonObject { { "id", "u1" }, { "email", "secret-person@example.com" } });
     });
@@ -310,6 +311,7 @@ TEST_F(SessionTest, SignOutEmptiesEverythingThatBelongsToTheAccount)
     qDebug() << "console line of the signed-in account";
     QSignalSpy authChanged(&AuthState::instance(), &AuthState::changed);
     service->route(
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         fake::Host::Auth, "POST", "/auth/logout", [](const fake::Request &) { return fake::Response::json({}); });
 
     await(auth().signOut("user_initiated_rail_menu"));

@@ -298,6 +298,7 @@ TEST_F(ContactsTest, DeleteClearsCachedReadsOnlyAfterTheServerDeleted)
                 key, []() -> QCoro::Task<QJsonValue> { co_return QJsonValue(1); }, 300));
     };
     const auto cached
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         = [](const QString &key) { return PreferenceStore::instance().contains(key + QStringLiteral("_data")); };
     fill();
     ContactService contacts;

@@ -186,6 +186,8 @@ TEST_F(ContactsTest, LeadCarriesTheFormOrTheSignedInName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<QString> signedIn = c.signedIn;
+        // A copy captured by value is returned as a copy on purpose: the lambda runs once per call.
+        // NOLINTNEXTLINE(performance-no-automatic-move)
         LeadService leads([signedIn] { return signedIn; });
         service->clearRequests();
         await(leads.submitContact(c.request));

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace {

@@ -238,6 +238,8 @@ TEST_F(ServicesOverLoopback, ActiveEventsOrNoneWhenTheyCannotBeRead)
     };
     for (const Case &c : cases) {
         const fake::Response reply = c.reply;
+        // Each request gets a copy of the case's reply.
+        // NOLINTNEXTLINE(performance-no-automatic-move)
         service->route(fake::Host::Api, "GET", "/events", [reply](const fake::Request &) { return reply; });
         const auto events = await(EventService::getActiveEvents());
         ASSERT_EQ(events.has_value(), c.count.has_value()) << c.name;

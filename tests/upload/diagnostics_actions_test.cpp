@@ -101,6 +101,7 @@ TEST(DiagnosticsCopy, RowsShowWhatCanBeCopied)
 
 TEST(DiagnosticsCopy, TheClipboardNeverHoldsMoreThanTheTokensLastFourCharacters)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     struct Case
     {
         QString token;
@@ -118,6 +119,7 @@ TEST(DiagnosticsCopy, TheClipboardNeverHoldsMoreThanTheTokensLastFourCharacters)
         RecordingNoticeSink notices;
         QObject page;
         DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         deps.readAccessToken = [token = c.token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
         EXPECT_EQ(clipboard.copied, QStringList { c.masked });
@@ -132,6 +134,7 @@ TEST(DiagnosticsCopy, NoTokenOrNoVersionIsToldAndAClosedPageGetsNoToast)
     QObject page;
     for (const std::optional<QString> &token : { std::optional<QString>(), std::optional<QString>(QString()) }) {
         DiagnosticsActions::Dependencies deps = DiagnosticsActions::defaultDependencies();
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         deps.readAccessToken = [token]() -> QCoro::Task<std::optional<QString>> { co_return token; };
         await(DiagnosticsActions::copyAuthToken(&page, deps));
     }
@@ -174,6 +177,7 @@ struct ManualUpload
 
 TEST(DiagnosticsLogUpload, TheOutcomeClosesTheDialogAndIsToldOnce)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     struct Case
     {
         const char *name;

@@ -77,11 +77,13 @@ protected:
         UpdateService::Setup setup;
         setup.downloadOrigin = QUrl(service->baseUrl(fake::Host::Api));
         setup.allowLoopbackHttp = true;
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         setup.runningVersion = [running] { return running; };
         setup.launcher = &launcher;
         setup.requestQuit = []() -> QCoro::Task<bool> { co_return true; };
         setup.exitProcess = [this](int code) { exits.append(code); };
         setup.temporaryRoot = temp.path();
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         setup.console = [](const QString &) {};
         return std::make_unique<UpdateService>(std::move(setup));
     }

@@ -96,7 +96,7 @@ QString DioClient::url(const QString &path, MicroserviceHost host)
 {
     if (isAbsolute(path, true))
         return path;
-    const QString withSlash = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
+    QString withSlash = path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path;
     if (host == MicroserviceHost::Api)
         return withSlash;
     QString base = baseUrlFor(host);
@@ -112,7 +112,7 @@ QString DioClient::baseUrlFor(MicroserviceHost host)
 
 QCoro::Task<HttpResponse> DioClient::get(QString url, QUrlQuery query, RequestOptions options)
 {
-    return request("GET", std::move(url), {}, std::move(options), std::move(query));
+    return request("GET", std::move(url), {}, std::move(options), query);
 }
 
 QCoro::Task<HttpResponse> DioClient::post(QString url, RequestBody body, RequestOptions options)

@@ -162,7 +162,7 @@ QCoro::Task<RequestDecorator::Decorated> RequestPipeline::requestHandler(Prepare
     RequestDecorator::Options decoration;
     decoration.withAuth = withAuth;
     decoration.token = p.options.bearerToken;
-    RequestDecorator::Decorated decorated = co_await m_decorator.decorate(std::move(request), decoration);
+    RequestDecorator::Decorated decorated = co_await m_decorator.decorate(request, decoration);
     if (withAuth)
         FileLogger::log(QStringLiteral("[DIO_REQ] path=%1 token_present=%2")
                             .arg(path, decorated.token.isEmpty() ? "false" : "true"));

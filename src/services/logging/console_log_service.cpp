@@ -111,4 +111,4 @@ void ConsoleLogService::resetForTesting()
 
 // Compiled here rather than in the library's shared moc unit, so linking this
 // service does not drag in the meta-objects of every other class.
-#include "moc_console_log_service.cpp"
+#include "moc_console_log_service.cpp" // NOLINT(bugprone-suspicious-include): the moc output is meant to be included

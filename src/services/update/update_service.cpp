@@ -307,6 +307,7 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
 {
     QPointer<UpdateService> self(this);
     const QUrl url = m_setup.downloadOrigin.resolved(QUrl(descriptor.url));
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     const auto fail = [this](const QString &why) {
         m_downloadDir.reset();
         setProgress(UpdateProgress::error(QString::fromUtf8(UpdateMessages::kDownloadFailed)));
@@ -332,6 +333,7 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
         co_return;
     }
     // Nothing reaches the final name unless the bytes verified.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     const auto discard = [file] {
         file->cancelWriting();
         file->commit();
@@ -344,6 +346,7 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
     QNetworkReply *reply = m_network->get(request);
     auto *connectTimer = new QTimer(reply);
     connectTimer->setSingleShot(true);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     connect(connectTimer, &QTimer::timeout, reply, [watch, reply] {
         watch->failure = QStringLiteral("connection timed out");
         reply->abort();
@@ -351,13 +354,16 @@ QCoro::Task<void> UpdateService::runDownload(PlatformDownloadDescriptor descript
     connectTimer->start(m_setup.downloadConnectTimeout);
 
     const std::optional<qint64> limit = descriptor.size;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     connect(reply, &QNetworkReply::metaDataChanged, reply, [watch, connectTimer] {
         watch->headersSeen = true;
         connectTimer->stop();
     });
     // Aborting from inside the reply's own signal upsets its bookkeeping:
     // later data is ignored through the failure, the abort runs next.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     const auto stop = [reply] { QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); };
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     connect(reply, &QNetworkReply::readyRead, reply, [watch, reply, file, digest, limit, connectTimer, stop] {
         connectTimer->stop();
         if (!watch->failure.isEmpty())

@@ -141,7 +141,7 @@ bool FileUploadService::hasActiveUploads(const QList<Attachment> &attachments)
 std::optional<QString> FileUploadService::_extractFileUrl(const QJsonObject &record)
 {
     // An empty URL is no URL: an attachment marked uploaded must be fetchable.
-    if (const std::optional<QString> url = json::optString(record, QStringLiteral("url")); url && !url->isEmpty())
+    if (std::optional<QString> url = json::optString(record, QStringLiteral("url")); url && !url->isEmpty())
         return url;
     const std::optional<QString> bucket = json::optString(record, QStringLiteral("bucketName"));
     const std::optional<QString> path = json::optString(record, QStringLiteral("path"));
@@ -175,6 +175,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
         const QByteArray fileType = toWire(attachment.fileType).toUtf8();
         // Rebuilt for every send: the shared client repeats a request once
         // after a token refresh, and a sent form cannot be sent again.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         auto factory = [path, fileName, mimeType, fileType]() -> QHttpMultiPart * {
             auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
             auto *file = new QFile(path, form);
@@ -195,6 +196,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
                                         .arg(QString::fromUtf8(fileName), QString::fromUtf8(fileType));
 
         RequestOptions options;
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
         options.onSendProgress = [onProgress](qint64 sent, qint64 total) {
             if (onProgress && total > 0)
                 onProgress(int(std::lround(double(sent) / double(total) * 100.0)));

@@ -92,7 +92,7 @@ public:
         , m_label(std::move(label))
         , m_svg(std::move(svg))
         , m_glyph(glyph)
-        , m_color(std::move(color))
+        , m_color(color)
         , m_external(external)
         , m_onTap(std::move(onTap))
     {

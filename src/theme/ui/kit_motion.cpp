@@ -2,6 +2,7 @@
 
 #include "utils/process_wide.h"
 
+#include <QPointF>
 #include <QTimer>
 
 namespace {
