@@ -60,7 +60,9 @@ inline void spinUntil(const std::function<bool()> &done, std::chrono::millisecon
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeout.count())
+        // ">=": a zero time-out fails before any event runs, so a task that
+        // sleeps cannot finish first when the thread is preempted here.
+        if (clock.elapsed() >= timeout.count())
             throw WaitTimeout("timed out waiting");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
