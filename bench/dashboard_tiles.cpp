@@ -165,7 +165,10 @@ void BM_FeedOneModule(benchmark::State &state)
     for (qsizetype i = 1; i < tiles.size(); ++i)
         g_neighboursReplaced += tiles.at(i)->childForKey(QStringLiteral("row-m1")) != neighbours.at(i) ? 1 : 0;
 }
-BENCHMARK(BM_FeedOneModule)->Iterations(benchsupport::iterations(kFeeds))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedOneModule)
+    ->Iterations(benchsupport::iterations(kFeeds))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

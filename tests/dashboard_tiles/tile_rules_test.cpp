@@ -88,29 +88,41 @@ TEST(PreviewRowLeading, FirstMatchingRuleWins)
         QString detail; // asset, extension, or "MON/DAY"
     };
     const Case cases[] = {
-        { "marker beats audio", R"({"id": "1", "title": "t", "marker": {"tone": "critical"}, "meta": {"audioPlayable": true}})",
-            true, LeadingKind::dot, {} },
-        { "audio with an audio state", R"({"id": "1", "title": "t", "meta": {"audioPlayable": true, "platform": "x"}})", true,
-            LeadingKind::audio, {} },
-        { "audio without an audio state falls through", R"({"id": "1", "title": "t", "meta": {"audioPlayable": true, "platform": "x"}})",
-            false, LeadingKind::sourceIcon, "assets/icons/x.svg" },
+        { "marker beats audio",
+            R"({"id": "1", "title": "t", "marker": {"tone": "critical"}, "meta": {"audioPlayable": true}})", true,
+            LeadingKind::dot, {} },
+        { "audio with an audio state", R"({"id": "1", "title": "t", "meta": {"audioPlayable": true, "platform": "x"}})",
+            true, LeadingKind::audio, {} },
+        { "audio without an audio state falls through",
+            R"({"id": "1", "title": "t", "meta": {"audioPlayable": true, "platform": "x"}})", false,
+            LeadingKind::sourceIcon, "assets/icons/x.svg" },
         { "source", R"({"id": "1", "title": "t", "meta": {"source": "NEW_NEWS"}})", false, LeadingKind::sourceIcon,
             "assets/icons/newspaper.svg" },
-        { "source compared exactly", R"({"id": "1", "title": "t", "meta": {"source": "new_news"}})", false, LeadingKind::dot, {} },
+        { "source compared exactly", R"({"id": "1", "title": "t", "meta": {"source": "new_news"}})", false,
+            LeadingKind::dot, {} },
         { "platform in lower case", R"({"id": "1", "title": "t", "meta": {"platform": "linkedin"}})", false,
             LeadingKind::sourceIcon, "assets/icons/linkedin.svg" },
-        { "reddit is no platform", R"({"id": "1", "title": "t", "meta": {"platform": "reddit"}})", false, LeadingKind::dot, {} },
+        { "reddit is no platform", R"({"id": "1", "title": "t", "meta": {"platform": "reddit"}})", false,
+            LeadingKind::dot, {} },
         { "meeting with a UTC time gives its UTC date", R"({"id": "1", "title": "t", "meta": {"eventType": "meeting"},
-            "trailing": {"kind": "time", "value": "2026-03-05T23:30:00Z"}})", false, LeadingKind::dateChip, "3/5" },
+            "trailing": {"kind": "time", "value": "2026-03-05T23:30:00Z"}})",
+            false, LeadingKind::dateChip, "3/5" },
         { "offset time keeps its UTC date", R"({"id": "1", "title": "t", "meta": {"eventType": "call"},
-            "trailing": {"kind": "time", "value": "2026-03-06T01:30:00+03:00"}})", false, LeadingKind::dateChip, "3/5" },
+            "trailing": {"kind": "time", "value": "2026-03-06T01:30:00+03:00"}})",
+            false, LeadingKind::dateChip, "3/5" },
         { "a word is no date", R"({"id": "1", "title": "t", "meta": {"eventType": "meeting"},
-            "trailing": {"kind": "time", "value": "soon"}})", false, LeadingKind::dot, {} },
-        { "processed pdf", R"({"id": "1", "title": "report.pdf", "meta": {"processed": false}})", false, LeadingKind::fileBadge, "PDF" },
-        { "long extension", R"({"id": "1", "title": "minutes.backup", "meta": {"processed": true}})", false, LeadingKind::dot, {} },
-        { "dot file", R"({"id": "1", "title": ".env", "meta": {"processed": false}})", false, LeadingKind::fileBadge, "ENV" },
-        { "trailing dot", R"({"id": "1", "title": "notes.", "meta": {"processed": false}})", false, LeadingKind::dot, {} },
-        { "processed must be a flag", R"({"id": "1", "title": "report.pdf", "meta": {"processed": "yes"}})", false, LeadingKind::dot, {} },
+            "trailing": {"kind": "time", "value": "soon"}})",
+            false, LeadingKind::dot, {} },
+        { "processed pdf", R"({"id": "1", "title": "report.pdf", "meta": {"processed": false}})", false,
+            LeadingKind::fileBadge, "PDF" },
+        { "long extension", R"({"id": "1", "title": "minutes.backup", "meta": {"processed": true}})", false,
+            LeadingKind::dot, {} },
+        { "dot file", R"({"id": "1", "title": ".env", "meta": {"processed": false}})", false, LeadingKind::fileBadge,
+            "ENV" },
+        { "trailing dot", R"({"id": "1", "title": "notes.", "meta": {"processed": false}})", false, LeadingKind::dot,
+            {} },
+        { "processed must be a flag", R"({"id": "1", "title": "report.pdf", "meta": {"processed": "yes"}})", false,
+            LeadingKind::dot, {} },
     };
     for (const Case &c : cases) {
         const auto item = HomeWidgetPreviewItem::fromJson(json(c.item));
@@ -139,7 +151,8 @@ TEST(PreviewRowLeading, FallbackDotTakesPriorityThenTrailingTone)
         { R"({"id": "1", "title": "t", "meta": {"priority": "medium"}})", PreviewTone::warning, true },
         { R"({"id": "1", "title": "t", "meta": {"priority": "low"}})", PreviewTone::success, true },
         { R"({"id": "1", "title": "t", "meta": {"priority": "someday"}})", PreviewTone::neutral, true },
-        { R"({"id": "1", "title": "t", "trailing": {"kind": "badge", "value": "x", "tone": "info"}})", PreviewTone::info, true },
+        { R"({"id": "1", "title": "t", "trailing": {"kind": "badge", "value": "x", "tone": "info"}})",
+            PreviewTone::info, true },
         { R"({"id": "1", "title": "t", "marker": {"tone": "neutral"}})", PreviewTone::neutral, false },
     };
     for (const Case &c : cases) {
@@ -155,7 +168,8 @@ TEST(PreviewRowDateChip, ReadsTheSameDateInAnyLocalZone)
     for (const char *zone : { "Pacific/Auckland", "America/Los_Angeles", "UTC" }) {
         qputenv("TZ", zone);
         tzset();
-        const auto item = HomeWidgetPreviewItem::fromJson(json(R"({"id": "1", "title": "t", "meta": {"eventType": "meeting"},
+        const auto item
+            = HomeWidgetPreviewItem::fromJson(json(R"({"id": "1", "title": "t", "meta": {"eventType": "meeting"},
             "trailing": {"kind": "time", "value": "2026-03-05T10:00:00Z"}})"));
         const auto leading = tilerules::resolveLeading(item, false);
         EXPECT_EQ(leading.kind, tilerules::LeadingKind::dateChip) << zone;
@@ -219,7 +233,8 @@ TEST(PreviewRowTrailing, ValuesReadAsSent)
         { R"({"kind": "badge", "value": "2026-03-01T11:58:00Z"})", "2026-03-01T11:58:00Z" },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(tilerules::formatTrailing(PreviewItemTrailing::fromJson(json(c.trailing)), now), QString::fromUtf8(c.text))
+        EXPECT_EQ(
+            tilerules::formatTrailing(PreviewItemTrailing::fromJson(json(c.trailing)), now), QString::fromUtf8(c.text))
             << c.trailing;
 }
 
@@ -246,8 +261,10 @@ TEST(TileSections, ClosedSummariesReadAsTheUserExpects)
     EXPECT_EQ(tilerules::dataSummary(1), QStringLiteral("1 item"));
     EXPECT_EQ(tilerules::dataSummary(4), QStringLiteral("4 items"));
 
-    EXPECT_EQ(tilerules::analysisSummary({ { QStringLiteral("first") }, QStringLiteral("  Headline ") }), QStringLiteral("Headline"));
-    EXPECT_EQ(tilerules::analysisSummary({ { QStringLiteral("first") }, QStringLiteral("  ") }), QStringLiteral("first"));
+    EXPECT_EQ(tilerules::analysisSummary({ { QStringLiteral("first") }, QStringLiteral("  Headline ") }),
+        QStringLiteral("Headline"));
+    EXPECT_EQ(
+        tilerules::analysisSummary({ { QStringLiteral("first") }, QStringLiteral("  ") }), QStringLiteral("first"));
     EXPECT_EQ(tilerules::analysisSummary({ {}, QStringLiteral("  ") }), std::nullopt);
     EXPECT_FALSE(tilerules::analysisHasContent({ {}, QStringLiteral(" ") }));
 
@@ -278,7 +295,8 @@ TEST(TileVisual, StatGridShapeAndDrawableKinds)
             out.append({ QString::number(i), QString::number(i) });
         return out;
     };
-    const std::pair<int, QList<int>> shapes[] = { { 1, { 1 } }, { 2, { 2 } }, { 3, { 2, 1 } }, { 4, { 2, 2 } }, { 5, { 2, 2 } } };
+    const std::pair<int, QList<int>> shapes[]
+        = { { 1, { 1 } }, { 2, { 2 } }, { 3, { 2, 1 } }, { 4, { 2, 2 } }, { 5, { 2, 2 } } };
     for (const auto &[n, rows] : shapes) {
         QList<int> sizes;
         for (const auto &row : tilerules::statGridRows(stats(n)))
@@ -294,8 +312,10 @@ TEST(TileVisual, StatGridShapeAndDrawableKinds)
     const Case cases[] = {
         { R"({"kind": "sparkline", "series": [1]})", false },
         { R"({"kind": "sparkline", "series": [1, 2]})", true },
-        { R"({"kind": "multiLine", "multiSeries": [{"label": "x", "points": [1, 2]}], "xAxisLabels": ["Mon"]})", false },
-        { R"({"kind": "multiLine", "multiSeries": [{"label": "x", "points": [1, 2]}], "xAxisLabels": ["Mon", "Tue"]})", true },
+        { R"({"kind": "multiLine", "multiSeries": [{"label": "x", "points": [1, 2]}], "xAxisLabels": ["Mon"]})",
+            false },
+        { R"({"kind": "multiLine", "multiSeries": [{"label": "x", "points": [1, 2]}], "xAxisLabels": ["Mon", "Tue"]})",
+            true },
         { R"({"kind": "donut", "series": [1, 2, 3]})", false },
         { R"({"kind": "bars", "series": [1, 2, 3]})", false },
         { R"({"kind": "stream", "posterUrl": "https://cdn.example.com/p.jpg"})", false },
@@ -303,7 +323,8 @@ TEST(TileVisual, StatGridShapeAndDrawableKinds)
         { R"({"kind": "statGrid", "stats": []})", false },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(tilerules::visualIsDrawable(HomeWidgetPreviewVisual::fromJson(json(c.visual))), c.drawable) << c.visual;
+        EXPECT_EQ(tilerules::visualIsDrawable(HomeWidgetPreviewVisual::fromJson(json(c.visual))), c.drawable)
+            << c.visual;
 }
 
 } // namespace

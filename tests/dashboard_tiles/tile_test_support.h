@@ -18,7 +18,8 @@ inline QJsonObject json(const char *text)
 }
 
 // A card as a provider makes it from a module's data blob.
-inline HomeWidget cardFrom(const QString &id, const QJsonObject &moduleData, const QString &title = QStringLiteral("Inbox"))
+inline HomeWidget cardFrom(
+    const QString &id, const QJsonObject &moduleData, const QString &title = QStringLiteral("Inbox"))
 {
     HomeWidget widget;
     widget.id = id;

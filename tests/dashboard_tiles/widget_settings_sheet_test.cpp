@@ -47,7 +47,8 @@ TEST(WidgetSettingsChanges, OnlyWhatChangedIsSent)
     const Case cases[] = {
         { "nothing changed", "spikes in returns", "tell me on WhatsApp", subject, "{}" },
         { "white space only", "  spikes in returns\n", " tell me on WhatsApp ", subject, "{}" },
-        { "a real edit, trimmed", " late deliveries ", "tell me on WhatsApp", subject, R"({"synthesisFocus": "late deliveries"})" },
+        { "a real edit, trimmed", " late deliveries ", "tell me on WhatsApp", subject,
+            R"({"synthesisFocus": "late deliveries"})" },
         { "emptied field is null", "spikes in returns", "   ", subject, R"({"actionPolicy": null})" },
         { "stop watching", "spikes in returns", "tell me on WhatsApp", std::nullopt, R"({"subjectId": null})" },
         { "all three", "a", "b", std::nullopt, R"({"synthesisFocus": "a", "actionPolicy": "b", "subjectId": null})" },
@@ -87,7 +88,8 @@ TEST(WidgetSettingsChanges, InputsComeFromTheCardMetadata)
 
 TEST(WidgetSettingsPath, TheIdIsOneEncodedSegment)
 {
-    EXPECT_EQ(DioWidgetInstanceSettingsApi::pathFor(QStringLiteral("wi-7")), QStringLiteral("/dashboard/widget-instance/wi-7"));
+    EXPECT_EQ(DioWidgetInstanceSettingsApi::pathFor(QStringLiteral("wi-7")),
+        QStringLiteral("/dashboard/widget-instance/wi-7"));
     EXPECT_EQ(DioWidgetInstanceSettingsApi::pathFor(QStringLiteral("a/../b?x")),
         QStringLiteral("/dashboard/widget-instance/a%2F..%2Fb%3Fx"));
     for (const char *bad : { "", ".", ".." })
@@ -111,7 +113,8 @@ TEST(WidgetSettingsSheetReplies, RepliesEndTheSheetOrShowWhy)
         { "200 closes", 200, std::nullopt, true, "" },
         { "201 is unexpected", 201, std::nullopt, false, "Unexpected response (201)" },
         { "204 is unexpected", 204, std::nullopt, false, "Unexpected response (204)" },
-        { "message first", 0, bad(422, R"({"message": "Focus is too vague", "error": "invalid"})"), false, "Focus is too vague" },
+        { "message first", 0, bad(422, R"({"message": "Focus is too vague", "error": "invalid"})"), false,
+            "Focus is too vague" },
         { "then error", 0, bad(409, R"({"error": "Instance was removed"})"), false, "Instance was removed" },
         { "then the plain sentence", 0, bad(500, "<html>oops</html>"), false, "Couldn't save just now — try again" },
         { "transport failure", 0, HttpError(HttpError::Kind::ConnectionError, QStringLiteral("refused")), false,

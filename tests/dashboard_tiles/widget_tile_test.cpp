@@ -1,8 +1,8 @@
 // The tile over realistic module blobs: which face it shows, what it keeps
 // when new data arrives, and what its controls do.
-#include "tile_test_support.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "tile_test_support.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
@@ -24,7 +24,8 @@ using tiletest::json;
 class RecordingSections : public RichTileSectionFactory
 {
 public:
-    QWidget *createActionQueue(const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent) override
+    QWidget *createActionQueue(
+        const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent) override
     {
         ++queues;
         lastState = context.state;
@@ -33,15 +34,20 @@ public:
         w->setProperty("items", int(queue.items.size()));
         return w;
     }
-    QWidget *createMemoryReview(const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
+    QWidget *createMemoryReview(
+        const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
     {
         return nullptr;
     }
-    QWidget *createTrackingHealth(const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
+    QWidget *createTrackingHealth(
+        const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
     {
         return nullptr;
     }
-    QWidget *createPlaybar(const RichTileSectionContext &, const HomeWidgetPlaybar &, QWidget *) override { return nullptr; }
+    QWidget *createPlaybar(const RichTileSectionContext &, const HomeWidgetPlaybar &, QWidget *) override
+    {
+        return nullptr;
+    }
     QWidget *createAudioProgress(const RichTileSectionContext &, const HomeWidgetPreviewItem &, QWidget *) override
     {
         return nullptr;
@@ -133,7 +139,8 @@ TEST_F(WidgetTileTest, NewDataForOneRowRebuildsThatRowOnly)
     for (const QString &key : t->childKeys())
         before.insert(key, t->childForKey(key));
 
-    const int built = t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Paid.pdf"))), {});
+    const int built
+        = t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Paid.pdf"))), {});
     EXPECT_EQ(built, 1);
     for (const QString &key : t->childKeys()) {
         if (key == QLatin1String("row-m2"))
@@ -147,7 +154,8 @@ TEST_F(WidgetTileTest, NewDataForOneRowRebuildsThatRowOnly)
 
 TEST_F(WidgetTileTest, APageFedOneModuleLeavesItsNeighboursAlone)
 {
-    WidgetTileSet set({ &store, nullptr, nullptr }, host.get(), [](const HomeWidget &) { return WidgetTileOptions {}; });
+    WidgetTileSet set(
+        { &store, nullptr, nullptr }, host.get(), [](const HomeWidget &) { return WidgetTileOptions {}; });
     QList<HomeWidget> widgets;
     for (int i = 0; i < 6; ++i)
         widgets.append(cardFrom(QStringLiteral("mod%1").arg(i), json(tiletest::kRichInbox)));
@@ -159,7 +167,8 @@ TEST_F(WidgetTileTest, APageFedOneModuleLeavesItsNeighboursAlone)
         rows.insert(t->widget().id, t->childForKey(QStringLiteral("row-m1")));
     }
 
-    widgets[3] = cardFrom(QStringLiteral("mod3"), withRowTitle(json(tiletest::kRichInbox), 0, QStringLiteral("Dana (3)")));
+    widgets[3]
+        = cardFrom(QStringLiteral("mod3"), withRowTitle(json(tiletest::kRichInbox), 0, QStringLiteral("Dana (3)")));
     EXPECT_EQ(set.sync(widgets), 1);
     for (WidgetTile *t : set.tiles()) {
         const QString id = t->widget().id;
@@ -181,6 +190,32 @@ TEST_F(WidgetTileTest, APageFedOneModuleLeavesItsNeighboursAlone)
     EXPECT_EQ(set.tileFor(QStringLiteral("mod0")), nullptr);
 }
 
+TEST_F(WidgetTileTest, AMalformedBlobFallsBackAndLeavesThePageAlone)
+{
+    WidgetTileSet set(
+        { &store, nullptr, nullptr }, host.get(), [](const HomeWidget &) { return WidgetTileOptions {}; });
+    QList<HomeWidget> widgets { cardFrom(QStringLiteral("a"), json(tiletest::kRichInbox)),
+        cardFrom(QStringLiteral("b"), json(tiletest::kRichInbox)),
+        cardFrom(QStringLiteral("c"), json(tiletest::kRichInbox)) };
+    set.sync(widgets);
+    QWidget *neighbourRow = set.tileFor(QStringLiteral("c"))->childForKey(QStringLiteral("row-m1"));
+
+    widgets[1] = cardFrom(QStringLiteral("b"), json(tiletest::kMalformed));
+    set.sync(widgets);
+    EXPECT_TRUE(set.tileFor(QStringLiteral("b"))->showsFallback());
+    EXPECT_TRUE(set.tileFor(QStringLiteral("a"))->isRich());
+    EXPECT_EQ(set.tileFor(QStringLiteral("c"))->childForKey(QStringLiteral("row-m1")), neighbourRow);
+
+    // Good rows beside bad ones are still shown.
+    QJsonObject mixed = json(tiletest::kMalformed);
+    QJsonArray items = mixed.value(QStringLiteral("previewItems")).toArray();
+    items.append(json(R"({"id": "ok", "title": "Still here"})"));
+    mixed.insert(QStringLiteral("previewItems"), items);
+    widgets[1] = cardFrom(QStringLiteral("b"), mixed);
+    set.sync(widgets);
+    EXPECT_EQ(rowKeys(set.tileFor(QStringLiteral("b"))), QStringList { "row-ok" });
+}
+
 TEST_F(WidgetTileTest, OpenRowsSectionsAndSuggestionsSurviveRefreshes)
 {
     WidgetTile *t = tile();
@@ -195,7 +230,8 @@ TEST_F(WidgetTileTest, OpenRowsSectionsAndSuggestionsSurviveRefreshes)
 
     // Every refresh changes the row's own data, so the row is built again.
     for (int i = 0; i < 10; ++i) {
-        t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Invoice v%1.pdf").arg(i))), options);
+        t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Invoice v%1.pdf").arg(i))),
+            options);
         auto *rebuilt = qobject_cast<PreviewItemRow *>(t->childForKey(QStringLiteral("row-m2")));
         ASSERT_NE(rebuilt, nullptr);
         EXPECT_TRUE(rebuilt->isExpanded()) << i;

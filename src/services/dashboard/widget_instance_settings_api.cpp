@@ -8,8 +8,7 @@
 QString DioWidgetInstanceSettingsApi::pathFor(const QString &widgetInstanceId)
 {
     // "." and ".." would be read as steps of the path, even encoded.
-    if (widgetInstanceId.isEmpty() || widgetInstanceId == QLatin1String(".")
-        || widgetInstanceId == QLatin1String(".."))
+    if (widgetInstanceId.isEmpty() || widgetInstanceId == QLatin1String(".") || widgetInstanceId == QLatin1String(".."))
         throw std::invalid_argument("not a usable widget instance id");
     return QStringLiteral("/dashboard/widget-instance/")
         + QString::fromLatin1(QUrl::toPercentEncoding(widgetInstanceId));

@@ -19,8 +19,8 @@ constexpr qreal kTooltipMaxWidth = 120;
 
 } // namespace
 
-TrendChart::TrendChart(const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels, int chartHeight,
-    QWidget *parent)
+TrendChart::TrendChart(
+    const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels, int chartHeight, QWidget *parent)
     : QWidget(parent)
     , m_series(chartmath::indexSeries(series))
     , m_labels(std::move(xAxisLabels))
@@ -131,8 +131,8 @@ void TrendChart::mouseMoveEvent(QMouseEvent *event)
     std::optional<int> hover;
     if (hasPlot() && plot.contains(event->position())) {
         const double xSpan = double(m_labels.size() - 1);
-        hover = std::clamp(int(std::lround((event->position().x() - plot.left()) / plot.width() * xSpan)), 0,
-            int(xSpan));
+        hover
+            = std::clamp(int(std::lround((event->position().x() - plot.left()) / plot.width() * xSpan)), 0, int(xSpan));
     }
     if (hover != m_hoverX) {
         m_hoverX = hover;
@@ -211,8 +211,8 @@ void TrendChart::paintEvent(QPaintEvent *)
         const QString text = lines.join(QLatin1Char('\n'));
         QFont font = TextStyle { 13, 400, 0, 1.3, {} }.font();
         const QFontMetricsF metrics(font);
-        const QRectF textBox = metrics.boundingRect(QRectF(0, 0, kTooltipMaxWidth - 24, 1000),
-            Qt::AlignHCenter | Qt::TextWordWrap, text);
+        const QRectF textBox = metrics.boundingRect(
+            QRectF(0, 0, kTooltipMaxWidth - 24, 1000), Qt::AlignHCenter | Qt::TextWordWrap, text);
         const qreal boxWidth = std::min(kTooltipMaxWidth, textBox.width() + 24);
         const qreal boxHeight = textBox.height() + 16;
         const qreal anchorX = toPlot(*m_hoverX, 0).x();

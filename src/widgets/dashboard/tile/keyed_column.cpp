@@ -6,8 +6,7 @@
 KeyedColumn::KeyedColumn(QWidget *owner, QVBoxLayout *layout)
     : m_owner(owner)
     , m_layout(layout)
-{
-}
+{ }
 
 int KeyedColumn::sync(const QList<Entry> &entries)
 {

@@ -28,9 +28,9 @@ public:
         , m_audio(std::move(audio))
     {
         const int side = m_leading.kind == LeadingKind::dot ? 12
-            : m_leading.kind == LeadingKind::sourceIcon  ? 28
-            : m_leading.kind == LeadingKind::dateChip    ? 36
-                                                         : 32;
+            : m_leading.kind == LeadingKind::sourceIcon     ? 28
+            : m_leading.kind == LeadingKind::dateChip       ? 36
+                                                            : 32;
         setFixedSize(side, std::max(side, 12));
         if (m_leading.kind == LeadingKind::audio) {
             setCursor(Qt::PointingHandCursor);
@@ -345,6 +345,7 @@ PreviewItemRow::PreviewItemRow(HomeWidgetPreviewItem item, Options options, QWid
         m_chevron->setOpen(m_expanded);
         // The chevron's own area flips the flag; the rest of the row taps.
         auto *hit = new QWidget(rowArea);
+        hit->setObjectName(QStringLiteral("rowDisclosure"));
         hit->setFixedSize(24, 24);
         auto *hitLayout = new QHBoxLayout(hit);
         hitLayout->setContentsMargins(2, 2, 2, 2);

@@ -40,15 +40,19 @@ class RichTileSectionFactory
 public:
     virtual ~RichTileSectionFactory() = default;
 
-    virtual QWidget *createActionQueue(const RichTileSectionContext &context, const ActionQueue &queue,
-        QWidget *parent) = 0;
-    virtual QWidget *createMemoryReview(const RichTileSectionContext &context,
-        const QList<HomeWidgetPreviewItem> &captures, QWidget *parent) = 0;
-    virtual QWidget *createTrackingHealth(const RichTileSectionContext &context,
-        const QList<HomeWidgetPreviewItem> &trackers, QWidget *parent) = 0;
-    virtual QWidget *createPlaybar(const RichTileSectionContext &context, const HomeWidgetPlaybar &playbar,
-        QWidget *parent) = 0;
+    virtual QWidget *createActionQueue(const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent)
+        = 0;
+    virtual QWidget *createMemoryReview(
+        const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &captures, QWidget *parent)
+        = 0;
+    virtual QWidget *createTrackingHealth(
+        const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &trackers, QWidget *parent)
+        = 0;
+    virtual QWidget *createPlaybar(
+        const RichTileSectionContext &context, const HomeWidgetPlaybar &playbar, QWidget *parent)
+        = 0;
     // The progress strip of the row whose audio is loaded.
-    virtual QWidget *createAudioProgress(const RichTileSectionContext &context, const HomeWidgetPreviewItem &item,
-        QWidget *parent) = 0;
+    virtual QWidget *createAudioProgress(
+        const RichTileSectionContext &context, const HomeWidgetPreviewItem &item, QWidget *parent)
+        = 0;
 };

@@ -147,8 +147,8 @@ QColor overlayTone(PreviewTone tone)
 class StreamFrame : public QWidget
 {
 public:
-    StreamFrame(const HomeWidgetPreviewVisual &visual, QColor accent, std::function<void(const QUrl &)> onOpen,
-        QWidget *parent)
+    StreamFrame(
+        const HomeWidgetPreviewVisual &visual, QColor accent, std::function<void(const QUrl &)> onOpen, QWidget *parent)
         : QWidget(parent)
         , m_visual(visual)
         , m_accent(std::move(accent))
@@ -189,7 +189,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::withOpacity(Qt::white, 0.85));
         p.drawEllipse(r.center(), 24, 24);
-        tileparts::paintGlyph(p, tileparts::Glyph::play, m_accent, QRectF(r.center().x() - 10, r.center().y() - 11, 22, 22));
+        tileparts::paintGlyph(
+            p, tileparts::Glyph::play, m_accent, QRectF(r.center().x() - 10, r.center().y() - 11, 22, 22));
         qreal x = 8;
         const qreal y = r.bottom() - 30;
         p.setFont(TextStyle { 11, 700, 0, 1.2, {} }.font());

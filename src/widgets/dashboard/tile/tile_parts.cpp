@@ -34,8 +34,10 @@ void paintGlyph(QPainter &p, Glyph glyph, const QColor &color, const QRectF &rec
     case Glyph::arrowRight: {
         p.setPen(pen);
         p.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
-        p.drawLine(QPointF(r.right() - r.width() * 0.35, r.top() + r.height() * 0.2), QPointF(r.right(), r.center().y()));
-        p.drawLine(QPointF(r.right() - r.width() * 0.35, r.bottom() - r.height() * 0.2), QPointF(r.right(), r.center().y()));
+        p.drawLine(
+            QPointF(r.right() - r.width() * 0.35, r.top() + r.height() * 0.2), QPointF(r.right(), r.center().y()));
+        p.drawLine(
+            QPointF(r.right() - r.width() * 0.35, r.bottom() - r.height() * 0.2), QPointF(r.right(), r.center().y()));
         break;
     }
     case Glyph::more: {
@@ -180,7 +182,8 @@ void DisclosureChevron::paintEvent(QPaintEvent *)
     p.translate(width() / 2.0, height() / 2.0);
     if (m_open)
         p.rotate(180);
-    paintGlyph(p, Glyph::chevronDown, AppTheme::txtTertiary(), QRectF(-width() / 2.0, -height() / 2.0, width(), height()));
+    paintGlyph(
+        p, Glyph::chevronDown, AppTheme::txtTertiary(), QRectF(-width() / 2.0, -height() / 2.0, width(), height()));
 }
 
 Accordion::Accordion(QWidget *body, bool open, QWidget *parent)
@@ -240,8 +243,7 @@ public:
     TapFilter(QWidget *target, std::function<void()> onTap)
         : QObject(target)
         , m_onTap(std::move(onTap))
-    {
-    }
+    { }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

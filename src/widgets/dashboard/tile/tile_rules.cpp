@@ -147,8 +147,8 @@ Leading resolveLeading(const HomeWidgetPreviewItem &item, bool hasAudio)
             return leading;
         }
     }
-    if (const auto eventType = metaText(item, "eventType");
-        eventType && item.trailing && item.trailing->kind == PreviewTrailingKind::time && item.trailing->value.isString()) {
+    if (const auto eventType = metaText(item, "eventType"); eventType && item.trailing
+        && item.trailing->kind == PreviewTrailingKind::time && item.trailing->value.isString()) {
         if (const auto moment = parseMoment(item.trailing->value.toString())) {
             leading.kind = LeadingKind::dateChip;
             leading.month = moment->date().month();
@@ -185,8 +185,8 @@ std::optional<QString> fileExtension(const QString &title)
 
 QColor dateChipAccent(const QString &eventType)
 {
-    static const QSet<QString> warm { QStringLiteral("MEETING"), QStringLiteral("DEADLINE"),
-        QStringLiteral("TASK_DUE"), QStringLiteral("CONTENT_POST"), QStringLiteral("AUTOMATION") };
+    static const QSet<QString> warm { QStringLiteral("MEETING"), QStringLiteral("DEADLINE"), QStringLiteral("TASK_DUE"),
+        QStringLiteral("CONTENT_POST"), QStringLiteral("AUTOMATION") };
     return QColor::fromRgba(warm.contains(eventType.toUpper()) ? 0xFFD97548 : 0xFF8B7BB8);
 }
 
@@ -249,8 +249,8 @@ bool isBundledAsset(const QString &path)
         return false;
     const QStringList parts = path.split(QLatin1Char('/'));
     for (const QString &part : parts) {
-        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String(".") || part.contains(QLatin1Char('\\'))
-            || part.contains(QLatin1Char(':')))
+        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String(".")
+            || part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(':')))
             return false;
     }
     return true;

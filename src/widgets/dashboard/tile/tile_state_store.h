@@ -19,8 +19,7 @@ struct TileModuleState
 
     // A section's own state under a key of its choosing; created empty on the
     // first call. T must be copyable (hold a shared_ptr for anything else).
-    template<typename T>
-    T &slot(const QString &key)
+    template<typename T> T &slot(const QString &key)
     {
         std::any &value = m_slots[key];
         if (!value.has_value() || value.type() != typeid(T))

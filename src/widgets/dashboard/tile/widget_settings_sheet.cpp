@@ -167,24 +167,23 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettingsInputs inputs, WidgetInst
     m_subjectName->setMaxLines(1);
     m_subjectName->setStyle(TextStyle { 14, 400, 0, 1.4, {} });
     subjectLayout->addWidget(m_subjectName, 1);
-    auto *clear = new tileparts::GlyphButton(tileparts::Glyph::cross, QStringLiteral("Stop watching this"),
-        [this] { clearSubject(); }, subjectRow);
+    auto *clear = new tileparts::GlyphButton(
+        tileparts::Glyph::cross, QStringLiteral("Stop watching this"), [this] { clearSubject(); }, subjectRow);
     m_clearSubject = clear;
     subjectLayout->addWidget(clear);
     column->addWidget(subjectRow);
 
     ElegantLabel *focusCounter = nullptr;
     column->addWidget(fieldLabel(QStringLiteral("What I'm watching for"), card));
-    m_focus = textArea(
-        QStringLiteral("e.g. spikes in mortality, anything off-trend at peak hour"), 4, card, &focusCounter);
+    m_focus
+        = textArea(QStringLiteral("e.g. spikes in mortality, anything off-trend at peak hour"), 4, card, &focusCounter);
     m_focus->setPlainText(clipped(m_inputs.synthesisFocus.value_or(QString())));
     column->addWidget(m_focus);
     column->addWidget(focusCounter);
 
     ElegantLabel *policyCounter = nullptr;
     column->addWidget(fieldLabel(QStringLiteral("How I should help"), card));
-    m_policy = textArea(
-        QStringLiteral("e.g. ping me on WhatsApp when anything looks wrong"), 3, card, &policyCounter);
+    m_policy = textArea(QStringLiteral("e.g. ping me on WhatsApp when anything looks wrong"), 3, card, &policyCounter);
     m_policy->setPlainText(clipped(m_inputs.actionPolicy.value_or(QString())));
     column->addWidget(m_policy);
     column->addWidget(policyCounter);
@@ -199,8 +198,10 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettingsInputs inputs, WidgetInst
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_cancel = new TextActionButton(QStringLiteral("Cancel"), [this] { cancel(); }, card);
-    m_save = new PrimaryButton(QStringLiteral("Save"), [this] { save(); }, card);
+    m_cancel = new TextActionButton(
+        QStringLiteral("Cancel"), [this] { cancel(); }, card);
+    m_save = new PrimaryButton(
+        QStringLiteral("Save"), [this] { save(); }, card);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     column->addLayout(buttons);
@@ -214,8 +215,7 @@ void WidgetSettingsSheet::refreshSubject()
 {
     const bool has = m_subject.has_value();
     m_subjectName->setText(has ? m_subject->name : QStringLiteral("Nothing in particular yet"));
-    m_subjectName->setColorFunction(
-        [has] { return has ? AppTheme::txtPrimary() : AppTheme::txtTertiary(); });
+    m_subjectName->setColorFunction([has] { return has ? AppTheme::txtPrimary() : AppTheme::txtTertiary(); });
     m_clearSubject->setVisible(has);
 }
 

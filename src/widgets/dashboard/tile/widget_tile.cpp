@@ -20,8 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QUrl>
 #include <QSet>
+#include <QUrl>
 #include <QVariantAnimation>
 #include <nlohmann/json.hpp>
 
@@ -67,8 +67,7 @@ public:
     TintedBox(QColor tint, QWidget *parent)
         : QWidget(parent)
         , m_tint(std::move(tint))
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -106,7 +105,7 @@ public:
         });
         connect(m_pulse, &QVariantAnimation::finished, this, [this] {
             m_pulse->setDirection(m_pulse->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                                       : QAbstractAnimation::Forward);
+                                                                                      : QAbstractAnimation::Forward);
             m_pulse->start();
         });
         if (KitMotion::animationsEnabled())
@@ -268,17 +267,17 @@ int WidgetTile::setWidget(const HomeWidget &widget, const WidgetTileOptions &opt
     // What the frame (body kind, header, controls) is drawn from; anything
     // else is the children's business.
     const tilerules::BodyChoice choice = tilerules::chooseBody(widget, options.size, options.maxItems);
-    QByteArray frame = widget.id.toUtf8() + '|' + widget.title.toUtf8() + '|' + widget.subtitle.value_or(QString()).toUtf8()
-        + '|' + QByteArray::number(widget.color) + '|' + QByteArray::number(quint32(widget.icon)) + '|'
-        + widget.iconAsset.value_or(QString()).toUtf8() + '|' + QByteArray::number(widget.isDismissible) + '|'
-        + QByteArray::number(int(options.size)) + '|' + QByteArray::number(options.sectioned) + '|'
-        + QByteArray::number(options.fillHeight) + '|' + QByteArray::number(bool(options.onSizeChanged)) + '|'
-        + QByteArray::number(bool(options.onRefresh)) + '|' + QByteArray::number(bool(options.onReorder)) + '|'
-        + QByteArray::number(bool(options.onDismiss)) + '|' + QByteArray::number(quintptr(options.dragHandle.data()))
-        + '|' + QByteArray::number(choice.rich) + '|' + QByteArray::number(choice.rowLimit) + '|'
-        + QByteArray::number(choice.showVisual) + '|' + fingerprintOf(metaValue(widget, "widgetInstanceId"))
-        + fingerprintOf(metaValue(widget, "synthesisFocus")) + fingerprintOf(metaValue(widget, "actionPolicy"))
-        + fingerprintOf(metaValue(widget, "subject"));
+    QByteArray frame = widget.id.toUtf8() + '|' + widget.title.toUtf8() + '|'
+        + widget.subtitle.value_or(QString()).toUtf8() + '|' + QByteArray::number(widget.color) + '|'
+        + QByteArray::number(quint32(widget.icon)) + '|' + widget.iconAsset.value_or(QString()).toUtf8() + '|'
+        + QByteArray::number(widget.isDismissible) + '|' + QByteArray::number(int(options.size)) + '|'
+        + QByteArray::number(options.sectioned) + '|' + QByteArray::number(options.fillHeight) + '|'
+        + QByteArray::number(bool(options.onSizeChanged)) + '|' + QByteArray::number(bool(options.onRefresh)) + '|'
+        + QByteArray::number(bool(options.onReorder)) + '|' + QByteArray::number(bool(options.onDismiss)) + '|'
+        + QByteArray::number(quintptr(options.dragHandle.data())) + '|' + QByteArray::number(choice.rich) + '|'
+        + QByteArray::number(choice.rowLimit) + '|' + QByteArray::number(choice.showVisual) + '|'
+        + fingerprintOf(metaValue(widget, "widgetInstanceId")) + fingerprintOf(metaValue(widget, "synthesisFocus"))
+        + fingerprintOf(metaValue(widget, "actionPolicy")) + fingerprintOf(metaValue(widget, "subject"));
 
     int built = 0;
     if (frame != m_frameFingerprint || !m_parts->body) {
@@ -323,6 +322,11 @@ void WidgetTile::paintEvent(QPaintEvent *)
     const BoxDecoration card = AppTheme::cleanCardDecorationThemed();
     const QMargins room = BoxPainter::shadowMargins(card.shadows);
     BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(room)), card);
+}
+
+void WidgetTile::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
     if (m_parts->shade)
         m_parts->shade->setGeometry(rect());
 }
@@ -347,7 +351,8 @@ QWidget *WidgetTile::buildControls(QWidget *parent)
     if (m_options.dragHandle)
         row->addWidget(m_options.dragHandle);
     if (settings) {
-        auto *button = new tileparts::GlyphButton(Glyph::dot, QStringLiteral("Tune this widget"),
+        auto *button = new tileparts::GlyphButton(
+            Glyph::dot, QStringLiteral("Tune this widget"),
             [this, inputs = *settings] { openWidgetSettingsSheet(this, inputs, m_services.settingsApi); }, controls);
         button->setSettingsIcon(true);
         parts.settingsButton = button;
@@ -362,8 +367,8 @@ QWidget *WidgetTile::buildControls(QWidget *parent)
         parts.menu.append({ QStringLiteral("Remove from dashboard"), true, [onDismiss] { onDismiss(true); } });
     }
     if (m_options.onSizeChanged || !parts.menu.isEmpty()) {
-        auto *more = new tileparts::GlyphButton(Glyph::more, QStringLiteral("More options"), [this] { openMoreMenu(); },
-            controls);
+        auto *more = new tileparts::GlyphButton(
+            Glyph::more, QStringLiteral("More options"), [this] { openMoreMenu(); }, controls);
         parts.moreButton = more;
         row->addWidget(more);
     }
@@ -410,19 +415,20 @@ QWidget *WidgetTile::buildHeader(QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(new tileparts::IconBadge(m_widget.iconAsset.value_or(QString()), m_widget.icon,
-                       QColor::fromRgba(m_widget.color), header),
+    row->addWidget(new tileparts::IconBadge(
+                       m_widget.iconAsset.value_or(QString()), m_widget.icon, QColor::fromRgba(m_widget.color), header),
         0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = plainText(m_widget.title, AppTheme::textStyle(TextRole::LabelLarge).withSize(15).withWeight(600),
+    auto *title = plainText(
+        m_widget.title, AppTheme::textStyle(TextRole::LabelLarge).withSize(15).withWeight(600),
         [] { return AppTheme::txtPrimary(); }, header);
     title->setObjectName(QStringLiteral("tileTitle"));
     title->setMaxLines(1);
     texts->addWidget(title);
     if (!m_rich && m_widget.subtitle) {
-        auto *subtitle = plainText(*m_widget.subtitle, TextStyle { 13, 400, 0, 1.4, {} },
-            [] { return AppTheme::txtSecondary(); }, header);
+        auto *subtitle = plainText(
+            *m_widget.subtitle, TextStyle { 13, 400, 0, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, header);
         subtitle->setObjectName(QStringLiteral("tileSubtitle"));
         subtitle->setMaxLines(1);
         texts->addWidget(subtitle);
@@ -498,7 +504,8 @@ void WidgetTile::rebuildAll()
 
 QWidget *WidgetTile::fallbackRow(const QString &text, QWidget *parent) const
 {
-    auto *row = plainText(text, TextStyle { 13, 500, 0, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, parent);
+    auto *row = plainText(
+        text, TextStyle { 13, 500, 0, 1.4, {} }, [] { return AppTheme::txtSecondary(); }, parent);
     row->setObjectName(QStringLiteral("sectionFallback"));
     row->setWordWrap(true);
     return row;
@@ -517,7 +524,8 @@ QWidget *WidgetTile::buildAnalysis(const HomeWidgetAnalysis &analysis, bool show
     if (showLabel)
         column->addWidget(makeElegantSectionLabel(QStringLiteral("What I am seeing"), zone));
     if (!headline.isEmpty()) {
-        auto *label = plainText(headline, TextStyle { 15, 500, 0, 1.4, {} }, [] { return AppTheme::txtPrimary(); }, zone);
+        auto *label = plainText(
+            headline, TextStyle { 15, 500, 0, 1.4, {} }, [] { return AppTheme::txtPrimary(); }, zone);
         label->setWordWrap(true);
         column->addWidget(label);
     }
@@ -574,7 +582,11 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(8);
     const QColor tileAccent = accent();
-    const auto onOpenRoute = m_options.onOpenRoute;
+    const QPointer<WidgetTile> self(this);
+    const auto onOpenRoute = [self](const QString &route) {
+        if (self && self->m_options.onOpenRoute)
+            self->m_options.onOpenRoute(route);
+    };
     const auto tileFor = [tileAccent, onOpenRoute](const SuggestedAction &action, QWidget *owner) {
         auto *tile = new QWidget(owner);
         auto *row = new QHBoxLayout(tile);
@@ -589,24 +601,22 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         row->addWidget(mark, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto *title = plainText(action.title, TextStyle { 14, 600, 0, 1.35, {} }, [] { return AppTheme::txtPrimary(); }, tile);
+        auto *title = plainText(
+            action.title, TextStyle { 14, 600, 0, 1.35, {} }, [] { return AppTheme::txtPrimary(); }, tile);
         title->setWordWrap(true);
         title->setMaxLines(2);
         texts->addWidget(title);
         if (action.description) {
-            auto *description = plainText(*action.description, TextStyle { 12, 400, 0, 1.35, {} },
-                [] { return AppTheme::txtTertiary(); }, tile);
+            auto *description = plainText(
+                *action.description, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtTertiary(); }, tile);
             description->setWordWrap(true);
             description->setMaxLines(2);
             texts->addWidget(description);
         }
         row->addLayout(texts, 1);
-        row->addWidget(new FilledPill(action.actionLabel, color,
-                           [onOpenRoute, route = action.route] {
-                               if (onOpenRoute)
-                                   onOpenRoute(route);
-                           },
-                           tile),
+        row->addWidget(
+            new FilledPill(
+                action.actionLabel, color, [onOpenRoute, route = action.route] { onOpenRoute(route); }, tile),
             0, Qt::AlignVCenter);
         return tile;
     };
@@ -618,7 +628,9 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         toggle->setObjectName(QStringLiteral("suggestionsToggle"));
         auto *toggleRow = new QHBoxLayout(toggle);
         toggleRow->setContentsMargins(0, 0, 0, 0);
-        auto *label = plainText(QString::number(more) + (more == 1 ? QStringLiteral(" more suggestion") : QStringLiteral(" more suggestions")),
+        auto *label = plainText(
+            QString::number(more)
+                + (more == 1 ? QStringLiteral(" more suggestion") : QStringLiteral(" more suggestions")),
             TextStyle { 12, 600, 0, 1.3, {} }, [tileAccent] { return tileAccent; }, toggle);
         label->setObjectName(QStringLiteral("suggestionsToggleLabel"));
         toggleRow->addWidget(label, 1);
@@ -663,8 +675,18 @@ int WidgetTile::syncRich()
         context.rowColor = rowColor();
         context.state = &store->stateFor(stateKey);
         context.audio = m_options.audio;
-        context.onOpenRoute = m_options.onOpenRoute;
-        context.onRefresh = m_options.onRefresh;
+        // Forwarded, so a section built earlier reaches the page's current callbacks.
+        QPointer<WidgetTile> self(this);
+        context.onOpenRoute = [self](const QString &route) {
+            if (self && self->m_options.onOpenRoute)
+                self->m_options.onOpenRoute(route);
+        };
+        if (m_options.onRefresh) {
+            context.onRefresh = [self] {
+                if (self && self->m_options.onRefresh)
+                    self->m_options.onRefresh();
+            };
+        }
         return context;
     };
     const QByteArray audioPrint = audioFingerprint(m_options.audio);
@@ -694,11 +716,11 @@ int WidgetTile::syncRich()
     if (m_choice.showVisual && visual) {
         data.append({ QStringLiteral("visual"), fingerprintOf(metaValue(w, "previewVisual")) + accentPrint,
             [this, v = *visual](QWidget *parent) -> QWidget * {
-                const auto open = m_options.onOpenRoute;
-                return makeRichVisual(v, accent(),
-                    [open](const QUrl &url) {
-                        if (open)
-                            open(url.toString());
+                return makeRichVisual(
+                    v, accent(),
+                    [self = QPointer<WidgetTile>(this)](const QUrl &url) {
+                        if (self && self->m_options.onOpenRoute)
+                            self->m_options.onOpenRoute(url.toString());
                     },
                     parent);
             } });
@@ -719,14 +741,15 @@ int WidgetTile::syncRich()
         }
     }
     if (!captures.isEmpty()) {
-        data.append({ QStringLiteral("memory-review"), fingerprintOf(metaValue(w, "pendingMemoryCaptures")) + accentPrint,
-            [this, factory, sectionContext, captures](QWidget *parent) -> QWidget * {
-                if (factory) {
-                    if (QWidget *made = factory->createMemoryReview(sectionContext(), captures, parent))
-                        return made;
-                }
-                return fallbackRow(QStringLiteral("From our chats — %1 to review").arg(captures.size()), parent);
-            } });
+        data.append(
+            { QStringLiteral("memory-review"), fingerprintOf(metaValue(w, "pendingMemoryCaptures")) + accentPrint,
+                [this, factory, sectionContext, captures](QWidget *parent) -> QWidget * {
+                    if (factory) {
+                        if (QWidget *made = factory->createMemoryReview(sectionContext(), captures, parent))
+                            return made;
+                    }
+                    return fallbackRow(QStringLiteral("From our chats — %1 to review").arg(captures.size()), parent);
+                } });
     }
     if (!trackers.isEmpty()) {
         data.append({ QStringLiteral("tracking-health"), fingerprintOf(metaValue(w, "trackingHealth")) + accentPrint,
@@ -739,16 +762,20 @@ int WidgetTile::syncRich()
             } });
     }
     for (const HomeWidgetPreviewItem &item : rows.shown) {
-        const bool audioLeading = tilerules::resolveLeading(item, m_options.audio.has_value()).kind
-            == tilerules::LeadingKind::audio;
+        const bool audioLeading
+            = tilerules::resolveLeading(item, m_options.audio.has_value()).kind == tilerules::LeadingKind::audio;
         data.append({ QStringLiteral("row-") + item.id,
-            ordered_json::writeOrderedJson(item.toJson()) + (audioLeading ? audioPrint : QByteArray()) + QByteArray::number(rowColor().rgba()),
+            ordered_json::writeOrderedJson(item.toJson()) + (audioLeading ? audioPrint : QByteArray())
+                + QByteArray::number(rowColor().rgba()),
             [this, store, stateKey, item](QWidget *parent) -> QWidget * {
                 PreviewItemRow::Options options;
                 options.color = rowColor();
                 options.audio = m_options.audio;
                 options.expanded = store->stateFor(stateKey).expandedRows.contains(item.id);
-                options.onTap = m_options.onItemTap;
+                options.onTap = [this](const HomeWidgetPreviewItem &tapped) {
+                    if (m_options.onItemTap)
+                        m_options.onItemTap(tapped);
+                };
                 options.onExpandedChanged = [store, stateKey](const QString &id, bool open) {
                     QSet<QString> &expanded = store->stateFor(stateKey).expandedRows;
                     if (open)
@@ -768,7 +795,8 @@ int WidgetTile::syncRich()
                 row->setContentsMargins(0, 4, 0, 0);
                 row->addStretch(1);
                 const QColor color = accent();
-                auto *label = plainText(QStringLiteral("and %1 more").arg(leftOut), TextStyle { 13, 600, 0, 1.3, {} },
+                auto *label = plainText(
+                    QStringLiteral("and %1 more").arg(leftOut), TextStyle { 13, 600, 0, 1.3, {} },
                     [color] { return color; }, footer);
                 label->setObjectName(QStringLiteral("tileFooterLabel"));
                 row->addWidget(label);
@@ -835,7 +863,7 @@ int WidgetTile::syncRich()
         if (!parts.next->isEmpty()) {
             titles << QStringLiteral("What I would do next");
             summaries << (queue && queue->hasRenderableContent() ? tilerules::queueSummary(*queue)
-                                                                  : tilerules::suggestionsSummary(suggestions));
+                                                                 : tilerules::suggestionsSummary(suggestions));
             tints << QColor::fromRgba(0x0AE53E3E);
             bodies << parts.nextBox;
         }
@@ -881,7 +909,8 @@ void WidgetTile::rebuildSections()
         texts->addWidget(makeElegantSectionLabel(parts.sectionTitles.at(i), header));
         const QString summary = m_sectionSummaries.value(i).value_or(QString()).trimmed();
         if (!open && !summary.isEmpty()) {
-            auto *label = plainText(summary, TextStyle { 12, 400, 0, 1.3, {} }, [] { return AppTheme::txtSecondary(); }, header);
+            auto *label = plainText(
+                summary, TextStyle { 12, 400, 0, 1.3, {} }, [] { return AppTheme::txtSecondary(); }, header);
             label->setObjectName(QStringLiteral("sectionSummary"));
             label->setMaxLines(1);
             texts->addWidget(label);
@@ -994,8 +1023,7 @@ WidgetTileSet::WidgetTileSet(WidgetTileServices services, QWidget *parent, Optio
     : m_services(services)
     , m_parent(parent)
     , m_optionsFor(std::move(optionsFor))
-{
-}
+{ }
 
 int WidgetTileSet::sync(const QList<HomeWidget> &widgets)
 {
