@@ -10,7 +10,7 @@
 MiniChart::MiniChart(QList<double> values, QColor color, int height, QWidget *parent)
     : QWidget(parent)
     , m_values(std::move(values))
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

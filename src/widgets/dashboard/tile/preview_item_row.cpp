@@ -23,7 +23,7 @@ public:
         std::optional<WidgetTileAudioState> audio, QWidget *parent)
         : QWidget(parent)
         , m_leading(std::move(leading))
-        , m_color(std::move(color))
+        , m_color(color)
         , m_item(item)
         , m_audio(std::move(audio))
     {
@@ -171,7 +171,7 @@ public:
     MeterBar(double value, QColor color, QWidget *parent)
         : QWidget(parent)
         , m_value(value)
-        , m_color(std::move(color))
+        , m_color(color)
     {
         setFixedHeight(4);
     }

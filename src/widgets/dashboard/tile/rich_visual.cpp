@@ -43,7 +43,7 @@ public:
     DeltaPill(QString text, QColor color, QWidget *parent)
         : QWidget(parent)
         , m_text(std::move(text))
-        , m_color(std::move(color))
+        , m_color(color)
     {
         setObjectName(QStringLiteral("deltaPill"));
         const QFontMetrics metrics(font());
@@ -151,7 +151,7 @@ public:
         const HomeWidgetPreviewVisual &visual, QColor accent, std::function<void(const QUrl &)> onOpen, QWidget *parent)
         : QWidget(parent)
         , m_visual(visual)
-        , m_accent(std::move(accent))
+        , m_accent(accent)
     {
         setObjectName(QStringLiteral("streamPoster"));
         setCursor(Qt::PointingHandCursor);

@@ -119,7 +119,7 @@ GlyphButton::GlyphButton(Glyph glyph, QString tooltip, std::function<void()> onT
 
 void GlyphButton::setColor(QColor color)
 {
-    m_color = std::move(color);
+    m_color = color;
     update();
 }
 
@@ -208,7 +208,7 @@ IconBadge::IconBadge(QString asset, char32_t glyph, QColor color, QWidget *paren
     : QWidget(parent)
     , m_asset(tilerules::isBundledAsset(asset) ? std::move(asset) : QString())
     , m_glyph(glyph)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(AppScale::iconMd + 12, AppScale::iconMd + 12);
 }

@@ -229,7 +229,7 @@ void WidgetSettingsSheet::clearSubject()
 
 QString WidgetSettingsSheet::errorText() const
 {
-    return m_error->isVisible() ? m_error->text() : QString();
+    return m_error->isHidden() ? QString() : m_error->text();
 }
 
 void WidgetSettingsSheet::setError(const QString &text)

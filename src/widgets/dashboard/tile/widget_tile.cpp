@@ -66,7 +66,7 @@ class TintedBox : public QWidget
 public:
     TintedBox(QColor tint, QWidget *parent)
         : QWidget(parent)
-        , m_tint(std::move(tint))
+        , m_tint(tint)
     { }
 
 protected:
@@ -543,7 +543,7 @@ public:
     FilledPill(QString text, QColor color, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
         , m_text(std::move(text))
-        , m_color(std::move(color))
+        , m_color(color)
     {
         setObjectName(QStringLiteral("actionButton"));
         setAccessibleName(m_text);
@@ -595,7 +595,7 @@ QWidget *WidgetTile::buildSuggestions(const QList<SuggestedAction> &actions, QWi
         const QColor color = action.tone == PreviewTone::neutral ? tileAccent : tilerules::toneColor(action.tone);
         auto *mark = new tileparts::GlyphButton(Glyph::spark, QString(), {}, tile);
         mark->setColor(color);
-        mark->setFixedSize(20, 20);
+        mark->setFixedSize(28, 28);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark->setFocusPolicy(Qt::NoFocus);
         row->addWidget(mark, 0, Qt::AlignTop);
