@@ -179,6 +179,25 @@ TEST_F(WidgetTileTest, APageFedOneModuleLeavesItsNeighboursAlone)
             EXPECT_EQ(t->childForKey(QStringLiteral("row-m1")), rows.value(id)) << id.toStdString();
     }
 
+    // Options alone reach the tile too: the page marks one refreshing and
+    // clears it again, with the same data.
+    QString refreshingId = QStringLiteral("mod1");
+    WidgetTileSet marked({ &store, nullptr, nullptr }, host.get(), [&refreshingId](const HomeWidget &widget) {
+        WidgetTileOptions options;
+        options.isRefreshing = widget.id == refreshingId;
+        return options;
+    });
+    const auto shaded = [&marked](const char *id) {
+        return marked.tileFor(QString::fromLatin1(id))->findChild<QWidget *>(QStringLiteral("refreshingShade"))
+            != nullptr;
+    };
+    marked.sync(widgets);
+    EXPECT_TRUE(shaded("mod1"));
+    EXPECT_FALSE(shaded("mod2"));
+    refreshingId.clear();
+    EXPECT_EQ(marked.sync(widgets), 0);
+    EXPECT_FALSE(shaded("mod1"));
+
     // A module that goes away takes its tile with it; the order follows the list.
     widgets.removeAt(0);
     std::swap(widgets[0], widgets[1]);

@@ -249,9 +249,31 @@ QColor WidgetTile::rowColor() const
     return QColor::fromRgba(m_widget.color);
 }
 
+namespace {
+
+// What of the options the drawing depends on; the callbacks are read at call
+// time, so new ones need no rebuild.
+QByteArray optionsSignature(const WidgetTileOptions &o)
+{
+    return QByteArray::number(int(o.size)) + '|' + QByteArray::number(o.isRefreshing) + QByteArray::number(o.dimmed)
+        + QByteArray::number(o.fillHeight) + QByteArray::number(o.sectioned) + '|'
+        + QByteArray::number(o.maxItems.value_or(-1)) + '|' + QByteArray::number(bool(o.onSizeChanged))
+        + QByteArray::number(bool(o.onRefresh)) + QByteArray::number(bool(o.onReorder))
+        + QByteArray::number(bool(o.onDismiss)) + '|' + QByteArray::number(quintptr(o.dragHandle.data())) + '|'
+        + audioFingerprint(o.audio);
+}
+
+} // namespace
+
 int WidgetTile::setWidget(const HomeWidget &widget, const WidgetTileOptions &options)
 {
     const bool sameWidget = m_hasWidget && widget == m_widget;
+    QByteArray signature = optionsSignature(options);
+    if (sameWidget && signature == m_optionsSignature) {
+        m_options = options;
+        return 0;
+    }
+    m_optionsSignature = std::move(signature);
     m_widget = widget;
     m_options = options;
     m_hasWidget = true;
@@ -867,11 +889,14 @@ int WidgetTile::syncRich()
             tints << QColor::fromRgba(0x0AE53E3E);
             bodies << parts.nextBox;
         }
+        const bool same = parts.sections && parts.sectionTitles == titles && m_sectionSummaries == summaries
+            && m_sectionBodies == bodies;
         parts.sectionTitles = titles;
         m_sectionSummaries = summaries;
         m_sectionTints = tints;
         m_sectionBodies = bodies;
-        rebuildSections();
+        if (!same)
+            rebuildSections();
     }
     return built;
 }
@@ -1041,9 +1066,9 @@ int WidgetTileSet::sync(const QList<HomeWidget> &widgets)
             built += tile->setWidget(widget, m_optionsFor ? m_optionsFor(widget) : WidgetTileOptions {});
             continue;
         }
-        // An unchanged widget is left alone: its tile repaints nothing.
-        if (!(tile->widget() == widget))
-            built += tile->setWidget(widget, m_optionsFor ? m_optionsFor(widget) : WidgetTileOptions {});
+        // Always handed over, since the options (refreshing, audio) may change
+        // alone; a tile whose data and frame are unchanged builds and repaints nothing.
+        built += tile->setWidget(widget, m_optionsFor ? m_optionsFor(widget) : WidgetTileOptions {});
     }
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         if (!seen.contains(it.key())) {

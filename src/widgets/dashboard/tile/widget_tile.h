@@ -106,6 +106,7 @@ private:
     bool m_fallback = false;
     tilerules::BodyChoice m_choice;
     QByteArray m_frameFingerprint;
+    QByteArray m_optionsSignature;
     std::unique_ptr<Parts> m_parts;
     QList<std::optional<QString>> m_sectionSummaries;
     QList<QColor> m_sectionTints;
@@ -114,9 +115,9 @@ private:
     QGraphicsOpacityEffect *m_opacity = nullptr;
 };
 
-// Keeps one tile per widget id for a page: a widget that did not change is
-// not touched, one that changed is fed its new data, and tiles of widgets
-// that went away are deleted.
+// Keeps one tile per widget id for a page: every tile is handed its widget,
+// only what changed in it is rebuilt, and tiles of widgets that went away
+// are deleted.
 class WidgetTileSet
 {
 public:
