@@ -1,0 +1,66 @@
+#pragma once
+
+#include "models/dashboard/home_widget_preview_visual.h"
+
+#include <QColor>
+#include <QList>
+#include <QPainterPath>
+#include <QPointF>
+#include <QString>
+
+// The numbers behind the tile charts, kept apart from the painting so they
+// can be checked without a window.
+namespace chartmath {
+
+// One line of the trend chart: indexed to 100 at its first positive point so
+// series of very different sizes share one axis; the raw points are kept for
+// the tooltip.
+struct IndexedSeries
+{
+    QString label; // display label
+    QColor color;
+    QList<double> raw;
+    QList<double> indexed;
+
+    bool operator==(const IndexedSeries &) const = default;
+};
+
+struct Range
+{
+    double min = 0;
+    double max = 0;
+
+    bool operator==(const Range &) const = default;
+};
+
+// Known platforms get their own label and colour; anything else keeps its
+// label and takes the default blue.
+QString platformLabel(const QString &label);
+QColor platformColor(const QString &label);
+
+// Series without a positive point are left out (no line, no legend entry).
+QList<IndexedSeries> indexSeries(const QList<HomeWidgetMultiSeries> &series);
+
+// The trend chart's vertical range: the indexed points padded by a quarter
+// of their spread, at least 0.5 either side.
+Range trendYRange(const QList<IndexedSeries> &series);
+double trendYStep(const QList<IndexedSeries> &series);
+// Every n-th x-axis label is shown, so about five fit.
+int trendXStep(int labelCount);
+
+// The sparkline's range: 10 % of the spread either side, or for a flat line
+// the larger of 1 and 5 % of its value.
+Range miniYRange(const QList<double> &values);
+
+// 999 → "999", 1240 → "1.2K", 2000000 → "2.0M"; never locale-formatted.
+QString formatNumber(double value);
+
+// One tooltip line: the x label and a line break before the first, then
+// "label: value" with the raw point at x (0 past the series' end).
+QString tooltipLine(const IndexedSeries &series, int x, const QString &xLabel, bool first);
+
+// A curve through the points that never overshoots them (monotone cubic);
+// two points give a straight line.
+QPainterPath monotonePath(const QList<QPointF> &points);
+
+} // namespace chartmath

@@ -1,0 +1,176 @@
+// The numbers behind the tile charts: indexing, ranges, steps, labels and
+// the monotone curve.
+#include "widgets/dashboard/charts/chart_math.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chartmath::IndexedSeries;
+
+HomeWidgetMultiSeries series(const QString &label, QList<double> points)
+{
+    return { label, std::move(points) };
+}
+
+TEST(TrendChartIndexing, EachSeriesIsIndexedAtItsFirstPositivePoint)
+{
+    struct Case
+    {
+        const char *name;
+        QList<double> points;
+        std::optional<QList<double>> indexed; // none: left out
+    };
+    const Case cases[] = {
+        { "zeros sit at the base level", { 0, 0, 50, 100 }, QList<double> { 100, 100, 100, 200 } },
+        { "plain growth", { 20, 10, 40 }, QList<double> { 100, 50, 200 } },
+        { "negative start, positive base later", { -5, 10, 20 }, QList<double> { -50, 100, 200 } },
+        { "all zero is left out", { 0, 0, 0 }, std::nullopt },
+        { "all negative is left out", { -1, -2 }, std::nullopt },
+        { "no points is left out", {}, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        const QList<IndexedSeries> out = chartmath::indexSeries({ series(QStringLiteral("web"), c.points) });
+        if (!c.indexed) {
+            EXPECT_TRUE(out.isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1) << c.name;
+        EXPECT_EQ(out.first().indexed, *c.indexed) << c.name;
+        EXPECT_EQ(out.first().raw, c.points) << c.name;
+    }
+}
+
+TEST(TrendChartIndexing, KnownPlatformsTakeTheirLabelAndColourWhateverTheCase)
+{
+    struct Case
+    {
+        const char *label;
+        const char *display;
+        QRgb color;
+    };
+    const Case cases[] = {
+        { "TwItTeR", "X", 0xFF1DA1F2 },
+        { "facebook", "Facebook", 0xFF4267B2 },
+        { "INSTAGRAM", "Instagram", 0xFFE1306C },
+        { "linkedin", "LinkedIn", 0xFF0077B5 },
+        { "YouTube", "YouTube", 0xFFFF0000 },
+        { "Mastodon", "Mastodon", 0xFF0078D4 },
+    };
+    for (const Case &c : cases) {
+        const auto out = chartmath::indexSeries({ series(QString::fromLatin1(c.label), { 1, 2 }) });
+        ASSERT_EQ(out.size(), 1);
+        EXPECT_EQ(out.first().label, QString::fromLatin1(c.display)) << c.label;
+        EXPECT_EQ(out.first().color.rgba(), c.color) << c.label;
+    }
+}
+
+TEST(TrendChartRanges, PaddingAndStepsFollowTheSpread)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QList<double>> points;
+        chartmath::Range range;
+        double step;
+    };
+    const Case cases[] = {
+        // indexed 100, 100: spread 0 → ± 0.5, step 1
+        { "flat", { { 5, 5 } }, { 99.5, 100.5 }, 1 },
+        // indexed 100, 200: spread 100 → padding 25, step 33.3
+        { "one rising series", { { 10, 20 } }, { 75, 225 }, 100.0 / 3 },
+        // indexed 100, 101 and 100, 99: spread 2 → padding 0.5, step 1
+        { "small spread across series", { { 100, 101 }, { 100, 99 } }, { 98.5, 101.5 }, 1 },
+    };
+    for (const Case &c : cases) {
+        QList<HomeWidgetMultiSeries> input;
+        for (const QList<double> &p : c.points)
+            input.append(series(QStringLiteral("s"), p));
+        const auto indexed = chartmath::indexSeries(input);
+        const chartmath::Range range = chartmath::trendYRange(indexed);
+        EXPECT_DOUBLE_EQ(range.min, c.range.min) << c.name;
+        EXPECT_DOUBLE_EQ(range.max, c.range.max) << c.name;
+        EXPECT_DOUBLE_EQ(chartmath::trendYStep(indexed), c.step) << c.name;
+    }
+}
+
+TEST(TrendChartRanges, BottomAxisShowsAboutFiveLabels)
+{
+    const std::pair<int, int> cases[] = { { 2, 1 }, { 9, 1 }, { 10, 2 }, { 12, 2 }, { 15, 3 }, { 31, 6 } };
+    for (const auto &[labels, step] : cases)
+        EXPECT_EQ(chartmath::trendXStep(labels), step) << labels << " labels";
+}
+
+TEST(MiniChartRange, PadsTheSpreadOrAFlatValue)
+{
+    struct Case
+    {
+        QList<double> values;
+        chartmath::Range range;
+    };
+    const Case cases[] = {
+        { { 10, 10, 10 }, { 9, 11 } },
+        { { 200, 200 }, { 190, 210 } },
+        { { 0, 10 }, { -1, 11 } },
+        { { 0, 0 }, { -1, 1 } },
+        { { -40, -40 }, { -41, -39 } },
+    };
+    for (const Case &c : cases) {
+        const chartmath::Range range = chartmath::miniYRange(c.values);
+        EXPECT_DOUBLE_EQ(range.min, c.range.min);
+        EXPECT_DOUBLE_EQ(range.max, c.range.max);
+    }
+}
+
+TEST(ChartNumbers, ThousandsAndMillionsInTheCLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const std::pair<double, const char *> cases[] = {
+        { 0, "0" },
+        { 999, "999" },
+        { 999.6, "1000" },
+        { 1000, "1.0K" },
+        { 1240, "1.2K" },
+        { 999'999, "1000.0K" },
+        { 2'000'000, "2.0M" },
+        { 12'345'678, "12.3M" },
+        { -3, "-3" },
+    };
+    for (const auto &[value, text] : cases)
+        EXPECT_EQ(chartmath::formatNumber(value), QString::fromLatin1(text)) << value;
+    QLocale::setDefault(previous);
+}
+
+TEST(ChartTooltip, FirstLineCarriesTheXLabelAndEveryLineTheRawValue)
+{
+    const auto indexed = chartmath::indexSeries({ series(QStringLiteral("twitter"), { 1000, 1240 }) });
+    ASSERT_EQ(indexed.size(), 1);
+    EXPECT_EQ(chartmath::tooltipLine(indexed.first(), 1, QStringLiteral("Tue"), true), QStringLiteral("Tue\nX: 1.2K"));
+    EXPECT_EQ(chartmath::tooltipLine(indexed.first(), 0, QStringLiteral("Mon"), false), QStringLiteral("X: 1.0K"));
+    // Past the series' end the value reads 0.
+    EXPECT_EQ(chartmath::tooltipLine(indexed.first(), 5, QString(), false), QStringLiteral("X: 0"));
+}
+
+TEST(MonotonePath, NeverLeavesTheRangeOfNeighbouringPoints)
+{
+    const QList<QPointF> points { { 0, 10 }, { 1, 10 }, { 2, 80 }, { 3, 20 }, { 4, 21 }, { 5, 90 } };
+    const QPainterPath path = chartmath::monotonePath(points);
+    for (int s = 0; s <= 4000; ++s) {
+        const QPointF p = path.pointAtPercent(s / 4000.0);
+        const int i = std::clamp(int(p.x()), 0, int(points.size()) - 2);
+        const double lo = std::min(points.at(i).y(), points.at(i + 1).y());
+        const double hi = std::max(points.at(i).y(), points.at(i + 1).y());
+        ASSERT_GE(p.y(), lo - 0.01) << "at x " << p.x();
+        ASSERT_LE(p.y(), hi + 0.01) << "at x " << p.x();
+    }
+    // A flat stretch stays flat.
+    for (int s = 0; s <= 400; ++s) {
+        const QPointF p = path.pointAtPercent(s / 4000.0);
+        if (p.x() <= 1)
+            ASSERT_NEAR(p.y(), 10, 0.01);
+    }
+    EXPECT_EQ(chartmath::monotonePath({ { 0, 0 }, { 1, 5 } }).elementCount(), 2); // a straight line
+}
+
+} // namespace

@@ -1,0 +1,473 @@
+// The tile over realistic module blobs: which face it shows, what it keeps
+// when new data arrives, and what its controls do.
+#include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
+#include "tile_test_support.h"
+#include "widgets/dashboard/charts/mini_chart.h"
+#include "widgets/dashboard/tile/preview_item_row.h"
+#include "widgets/dashboard/tile/rich_tile_section_factory.h"
+#include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/dashboard/tile/widget_tile.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using tiletest::cardFrom;
+using tiletest::json;
+
+// Draws a marked label per section and counts what it was asked for.
+class RecordingSections : public RichTileSectionFactory
+{
+public:
+    QWidget *createActionQueue(
+        const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent) override
+    {
+        ++queues;
+        lastState = context.state;
+        auto *w = new QWidget(parent);
+        w->setObjectName(QStringLiteral("installedQueue"));
+        w->setProperty("items", int(queue.items.size()));
+        return w;
+    }
+    QWidget *createMemoryReview(
+        const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
+    {
+        return nullptr;
+    }
+    QWidget *createTrackingHealth(
+        const RichTileSectionContext &, const QList<HomeWidgetPreviewItem> &, QWidget *) override
+    {
+        return nullptr;
+    }
+    QWidget *createPlaybar(const RichTileSectionContext &, const HomeWidgetPlaybar &, QWidget *) override
+    {
+        return nullptr;
+    }
+    QWidget *createAudioProgress(const RichTileSectionContext &, const HomeWidgetPreviewItem &, QWidget *) override
+    {
+        return nullptr;
+    }
+    int queues = 0;
+    TileModuleState *lastState = nullptr;
+};
+
+class WidgetTileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppTheme::setDark(false);
+        KitMotion::setAnimationsEnabled(false);
+        host = std::make_unique<QWidget>();
+        host->resize(420, 900);
+    }
+    void TearDown() override { KitMotion::setAnimationsEnabled(true); }
+
+    WidgetTile *tile(RichTileSectionFactory *sections = nullptr)
+    {
+        auto *t = new WidgetTile({ &store, sections, nullptr }, host.get());
+        t->resize(400, 800);
+        return t;
+    }
+
+    TileStateStore store;
+    std::unique_ptr<QWidget> host;
+};
+
+QStringList rowKeys(const WidgetTile *tile)
+{
+    QStringList keys;
+    for (const QString &key : tile->childKeys()) {
+        if (key.startsWith(QLatin1String("row-")))
+            keys << key;
+    }
+    return keys;
+}
+
+QJsonObject withRowTitle(QJsonObject blob, int index, const QString &title)
+{
+    QJsonArray items = blob.value(QStringLiteral("previewItems")).toArray();
+    QJsonObject item = items.at(index).toObject();
+    item.insert(QStringLiteral("title"), title);
+    items.replace(index, item);
+    blob.insert(QStringLiteral("previewItems"), items);
+    return blob;
+}
+
+TEST_F(WidgetTileTest, EachBlobGetsItsFace)
+{
+    struct Case
+    {
+        const char *name;
+        const char *blob;
+        WidgetTileSize size;
+        bool rich;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        { "empty module", "{}", WidgetTileSize::medium, false, {} },
+        { "small pulse", tiletest::kSmallPulse, WidgetTileSize::small, false, {} },
+        { "rich inbox, medium", tiletest::kRichInbox, WidgetTileSize::medium, true,
+            { "visual", "row-m1", "row-m2", "row-m3", "footer", "analysis", "suggestions-inbox-3" } },
+        { "rich inbox, small: no queue so plain", tiletest::kRichInbox, WidgetTileSize::small, false, {} },
+        { "queue only, small", tiletest::kQueueOnly, WidgetTileSize::small, true, { "action-queue-inbox-2" } },
+        { "malformed", tiletest::kMalformed, WidgetTileSize::large, false, {} },
+    };
+    for (const Case &c : cases) {
+        WidgetTile *t = tile();
+        WidgetTileOptions options;
+        options.size = c.size;
+        t->setWidget(cardFrom(QStringLiteral("inbox"), json(c.blob)), options);
+        EXPECT_EQ(t->isRich(), c.rich) << c.name;
+        EXPECT_EQ(t->showsFallback(), !c.rich) << c.name;
+        EXPECT_EQ(t->childKeys(), c.keys) << c.name;
+        delete t;
+    }
+}
+
+TEST_F(WidgetTileTest, NewDataForOneRowRebuildsThatRowOnly)
+{
+    WidgetTile *t = tile();
+    const QJsonObject blob = json(tiletest::kRichInbox);
+    t->setWidget(cardFrom(QStringLiteral("inbox"), blob), {});
+    QHash<QString, QWidget *> before;
+    for (const QString &key : t->childKeys())
+        before.insert(key, t->childForKey(key));
+
+    const int built
+        = t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Paid.pdf"))), {});
+    EXPECT_EQ(built, 1);
+    for (const QString &key : t->childKeys()) {
+        if (key == QLatin1String("row-m2"))
+            EXPECT_NE(t->childForKey(key), before.value(key));
+        else
+            EXPECT_EQ(t->childForKey(key), before.value(key)) << key.toStdString();
+    }
+    // The same data again builds nothing.
+    EXPECT_EQ(t->setWidget(t->widget(), {}), 0);
+}
+
+TEST_F(WidgetTileTest, APageFedOneModuleLeavesItsNeighboursAlone)
+{
+    WidgetTileSet set(
+        { &store, nullptr, nullptr }, host.get(), [](const HomeWidget &) { return WidgetTileOptions {}; });
+    QList<HomeWidget> widgets;
+    for (int i = 0; i < 6; ++i)
+        widgets.append(cardFrom(QStringLiteral("mod%1").arg(i), json(tiletest::kRichInbox)));
+    set.sync(widgets);
+    QHash<QString, QWidget *> tiles;
+    QHash<QString, QWidget *> rows;
+    for (WidgetTile *t : set.tiles()) {
+        tiles.insert(t->widget().id, t);
+        rows.insert(t->widget().id, t->childForKey(QStringLiteral("row-m1")));
+    }
+
+    widgets[3]
+        = cardFrom(QStringLiteral("mod3"), withRowTitle(json(tiletest::kRichInbox), 0, QStringLiteral("Dana (3)")));
+    EXPECT_EQ(set.sync(widgets), 1);
+    for (WidgetTile *t : set.tiles()) {
+        const QString id = t->widget().id;
+        EXPECT_EQ(t, tiles.value(id)) << id.toStdString();
+        if (id == QLatin1String("mod3"))
+            EXPECT_NE(t->childForKey(QStringLiteral("row-m1")), rows.value(id));
+        else
+            EXPECT_EQ(t->childForKey(QStringLiteral("row-m1")), rows.value(id)) << id.toStdString();
+    }
+
+    // Options alone reach the tile too: the page marks one refreshing and
+    // clears it again, with the same data.
+    QString refreshingId = QStringLiteral("mod1");
+    WidgetTileSet marked({ &store, nullptr, nullptr }, host.get(), [&refreshingId](const HomeWidget &widget) {
+        WidgetTileOptions options;
+        options.isRefreshing = widget.id == refreshingId;
+        return options;
+    });
+    const auto shaded = [&marked](const char *id) {
+        return marked.tileFor(QString::fromLatin1(id))->findChild<QWidget *>(QStringLiteral("refreshingShade"))
+            != nullptr;
+    };
+    marked.sync(widgets);
+    EXPECT_TRUE(shaded("mod1"));
+    EXPECT_FALSE(shaded("mod2"));
+    refreshingId.clear();
+    EXPECT_EQ(marked.sync(widgets), 0);
+    EXPECT_FALSE(shaded("mod1"));
+
+    // A module that goes away takes its tile with it; the order follows the list.
+    widgets.removeAt(0);
+    std::swap(widgets[0], widgets[1]);
+    set.sync(widgets);
+    QStringList order;
+    for (WidgetTile *t : set.tiles())
+        order << t->widget().id;
+    EXPECT_EQ(order, (QStringList { "mod2", "mod1", "mod3", "mod4", "mod5" }));
+    EXPECT_EQ(set.tileFor(QStringLiteral("mod0")), nullptr);
+}
+
+TEST_F(WidgetTileTest, AMalformedBlobFallsBackAndLeavesThePageAlone)
+{
+    WidgetTileSet set(
+        { &store, nullptr, nullptr }, host.get(), [](const HomeWidget &) { return WidgetTileOptions {}; });
+    QList<HomeWidget> widgets { cardFrom(QStringLiteral("a"), json(tiletest::kRichInbox)),
+        cardFrom(QStringLiteral("b"), json(tiletest::kRichInbox)),
+        cardFrom(QStringLiteral("c"), json(tiletest::kRichInbox)) };
+    set.sync(widgets);
+    QWidget *neighbourRow = set.tileFor(QStringLiteral("c"))->childForKey(QStringLiteral("row-m1"));
+
+    widgets[1] = cardFrom(QStringLiteral("b"), json(tiletest::kMalformed));
+    set.sync(widgets);
+    EXPECT_TRUE(set.tileFor(QStringLiteral("b"))->showsFallback());
+    EXPECT_TRUE(set.tileFor(QStringLiteral("a"))->isRich());
+    EXPECT_EQ(set.tileFor(QStringLiteral("c"))->childForKey(QStringLiteral("row-m1")), neighbourRow);
+
+    // Good rows beside bad ones are still shown.
+    QJsonObject mixed = json(tiletest::kMalformed);
+    QJsonArray items = mixed.value(QStringLiteral("previewItems")).toArray();
+    items.append(json(R"({"id": "ok", "title": "Still here"})"));
+    mixed.insert(QStringLiteral("previewItems"), items);
+    widgets[1] = cardFrom(QStringLiteral("b"), mixed);
+    set.sync(widgets);
+    EXPECT_EQ(rowKeys(set.tileFor(QStringLiteral("b"))), QStringList { "row-ok" });
+}
+
+TEST_F(WidgetTileTest, OpenRowsSectionsAndSuggestionsSurviveRefreshes)
+{
+    WidgetTile *t = tile();
+    const QJsonObject blob = json(tiletest::kRichInbox);
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::large;
+    t->setWidget(cardFrom(QStringLiteral("inbox"), blob), options);
+    auto *row = qobject_cast<PreviewItemRow *>(t->childForKey(QStringLiteral("row-m2")));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->hasDisclosure());
+    row->toggleExpanded();
+
+    // Every refresh changes the row's own data, so the row is built again.
+    for (int i = 0; i < 10; ++i) {
+        t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 1, QStringLiteral("Invoice v%1.pdf").arg(i))),
+            options);
+        auto *rebuilt = qobject_cast<PreviewItemRow *>(t->childForKey(QStringLiteral("row-m2")));
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_TRUE(rebuilt->isExpanded()) << i;
+    }
+    // Another row starts closed.
+    auto *other = qobject_cast<PreviewItemRow *>(t->childForKey(QStringLiteral("row-m1")));
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->isExpanded());
+
+    // Even a new tile over the same store starts from what the user opened.
+    delete t;
+    WidgetTile *fresh = tile();
+    fresh->setWidget(cardFrom(QStringLiteral("inbox"), blob), options);
+    EXPECT_TRUE(qobject_cast<PreviewItemRow *>(fresh->childForKey(QStringLiteral("row-m2")))->isExpanded());
+}
+
+TEST_F(WidgetTileTest, SectionedTileOpensOneSectionAtATimeAcrossRefreshes)
+{
+    WidgetTile *t = tile();
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::large;
+    options.sectioned = true;
+    options.fillHeight = true;
+    const QJsonObject blob = json(tiletest::kRichInbox);
+    t->setWidget(cardFrom(QStringLiteral("inbox"), blob), options);
+    EXPECT_EQ(t->sectionTitles(), (QStringList { "The data", "What I am seeing", "What I would do next" }));
+    EXPECT_EQ(t->openSection(), 0);
+    t->tapSection(1);
+    EXPECT_EQ(t->openSection(), 1);
+    t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 0, QStringLiteral("Dana again"))), options);
+    EXPECT_EQ(t->openSection(), 1);
+    t->tapSection(1);
+    EXPECT_EQ(t->openSection(), 0);
+    t->tapSection(0);
+    EXPECT_EQ(t->openSection(), 0);
+
+    // A blank analysis has no section; an open index past the end goes back to the first.
+    t->tapSection(2);
+    QJsonObject noAnalysis = blob;
+    noAnalysis.insert(QStringLiteral("analysis"), json(R"({"headline": "  ", "bullets": []})"));
+    noAnalysis.remove(QStringLiteral("suggestedActions"));
+    t->setWidget(cardFrom(QStringLiteral("inbox"), noAnalysis), options);
+    EXPECT_EQ(t->sectionTitles(), (QStringList { "The data" }));
+    EXPECT_EQ(t->openSection(), 0);
+}
+
+TEST_F(WidgetTileTest, InstalledSectionsDrawTheQueueAndGetTheModuleState)
+{
+    RecordingSections sections;
+    WidgetTile *t = tile(&sections);
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::small;
+    t->setWidget(cardFrom(QStringLiteral("replies"), json(tiletest::kQueueOnly)), options);
+    QWidget *queue = t->childForKey(QStringLiteral("action-queue-replies-2"));
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->objectName(), QStringLiteral("installedQueue"));
+    EXPECT_EQ(sections.lastState, &store.stateFor(QStringLiteral("replies")));
+
+    // Without a factory the queue is an honest plain row.
+    WidgetTile *plain = tile();
+    plain->setWidget(cardFrom(QStringLiteral("replies"), json(tiletest::kQueueOnly)), options);
+    QWidget *fallback = plain->childForKey(QStringLiteral("action-queue-replies-2"));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->objectName(), QStringLiteral("sectionFallback"));
+
+    // A queue edit kept in the module state outlives ten refreshes.
+    sections.lastState->slot<QString>(QStringLiteral("draft-pa1")) = QStringLiteral("Thursday 4pm?");
+    QJsonObject blob = json(tiletest::kQueueOnly);
+    for (int i = 0; i < 10; ++i) {
+        QJsonObject q = blob.value(QStringLiteral("actionQueue")).toObject();
+        q.insert(QStringLiteral("synthesisOnEmpty"), QStringLiteral("refresh %1").arg(i));
+        blob.insert(QStringLiteral("actionQueue"), q);
+        t->setWidget(cardFrom(QStringLiteral("replies"), blob), options);
+    }
+    EXPECT_EQ(sections.queues, 11);
+    EXPECT_EQ(store.stateFor(QStringLiteral("replies")).slot<QString>(QStringLiteral("draft-pa1")),
+        QStringLiteral("Thursday 4pm?"));
+}
+
+TEST_F(WidgetTileTest, ControlsOnlyForWhatThePagePasses)
+{
+    struct Case
+    {
+        const char *name;
+        bool dismissible;
+        bool refresh;
+        bool reorder;
+        bool dismiss;
+        QStringList menu;
+        bool controls;
+    };
+    const Case cases[] = {
+        { "everything", true, true, true, true,
+            { "Refresh widget", "Reorder dashboard", "Dismiss for now", "Remove from dashboard" }, true },
+        { "not dismissible drops the dismiss items", false, true, false, true, { "Refresh widget" }, true },
+        { "not dismissible and nothing else", false, false, false, true, {}, false },
+        { "dismissible without callbacks keeps the area", true, false, false, false, {}, true },
+    };
+    for (const Case &c : cases) {
+        HomeWidget widget = cardFrom(QStringLiteral("inbox"), json(tiletest::kSmallPulse));
+        widget.isDismissible = c.dismissible;
+        WidgetTileOptions options;
+        options.size = WidgetTileSize::small;
+        if (c.refresh)
+            options.onRefresh = [] {};
+        if (c.reorder)
+            options.onReorder = [] {};
+        if (c.dismiss)
+            options.onDismiss = [](bool) {};
+        WidgetTile *t = tile();
+        t->setWidget(widget, options);
+        EXPECT_EQ(t->moreMenuLabels(), c.menu) << c.name;
+        EXPECT_EQ(t->hasControls(), c.controls) << c.name;
+        delete t;
+    }
+}
+
+TEST_F(WidgetTileTest, MenuEntriesRunTheirCallbackOnce)
+{
+    std::vector<std::string> calls;
+    WidgetTileOptions options;
+    options.onRefresh = [&] { calls.push_back("refresh"); };
+    options.onDismiss = [&](bool persistent) { calls.push_back(persistent ? "remove" : "dismiss"); };
+    options.onTap = [&] { calls.push_back("tap"); };
+    options.onSizeChanged = [&](WidgetTileSize size) { calls.push_back("size " + debugName(size).toStdString()); };
+    options.size = WidgetTileSize::medium;
+    WidgetTile *t = tile();
+    t->setWidget(cardFrom(QStringLiteral("inbox"), json(tiletest::kRichInbox)), options);
+    t->chooseMoreMenuEntry(QStringLiteral("Remove from dashboard"));
+    t->chooseMoreMenuEntry(QStringLiteral("Dismiss for now"));
+    t->chooseMoreMenuEntry(QStringLiteral("Refresh widget"));
+    t->pickSize(WidgetTileSize::medium); // the selected size does nothing
+    t->pickSize(WidgetTileSize::large);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "remove");
+    EXPECT_EQ(calls[1], "dismiss");
+    EXPECT_EQ(calls[2], "refresh");
+    EXPECT_EQ(calls[3].rfind("size ", 0), 0u);
+    EXPECT_NE(calls[3].find("large"), std::string::npos);
+}
+
+TEST_F(WidgetTileTest, AControlTapDoesNotReachTheCard)
+{
+    int taps = 0;
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::small;
+    options.onTap = [&] { ++taps; };
+    options.onRefresh = [] {};
+    WidgetTile *t = tile();
+    t->setWidget(cardFrom(QStringLiteral("inbox"), json(tiletest::kSmallPulse)), options);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    auto *more = t->findChild<QWidget *>(QStringLiteral("tileControls"))->findChildren<QWidget *>().last();
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+    QTest::mouseClick(t->findChild<QWidget *>(QStringLiteral("tileTitle")), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(WidgetTileTest, SmallFaceShowsNoEmptySubtitleLine)
+{
+    HomeWidget widget = cardFrom(QStringLiteral("inbox"), json(tiletest::kSmallPulse));
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::small;
+    WidgetTile *with = tile();
+    with->setWidget(widget, options);
+    widget.subtitle.reset();
+    WidgetTile *without = tile();
+    without->setWidget(widget, options);
+    EXPECT_NE(with->findChild<QWidget *>(QStringLiteral("tileSubtitle")), nullptr);
+    EXPECT_EQ(without->findChild<QWidget *>(QStringLiteral("tileSubtitle")), nullptr);
+    EXPECT_LT(without->sizeHint().height(), with->sizeHint().height());
+}
+
+TEST_F(WidgetTileTest, SmallRichTileShowsRowsButNoChart)
+{
+    QJsonObject blob = json(tiletest::kRichInbox);
+    blob.insert(QStringLiteral("actionQueue"), json(tiletest::kQueueOnly).value(QStringLiteral("actionQueue")));
+    WidgetTileOptions options;
+    options.size = WidgetTileSize::small;
+    WidgetTile *t = tile();
+    t->setWidget(cardFrom(QStringLiteral("inbox"), blob), options);
+    EXPECT_TRUE(t->isRich());
+    EXPECT_EQ(t->childForKey(QStringLiteral("visual")), nullptr);
+    EXPECT_EQ(t->findChild<MiniChart *>(), nullptr);
+    EXPECT_EQ(rowKeys(t), (QStringList { "row-m1", "row-m2", "row-m3" }));
+    // The queue beats the suggestions.
+    EXPECT_NE(t->childForKey(QStringLiteral("action-queue-inbox-2")), nullptr);
+    EXPECT_EQ(t->childForKey(QStringLiteral("suggestions-inbox-3")), nullptr);
+}
+
+TEST_F(WidgetTileTest, SettingsButtonOnlyForANamedInstance)
+{
+    DioWidgetInstanceSettingsApi api;
+    struct Case
+    {
+        const char *blob;
+        bool button;
+    };
+    const Case cases[] = {
+        { R"({"widgetInstanceId": "wi-7", "analysis": {}})", true },
+        { R"({"widgetInstanceId": "", "analysis": {}})", false },
+        { R"({"analysis": {}})", false },
+    };
+    for (const Case &c : cases) {
+        HomeWidget widget = cardFrom(QStringLiteral("inbox"), json(c.blob));
+        // buildWidgetMetadata keeps only preview keys; the instance keys come with the card.
+        QJsonObject meta = widget.metadata.value_or(QJsonObject());
+        const QJsonObject source = json(c.blob);
+        if (source.contains(QStringLiteral("widgetInstanceId")))
+            meta.insert(QStringLiteral("widgetInstanceId"), source.value(QStringLiteral("widgetInstanceId")));
+        widget.metadata = meta;
+        auto *t = new WidgetTile({ &store, nullptr, &api }, host.get());
+        t->setWidget(widget, {});
+        EXPECT_EQ(t->hasSettingsButton(), c.button) << c.blob;
+        delete t;
+    }
+}
+
+} // namespace
