@@ -250,8 +250,9 @@ int main(int argc, char *argv[])
     if (hosts.size() == 4)
         EnvConfig::overrideHostsForTesting({ hosts[0], hosts[1], hosts[3], hosts[2] });
     SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-    // As runClient does.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As runClient does: no shared OpenGL context at start-up (the web
+    // engine's plugin sets its sharing up when it loads), so the driver is
+    // mapped only when a web view needs it.
     ClientApplication app(argc, argv);
     QApplication::setApplicationName(BrandConfig::appName());
     ClientStartup startup;
