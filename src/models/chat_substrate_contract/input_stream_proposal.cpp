@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/input_stream_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "models/goals/planning_readers.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
@@ -69,6 +70,12 @@ QString toWire(InputStreamKind kind)
     return QLatin1String(kKindWords[size_t(kind)]);
 }
 
+InputStreamWebhookMode inputStreamWebhookModeFromWire(const QString &word)
+{
+    return word.toUpper() == QLatin1String("REALTIME") ? InputStreamWebhookMode::Realtime
+                                                       : InputStreamWebhookMode::Aggregated;
+}
+
 QString toWire(InputStreamWebhookMode mode)
 {
     return mode == InputStreamWebhookMode::Realtime ? QStringLiteral("REALTIME") : QStringLiteral("AGGREGATED");
@@ -114,11 +121,10 @@ InputStreamSpec InputStreamSpec::fromJson(const QJsonObject &json)
     spec.cadenceMinutes = truncated(json, "cadenceMinutes");
     const std::optional<QString> mode = chat_payload::text(json, QStringLiteral("webhookMode"));
     if (mode)
-        spec.webhookMode = mode->toUpper() == QLatin1String("REALTIME") ? InputStreamWebhookMode::Realtime
-                                                                        : InputStreamWebhookMode::Aggregated;
+        spec.webhookMode = inputStreamWebhookModeFromWire(*mode);
     spec.aggregationWindowMinutes = truncated(json, "aggregationWindowMinutes");
     spec.subjectId = chat_payload::text(json, QStringLiteral("subjectId"));
-    spec.tags = chat_payload::textList(json, QStringLiteral("tags"));
+    spec.tags = planning::checkedTextList(json, QStringLiteral("tags"));
     spec.updatesStreamId = chat_payload::text(json, QStringLiteral("updatesStreamId"));
     return spec;
 }
