@@ -126,19 +126,28 @@ TEST_F(GoalServicesTest, ListFailuresAreLoggedAndThrownOn)
     InputStreamRepository streams;
     const Case cases[] = {
         { "GET", "/goals", 500, [&] { (void)await(goals.listGoals()); }, "[GoalService] listGoals failed: " },
-        { "GET", "/goals", 409, [&] { (void)await(goals.listGoalsPaginated({ 1, 2 })); },
+        { "GET", "/goals", 409,
+            [&] {
+                (void)await(goals.listGoalsPaginated({ 1, 2 }));
+            },
             "[GoalService] listGoalsPaginated failed: " },
         { "PATCH", "/goals/:id", 404, [&] { (void)await(goals.updateGoal("goal-covers", {})); },
             "[GoalService] updateGoal(goal-covers) failed: " },
         { "GET", "/strategies", 500, [&] { (void)await(strategies.listStrategies("ACTIVE")); },
             "[StrategyService] listStrategies failed: " },
-        { "GET", "/strategies", 500, [&] { (void)await(strategies.listStrategiesPaginated({ 1, 2 })); },
+        { "GET", "/strategies", 500,
+            [&] {
+                (void)await(strategies.listStrategiesPaginated({ 1, 2 }));
+            },
             "[StrategyService] listStrategiesPaginated failed: " },
         { "POST", "/strategies/:id/pause", 409, [&] { (void)await(strategies.pauseStrategy("strat-lunch")); },
             "[StrategyService] pause(strat-lunch) failed: " },
         { "DELETE", "/strategies/:id", 500, [&] { (void)await(strategies.deleteStrategy("strat-lunch")); },
             "[StrategyService] deleteStrategy(strat-lunch) failed: " },
-        { "GET", "/decisions", 500, [&] { (void)await(decisions.getDecisions({ 1, 3 })); },
+        { "GET", "/decisions", 500,
+            [&] {
+                (void)await(decisions.getDecisions({ 1, 3 }));
+            },
             "[DecisionRepository] Failed to fetch decisions: " },
         { "GET", "/bios/input-streams", 500, [&] { (void)await(streams.listStreams()); },
             "[InputStreamRepository] list failed: " },
@@ -153,7 +162,8 @@ TEST_F(GoalServicesTest, ListFailuresAreLoggedAndThrownOn)
     serve("GET", "/goals", QJsonObject { { "data", QJsonObject { { "items", "g1" } } } });
     EXPECT_ANY_THROW((void)await(goals.listGoals()));
     serve("GET", "/bios/input-streams",
-        QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "items", QJsonArray { QJsonObject { { "tags", "x" } } } } } } });
+        QJsonObject { { "status", "ok" },
+            { "data", QJsonObject { { "items", QJsonArray { QJsonObject { { "tags", "x" } } } } } } });
     EXPECT_ANY_THROW((void)await(streams.listStreams()));
 }
 
@@ -300,7 +310,8 @@ TEST_F(GoalServicesTest, PagedListsWalkThreePagesWithTheirFilters)
     EXPECT_EQ(active.pagination.total, 4);
     EXPECT_EQ(service->requests(fake::Host::Api, "/decisions").last().query.toString(), "page=1&limit=5&status=ACTIVE");
 
-    const PaginatedResponse<Strategy> paused = await(strategies.listStrategiesPaginated({ 1, 10 }, "PAUSED", "goal-reviews"));
+    const PaginatedResponse<Strategy> paused
+        = await(strategies.listStrategiesPaginated({ 1, 10 }, "PAUSED", "goal-reviews"));
     EXPECT_EQ(paused.items.size(), 1);
     (void)await(strategies.listStrategiesPaginated({ 2, 10 }, "", ""));
     const QList<fake::Request> asked = service->requests(fake::Host::Api, "/strategies");
@@ -312,7 +323,8 @@ TEST_F(GoalServicesTest, PagedListsWalkThreePagesWithTheirFilters)
 TEST_F(GoalServicesTest, DecisionRoutesAnswerOnlyUnderSuccess)
 {
     DecisionRepository decisions;
-    serve("GET", "/decisions", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
+    serve("GET", "/decisions",
+        QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "items", QJsonArray {} } } } });
     const PaginatedResponse<Decision> notOk = await(decisions.getDecisions({ 4, 7 }));
     EXPECT_TRUE(notOk.items.isEmpty());
     EXPECT_EQ(notOk.pagination.page, 4);
@@ -377,8 +389,8 @@ TEST_F(GoalServicesTest, DecisionWritesSendTheirBodiesInOrder)
             "[DecisionRepository] Failed to update actions on dec-stock: " },
         { "PUT", 500,
             [&] {
-                return await(decisions.updateDecision({ "dec-stock", "c", "a", "d", DecisionStatus::ACTIVE,
-                                 DecisionPriority::HIGH }))
+                return await(decisions.updateDecision(
+                                 { "dec-stock", "c", "a", "d", DecisionStatus::ACTIVE, DecisionPriority::HIGH }))
                     .has_value();
             },
             "[DecisionRepository] Failed to update decision dec-stock: " },
@@ -396,7 +408,8 @@ TEST_F(GoalServicesTest, DecisionWritesSendTheirBodiesInOrder)
 
 TEST_F(GoalServicesTest, SubjectListFallsBackToTheOlderRoute)
 {
-    const QJsonObject operates { { "data", QJsonArray { QJsonObject { { "id", "subject-1" }, { "name", "Harbour district" } } } } };
+    const QJsonObject operates { { "data",
+        QJsonArray { QJsonObject { { "id", "subject-1" }, { "name", "Harbour district" } } } } };
     serve("GET", "/user/operates-subjects", operates);
     struct Case
     {
@@ -409,10 +422,21 @@ TEST_F(GoalServicesTest, SubjectListFallsBackToTheOlderRoute)
         { "404", [&] { failNext("GET", "/subjects", 404); }, { "subject-1" }, {} },
         { "500", [&] { failNext("GET", "/subjects", 500); }, { "subject-1" },
             "[SubjectRepository] /subjects failed (500): " },
-        { "empty", [&] { serve("GET", "/subjects", QJsonObject { { "data", QJsonArray {} } }); }, {}, {} },
-        { "no list", [&] { serve("GET", "/subjects", QJsonObject { { "data", "none" } }); }, { "subject-1" }, {} },
-        { "bad shape", [&] { serve("GET", "/subjects", success(QJsonObject { { "items", "x" } })); }, { "subject-1" },
-            "[SubjectRepository] /subjects unexpected: " },
+        { "empty",
+            [&] {
+                serve("GET", "/subjects", QJsonObject { { "data", QJsonArray {} } });
+            },
+            {}, {} },
+        { "no list",
+            [&] {
+                serve("GET", "/subjects", QJsonObject { { "data", "none" } });
+            },
+            { "subject-1" }, {} },
+        { "bad shape",
+            [&] {
+                serve("GET", "/subjects", success(QJsonObject { { "items", "x" } }));
+            },
+            { "subject-1" }, "[SubjectRepository] /subjects unexpected: " },
         { "subjects key",
             [&] {
                 serve("GET", "/subjects",
@@ -430,7 +454,8 @@ TEST_F(GoalServicesTest, SubjectListFallsBackToTheOlderRoute)
             ids << s.id;
         EXPECT_EQ(ids, c.ids) << c.what;
         EXPECT_EQ(only("/subjects").query.toString(), "limit=100");
-        EXPECT_EQ(service->requests(fake::Host::Api, "/user/operates-subjects").size(), c.ids == QStringList { "subject-1" } ? 1 : 0)
+        EXPECT_EQ(service->requests(fake::Host::Api, "/user/operates-subjects").size(),
+            c.ids == QStringList { "subject-1" } ? 1 : 0)
             << c.what;
         if (c.line.isEmpty())
             EXPECT_TRUE(linesOf("SubjectRepository").isEmpty()) << c.what << "\n" << lines();
@@ -489,11 +514,13 @@ TEST_F(GoalServicesTest, StreamListsReadOnlyTheOkEnvelope)
     EXPECT_EQ(all.total, 3);
     EXPECT_EQ(all.items[1].name, "facebook: harbourstreet.page");
     EXPECT_EQ(all.items[1].webhookMode, InputStreamWebhookMode::Aggregated);
-    EXPECT_EQ(only("/bios/input-streams").query.toString(QUrl::FullyDecoded), "status=ACTIVE,PAUSED&limit=100&offset=0");
+    EXPECT_EQ(
+        only("/bios/input-streams").query.toString(QUrl::FullyDecoded), "status=ACTIVE,PAUSED&limit=100&offset=0");
 
     service->clearRequests();
     EXPECT_EQ(await(streams.listStreams("facebook")).items.size(), 1);
-    EXPECT_EQ(only("/bios/input-streams").query.toString(QUrl::FullyDecoded), "status=ACTIVE,PAUSED&limit=100&offset=0&provider=facebook");
+    EXPECT_EQ(only("/bios/input-streams").query.toString(QUrl::FullyDecoded),
+        "status=ACTIVE,PAUSED&limit=100&offset=0&provider=facebook");
 
     const QJsonArray one { QJsonObject { { "provider", "facebook" }, { "source", "p1" } } };
     struct Case

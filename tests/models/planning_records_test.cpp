@@ -205,13 +205,12 @@ TEST(PlanningRecordsTest, StrategyExpansionsAreNoneUnlessTheReplyCarriesThem)
     EXPECT_FALSE(bare.hydratedGoals);
     EXPECT_FALSE(bare.hydratedSubjects);
 
-    const Strategy some = Strategy::fromJson(
-        jsonObject(R"({"hydrated":{"goals":[],"subjects":["x",{"id":12},{"id":"s2","name":"Harbour"}],"playbooks":{}}})"));
+    const Strategy some = Strategy::fromJson(jsonObject(
+        R"({"hydrated":{"goals":[],"subjects":["x",{"id":12},{"id":"s2","name":"Harbour"}],"playbooks":{}}})"));
     ASSERT_TRUE(some.hydratedGoals);
     EXPECT_TRUE(some.hydratedGoals->isEmpty());
     ASSERT_TRUE(some.hydratedSubjects);
-    EXPECT_EQ(*some.hydratedSubjects,
-        (QList<StrategyReference> { { "12", "" }, { "s2", "Harbour" } }));
+    EXPECT_EQ(*some.hydratedSubjects, (QList<StrategyReference> { { "12", "" }, { "s2", "Harbour" } }));
     EXPECT_FALSE(some.hydratedPlaybooks);
     EXPECT_FALSE(Strategy::fromJson(jsonObject(R"({"hydrated":[{"goals":[]}]})")).hydratedGoals);
 
@@ -271,10 +270,10 @@ TEST(PlanningRecordsTest, DecisionWordsAndTypeChecks)
     EXPECT_EQ(debugName(DecisionOrigin::zelvoAuthoring), "DecisionOrigin.zelvoAuthoring");
     EXPECT_EQ(debugName(DecisionPriority::CRITICAL), "DecisionPriority.CRITICAL");
 
-    expectEveryCaseThrows<Decision>({ R"({"id":1})", R"({"condition":true})", R"({"status":2})",
-        R"({"origin":{}})", R"({"relevanceScore":5.5})", R"({"triggerCount":"3"})", R"({"createdAt":"yesterday"})",
-        R"({"lastTriggeredAt":12})", R"({"boundTo":"vip"})", R"({"boundTo":["vip",3]})",
-        R"({"actions":[{"prose":1}]})" });
+    expectEveryCaseThrows<Decision>(
+        { R"({"id":1})", R"({"condition":true})", R"({"status":2})", R"({"origin":{}})", R"({"relevanceScore":5.5})",
+            R"({"triggerCount":"3"})", R"({"createdAt":"yesterday"})", R"({"lastTriggeredAt":12})",
+            R"({"boundTo":"vip"})", R"({"boundTo":["vip",3]})", R"({"actions":[{"prose":1}]})" });
 }
 
 TEST(PlanningRecordsTest, DecisionWritesEveryKeyButItsScoreAndCutsPreviewsAtEightyUnits)
@@ -383,8 +382,8 @@ TEST(PlanningRecordsTest, StreamRowReadsDeliveryOnlyFromConfigAndChecksItsTexts)
     const ConfigCase configs[] = {
         { R"({"config":{"webhookMode":3}})", std::nullopt, std::nullopt },
         { R"({"config":"x"})", std::nullopt, std::nullopt },
-        { R"({"config":{"webhookMode":"batched","aggregationWindowMinutes":"15"}})",
-            InputStreamWebhookMode::Aggregated, std::nullopt },
+        { R"({"config":{"webhookMode":"batched","aggregationWindowMinutes":"15"}})", InputStreamWebhookMode::Aggregated,
+            std::nullopt },
     };
     for (const ConfigCase &c : configs) {
         const InputStreamRow r = InputStreamRow::fromJson(jsonObject(c.json));
@@ -424,6 +423,13 @@ TEST(PlanningRecordsTest, ProposalSpecsConvertTheirTextsAndTypeCheckTheirLists)
     EXPECT_EQ(goal.metricName, "true");
     EXPECT_EQ(goal.touches, QStringList({ "1", "s2" }));
     EXPECT_EQ(InputStreamSpec::fromJson(jsonObject(R"({"tags":[1,"x"]})")).tags, QStringList({ "1", "x" }));
+    // Kinds are written in capitals whatever case they came in.
+    EXPECT_EQ(
+        written(InputStreamSpec::fromJson(jsonObject(R"({"name":"A","provider":"news","source":"s","kind":"POLL"})"))
+                    .toJson()),
+        R"({"name":"A","provider":"news","source":"s","kind":"POLL","tags":[]})");
+    EXPECT_EQ(written(InputStreamSpec::fromJson(jsonObject(R"({"kind":"Webhook","provider":"META_ADS"})")).toJson()),
+        R"({"name":"","provider":"webhook_generic","source":"","kind":"WEBHOOK","tags":[]})");
     EXPECT_EQ(MandateSpec::fromJson(jsonObject(R"({"boundTo":[3,"vip"]})")).boundTo, QStringList({ "3", "vip" }));
     // A spec's metadata of another kind is empty, where a stored subject's fails.
     EXPECT_TRUE(SubjectSpec::fromJson(jsonObject(R"({"metadata":"x"})")).metadata.isEmpty());
@@ -438,8 +444,8 @@ TEST(PlanningRecordsTest, ProposalSpecsConvertTheirTextsAndTypeCheckTheirLists)
         R"({"prerequisites":[]})", R"({"prerequisites":{"subjects_to_create":"x"}})",
         R"({"prerequisites":{"source_adapters_to_discover":{}}})" });
     expectEveryCaseThrows<SubjectSpec>({ R"({"aliases":"x"})", R"({"category":5})" });
-    expectEveryCaseThrows<MandateSpec>({ R"({"boundTo":"x"})", R"({"anchorSubjectIds":{}})",
-        R"({"boundToAddenda":1})", R"({"actionType":3})", R"({"priority":true})" });
+    expectEveryCaseThrows<MandateSpec>({ R"({"boundTo":"x"})", R"({"anchorSubjectIds":{}})", R"({"boundToAddenda":1})",
+        R"({"actionType":3})", R"({"priority":true})" });
     expectEveryCaseThrows<InputStreamSpec>({ R"({"tags":"x"})" });
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 const std::array<const char *, 13> kProviderWords { "twitter", "youtube", "linkedin", "reddit", "instagram", "facebook",
     "meta_ads", "news", "rtsp_camera", "email", "connection", "manual_csv", "webhook_generic" };
-const std::array<const char *, 5> kKindWords { "webhook", "poll", "clock", "push", "manual" };
+const std::array<const char *, 5> kKindWords { "WEBHOOK", "POLL", "CLOCK", "PUSH", "MANUAL" };
 
 // Any JSON value as text: texts as they are, numbers without a needless
 // fraction, other values as compact JSON; missing or null is empty.
@@ -58,9 +58,9 @@ QString toWire(InputStreamProvider provider)
 
 InputStreamKind inputStreamKindFromWire(const QString &word)
 {
-    const QString lower = word.toLower();
+    const QString upper = word.toUpper();
     for (size_t i = 0; i < kKindWords.size(); ++i)
-        if (lower == QLatin1String(kKindWords[i]))
+        if (upper == QLatin1String(kKindWords[i]))
             return InputStreamKind(i);
     return InputStreamKind::Poll;
 }
@@ -134,8 +134,8 @@ OrderedJson InputStreamSpec::toJson() const
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
     out["provider"] = ordered_json::text(toWire(provider));
-    out["kind"] = ordered_json::text(toWire(kind));
     out["source"] = ordered_json::text(source);
+    out["kind"] = ordered_json::text(toWire(kind));
     if (cadenceMinutes)
         out["cadenceMinutes"] = *cadenceMinutes;
     if (webhookMode)

@@ -44,8 +44,8 @@ OrderedJson goalDateText(const QDateTime &time)
     return ordered_json::text(formatRecordDate(time));
 }
 
-const char *const kGoalMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
-    "Dec" };
+const char *const kGoalMonths[]
+    = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
 
 QString goalDay(const QDateTime &time)
 {

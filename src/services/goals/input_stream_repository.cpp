@@ -7,8 +7,8 @@
 
 #include <QJsonArray>
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 using namespace planning_requests;
 
@@ -30,7 +30,7 @@ InputStreamListResult streamList(const HttpResponse &response)
     const std::optional<double> total = json::optNumber(data, QStringLiteral("total"));
     // A total beyond what a count can be is the rows' own count.
     result.total = total && std::isfinite(*total) && std::fabs(*total) < 9.0e15 ? static_cast<qint64>(*total)
-                                                                               : result.items.size();
+                                                                                : result.items.size();
     return result;
 }
 } // namespace

@@ -64,8 +64,7 @@ std::optional<QJsonObject> planning_requests::successData(const HttpResponse &re
     return data.toObject();
 }
 
-std::optional<QList<QJsonObject>> planning_requests::listItems(
-    const HttpResponse &response, const QString &collection)
+std::optional<QList<QJsonObject>> planning_requests::listItems(const HttpResponse &response, const QString &collection)
 {
     const std::optional<QJsonObject> body = objectBody(response);
     if (!body)

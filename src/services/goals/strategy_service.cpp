@@ -31,8 +31,7 @@ QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
             = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
         const HttpResponse response = co_await std::move(sending);
         QList<Strategy> strategies;
-        for (const QJsonObject &item :
-            listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
+        for (const QJsonObject &item : listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
             strategies.append(Strategy::fromJson(item));
         co_return strategies;
     } catch (const std::exception &error) {

@@ -49,15 +49,13 @@ QJsonArray demoGoals()
             { "status", "active" }, { "authoredAt", planningDay(-10) }, { "updatedAt", planningDay(-10) } },
         QJsonObject { { "id", "goal-brand" }, { "userId", "user-owner" }, { "anchorSubjectId", "subj-market" },
             { "name", "Be the market's known brunch spot" }, { "metricName", "Local mentions" },
-            { "targetKind", "qualitative" },
-            { "targetDescription", "Named in the local food guide's brunch list" },
+            { "targetKind", "qualitative" }, { "targetDescription", "Named in the local food guide's brunch list" },
             { "horizonKind", "lifespan_of_anchor" }, { "status", "pending" }, { "authoredAt", planningDay(-3) },
             { "updatedAt", planningDay(-3) } },
         QJsonObject { { "id", "goal-catering" }, { "userId", "user-owner" }, { "anchorSubjectId", "subj-harbour" },
             { "name", "Land three catering contracts" }, { "metricName", "Signed contracts" },
-            { "targetKind", "numeric" }, { "targetValue", 3 }, { "horizonKind", "ongoing" },
-            { "status", "achieved" }, { "currentValue", 3 }, { "authoredAt", planningDay(-120) },
-            { "updatedAt", planningDay(-5) } },
+            { "targetKind", "numeric" }, { "targetValue", 3 }, { "horizonKind", "ongoing" }, { "status", "achieved" },
+            { "currentValue", 3 }, { "authoredAt", planningDay(-120) }, { "updatedAt", planningDay(-5) } },
     };
 }
 
@@ -109,16 +107,15 @@ QJsonArray demoDecisions()
                 demoAction("act-1", "Use last week's quantities as the starting point.", 8, 0) }),
         demoDecision("dec-vip", "A regular books a table for six or more", "Tell me and suggest a welcome drink",
             "ACTIVE", "MEDIUM", 5, { "messaging", "vip" }, {}),
-        demoDecision("dec-review", "A review scores two stars or less", "Draft a reply for me to approve",
-            "ACTIVE", "CRITICAL", 2, { "reviews" },
-            { demoAction("act-3", "Apologise and offer a call.", 9, 0) }),
-        demoDecision(
-            "dec-weather", "Rain is forecast for a weekend", "Move the patio bookings inside", "PAUSED", "LOW", 0, {}, {}),
+        demoDecision("dec-review", "A review scores two stars or less", "Draft a reply for me to approve", "ACTIVE",
+            "CRITICAL", 2, { "reviews" }, { demoAction("act-3", "Apologise and offer a call.", 9, 0) }),
+        demoDecision("dec-weather", "Rain is forecast for a weekend", "Move the patio bookings inside", "PAUSED", "LOW",
+            0, {}, {}),
         demoDecision("dec-invoice", "A supplier invoice is overdue", "Remind me each morning", "ACTIVE", "MEDIUM", 1,
             { "finance" }, {}),
         demoDecision("dec-staff", "A shift has no cover", "Message the on-call list", "COMPLETED", "HIGH", 4, {}, {}),
-        demoDecision("dec-press", "A journalist mentions the restaurant", "Send me the article", "ARCHIVED",
-            "LOW", 0, { "mentions" }, {}),
+        demoDecision("dec-press", "A journalist mentions the restaurant", "Send me the article", "ARCHIVED", "LOW", 0,
+            { "mentions" }, {}),
     };
 }
 
@@ -231,8 +228,7 @@ void installGoalsRoutes(FakeService &service)
     });
 
     service.route(Host::Api, "GET", QStringLiteral("/strategies"), [](const Request &r) {
-        const QJsonArray chosen
-            = withStatus(demoStrategies(), r.query.queryItemValue(QStringLiteral("status")));
+        const QJsonArray chosen = withStatus(demoStrategies(), r.query.queryItemValue(QStringLiteral("status")));
         if (r.query.hasQueryItem(QStringLiteral("page")))
             return Response::json(planningSuccess(planningPage(chosen, r)));
         return Response::json(planningSuccess(chosen));
@@ -258,9 +254,8 @@ void installGoalsRoutes(FakeService &service)
         return Response::json(planningSuccess(record));
     });
     service.route(Host::Api, "DELETE", QStringLiteral("/strategies/:id"), [](const Request &r) {
-        return planningFind(demoStrategies(), r.params.value(QStringLiteral("id"))).isEmpty()
-            ? planningNotFound()
-            : Response::empty(204);
+        return planningFind(demoStrategies(), r.params.value(QStringLiteral("id"))).isEmpty() ? planningNotFound()
+                                                                                              : Response::empty(204);
     });
     const QList<QPair<QString, QString>> moves { { "activate", "ACTIVE" }, { "pause", "PAUSED" },
         { "resume", "ACTIVE" }, { "abandon", "ABANDONED" }, { "mark-achieved", "ACHIEVED" } };
@@ -295,7 +290,7 @@ void installGoalsRoutes(FakeService &service)
     });
     service.route(Host::Api, "DELETE", QStringLiteral("/subjects/:id"), [](const Request &r) {
         return planningFind(demoSubjects(), r.params.value(QStringLiteral("id"))).isEmpty() ? planningNotFound()
-                                                                                          : Response::empty(204);
+                                                                                            : Response::empty(204);
     });
 
     service.route(Host::Api, "GET", QStringLiteral("/bios/input-streams"), [](const Request &r) {
