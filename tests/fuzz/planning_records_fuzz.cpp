@@ -57,7 +57,8 @@ void readDecision(const QJsonObject &json)
 {
     const Decision decision = Decision::fromJson(json);
     for (const QString &preview : { decision.conditionPreview(), decision.actionPreview() }) {
-        if (preview.endsWith(QStringLiteral("...")) && preview.size() > 3 && preview.at(preview.size() - 4).isHighSurrogate())
+        if (preview.endsWith(QStringLiteral("...")) && preview.size() > 3
+            && preview.at(preview.size() - 4).isHighSurrogate())
             fault("a decision preview ends in half a character");
     }
     for (const DecisionAction &action : decision.actions) {
