@@ -1,52 +1,133 @@
 #include "models/strategy.h"
 
-#include "utils/ordered_json_writer.h"
+#include "models/goals/planning_readers.h"
+#include "utils/iso8601.h"
+#include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <array>
 
 namespace {
-QString text(const QJsonObject &json, const char *key)
+
+constexpr std::array kStrategyStatusWords { WireWord { StrategyStatus::pending, "PENDING" },
+    WireWord { StrategyStatus::active, "ACTIVE" }, WireWord { StrategyStatus::paused, "PAUSED" },
+    WireWord { StrategyStatus::achieved, "ACHIEVED" }, WireWord { StrategyStatus::abandoned, "ABANDONED" },
+    WireWord { StrategyStatus::superseded, "SUPERSEDED" } };
+
+QString strategyText(const QJsonObject &json, const char *key)
 {
-    return json.value(QLatin1String(key)).toString();
+    return json::textForm(json.value(QLatin1String(key)));
 }
 
-// Ids in their text form: a numeric id counts as one id like any other.
-QStringList ids(const QJsonObject &json, const char *key)
+std::optional<QString> strategyOptText(const QJsonObject &json, const char *key)
+{
+    const QJsonValue value = json.value(QLatin1String(key));
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    return json::textForm(value);
+}
+
+// Ids in their text form; empty ones (a null element among them) are dropped.
+QStringList strategyIds(const QJsonObject &json, const char *key)
 {
     QStringList out;
     for (const QJsonValue &value : json.value(QLatin1String(key)).toArray()) {
-        if (value.isString())
-            out << value.toString();
-        else if (value.isDouble())
-            out << QString::fromStdString(ordered_json::fromQt(value).dump());
+        QString id = json::textForm(value);
+        if (!id.isEmpty())
+            out << std::move(id);
     }
     return out;
 }
 
-std::optional<qint64> minutes(const QJsonObject &json, const char *key)
+std::optional<qint64> strategyMinutes(const QJsonObject &json, const char *key)
 {
     const QJsonValue value = json.value(QLatin1String(key));
-    if (!value.isDouble() || !std::isfinite(value.toDouble()) || std::fabs(value.toDouble()) > 9.0e15)
+    if (value.isNull() || value.isUndefined())
         return std::nullopt;
-    return static_cast<qint64>(std::trunc(value.toDouble()));
+    if (value.isDouble())
+        return planning::truncatedWhole(value.toDouble());
+    return planning::decimalInteger(json::textForm(value));
 }
+
+std::optional<QDateTime> strategyDate(const QJsonObject &json, const char *key)
+{
+    const std::optional<QString> text = strategyOptText(json, key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return parseIso8601(*text);
+}
+
+std::optional<QList<StrategyReference>> strategyReferences(const QJsonValue &hydrated, const char *key)
+{
+    if (!hydrated.isObject())
+        return std::nullopt;
+    const QJsonValue list = hydrated.toObject().value(QLatin1String(key));
+    if (!list.isArray())
+        return std::nullopt;
+    QList<StrategyReference> out;
+    for (const QJsonValue &item : list.toArray()) {
+        if (item.isObject())
+            out << StrategyReference::fromJson(item.toObject());
+    }
+    return out;
+}
+
 } // namespace
 
+StrategyStatus strategyStatusFromWire(const std::optional<QString> &word)
+{
+    const std::optional<QString> upper = word ? std::optional<QString>(word->toUpper()) : std::nullopt;
+    return wire::valueOf(kStrategyStatusWords, upper).value_or(StrategyStatus::pending);
+}
+
+QString toWire(StrategyStatus status)
+{
+    return wire::wordOf(kStrategyStatusWords, status);
+}
+
+QString debugName(StrategyStatus status)
+{
+    return QStringLiteral("StrategyStatus.") + toWire(status).toLower();
+}
+
+StrategyReference StrategyReference::fromJson(const QJsonObject &json)
+{
+    return { strategyText(json, "id"), strategyText(json, "name") };
+}
+
+// The keys read only to be dropped ("userId", "createdAt" and the other
+// transition stamps) are not read at all: none of them can fail the record.
 Strategy Strategy::fromJson(const QJsonObject &json)
 {
     Strategy s;
-    s.id = text(json, "id");
-    s.name = text(json, "name");
-    s.narrative = text(json, "narrative");
-    s.goalIds = ids(json, "goalIds");
-    s.subjectIds = ids(json, "subjectIds");
-    s.playbookIds = ids(json, "playbookIds");
-    s.expectedTimeToFirstSignalMin = minutes(json, "expectedTimeToFirstSignalMin");
-    s.expectedTimeToOutcomeMin = minutes(json, "expectedTimeToOutcomeMin");
-    const QJsonValue cron = json.value(QStringLiteral("reviewCronSchedule"));
-    if (cron.isString())
-        s.reviewCronSchedule = cron.toString();
+    s.id = strategyText(json, "id");
+    s.name = strategyText(json, "name");
+    s.narrative = strategyText(json, "narrative");
+    s.status = strategyStatusFromWire(strategyOptText(json, "status"));
+    s.parentStrategyId = strategyOptText(json, "parentStrategyId");
+    s.goalIds = strategyIds(json, "goalIds");
+    s.subjectIds = strategyIds(json, "subjectIds");
+    s.playbookIds = strategyIds(json, "playbookIds");
+    s.expectedTimeToFirstSignalMin = strategyMinutes(json, "expectedTimeToFirstSignalMin");
+    s.expectedTimeToOutcomeMin = strategyMinutes(json, "expectedTimeToOutcomeMin");
+    s.reviewCronSchedule = strategyOptText(json, "reviewCronSchedule");
+    s.proposedAt = strategyDate(json, "proposedAt");
+    s.activatedAt = strategyDate(json, "activatedAt");
+    s.lastReviewedAt = strategyDate(json, "lastReviewedAt");
+    const QJsonValue hydrated = json.value(QStringLiteral("hydrated"));
+    s.hydratedGoals = strategyReferences(hydrated, "goals");
+    s.hydratedSubjects = strategyReferences(hydrated, "subjects");
+    s.hydratedPlaybooks = strategyReferences(hydrated, "playbooks");
     return s;
+}
+
+ProposedSubject ProposedSubject::fromJson(const QJsonObject &json)
+{
+    return { strategyText(json, "name"), strategyText(json, "kind"), strategyText(json, "reason") };
+}
+
+CompetitionWarning CompetitionWarning::fromJson(const QJsonObject &json)
+{
+    return { strategyText(json, "strategyId"), strategyText(json, "reason") };
 }

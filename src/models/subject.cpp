@@ -1,32 +1,41 @@
 #include "models/subject.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
+#include <nlohmann/json.hpp>
 
 namespace {
-std::optional<QString> optTextForm(const QJsonObject &json, const QString &key)
+std::optional<QStringList> subjectAliases(const QJsonObject &json, const QString &key)
 {
-    if (json::isAbsent(json, key))
-        return std::nullopt;
-    return json::textForm(json.value(key));
+    const QJsonValue value = json.value(key);
+    if (!value.isArray())
+        return QStringList();
+    QStringList out;
+    for (const QJsonValue &alias : value.toArray())
+        out.append(json::textForm(alias));
+    return out;
 }
+
+OrderedJson subjectMetadata(const std::optional<QJsonObject> &metadata)
+{
+    return metadata ? ordered_json::fromQt(*metadata) : OrderedJson(nullptr);
+}
+
+constexpr std::tuple kSubjectFields {
+    record::field<record::convertedText>("id", &Subject::id),
+    record::field<json::optString>("name", &Subject::name),
+    record::field<json::optString>("category", &Subject::category),
+    record::field<json::optString>("canonicalId", &Subject::canonicalId),
+    record::field<json::optObject, subjectMetadata>("metadata", &Subject::metadata),
+    record::field<subjectAliases>("aliases", &Subject::aliases),
+};
 } // namespace
 
 Subject Subject::fromJson(const QJsonObject &json)
 {
-    Subject s;
-    s.id = optTextForm(json, QStringLiteral("id")).value_or(QString());
-    s.name = optTextForm(json, QStringLiteral("name")).value_or(QString());
-    s.category = optTextForm(json, QStringLiteral("category")).value_or(QStringLiteral("OTHER"));
-    s.canonicalId = optTextForm(json, QStringLiteral("canonicalId"));
-    if (const QJsonValue metadata = json.value(QStringLiteral("metadata")); metadata.isObject())
-        s.metadata = metadata.toObject();
-    if (const QJsonValue aliases = json.value(QStringLiteral("aliases")); aliases.isArray()) {
-        for (const QJsonValue &alias : aliases.toArray())
-            s.aliases.append(json::textForm(alias));
-    }
-    return s;
+    return record::read<Subject>(json, kSubjectFields);
 }
 
 QJsonObject Subject::toJson() const
@@ -37,4 +46,9 @@ QJsonObject Subject::toJson() const
     out.insert(QStringLiteral("metadata"), metadata ? QJsonValue(*metadata) : QJsonValue());
     out.insert(QStringLiteral("aliases"), QJsonArray::fromStringList(aliases));
     return out;
+}
+
+OrderedJson Subject::toOrderedJson() const
+{
+    return record::write(*this, kSubjectFields);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "utils/ordered_json_writer.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// A subject the user runs or tracks (a constituency, branch, site, farm ...).
-// Read leniently: scalars of any kind are taken in their text form.
+// A subject the user runs or tracks (a person, an organisation, a region, a
+// constituency ...). The id takes any value's text form; the name, category,
+// canonical id and metadata are type-checked (JsonShapeError); a non-list
+// "aliases" gives none. The category stays the server's own text: the
+// subjects page classifies it with subjectCategoryFromString.
 struct Subject
 {
     QString id;
@@ -18,5 +23,7 @@ struct Subject
 
     static Subject fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+    // All six keys in the record's order, absent values as null.
+    OrderedJson toOrderedJson() const;
     bool operator==(const Subject &) const = default;
 };

@@ -28,7 +28,8 @@ TEST(SubjectRecord, LenientReadWithDefaults)
     EXPECT_EQ(s.id, "42");
     EXPECT_EQ(s.aliases, QStringList({ "N", "7" }));
     EXPECT_EQ(s.metadata->value("k").toInt(), 1);
-    EXPECT_TRUE(Subject::fromJson(obj(R"({"aliases":"N","metadata":"x"})")).aliases.isEmpty());
+    EXPECT_TRUE(Subject::fromJson(obj(R"({"aliases":"N"})")).aliases.isEmpty());
+    EXPECT_THROW(Subject::fromJson(obj(R"({"metadata":"x"})")), JsonShapeError);
     EXPECT_EQ(Subject::fromJson(s.toJson()), s);
 }
 

@@ -156,13 +156,14 @@ TEST(MandateProposalCard, ComposesHeldChoicesAndTrimmedTexts)
 TEST(MandateSpecReading, UnknownWordsAndWrongTypes)
 {
     const MandateSpec odd = MandateSpec::fromJson(QJsonObject { { "name", 12 }, { "condition", QJsonArray { 1 } },
-        { "actionType", "shout" }, { "priority", 3 }, { "boundTo", QJsonArray { "news", 5, true } } });
+        { "actionType", "shout" }, { "priority", "CRITICAL" }, { "boundTo", QJsonArray { "news", 5, true } } });
     EXPECT_EQ(odd.name, "12");
     EXPECT_EQ(odd.condition, "[1]");
     EXPECT_EQ(odd.actionType, MandateActionType::Notify);
     EXPECT_EQ(odd.priority, MandateSpecPriority::Medium);
     EXPECT_EQ(odd.boundTo, QStringList({ "news", "5", "true" }));
     EXPECT_THROW(MandateSpec::fromJson(QJsonObject { { "requiresApproval", "yes" } }), JsonShapeError);
+    EXPECT_THROW(MandateSpec::fromJson(QJsonObject { { "priority", 3 } }), JsonShapeError);
     EXPECT_FALSE(MandateProposal::fromJson(QJsonObject { { "spec", "a rule" } }));
     EXPECT_EQ(mandateDispositionFromWire(std::nullopt), MandateProposalDisposition::Create);
 }

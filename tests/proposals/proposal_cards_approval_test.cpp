@@ -106,7 +106,7 @@ QList<CardCase> cardCases()
                 card->cadenceField()->setText("360");
             },
             "confirm-proposal-v1", "cancel-proposal-v1",
-            QJsonArray { QJsonObject { { "name", "Brand mentions" }, { "provider", "twitter" }, { "kind", "poll" },
+            QJsonArray { QJsonObject { { "name", "Brand mentions" }, { "provider", "twitter" }, { "kind", "POLL" },
                 { "source", "quillmoth" }, { "cadenceMinutes", 360 }, { "tags", QJsonArray { "brand" } } } } },
         { "sequence",
             [] {

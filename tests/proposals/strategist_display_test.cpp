@@ -39,7 +39,7 @@ TEST(StrategistDisplay, AdapterNotesGroupsAndFallbacks)
         { "bare", { .narrative = "The play" }, "Here's the plan I'd run for you.", "The play", unset, 0, 0 },
         { "blank notes",
             { .aggregationWindowMinutes = 0,
-                .competitionWarnings = { { "  ", "s" } },
+                .competitionWarnings = { { .strategyId = "s", .reason = "  " } },
                 .name = "Plan",
                 .narrative = "N",
                 .overlapAdvisory = QString("   "),
@@ -47,7 +47,8 @@ TEST(StrategistDisplay, AdapterNotesGroupsAndFallbacks)
             "Plan", "N", unset, 0, 0 },
         { "three notes",
             { .aggregationWindowMinutes = -3,
-                .competitionWarnings = { { " Clash A ", "s1" }, { "Clash B", "s2" } },
+                .competitionWarnings
+                = { { .strategyId = "s1", .reason = " Clash A " }, { .strategyId = "s2", .reason = "Clash B" } },
                 .narrative = "N",
                 .overlapAdvisory = QString(" Overlaps "),
                 .routineDescriptions = QStringList { "Post daily", "Reply" },

@@ -51,7 +51,8 @@ TEST(StrategyProposalCard, HumanisesAndCountsTheScope)
     none.reviewCronSchedule = QString();
     EXPECT_TRUE(StrategyProposalCard::cadenceLines(none).isEmpty());
 
-    StrategyProposalCard empty(Strategy::fromJson(QJsonObject { { "name", 7 }, { "goalIds", "x" } }), {}, {}, false);
+    StrategyProposalCard empty(
+        Strategy::fromJson(QJsonObject { { "name", QJsonValue::Null }, { "goalIds", "x" } }), {}, {}, false);
     EXPECT_EQ(shownText(empty, "strategyName"), "(Untitled strategy)");
     EXPECT_EQ(shownText(empty, "strategyNarrative"), "I'll fill the play in once you share more.");
     EXPECT_EQ(shownText(empty, "viewOnly"), "View only — ask the owner to accept or refine this draft.");

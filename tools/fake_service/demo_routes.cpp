@@ -9,6 +9,7 @@
 #include "routes/digest_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
+#include "routes/goals_routes.h"
 #include "routes/home_routes.h"
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
@@ -45,6 +46,8 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    // After the entity routes: the planning records answer their own ids.
+    installGoalsRoutes(service);
 }
 
 } // namespace fake

@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/goal_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "models/goals/planning_readers.h"
 #include "utils/wire_words.h"
 
 #include <QDebug>
@@ -77,11 +78,11 @@ std::optional<GoalHorizonDate> GoalHorizonDate::fromText(const QString &text)
 GoalSpec GoalSpec::fromJson(const QJsonObject &json)
 {
     GoalSpec spec;
-    spec.name = chat_payload::text(json, QStringLiteral("name"), QString());
-    spec.anchorSubjectId = chat_payload::text(json, QStringLiteral("anchorSubjectId"), QString());
-    spec.touches = chat_payload::textList(json, QStringLiteral("touches"));
+    spec.name = json::textForm(json.value(QStringLiteral("name")));
+    spec.anchorSubjectId = json::textForm(json.value(QStringLiteral("anchorSubjectId")));
+    spec.touches = planning::checkedTextList(json, QStringLiteral("touches"));
     spec.parentGoalId = chat_payload::text(json, QStringLiteral("parentGoalId"));
-    spec.metricName = chat_payload::text(json, QStringLiteral("metricName"), QString());
+    spec.metricName = json::textForm(json.value(QStringLiteral("metricName")));
     spec.metricUnit = chat_payload::text(json, QStringLiteral("metricUnit"));
     spec.metricDirection = goalMetricDirectionFromWire(chat_payload::text(json, QStringLiteral("metricDirection"), {}));
     spec.targetKind = goalTargetKindFromWire(chat_payload::text(json, QStringLiteral("targetKind"), {}));
@@ -176,15 +177,25 @@ GoalProposal GoalProposal::fromJson(const QJsonObject &json)
             qWarning().noquote() << "[GoalProposal] unreadable proposal, starting empty:" << error.what();
         }
     }
-    for (const QJsonValue &entry : json.value(QStringLiteral("ambiguities")).toArray())
-        if (entry.isObject())
-            out.questions << json::textForm(entry.toObject().value(QStringLiteral("question")));
-    const QJsonObject prerequisites = json.value(QStringLiteral("prerequisites")).toObject();
-    for (const QJsonValue &entry : prerequisites.value(QStringLiteral("subjects_to_create")).toArray())
+    // The lists around the spec are type-checked: a wrong kind fails the proposal.
+    for (const QJsonValue &entry : json::optArray(json, QStringLiteral("ambiguities")).value_or(QJsonArray())) {
+        if (!entry.isObject())
+            continue;
+        const QJsonObject ambiguity = entry.toObject();
+        // "field" and "suggestion" are read and not kept; a non-text suggestion still fails.
+        (void)json::optString(ambiguity, QStringLiteral("suggestion"));
+        out.questions << json::textForm(ambiguity.value(QStringLiteral("question")));
+    }
+    const QJsonObject prerequisites = json::optObject(json, QStringLiteral("prerequisites")).value_or(QJsonObject());
+    const QJsonArray subjectsToCreate
+        = json::optArray(prerequisites, QStringLiteral("subjects_to_create")).value_or(QJsonArray());
+    const QJsonArray sourcesToDiscover
+        = json::optArray(prerequisites, QStringLiteral("source_adapters_to_discover")).value_or(QJsonArray());
+    for (const QJsonValue &entry : subjectsToCreate)
         if (entry.isObject())
             out.subjectsToCreate << SubjectToCreate { json::textForm(entry.toObject().value(QStringLiteral("kind"))),
                 json::textForm(entry.toObject().value(QStringLiteral("name"))) };
-    for (const QJsonValue &entry : prerequisites.value(QStringLiteral("source_adapters_to_discover")).toArray())
+    for (const QJsonValue &entry : sourcesToDiscover)
         if (entry.isObject())
             out.sourcesToDiscover << SourceToDiscover { json::textForm(
                                                             entry.toObject().value(QStringLiteral("intent"))),

@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/input_stream_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "models/goals/planning_readers.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
@@ -13,7 +14,7 @@ namespace {
 
 const std::array<const char *, 13> kProviderWords { "twitter", "youtube", "linkedin", "reddit", "instagram", "facebook",
     "meta_ads", "news", "rtsp_camera", "email", "connection", "manual_csv", "webhook_generic" };
-const std::array<const char *, 5> kKindWords { "webhook", "poll", "clock", "push", "manual" };
+const std::array<const char *, 5> kKindWords { "WEBHOOK", "POLL", "CLOCK", "PUSH", "MANUAL" };
 
 // Any JSON value as text: texts as they are, numbers without a needless
 // fraction, other values as compact JSON; missing or null is empty.
@@ -57,9 +58,9 @@ QString toWire(InputStreamProvider provider)
 
 InputStreamKind inputStreamKindFromWire(const QString &word)
 {
-    const QString lower = word.toLower();
+    const QString upper = word.toUpper();
     for (size_t i = 0; i < kKindWords.size(); ++i)
-        if (lower == QLatin1String(kKindWords[i]))
+        if (upper == QLatin1String(kKindWords[i]))
             return InputStreamKind(i);
     return InputStreamKind::Poll;
 }
@@ -67,6 +68,12 @@ InputStreamKind inputStreamKindFromWire(const QString &word)
 QString toWire(InputStreamKind kind)
 {
     return QLatin1String(kKindWords[size_t(kind)]);
+}
+
+InputStreamWebhookMode inputStreamWebhookModeFromWire(const QString &word)
+{
+    return word.toUpper() == QLatin1String("REALTIME") ? InputStreamWebhookMode::Realtime
+                                                       : InputStreamWebhookMode::Aggregated;
 }
 
 QString toWire(InputStreamWebhookMode mode)
@@ -114,11 +121,10 @@ InputStreamSpec InputStreamSpec::fromJson(const QJsonObject &json)
     spec.cadenceMinutes = truncated(json, "cadenceMinutes");
     const std::optional<QString> mode = chat_payload::text(json, QStringLiteral("webhookMode"));
     if (mode)
-        spec.webhookMode = mode->toUpper() == QLatin1String("REALTIME") ? InputStreamWebhookMode::Realtime
-                                                                        : InputStreamWebhookMode::Aggregated;
+        spec.webhookMode = inputStreamWebhookModeFromWire(*mode);
     spec.aggregationWindowMinutes = truncated(json, "aggregationWindowMinutes");
     spec.subjectId = chat_payload::text(json, QStringLiteral("subjectId"));
-    spec.tags = chat_payload::textList(json, QStringLiteral("tags"));
+    spec.tags = planning::checkedTextList(json, QStringLiteral("tags"));
     spec.updatesStreamId = chat_payload::text(json, QStringLiteral("updatesStreamId"));
     return spec;
 }
@@ -128,8 +134,8 @@ OrderedJson InputStreamSpec::toJson() const
     OrderedJson out = OrderedJson::object();
     out["name"] = ordered_json::text(name);
     out["provider"] = ordered_json::text(toWire(provider));
-    out["kind"] = ordered_json::text(toWire(kind));
     out["source"] = ordered_json::text(source);
+    out["kind"] = ordered_json::text(toWire(kind));
     if (cadenceMinutes)
         out["cadenceMinutes"] = *cadenceMinutes;
     if (webhookMode)

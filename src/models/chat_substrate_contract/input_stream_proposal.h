@@ -33,6 +33,8 @@ InputStreamProvider inputStreamProviderFromWire(const QString &word);
 QString toWire(InputStreamProvider provider);
 InputStreamKind inputStreamKindFromWire(const QString &word);
 QString toWire(InputStreamKind kind);
+// Upper-cased; "REALTIME" is realtime and every other word aggregated.
+InputStreamWebhookMode inputStreamWebhookModeFromWire(const QString &word);
 QString toWire(InputStreamWebhookMode mode);
 InputStreamProposalDisposition inputStreamDispositionFromWire(const QString &word);
 

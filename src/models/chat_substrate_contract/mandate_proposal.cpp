@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/mandate_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "models/goals/planning_readers.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -82,14 +83,14 @@ MandateSpec MandateSpec::fromJson(const QJsonObject &json)
     spec.condition = json::textForm(json.value(QStringLiteral("condition")));
     spec.action = json::textForm(json.value(QStringLiteral("action")));
     spec.description = chat_payload::text(json, QStringLiteral("description"));
-    spec.boundTo = textForms(json, QStringLiteral("boundTo"));
-    spec.actionType = mandateActionTypeFromString(word(json, "actionType"));
-    spec.priority = mandatePriorityFromString(word(json, "priority"));
+    spec.boundTo = planning::checkedTextList(json, QStringLiteral("boundTo"));
+    spec.actionType = mandateActionTypeFromString(chat_payload::text(json, QStringLiteral("actionType")));
+    spec.priority = mandatePriorityFromString(chat_payload::text(json, QStringLiteral("priority")));
     spec.requiresApproval = chat_payload::boolean(json, QStringLiteral("requiresApproval")).value_or(false);
-    spec.anchorSubjectIds = textForms(json, QStringLiteral("anchorSubjectIds"));
+    spec.anchorSubjectIds = planning::checkedTextList(json, QStringLiteral("anchorSubjectIds"));
     spec.updatesMandateId = chat_payload::text(json, QStringLiteral("updatesMandateId"));
     spec.extendsMandateId = chat_payload::text(json, QStringLiteral("extendsMandateId"));
-    spec.boundToAddenda = textForms(json, QStringLiteral("boundToAddenda"));
+    spec.boundToAddenda = planning::checkedTextList(json, QStringLiteral("boundToAddenda"));
     return spec;
 }
 

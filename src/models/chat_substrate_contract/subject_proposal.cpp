@@ -1,6 +1,7 @@
 #include "models/chat_substrate_contract/subject_proposal.h"
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
+#include "models/goals/planning_readers.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -48,9 +49,9 @@ SubjectSpec SubjectSpec::fromJson(const QJsonObject &json)
 {
     SubjectSpec spec;
     spec.name = json::textForm(json.value(QStringLiteral("name")));
-    for (const QJsonValue &alias : json.value(QStringLiteral("aliases")).toArray())
-        spec.aliases << json::textForm(alias);
-    spec.category = subjectCategoryFromString(word(json, "category"));
+    // Unlike a stored subject's, a spec's aliases must be a list.
+    spec.aliases = planning::checkedTextList(json, QStringLiteral("aliases"));
+    spec.category = subjectCategoryFromString(chat_payload::text(json, QStringLiteral("category")));
     spec.metadata = json.value(QStringLiteral("metadata")).toObject();
     spec.canonicalId = chat_payload::text(json, QStringLiteral("canonicalId"));
     spec.matchesExistingSubjectId = chat_payload::text(json, QStringLiteral("matchesExistingSubjectId"));

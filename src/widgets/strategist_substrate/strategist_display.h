@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/strategy.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,12 +65,6 @@ struct StrategyRatificationDisplay
 };
 
 using StrategistDisplay = std::variant<QuestionCardDisplay, StrategyRatificationDisplay>;
-
-struct CompetitionWarning
-{
-    QString reason;
-    QString strategyId;
-};
 
 // The fields of one onboarding strategy proposal, by name.
 struct OnboardingStrategyProposalFields

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "models/goals/decision.h"
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The user's decisions (standing rules) on the api host. Stateless. Only a
+// body whose "status" is "success" counts as an answer. Each failure writes
+// one "[DecisionRepository] ..." debug line; the page read throws it on,
+// every other operation gives none or false.
+class DecisionRepository
+{
+public:
+    // "page" and "limit", then "status" when given, sent as given.
+    QCoro::Task<PaginatedResponse<Decision>> getDecisions(
+        PaginationParams params, std::optional<QString> status = std::nullopt);
+    QCoro::Task<std::optional<Decision>> getDecision(QString id);
+    // PUT {"actions": [...]} with the whole list in its order.
+    QCoro::Task<std::optional<Decision>> updateDecisionActions(QList<DecisionAction> actions, QString id);
+
+    struct RuleEdit
+    {
+        QString id;
+        QString condition;
+        QString action;
+        QString description;
+        DecisionStatus status = DecisionStatus::ACTIVE;
+        DecisionPriority priority = DecisionPriority::MEDIUM;
+    };
+    QCoro::Task<std::optional<Decision>> updateDecision(RuleEdit edit);
+    // Reads the decision, then saves its rule with the new status; none
+    // without a PUT when the decision is not there.
+    QCoro::Task<std::optional<Decision>> toggleDecisionStatus(QString id, DecisionStatus status);
+    QCoro::Task<bool> deleteDecision(QString id);
+};

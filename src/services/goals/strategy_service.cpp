@@ -1,0 +1,134 @@
+#include "services/goals/strategy_service.h"
+
+#include "services/goals/planning_requests.h"
+#include "services/http/dio_client.h"
+
+#include <QUrlQuery>
+
+using namespace planning_requests;
+
+namespace {
+void strategyFailure(const QString &what, const std::exception &error)
+{
+    debugLine(QStringLiteral("[StrategyService] %1 failed: %2").arg(what, failureText(error)));
+}
+
+std::optional<Strategy> strategyUnderData(const HttpResponse &response)
+{
+    const std::optional<QJsonObject> data = objectData(response);
+    return data ? std::optional<Strategy>(Strategy::fromJson(*data)) : std::nullopt;
+}
+} // namespace
+
+QCoro::Task<QList<Strategy>> StrategyService::listStrategies(QString status)
+{
+    try {
+        QUrlQuery query;
+        if (!status.isEmpty())
+            query.addQueryItem(QStringLiteral("status"), status);
+        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("500"));
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        const HttpResponse response = co_await std::move(sending);
+        QList<Strategy> strategies;
+        for (const QJsonObject &item : listItems(response, QStringLiteral("strategies")).value_or(QList<QJsonObject>()))
+            strategies.append(Strategy::fromJson(item));
+        co_return strategies;
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("listStrategies"), error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::getStrategy(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return std::nullopt;
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks"));
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(itemUrl(QStringLiteral("/strategies"), id), query);
+        const HttpResponse response = co_await std::move(sending);
+        co_return strategyUnderData(response);
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("getStrategy(%1)").arg(id), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::transition(QString id, QString action)
+{
+    try {
+        // A lifecycle move is a decision: a dropped connection must not send it twice.
+        QCoro::Task<HttpResponse> sending = DioClient::instance().post(
+            itemUrl(QStringLiteral("/strategies"), id, QLatin1Char('/') + action), RequestBody().sentOnce());
+        const HttpResponse response = co_await std::move(sending);
+        co_return strategyUnderData(response);
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("%1(%2)").arg(action, id), error);
+        throw;
+    }
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::activateStrategy(QString id)
+{
+    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("activate"));
+    co_return updated;
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::pauseStrategy(QString id)
+{
+    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("pause"));
+    co_return updated;
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::resumeStrategy(QString id)
+{
+    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("resume"));
+    co_return updated;
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::abandonStrategy(QString id)
+{
+    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("abandon"));
+    co_return updated;
+}
+
+QCoro::Task<std::optional<Strategy>> StrategyService::markAchieved(QString id)
+{
+    std::optional<Strategy> updated = co_await transition(std::move(id), QStringLiteral("mark-achieved"));
+    co_return updated;
+}
+
+QCoro::Task<bool> StrategyService::deleteStrategy(QString id)
+{
+    try {
+        QCoro::Task<HttpResponse> sending = DioClient::instance().del(itemUrl(QStringLiteral("/strategies"), id));
+        const HttpResponse response = co_await std::move(sending);
+        co_return isSuccessStatus(response.statusCode) || saysSuccess(response);
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("deleteStrategy(%1)").arg(id), error);
+        throw;
+    }
+}
+
+QCoro::Task<PaginatedResponse<Strategy>> StrategyService::listStrategiesPaginated(
+    PaginationParams params, QString status, QString goalId)
+{
+    try {
+        QUrlQuery query = params.toQueryParams();
+        if (!status.isEmpty())
+            query.addQueryItem(QStringLiteral("status"), status);
+        if (!goalId.isEmpty())
+            query.addQueryItem(QStringLiteral("goalId"), goalId);
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/strategies")), query);
+        const HttpResponse response = co_await std::move(sending);
+        co_return PaginatedResponse<Strategy>::fromJson(
+            PaginatedResponse<Strategy>::extractData(response.json()), &Strategy::fromJson);
+    } catch (const std::exception &error) {
+        strategyFailure(QStringLiteral("listStrategiesPaginated"), error);
+        throw;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/subject.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The subjects the assistant tracks for the user, with a fallback to the
+// older operates-subjects routes. Stateless; never throws.
+class SubjectRepository
+{
+public:
+    // /subjects?limit=100, else /user/operates-subjects, else empty.
+    QCoro::Task<QList<Subject>> listSubjects();
+    // DELETE /subjects/{id}, else the older route; true for a 2xx status.
+    QCoro::Task<bool> stopWatching(QString id);
+
+    // The list of a reply; none when the body holds none (throws
+    // JsonShapeError for an "items" or "subjects" of another kind).
+    static std::optional<QList<Subject>> parseListResponse(const QJsonValue &body);
+};
