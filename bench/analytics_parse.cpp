@@ -27,8 +27,7 @@ QJsonObject metricsJson(qint64 impressions, int seed)
     // Numbers arrive as numbers and as numeric text, as the platforms send them.
     return QJsonObject { { "impressions", impressions }, { "clicks", QString::number(impressions / 37) },
         { "spend", double(impressions) * 0.0125 }, { "ctr", "2.70" }, { "cpc", 0.46 }, { "cpm", 12.5 },
-        { "reach", impressions * 7 / 10 }, { "conversions", seed % 13 }, { "currency", "EUR" },
-        { "frequency", 1.4 } };
+        { "reach", impressions * 7 / 10 }, { "conversions", seed % 13 }, { "currency", "EUR" }, { "frequency", 1.4 } };
 }
 
 // The reply and the impressions it holds in all.
@@ -42,10 +41,10 @@ QByteArray statsReply(qint64 &impressionSum)
             const qint64 impressions = 1000 + (a * 7919 + c * 104729) % 50000;
             impressionSum += impressions;
             QJsonObject campaign { { "id", QStringLiteral("cmp-%1-%2").arg(a).arg(c) },
-                { "name", QStringLiteral("Spring menu launch, audience %1").arg(c) },
-                { "status", kStatuses[c % 5] }, { "objective", "OUTCOME_TRAFFIC" },
-                { "adAccountId", QStringLiteral("act-%1").arg(a) }, { "adAccountName", "Harbour Kitchen" },
-                { "createdAt", "2026-03-02T10:00:00Z" }, { "metrics", metricsJson(impressions, c) } };
+                { "name", QStringLiteral("Spring menu launch, audience %1").arg(c) }, { "status", kStatuses[c % 5] },
+                { "objective", "OUTCOME_TRAFFIC" }, { "adAccountId", QStringLiteral("act-%1").arg(a) },
+                { "adAccountName", "Harbour Kitchen" }, { "createdAt", "2026-03-02T10:00:00Z" },
+                { "metrics", metricsJson(impressions, c) } };
             if (c % 5 == 2)
                 campaign.insert("rejection",
                     QJsonObject { { "platformReason", "Ad creative violates policy 4.2." },
@@ -54,8 +53,8 @@ QByteArray statsReply(qint64 &impressionSum)
             campaigns.append(campaign);
         }
         accounts.append(QJsonObject { { "adAccountId", QStringLiteral("act-%1").arg(a) },
-            { "displayName", "Harbour Kitchen" }, { "platform", "meta" },
-            { "totalStats", metricsJson(123456, a) }, { "campaigns", campaigns }, { "accountLocked", false } });
+            { "displayName", "Harbour Kitchen" }, { "platform", "meta" }, { "totalStats", metricsJson(123456, a) },
+            { "campaigns", campaigns }, { "accountLocked", false } });
     }
     return QJsonDocument(QJsonObject { { "success", true }, { "data", accounts } }).toJson(QJsonDocument::Compact);
 }

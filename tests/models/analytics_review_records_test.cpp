@@ -38,16 +38,14 @@ TEST(AnalyticsRecordsTest, CampaignStatusWordsFoldIntoBucketsAndLabels)
         { QString(""), std::nullopt, CampaignStatusBucket::other, "" },
         { QString("active"), CampaignStatus::active, CampaignStatusBucket::active, "Running" },
         { QString("Paused"), CampaignStatus::paused, CampaignStatusBucket::paused, "Paused" },
-        { QString("linkedin_pending_deletion"), CampaignStatus::linkedInPendingDeletion,
-            CampaignStatusBucket::deleted, "Pending deletion" },
-        { QString("META_WITH_ISSUES"), CampaignStatus::metaWithIssues, CampaignStatusBucket::rejected,
-            "Policy issue" },
+        { QString("linkedin_pending_deletion"), CampaignStatus::linkedInPendingDeletion, CampaignStatusBucket::deleted,
+            "Pending deletion" },
+        { QString("META_WITH_ISSUES"), CampaignStatus::metaWithIssues, CampaignStatusBucket::rejected, "Policy issue" },
         { QString("META_ADSET_PAUSED"), CampaignStatus::metaAdSetPaused, CampaignStatusBucket::paused,
             "Parent audience paused" },
         { QString("META_PREAPPROVED"), CampaignStatus::metaPreapproved, CampaignStatusBucket::inReview,
             "Approved, not yet running" },
-        { QString("LINKEDIN_CANCELED"), CampaignStatus::linkedInCanceled, CampaignStatusBucket::archived,
-            "Cancelled" },
+        { QString("LINKEDIN_CANCELED"), CampaignStatus::linkedInCanceled, CampaignStatusBucket::archived, "Cancelled" },
         { QString("in review"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
         { QString("ENDED"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
     };
@@ -164,10 +162,8 @@ TEST(AnalyticsRecordsTest, AValueOfTheWrongKindFailsTheWholeAdsRecord)
             [] { (void)AdsAccountStatsResult::fromJson(jsonObject(R"({"accountLocked": "true"})"), "meta"); } },
         { "ad set checked-only startTime as a number",
             [] { (void)AdSet::fromJson(jsonObject(R"({"startTime": 12})"), "meta"); } },
-        { "asset url as a number",
-            [] { (void)Ad::fromJson(jsonObject(R"({"assets": [{"url": 4}]})"), "meta"); } },
-        { "ads hasMore as a text",
-            [] { (void)AdsForAccount::fromJson(jsonObject(R"({"hasMore": "no"})"), "meta"); } },
+        { "asset url as a number", [] { (void)Ad::fromJson(jsonObject(R"({"assets": [{"url": 4}]})"), "meta"); } },
+        { "ads hasMore as a text", [] { (void)AdsForAccount::fromJson(jsonObject(R"({"hasMore": "no"})"), "meta"); } },
     };
     for (const Case &c : cases)
         EXPECT_THROW(c.read(), JsonShapeError) << c.what;

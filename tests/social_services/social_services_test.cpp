@@ -96,8 +96,8 @@ TEST_F(SocialServicesTest, ConnectedAccountsNeverFailAndLogOnlyRealErrors)
     };
     const QJsonArray one { account("instagram", "ig-1", "One", "ACTIVE") };
     const Case cases[] = {
-        { "status ok is not success", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "accounts", one } } } },
-            200, 0 },
+        { "status ok is not success",
+            QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "accounts", one } } } }, 200, 0 },
         { "no data", QJsonObject { { "status", "success" } }, 200, 0 },
         { "accounts as a text", success(QJsonObject { { "accounts", "ig" } }), 200, 1 },
         { "data as a list", success(one), 200, 1 },
@@ -139,8 +139,9 @@ TEST_F(SocialServicesTest, AdsReadsSendTheWindowAsCalendarDatesAndNeedSuccessTru
 
     // A platform word that holds "&" stays one query value.
     (void)await(analytics.getAdsStats("meta&x=1", localTime(7, 1, 0), localTime(7, 2, 0)));
-    EXPECT_EQ(service->requests(fake::Host::Api, "/ads-analytics/stats").last().query.queryItemValue(
-                  "platform", QUrl::FullyDecoded),
+    EXPECT_EQ(service->requests(fake::Host::Api, "/ads-analytics/stats")
+                  .last()
+                  .query.queryItemValue("platform", QUrl::FullyDecoded),
         "meta&x=1");
 }
 
@@ -170,8 +171,8 @@ TEST_F(SocialServicesTest, AdsRepliesAreEmptyUnlessSuccessIsTheBooleanTrue)
     for (const Case &c : cases) {
         serve("POST", "/ads-analytics/stats", c.body);
         if (c.fails) {
-            EXPECT_THROW((void)await(analytics.getAdsStats("meta", localTime(1, 0, 0), localTime(2, 0, 0))),
-                JsonShapeError)
+            EXPECT_THROW(
+                (void)await(analytics.getAdsStats("meta", localTime(1, 0, 0), localTime(2, 0, 0))), JsonShapeError)
                 << c.what;
         } else {
             EXPECT_EQ(await(analytics.getAdsStats("meta", localTime(1, 0, 0), localTime(2, 0, 0))).size(), c.count)
@@ -244,12 +245,10 @@ TEST_F(SocialServicesTest, AdSetsAndAdsSkipNonObjectsAndSendTheirQueryInOrder)
         QJsonObject { { "success", true }, { "data", QJsonArray { 7, QJsonObject { { "displayName", "B" } } } } });
     EXPECT_EQ(await(analytics.listAdSetsForCampaign("c", "meta", localTime(1, 0, 0), localTime(2, 0, 0))).size(), 1);
     serve("GET", "/ads-management/ads", QJsonObject { { "success", true }, { "data", "none" } });
-    EXPECT_THROW(
-        (void)await(analytics.listAdsForAudience("as-1", "c", localTime(2, 0, 0), "meta", localTime(1, 0, 0))),
+    EXPECT_THROW((void)await(analytics.listAdsForAudience("as-1", "c", localTime(2, 0, 0), "meta", localTime(1, 0, 0))),
         JsonShapeError);
     serve("GET", "/ads-management/ads", QJsonObject {}, 500);
-    EXPECT_THROW(
-        (void)await(analytics.listAdsForAudience("as-1", "c", localTime(2, 0, 0), "meta", localTime(1, 0, 0))),
+    EXPECT_THROW((void)await(analytics.listAdsForAudience("as-1", "c", localTime(2, 0, 0), "meta", localTime(1, 0, 0))),
         HttpError);
 }
 
@@ -265,7 +264,8 @@ TEST_F(SocialServicesTest, CampaignChangesSendTheirBodiesInOrder)
         QString query;
     };
     const Case cases[] = {
-        { "budget", [&] { return await(analytics.setCampaignBudget(12.5, "act-1", "c 1/2", QString("usd"), "meta", "daily")); },
+        { "budget",
+            [&] { return await(analytics.setCampaignBudget(12.5, "act-1", "c 1/2", QString("usd"), "meta", "daily")); },
             "/ads-management/campaigns/c%201%2F2", "PUT",
             R"({"platform":"meta","adAccountId":"act-1","budget":{"amount":12.5,"type":"DAILY","currency":"USD"}})",
             "" },
@@ -428,9 +428,8 @@ TEST_F(SocialServicesTest, TheReviewsReplyIsReadFromTheTopLevel)
         { "numeric cursor", QJsonObject { { "items", QJsonArray {} }, { "nextCursor", 40 } }, 0, QString("40"), 0 },
         { "total as text", QJsonObject { { "items", QJsonArray { review } }, { "totalApprox", "120" } }, 1,
             std::nullopt, 120 },
-        { "total not whole",
-            QJsonObject { { "items", QJsonArray { review, review } }, { "totalApprox", "12a" } }, 2, std::nullopt,
-            2 },
+        { "total not whole", QJsonObject { { "items", QJsonArray { review, review } }, { "totalApprox", "12a" } }, 2,
+            std::nullopt, 2 },
         { "enveloped", success(QJsonObject { { "items", QJsonArray { review } }, { "totalApprox", 9 } }), 0,
             std::nullopt, 0 },
         { "a list body", QJsonArray { review }, 0, std::nullopt, 0 },

@@ -125,8 +125,7 @@ template<typename T> std::optional<T> adCheckedObject(const QJsonObject &json, c
 }
 
 // A list whose every element must be an object; another kind throws.
-template<typename T>
-QList<T> adCheckedList(const QJsonObject &json, const char *key, const QString &platform)
+template<typename T> QList<T> adCheckedList(const QJsonObject &json, const char *key, const QString &platform)
 {
     const QString name = QString::fromLatin1(key);
     QList<T> out;
@@ -140,8 +139,7 @@ QList<T> adCheckedList(const QJsonObject &json, const char *key, const QString &
 
 // A list's object elements, others skipped; a value that is not a list gives
 // an empty list.
-template<typename T>
-QList<T> adObjectElements(const QJsonObject &json, const char *key, const QString &platform)
+template<typename T> QList<T> adObjectElements(const QJsonObject &json, const char *key, const QString &platform)
 {
     QList<T> out;
     const QJsonValue value = json.value(QLatin1String(key));
@@ -438,8 +436,8 @@ std::optional<MediaAsset> adAssetFromJson(const QJsonObject &json)
     if (!url || url->isEmpty())
         return std::nullopt;
     MediaAsset asset;
-    asset.type = json.value(QStringLiteral("type")) == QLatin1String("video") ? MediaAssetType::video
-                                                                              : MediaAssetType::image;
+    asset.type
+        = json.value(QStringLiteral("type")) == QLatin1String("video") ? MediaAssetType::video : MediaAssetType::image;
     asset.url = *url;
     asset.thumbnailUrl = json::optString(json, QStringLiteral("thumbnailUrl"));
     asset.aspectRatio = json::optNumber(json, QStringLiteral("aspectRatio"));

@@ -71,7 +71,8 @@ std::optional<double> AccountAnalyticsRecord::doubleMetric() const
 
 qint64 AccountAnalyticsRecord::followers() const
 {
-    return firstMetric(*this, { "followers_count", "followers", "subscriber_count", "subscriberCount", "followerCount" });
+    return firstMetric(
+        *this, { "followers_count", "followers", "subscriber_count", "subscriberCount", "followerCount" });
 }
 
 qint64 AccountAnalyticsRecord::postsCount() const

@@ -7,9 +7,9 @@
 #include "utils/ordered_json_writer.h"
 
 #include <QDebug>
-#include <QUrl>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -175,8 +175,7 @@ QCoro::Task<QStringList> AnalyticsService::getConnectedPlatforms()
     co_return accounts.platforms;
 }
 
-QCoro::Task<QList<AccountAnalyticsRecord>> AnalyticsService::getAccountAnalytics(
-    QDateTime startDate, QDateTime endDate)
+QCoro::Task<QList<AccountAnalyticsRecord>> AnalyticsService::getAccountAnalytics(QDateTime startDate, QDateTime endDate)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("analyticsType"), QStringLiteral("ACCOUNT"));
@@ -294,7 +293,8 @@ QCoro::Task<AdMutationResult> AnalyticsService::deleteCampaign(
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("platform"), platform);
     query.addQueryItem(QStringLiteral("adAccountId"), adAccountId);
-    QCoro::Task<AdMutationResult> sending = mutate("deleteCampaign", "DELETE", campaignUrl(campaignId), RequestBody(), query, platform);
+    QCoro::Task<AdMutationResult> sending
+        = mutate("deleteCampaign", "DELETE", campaignUrl(campaignId), RequestBody(), query, platform);
     co_return co_await std::move(sending);
 }
 
@@ -305,8 +305,8 @@ QCoro::Task<AdMutationResult> AnalyticsService::setCampaignStatus(
         co_return AdMutationResult {};
     OrderedJson body = campaignTarget(platform, adAccountId);
     body.emplace("status", active ? "ACTIVE" : "PAUSED");
-    QCoro::Task<AdMutationResult> sending = mutate(
-        "setCampaignStatus", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
+    QCoro::Task<AdMutationResult> sending
+        = mutate("setCampaignStatus", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
     co_return co_await std::move(sending);
 }
 
@@ -322,8 +322,8 @@ QCoro::Task<AdMutationResult> AnalyticsService::setCampaignBudget(double amount,
         budget.emplace("currency", ordered_json::text(currency->toUpper()));
     OrderedJson body = campaignTarget(platform, adAccountId);
     body.emplace("budget", std::move(budget));
-    QCoro::Task<AdMutationResult> sending = mutate(
-        "setCampaignBudget", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
+    QCoro::Task<AdMutationResult> sending
+        = mutate("setCampaignBudget", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
     co_return co_await std::move(sending);
 }
 
@@ -339,8 +339,8 @@ QCoro::Task<AdMutationResult> AnalyticsService::setCampaignSchedule(QString adAc
         schedule.emplace("endDate", ordered_json::text(endDate->toString(Qt::ISODate)));
     OrderedJson body = campaignTarget(platform, adAccountId);
     body.emplace("schedule", std::move(schedule));
-    QCoro::Task<AdMutationResult> sending = mutate(
-        "setCampaignSchedule", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
+    QCoro::Task<AdMutationResult> sending
+        = mutate("setCampaignSchedule", "PUT", campaignUrl(campaignId), analyticsJsonBody(body), QUrlQuery(), platform);
     co_return co_await std::move(sending);
 }
 
@@ -356,6 +356,7 @@ QCoro::Task<AdMutationResult> AnalyticsService::setDayparting(
     body.emplace("dayparting", std::move(dayparting));
     const QString url = DioClient::url(
         QStringLiteral("/ads-management/audiences/") + ConversationService::segment(audienceId) + "/dayparting");
-    QCoro::Task<AdMutationResult> sending = mutate("setDayparting", "PUT", url, analyticsJsonBody(body), QUrlQuery(), platform);
+    QCoro::Task<AdMutationResult> sending
+        = mutate("setDayparting", "PUT", url, analyticsJsonBody(body), QUrlQuery(), platform);
     co_return co_await std::move(sending);
 }

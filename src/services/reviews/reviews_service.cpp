@@ -58,7 +58,8 @@ QCoro::Task<ReviewsPage> ReviewsService::listReviews(ReviewsQuery filter)
             query.addQueryItem(QStringLiteral("rating"), QString::number(*filter.rating));
         addReviewFilter(query, "subjectId", filter.subjectId);
         addReviewFilter(query, "cursor", filter.cursor);
-        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);
+        QCoro::Task<HttpResponse> fetching
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/reviews")), query);
         const HttpResponse response = co_await std::move(fetching);
         co_return reviewsPageFrom(response.json());
     } catch (const HttpError &error) {

@@ -29,8 +29,8 @@ QJsonArray connectedAccounts()
             { "displayName", "Harbour Kitchen" }, { "accountStatus", "ACTIVE" }, { "category", "SOCIAL" } },
         QJsonObject { { "platform", "FACEBOOK" }, { "platformUserId", "fb-10442" },
             { "displayName", "Harbour Kitchen & Bar" }, { "accountStatus", "active" }, { "category", "SOCIAL" } },
-        QJsonObject { { "platform", "LINKEDIN" }, { "platformUserId", "li-88120" },
-            { "displayName", "Harbour Group" }, { "accountStatus", "ACTIVE" }, { "category", "SOCIAL" } },
+        QJsonObject { { "platform", "LINKEDIN" }, { "platformUserId", "li-88120" }, { "displayName", "Harbour Group" },
+            { "accountStatus", "ACTIVE" }, { "category", "SOCIAL" } },
         QJsonObject { { "platform", "TWITTER" }, { "platformUserId", "tw-5521" }, { "displayName", "harbourkitchen" },
             { "accountStatus", "DISCONNECTED" }, { "category", "SOCIAL" } },
     };
@@ -57,14 +57,14 @@ QJsonArray accountSnapshots(const QDate &from, const QDate &to)
         for (qint64 day = 0; day < days; ++day) {
             const QDate date = from.addDays(day);
             const int followers = account.followers - int((days - 1 - day) * account.growth);
-            snapshots.append(QJsonObject {
-                { "id", QStringLiteral("snap-%1-%2").arg(QLatin1String(account.id)).arg(day) },
-                { "userId", "user-demo" }, { "analyticsType", "ACCOUNT" }, { "platform", account.platform },
-                { "accountId", account.id }, { "capturedAt", date.toString(Qt::ISODate) + "T06:00:00Z" },
-                { "metrics",
-                    QJsonObject { { "followers_count", followers }, { "posts_count", account.posts },
-                        { "impressions", 900 + int(day * 37 % 400) },
-                        { "engagementRate", QString::number(2.1 + double(day % 7) / 10.0, 'f', 2) } } } });
+            snapshots.append(
+                QJsonObject { { "id", QStringLiteral("snap-%1-%2").arg(QLatin1String(account.id)).arg(day) },
+                    { "userId", "user-demo" }, { "analyticsType", "ACCOUNT" }, { "platform", account.platform },
+                    { "accountId", account.id }, { "capturedAt", date.toString(Qt::ISODate) + "T06:00:00Z" },
+                    { "metrics",
+                        QJsonObject { { "followers_count", followers }, { "posts_count", account.posts },
+                            { "impressions", 900 + int(day * 37 % 400) },
+                            { "engagementRate", QString::number(2.1 + double(day % 7) / 10.0, 'f', 2) } } } });
         }
     }
     return snapshots;
@@ -95,10 +95,9 @@ const DemoCampaign kGoogleCampaigns[] = {
 QJsonObject adMetrics(int impressions, int clicks, double spend)
 {
     const double ctr = impressions ? 100.0 * clicks / impressions : 0.0;
-    return QJsonObject { { "impressions", impressions }, { "clicks", clicks }, { "spend", spend },
-        { "ctr", ctr }, { "cpc", clicks ? spend / clicks : 0.0 },
-        { "cpm", impressions ? 1000.0 * spend / impressions : 0.0 }, { "reach", impressions * 7 / 10 },
-        { "currency", "GBP" } };
+    return QJsonObject { { "impressions", impressions }, { "clicks", clicks }, { "spend", spend }, { "ctr", ctr },
+        { "cpc", clicks ? spend / clicks : 0.0 }, { "cpm", impressions ? 1000.0 * spend / impressions : 0.0 },
+        { "reach", impressions * 7 / 10 }, { "currency", "GBP" } };
 }
 
 QJsonArray campaignRows(const QString &platform)
@@ -146,8 +145,8 @@ QJsonArray adStats(const QString &platform)
         spend += metrics["spend"].toDouble();
     }
     return { QJsonObject { { "adAccountId", "act-2201" }, { "displayName", "Harbour Kitchen" },
-        { "platform", platform }, { "totalStats", adMetrics(impressions, clicks, spend) },
-        { "campaigns", campaigns }, { "accountLocked", false } } };
+        { "platform", platform }, { "totalStats", adMetrics(impressions, clicks, spend) }, { "campaigns", campaigns },
+        { "accountLocked", false } } };
 }
 
 QDate requestDate(const Request &request, const char *key, const QDate &fallback)
@@ -169,9 +168,8 @@ QJsonArray adDaily(const Request &request, const QString &platform)
     const qint64 count = qBound(qint64(1), from.daysTo(to) + 1, qint64(90));
     for (qint64 day = 0; day < count; ++day) {
         const int impressions = 1800 + int(day * 131 % 900);
-        days.append(QJsonObject { { "date", from.addDays(day).toString(Qt::ISODate) },
-            { "impressions", impressions }, { "clicks", impressions / 31 },
-            { "spend", QString::number(impressions * 0.0125, 'f', 2) } });
+        days.append(QJsonObject { { "date", from.addDays(day).toString(Qt::ISODate) }, { "impressions", impressions },
+            { "clicks", impressions / 31 }, { "spend", QString::number(impressions * 0.0125, 'f', 2) } });
     }
     return { QJsonObject { { "adAccountId", "act-2201" }, { "displayName", "Harbour Kitchen" }, { "daily", days } } };
 }
@@ -205,22 +203,23 @@ QJsonArray ads(const QString &adSetId, const QString &campaignId)
         QJsonObject { { "id", adSetId + "-ad2" }, { "audienceId", adSetId }, { "campaignId", campaignId },
             { "name", "Brunch video" }, { "status", "IN_REVIEW" }, { "creativeType", "VIDEO" } },
     };
-    return { QJsonObject { { "adAccountId", "act-2201" }, { "displayName", "Harbour Kitchen" }, { "ads", list },
-        { "hasMore", false } } };
+    return { QJsonObject {
+        { "adAccountId", "act-2201" }, { "displayName", "Harbour Kitchen" }, { "ads", list }, { "hasMore", false } } };
 }
 
 QJsonObject messagingSummary()
 {
     return QJsonObject {
         { "totals",
-            QJsonObject { { "totalCampaigns", 6 }, { "totalSent", 1840 }, { "totalDelivered", 1792 },
-                { "totalFailed", 48 } } },
+            QJsonObject {
+                { "totalCampaigns", 6 }, { "totalSent", 1840 }, { "totalDelivered", 1792 }, { "totalFailed", 48 } } },
         { "byPlatform",
             QJsonObject {
                 { "sms", QJsonObject { { "campaigns", 2 }, { "sent", 620 }, { "delivered", 601 }, { "failed", 19 } } },
                 { "whatsapp",
                     QJsonObject { { "campaigns", 3 }, { "sent", 1020 }, { "delivered", 1001 }, { "failed", 19 } } },
-                { "email", QJsonObject { { "campaigns", 1 }, { "sent", 200 }, { "delivered", 190 }, { "failed", 10 } } },
+                { "email",
+                    QJsonObject { { "campaigns", 1 }, { "sent", 200 }, { "delivered", 190 }, { "failed", 10 } } },
             } },
         { "recentCampaigns",
             QJsonArray { QJsonObject { { "id", "bc-31" }, { "platform", "whatsapp" }, { "status", "COMPLETED" },
