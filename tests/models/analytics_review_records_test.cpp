@@ -5,6 +5,7 @@
 #include "models/analytics/messaging_analytics.h"
 #include "models/analytics/social_analytics.h"
 #include "models/review.h"
+#include "models/social_dm_message.h"
 #include "record_test_support.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -419,6 +420,76 @@ TEST(ReviewRecordsTest, BytesThatAreNotUtf8NeverBreakTheReaders)
         EXPECT_NO_THROW((void)AccountAnalyticsRecord::fromJson(json).followers());
         EXPECT_NO_THROW((void)AdsAccountStatsResult::fromJson(json, "meta"));
     }
+}
+
+TEST(DirectMessageRecordsTest, TheOtherParticipantIsTheFirstWhoIsNotTheUser)
+{
+    struct Case
+    {
+        const char *participants;
+        std::optional<QString> igAccount;
+        std::optional<QString> recipient;
+        QString name;
+    };
+    const Case cases[] = {
+        { nullptr, std::nullopt, std::nullopt, "Unknown" },
+        { R"([])", std::nullopt, std::nullopt, "Unknown" },
+        { R"([{"id": "P", "name": "Me"}, {"id": "c1", "name": "Mira"}])", std::nullopt, QString("c1"), "Mira" },
+        { R"([{"id": "c1", "name": "Mira"}, {"id": "P", "name": "Me"}])", std::nullopt, QString("c1"), "Mira" },
+        { R"([{"id": "A", "name": "Insta"}, {"id": "c2", "username": "sam"}])", QString("A"), QString("c2"), "sam" },
+        { R"([{"id": "A", "name": "Insta"}, {"id": "c2"}])", std::nullopt, QString("A"), "Insta" },
+        { R"([{"id": "P", "name": "Me"}, {"id": "A", "name": "Insta"}])", QString("A"), QString("P"), "Me" },
+        { R"([{"id": "P", "name": null, "username": "page"}])", std::nullopt, QString("P"), "page" },
+        { R"([{"id": 42}])", std::nullopt, QString("42"), "Unknown" },
+    };
+    for (const Case &c : cases) {
+        QJsonObject json { { "id", "t1" } };
+        if (c.participants) {
+            const QJsonObject wrapped = jsonObject((std::string(R"({"data": )") + c.participants + "}").c_str());
+            json.insert("participants", wrapped);
+        }
+        const SocialConversation thread = SocialConversation::fromJson(json, "P", "instagram", c.igAccount);
+        const char *name = c.participants ? c.participants : "(none)";
+        EXPECT_EQ(thread.recipientId(), c.recipient) << name;
+        EXPECT_EQ(thread.displayName(), c.name) << name;
+        EXPECT_EQ(thread.pageId, "P");
+        EXPECT_EQ(thread.platform, "instagram");
+    }
+}
+
+TEST(DirectMessageRecordsTest, ThreadKeysAreTypeChecked)
+{
+    struct Case
+    {
+        const char *json;
+        bool fails;
+        qint64 unread;
+    };
+    const Case cases[] = {
+        { R"({"data": [{"id": "t1"}]})", false, 0 },
+        { R"({"data": [{"unread_count": 3}]})", false, 3 },
+        { R"({"data": [{"unread_count": "3"}]})", true, 0 },
+        { R"({"data": [{"unread_count": 2.5}]})", true, 0 },
+        { R"({"data": [{"message_count": "many"}]})", true, 0 },
+        { R"({"data": [{"snippet": 5}]})", true, 0 },
+        { R"({"data": [{"participants": {"data": [5]}}]})", true, 0 },
+        { R"({"data": [{"participants": {"data": {}}}]})", true, 0 },
+        { R"({"data": ["t1"]})", true, 0 },
+        { R"({"data": [{"id": "t1"}], "paging": {"cursors": {"after": "abc"}}})", false, 0 },
+        { R"({"data": [{"id": "t1"}], "paging": {"cursors": {"after": 5}}})", true, 0 },
+        { R"({"data": [{"id": "t1"}], "paging": "next"})", true, 0 },
+    };
+    for (const Case &c : cases) {
+        const QJsonObject json = jsonObject(c.json);
+        if (c.fails) {
+            EXPECT_THROW((void)SocialConversationsResponse::fromJson(json, "P", "facebook"), JsonShapeError) << c.json;
+            continue;
+        }
+        const SocialConversationsResponse page = SocialConversationsResponse::fromJson(json, "P", "facebook");
+        ASSERT_EQ(page.data.size(), 1) << c.json;
+        EXPECT_EQ(page.data[0].unreadCount, c.unread) << c.json;
+    }
+    EXPECT_TRUE(SocialConversationsResponse::fromJson({}, "P", "facebook").data.isEmpty());
 }
 
 } // namespace

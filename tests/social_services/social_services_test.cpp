@@ -5,9 +5,11 @@
 #include "conversation_services/conversation_services_fixture.h"
 #include "message_capture.h"
 #include "routes/analytics_routes.h"
+#include "routes/messaging_routes.h"
 #include "routes/social_routes.h"
 #include "services/analytics/analytics_service.h"
 #include "services/http/dio_client.h"
+#include "services/messaging/direct_message_services.h"
 #include "services/reviews/reviews_service.h"
 #include "utils/json_reader.h"
 
@@ -29,6 +31,7 @@ protected:
         ConversationServicesTest::SetUp();
         fake::installAnalyticsRoutes(*service);
         fake::installSocialRoutes(*service);
+        fake::installMessagingRoutes(*service);
     }
 
     int linesStartingWith(const QString &prefix) const
@@ -491,6 +494,87 @@ TEST_F(SocialServicesTest, OneReviewIsReadByItsEncodedProviderAndId)
     capture.clear();
     EXPECT_FALSE(await(ReviewsService::getReview("google_play_console", "r1")));
     EXPECT_EQ(linesStartingWith("[ReviewsService]"), 0);
+}
+
+TEST_F(SocialServicesTest, InboxThreadsKnowTheIdsTheyWereFetchedUnder)
+{
+    const SocialConversationsResponse instagram
+        = await(SocialMessagingService::instance().getConversations("instagram", "page-1", QString("ig-1")));
+    ASSERT_EQ(instagram.data.size(), 3);
+    EXPECT_EQ(instagram.data[0].recipientId(), "cust-1");
+    EXPECT_EQ(instagram.data[1].displayName(), "Sam Patel");
+    EXPECT_EQ(instagram.data[0].sourceIgAccountId, "ig-1");
+    EXPECT_EQ(only("/social-messaging/conversations").query.toString(),
+        "platform=instagram&pageId=page-1&igAccountId=ig-1&limit=25");
+
+    const SocialConversationsResponse whatsapp = await(WhatsAppMessagingService::instance().getConversations());
+    ASSERT_EQ(whatsapp.data.size(), 3);
+    for (const SocialConversation &thread : whatsapp.data) {
+        EXPECT_EQ(thread.pageId, "self");
+        EXPECT_EQ(thread.platform, "whatsapp");
+        EXPECT_FALSE(thread.sourceIgAccountId);
+    }
+    EXPECT_EQ(whatsapp.data[2].displayName(), QString::fromUtf8("Léa Martin"));
+    EXPECT_EQ(only("/whatsapp/messaging/conversations").query.toString(), "limit=25");
+
+    struct Case
+    {
+        std::optional<QString> igAccount;
+        QString sent;
+    };
+    const Case queries[] = {
+        { std::nullopt, "platform=facebook&pageId=page-1&limit=25" },
+        { QString(""), "platform=facebook&pageId=page-1&igAccountId=&limit=25" },
+    };
+    for (const Case &c : queries) {
+        service->clearRequests();
+        (void)await(SocialMessagingService::instance().getConversations("facebook", "page-1", c.igAccount));
+        EXPECT_EQ(only("/social-messaging/conversations").query.toString(), c.sent);
+    }
+}
+
+TEST_F(SocialServicesTest, InboxRepliesUnwrapDataOnlyWhenItIsThere)
+{
+    struct Case
+    {
+        const char *what;
+        QJsonValue body;
+        int status;
+        qsizetype count;
+        bool fails;
+    };
+    const QJsonArray threads { QJsonObject { { "id", "t1" } }, QJsonObject { { "id", "t2" } } };
+    const Case cases[] = {
+        { "enveloped", success(QJsonObject { { "data", threads }, { "paging", QJsonObject {} } }), 200, 2, false },
+        { "the platform's own shape", QJsonObject { { "data", threads } }, 200, 0, false },
+        { "data null, the body read", QJsonObject { { "data", QJsonValue::Null } }, 200, 0, false },
+        { "data a text", QJsonObject { { "data", "none" } }, 200, 0, false },
+        { "a list body", threads, 200, 0, true },
+        { "an unreadable thread", success(QJsonObject { { "data", QJsonArray { QJsonObject { { "id", 7 } } } } }), 200,
+            0, true },
+        { "not found", QJsonObject {}, 404, 0, true },
+        { "server error", QJsonObject {}, 500, 0, true },
+    };
+    for (const Case &c : cases) {
+        capture.clear();
+        serve("GET", "/social-messaging/conversations", c.body, c.status);
+        serve("GET", "/whatsapp/messaging/conversations", c.body, c.status);
+        if (c.fails) {
+            EXPECT_ANY_THROW(
+                (void)await(SocialMessagingService::instance().getConversations("facebook", "p", std::nullopt)))
+                << c.what;
+            EXPECT_ANY_THROW((void)await(WhatsAppMessagingService::instance().getConversations())) << c.what;
+            EXPECT_EQ(linesStartingWith("[SocialMessagingService] getConversations error: "), 1) << c.what;
+            EXPECT_EQ(linesStartingWith("[WhatsAppMessagingService] getConversations error: "), 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(await(SocialMessagingService::instance().getConversations("facebook", "p", std::nullopt)).data.size(),
+            c.count)
+            << c.what;
+        EXPECT_EQ(await(WhatsAppMessagingService::instance().getConversations()).data.size(), c.count) << c.what;
+    }
+    serveText("GET", "/whatsapp/messaging/conversations", "");
+    EXPECT_TRUE(await(WhatsAppMessagingService::instance().getConversations()).data.isEmpty());
 }
 
 } // namespace

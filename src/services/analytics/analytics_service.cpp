@@ -10,7 +10,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QUrl>
-#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 
@@ -155,12 +154,16 @@ QCoro::Task<SocialAccountsResult> AnalyticsService::getConnectedAccounts()
             const QString name = json::textForm(account.value(QStringLiteral("displayName")));
             if (id.isEmpty() || name.isEmpty())
                 continue;
-            auto known = std::find_if(result.accountNames.begin(), result.accountNames.end(),
-                [&id](const std::pair<QString, QString> &entry) { return entry.first == id; });
-            if (known == result.accountNames.end())
+            // A later name for a known id replaces the name in its place.
+            bool known = false;
+            for (std::pair<QString, QString> &entry : result.accountNames) {
+                if (entry.first == id) {
+                    entry.second = name;
+                    known = true;
+                }
+            }
+            if (!known)
                 result.accountNames.append({ id, name });
-            else
-                known->second = name;
         }
         co_return result;
     } catch (const std::exception &error) {
@@ -171,7 +174,8 @@ QCoro::Task<SocialAccountsResult> AnalyticsService::getConnectedAccounts()
 
 QCoro::Task<QStringList> AnalyticsService::getConnectedPlatforms()
 {
-    const SocialAccountsResult accounts = co_await getConnectedAccounts();
+    QCoro::Task<SocialAccountsResult> reading = getConnectedAccounts();
+    const SocialAccountsResult accounts = co_await std::move(reading);
     co_return accounts.platforms;
 }
 
