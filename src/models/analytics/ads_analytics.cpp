@@ -128,8 +128,10 @@ template<typename T> std::optional<T> adCheckedObject(const QJsonObject &json, c
 template<typename T> QList<T> adCheckedList(const QJsonObject &json, const char *key, const QString &platform)
 {
     const QString name = QString::fromLatin1(key);
+    const QJsonArray items = json::optArray(json, name).value_or(QJsonArray());
     QList<T> out;
-    for (const QJsonValue &item : json::optArray(json, name).value_or(QJsonArray())) {
+    out.reserve(items.size());
+    for (const QJsonValue &item : items) {
         if (!item.isObject())
             throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(name));
         out.append(T::fromJson(item.toObject(), platform));
