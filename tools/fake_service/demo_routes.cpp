@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "fake_service.h"
+#include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
@@ -16,6 +17,7 @@
 #include "routes/notes_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
+#include "routes/social_routes.h"
 #include "routes/task_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
@@ -48,6 +50,8 @@ void installDemoRoutes(FakeService &service)
     installDigestRoutes(service);
     // After the entity routes: the planning records answer their own ids.
     installGoalsRoutes(service);
+    installAnalyticsRoutes(service);
+    installSocialRoutes(service);
 }
 
 } // namespace fake

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
+#include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QDebug>
@@ -18,6 +19,20 @@ SocialMessagesResponse readPage(const QJsonValue &body)
     if (!page.isObject())
         return {};
     return SocialMessagesResponse::fromJson(page.toObject());
+}
+
+// The inbox's payload: "data" unless it is absent or null, then the body. A
+// body that is not an object cannot be looked into and throws; a payload
+// that is not an object is an empty page.
+std::optional<QJsonObject> conversationsPayload(const QJsonValue &body)
+{
+    if (body.isUndefined() || body.isNull())
+        return std::nullopt;
+    if (!body.isObject())
+        throw JsonShapeError(QStringLiteral("the inbox reply is not an object"));
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    const QJsonValue payload = data.isNull() || data.isUndefined() ? body : data;
+    return payload.isObject() ? std::optional<QJsonObject>(payload.toObject()) : std::nullopt;
 }
 
 QString replyUrl(const QString &area, const QString &conversationId)
@@ -41,6 +56,30 @@ SocialMessagingService &SocialMessagingService::instance()
 {
     static SocialMessagingService service;
     return service;
+}
+
+QCoro::Task<SocialConversationsResponse> SocialMessagingService::getConversations(
+    QString platform, QString pageId, std::optional<QString> igAccountId)
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("platform"), platform);
+        query.addQueryItem(QStringLiteral("pageId"), pageId);
+        if (igAccountId)
+            query.addQueryItem(QStringLiteral("igAccountId"), *igAccountId);
+        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+        QCoro::Task<HttpResponse> fetching
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/social-messaging/conversations")), query);
+        const HttpResponse response = co_await std::move(fetching);
+        const std::optional<QJsonObject> payload = conversationsPayload(response.json());
+        if (!payload)
+            co_return SocialConversationsResponse {};
+        co_return SocialConversationsResponse::fromJson(*payload, pageId, platform, igAccountId);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[SocialMessagingService] getConversations error: ")
+                + QString::fromUtf8(error.what());
+        throw;
+    }
 }
 
 QCoro::Task<SocialMessagesResponse> SocialMessagingService::getMessages(
@@ -90,6 +129,26 @@ WhatsAppMessagingService &WhatsAppMessagingService::instance()
 {
     static WhatsAppMessagingService service;
     return service;
+}
+
+QCoro::Task<SocialConversationsResponse> WhatsAppMessagingService::getConversations()
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("25"));
+        QCoro::Task<HttpResponse> fetching
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/whatsapp/messaging/conversations")), query);
+        const HttpResponse response = co_await std::move(fetching);
+        const std::optional<QJsonObject> payload = conversationsPayload(response.json());
+        if (!payload)
+            co_return SocialConversationsResponse {};
+        co_return SocialConversationsResponse::fromJson(
+            *payload, QStringLiteral("self"), QStringLiteral("whatsapp"), std::nullopt);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[WhatsAppMessagingService] getConversations error: ")
+                + QString::fromUtf8(error.what());
+        throw;
+    }
 }
 
 QCoro::Task<SocialMessagesResponse> WhatsAppMessagingService::getMessages(QString conversationId)

@@ -13,6 +13,10 @@ public:
     virtual ~SocialMessagingService() = default;
     static SocialMessagingService &instance();
 
+    // The inbox's threads of one page or Instagram account; each thread
+    // knows the ids it was fetched under. Failures are logged and raised again.
+    virtual QCoro::Task<SocialConversationsResponse> getConversations(
+        QString platform, QString pageId, std::optional<QString> igAccountId);
     // Failures are logged and raised again.
     virtual QCoro::Task<SocialMessagesResponse> getMessages(
         QString conversationId, std::optional<QString> igAccountId, QString pageId, QString platform);
@@ -30,6 +34,8 @@ public:
     virtual ~WhatsAppMessagingService() = default;
     static WhatsAppMessagingService &instance();
 
+    // Threads come back under the page id "self" and the platform "whatsapp".
+    virtual QCoro::Task<SocialConversationsResponse> getConversations();
     virtual QCoro::Task<SocialMessagesResponse> getMessages(QString conversationId);
     // conversationId is the contact's phone number. Failures are logged and
     // raised again.

@@ -36,6 +36,38 @@ QJsonObject thread(const QString &businessId)
         { QStringLiteral("data"), QJsonObject { { QStringLiteral("data"), messages } } } };
 }
 
+QJsonObject participant(const QString &id, const char *name)
+{
+    return QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("name"), QString::fromUtf8(name) } };
+}
+
+QJsonObject inboxThread(const char *id, const char *snippet, qint64 minutesAgo, int unread, const QJsonObject &own,
+    const QJsonObject &other)
+{
+    return QJsonObject { { QStringLiteral("id"), QString::fromLatin1(id) },
+        { QStringLiteral("snippet"), QString::fromUtf8(snippet) }, { QStringLiteral("updated_time"), at(minutesAgo) },
+        { QStringLiteral("unread_count"), unread }, { QStringLiteral("message_count"), 3 },
+        { QStringLiteral("participants"), QJsonObject { { QStringLiteral("data"), QJsonArray { own, other } } } } };
+}
+
+// The inbox of one page (or an Instagram account's linked page), in the
+// platforms' own shape inside the service's envelope.
+QJsonObject inbox(const QString &ownId)
+{
+    const QJsonObject own = participant(ownId, "Lantern Bistro");
+    const QJsonArray threads {
+        inboxThread("t-mira", "Do you have a table for four at 7?", 4, 1, own, participant("cust-1", "Mira Okafor")),
+        inboxThread("t-sam", "Is the terrace open on Sundays?", 95, 0, participant("cust-2", "Sam Patel"), own),
+        inboxThread("t-lea", "Loved the tasting menu!", 60 * 26, 0, own, participant("cust-3", "Léa Martin")),
+    };
+    return QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
+        { QStringLiteral("data"),
+            QJsonObject { { QStringLiteral("data"), threads },
+                { QStringLiteral("paging"),
+                    QJsonObject { { QStringLiteral("cursors"),
+                        QJsonObject { { QStringLiteral("after"), QJsonValue() } } } } } } } };
+}
+
 } // namespace
 
 void installMessagingRoutes(FakeService &service)
@@ -46,6 +78,13 @@ void installMessagingRoutes(FakeService &service)
         });
     service.route(Host::Api, "GET", QStringLiteral("/whatsapp/messaging/conversations/:id/messages"),
         [](const Request &) { return Response::json(thread(QStringLiteral("wa-business"))); });
+    service.route(Host::Api, "GET", QStringLiteral("/social-messaging/conversations"), [](const Request &request) {
+        const QString igAccount = request.query.queryItemValue(QStringLiteral("igAccountId"));
+        return Response::json(
+            inbox(igAccount.isEmpty() ? request.query.queryItemValue(QStringLiteral("pageId")) : igAccount));
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/whatsapp/messaging/conversations"),
+        [](const Request &) { return Response::json(inbox(QStringLiteral("self"))); });
     // The reply drafts themselves are pending actions: see review_routes.
 }
 
