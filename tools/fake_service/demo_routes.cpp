@@ -13,6 +13,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/task_routes.h"
@@ -45,6 +46,7 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    installReportsRoutes(service);
 }
 
 } // namespace fake
