@@ -1,4 +1,5 @@
 // The report, audit, period activity and mentions records.
+#include "models/memory_inventory.h"
 #include "models/reports/audit_report.h"
 #include "models/reports/mentions_report.h"
 #include "models/reports/period_activity_report.h"
@@ -379,6 +380,22 @@ TEST(ReportRecordsTest, BadInputNeverCrashesAReader)
         }
     }
     SUCCEED();
+}
+
+TEST(MemoryInventoryTest, SectionsNotesAndTheirPlaceholders)
+{
+    const MemoryInventory inventory = MemoryInventory::fromJson(jsonObject(R"({
+        "playbook": {"total": 9}, "dailyBriefs": {"items": "x"}, "topicBriefs": [],
+        "pendingReview": {"items": [{"id": null, "title": "  Keep  ", "content": "  as is "}, 3]}})"));
+    ASSERT_EQ(inventory.pendingReview.items.size(), 1);
+    EXPECT_EQ(inventory.pendingReview.items[0].title, "Keep");
+    EXPECT_EQ(inventory.pendingReview.items[0].content, "  as is ");
+    EXPECT_EQ(inventory.pendingReview.items[0].id, "");
+    EXPECT_FALSE(inventory.isEmpty());
+    EXPECT_TRUE(MemoryInventory::fromJson(jsonObject(R"({"topicBriefs": [], "playbook": {}})")).isEmpty());
+    EXPECT_EQ(MemoryNote::fromJson(jsonObject(R"({"title": " "})")).title, "(Untitled)");
+    for (const char *text : { R"({"tags": "x"})", R"({"id": 1})", R"({"updatedAt": 5})", R"({"playbookTags": {}})" })
+        EXPECT_THROW((void)MemoryNote::fromJson(jsonObject(text)), JsonShapeError) << text;
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 #include "routes/reports_routes.h"
 #include "services/http/dio_client.h"
 #include "services/reports/audit_service.h"
+#include "services/reports/mentions_dossier_service.h"
 #include "services/reports/reports_service.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,6 +227,88 @@ TEST_F(ReportServicesTest, AuditReadsGiveTheirEmptyResultWithOrWithoutALine)
     EXPECT_FALSE(await(audits.getReportDetail(QString())));
     EXPECT_TRUE(logged("[AuditService] Failed to fetch report detail: "));
     EXPECT_TRUE(service->requests().isEmpty());
+}
+
+TEST_F(ReportServicesTest, MentionReadsNeedTheirOwnEnvelopeAndThrowTheServersMessage)
+{
+    MentionsDossierService mentions(DioClient::instance());
+    const QJsonObject data { { "totalMentions", 2 } };
+    struct Case
+    {
+        QJsonValue body;
+        const char *liveError; // nullptr: the data comes back
+        const char *dossierError;
+    };
+    const Case cases[] = {
+        { QJsonObject { { "success", true }, { "status", "success" }, { "data", data } }, nullptr, nullptr },
+        { QJsonObject { { "success", true }, { "data", QJsonArray {} } }, "Unknown error", "Unknown error" },
+        { QJsonObject { { "status", "success" }, { "data", data } }, "Unknown error", nullptr },
+        { QJsonObject { { "success", true }, { "data", data } }, nullptr, "Unknown error" },
+        { QJsonObject { { "success", "true" }, { "data", data }, { "message", 42 } }, "42", "42" },
+        { QJsonObject { { "success", false }, { "message", "Not ready" } }, "Not ready", "Not ready" },
+        { QJsonArray { data }, "Unknown error", "Unknown error" },
+    };
+    for (const Case &c : cases) {
+        const std::string text = QJsonDocument::fromVariant(c.body.toVariant()).toJson().toStdString();
+        serve("GET", "/dossier/mentions/current", c.body);
+        serve("GET", "/dossier/mentions/reports/:id", c.body);
+        const std::pair<const char *, std::function<QJsonObject()>> reads[] = {
+            { c.liveError, [&] { return await(mentions.getCurrentMentions()); } },
+            { c.dossierError, [&] { return await(mentions.getReport(QStringLiteral("dossier-7"))); } },
+        };
+        for (const auto &[error, read] : reads) {
+            if (!error) {
+                EXPECT_EQ(read(), data) << text;
+                continue;
+            }
+            try {
+                (void)read();
+                ADD_FAILURE() << "no failure for " << text;
+            } catch (const std::exception &failure) {
+                EXPECT_STREQ(failure.what(), error) << text;
+            }
+        }
+    }
+    serve("GET", "/dossier/mentions/current", QJsonObject {}, 500);
+    EXPECT_THROW((void)await(mentions.getCurrentMentions()), HttpError);
+}
+
+TEST_F(ReportServicesTest, TheInventorySendsATrimmedSearchAndNamesAMissingDataField)
+{
+    fake::installReportsRoutes(*service);
+    MemoryApi memory;
+    const MemoryInventory all = await(memory.getInventory(QStringLiteral("   ")));
+    EXPECT_TRUE(service->requests().last().query.isEmpty());
+    EXPECT_EQ(all.playbook.items.size(), 2);
+    EXPECT_EQ(all.pendingReview.items[0].title, "(Untitled)");
+    EXPECT_TRUE(all.topicBriefs.items.isEmpty());
+    const MemoryInventory found = await(memory.getInventory(QStringLiteral(" mondays ")));
+    EXPECT_EQ(service->requests().last().query.toString(), "search=mondays");
+    ASSERT_EQ(found.playbook.items.size(), 1);
+
+    struct Case
+    {
+        QJsonValue body;
+        const char *message;
+    };
+    const Case cases[] = {
+        { QJsonObject { { "status", "success" } }, "Memory inventory missing data field" },
+        { QJsonObject { { "data", QJsonArray {} } }, "Memory inventory missing data field" },
+        { QJsonArray {}, "Unexpected memory inventory response shape" },
+    };
+    for (const Case &c : cases) {
+        serve("GET", "/notes/memory", c.body);
+        try {
+            (void)await(memory.getInventory());
+            ADD_FAILURE() << c.message;
+        } catch (const HttpError &error) {
+            EXPECT_EQ(error.message(), QLatin1String(c.message));
+            EXPECT_EQ(error.kind(), HttpError::Kind::Unknown);
+        }
+    }
+    serve("GET", "/notes/memory", success(QJsonObject { { "playbook",
+        QJsonObject { { "items", QJsonArray { QJsonObject { { "tags", "x" } } } } } } }));
+    EXPECT_THROW((void)await(memory.getInventory()), JsonShapeError);
 }
 
 } // namespace

@@ -128,6 +128,72 @@ QJsonObject auditAt(int index)
 
 constexpr int kAuditCount = 4;
 
+QJsonObject liveMentions()
+{
+    const QJsonArray mentions {
+        QJsonObject { { "id", "m-1" }, { "platform", "news" }, { "title", "Casa Velha reopens its terrace" },
+            { "snippet", "The Alfama favourite is back with a brunch menu." }, { "sentiment", "POSITIVE" },
+            { "sourceUrl", "https://news.example.test/casa-velha-terrace" }, { "createdAt", "2026-03-27T09:30:00Z" } },
+        QJsonObject { { "id", "m-2" }, { "platform", "instagram" }, { "title", "Weekend brunch" },
+            { "snippet", "Best pastel de nata in the quarter." }, { "sentiment", "positive" },
+            { "createdAt", "2026-03-28T11:05:00Z" } },
+    };
+    const QJsonObject synthesis { { "executiveSummary", "Coverage is warm: two features on the new terrace." },
+        { "composedAt", "2026-03-28T12:00:00Z" },
+        { "aiAnalysis",
+            QJsonObject { { "counters",
+                QJsonObject { { "byType", QJsonObject { { "featured", 1 }, { "casual", 1 } } },
+                    { "bySentiment", QJsonObject { { "positive", 2 } } }, { "urgent", 0 } } } } } };
+    return QJsonObject { { "mentions", mentions },
+        { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } }, { "totalMentions", 2 },
+        { "synthesis", synthesis }, { "subjectName", "Casa Velha" }, { "windowStart", "2026-03-21T00:00:00Z" } };
+}
+
+QJsonObject storedDossier(const QString &id)
+{
+    const QJsonArray enriched { QJsonObject { { "platform", "news" }, { "author", "Lisbon Eats" },
+        { "content", "A terrace worth the walk up the hill." }, { "url", "https://news.example.test/terrace" },
+        { "mentionCharacter",
+            QJsonObject { { "type", "featured" }, { "relevanceScore", 9 }, { "rationale", "A full review." },
+                { "sentiment", "Positive" } } } } };
+    return QJsonObject { { "id", id }, { "status", "COMPLETED" }, { "pdfFileName", "march-press.pdf" },
+        { "totalMentions", 14 }, { "byPlatform", QJsonObject { { "news", 9 }, { "instagram", 5 } } },
+        { "subjectName", "Casa Velha" }, { "completedAt", "2026-03-26T09:12:00Z" },
+        { "aiAnalysis",
+            QJsonObject { { "executiveSummary", "Fourteen mentions in March, nine of them in the press." },
+                { "counters", QJsonObject { { "byType", QJsonObject { { "featured", 3 }, { "quoted", 4 } } } } } } },
+        { "enrichedMentions", enriched } };
+}
+
+QJsonObject memorySection(const QJsonArray &items)
+{
+    return QJsonObject { { "items", items }, { "total", items.size() } };
+}
+
+QJsonObject memoryInventory(const QString &search)
+{
+    QJsonArray playbook { QJsonObject { { "id", "note-pb-1" }, { "title", "Reply to reviews within a day" },
+                              { "content", "Thank the guest by name; offer a table, never a discount." },
+                              { "tags", QJsonArray { "reviews" } }, { "updatedAt", "2026-03-20T10:00:00Z" } },
+        QJsonObject { { "id", "note-pb-2" }, { "title", "Closed on Mondays" }, { "content", "Kitchen and bar." } } };
+    if (!search.isEmpty()) {
+        QJsonArray matching;
+        for (const QJsonValue &item : playbook) {
+            if (item.toObject().value(QStringLiteral("title")).toString().contains(search, Qt::CaseInsensitive))
+                matching.append(item);
+        }
+        playbook = matching;
+    }
+    return QJsonObject { { "playbook", memorySection(playbook) },
+        { "dailyBriefs",
+            memorySection(QJsonArray { QJsonObject { { "id", "note-db-1" }, { "title", "Harbour Bistro" },
+                { "content", "Brunch launch; mentions up 40%." }, { "subjectId", "subj-harbour" } } }) },
+        { "topicBriefs", memorySection(QJsonArray {}) },
+        { "pendingReview",
+            memorySection(QJsonArray { QJsonObject { { "id", "note-pr-1" }, { "title", "  " },
+                { "content", "Fish supplier fixed prices until May." }, { "source", "chat" } } }) } };
+}
+
 } // namespace
 
 void installReportsRoutes(FakeService &service)
@@ -166,6 +232,19 @@ void installReportsRoutes(FakeService &service)
     });
     service.route(Host::Api, "GET", QStringLiteral("/sm-audit/latest"), [](const Request &) {
         return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(1) } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/current"), [](const Request &) {
+        return Response::json(QJsonObject { { "success", true }, { "data", liveMentions() } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/reports/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!id.startsWith(QLatin1String("dossier-")))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Dossier not found" } }, 404);
+        return Response::json(QJsonObject { { "status", "success" }, { "data", storedDossier(id) } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/notes/memory"), [](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search"));
+        return Response::json(QJsonObject { { "status", "success" }, { "data", memoryInventory(search) } });
     });
 }
 

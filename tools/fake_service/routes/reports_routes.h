@@ -3,7 +3,8 @@
 namespace fake {
 class FakeService;
 
-// "/reports" (the hub, special reports, one report) and "/sm-audit" (the
-// recent audits, one audit, the latest).
+// "/reports" (the hub, special reports, one report), "/sm-audit" (the
+// recent audits, one audit, the latest), "/dossier/mentions" (live and
+// stored mentions) and "/notes/memory" (the memory inventory).
 void installReportsRoutes(FakeService &service);
 } // namespace fake
