@@ -24,9 +24,6 @@ QCoro::Task<PaginatedResponse<TrackedEvent>> CalendarEventRepository::getEvents(
     const QJsonValue data = body.toObject().value(QStringLiteral("data"));
     if (!data.isObject())
         throw JsonShapeError(QStringLiteral("\"data\" of the events reply is not an object"));
-    co_return PaginatedResponse<TrackedEvent>::fromJson(data.toObject(), [](const QJsonValue &item) {
-        if (!item.isObject())
-            throw JsonShapeError(QStringLiteral("an event is not an object"));
-        return TrackedEvent::fromJson(item.toObject());
-    });
+    // An element that is not an object fails the page.
+    co_return PaginatedResponse<TrackedEvent>::fromJson(data.toObject(), &TrackedEvent::fromJson);
 }

@@ -37,8 +37,8 @@ void readDetail(const QJsonObject &json)
 void readList(const QJsonObject &json)
 {
     const ReportsListResponse list = ReportsListResponse::fromJson(json);
-    if (list.isEmpty() != (list.subjects.isEmpty() && list.goals.isEmpty() && list.groups().isEmpty()
-                              && list.goalGroups.isEmpty()))
+    if (list.isEmpty()
+        != (list.subjects.isEmpty() && list.goals.isEmpty() && list.groups().isEmpty() && list.goalGroups.isEmpty()))
         fault("isEmpty disagrees with the lists");
     (void)SpecialReportsListResponse::fromJson(json);
 }

@@ -31,11 +31,9 @@ TEST(ReportRecordsTest, EachEnumerationFollowsItsOwnCaseRule)
     const auto tone = [](const QJsonObject &j) { return report_words::debugName(NextWeekAction::fromJson(j).tone); };
     const auto framing
         = [](const QJsonObject &j) { return report_words::debugName(WhoElseMoved::fromJson(j).framing); };
-    const auto source
-        = [](const QJsonObject &j) { return report_words::debugName(WhatImSeeing::fromJson(j).source); };
-    const auto special = [](const QJsonObject &j) {
-        return special_report_status::debugName(SpecialReportItem::fromJson(j).status);
-    };
+    const auto source = [](const QJsonObject &j) { return report_words::debugName(WhatImSeeing::fromJson(j).source); };
+    const auto special
+        = [](const QJsonObject &j) { return special_report_status::debugName(SpecialReportItem::fromJson(j).status); };
     const Case cases[] = {
         { R"({"kind": "GOAL"})", detailKind, "ReportKind.goal" },
         { R"({"kind": "x"})", detailKind, "ReportKind.subject" },
@@ -103,8 +101,8 @@ TEST(ReportRecordsTest, AReportReadsItsHeaderAndFiveSections)
 
 TEST(ReportRecordsTest, SectionsThatAreNotObjectsAreAbsentAndLeaveTheOthers)
 {
-    const ReportDetail detail = ReportDetail::fromJson(jsonObject(
-        R"({"report": {"whatMoved": [1], "whoElseMoved": "x", "whatImSeeing": {"headline": "kept"}}})"));
+    const ReportDetail detail = ReportDetail::fromJson(
+        jsonObject(R"({"report": {"whatMoved": [1], "whoElseMoved": "x", "whatImSeeing": {"headline": "kept"}}})"));
     ASSERT_TRUE(detail.report);
     EXPECT_FALSE(detail.report->whatMoved);
     EXPECT_FALSE(detail.report->whoElseMoved);
@@ -160,8 +158,8 @@ TEST(ReportRecordsTest, TheListReadsSlotsCountsAndGroups)
     ASSERT_EQ(list.groups()[0].reports.size(), 1);
     EXPECT_EQ(list.groups()[0].reports[0].period, ReportPeriod::weekly);
 
-    const ReportsListResponse emptyFirst = ReportsListResponse::fromJson(
-        jsonObject(R"({"subjectGroups": [], "groups": [{"subjectId": "s1"}]})"));
+    const ReportsListResponse emptyFirst
+        = ReportsListResponse::fromJson(jsonObject(R"({"subjectGroups": [], "groups": [{"subjectId": "s1"}]})"));
     EXPECT_TRUE(emptyFirst.subjectGroups.isEmpty());
     EXPECT_TRUE(emptyFirst.isEmpty());
     const ReportsListResponse nullFirst
@@ -311,8 +309,8 @@ TEST(MentionsRecordsTest, SynthesisFallsBackAndCountersConvert)
     EXPECT_EQ(live.counters->urgent, 0);
     EXPECT_TRUE(live.composedAt);
     EXPECT_TRUE(MentionsSynthesis::fromLiveSynthesis(QJsonValue("x")).isEmpty());
-    const MentionsSynthesis stored
-        = MentionsSynthesis::fromReportAiAnalysis(jsonObject(R"({"executiveSummary": "S", "composedAt": "2026-01-01"})"));
+    const MentionsSynthesis stored = MentionsSynthesis::fromReportAiAnalysis(
+        jsonObject(R"({"executiveSummary": "S", "composedAt": "2026-01-01"})"));
     EXPECT_EQ(stored.executiveSummary, "S");
     EXPECT_FALSE(stored.counters);
     EXPECT_FALSE(stored.composedAt);
@@ -345,8 +343,8 @@ TEST(MentionsRecordsTest, LiveAndDossierRowsTakeTheirOwnDefaults)
 
 TEST(ReportRecordsTest, HugeAndNonFiniteNumbersGiveNoneRatherThanWrapping)
 {
-    const GoalProgressItem item = GoalProgressItem::fromJson(
-        jsonObject(R"({"daysToHorizon": 1e300, "targetValue": "nan"})"));
+    const GoalProgressItem item
+        = GoalProgressItem::fromJson(jsonObject(R"({"daysToHorizon": 1e300, "targetValue": "nan"})"));
     EXPECT_EQ(item.daysToHorizon, std::nullopt);
     EXPECT_EQ(item.targetValue, std::nullopt);
     EXPECT_EQ(GoalProgressItem::fromJson(jsonObject(R"({"targetValue": "inf"})")).targetValue, std::nullopt);

@@ -12,8 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -125,17 +125,23 @@ TEST_F(ReportServicesTest, ReportFailuresAreLoggedAndThrownOn)
     const Case cases[] = {
         { [&] { serve("GET", "/reports", QJsonObject {}, 500); }, [&] { (void)await(reports.list()); },
             "[ReportsService] list failed: " },
-        { [&] { serve("GET", "/reports", success(QJsonObject { { "goals", QJsonArray { QJsonObject { { "lastWeek",
-                    QJsonObject { { "periodLabel", 5 } } } } } } })); },
+        { [&] {
+             serve("GET", "/reports",
+                 success(QJsonObject { { "goals",
+                     QJsonArray { QJsonObject { { "lastWeek", QJsonObject { { "periodLabel", 5 } } } } } } }));
+         },
             [&] { (void)await(reports.list()); }, "[ReportsService] list failed: " },
         { [&] { serve("GET", "/reports/special", QJsonObject {}, 409); },
             [&] { (void)await(reports.listSpecial(QStringLiteral("mentions_dossier"))); },
             "[ReportsService] listSpecial failed: " },
-        { [&] { serve("GET", "/reports/:id", QJsonObject { { "id", 7 } }); },
+        { [&] {
+             serve("GET", "/reports/:id", QJsonObject { { "id", 7 } });
+         },
             [&] { (void)await(reports.getReport(QStringLiteral("r9"))); },
             "[ReportsService] getReport(r9) failed: Unexpected /reports/:id response shape" },
         { [&] { serve("GET", "/reports/:id", QJsonObject {}, 404); },
-            [&] { (void)await(reports.getReport(QStringLiteral("r404"))); }, "[ReportsService] getReport(r404) failed: " },
+            [&] { (void)await(reports.getReport(QStringLiteral("r404"))); },
+            "[ReportsService] getReport(r404) failed: " },
         { [] {}, [&] { (void)await(reports.getReport(QStringLiteral(".."))); },
             "[ReportsService] getReport(..) failed: " },
     };
@@ -216,10 +222,12 @@ TEST_F(ReportServicesTest, AuditReadsGiveTheirEmptyResultWithOrWithoutALine)
         serve("GET", "/sm-audit/latest", c.body, c.status);
         capture.clear();
         EXPECT_EQ(await(audits.getReportDetail(QStringLiteral("a1"))).has_value(), c.detailFound) << text;
-        EXPECT_EQ(logged("[AuditService] Failed to fetch report detail: "), c.detailLogs) << text << log().toStdString();
+        EXPECT_EQ(logged("[AuditService] Failed to fetch report detail: "), c.detailLogs)
+            << text << log().toStdString();
         capture.clear();
         EXPECT_EQ(await(audits.getLatestReport()).has_value(), c.latestFound) << text;
-        EXPECT_EQ(logged("[AuditService] Failed to fetch latest report: "), c.latestLogs) << text << log().toStdString();
+        EXPECT_EQ(logged("[AuditService] Failed to fetch latest report: "), c.latestLogs)
+            << text << log().toStdString();
     }
 
     capture.clear();
@@ -306,8 +314,9 @@ TEST_F(ReportServicesTest, TheInventorySendsATrimmedSearchAndNamesAMissingDataFi
             EXPECT_EQ(error.kind(), HttpError::Kind::Unknown);
         }
     }
-    serve("GET", "/notes/memory", success(QJsonObject { { "playbook",
-        QJsonObject { { "items", QJsonArray { QJsonObject { { "tags", "x" } } } } } } }));
+    serve("GET", "/notes/memory",
+        success(QJsonObject {
+            { "playbook", QJsonObject { { "items", QJsonArray { QJsonObject { { "tags", "x" } } } } } } }));
     EXPECT_THROW((void)await(memory.getInventory()), JsonShapeError);
 }
 

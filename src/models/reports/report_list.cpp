@@ -32,8 +32,7 @@ void checkSlotKeys(const QJsonObject &json)
 }
 
 constexpr std::array kSpecialStatusWords { WireWord { SpecialReportStatus::pending, "PENDING" },
-    WireWord { SpecialReportStatus::processing, "PROCESSING" },
-    WireWord { SpecialReportStatus::processing, "RUNNING" },
+    WireWord { SpecialReportStatus::processing, "PROCESSING" }, WireWord { SpecialReportStatus::processing, "RUNNING" },
     WireWord { SpecialReportStatus::completed, "COMPLETED" }, WireWord { SpecialReportStatus::failed, "FAILED" } };
 constexpr std::array kSpecialStatusNames { WireWord { SpecialReportStatus::pending, "pending" },
     WireWord { SpecialReportStatus::processing, "processing" },

@@ -15,8 +15,7 @@ namespace {
 {
     const QJsonValue message = body.isObject() ? body.toObject().value(QStringLiteral("message")) : QJsonValue();
     const bool hasMessage = !message.isNull() && !message.isUndefined();
-    throw std::runtime_error(
-        (hasMessage ? json::textForm(message) : QStringLiteral("Unknown error")).toStdString());
+    throw std::runtime_error((hasMessage ? json::textForm(message) : QStringLiteral("Unknown error")).toStdString());
 }
 
 } // namespace
@@ -43,8 +42,8 @@ QCoro::Task<QJsonObject> MentionsDossierService::getReport(QString id)
     // One path segment; "", "." and ".." would reach another route.
     if (!ConversationService::isUsableId(id))
         throw std::invalid_argument("no usable dossier id");
-    QCoro::Task<HttpResponse> sending = m_client.get(
-        DioClient::url(QStringLiteral("/dossier/mentions/reports/") + ConversationService::segment(id)));
+    QCoro::Task<HttpResponse> sending
+        = m_client.get(DioClient::url(QStringLiteral("/dossier/mentions/reports/") + ConversationService::segment(id)));
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue body = response.json();
     const QJsonObject object = body.toObject();

@@ -14,8 +14,8 @@ namespace {
 
 void logReportsFailure(const QString &operation, const std::exception &error)
 {
-    qDebug().noquote() << QStringLiteral("[ReportsService] %1 failed: %2")
-                              .arg(operation, QString::fromUtf8(error.what()));
+    qDebug().noquote()
+        << QStringLiteral("[ReportsService] %1 failed: %2").arg(operation, QString::fromUtf8(error.what()));
 }
 
 } // namespace
@@ -74,8 +74,8 @@ QCoro::Task<ReportDetail> ReportsService::getReport(QString id)
         // segment would reach another route.
         if (!ConversationService::isUsableId(id))
             throw std::invalid_argument("no usable report id");
-        QCoro::Task<HttpResponse> sending = DioClient::instance().get(
-            DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().get(DioClient::url(QStringLiteral("/reports/") + ConversationService::segment(id)));
         const HttpResponse response = co_await std::move(sending);
         const QJsonObject body = response.jsonObject();
         if (body.value(QStringLiteral("id")).isString())

@@ -88,9 +88,9 @@ QJsonObject reportDetail(const QString &id)
         { "whoElseMoved",
             QJsonObject { { "framing", "who-else-moved" },
                 { "touchedSubjects",
-                    QJsonArray { QJsonObject { { "subjectName", "Quay Street Market" },
-                        { "relationship", "VENDOR" }, { "briefHeadline", "New price list." },
-                        { "briefBullets", QJsonArray { "Greens up 6%." } }, { "untracked", false } } } } } },
+                    QJsonArray { QJsonObject { { "subjectName", "Quay Street Market" }, { "relationship", "VENDOR" },
+                        { "briefHeadline", "New price list." }, { "briefBullets", QJsonArray { "Greens up 6%." } },
+                        { "untracked", false } } } } } },
         { "whatIdDoNextWeek",
             QJsonObject { { "actions",
                 QJsonArray { QJsonObject { { "title", "Answer the two terrace reviews" },
@@ -144,9 +144,9 @@ QJsonObject liveMentions()
             QJsonObject { { "counters",
                 QJsonObject { { "byType", QJsonObject { { "featured", 1 }, { "casual", 1 } } },
                     { "bySentiment", QJsonObject { { "positive", 2 } } }, { "urgent", 0 } } } } } };
-    return QJsonObject { { "mentions", mentions },
-        { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } }, { "totalMentions", 2 },
-        { "synthesis", synthesis }, { "subjectName", "Casa Velha" }, { "windowStart", "2026-03-21T00:00:00Z" } };
+    return QJsonObject { { "mentions", mentions }, { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } },
+        { "totalMentions", 2 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
+        { "windowStart", "2026-03-21T00:00:00Z" } };
 }
 
 QJsonObject storedDossier(const QString &id)
