@@ -73,8 +73,8 @@ TEST(OnboardingRecordsTest, StatusMergesStepMapLegacyFieldsAndSubsteps)
         EXPECT_EQ(read.getStepStatus(c.step).status, c.state) << c.json;
     }
 
-    const OnboardingStatus legacy = OnboardingStatus::fromJson(jsonObject(
-        R"({"research": {"web": {"status": "COMPLETED", "title": "Web"}, "news": {"title": "News"}}})"));
+    const OnboardingStatus legacy = OnboardingStatus::fromJson(
+        jsonObject(R"({"research": {"web": {"status": "COMPLETED", "title": "Web"}, "news": {"title": "News"}}})"));
     const StepStatus research = legacy.getStepStatus("research");
     EXPECT_EQ(research.status, OnboardingStepState::pending);
     ASSERT_EQ(research.substeps.size(), 1);

@@ -54,7 +54,7 @@ namespace onboarding_step_type {
 OnboardingStepType fromJson(const std::optional<QString> &word)
 {
     return word && word->toUpper() == QLatin1String("AUTOMATED") ? OnboardingStepType::automated
-                                                                  : OnboardingStepType::manual;
+                                                                 : OnboardingStepType::manual;
 }
 
 QString toJson(OnboardingStepType type)
