@@ -82,8 +82,8 @@ QStringList PeriodActivityReport::nonEmptyLines() const
     QStringList lines;
     if (!content || content->trimmed().isEmpty())
         return lines;
-    for (const QString &piece : content->split(QLatin1Char('\n'))) {
-        const QString line = piece.trimmed();
+    for (const QString &rawLine : content->split(QLatin1Char('\n'))) {
+        const QString line = rawLine.trimmed();
         if (!line.isEmpty())
             lines.append(line);
     }
