@@ -3,6 +3,7 @@
 #include "config/env_config.h"
 #include "services/auth/auth_session.h"
 #include "services/http/dio_client.h"
+#include "utils/json_reader.h"
 #include "utils/process_wide.h"
 
 #include <QDebug>
@@ -33,19 +34,6 @@ void OnboardingClientOverride::clear()
     g_override = nullptr;
 }
 
-OnboardingStatus OnboardingStatus::fromJson(const QJsonObject &json)
-{
-    // Some replies wrap the status in "data".
-    const QJsonObject body
-        = json.value(QStringLiteral("data")).isObject() ? json.value(QStringLiteral("data")).toObject() : json;
-    OnboardingStatus status;
-    status.raw = body;
-    status.completed
-        = body.value(QStringLiteral("completed")).toBool(body.value(QStringLiteral("onboardingCompleted")).toBool());
-    status.reason = body.value(QStringLiteral("reason")).toString();
-    return status;
-}
-
 QCoro::Task<OnboardingStatus> OnboardingRepository::completeOnboarding(QString reason)
 {
     DioClient *client = OnboardingClientOverride::current();
@@ -64,5 +52,10 @@ QCoro::Task<OnboardingStatus> OnboardingRepository::completeOnboarding(QString r
     }
     if (AuthSession *session = AuthSession::current())
         session->refreshSessionContextInBackground();
-    co_return OnboardingStatus::fromJson(response.jsonObject());
+    try {
+        co_return OnboardingStatus::fromJson(response.jsonObject());
+    } catch (const JsonShapeError &error) {
+        qDebug().noquote() << QStringLiteral("[OnboardingRepository] Unreadable onboarding status: ") + error.message();
+        co_return OnboardingStatus {};
+    }
 }

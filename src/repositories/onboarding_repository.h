@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/onboarding/onboarding_status.h"
+
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QString>
@@ -15,21 +17,14 @@ void set(DioClient *client);
 void clear();
 } // namespace OnboardingClientOverride
 
-// The onboarding status as the server returns it after a change.
-struct OnboardingStatus
-{
-    bool completed = false;
-    QString reason;
-    QJsonObject raw;
-
-    static OnboardingStatus fromJson(const QJsonObject &json);
-};
-
 // REST calls of the first onboarding flow that the shell's options menu uses.
 class OnboardingRepository
 {
 public:
     // Marks the onboarding done for `reason`, then refreshes the session
-    // context in the background. Throws what the request throws.
+    // context in the background, and gives the progress the server answers
+    // with. Throws what the request throws; a reply that does not read as a
+    // status gives the not-started status, since the change itself went
+    // through.
     QCoro::Task<OnboardingStatus> completeOnboarding(QString reason);
 };

@@ -15,6 +15,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/social_routes.h"
@@ -52,6 +53,7 @@ void installDemoRoutes(FakeService &service)
     installGoalsRoutes(service);
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
+    installReportsRoutes(service);
 }
 
 } // namespace fake

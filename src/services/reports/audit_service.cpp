@@ -1,0 +1,114 @@
+#include "services/reports/audit_service.h"
+
+#include "services/conversation_service.h"
+#include "services/http/dio_client.h"
+#include "utils/json_reader.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrlQuery>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+void logAuditFailure(const char *what, const std::exception &error)
+{
+    qDebug().noquote() << QStringLiteral("[AuditService] Failed to fetch %1: %2")
+                              .arg(QLatin1String(what), QString::fromUtf8(error.what()));
+}
+
+// The reply as an object to index. An empty or null body has nothing in it;
+// a list or scalar cannot be indexed by key, which is a failure.
+std::optional<QJsonObject> auditBody(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (body.isObject())
+        return body.toObject();
+    if (body.isNull() || response.body.trimmed().isEmpty())
+        return std::nullopt;
+    throw JsonShapeError(QStringLiteral("the audit reply is not an object"));
+}
+
+bool auditSucceeded(const std::optional<QJsonObject> &body)
+{
+    return body && body->value(QStringLiteral("status")) == QLatin1String("success");
+}
+
+AuditReport auditFromData(const QJsonValue &data)
+{
+    if (!data.isObject())
+        throw JsonShapeError(QStringLiteral("\"data\" of the audit reply is not an object"));
+    return AuditReport::fromJson(data.toObject());
+}
+
+} // namespace
+
+AuditService::AuditService(DioClient &client)
+    : m_client(client)
+{ }
+
+QCoro::Task<QList<AuditReport>> AuditService::getReports()
+{
+    try {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("page"), QStringLiteral("1"));
+        query.addQueryItem(QStringLiteral("limit"), QStringLiteral("10"));
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/reports")), query);
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<QJsonObject> body = auditBody(response);
+        if (!auditSucceeded(body))
+            co_return {};
+        const QJsonValue data = body->value(QStringLiteral("data"));
+        if (data.isNull() || data.isUndefined())
+            co_return {};
+        if (!data.isArray())
+            throw JsonShapeError(QStringLiteral("\"data\" of the audits reply is not a list"));
+        QList<AuditReport> audits;
+        for (const QJsonValue &item : data.toArray())
+            audits.append(auditFromData(item));
+        co_return audits;
+    } catch (const std::exception &error) {
+        logAuditFailure("reports", error);
+        co_return {};
+    }
+}
+
+QCoro::Task<std::optional<AuditReport>> AuditService::getReportDetail(QString id)
+{
+    try {
+        // One path segment; "", "." and ".." would reach another route.
+        if (!ConversationService::isUsableId(id))
+            throw std::invalid_argument("no usable audit id");
+        QCoro::Task<HttpResponse> sending
+            = m_client.get(DioClient::url(QStringLiteral("/sm-audit/reports/") + ConversationService::segment(id)));
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<QJsonObject> body = auditBody(response);
+        if (!auditSucceeded(body))
+            co_return std::nullopt;
+        co_return auditFromData(body->value(QStringLiteral("data")));
+    } catch (const std::exception &error) {
+        logAuditFailure("report detail", error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<AuditReport>> AuditService::getLatestReport()
+{
+    try {
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/sm-audit/latest")));
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<QJsonObject> body = auditBody(response);
+        if (!auditSucceeded(body))
+            co_return std::nullopt;
+        const QJsonValue data = body->value(QStringLiteral("data"));
+        // No audit yet.
+        if (data.isNull() || data.isUndefined())
+            co_return std::nullopt;
+        co_return auditFromData(data);
+    } catch (const std::exception &error) {
+        logAuditFailure("latest report", error);
+        co_return std::nullopt;
+    }
+}

@@ -1,0 +1,251 @@
+#include "routes/reports_routes.h"
+
+#include "fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace fake {
+
+namespace {
+
+QJsonObject reportSlot(const char *id, const char *summary, const char *label)
+{
+    return QJsonObject { { "id", id }, { "summary", summary }, { "periodLabel", label },
+        { "generatedAt", "2026-03-27T06:00:00.000Z" } };
+}
+
+QJsonObject reportsHub()
+{
+    const QJsonArray subjects {
+        QJsonObject { { "subjectId", "subj-harbour" }, { "subjectName", "Harbour Bistro" },
+            { "subjectCategory", "COMPETITOR" },
+            { "region", QJsonObject { { "state", "Lisbon" }, { "district", "Alfama" } } },
+            { "yesterday", reportSlot("rep-h-d1", "Two new reviews, both four stars.", "Yesterday") },
+            { "lastWeek", reportSlot("rep-h-w1", "Brunch menu launched; mentions up 40%.", "Last week") },
+            { "lastMonth", QJsonValue() }, { "olderCount", 6 } },
+        QJsonObject { { "subjectId", "subj-quay" }, { "subjectName", "Quay Street Market" },
+            { "subjectCategory", "VENDOR" },
+            { "region", QJsonObject { { "state", "Lisbon" }, { "district", "Baixa" } } },
+            { "lastWeek", reportSlot("rep-q-w1", "Price list changed for fish and greens.", "Last week") },
+            { "olderCount", 2 } },
+    };
+    const QJsonArray goals { QJsonObject { { "goalId", "goal-covers" }, { "goalName", "120 covers a night" },
+        { "anchorSubjectId", "subj-harbour" }, { "anchorSubjectName", "Harbour Bistro" },
+        { "lastWeek", reportSlot("rep-g-w1", "On pace: 108 covers on average.", "Last week") },
+        { "lastMonth", reportSlot("rep-g-m1", "Up from 92 covers in February.", "Last month") },
+        { "olderCount", 1 } } };
+    const QJsonArray groups {
+        QJsonObject { { "subjectId", "subj-harbour" }, { "subjectName", "Harbour Bistro" },
+            { "reports",
+                QJsonArray { QJsonObject { { "id", "rep-h-d1" }, { "period", "daily" } },
+                    QJsonObject { { "id", "rep-h-w1" }, { "period", "weekly" } } } } },
+        QJsonObject { { "subjectId", "subj-quay" },
+            { "reports", QJsonArray { QJsonObject { { "id", "rep-q-w1" }, { "period", "weekly" } } } } },
+    };
+    return QJsonObject { { "subjects", subjects }, { "goals", goals }, { "subjectGroups", groups },
+        { "goalGroups",
+            QJsonArray { QJsonObject { { "subjectId", "goal-covers" },
+                { "reports", QJsonArray { QJsonObject { { "id", "rep-g-w1" }, { "period", "weekly" } } } } } } } };
+}
+
+QJsonArray specialRows()
+{
+    return QJsonArray {
+        QJsonObject { { "id", "dossier-7" }, { "capability", "mentions_dossier" },
+            { "capabilityLabel", "Press mentions" }, { "title", "March press coverage" },
+            { "subtitle", "14 mentions across 5 outlets" }, { "status", "COMPLETED" },
+            { "generatedAt", "2026-03-26T09:12:00.000Z" }, { "detailRoute", "/intelligence/mentions/dossier-7" } },
+        QJsonObject { { "id", "audit-3" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
+            { "title", "Instagram and Facebook audit" }, { "status", "RUNNING" },
+            { "generatedAt", "2026-03-28T07:45:00.000Z" }, { "detailRoute", "/intelligence/audits/audit-3" } },
+    };
+}
+
+QJsonObject reportDetail(const QString &id)
+{
+    const QJsonObject body {
+        { "whatImSeeing",
+            QJsonObject { { "source", "subject-brief-weekly" },
+                { "headline", "Harbour Bistro is leaning into brunch." },
+                { "bullets",
+                    QJsonArray { "Brunch menu went live on Saturday.", "Mentions rose 40% against last week.",
+                        "Two reviews praise the new terrace." } } } },
+        { "whereYouStand",
+            QJsonObject { { "goals",
+                QJsonArray { QJsonObject { { "goalId", "goal-covers" }, { "name", "120 covers a night" },
+                    { "metricName", "Covers" }, { "metricUnit", "covers" }, { "targetValue", 120 },
+                    { "status", "on_pace" }, { "statusLabel", "On pace" }, { "horizonEnd", "2026-06-30" },
+                    { "daysToHorizon", 94 } } } } } },
+        { "whatMoved",
+            QJsonObject { { "notes",
+                              QJsonArray { QJsonObject { { "id", "note-12" }, { "title", "Supplier call" },
+                                  { "snippet", "Fish prices fixed until May." } } } },
+                { "mentions",
+                    QJsonArray { QJsonObject { { "conversationId", "conv-88" }, { "title", "Lisbon food blog" },
+                        { "snippet", "A terrace worth the walk." }, { "sentiment", "positive" } } } },
+                { "pendingActionsResolved", 3 }, { "tasksCompleted", 5 } } },
+        { "whoElseMoved",
+            QJsonObject { { "framing", "who-else-moved" },
+                { "touchedSubjects",
+                    QJsonArray { QJsonObject { { "subjectName", "Quay Street Market" }, { "relationship", "VENDOR" },
+                        { "briefHeadline", "New price list." }, { "briefBullets", QJsonArray { "Greens up 6%." } },
+                        { "untracked", false } } } } } },
+        { "whatIdDoNextWeek",
+            QJsonObject { { "actions",
+                QJsonArray { QJsonObject { { "title", "Answer the two terrace reviews" },
+                                 { "rationale", "Both are recent and positive." }, { "tone", "success" } },
+                    QJsonObject { { "title", "Check the fish order" },
+                        { "rationale", "Prices are fixed only until May." }, { "tone", "warning" } } } } } },
+    };
+    return QJsonObject { { "id", id }, { "title", "Harbour Bistro, last week" }, { "kind", "subject" },
+        { "subjectId", "subj-harbour" }, { "period", "weekly" }, { "periodLabel", "Mar 20 - Mar 27" },
+        { "generatedAt", "2026-03-27T06:00:00.000Z" }, { "report", body } };
+}
+
+QJsonObject auditAt(int index)
+{
+    static const char *kStatuses[] = { "COMPLETED", "PROCESSING", "FAILED", "PENDING" };
+    const char *status = index == 1 ? "COMPLETED" : kStatuses[index % 4];
+    QJsonObject audit { { "id", QStringLiteral("audit-%1").arg(index) }, { "status", status },
+        { "startDate", "2026-03-01T00:00:00.000Z" }, { "endDate", "2026-03-28T00:00:00.000Z" },
+        { "platforms", QJsonArray { "instagram", "facebook" } }, { "includeCompetitors", index % 2 == 1 },
+        { "auditedUserIds", QJsonArray { "acct-own", "acct-harbour" } }, { "userCount", 2 },
+        { "createdAt", "2026-03-28T07:45:00.000Z" },
+        { "auditedUsers", QJsonObject { { "acct-own", "Casa Velha" }, { "acct-harbour", "Harbour Bistro" } } } };
+    if (QLatin1String(status) == QLatin1String("COMPLETED")) {
+        audit.insert("dashboardTeaser", "Your reels reach twice as far as Harbour Bistro's.");
+        audit.insert("executiveBriefing",
+            "Engagement is up 18% over the month. Reels outperform photos three to one; posting after 19:00 "
+            "doubles saves.");
+        audit.insert("aiAnalysis", QJsonObject { { "topFormat", "reels" }, { "bestHour", 19 } });
+        audit.insert("completedAt", "2026-03-28T08:02:00.000Z");
+    }
+    if (QLatin1String(status) == QLatin1String("FAILED"))
+        audit.insert("errorMessage", "The Facebook page could not be read.");
+    return audit;
+}
+
+constexpr int kAuditCount = 4;
+
+QJsonObject liveMentions()
+{
+    const QJsonArray mentions {
+        QJsonObject { { "id", "m-1" }, { "platform", "news" }, { "title", "Casa Velha reopens its terrace" },
+            { "snippet", "The Alfama favourite is back with a brunch menu." }, { "sentiment", "POSITIVE" },
+            { "sourceUrl", "https://news.example.test/casa-velha-terrace" }, { "createdAt", "2026-03-27T09:30:00Z" } },
+        QJsonObject { { "id", "m-2" }, { "platform", "instagram" }, { "title", "Weekend brunch" },
+            { "snippet", "Best pastel de nata in the quarter." }, { "sentiment", "positive" },
+            { "createdAt", "2026-03-28T11:05:00Z" } },
+    };
+    const QJsonObject synthesis { { "executiveSummary", "Coverage is warm: two features on the new terrace." },
+        { "composedAt", "2026-03-28T12:00:00Z" },
+        { "aiAnalysis",
+            QJsonObject { { "counters",
+                QJsonObject { { "byType", QJsonObject { { "featured", 1 }, { "casual", 1 } } },
+                    { "bySentiment", QJsonObject { { "positive", 2 } } }, { "urgent", 0 } } } } } };
+    return QJsonObject { { "mentions", mentions }, { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } },
+        { "totalMentions", 2 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
+        { "windowStart", "2026-03-21T00:00:00Z" } };
+}
+
+QJsonObject storedDossier(const QString &id)
+{
+    const QJsonArray enriched { QJsonObject { { "platform", "news" }, { "author", "Lisbon Eats" },
+        { "content", "A terrace worth the walk up the hill." }, { "url", "https://news.example.test/terrace" },
+        { "mentionCharacter",
+            QJsonObject { { "type", "featured" }, { "relevanceScore", 9 }, { "rationale", "A full review." },
+                { "sentiment", "Positive" } } } } };
+    return QJsonObject { { "id", id }, { "status", "COMPLETED" }, { "pdfFileName", "march-press.pdf" },
+        { "totalMentions", 14 }, { "byPlatform", QJsonObject { { "news", 9 }, { "instagram", 5 } } },
+        { "subjectName", "Casa Velha" }, { "completedAt", "2026-03-26T09:12:00Z" },
+        { "aiAnalysis",
+            QJsonObject { { "executiveSummary", "Fourteen mentions in March, nine of them in the press." },
+                { "counters", QJsonObject { { "byType", QJsonObject { { "featured", 3 }, { "quoted", 4 } } } } } } },
+        { "enrichedMentions", enriched } };
+}
+
+QJsonObject memorySection(const QJsonArray &items)
+{
+    return QJsonObject { { "items", items }, { "total", items.size() } };
+}
+
+QJsonObject memoryInventory(const QString &search)
+{
+    QJsonArray playbook { QJsonObject { { "id", "note-pb-1" }, { "title", "Reply to reviews within a day" },
+                              { "content", "Thank the guest by name; offer a table, never a discount." },
+                              { "tags", QJsonArray { "reviews" } }, { "updatedAt", "2026-03-20T10:00:00Z" } },
+        QJsonObject { { "id", "note-pb-2" }, { "title", "Closed on Mondays" }, { "content", "Kitchen and bar." } } };
+    if (!search.isEmpty()) {
+        QJsonArray matching;
+        for (const QJsonValue &item : playbook) {
+            if (item.toObject().value(QStringLiteral("title")).toString().contains(search, Qt::CaseInsensitive))
+                matching.append(item);
+        }
+        playbook = matching;
+    }
+    return QJsonObject { { "playbook", memorySection(playbook) },
+        { "dailyBriefs",
+            memorySection(QJsonArray { QJsonObject { { "id", "note-db-1" }, { "title", "Harbour Bistro" },
+                { "content", "Brunch launch; mentions up 40%." }, { "subjectId", "subj-harbour" } } }) },
+        { "topicBriefs", memorySection(QJsonArray {}) },
+        { "pendingReview",
+            memorySection(QJsonArray { QJsonObject { { "id", "note-pr-1" }, { "title", "  " },
+                { "content", "Fish supplier fixed prices until May." }, { "source", "chat" } } }) } };
+}
+
+} // namespace
+
+void installReportsRoutes(FakeService &service)
+{
+    service.route(Host::Api, "GET", QStringLiteral("/reports"), [](const Request &) {
+        return Response::json(QJsonObject { { "status", "success" }, { "data", reportsHub() } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/reports/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!id.startsWith(QLatin1String("rep-")))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Report not found" } }, 404);
+        return Response::json(QJsonObject { { "status", "success" }, { "data", reportDetail(id) } });
+    });
+    // After "/reports/:id", so this wins for its path.
+    service.route(Host::Api, "GET", QStringLiteral("/reports/special"), [](const Request &request) {
+        const QString capability = request.query.queryItemValue(QStringLiteral("capability"));
+        QJsonArray rows;
+        for (const QJsonValue &row : specialRows()) {
+            if (capability.isEmpty() || row.toObject().value(QStringLiteral("capability")) == capability)
+                rows.append(row);
+        }
+        return Response::json(QJsonObject { { "rows", rows } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [](const Request &) {
+        QJsonArray audits;
+        for (int i = 1; i <= kAuditCount; ++i)
+            audits.append(auditAt(i));
+        return Response::json(QJsonObject { { "status", "success" }, { "data", audits } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        const int index = id.startsWith(QLatin1String("audit-")) ? id.mid(6).toInt() : 0;
+        if (index < 1 || index > kAuditCount)
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Audit not found" } }, 404);
+        return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(index) } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/latest"), [](const Request &) {
+        return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(1) } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/current"), [](const Request &) {
+        return Response::json(QJsonObject { { "success", true }, { "data", liveMentions() } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/reports/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!id.startsWith(QLatin1String("dossier-")))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Dossier not found" } }, 404);
+        return Response::json(QJsonObject { { "status", "success" }, { "data", storedDossier(id) } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/notes/memory"), [](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search"));
+        return Response::json(QJsonObject { { "status", "success" }, { "data", memoryInventory(search) } });
+    });
+}
+
+} // namespace fake
