@@ -39,13 +39,24 @@ TEST(CsvBufferTest, ParsesAndWritesBack)
         { "quotes, commas and doubled quotes", "h1,h2\n\"a,b\",\"say \"\"hi\"\"\"\n", { "h1", "h2" },
             { { "a,b", "say \"hi\"" } }, "h1,h2\r\n\"a,b\",\"say \"\"hi\"\"\"" },
         { "blanks around a cell are kept and not quoted", "h\n  x  \n", { "h" }, { { "  x  " } }, "h\r\n  x  " },
-        { "byte-order mark dropped", "\xEF\xBB\xBF" "a,b\n1,2", { "a", "b" }, { { "1", "2" } }, "a,b\r\n1,2" },
-        { "bad UTF-8 replaced", "h\n\xFF" "x", { "h" }, { { QString(QChar(0xFFFD)) + "x" } },
-            "h\r\n\xEF\xBF\xBDx" },
+        { "byte-order mark dropped",
+            "\xEF\xBB\xBF"
+            "a,b\n1,2",
+            { "a", "b" }, { { "1", "2" } }, "a,b\r\n1,2" },
+        { "bad UTF-8 replaced",
+            "h\n\xFF"
+            "x",
+            { "h" }, { { QString(QChar(0xFFFD)) + "x" } }, "h\r\n\xEF\xBF\xBDx" },
         { "unterminated quote takes the rest", "h\n\"open,\nstill", { "h" }, { { "open,\nstill" } },
             "h\r\n\"open,\nstill\"" },
         { "quote inside a bare cell is literal", "h\nab\"c\n", { "h" }, { { "ab\"c" } }, "h\r\n\"ab\"\"c\"" },
         { "numbers stay as written", "n\n007\n1e3\n", { "n" }, { { "007" }, { "1e3" } }, "n\r\n007\r\n1e3" },
+        // An empty last row of one column would read back as nothing.
+        { "empty one-column row at the end", "h\nx\n\n", { "h" }, { { "x" }, { "" } }, "h\r\nx\r\n\"\"" },
+        { "byte-order mark kept inside a cell", "\xEF\xBB\xBF\xEF\xBB\xBFh", { QString(QChar(0xFEFF)) + "h" }, {},
+            "\"\xEF\xBB\xBFh\"" },
+        { "byte-order mark inside the file is content", "h\n\xEF\xBB\xBFx", { "h" },
+            { { QString(QChar(0xFEFF)) + "x" } }, "h\r\n\xEF\xBB\xBFx" },
         // Cells past the header get named columns, so saving loses none.
         { "ragged row widens the header", "a,b\nd,e,f\n", { "a", "b", "column_3" }, { { "d", "e", "f" } },
             "a,b,column_3\r\nd,e,f" },
@@ -112,24 +123,40 @@ TEST(CsvBufferTest, EditsOutsideTheTableChangeNothing)
     const Case cases[] = {
         { "delete the only column", "a\n1", [](CsvBuffer &b) { b.deleteColumn(0); }, false, "a\r\n1" },
         { "delete a column past the end", "a,b\n1,2", [](CsvBuffer &b) { b.deleteColumn(2); }, false, "a,b\r\n1,2" },
-        { "reorder with a repeat", "a,b\n1,2", [](CsvBuffer &b) { b.reorderColumns({ 0, 0 }); }, false, "a,b\r\n1,2" },
-        { "reorder swapping", "a,b\n1,2", [](CsvBuffer &b) { b.reorderColumns({ 1, 0 }); }, true, "b,a\r\n2,1" },
-        { "reorder unchanged still marks", "a,b\n1,2", [](CsvBuffer &b) { b.reorderColumns({ 0, 1 }); }, true,
-            "a,b\r\n1,2" },
+        { "reorder with a repeat", "a,b\n1,2",
+            [](CsvBuffer &b) {
+                b.reorderColumns({ 0, 0 });
+            },
+            false, "a,b\r\n1,2" },
+        { "reorder swapping", "a,b\n1,2",
+            [](CsvBuffer &b) {
+                b.reorderColumns({ 1, 0 });
+            },
+            true, "b,a\r\n2,1" },
+        { "reorder unchanged still marks", "a,b\n1,2",
+            [](CsvBuffer &b) {
+                b.reorderColumns({ 0, 1 });
+            },
+            true, "a,b\r\n1,2" },
         { "set a cell to its own value", "a\n1", [](CsvBuffer &b) { b.setCellById(0, 0, "1"); }, false, "a\r\n1" },
         { "set a cell of an unknown row", "a\n1", [](CsvBuffer &b) { b.setCellById(9, 0, "x"); }, false, "a\r\n1" },
         { "set a cell past the columns", "a\n1", [](CsvBuffer &b) { b.setCellById(0, 1, "x"); }, false, "a\r\n1" },
-        { "insert far past the end appends", "a\n1\n2\n3", [](CsvBuffer &b) { b.insertRow(99, { "z", "extra" }); },
+        { "insert far past the end appends", "a\n1\n2\n3",
+            [](CsvBuffer &b) {
+                b.insertRow(99, { "z", "extra" });
+            },
             true, "a\r\n1\r\n2\r\n3\r\nz" },
         { "insert before the start prepends", "a\n1", [](CsvBuffer &b) { b.insertRow(-5, { "z" }); }, true,
             "a\r\nz\r\n1" },
-        { "reorder rows with an unknown id", "a\n1\n2", [](CsvBuffer &b) { b.reorderRowsByIds({ 0, 7 }); }, false,
-            "a\r\n1\r\n2" },
+        { "reorder rows with an unknown id", "a\n1\n2",
+            [](CsvBuffer &b) {
+                b.reorderRowsByIds({ 0, 7 });
+            },
+            false, "a\r\n1\r\n2" },
         { "rename to the same name", "a\n1", [](CsvBuffer &b) { b.renameColumn(0, "a"); }, false, "a\r\n1" },
-        { "insert a column with fewer values", "a\n1\n2",
-            [](CsvBuffer &b) { b.insertColumn(1, "column_2", { "x" }); }, true, "a,column_2\r\n1,x\r\n2," },
-        { "duplicate an unknown row", "a\n1", [](CsvBuffer &b) { EXPECT_FALSE(b.duplicateRow(5)); }, false,
-            "a\r\n1" },
+        { "insert a column with fewer values", "a\n1\n2", [](CsvBuffer &b) { b.insertColumn(1, "column_2", { "x" }); },
+            true, "a,column_2\r\n1,x\r\n2," },
+        { "duplicate an unknown row", "a\n1", [](CsvBuffer &b) { EXPECT_FALSE(b.duplicateRow(5)); }, false, "a\r\n1" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -275,12 +275,10 @@ TEST_F(DocumentIoTest, VersionsListTheEarlierContents)
 
 TEST_F(DocumentIoTest, BearerGoesOnlyToTheServiceHost)
 {
-    service->route(fake::Host::Api, "GET", "/files/:name", [](const fake::Request &) {
-        return fake::Response::text("x", 200, "text/plain");
-    });
-    service->route(fake::Host::Sm, "GET", "/files/:name", [](const fake::Request &) {
-        return fake::Response::text("x", 200, "text/plain");
-    });
+    service->route(fake::Host::Api, "GET", "/files/:name",
+        [](const fake::Request &) { return fake::Response::text("x", 200, "text/plain"); });
+    service->route(fake::Host::Sm, "GET", "/files/:name",
+        [](const fake::Request &) { return fake::Response::text("x", 200, "text/plain"); });
     struct Case
     {
         const char *name;
@@ -331,7 +329,8 @@ TEST_F(DocumentIoTest, SaveWithoutLeaseOrHashSendsNeitherHeader)
 TEST_F(DocumentIoTest, CsvOpenedFromTheChatSavesItsRowsBack)
 {
     ArtifactPanelController panel;
-    testsupport::await(panel.openFromBoundArtifact(produced("doc-volunteers", "csv", "volunteers.csv"), QString("c-2")));
+    testsupport::await(
+        panel.openFromBoundArtifact(produced("doc-volunteers", "csv", "volunteers.csv"), QString("c-2")));
     ASSERT_TRUE(panel.openDocument());
     auto *csv = panel.openDocument()->buffer<CsvBuffer>();
     ASSERT_TRUE(csv);
@@ -427,6 +426,19 @@ TEST_F(DocumentIoTest, ManuscriptSessionReportsAndSavesThroughThePanel)
     const ManuscriptOpenPayload back = ManuscriptOpenPayload::fromVariant(QVariant::fromValue(payload));
     EXPECT_EQ(back.projectId, "p-1");
     EXPECT_EQ(ManuscriptEditorSession::routeFor("doc/1"), "/documents/manuscript/doc%2F1/editor");
+}
+
+TEST_F(DocumentIoTest, OpenDocumentKnowsWhetherTheActiveConversationHoldsIt)
+{
+    ArtifactPanelController panel;
+    ASSERT_TRUE(openManuscript(panel));
+    EXPECT_FALSE(panel.currentIsBoundToActiveConversation()); // no conversation on screen
+    panel.setActiveConversation(QStringLiteral("c-1"));
+    EXPECT_FALSE(panel.currentIsBoundToActiveConversation());
+    panel.hydrateBindings("c-1", { produced("other", "csv", "x.csv") });
+    EXPECT_FALSE(panel.currentIsBoundToActiveConversation());
+    panel.hydrateBindings("c-1", { produced("other", "csv", "x.csv"), produced("doc-q3-plan", "markdown", "q3.md") });
+    EXPECT_TRUE(panel.currentIsBoundToActiveConversation());
 }
 
 TEST(DocumentFileTest, FileNamesAndDownloads)

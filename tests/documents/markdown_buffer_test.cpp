@@ -34,7 +34,12 @@ TEST(MarkdownBufferTest, LoadsAndWritesTheTextAsItCame)
     const Case cases[] = {
         { "empty", "", "", "" },
         { "lines and unicode", "# Title\n\nCafé ✓\n", "# Title\n\nCafé ✓\n", "# Title\n\nCafé ✓\n" },
-        { "invalid UTF-8", "a\xFF" "b", QStringLiteral("a\uFFFDb"), "a\xEF\xBF\xBD" "b" },
+        { "invalid UTF-8",
+            "a\xFF"
+            "b",
+            QStringLiteral("a\uFFFDb"),
+            "a\xEF\xBF\xBD"
+            "b" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

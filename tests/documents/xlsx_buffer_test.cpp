@@ -90,8 +90,8 @@ TEST(XlsxBufferTest, ReadsCellsOfEveryKind)
                      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c><c r=\"B2\" t=\"s\"><v>zz</v></c>"
                      "<c r=\"C2\"><v>y</v></c></row>"),
             { { "", "x", "" }, { "", "", "y" } } },
-        { "only row 3 filled: two empty rows above",
-            oneSheet("<row r=\"3\"><c r=\"B3\"><v>7</v></c></row>"), { { "", "" }, { "", "" }, { "", "7" } } },
+        { "only row 3 filled: two empty rows above", oneSheet("<row r=\"3\"><c r=\"B3\"><v>7</v></c></row>"),
+            { { "", "" }, { "", "" }, { "", "7" } } },
         { "an empty cell in column C widens every row, an empty row is dropped",
             oneSheet("<row r=\"1\"><c r=\"A1\"><v>h</v></c><c r=\"C1\"/></row><row r=\"2\"><c r=\"A2\"/></row>"
                      "<row r=\"4\"><c r=\"a4\"><v>z</v></c></row>"),
@@ -114,12 +114,14 @@ TEST(XlsxBufferTest, ReadsCellsOfEveryKind)
 TEST(XlsxBufferTest, SheetsFollowTheWorkbookAndItsRelations)
 {
     const QByteArray bytes = zipOf({ { "xl/workbook.xml",
-                                         workbook("<sheet name=\"Second\" r:id=\"r2\"/><sheet name=\"First\" r:id=\"r1\"/>"
-                                                  "<sheet name=\"NoRel\" r:id=\"r9\"/><sheet name=\"NoPart\" r:id=\"r3\"/>"
-                                                  "<sheet r:id=\"r1\"/>") },
+                                         workbook(
+                                             "<sheet name=\"Second\" r:id=\"r2\"/><sheet name=\"First\" r:id=\"r1\"/>"
+                                             "<sheet name=\"NoRel\" r:id=\"r9\"/><sheet name=\"NoPart\" r:id=\"r3\"/>"
+                                             "<sheet r:id=\"r1\"/>") },
         { "xl/_rels/workbook.xml.rels",
-            rels("<Relationship Id=\"r1\" Target=\"/xl/worksheets/a.xml\"/>"
-                 "<Relationship Id=\"r2\" Target=\"worksheets/b.xml\"/><Relationship Id=\"r3\" Target=\"gone.xml\"/>") },
+            rels(
+                "<Relationship Id=\"r1\" Target=\"/xl/worksheets/a.xml\"/>"
+                "<Relationship Id=\"r2\" Target=\"worksheets/b.xml\"/><Relationship Id=\"r3\" Target=\"gone.xml\"/>") },
         { "xl/worksheets/a.xml", sheet("<row r=\"1\"><c r=\"A1\"><v>a</v></c></row>") },
         { "xl/worksheets/b.xml",
             sheet("<row r=\"1\"><c r=\"A1\"><v>b</v></c></row><row r=\"2\"><c r=\"A2\"><v>b, \"2\"</v></c></row>") } });
@@ -179,8 +181,8 @@ TEST(XlsxBufferTest, ZipWithoutWorkbookHasNoSheets)
 
 TEST(XlsxBufferTest, ColumnReferences)
 {
-    const QPair<QString, qint64> cases[] = { { "A1", 0 }, { "Z9", 25 }, { "AA3", 26 }, { "ab2", 27 },
-        { "XFD1", 16383 }, { "1A", -1 }, { "", -1 } };
+    const QPair<QString, qint64> cases[]
+        = { { "A1", 0 }, { "Z9", 25 }, { "AA3", 26 }, { "ab2", 27 }, { "XFD1", 16383 }, { "1A", -1 }, { "", -1 } };
     for (const auto &[reference, index] : cases)
         EXPECT_EQ(XlsxBuffer::columnRefToIndex(reference), index) << reference.toStdString();
 }

@@ -6,8 +6,7 @@ LinkedArtifact::LinkedArtifact(DocumentFormat format, QString url, QObject *pare
     : Artifact(parent)
     , m_format(format)
     , m_url(std::move(url))
-{
-}
+{ }
 
 QString LinkedArtifact::kind() const
 {

@@ -20,8 +20,7 @@ using namespace std::chrono_literals;
 DocumentIoException::DocumentIoException(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8())
-{
-}
+{ }
 
 namespace {
 
@@ -100,8 +99,7 @@ QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorT
         case HttpError::Kind::ConnectionTimeout:
         case HttpError::Kind::SendTimeout:
         case HttpError::Kind::ReceiveTimeout:
-            throw DocumentIoException(
-                QStringLiteral("Fetch timed out — the storage URL did not respond. URL host: ")
+            throw DocumentIoException(QStringLiteral("Fetch timed out — the storage URL did not respond. URL host: ")
                 + (host.isEmpty() ? QStringLiteral("unknown") : host));
         default:
             break;
@@ -178,7 +176,8 @@ QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes,
                 serverMessageOr(error, QStringLiteral("This document changed elsewhere. Refresh to see the latest.")));
         throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not save the document.")));
     }
-    const QJsonValue hash = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("contentHash"));
+    const QJsonValue hash
+        = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("contentHash"));
     co_return hash.isString() ? std::optional<QString>(hash.toString()) : std::nullopt;
 }
 
@@ -196,7 +195,8 @@ QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId)
                 versions.append(BoundArtifact::fromJson(row.toObject()));
         }
     } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("[ArtifactIO] fetchVersions(%1) failed: %2").arg(fileId, QString::fromUtf8(error.what()));
+        qDebug().noquote()
+            << QStringLiteral("[ArtifactIO] fetchVersions(%1) failed: %2").arg(fileId, QString::fromUtf8(error.what()));
         versions.clear();
     }
     co_return versions;
@@ -279,11 +279,11 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw DocumentIoException(QStringLiteral("Could not write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-            + file.errorString());
+        throw DocumentIoException(QStringLiteral("Could not write ") + QDir::toNativeSeparators(path)
+            + QStringLiteral(": ") + file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DocumentIoException(QStringLiteral("Could not write ") + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-            + file.errorString());
+        throw DocumentIoException(QStringLiteral("Could not write ") + QDir::toNativeSeparators(path)
+            + QStringLiteral(": ") + file.errorString());
 }
 
 QString saveDownload(const QString &folder, const QString &fileName, const QByteArray &bytes)

@@ -574,6 +574,15 @@ QList<BoundArtifact> ArtifactPanelController::boundFor(const QString &conversati
     return m_bound.value(conversationId);
 }
 
+bool ArtifactPanelController::currentIsBoundToActiveConversation() const
+{
+    if (!m_activeConversation || !m_open || !m_open->backendArtifactId)
+        return false;
+    const QList<BoundArtifact> bound = m_bound.value(*m_activeConversation);
+    return std::any_of(bound.cbegin(), bound.cend(),
+        [this](const BoundArtifact &artifact) { return artifact.artifactId == *m_open->backendArtifactId; });
+}
+
 void ArtifactPanelController::hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts)
 {
     if (artifacts.isEmpty())

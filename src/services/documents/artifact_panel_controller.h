@@ -159,6 +159,9 @@ public:
         const QString &conversationId, const QString &interruptMessageId, const QString &sagaId, const QString &title);
 
     QList<BoundArtifact> boundFor(const QString &conversationId) const;
+    // The open document is among the active conversation's documents (the
+    // header offers "Add to conversation" only when it is not).
+    bool currentIsBoundToActiveConversation() const;
     // Replaces the conversation's list with a non-empty one.
     void hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts);
     // Adds the document to the conversation's list unless it is there, and

@@ -1,14 +1,17 @@
 #include "services/documents/csv_buffer.h"
 
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
 
-QString csvField(const QString &cell)
+QString csvField(const QString &cell, bool startsFile)
 {
     static const QString special = QStringLiteral(",\"\r\n");
-    const bool quoted = std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return special.contains(c); });
+    // A leading U+FEFF would be read back as a byte-order mark and dropped.
+    const bool quoted = std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return special.contains(c); })
+        || (startsFile && cell.startsWith(QChar(0xFEFF)));
     if (!quoted)
         return cell;
     QString out = cell;
@@ -37,17 +40,19 @@ QString markdownLine(const QStringList &cells)
 
 QList<QStringList> CsvBuffer::parseRecords(const QByteArray &input)
 {
-    QByteArrayView bytes(input);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
+    // One decoding pass over the whole input (a leading byte-order mark is
+    // dropped there, and only there); the records are cut from the text.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(input);
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
     QList<QStringList> records;
     QStringList record;
-    QByteArray field;
+    QString field;
     bool fieldStarted = false; // the record has at least one field
-    const qsizetype size = bytes.size();
     qsizetype i = 0;
     auto endField = [&] {
-        record.append(QString::fromUtf8(field));
+        record.append(field);
         field.clear();
     };
     auto endRecord = [&] {
@@ -57,64 +62,54 @@ QList<QStringList> CsvBuffer::parseRecords(const QByteArray &input)
         fieldStarted = false;
     };
     while (i < size) {
-        const char c = bytes[i];
-        if (c == '"' && field.isEmpty()) {
+        const char16_t c = data[i].unicode();
+        if (c == u'"' && field.isEmpty()) {
             // A quoted field: commas and line ends inside are literal; a
             // missing closing quote takes the rest of the input.
             fieldStarted = true;
             ++i;
             while (i < size) {
-                const char q = bytes[i];
-                if (q == '"') {
-                    if (i + 1 < size && bytes[i + 1] == '"') {
-                        field.append('"');
+                const char16_t q = data[i].unicode();
+                if (q == u'"') {
+                    if (i + 1 < size && data[i + 1] == u'"') {
+                        field.append(u'"');
                         i += 2;
                         continue;
                     }
                     ++i;
                     break;
                 }
-                if (q == '\r') {
-                    field.append('\n');
-                    i += (i + 1 < size && bytes[i + 1] == '\n') ? 2 : 1;
+                if (q == u'\r') {
+                    field.append(u'\n');
+                    i += (i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
                     continue;
                 }
-                const qsizetype next = bytes.sliced(i).indexOf('"');
-                const qsizetype cr = bytes.sliced(i).indexOf('\r');
-                qsizetype stop = next < 0 ? size - i : next;
-                if (cr >= 0 && cr < stop)
-                    stop = cr;
-                field.append(bytes.sliced(i, stop).data(), stop);
-                i += stop;
+                qsizetype j = i + 1;
+                while (j < size && data[j] != u'"' && data[j] != u'\r')
+                    ++j;
+                field.append(data + i, j - i);
+                i = j;
             }
             continue;
         }
-        if (c == ',') {
+        if (c == u',') {
             fieldStarted = true;
             endField();
             ++i;
             continue;
         }
-        if (c == '\n' || c == '\r') {
-            i += (c == '\r' && i + 1 < size && bytes[i + 1] == '\n') ? 2 : 1;
+        if (c == u'\n' || c == u'\r') {
+            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
             endRecord();
             continue;
         }
-        // A bare run up to the next separator, quote or line end.
+        // A bare run up to the next separator or line end; a quote inside it
+        // is literal.
         fieldStarted = true;
-        qsizetype j = i;
-        while (j < size) {
-            const char b = bytes[j];
-            if (b == ',' || b == '\n' || b == '\r' || (b == '"' && j == i && field.isEmpty()))
-                break;
+        qsizetype j = i + 1;
+        while (j < size && data[j] != u',' && data[j] != u'\n' && data[j] != u'\r')
             ++j;
-        }
-        if (j == i) {
-            field.append(c);
-            ++i;
-            continue;
-        }
-        field.append(bytes.sliced(i, j - i).data(), j - i);
+        field.append(data + i, j - i);
         i = j;
     }
     if (fieldStarted || !field.isEmpty() || !record.isEmpty())
@@ -302,10 +297,16 @@ QByteArray CsvBuffer::serialize() const
 {
     QString text;
     auto appendRecord = [&text](const QStringList &cells) {
+        // A record of one empty field would be an empty line, which the
+        // last record cannot be: it is written as "" so it reads back.
+        if (cells.size() == 1 && cells.first().isEmpty()) {
+            text.append(QLatin1String("\"\""));
+            return;
+        }
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 text.append(QLatin1Char(','));
-            text.append(csvField(cells[c]));
+            text.append(csvField(cells[c], text.isEmpty()));
         }
     };
     appendRecord(m_headers);

@@ -35,6 +35,5 @@ QCoro::Task<void> ManuscriptEditorSession::save()
 
 QString ManuscriptEditorSession::routeFor(const QString &fileId)
 {
-    return QStringLiteral("/documents/manuscript/") + ConversationService::segment(fileId)
-        + QStringLiteral("/editor");
+    return QStringLiteral("/documents/manuscript/") + ConversationService::segment(fileId) + QStringLiteral("/editor");
 }

@@ -18,8 +18,7 @@ QString plainFrom(const QTextDocument &document)
 
 MarkdownBuffer::MarkdownBuffer()
     : m_document(new QTextDocument(this))
-{
-}
+{ }
 
 MarkdownBuffer::~MarkdownBuffer()
 {

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-
 #include <QTextDocument>
 
 // A markdown or plain-text document. The text lives in one QTextDocument

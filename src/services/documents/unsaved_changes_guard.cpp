@@ -6,8 +6,7 @@
 
 UnsavedChangesGuard::UnsavedChangesGuard(Ask ask)
     : m_ask(std::move(ask))
-{
-}
+{ }
 
 QCoro::Task<bool> UnsavedChangesGuard::confirm(QPointer<ArtifactPanelController> panel) const
 {

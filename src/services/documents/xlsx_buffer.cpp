@@ -143,8 +143,8 @@ QHash<QString, QString> readRelations(const QString &xmlText, const QString &pat
             continue;
         const QXmlStreamAttributes attributes = xml.attributes();
         if (attributes.hasAttribute(QLatin1String("Id")) && attributes.hasAttribute(QLatin1String("Target")))
-            targets.insert(attributes.value(QLatin1String("Id")).toString(),
-                attributes.value(QLatin1String("Target")).toString());
+            targets.insert(
+                attributes.value(QLatin1String("Id")).toString(), attributes.value(QLatin1String("Target")).toString());
     }
     checkXml(xml, path);
     return targets;

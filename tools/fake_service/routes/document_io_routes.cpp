@@ -65,14 +65,16 @@ std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service)
         if (!store->documents.contains(id))
             return Response::json(message(QStringLiteral("No such document.")), 404);
         DocumentStore::Document &document = store->documents[id];
-        if (request.hasHeader("X-Lease-Token") && QString::fromUtf8(request.header("X-Lease-Token")) != document.leaseToken)
+        if (request.hasHeader("X-Lease-Token")
+            && QString::fromUtf8(request.header("X-Lease-Token")) != document.leaseToken)
             return Response::json(message(QStringLiteral("Your editing lease has lapsed. Reload to edit again.")), 409);
-        if (request.hasHeader("X-Expected-Hash") && QString::fromUtf8(request.header("X-Expected-Hash")) != store->hashOf(id))
+        if (request.hasHeader("X-Expected-Hash")
+            && QString::fromUtf8(request.header("X-Expected-Hash")) != store->hashOf(id))
             return Response::json(message(QStringLiteral("Someone saved a newer version of this document.")), 409);
         document.versions.append(document.content);
         document.content = request.body;
-        return Response::json(
-            QJsonObject { { QStringLiteral("data"), QJsonObject { { QStringLiteral("contentHash"), store->hashOf(id) } } } });
+        return Response::json(QJsonObject {
+            { QStringLiteral("data"), QJsonObject { { QStringLiteral("contentHash"), store->hashOf(id) } } } });
     });
 
     service.route(Host::Api, "POST", QStringLiteral("/documents/:id/write-lease"), [store](const Request &request) {
@@ -85,8 +87,8 @@ std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service)
         document.leaseToken = QStringLiteral("lease-") + QString::number(++store->leasesIssued);
         const QString expires = QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs);
         return Response::json(QJsonObject { { QStringLiteral("data"),
-            QJsonObject { { QStringLiteral("leaseToken"), document.leaseToken },
-                { QStringLiteral("expiresAt"), expires } } } });
+            QJsonObject {
+                { QStringLiteral("leaseToken"), document.leaseToken }, { QStringLiteral("expiresAt"), expires } } } });
     });
 
     service.route(Host::Api, "DELETE", QStringLiteral("/documents/:id/write-lease"), [store](const Request &request) {
@@ -104,13 +106,16 @@ std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service)
         for (qsizetype i = document.versions.size() - 1; i >= 0; --i) {
             const QString version = id + QStringLiteral("-v") + QString::number(i + 1);
             rows.append(QJsonObject { { QStringLiteral("artifactId"), version },
-                { QStringLiteral("kind"), document.mimeType == "text/csv" ? QStringLiteral("csv") : QStringLiteral("markdown") },
+                { QStringLiteral("kind"),
+                    document.mimeType == "text/csv" ? QStringLiteral("csv") : QStringLiteral("markdown") },
                 { QStringLiteral("fileName"), document.fileName },
                 { QStringLiteral("role"), QStringLiteral("derived") },
                 { QStringLiteral("summary"), QStringLiteral("Version ") + QString::number(i + 1) },
                 { QStringLiteral("fingerprint"),
-                    QString::fromLatin1(QCryptographicHash::hash(document.versions[i], QCryptographicHash::Sha256).toHex()) },
-                { QStringLiteral("downloadUrl"), QStringLiteral("/documents/") + version + QStringLiteral("/content") } });
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(document.versions[i], QCryptographicHash::Sha256).toHex()) },
+                { QStringLiteral("downloadUrl"),
+                    QStringLiteral("/documents/") + version + QStringLiteral("/content") } });
         }
         return Response::json(QJsonObject { { QStringLiteral("data"), rows } });
     });
