@@ -52,7 +52,7 @@ QString serverMessageOr(const HttpError &error, const QString &fallback)
 
 QString resolved(const QString &url)
 {
-    const QString trimmed = url.trimmed();
+    QString trimmed = url.trimmed();
     if (trimmed.startsWith(QLatin1Char('/')) && !trimmed.startsWith(QLatin1String("//")))
         return DioClient::url(trimmed);
     return trimmed;
@@ -288,7 +288,7 @@ void writeFileAtomically(const QString &path, const QByteArray &bytes)
 
 QString saveDownload(const QString &folder, const QString &fileName, const QByteArray &bytes)
 {
-    const QString path = reviewdownloads::freePath(
+    QString path = reviewdownloads::freePath(
         folder, reviewdownloads::safeFileName(fileName, QDateTime::currentMSecsSinceEpoch()));
     writeFileAtomically(path, bytes);
     return path;

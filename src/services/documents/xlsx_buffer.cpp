@@ -200,7 +200,7 @@ QString cellValue(const Cell &cell, const QStringList &shared)
 {
     if (cell.type == QLatin1String("inlineStr"))
         return cell.inlineText.value_or(QString());
-    const QString raw = cell.value.value_or(QString());
+    QString raw = cell.value.value_or(QString());
     if (cell.type == QLatin1String("s")) {
         bool ok = false;
         const qint64 index = raw.toLongLong(&ok);
