@@ -14,32 +14,88 @@ std::optional<DocumentFormat> fromName(const QString &name)
     static const QHash<QString, DocumentFormat> formats = {
         { QStringLiteral("md"), DocumentFormat::Markdown },
         { QStringLiteral("markdown"), DocumentFormat::Markdown },
+        { QStringLiteral("txt"), DocumentFormat::Markdown },
+        { QStringLiteral("text"), DocumentFormat::Markdown },
         { QStringLiteral("csv"), DocumentFormat::Csv },
         { QStringLiteral("xlsx"), DocumentFormat::Xlsx },
-        { QStringLiteral("xls"), DocumentFormat::Xlsx },
-        { QStringLiteral("png"), DocumentFormat::Image },
+        { QStringLiteral("pdf"), DocumentFormat::Pdf },
+        { QStringLiteral("docx"), DocumentFormat::Docx },
+        { QStringLiteral("doc"), DocumentFormat::Docx },
+        { QStringLiteral("pptx"), DocumentFormat::Pptx },
+        { QStringLiteral("ppt"), DocumentFormat::Pptx },
         { QStringLiteral("jpg"), DocumentFormat::Image },
         { QStringLiteral("jpeg"), DocumentFormat::Image },
-        { QStringLiteral("gif"), DocumentFormat::Image },
+        { QStringLiteral("png"), DocumentFormat::Image },
         { QStringLiteral("webp"), DocumentFormat::Image },
-        { QStringLiteral("image"), DocumentFormat::Image },
+        { QStringLiteral("gif"), DocumentFormat::Image },
+        { QStringLiteral("heic"), DocumentFormat::Image },
         { QStringLiteral("mp4"), DocumentFormat::Video },
         { QStringLiteral("mov"), DocumentFormat::Video },
         { QStringLiteral("webm"), DocumentFormat::Video },
-        { QStringLiteral("video"), DocumentFormat::Video },
+        { QStringLiteral("mkv"), DocumentFormat::Video },
         { QStringLiteral("mp3"), DocumentFormat::Audio },
         { QStringLiteral("wav"), DocumentFormat::Audio },
         { QStringLiteral("m4a"), DocumentFormat::Audio },
-        { QStringLiteral("audio"), DocumentFormat::Audio },
-        { QStringLiteral("pdf"), DocumentFormat::Pdf },
-        { QStringLiteral("docx"), DocumentFormat::Docx },
-        { QStringLiteral("pptx"), DocumentFormat::Pptx },
-        { QStringLiteral("deck"), DocumentFormat::Deck },
+        { QStringLiteral("aac"), DocumentFormat::Audio },
+        { QStringLiteral("ogg"), DocumentFormat::Audio },
     };
     const auto it = formats.constFind(name.trimmed().toLower());
     if (it == formats.cend())
         return std::nullopt;
     return *it;
+}
+
+namespace {
+qsizetype queryCut(const QString &text)
+{
+    const qsizetype question = text.indexOf(QLatin1Char('?'));
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    if (question < 0)
+        return hash;
+    if (hash < 0)
+        return question;
+    return std::min(question, hash);
+}
+} // namespace
+
+std::optional<DocumentFormat> fromPath(const QString &path)
+{
+    const QString lower = path.toLower();
+    const qsizetype cut = queryCut(lower);
+    if ((cut < 0 ? lower : lower.left(cut)).endsWith(QLatin1String(".zidaz.html")))
+        return DocumentFormat::Deck;
+    const qsizetype dot = lower.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot == lower.size() - 1)
+        return std::nullopt;
+    QString extension = lower.mid(dot + 1);
+    if (const qsizetype end = queryCut(extension); end >= 0)
+        extension.truncate(end);
+    return fromName(extension);
+}
+
+std::optional<DocumentFormat> fromBytes(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    if (bytes.startsWith("%PDF"))
+        return DocumentFormat::Pdf;
+    if (bytes.startsWith("PK\x03\x04"))
+        return DocumentFormat::Xlsx;
+    const QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 1024));
+    const qsizetype lineFeeds = head.count('\n');
+    const qsizetype commas = head.count(',');
+    if (lineFeeds > 0 && double(commas) / double(lineFeeds + 1) >= 2.0)
+        return DocumentFormat::Csv;
+    return DocumentFormat::Markdown;
+}
+
+std::optional<DocumentFormat> detect(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    if (auto format = fromPath(path))
+        return format;
+    if (bytes)
+        return fromBytes(*bytes);
+    return std::nullopt;
 }
 
 namespace {
@@ -84,12 +140,8 @@ std::optional<DocumentFormat> fromUrl(const QString &url)
     if (!parsed.isValid() || url.trimmed().isEmpty())
         return std::nullopt;
     const QString path = parsed.path();
-    const QString last = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
-    const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0) {
-        if (auto format = fromName(last.mid(dot + 1)))
-            return format;
-    }
+    if (auto format = fromPath(path))
+        return format;
     const QUrlQuery query(parsed);
     for (const QString &key : { QStringLiteral("format"), QStringLiteral("ext") }) {
         if (query.hasQueryItem(key)) {
@@ -97,9 +149,74 @@ std::optional<DocumentFormat> fromUrl(const QString &url)
                 return format;
         }
     }
+    const QString last = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
     if (isSignedExpiringUrl(url) && last.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         return DocumentFormat::Pdf;
     return std::nullopt;
+}
+
+QString textForm(DocumentFormat format)
+{
+    return QStringLiteral("DocumentFormat.") + wireName(format);
+}
+
+bool isMedia(DocumentFormat format)
+{
+    return format != DocumentFormat::Markdown && format != DocumentFormat::Csv && format != DocumentFormat::Xlsx;
+}
+
+QByteArray mimeType(DocumentFormat format)
+{
+    switch (format) {
+    case DocumentFormat::Markdown:
+        return "text/markdown";
+    case DocumentFormat::Csv:
+        return "text/csv";
+    case DocumentFormat::Xlsx:
+        return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+    case DocumentFormat::Image:
+        return "image/png";
+    case DocumentFormat::Video:
+        return "video/mp4";
+    case DocumentFormat::Audio:
+        return "audio/mpeg";
+    case DocumentFormat::Pdf:
+        return "application/pdf";
+    case DocumentFormat::Docx:
+        return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+    case DocumentFormat::Pptx:
+        return "application/vnd.openxmlformats-officedocument.presentationml.presentation";
+    case DocumentFormat::Deck:
+        return "text/html";
+    }
+    return "application/octet-stream";
+}
+
+QString extension(DocumentFormat format)
+{
+    switch (format) {
+    case DocumentFormat::Markdown:
+        return QStringLiteral("md");
+    case DocumentFormat::Csv:
+        return QStringLiteral("csv");
+    case DocumentFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case DocumentFormat::Image:
+        return QStringLiteral("png");
+    case DocumentFormat::Video:
+        return QStringLiteral("mp4");
+    case DocumentFormat::Audio:
+        return QStringLiteral("mp3");
+    case DocumentFormat::Pdf:
+        return QStringLiteral("pdf");
+    case DocumentFormat::Docx:
+        return QStringLiteral("docx");
+    case DocumentFormat::Pptx:
+        return QStringLiteral("pptx");
+    case DocumentFormat::Deck:
+        return QStringLiteral("zidaz.html");
+    }
+    return QStringLiteral("bin");
 }
 
 } // namespace DocumentFormatDetector

@@ -166,7 +166,7 @@ TEST_F(BoundStripTest, ADocumentWithoutALinkIsLookedUpInTheService)
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.openDocument().has_value(); }));
     EXPECT_EQ(panel.openDocument()->title, "Spring menu plan.md");
     EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Markdown);
-    EXPECT_TRUE(panel.openDocument()->content.startsWith("# Spring menu"));
+    EXPECT_TRUE(panel.openDocument()->bytes().startsWith("# Spring menu"));
     EXPECT_EQ(service->requests(fake::Host::Api, "/documents/demo-7").size(), 1);
 
     bound_artifacts::open("c-1", doc("gone", "markdown"));

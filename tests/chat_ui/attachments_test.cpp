@@ -224,7 +224,8 @@ TEST(Attachments, WideDocumentsOpenInThePanel)
     AttachmentsBlock::openFrom(file("report.pdf"), &narrow);
     AttachmentsBlock::openFrom(file("archive.zip"), &wide);
     testsupport::passDeadline(std::chrono::milliseconds(0)); // what the opens posted has run
-    ASSERT_EQ(panel.openGeneration(), 1U);
+    // One open: its loading state and the document shown each count once.
+    ASSERT_EQ(panel.openGeneration(), 2U);
     ASSERT_TRUE(panel.openDocument());
     EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Pdf);
     EXPECT_EQ(panel.openDocument()->backendArtifactId, "report.PDF");

@@ -140,7 +140,8 @@ TEST_F(ConversationFilesIconTest, CountsListsAndOpensTheChosenDocument)
     ASSERT_TRUE(waitUntil([&] { return panel.openDocument().has_value(); }));
     EXPECT_EQ(panel.openDocument()->backendArtifactId, "b");
     EXPECT_EQ(panel.openDocument()->openedFromConversationId, "c/1");
-    EXPECT_EQ(panel.openDocument()->content, "a,b\n1,2\n");
+    // The table as the CSV buffer holds it, written back with CR LF.
+    EXPECT_EQ(panel.openDocument()->bytes(), "a,b\r\n1,2");
 }
 
 TEST_F(ConversationFilesIconTest, PanelTicksForThisConversationRefetchWhileThePopupFollows)

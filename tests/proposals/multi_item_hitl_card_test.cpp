@@ -247,7 +247,7 @@ TEST_F(MultiItemReviewFileTest, OpensInThePanelAndAFailureIsLoggedAndTold)
     ASSERT_TRUE(panel.openDocument());
     EXPECT_EQ(panel.openDocument()->title, "Broadcast review");
     EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Csv);
-    EXPECT_EQ(panel.openDocument()->content, "post,channel\nhello,x\n");
+    EXPECT_EQ(panel.openDocument()->bytes(), "post,channel\r\nhello,x");
     EXPECT_TRUE(notices.toasts.isEmpty());
 
     testsupport::await(card.openCsvInPanel(url("/files/broken")));

@@ -78,7 +78,9 @@ TEST_F(ArtifactPanelTest, OpensMediaFromItsLinkAndDownloadsTheRest)
             "notes.md" },
         { "format given", url("/docs/table"), DocumentFormat::Csv, DocumentFormat::Csv, "/docs/table", "table" },
         { "from the bytes: text", url("/docs/plain"), std::nullopt, DocumentFormat::Markdown, "/docs/plain", "plain" },
-        { "from the bytes: a Word zip", url("/docs/word"), std::nullopt, DocumentFormat::Docx, "/docs/word", "word" },
+        // Text of any kind reads as markdown, even bytes that are not UTF-8.
+        { "from the bytes: not UTF-8", url("/docs/binary"), std::nullopt, DocumentFormat::Markdown, "/docs/binary",
+            "binary" },
         // The service's own path, read from its host.
         { "service path", "/docs/pitch?format=md", std::nullopt, DocumentFormat::Markdown, "/docs/pitch", "pitch" },
     };
@@ -96,7 +98,8 @@ TEST_F(ArtifactPanelTest, OpensMediaFromItsLinkAndDownloadsTheRest)
             EXPECT_TRUE(service->requests().isEmpty());
         } else {
             EXPECT_EQ(fetches(c.fetched), 1);
-            EXPECT_FALSE(panel.openDocument()->content.isEmpty());
+            ASSERT_TRUE(panel.openDocument()->editable());
+            EXPECT_FALSE(panel.openDocument()->bytes().isEmpty());
         }
     }
 }
@@ -105,7 +108,8 @@ TEST_F(ArtifactPanelTest, OpensMediaFromItsLinkAndDownloadsTheRest)
 // not the web's or the service's are never fetched.
 TEST_F(ArtifactPanelTest, FailuresShowInThePanelAndAreThrown)
 {
-    const QString unreadable = url("/docs/binary");
+    // Any zip is taken for a spreadsheet; this one is no real archive.
+    const QString unreadable = url("/docs/word");
     const QString cases[] = { unreadable, url("/docs/broken.md"), "file:///C:/Users/me/secret.md",
         "javascript:alert(1).md", "//evil.example/share/a.md", "smb://host/a.md" };
     for (const QString &link : cases) {
@@ -125,7 +129,7 @@ TEST_F(ArtifactPanelTest, FailuresShowInThePanelAndAreThrown)
         EXPECT_FALSE(panel.openDocument());
         EXPECT_TRUE(panel.isShown());
         if (link == unreadable)
-            EXPECT_EQ(thrown, "Unsupported document format for " + unreadable.toStdString());
+            EXPECT_EQ(thrown, "This file is not a spreadsheet workbook (it is not a zip archive).");
         if (!link.startsWith("http"))
             EXPECT_TRUE(service->requests().isEmpty());
     }

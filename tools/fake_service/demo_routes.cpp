@@ -8,6 +8,7 @@
 #include "routes/contacts_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/digest_routes.h"
+#include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "routes/goals_routes.h"
@@ -42,6 +43,7 @@ void installDemoRoutes(FakeService &service)
     installUpdateRoutes(service);
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
+    installDocumentIoRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.

@@ -722,7 +722,7 @@ void ChatWidget::onArtifactsArrived(const QList<BoundArtifact> &artifacts)
     const std::optional<OpenArtifact> &open = panel->openDocument();
     const bool concernsOpen = open && open->backendArtifactId
         && (*open->backendArtifactId == artifact.artifactId || artifact.parentArtifactId == open->backendArtifactId);
-    if (concernsOpen && open->isDirty) {
+    if (concernsOpen && open->isDirty()) {
         ToastOptions notice;
         notice.variant = ToastVariant::Info;
         showToast(this,

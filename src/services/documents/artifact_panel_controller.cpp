@@ -1,16 +1,21 @@
 #include "services/documents/artifact_panel_controller.h"
 
 #include "services/conversation_service.h"
+#include "services/documents/csv_buffer.h"
+#include "services/documents/editor_session_contract.h"
+#include "services/documents/markdown_buffer.h"
+#include "services/documents/xlsx_buffer.h"
 #include "services/http/dio_client.h"
+#include "services/http/request_decorator.h"
 #include "services/storage/preference_store.h"
 #include "state/shell_chrome_state.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUuid>
 #include <stdexcept>
@@ -22,75 +27,48 @@ constexpr char kWidthKey[] = "document_panel_width";
 QPointer<ArtifactPanelController> g_controller;
 const ProcessWide::Registrar kControllerReset("ArtifactPanelController.current", [] { g_controller = nullptr; });
 
-// A service path ("/demo/x") is read from the service's host.
-QString resolvedUrl(const QString &url)
+constexpr std::chrono::milliseconds kRenewInterval = std::chrono::seconds(3000);
+constexpr std::chrono::milliseconds kRetryInterval = std::chrono::seconds(120);
+std::chrono::milliseconds g_renewInterval = kRenewInterval;
+std::chrono::milliseconds g_retryInterval = kRetryInterval;
+const ProcessWide::Registrar kLeaseTimingReset("ArtifactPanelController.leaseTiming", [] {
+    g_renewInterval = kRenewInterval;
+    g_retryInterval = kRetryInterval;
+});
+
+QString failureText(const std::exception &error)
 {
-    QString trimmed = url.trimmed();
-    if (trimmed.startsWith(QLatin1Char('/')) && !trimmed.startsWith(QLatin1String("//")))
-        return DioClient::url(trimmed);
-    return trimmed;
+    if (const auto *stale = dynamic_cast<const StaleDocumentException *>(&error))
+        return stale->message();
+    if (const auto *io = dynamic_cast<const DocumentIoException *>(&error))
+        return io->message();
+    return friendlyErrorMessage(error);
 }
 
-QCoro::Task<QByteArray> download(QString url)
+QString newId()
 {
-    RequestOptions options;
-    options.suppressErrorToast = true;
-    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(resolvedUrl(url), QUrlQuery(), options);
-    const HttpResponse response = co_await std::move(fetching);
-    co_return response.body;
-}
-
-QCoro::Task<void> bind(QString conversationId, QJsonObject artifact)
-{
-    try {
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        const QString path = QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
-            + QStringLiteral("/artifacts");
-        QCoro::Task<HttpResponse> posting
-            = DioClient::instance().post(DioClient::url(path), RequestBody::json(artifact), options);
-        co_await std::move(posting);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "[ArtifactIO] bindArtifact failed (non-fatal):" << error.what();
-    }
-}
-
-QCoro::Task<void> unbind(QString conversationId, QString artifactId)
-{
-    try {
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        const QString path = QStringLiteral("/conversations/") + ConversationService::segment(conversationId)
-            + QStringLiteral("/artifacts/") + ConversationService::segment(artifactId);
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(DioClient::url(path), {}, options);
-        co_await std::move(deleting);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "[ArtifactIO] unbindArtifact failed (non-fatal):" << error.what();
-    }
-}
-
-bool isText(const QByteArray &bytes)
-{
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    // The conversion runs the decoder.
-    const QString text = decoder.decode(bytes);
-    Q_UNUSED(text);
-    return !decoder.hasError();
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 } // namespace
 
 ArtifactPanelController::ArtifactPanelController(QObject *parent)
     : QObject(parent)
+    , m_renewTimer(new QTimer(this))
+    , m_retryTimer(new QTimer(this))
 {
+    m_retryTimer->setSingleShot(true);
+    const auto renew = [this] { detachTask(renewLease(m_sessionSerial), this, "renew the write lease"); };
+    connect(m_renewTimer, &QTimer::timeout, this, renew);
+    connect(m_retryTimer, &QTimer::timeout, this, renew);
     if (const std::optional<qint64> stored = PreferenceStore::instance().getInt(QLatin1String(kWidthKey)))
         m_width = int(std::max<qint64>(*stored, kMinWidth));
 }
 
 ArtifactPanelController::~ArtifactPanelController()
 {
+    endEditSession();
+    detach();
     if (g_controller == this)
         g_controller = nullptr;
 }
@@ -143,7 +121,10 @@ void ArtifactPanelController::close()
         return;
     // A download still running must not open the panel again.
     ++m_generation;
+    endEditSession();
+    detach();
     m_open.reset();
+    m_conflict = false;
     m_loading = false;
     m_loadingTitle.clear();
     m_error.reset();
@@ -197,42 +178,44 @@ QString ArtifactPanelController::titleFromUrl(const QString &url)
 
 bool ArtifactPanelController::opensFromLink(DocumentFormat format)
 {
-    switch (format) {
-    case DocumentFormat::Image:
-    case DocumentFormat::Video:
-    case DocumentFormat::Audio:
-    case DocumentFormat::Pdf:
-    case DocumentFormat::Docx:
-    case DocumentFormat::Pptx:
-    case DocumentFormat::Deck:
-        return true;
-    case DocumentFormat::Markdown:
-    case DocumentFormat::Csv:
-    case DocumentFormat::Xlsx:
-        return false;
-    }
-    return false;
+    return DocumentFormatDetector::isMedia(format);
 }
 
-std::optional<DocumentFormat> ArtifactPanelController::sniffFormat(const QByteArray &bytes)
+std::unique_ptr<EditableArtifact> ArtifactPanelController::buildBuffer(const QByteArray &bytes, DocumentFormat format)
 {
-    if (bytes.startsWith("%PDF"))
-        return DocumentFormat::Pdf;
-    if (bytes.startsWith("\x89PNG") || bytes.startsWith("\xFF\xD8\xFF") || bytes.startsWith("GIF8")
-        || (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP"))
-        return DocumentFormat::Image;
-    if (bytes.startsWith("PK\x03\x04")) {
-        // An office file is a zip whose entry names say which one.
-        if (bytes.contains("word/"))
-            return DocumentFormat::Docx;
-        if (bytes.contains("ppt/"))
-            return DocumentFormat::Pptx;
-        if (bytes.contains("xl/"))
-            return DocumentFormat::Xlsx;
-        return std::nullopt;
+    switch (format) {
+    case DocumentFormat::Markdown:
+        return MarkdownBuffer::fromBytes(bytes);
+    case DocumentFormat::Csv:
+        return CsvBuffer::fromBytes(bytes);
+    case DocumentFormat::Xlsx:
+        return XlsxBuffer::fromBytes(bytes);
+    default:
+        return nullptr;
     }
-    if (!bytes.isEmpty() && isText(bytes))
-        return DocumentFormat::Markdown;
+}
+
+std::optional<QString> ArtifactPanelController::idFromProductDocumentUrl(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid())
+        return std::nullopt;
+    // Only the product's own hosts: a foreign host that merely contains the
+    // brand word must not choose which document gets a lease.
+    const QString host = parsed.host().toLower();
+    const bool ours = host == QLatin1String("localhost") || RequestDecorator::isServiceOrigin(parsed)
+        || host.endsWith(QLatin1String(".velmorin.app")) || host.endsWith(QLatin1String(".dunmir.app"))
+        || host == QLatin1String("velmorin.app") || host == QLatin1String("dunmir.app");
+    if (!ours)
+        return std::nullopt;
+    const QStringList segments = parsed.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < segments.size(); ++i) {
+        if (segments[i] != QLatin1String("documents"))
+            continue;
+        if (segments[i + 1] == QLatin1String("available") || !ConversationService::isUsableId(segments[i + 1]))
+            return std::nullopt;
+        return segments[i + 1];
+    }
     return std::nullopt;
 }
 
@@ -253,47 +236,298 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
     const QString title = request.title && !request.title->isEmpty() ? *request.title : titleFromUrl(request.url);
     beginLoading(title);
     const quint64 generation = m_generation;
+    OpenArtifact open;
+    open.title = title;
+    open.url = request.url;
+    open.saveUrl = request.saveUrl;
+    open.summary = request.summary;
+    open.backendArtifactId = request.backendArtifactId;
+    open.fingerprint = request.contentHash;
+    open.openedFromConversationId = request.openedFromConversationId;
     try {
         if (!isOpenableUrl(request.url))
             throw std::runtime_error("Only web links open in the document panel: " + request.url.toStdString());
         std::optional<DocumentFormat> format = request.format;
         if (!format)
             format = DocumentFormatDetector::fromUrl(request.url);
-        QByteArray content;
-        if (!format || !opensFromLink(*format)) {
-            QCoro::Task<QByteArray> downloading = download(request.url);
-            QByteArray bytes = co_await std::move(downloading);
-            content = std::move(bytes);
-            // Overtaken by a newer open or a close: dropped without a word.
-            if (!self || self->m_generation != generation)
-                co_return;
-            if (!format)
-                format = sniffFormat(content);
-            if (!format)
-                throw std::runtime_error("Unsupported document format for " + request.url.toStdString());
+        if (format && opensFromLink(*format)) {
+            // Shown from its link: no download and no edit session.
+            open.id = newId();
+            open.format = format;
+            open.artifact = std::make_shared<LinkedArtifact>(*format, request.url);
+            this->open(std::move(open));
+            co_return;
         }
-        OpenArtifact open;
-        open.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        open.title = title;
-        open.url = request.url;
+        QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(request.url, false, true);
+        const QByteArray bytes = co_await std::move(downloading);
+        // Overtaken by a newer open or a close: dropped without a word.
+        if (!self || self->m_generation != generation)
+            co_return;
+        format = request.format ? request.format : DocumentFormatDetector::detect(request.url, bytes);
+        if (!format)
+            throw std::runtime_error("Unsupported document format for " + request.url.toStdString());
+        open.id = newId();
         open.format = format;
-        open.content = std::move(content);
-        open.backendArtifactId = request.backendArtifactId;
-        open.fingerprint = request.contentHash;
-        open.openedFromConversationId = request.openedFromConversationId;
-        open.saveUrl = request.saveUrl;
-        open.summary = request.summary;
-        m_open = std::move(open);
-        m_loading = false;
-        m_loadingTitle.clear();
-        m_error.reset();
-        show(true);
-        emit changed();
+        if (opensFromLink(*format)) {
+            open.artifact = std::make_shared<LinkedArtifact>(*format, request.url);
+            this->open(std::move(open));
+            co_return;
+        }
+        std::shared_ptr<EditableArtifact> buffer = buildBuffer(bytes, *format);
+        if (!buffer)
+            throw std::runtime_error(
+                ("No buffer builder for format " + DocumentFormatDetector::textForm(*format)).toStdString());
+        open.artifact = std::move(buffer);
+        if (!open.backendArtifactId)
+            open.backendArtifactId = idFromProductDocumentUrl(request.url);
+        const std::optional<QString> backendId = open.backendArtifactId;
+        const bool editable = open.saveUrl.has_value();
+        this->open(std::move(open));
+        if (editable)
+            startEditSession(request.contentHash, backendId.value_or(QString()));
     } catch (const std::exception &error) {
         if (self && self->m_generation == generation)
-            self->cancelLoading(friendlyErrorMessage(error));
+            self->cancelLoading(failureText(error));
         throw;
     }
+}
+
+void ArtifactPanelController::openFromBytes(const QByteArray &bytes, const QString &title)
+{
+    OpenArtifact open;
+    open.id = newId();
+    open.title = title;
+    open.format = DocumentFormat::Csv;
+    open.artifact = std::shared_ptr<EditableArtifact>(CsvBuffer::fromBytes(bytes));
+    this->open(std::move(open));
+}
+
+void ArtifactPanelController::open(OpenArtifact artifact)
+{
+    ++m_generation;
+    endEditSession();
+    detach();
+    if (m_open && m_open->isDirty() && m_open->artifact != artifact.artifact)
+        qWarning().noquote() << "[ArtifactPanel] unsaved changes replaced without a guard:" << m_open->title;
+    m_open = std::move(artifact);
+    m_error.reset();
+    m_loading = false;
+    m_loadingTitle.clear();
+    m_conflict = false;
+    show(true);
+    attach(m_open->artifact);
+    emit changed();
+}
+
+void ArtifactPanelController::attach(const std::shared_ptr<Artifact> &artifact)
+{
+    if (artifact)
+        m_artifactConnection = connect(artifact.get(), &Artifact::changed, this, &ArtifactPanelController::changed);
+}
+
+void ArtifactPanelController::detach()
+{
+    disconnect(m_artifactConnection);
+    m_artifactConnection = {};
+}
+
+void ArtifactPanelController::setLeaseTimingForTesting(std::chrono::milliseconds renew, std::chrono::milliseconds retry)
+{
+    g_renewInterval = renew;
+    g_retryInterval = retry;
+}
+
+void ArtifactPanelController::startEditSession(std::optional<QString> contentHash, const QString &backendArtifactId)
+{
+    endEditSession();
+    m_session = DocumentEditSession { backendArtifactId, std::move(contentHash), std::nullopt, std::nullopt, false };
+    detachTask(acquireLease(m_sessionSerial), this, "take the write lease");
+}
+
+void ArtifactPanelController::endEditSession()
+{
+    m_renewTimer->stop();
+    m_retryTimer->stop();
+    ++m_sessionSerial;
+    if (!m_session)
+        return;
+    const DocumentEditSession ended = *m_session;
+    m_session.reset();
+    // Not tied to this object: the release still goes out when the panel
+    // itself is going away.
+    if (ended.leaseToken)
+        detachTask(ArtifactIO::releaseWriteLease(ended.backendArtifactId, *ended.leaseToken), nullptr,
+            "release the write lease");
+}
+
+QCoro::Task<void> ArtifactPanelController::acquireLease(quint64 session)
+{
+    QPointer<ArtifactPanelController> self(this);
+    const QString id = m_session ? m_session->backendArtifactId : QString();
+    std::optional<WriteLease> lease;
+    std::optional<QString> locked;
+    QString failure;
+    try {
+        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(id);
+        lease = co_await std::move(acquiring);
+    } catch (const WriteLeaseLockedException &error) {
+        locked = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->m_sessionSerial != session || !self->m_session)
+        co_return;
+    m_session->leaseSettled = true;
+    if (lease) {
+        m_session->leaseToken = lease->leaseToken;
+        m_session->lockedBy.reset();
+        scheduleRenewal();
+    } else if (locked) {
+        m_session->lockedBy = locked;
+    } else {
+        qDebug().noquote() << "[ArtifactPanel] write-lease acquire failed:" << failure;
+    }
+    emit changed();
+}
+
+void ArtifactPanelController::scheduleRenewal()
+{
+    m_renewTimer->stop();
+    m_renewTimer->start(g_renewInterval);
+}
+
+QCoro::Task<void> ArtifactPanelController::renewLease(quint64 session)
+{
+    QPointer<ArtifactPanelController> self(this);
+    if (!m_session || m_sessionSerial != session)
+        co_return;
+    const QString id = m_session->backendArtifactId;
+    std::optional<WriteLease> lease;
+    std::optional<QString> locked;
+    QString failure;
+    try {
+        QCoro::Task<WriteLease> acquiring = ArtifactIO::acquireWriteLease(id);
+        lease = co_await std::move(acquiring);
+    } catch (const WriteLeaseLockedException &error) {
+        locked = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || self->m_sessionSerial != session || !self->m_session)
+        co_return;
+    if (lease) {
+        m_session->leaseToken = lease->leaseToken;
+    } else if (locked) {
+        m_session->lockedBy = locked;
+        m_session->leaseToken.reset();
+        m_renewTimer->stop();
+        emit changed();
+    } else {
+        qDebug().noquote() << "[ArtifactPanel] write-lease renewal failed:" << failure;
+        m_retryTimer->stop();
+        m_retryTimer->start(g_retryInterval);
+    }
+}
+
+QCoro::Task<void> ArtifactPanelController::saveToSource()
+{
+    if (!m_open)
+        co_return;
+    if (!m_open->canSaveToSource())
+        throw DocumentIoException(QStringLiteral("No save destination. Use Save as… (exportAs) instead."));
+    if (m_saving)
+        throw DocumentIoException(QStringLiteral("This document is already being saved."));
+    QPointer<ArtifactPanelController> self(this);
+    const std::shared_ptr<Artifact> artifact = m_open->artifact;
+    auto *buffer = qobject_cast<EditableArtifact *>(artifact.get());
+    const QString saveUrl = *m_open->saveUrl;
+    const DocumentFormat format = m_open->format.value_or(DocumentFormat::Markdown);
+    const quint64 session = m_sessionSerial;
+    m_saving = true;
+    m_error.reset();
+    emit changed();
+    try {
+        QCoro::Task<void> flushing = buffer->flush();
+        co_await std::move(flushing);
+        // Exactly these bytes are sent and, once the server has them, count
+        // as saved: typing that goes on meanwhile stays unsaved.
+        const QByteArray bytes = buffer->serialize();
+        const std::optional<QString> expected
+            = self && self->m_session ? self->m_session->contentHash : std::optional<QString>();
+        const std::optional<QString> token
+            = self && self->m_session ? self->m_session->leaseToken : std::optional<QString>();
+        QCoro::Task<std::optional<QString>> saving = ArtifactIO::saveBytes(saveUrl, bytes, format, expected, token);
+        const std::optional<QString> hash = co_await std::move(saving);
+        if (!self)
+            co_return;
+        if (m_session && m_sessionSerial == session && hash)
+            m_session->contentHash = hash;
+        buffer->markSaved(bytes);
+        m_conflict = false;
+    } catch (const std::exception &error) {
+        if (self) {
+            self->m_saving = false;
+            self->m_error = failureText(error);
+            self->m_conflict = dynamic_cast<const StaleDocumentException *>(&error) != nullptr;
+            emit self->changed();
+        }
+        throw;
+    }
+    m_saving = false;
+    emit changed();
+}
+
+void ArtifactPanelController::discardChanges()
+{
+    if (!m_open || !m_open->editable() || !m_open->format)
+        return;
+    const std::optional<QByteArray> original = m_open->editable()->originalBytes();
+    if (!original) {
+        close();
+        return;
+    }
+    std::shared_ptr<EditableArtifact> rebuilt;
+    try {
+        rebuilt = buildBuffer(*original, *m_open->format);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[ArtifactPanel] discardChanges could not rebuild the buffer:" << error.what();
+    }
+    if (!rebuilt)
+        return;
+    detach();
+    m_open->artifact = std::move(rebuilt);
+    m_conflict = false;
+    attach(m_open->artifact);
+    emit changed();
+}
+
+QCoro::Task<void> ArtifactPanelController::reloadFromSource()
+{
+    if (!m_open || m_open->url.isEmpty() || !m_open->format || !m_open->editable())
+        co_return;
+    QPointer<ArtifactPanelController> self(this);
+    const QString recordId = m_open->id;
+    const QString url = m_open->url;
+    const DocumentFormat format = *m_open->format;
+    QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(url, false, true);
+    const QByteArray bytes = co_await std::move(downloading);
+    if (!self || !m_open || m_open->id != recordId || !m_open->editable())
+        co_return;
+    std::shared_ptr<EditableArtifact> rebuilt = buildBuffer(bytes, format);
+    if (!rebuilt)
+        co_return;
+    // The user's text stays within reach after the newer version replaces it.
+    if (m_open->isDirty())
+        m_recovered = m_open->bytes();
+    detach();
+    m_open->artifact = std::move(rebuilt);
+    if (m_session)
+        m_session->contentHash
+            = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    m_conflict = false;
+    m_error.reset();
+    attach(m_open->artifact);
+    emit changed();
 }
 
 QCoro::Task<void> ArtifactPanelController::openFromBoundArtifact(
@@ -325,25 +559,28 @@ QCoro::Task<void> ArtifactPanelController::openFromBoundArtifact(
 void ArtifactPanelController::openSagaReview(
     const QString &conversationId, const QString &interruptMessageId, const QString &sagaId, const QString &title)
 {
-    ++m_generation;
     OpenArtifact open;
     open.kind = OpenArtifact::Kind::SagaReview;
-    open.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    open.id = newId();
     open.title = title;
     open.openedFromConversationId = conversationId;
     open.sagaId = sagaId;
     open.interruptMessageId = interruptMessageId;
-    m_open = std::move(open);
-    m_loading = false;
-    m_loadingTitle.clear();
-    m_error.reset();
-    show(true);
-    emit changed();
+    this->open(std::move(open));
 }
 
 QList<BoundArtifact> ArtifactPanelController::boundFor(const QString &conversationId) const
 {
     return m_bound.value(conversationId);
+}
+
+bool ArtifactPanelController::currentIsBoundToActiveConversation() const
+{
+    if (!m_activeConversation || !m_open || !m_open->backendArtifactId)
+        return false;
+    const QList<BoundArtifact> bound = m_bound.value(*m_activeConversation);
+    return std::any_of(bound.cbegin(), bound.cend(),
+        [this](const BoundArtifact &artifact) { return artifact.artifactId == *m_open->backendArtifactId; });
 }
 
 void ArtifactPanelController::hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts)
@@ -363,7 +600,7 @@ void ArtifactPanelController::bindToConversation(const QString &conversationId, 
         return;
     bound.append(artifact);
     emit changed();
-    detachTask(bind(conversationId, artifact.toJson()), this, "bind artifact");
+    detachTask(ArtifactIO::bindArtifact(conversationId, artifact), this, "bind artifact");
 }
 
 void ArtifactPanelController::unbindFromConversation(const QString &conversationId, const QString &artifactId)
@@ -376,7 +613,7 @@ void ArtifactPanelController::unbindFromConversation(const QString &conversation
     if (removed == 0)
         return;
     emit changed();
-    detachTask(unbind(conversationId, artifactId), this, "unbind artifact");
+    detachTask(ArtifactIO::unbindArtifact(conversationId, artifactId), this, "unbind artifact");
 }
 
 void ArtifactPanelController::bumpConversationArtifactsRefresh(const QString &conversationId)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/bound_artifact.h"
+#include "services/documents/artifact.h"
+#include "services/documents/artifact_io.h"
 #include "utils/document_format_detector.h"
 
 #include <QByteArray>
@@ -10,9 +12,14 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <chrono>
+#include <memory>
 #include <optional>
 
-// The document shown in the side panel.
+class QTimer;
+
+// The document shown in the side panel. Copies share one artifact: the
+// buffer is the only copy of the document's content, whichever view shows it.
 struct OpenArtifact
 {
     enum class Kind { Document, SagaReview };
@@ -20,20 +27,29 @@ struct OpenArtifact
     Kind kind = Kind::Document;
     QString id; // the panel's own id, fresh per open
     QString title;
-    QString url; // as given; empty for a campaign review
+    // The address it was loaded from; empty for a document that has no
+    // backing file (bytes opened locally, a campaign review).
+    QString url;
+    // Where a save writes back; none: it can only be saved as a copy.
+    std::optional<QString> saveUrl;
     std::optional<DocumentFormat> format;
-    // The downloaded bytes of a document that is not opened from its link
-    // (markdown, csv, xlsx, a format found from the bytes).
-    QByteArray content;
+    std::shared_ptr<Artifact> artifact;
     std::optional<QString> backendArtifactId;
+    // The content hash known when it was opened.
     std::optional<QString> fingerprint;
     std::optional<QString> openedFromConversationId;
-    std::optional<QString> saveUrl;
     std::optional<QString> summary;
-    bool isDirty = false;
     // A campaign review only.
     QString sagaId;
     QString interruptMessageId;
+
+    // The editing buffer, or null for what is shown from its link.
+    EditableArtifact *editable() const { return qobject_cast<EditableArtifact *>(artifact.get()); }
+    template<typename Buffer> Buffer *buffer() const { return qobject_cast<Buffer *>(artifact.get()); }
+    bool isDirty() const { return editable() && editable()->isDirty(); }
+    bool canSaveToSource() const { return editable() && !url.isEmpty() && saveUrl.has_value(); }
+    // The buffer's bytes as a save would send them; empty for media.
+    QByteArray bytes() const { return editable() ? editable()->serialize() : QByteArray(); }
 };
 
 // What an open asks for; the title defaults to the link's last segment.
@@ -101,6 +117,38 @@ public:
     void beginLoading(const QString &title);
     void cancelLoading(const QString &message);
 
+    // A CSV table from local bytes, with no backing file and no edit session.
+    void openFromBytes(const QByteArray &bytes, const QString &title);
+    // Makes a prepared record the open document, ending the previous one's
+    // edit session. Callers guard a dirty document first (UnsavedChangesGuard).
+    void open(OpenArtifact artifact);
+
+    // The open document's edit session; none without a save address.
+    const std::optional<DocumentEditSession> &editSession() const { return m_session; }
+    bool isSaving() const { return m_saving; }
+    // The last save met a newer version on the server: the buffer keeps the
+    // user's text as it was, and reloadFromSource() is the way on.
+    bool hasConflict() const { return m_conflict; }
+    // The user's text from before the last reload over a conflict, so
+    // nothing typed is lost; none when no reload replaced unsaved text.
+    const std::optional<QByteArray> &recoveredBytes() const { return m_recovered; }
+
+    // Sends exactly the bytes the buffer holds when it is called, with the
+    // lease token and the expected hash; on success the buffer is clean
+    // unless it was edited meanwhile. A second save while one runs is
+    // refused. Throws StaleDocumentException on a conflict, and whatever
+    // else failed; error() then says what went wrong.
+    QCoro::Task<void> saveToSource();
+    // Back to the last loaded or saved bytes; without any, the panel closes.
+    void discardChanges();
+    // Downloads the document again over the open one, keeping the edit
+    // session; the unsaved text goes to recoveredBytes() first.
+    QCoro::Task<void> reloadFromSource();
+
+    // The lease is renewed by taking it again every 3000 s; a failed renewal
+    // is retried after 120 s. Tests shorten both.
+    static void setLeaseTimingForTesting(std::chrono::milliseconds renew, std::chrono::milliseconds retry);
+
     // Completes once the document is shown. Throws what went wrong; the panel
     // then shows a friendly message in its place, unless a newer open began.
     // Only web links and the service's own paths ("/demo/x") are opened.
@@ -111,6 +159,9 @@ public:
         const QString &conversationId, const QString &interruptMessageId, const QString &sagaId, const QString &title);
 
     QList<BoundArtifact> boundFor(const QString &conversationId) const;
+    // The open document is among the active conversation's documents (the
+    // header offers "Add to conversation" only when it is not).
+    bool currentIsBoundToActiveConversation() const;
     // Replaces the conversation's list with a non-empty one.
     void hydrateBindings(const QString &conversationId, const QList<BoundArtifact> &artifacts);
     // Adds the document to the conversation's list unless it is there, and
@@ -125,8 +176,11 @@ public:
     static QString titleFromUrl(const QString &url);
     // Media opens from its link; everything else is downloaded first.
     static bool opensFromLink(DocumentFormat format);
-    // The format the bytes show, for a link that names none.
-    static std::optional<DocumentFormat> sniffFormat(const QByteArray &bytes);
+    // The editing buffer for downloaded bytes: markdown, csv or xlsx.
+    // Throws when the bytes cannot be read as that format.
+    static std::unique_ptr<EditableArtifact> buildBuffer(const QByteArray &bytes, DocumentFormat format);
+    // The id in a link to one of the product's own document pages.
+    static std::optional<QString> idFromProductDocumentUrl(const QString &url);
     // http(s), or one of the service's own paths.
     static bool isOpenableUrl(const QString &url);
 
@@ -135,6 +189,13 @@ signals:
 
 private:
     void show(bool opened);
+    void attach(const std::shared_ptr<Artifact> &artifact);
+    void detach();
+    void startEditSession(std::optional<QString> contentHash, const QString &backendArtifactId);
+    void endEditSession();
+    QCoro::Task<void> acquireLease(quint64 session);
+    QCoro::Task<void> renewLease(quint64 session);
+    void scheduleRenewal();
 
     std::optional<OpenArtifact> m_open;
     bool m_loading = false;
@@ -147,4 +208,13 @@ private:
     QHash<QString, QList<BoundArtifact>> m_bound;
     int m_refreshTick = 0;
     std::optional<QString> m_refreshConversation;
+    std::optional<DocumentEditSession> m_session;
+    // Tells one edit session from the next across a lease request's wait.
+    quint64 m_sessionSerial = 0;
+    QTimer *m_renewTimer = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    bool m_saving = false;
+    bool m_conflict = false;
+    std::optional<QByteArray> m_recovered;
+    QMetaObject::Connection m_artifactConnection;
 };

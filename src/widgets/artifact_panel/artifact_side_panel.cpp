@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/artifact_side_panel.h"
 
 #include "services/documents/artifact_panel_controller.h"
+#include "services/documents/markdown_buffer.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
@@ -77,10 +78,14 @@ ElegantLabel *label(const QString &text, TextRole role, QWidget *parent)
     return made;
 }
 
-QString decoded(const QByteArray &bytes)
+// The buffer's own text, cut to the preview's length.
+QString previewOf(const OpenArtifact &open)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text;
+    if (const auto *markdown = open.buffer<MarkdownBuffer>())
+        text = markdown->rawMarkdown();
+    else
+        text = QString::fromUtf8(open.bytes());
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > kPreviewLines) {
         lines.resize(kPreviewLines);
@@ -279,7 +284,7 @@ void ArtifactSidePanel::showDocument()
         auto *inner = new QWidget(scroll);
         auto *innerLayout = new QVBoxLayout(inner);
         innerLayout->setContentsMargins(20, 16, 20, 24);
-        m_previewText = decoded(open.content);
+        m_previewText = previewOf(open);
         if (open.format == DocumentFormat::Markdown) {
             auto *markdown = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Conversation, inner);
             markdown->setText(m_previewText);

@@ -1,0 +1,72 @@
+// Feeds the CSV and spreadsheet readers arbitrary bytes. The first byte
+// picks the reader. A CSV table written back must read as the same table;
+// a workbook either opens or fails with an error, and every sheet it opens
+// exports as CSV that the table reader takes. A crash, a hang or a
+// sanitizer report is a fault.
+#include "services/documents/csv_buffer.h"
+#include "services/documents/xlsx_buffer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fault(const char *what)
+{
+    std::fprintf(stderr, "documents_fuzz: %s\n", what);
+    std::abort();
+}
+
+QList<QStringList> tableOf(const CsvBuffer &buffer)
+{
+    QList<QStringList> table { buffer.headers() };
+    for (const CsvRow &row : buffer.rows())
+        table.append(row.cells);
+    return table;
+}
+
+void checkCsv(const QByteArray &bytes)
+{
+    const std::unique_ptr<CsvBuffer> first = CsvBuffer::fromBytes(bytes);
+    for (const CsvRow &row : first->rows()) {
+        if (row.cells.size() != first->columnCount())
+            fault("a row is not as wide as the header");
+    }
+    const std::unique_ptr<CsvBuffer> again = CsvBuffer::fromBytes(first->serialize());
+    if (tableOf(*again) != tableOf(*first))
+        fault("the table written back reads differently");
+    (void)first->toMarkdownTable();
+}
+
+void checkXlsx(const QByteArray &bytes)
+{
+    std::unique_ptr<XlsxBuffer> book;
+    try {
+        book = XlsxBuffer::fromBytes(bytes);
+    } catch (const std::runtime_error &) {
+        return;
+    }
+    for (const QString &name : book->sheetNames()) {
+        const qsizetype width = book->headersFor(name).size();
+        for (const QStringList &row : book->bodyFor(name)) {
+            if (row.size() != width)
+                fault("a sheet is not a rectangle");
+        }
+        (void)CsvBuffer::fromBytes(book->exportSheetAsCsv(name));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    if (data[0] & 1)
+        checkXlsx(bytes);
+    else
+        checkCsv(bytes);
+    return 0;
+}
