@@ -16,6 +16,7 @@
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/task_routes.h"
+#include "routes/tracking_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
@@ -45,6 +46,7 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    installTrackingRoutes(service);
 }
 
 } // namespace fake
