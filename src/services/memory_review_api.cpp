@@ -26,8 +26,8 @@ QCoro::Task<void> MemoryReviewApi::approve(QString pendingActionId, std::optiona
     QJsonObject body;
     if (editedText && !editedText->trimmed().isEmpty()) {
         const QJsonObject capture { { QStringLiteral("content"), editedText->trimmed() } };
-        body.insert(QStringLiteral("editedPayload"),
-            QJsonObject { { QStringLiteral("captures"), QJsonArray { capture } } });
+        body.insert(
+            QStringLiteral("editedPayload"), QJsonObject { { QStringLiteral("captures"), QJsonArray { capture } } });
     }
     // A decision: a dropped connection must not approve it twice.
     const RequestBody request = RequestBody::json(body).sentOnce();

@@ -70,8 +70,8 @@ QString TrackingService::endpointFor(const QString &type)
 {
     if (type == QLatin1String("news"))
         return QStringLiteral("/tracking/news/feeds");
-    static const QStringList kPlain { QStringLiteral("twitter"), QStringLiteral("youtube"),
-        QStringLiteral("facebook"), QStringLiteral("instagram"), QStringLiteral("reddit") };
+    static const QStringList kPlain { QStringLiteral("twitter"), QStringLiteral("youtube"), QStringLiteral("facebook"),
+        QStringLiteral("instagram"), QStringLiteral("reddit") };
     if (kPlain.contains(type))
         return QStringLiteral("/tracking/") + type;
     throw std::invalid_argument(("Unknown tracker type: " + type).toStdString());
@@ -123,7 +123,8 @@ QCoro::Task<PaginatedResponse<QJsonObject>> TrackingService::getTrackedItems(Pag
 {
     const QString endpoint = endpointFor(type);
     try {
-        trackingDebug(QStringLiteral("Getting %1 items: page=%2, limit=%3").arg(type).arg(params.page).arg(params.limit));
+        trackingDebug(
+            QStringLiteral("Getting %1 items: page=%2, limit=%3").arg(type).arg(params.page).arg(params.limit));
         const HttpResponse response
             = co_await DioClient::instance().get(DioClient::url(endpoint), params.toQueryParams());
         const QJsonValue body = response.body.trimmed().isEmpty() ? QJsonValue() : response.json();

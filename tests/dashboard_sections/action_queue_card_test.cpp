@@ -22,7 +22,8 @@ QJsonObject draftedJson(const QString &id)
 {
     return { { "id", id }, { "source", "Northside Bikes" }, { "phase", "drafted" },
         { "situation", "Supplier invoice is overdue" }, { "chosenChannel", "email" },
-        { "options", QJsonArray { QJsonObject { { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } } } },
+        { "options",
+            QJsonArray { QJsonObject { { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } } } },
         { "draft", "Hi Sam, a gentle nudge on invoice 2231." }, { "draftSubject", "Invoice 2231" },
         { "recipientName", "Sam" }, { "recipientEmail", "sam@northside.example" },
         { "sourceTimestamp", "2026-03-01T10:00:00Z" } };
@@ -32,7 +33,8 @@ QJsonObject optionsJson(const QString &id)
 {
     return { { "id", id }, { "source", "Harbour Cafe" }, { "phase", "options" }, { "situation", "Reply to a review" },
         { "options",
-            QJsonArray { QJsonObject { { "channel", "whatsapp" }, { "artifactKind", "message" }, { "label", "WhatsApp" } },
+            QJsonArray {
+                QJsonObject { { "channel", "whatsapp" }, { "artifactKind", "message" }, { "label", "WhatsApp" } },
                 QJsonObject { { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } } } },
         { "sourceTimestamp", "2026-03-01T10:00:00Z" } };
 }
@@ -47,9 +49,8 @@ class ActionQueueCardTest : public SectionsTest
 protected:
     ActionQueueCard *makeCard(const QJsonObject &queue)
     {
-        auto *card = new ActionQueueCard(queueFrom(queue), QColor(0xFF3D4A94), [this](const QString &route) {
-            routes.append(route);
-        }, &state);
+        auto *card = new ActionQueueCard(
+            queueFrom(queue), QColor(0xFF3D4A94), [this](const QString &route) { routes.append(route); }, &state);
         card->setConfirmBulk([this](QWidget *, QString title, QString text, QString confirm) -> QCoro::Task<bool> {
             confirmations.append({ title, text, confirm });
             co_return confirmAnswer;
@@ -179,7 +180,8 @@ TEST_F(ActionQueueCardTest, SendingAnUnchangedOrBlankEditSendsNoDraftText)
     {
         const char *name;
         std::optional<QString> replaceWith; // none: not edited at all
-    } cases[] = { { "not edited", std::nullopt }, { "edited back to the same", QStringLiteral("Hi Sam, a gentle nudge on invoice 2231.  ") },
+    } cases[] = { { "not edited", std::nullopt },
+        { "edited back to the same", QStringLiteral("Hi Sam, a gentle nudge on invoice 2231.  ") },
         { "cleared to spaces", QStringLiteral("   ") } };
     int n = 0;
     for (const auto &c : cases) {
@@ -189,7 +191,9 @@ TEST_F(ActionQueueCardTest, SendingAnUnchangedOrBlankEditSendsNoDraftText)
         tapRow(card.get(), id);
         if (c.replaceWith) {
             actionLabelled(card.get(), "Edit")->press();
-            card->findChild<ElegantTextField *>(QStringLiteral("queue-draft-editor"))->textEdit()->setPlainText(*c.replaceWith);
+            card->findChild<ElegantTextField *>(QStringLiteral("queue-draft-editor"))
+                ->textEdit()
+                ->setPlainText(*c.replaceWith);
         }
         actionLabelled(card.get(), "Send")->press();
         QTRY_VERIFY(lastTo("/pending-actions/" + id + "/approve") != nullptr);
@@ -221,7 +225,8 @@ TEST_F(ActionQueueCardTest, PickingAChannelComposesTheDraft)
             { "data",
                 QJsonObject { { "payload",
                     QJsonObject { { "phase", "drafted" }, { "chosenChannel", "email" }, { "draftBody", "Thank you!" },
-                        { "recipient", QJsonObject { { "name", "Ana" }, { "email", "" }, { "phone", "+1 555 0100" } } } } } } } });
+                        { "recipient",
+                            QJsonObject { { "name", "Ana" }, { "email", "" }, { "phone", "+1 555 0100" } } } } } } } });
     });
     std::unique_ptr<ActionQueueCard> card(makeCard(queueJson({ optionsJson("o-1") })));
     QList<KitButtonBase *> channels;
@@ -288,10 +293,12 @@ TEST_F(ActionQueueCardTest, BulkApprovalReportsWhatTheServiceApproved)
             { "data", QJsonObject { { "approvedActionIds", QJsonArray { "b-1", "b-2" } } } } });
     });
     state.setRetireDelays(1, 1);
-    const QJsonArray operators { QJsonObject { { "id", "send-all" }, { "label", "Send all" }, { "count", 7 }, { "appliesTo", "all" } },
-        QJsonObject { { "id", "none" }, { "label", "Send ready" }, { "count", 0 }, { "appliesTo", "sufficientContext" } } };
-    std::unique_ptr<ActionQueueCard> card(
-        makeCard(queueJson({ legacyJson("b-1"), legacyJson("b-2"), legacyJson("b-3"), draftedJson("d-9") }, operators)));
+    const QJsonArray operators { QJsonObject { { "id", "send-all" }, { "label", "Send all" }, { "count", 7 },
+                                     { "appliesTo", "all" } },
+        QJsonObject {
+            { "id", "none" }, { "label", "Send ready" }, { "count", 0 }, { "appliesTo", "sufficientContext" } } };
+    std::unique_ptr<ActionQueueCard> card(makeCard(
+        queueJson({ legacyJson("b-1"), legacyJson("b-2"), legacyJson("b-3"), draftedJson("d-9") }, operators)));
     QSignalSpy toasts(&state, &ActionQueueState::toastRequested);
 
     auto *inert = card->findChild<KitButtonBase *>(QStringLiteral("queue-bulk-none"));
@@ -312,7 +319,8 @@ TEST_F(ActionQueueCardTest, BulkApprovalReportsWhatTheServiceApproved)
 TEST_F(ActionQueueCardTest, ABulkApprovalThatFailsMarksEveryPickedRow)
 {
     service->fault(fake::Host::Api, "POST", "/pending-actions/bulk-approve", failure(500));
-    const QJsonArray operators { QJsonObject { { "id", "all" }, { "label", "Send all" }, { "count", 2 }, { "appliesTo", "all" } } };
+    const QJsonArray operators { QJsonObject {
+        { "id", "all" }, { "label", "Send all" }, { "count", 2 }, { "appliesTo", "all" } } };
     std::unique_ptr<ActionQueueCard> card(makeCard(queueJson({ legacyJson("f-1"), legacyJson("f-2") }, operators)));
     QSignalSpy toasts(&state, &ActionQueueState::toastRequested);
     card->findChild<KitButtonBase *>(QStringLiteral("queue-bulk-all"))->press();
@@ -335,7 +343,8 @@ TEST_F(ActionQueueCardTest, AQueueWithNothingToShowShowsOnlyItsSynthesis)
 {
     QJsonObject closed = legacyJson("w-1");
     closed.insert("payload", QJsonObject { { "messageMode", "window-closed" } });
-    const QJsonArray operators { QJsonObject { { "id", "all" }, { "label", "Send all" }, { "count", 1 }, { "appliesTo", "all" } } };
+    const QJsonArray operators { QJsonObject {
+        { "id", "all" }, { "label", "Send all" }, { "count", 1 }, { "appliesTo", "all" } } };
     std::unique_ptr<ActionQueueCard> card(makeCard(queueJson({ closed }, operators)));
     EXPECT_EQ(card->shownIds(), QStringList());
     EXPECT_TRUE(card->findChild<QWidget *>("queue-synthesis")->isVisibleTo(card.get()));

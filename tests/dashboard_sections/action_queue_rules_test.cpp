@@ -17,8 +17,8 @@ ActionItem item(const QJsonObject &json)
 
 ActionItem legacy(const QString &id, const QString &draft = QStringLiteral("Thanks!"))
 {
-    return item({ { "id", id }, { "source", "Maya" }, { "draft", draft },
-        { "sourceTimestamp", "2026-03-01T10:00:00Z" } });
+    return item(
+        { { "id", id }, { "source", "Maya" }, { "draft", draft }, { "sourceTimestamp", "2026-03-01T10:00:00Z" } });
 }
 
 QStringList ids(const QList<ActionItem> &items)
@@ -48,8 +48,8 @@ TEST(ActionQueueRules, ReconcilePutsCompositionsInPlaceUnlessTheServiceChangedTh
     } cases[] = {
         { "composed against the current item", { a, b }, action_queue::rawHash(b), "Composed locally", {} },
         { "no source fingerprint stored", { a, b }, std::nullopt, "Composed locally", {} },
-        { "the service changed the item", { a, bChanged }, action_queue::rawHash(b),
-            "A newer draft from the service", { "b" } },
+        { "the service changed the item", { a, bChanged }, action_queue::rawHash(b), "A newer draft from the service",
+            { "b" } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,19 +171,20 @@ TEST(ActionQueueRules, ComposeFailures)
         EXPECT_EQ(action_queue::isRetryableComposeError(c.code), c.retryable) << c.code.toStdString();
     }
     EXPECT_EQ(action_queue::legacyApproveErrorMessage(R"({"message":"  Thread is archived "})"), "Thread is archived");
-    for (const QByteArray &body : { QByteArray(R"({"message":"  "})"), QByteArray(R"({"message":3})"),
-             QByteArray("[]"), QByteArray("not json") })
+    for (const QByteArray &body :
+        { QByteArray(R"({"message":"  "})"), QByteArray(R"({"message":3})"), QByteArray("[]"), QByteArray("not json") })
         EXPECT_EQ(action_queue::legacyApproveErrorMessage(body), "Could not send. Please try again.") << body.data();
 }
 
 TEST(ActionQueueRules, ComposePayloadKeepsWhatItDoesNotGive)
 {
-    const ActionItem base = item({ { "id", "r" }, { "source", "Maya" }, { "phase", "options" }, { "situation", "Late order" },
-        { "connectHint", QJsonObject { { "channel", "email" }, { "connectRoute", "/connect/email" } } },
-        { "payload", QJsonObject { { "vip", true } } } });
+    const ActionItem base
+        = item({ { "id", "r" }, { "source", "Maya" }, { "phase", "options" }, { "situation", "Late order" },
+            { "connectHint", QJsonObject { { "channel", "email" }, { "connectRoute", "/connect/email" } } },
+            { "payload", QJsonObject { { "vip", true } } } });
     const ActionItem composed = action_queue::applyComposePayload(base,
-        { { "chosenChannel", "email" }, { "draftBody", "Hi Maya" }, { "draftSubject", "Your order" },
-            { "rung", 2.7 }, { "messageMode", "freeform" },
+        { { "chosenChannel", "email" }, { "draftBody", "Hi Maya" }, { "draftSubject", "Your order" }, { "rung", 2.7 },
+            { "messageMode", "freeform" },
             { "recipient", QJsonObject { { "name", "Maya" }, { "email", "maya@example.com" } } } });
     EXPECT_EQ(composed.phase, "options") << "no phase keeps the item's";
     ASSERT_TRUE(composed.connectHint) << "no connectHint keeps the item's";
@@ -196,7 +197,8 @@ TEST(ActionQueueRules, ComposePayloadKeepsWhatItDoesNotGive)
     EXPECT_FALSE(composed.recipientPhone);
     EXPECT_EQ(composed.payload, QJsonObject({ { "vip", true }, { "messageMode", "freeform" } }));
 
-    const ActionItem drafted = action_queue::applyComposePayload(base, { { "phase", "drafted" }, { "options", QJsonArray {} } });
+    const ActionItem drafted
+        = action_queue::applyComposePayload(base, { { "phase", "drafted" }, { "options", QJsonArray {} } });
     EXPECT_EQ(drafted.phase, "drafted");
     EXPECT_EQ(drafted.options, QList<ActionOption>());
     EXPECT_EQ(action_queue::applyComposePayload(base, { { "phase", "sent" } }).phase, "options");

@@ -60,7 +60,8 @@ TEST(DigestAudioStrips, PlaybarTapsHandOverTheDigest)
     QList<HomeWidgetPreviewItem> toggled;
     PlaybarStrip strip(playbar, QColor(0xFF3D4A94), [&](const QString &route) { routes.append(route); });
     EXPECT_EQ(strip.readText(), "Play or Read the Weekly Digest  (audio generating)");
-    strip.setAudioState({ std::nullopt, false, false, 0, 0, [&](const HomeWidgetPreviewItem &item) { toggled.append(item); }, {} });
+    strip.setAudioState(
+        { std::nullopt, false, false, 0, 0, [&](const HomeWidgetPreviewItem &item) { toggled.append(item); }, {} });
     strip.resize(420, 52);
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(30, 26));
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(200, 26));
@@ -82,7 +83,8 @@ TEST(DigestAudioStrips, DraggingTheSliderSeeksAndUpdatesDoNot)
     EXPECT_FALSE(strip.slider()->isEnabled()) << "no length yet";
     EXPECT_EQ(strip.slider()->maximum(), 1);
 
-    DigestAudioState playing { QStringLiteral("dg-7"), false, true, 0, 60000, {}, [&](qint64 ms) { seeks.append(ms); } };
+    DigestAudioState playing { QStringLiteral("dg-7"), false, true, 0, 60000, {},
+        [&](qint64 ms) { seeks.append(ms); } };
     strip.setAudioState(playing);
     EXPECT_TRUE(strip.slider()->isEnabled());
     EXPECT_EQ(strip.timesText(), "0:00 / 1:00");

@@ -5,9 +5,9 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
 #include "widgets/dashboard/sections/review_sections.h"
 #include "widgets/dashboard/sections/review_sheets.h"
-#include "utils/detached_task.h"
 
 #include <QPlainTextEdit>
 
@@ -52,10 +52,14 @@ TEST(ReviewSectionRequests, WhatATapReadsFromAnEntry)
         HomeWidgetPreviewItem item;
         MemorySheetRequest memory;
     } memories[] = {
-        { "meta gives both", entry("m1", "Opening hours", "Sub", QJsonObject { { "content", "Closed Mondays" }, { "subjectName", "Harbour St" } }),
+        { "meta gives both",
+            entry("m1", "Opening hours", "Sub",
+                QJsonObject { { "content", "Closed Mondays" }, { "subjectName", "Harbour St" } }),
             { "m1", "Opening hours", "Closed Mondays", "Harbour St" } },
-        { "no meta: the subtitle", entry("m2", "Opening hours", "We open at 8"), { "m2", "Opening hours", "We open at 8", std::nullopt } },
-        { "no subtitle either: the title", entry("m3", "Opening hours"), { "m3", "Opening hours", "Opening hours", std::nullopt } },
+        { "no meta: the subtitle", entry("m2", "Opening hours", "We open at 8"),
+            { "m2", "Opening hours", "We open at 8", std::nullopt } },
+        { "no subtitle either: the title", entry("m3", "Opening hours"),
+            { "m3", "Opening hours", "Opening hours", std::nullopt } },
         { "meta of other kinds", entry("m4", "T", "S", QJsonObject { { "content", 4 }, { "subjectName", true } }),
             { "m4", "T", "S", std::nullopt } },
     };
@@ -68,7 +72,9 @@ TEST(ReviewSectionRequests, WhatATapReadsFromAnEntry)
         HomeWidgetPreviewItem item;
         TrackingSheetRequest tracking;
     } trackers[] = {
-        { "broken with an error", entry("t1", "Harbour Gazette", "News feed", QJsonObject { { "severity", "broken" }, { "lastError", "HTTP 410" } }),
+        { "broken with an error",
+            entry("t1", "Harbour Gazette", "News feed",
+                QJsonObject { { "severity", "broken" }, { "lastError", "HTTP 410" } }),
             { "t1", "Harbour Gazette", "News feed", "broken", "HTTP 410" } },
         { "a number for severity", entry("t2", "Reddit", std::nullopt, QJsonObject { { "severity", 3 } }),
             { "t2", "Reddit", "", "quiet", std::nullopt } },
@@ -81,18 +87,21 @@ TEST(ReviewSectionRequests, WhatATapReadsFromAnEntry)
 class ReviewSectionTest : public SectionsTest
 {
 protected:
-    ReviewSection *makeSection(ReviewSection::Kind kind, const QList<HomeWidgetPreviewItem> &items, bool withRefresh = true)
+    ReviewSection *makeSection(
+        ReviewSection::Kind kind, const QList<HomeWidgetPreviewItem> &items, bool withRefresh = true)
     {
         auto *section = new ReviewSection(kind, items, QColor(0xFF6A3D94), &handled,
             withRefresh ? std::function<void()>([this] { ++refreshes; }) : std::function<void()>());
-        section->setMemoryOpener([this](QWidget *, MemorySheetRequest request) -> QCoro::Task<std::optional<MemoryReviewResult>> {
-            memoryRequests.append(request);
-            co_return memoryAnswer;
-        });
-        section->setTrackingOpener([this](QWidget *, TrackingSheetRequest request) -> QCoro::Task<std::optional<TrackingHealthDecision>> {
-            trackingRequests.append(request);
-            co_return trackingAnswer;
-        });
+        section->setMemoryOpener(
+            [this](QWidget *, MemorySheetRequest request) -> QCoro::Task<std::optional<MemoryReviewResult>> {
+                memoryRequests.append(request);
+                co_return memoryAnswer;
+            });
+        section->setTrackingOpener(
+            [this](QWidget *, TrackingSheetRequest request) -> QCoro::Task<std::optional<TrackingHealthDecision>> {
+                trackingRequests.append(request);
+                co_return trackingAnswer;
+            });
         column->addWidget(section);
         return section;
     }
@@ -138,7 +147,8 @@ TEST_F(ReviewSectionTest, DismissingChangesNothingAndTheLastDecisionHidesTheSect
     EXPECT_EQ(memory->shownIds(), QStringList({ "m1" }));
     EXPECT_EQ(refreshes, 0);
 
-    std::unique_ptr<ReviewSection> tracking(makeSection(ReviewSection::Kind::trackingHealth, { entry("t1", "Feed") }, false));
+    std::unique_ptr<ReviewSection> tracking(
+        makeSection(ReviewSection::Kind::trackingHealth, { entry("t1", "Feed") }, false));
     EXPECT_TRUE(texts(tracking.get()).contains("Tracking Health"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(tracking->isVisible());
@@ -155,7 +165,8 @@ protected:
     void SetUp() override
     {
         SectionsTest::SetUp();
-        for (const char *path : { "/pending-actions/:id/approve", "/pending-actions/:id/reject", "/bios/input-streams/:id/report-broken" })
+        for (const char *path :
+            { "/pending-actions/:id/approve", "/pending-actions/:id/reject", "/bios/input-streams/:id/report-broken" })
             answer("POST", QString::fromLatin1(path));
         answer("PATCH", "/bios/input-streams/:id");
     }
@@ -175,7 +186,8 @@ TEST_F(ReviewSheetTest, MemorySaveSendsTheEditOnlyWhenItChangedSomething)
         { "field cleared", true, "   ", QJsonObject {} },
         { "a real edit", true, "  Closed on Mondays and Tuesdays ",
             QJsonObject { { "editedPayload",
-                QJsonObject { { "captures", QJsonArray { QJsonObject { { "content", "Closed on Mondays and Tuesdays" } } } } } } } },
+                QJsonObject { { "captures",
+                    QJsonArray { QJsonObject { { "content", "Closed on Mondays and Tuesdays" } } } } } } } },
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -226,14 +238,16 @@ TEST_F(ReviewSheetTest, SheetFailuresKeepTheSheetOpenWithTheirLine)
         std::function<void(QWidget *)> act;
         QString error;
     } cases[] = {
-        { "save", "POST", "/pending-actions/m-f/approve", [](QWidget *w) { static_cast<MemoryReviewSheet *>(w)->save(); },
-            "Could not save — try again?" },
-        { "discard", "POST", "/pending-actions/m-f/reject", [](QWidget *w) { static_cast<MemoryReviewSheet *>(w)->discard(); },
-            "Could not discard — try again?" },
-        { "pause", "PATCH", "/bios/input-streams/t-f", [](QWidget *w) { static_cast<TrackingHealthSheet *>(w)->pause(); },
+        { "save", "POST", "/pending-actions/m-f/approve",
+            [](QWidget *w) { static_cast<MemoryReviewSheet *>(w)->save(); }, "Could not save — try again?" },
+        { "discard", "POST", "/pending-actions/m-f/reject",
+            [](QWidget *w) { static_cast<MemoryReviewSheet *>(w)->discard(); }, "Could not discard — try again?" },
+        { "pause", "PATCH", "/bios/input-streams/t-f",
+            [](QWidget *w) { static_cast<TrackingHealthSheet *>(w)->pause(); },
             "I couldn't pause this tracker — try again?" },
         { "report", "POST", "/bios/input-streams/t-f/report-broken",
-            [](QWidget *w) { static_cast<TrackingHealthSheet *>(w)->reportBroken(); }, "I couldn't send the report — try again?" },
+            [](QWidget *w) { static_cast<TrackingHealthSheet *>(w)->reportBroken(); },
+            "I couldn't send the report — try again?" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +262,8 @@ TEST_F(ReviewSheetTest, SheetFailuresKeepTheSheetOpenWithTheirLine)
             if (auto *memory = qobject_cast<MemoryReviewSheet *>(sheet.get()))
                 QObject::connect(memory, &MemoryReviewSheet::decided, [&] { decided = true; });
             else
-                QObject::connect(static_cast<TrackingHealthSheet *>(sheet.get()), &TrackingHealthSheet::decided, [&] { decided = true; });
+                QObject::connect(static_cast<TrackingHealthSheet *>(sheet.get()), &TrackingHealthSheet::decided,
+                    [&] { decided = true; });
             c.act(sheet.get());
             QTRY_VERIFY(texts(sheet.get()).contains(c.error));
             EXPECT_FALSE(decided);
@@ -288,8 +303,10 @@ TEST_F(ReviewSheetTest, AcknowledgingSendsNothing)
         QObject::connect(&sheet, &TrackingHealthSheet::decided, [&](TrackingHealthDecision d) { decision = d; });
         const QString label = severity == "broken" ? "Dismiss for now" : "Yes, expected";
         for (KitButtonBase *button : sheet.findChildren<KitButtonBase *>())
-            if (button->accessibleName() == label || (qobject_cast<PrimaryButton *>(button) && static_cast<PrimaryButton *>(button)->text() == label)
-                || (qobject_cast<TextActionButton *>(button) && static_cast<TextActionButton *>(button)->text() == label))
+            if (button->accessibleName() == label
+                || (qobject_cast<PrimaryButton *>(button) && static_cast<PrimaryButton *>(button)->text() == label)
+                || (qobject_cast<TextActionButton *>(button)
+                    && static_cast<TextActionButton *>(button)->text() == label))
                 button->press();
         EXPECT_EQ(decision, TrackingHealthDecision::acknowledged) << severity.toStdString();
         EXPECT_EQ(int(service->requests().size()), before);
@@ -300,7 +317,8 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
 {
     // Escape dismisses without a result.
     std::optional<std::optional<MemoryReviewResult>> dismissed;
-    auto watchMemory = [](QWidget *context, std::optional<std::optional<MemoryReviewResult>> *out) -> QCoro::Task<void> {
+    auto watchMemory
+        = [](QWidget *context, std::optional<std::optional<MemoryReviewResult>> *out) -> QCoro::Task<void> {
         *out = co_await showMemoryReviewSheet(context, "m-k", "Opening days", "Closed on Mondays");
     };
     detachTask(watchMemory(window.get(), &dismissed), window.get(), "test");
@@ -321,7 +339,8 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
 
     // Enter on a quiet tracker accepts it; Escape is refused while a call is in flight.
     std::optional<std::optional<TrackingHealthDecision>> decided;
-    auto watchTracker = [](QWidget *context, QString severity, std::optional<std::optional<TrackingHealthDecision>> *out) -> QCoro::Task<void> {
+    auto watchTracker = [](QWidget *context, QString severity,
+                            std::optional<std::optional<TrackingHealthDecision>> *out) -> QCoro::Task<void> {
         *out = co_await showTrackingHealthSheet(context, "t-k", "Harbour Gazette", "News feed", severity);
     };
     detachTask(watchTracker(window.get(), "quiet", &decided), window.get(), "test");

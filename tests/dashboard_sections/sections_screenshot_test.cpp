@@ -39,20 +39,25 @@ QJsonObject demoQueue()
                     { "draft", "Hi Maya — yes, we open at 8 on Saturdays. See you then!" },
                     { "contextStatus", "sufficient" }, { "payload", QJsonObject { { "vip", true } } } },
                 QJsonObject { { "id", "l-2" }, { "source", "Dev Patel" }, { "sourceTimestamp", ts },
-                    { "context", "First message through the website" }, { "draft", "Hello Dev, thanks for reaching out." },
-                    { "contextStatus", "coldStart" }, { "payload", QJsonObject { { "messageMode", "template-required" } } } },
+                    { "context", "First message through the website" },
+                    { "draft", "Hello Dev, thanks for reaching out." }, { "contextStatus", "coldStart" },
+                    { "payload", QJsonObject { { "messageMode", "template-required" } } } },
                 QJsonObject { { "id", "d-1" }, { "source", "Northside Bikes" }, { "phase", "drafted" },
                     { "situation", "Supplier invoice 2231 is overdue" }, { "chosenChannel", "email" },
-                    { "options", QJsonArray { QJsonObject { { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } } } },
+                    { "options",
+                        QJsonArray { QJsonObject {
+                            { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } } } },
                     { "draft", "Hi Sam, a gentle nudge on invoice 2231 — could you confirm the payment date?" },
                     { "draftSubject", "Invoice 2231" }, { "recipientName", "Sam Lee" },
                     { "recipientEmail", "sam@northside.example" }, { "sourceTimestamp", ts } },
                 QJsonObject { { "id", "o-1" }, { "source", "Harbour Cafe" }, { "phase", "options" },
                     { "situation", "A regular left a 2-star review" }, { "sourceTimestamp", ts },
                     { "options",
-                        QJsonArray { QJsonObject { { "channel", "whatsapp" }, { "artifactKind", "message" }, { "label", "WhatsApp" } },
+                        QJsonArray { QJsonObject { { "channel", "whatsapp" }, { "artifactKind", "message" },
+                                         { "label", "WhatsApp" } },
                             QJsonObject { { "channel", "email" }, { "artifactKind", "email" }, { "label", "Email" } },
-                            QJsonObject { { "channel", "voice" }, { "artifactKind", "call_note" }, { "label", "Call" } } } } },
+                            QJsonObject {
+                                { "channel", "voice" }, { "artifactKind", "call_note" }, { "label", "Call" } } } } },
                 QJsonObject { { "id", "c-1" }, { "source", "Fresh Fields" }, { "phase", "options" },
                     { "situation", "Supplier wants to talk about May prices" }, { "sourceTimestamp", ts },
                     { "connectHint", QJsonObject { { "channel", "voice" }, { "connectRoute", "/connections" } } } },
@@ -126,19 +131,25 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
         std::function<QWidget *()> make;
         QString title;
     } sheets[] = {
-        { "dashboard_memory_review_sheet_", [] {
-             auto *sheet = new MemoryReviewSheet("m-1", "Maya prefers e-mail over calls",
-                 "Maya Ortiz would rather get an e-mail than a phone call; she reads them in the evening.",
-                 QStringLiteral("Harbour Street"));
-             return sheet;
-         }, "Keep this?" },
-        { "dashboard_tracking_quiet_sheet_", [] {
-             return new TrackingHealthSheet("t-1", "Harbour Gazette", "News feed · nothing new for 9 days", "quiet");
-         }, "Tracker check-in" },
-        { "dashboard_tracking_broken_sheet_", [] {
-             return new TrackingHealthSheet("t-2", "@northside.bikes", "Instagram account", "broken",
-                 QStringLiteral("403 Forbidden: the access token has expired"));
-         }, "Tracker check-in" },
+        { "dashboard_memory_review_sheet_",
+            [] {
+                auto *sheet = new MemoryReviewSheet("m-1", "Maya prefers e-mail over calls",
+                    "Maya Ortiz would rather get an e-mail than a phone call; she reads them in the evening.",
+                    QStringLiteral("Harbour Street"));
+                return sheet;
+            },
+            "Keep this?" },
+        { "dashboard_tracking_quiet_sheet_",
+            [] {
+                return new TrackingHealthSheet("t-1", "Harbour Gazette", "News feed · nothing new for 9 days", "quiet");
+            },
+            "Tracker check-in" },
+        { "dashboard_tracking_broken_sheet_",
+            [] {
+                return new TrackingHealthSheet("t-2", "@northside.bikes", "Instagram account", "broken",
+                    QStringLiteral("403 Forbidden: the access token has expired"));
+            },
+            "Tracker check-in" },
     };
     for (const auto &s : sheets) {
         QWidget *content = s.make();

@@ -56,9 +56,8 @@ protected:
 
     void serve(const QByteArray &method, const QString &pattern, const QByteArray &body, int status = 200)
     {
-        service->route(fake::Host::Api, method, pattern, [body, status](const fake::Request &) {
-            return fake::Response::text(body, status, "application/json");
-        });
+        service->route(fake::Host::Api, method, pattern,
+            [body, status](const fake::Request &) { return fake::Response::text(body, status, "application/json"); });
     }
 
     const fake::Request &last() const { return service->requests().last(); }
@@ -190,8 +189,7 @@ TEST_F(DashboardServicesTest, TrackedItemReplyShapes)
         { "news feeds in the older wrapper", "news", R"({"feeds":[{"id":"f1"},{"id":"f2"},{"id":"f3"}]})",
             { "f1", "f2", "f3" }, 3, 1, false },
         { "bare list for any type", "facebook", R"([{"id":"p1"}])", { "p1" }, 1, 1, false },
-        { "older wrapper of a type without a list key", "youtube", R"({"channels":[{"id":"y1"}]})", {}, 0, 1,
-            false },
+        { "older wrapper of a type without a list key", "youtube", R"({"channels":[{"id":"y1"}]})", {}, 0, 1, false },
         { "null data is the older wrapper", "twitter", R"({"data":null})", {}, 0, 1, false },
         { "no body", "instagram", "", {}, 0, 0, false },
     };

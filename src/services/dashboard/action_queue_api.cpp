@@ -12,8 +12,8 @@ QCoro::Task<void> ActionQueueApi::approve(QString pendingActionId)
 {
     if (!ConversationService::isUsableId(pendingActionId))
         throw std::invalid_argument("unusable pending action id");
-    const QString url = DioClient::url(
-        QStringLiteral("/pending-actions/") + ConversationService::segment(pendingActionId) + QStringLiteral("/approve"));
+    const QString url = DioClient::url(QStringLiteral("/pending-actions/")
+        + ConversationService::segment(pendingActionId) + QStringLiteral("/approve"));
     const RequestBody none = RequestBody().sentOnce();
     co_await DioClient::instance().post(url, none);
 }

@@ -100,8 +100,8 @@ void installTrackingRoutes(FakeService &service)
             return Response::json(QJsonObject { { "status", "error" }, { "message", "status is required" } }, 400);
         return Response::json(trackingSuccess(QJsonObject { { "id", id }, { "status", status } }));
     });
-    service.route(Host::Api, "POST", QStringLiteral("/bios/input-streams/:id/report-broken"),
-        [](const Request &request) {
+    service.route(
+        Host::Api, "POST", QStringLiteral("/bios/input-streams/:id/report-broken"), [](const Request &request) {
             const QString id = request.params.value(QStringLiteral("id"));
             if (const std::optional<Response> failure = trackingFailureFor(id))
                 return *failure;

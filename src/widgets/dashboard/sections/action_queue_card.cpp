@@ -113,8 +113,8 @@ protected:
             painter.drawEllipse(QRectF(rect()));
         }
         const QColor color = m_unavailable ? AppTheme::txtTertiary()
-            : m_suggested                   ? m_accent
-                                            : AppTheme::txtSecondary();
+            : m_suggested                  ? m_accent
+                                           : AppTheme::txtSecondary();
         paintSectionGlyph(painter, m_glyph, QRectF(6, 6, 16, 16), color);
     }
 
@@ -170,7 +170,7 @@ private:
                                   .arg(int(m_state->isEditing(id)));
         return action_queue::rawHash(item) + QLatin1Char('|') + flags
             + (issue ? issue->channel + issue->message + QString::number(int(issue->retryable))
-                    + issue->fallbackChannel.value_or(QStringLiteral("-"))
+                        + issue->fallbackChannel.value_or(QStringLiteral("-"))
                      : QString())
             + QLatin1Char('|') + m_state->error(id).value_or(QStringLiteral("-"))
             + action_queue::relativeTime(item.sourceTimestamp, m_now());
@@ -257,8 +257,7 @@ private:
             line->addWidget(new MiniBadge(QStringLiteral("VIP"), [accent = m_accent] { return accent; }));
         if (isTemplateRequired(item))
             line->addWidget(new MiniBadge(QStringLiteral("Template"), themeColor(&AppTheme::txtSecondary)));
-        else if (!item.draft.value_or(QString()).isEmpty()
-            && item.contextStatus == ActionItemContextStatus::sufficient)
+        else if (!item.draft.value_or(QString()).isEmpty() && item.contextStatus == ActionItemContextStatus::sufficient)
             line->addWidget(new MiniBadge(QStringLiteral("Reply drafted"), [accent = m_accent] { return accent; }));
         line->addWidget(sectionLabel(action_queue::relativeTime(item.sourceTimestamp, m_now()), kSmallStyle,
             themeColor(&AppTheme::txtSecondary)));
@@ -266,8 +265,8 @@ private:
         line->addWidget(rightMark(phase == QueueItemPhase::sending, phase == QueueItemPhase::sent, open));
         m_column->addWidget(area);
         if (!item.context.value_or(QString()).isEmpty())
-            m_column->addWidget(indented(
-                sectionLabel(*item.context, kSmallStyle, themeColor(&AppTheme::txtSecondary))));
+            m_column->addWidget(
+                indented(sectionLabel(*item.context, kSmallStyle, themeColor(&AppTheme::txtSecondary))));
         if (!open)
             return;
         auto *detail = new QWidget;
@@ -286,7 +285,8 @@ private:
             note = QStringLiteral("We don't have enough history on this thread.");
         if (!note.isEmpty())
             column->addWidget(italic(sectionLabel(note, kSmallStyle, themeColor(&AppTheme::txtSecondary), 0)));
-        column->addWidget(sectionLabel(item.draft.value_or(QString()), kBodyStyle, themeColor(&AppTheme::txtPrimary), 0));
+        column->addWidget(
+            sectionLabel(item.draft.value_or(QString()), kBodyStyle, themeColor(&AppTheme::txtPrimary), 0));
         if (const std::optional<QString> error = m_state->error(item.id))
             column->addWidget(sectionLabel(*error, kSmallStyle, fixedColor(kErrorRed), 0));
         auto *actions = new QHBoxLayout;
@@ -299,8 +299,8 @@ private:
             },
             SectionGlyph::edit));
         actions->addStretch(1);
-        actions->addWidget(new SectionAction(SectionAction::Look::accent, item.primaryAction.label, m_accent,
-            [state, item] {
+        actions->addWidget(
+            new SectionAction(SectionAction::Look::accent, item.primaryAction.label, m_accent, [state, item] {
                 if (state)
                     state->approveLegacy(item);
             }));
@@ -315,8 +315,7 @@ private:
         const QueueItemPhase phase = m_state->phase(id);
         const bool busy = m_state->isComposing(id) || phase == QueueItemPhase::sending;
         const QList<ActionOption> options = item.options.value_or(QList<ActionOption>());
-        const bool showOptions
-            = item.phase == QLatin1String("options") && !item.connectHint && !options.isEmpty();
+        const bool showOptions = item.phase == QLatin1String("options") && !item.connectHint && !options.isEmpty();
         const bool expandable = item.phase == QLatin1String("drafted") || item.connectHint.has_value()
             || (item.phase == QLatin1String("options") && options.isEmpty());
         const bool open = !busy && phase == QueueItemPhase::idle && expandable && m_state->isExpanded(id);
@@ -332,8 +331,8 @@ private:
             },
             &line);
         const QString situation = item.situation.value_or(QString()).trimmed();
-        line->addWidget(sectionLabel(situation.isEmpty() ? item.source : situation, kTitleStyle,
-            themeColor(&AppTheme::txtPrimary)));
+        line->addWidget(sectionLabel(
+            situation.isEmpty() ? item.source : situation, kTitleStyle, themeColor(&AppTheme::txtPrimary)));
         line->addWidget(sectionLabel(action_queue::relativeTime(item.sourceTimestamp, m_now()), kSmallStyle,
             themeColor(&AppTheme::txtSecondary)));
         line->addStretch(1);
@@ -343,16 +342,19 @@ private:
             for (const ActionOption &option : options) {
                 const bool unavailable = issue && issue->channel == option.channel && !issue->retryable;
                 const bool suggested = issue && issue->fallbackChannel == option.channel;
-                line->addWidget(new ChannelButton(option, m_accent, unavailable, suggested, [state, item, option] {
-                    if (state)
-                        state->pickOption(item, option);
-                }, nullptr));
+                line->addWidget(new ChannelButton(
+                    option, m_accent, unavailable, suggested,
+                    [state, item, option] {
+                        if (state)
+                            state->pickOption(item, option);
+                    },
+                    nullptr));
             }
         } else {
             if (item.phase == QLatin1String("drafted"))
-                line->addWidget(new MiniBadge(isCallNote(item) ? QStringLiteral("Ready to call")
-                                                               : QStringLiteral("Ready to send"),
-                    [accent = m_accent] { return accent; }));
+                line->addWidget(
+                    new MiniBadge(isCallNote(item) ? QStringLiteral("Ready to call") : QStringLiteral("Ready to send"),
+                        [accent = m_accent] { return accent; }));
             line->addWidget(rightMark(false, false, open));
         }
         m_column->addWidget(area);
@@ -376,8 +378,8 @@ private:
             const ActionQueueCard::OpenRoute openRoute = m_openRoute;
             const QString route = item.connectHint->connectRoute;
             auto *connect = new QHBoxLayout;
-            connect->addWidget(new SectionAction(SectionAction::Look::accent, connectLabel(item.connectHint->channel),
-                m_accent, [openRoute, route] {
+            connect->addWidget(new SectionAction(
+                SectionAction::Look::accent, connectLabel(item.connectHint->channel), m_accent, [openRoute, route] {
                     if (!route.isEmpty() && openRoute)
                         openRoute(route);
                 }));
@@ -386,8 +388,8 @@ private:
             return detail;
         }
         if (item.phase == QLatin1String("options")) {
-            column->addWidget(italic(sectionLabel(QStringLiteral("Nothing lined up to act on yet."), kBodyStyle,
-                themeColor(&AppTheme::txtTertiary), 0)));
+            column->addWidget(italic(sectionLabel(
+                QStringLiteral("Nothing lined up to act on yet."), kBodyStyle, themeColor(&AppTheme::txtTertiary), 0)));
             return detail;
         }
         const bool callNote = isCallNote(item);
@@ -395,14 +397,15 @@ private:
         const QString name = item.recipientName.value_or(QString());
         if (!name.isEmpty()) {
             // An e-mail given, even as "", is the contact: a phone does not stand in for it.
-            const QString shownContact = item.recipientEmail ? *item.recipientEmail
-                                                             : item.recipientPhone.value_or(QString());
+            const QString shownContact
+                = item.recipientEmail ? *item.recipientEmail : item.recipientPhone.value_or(QString());
             if (!shownContact.isEmpty())
                 column->addWidget(sectionLabel(QStringLiteral("To: ") + name + QStringLiteral(" · ") + shownContact,
                     kSmallStyle, themeColor(&AppTheme::txtSecondary)));
             else
                 column->addWidget(sectionLabel(QStringLiteral("To: ") + name + QStringLiteral(" (no ")
-                        + (callNote ? QStringLiteral("number") : QStringLiteral("address")) + QStringLiteral(" on file)"),
+                        + (callNote ? QStringLiteral("number") : QStringLiteral("address"))
+                        + QStringLiteral(" on file)"),
                     kSmallStyle, fixedColor(kWarningOrange)));
         }
         if (!item.draftSubject.value_or(QString()).isEmpty())
@@ -414,8 +417,8 @@ private:
             column->addLayout(badge);
         }
         if (callNote)
-            column->addWidget(italic(sectionLabel(QStringLiteral("Talking points for your call"), kSmallStyle,
-                themeColor(&AppTheme::txtSecondary))));
+            column->addWidget(italic(sectionLabel(
+                QStringLiteral("Talking points for your call"), kSmallStyle, themeColor(&AppTheme::txtSecondary))));
         const bool editing = m_state->isEditing(item.id) && !callNote && !templated;
         if (editing) {
             ElegantTextFieldOptions options;
@@ -515,8 +518,8 @@ protected:
         painter.setFont(chipFont);
         painter.drawText(chip, Qt::AlignCenter, count);
         if (m_count)
-            paintSectionGlyph(painter, SectionGlyph::forward, QRectF(chip.right() + 4, height() / 2.0 - 6, 12, 12),
-                color);
+            paintSectionGlyph(
+                painter, SectionGlyph::forward, QRectF(chip.right() + 4, height() / 2.0 - 6, 12, 12), color);
     }
 
 private:

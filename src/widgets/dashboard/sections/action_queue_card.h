@@ -28,8 +28,8 @@ public:
     using ConfirmBulk
         = std::function<QCoro::Task<bool>(QWidget *context, QString title, QString text, QString confirmLabel)>;
 
-    ActionQueueCard(ActionQueue queue, QColor accent, OpenRoute onOpenRoute, ActionQueueState *state,
-        QWidget *parent = nullptr);
+    ActionQueueCard(
+        ActionQueue queue, QColor accent, OpenRoute onOpenRoute, ActionQueueState *state, QWidget *parent = nullptr);
 
     // New data for the same queue; rows whose item and state are unchanged
     // are kept as they are (an open editor keeps its focus and cursor).

@@ -293,7 +293,8 @@ void ActionQueueState::clearItemState(const QString &id)
     m_composedSourceHashes.remove(id);
 }
 
-void ActionQueueState::retireLater(int delayMs, QHash<QString, std::optional<QString>> fingerprints, bool clearEverything)
+void ActionQueueState::retireLater(
+    int delayMs, QHash<QString, std::optional<QString>> fingerprints, bool clearEverything)
 {
     // The timer is the state's child: it dies with the state, and the state
     // outlives the cards that show it.
@@ -383,8 +384,7 @@ QCoro::Task<void> ActionQueueState::runBulkApprove(QList<ActionItem> items, QStr
     try {
         QCoro::Task<QJsonValue> call = ActionQueueApi::bulkApprove(ids);
         reply = co_await std::move(call);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (!self)
         co_return;
     if (!reply) {
@@ -393,8 +393,8 @@ QCoro::Task<void> ActionQueueState::runBulkApprove(QList<ActionItem> items, QStr
             m_errors.insert(id, QStringLiteral("Could not send. Please try again."));
         }
         emit changed();
-        emit toastRequested(
-            int(BulkToast::Kind::error), QStringLiteral("Could not send those replies"), QStringLiteral("Please try again."));
+        emit toastRequested(int(BulkToast::Kind::error), QStringLiteral("Could not send those replies"),
+            QStringLiteral("Please try again."));
         co_return;
     }
     const QSet<QString> approved = approvedIdsOf(*reply);

@@ -131,8 +131,8 @@ void PlaybarStrip::paintEvent(QPaintEvent *)
     painter.setBrush(m_accent);
     painter.drawEllipse(button);
     if (m_button == Button::play) {
-        const QImage play = tintedSvg(QStringLiteral("assets/icons/play.svg"), QSizeF(16, 16), Qt::white,
-            devicePixelRatioF());
+        const QImage play
+            = tintedSvg(QStringLiteral("assets/icons/play.svg"), QSizeF(16, 16), Qt::white, devicePixelRatioF());
         if (!play.isNull())
             painter.drawImage(QRectF(button.center().x() - 7, button.center().y() - 8, 16, 16), play);
         else
@@ -156,8 +156,8 @@ void PlaybarStrip::paintEvent(QPaintEvent *)
         painter.setBrush(AppTheme::withOpacity(m_accent, 0.15));
         painter.drawRoundedRect(bar, 1.5, 1.5);
         painter.setBrush(m_accent);
-        painter.drawRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * qMin<qreal>(1, m_fill), bar.height()),
-            1.5, 1.5);
+        painter.drawRoundedRect(
+            QRectF(bar.left(), bar.top(), bar.width() * qMin<qreal>(1, m_fill), bar.height()), 1.5, 1.5);
         return;
     }
     const QFont font = kReadStyle.font();
@@ -192,7 +192,7 @@ AudioProgressStrip::AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent
                                            "QSlider::handle:horizontal { background: %1; width: 12px;"
                                            " margin: -4px 0; border-radius: 6px; }"
                                            "QSlider::groove:horizontal { height: 4px; background: %2; }")
-            .arg(m_accent.name(), AppTheme::withOpacity(m_accent, 0.2).name(QColor::HexArgb)));
+                                .arg(m_accent.name(), AppTheme::withOpacity(m_accent, 0.2).name(QColor::HexArgb)));
     // Only the user's drag seeks: position updates set the value with
     // signals blocked, so they never loop back as seeks.
     connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {

@@ -29,12 +29,14 @@ QWidget *entryRow(const HomeWidgetPreviewItem &item, const QColor &color, std::f
     line->addWidget(new StatusDot(color), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(sectionLabel(item.title, TextStyle { 14, 500, 0, 1.35, {} }, [] { return AppTheme::txtPrimary(); }));
+    texts->addWidget(
+        sectionLabel(item.title, TextStyle { 14, 500, 0, 1.35, {} }, [] { return AppTheme::txtPrimary(); }));
     if (!item.subtitle.value_or(QString()).isEmpty())
-        texts->addWidget(sectionLabel(
-            *item.subtitle, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtSecondary(); }));
+        texts->addWidget(
+            sectionLabel(*item.subtitle, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtSecondary(); }));
     line->addLayout(texts, 1);
-    line->addWidget(new GlyphMark(SectionGlyph::chevronRight, [] { return AppTheme::txtTertiary(); }, 14));
+    line->addWidget(new GlyphMark(
+        SectionGlyph::chevronRight, [] { return AppTheme::txtTertiary(); }, 14));
     return row;
 }
 
@@ -85,8 +87,8 @@ ReviewSection::ReviewSection(Kind kind, QList<HomeWidgetPreviewItem> items, QCol
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 4, 0, 4);
     m_column->setSpacing(0);
-    m_caption = sectionLabel(kind == Kind::memoryReview ? QStringLiteral("From our chats — keep these?")
-                                                        : QStringLiteral("Tracking Health"),
+    m_caption = sectionLabel(
+        kind == Kind::memoryReview ? QStringLiteral("From our chats — keep these?") : QStringLiteral("Tracking Health"),
         TextStyle { 12, 600, 0.3, 1.35, {} }, [] { return AppTheme::txtSecondary(); });
     m_caption->setObjectName(QStringLiteral("review-section-caption"));
     m_column->addWidget(m_caption);

@@ -65,8 +65,7 @@ class ReviewSection : public QWidget
 public:
     enum class Kind { memoryReview, trackingHealth };
     // The sheet openers, replaceable for tests; none means dismissed.
-    using MemoryOpener
-        = std::function<QCoro::Task<std::optional<MemoryReviewResult>>(QWidget *, MemorySheetRequest)>;
+    using MemoryOpener = std::function<QCoro::Task<std::optional<MemoryReviewResult>>(QWidget *, MemorySheetRequest)>;
     using TrackingOpener
         = std::function<QCoro::Task<std::optional<TrackingHealthDecision>>(QWidget *, TrackingSheetRequest)>;
 

@@ -102,8 +102,8 @@ MemoryReviewSheet::MemoryReviewSheet(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     const QString subject = subjectName.value_or(QString()).trimmed();
-    const QString origin = subject.isEmpty() ? QStringLiteral("From our chats")
-                                             : subject + QStringLiteral(" · From our chats");
+    const QString origin
+        = subject.isEmpty() ? QStringLiteral("From our chats") : subject + QStringLiteral(" · From our chats");
     auto *originLine = sectionLabel(origin, kSheetSmall, secondaryText());
     originLine->setObjectName(QStringLiteral("memory-origin"));
     column->addWidget(originLine);
@@ -111,7 +111,8 @@ MemoryReviewSheet::MemoryReviewSheet(
     m_memory = sectionLabel(m_memoryText, kSheetBody, primaryText(), 0);
     m_memory->setObjectName(QStringLiteral("memory-text"));
     column->addWidget(m_memory);
-    m_errorLine = sectionLabel(QString(), kSheetSmall, [] { return QColor::fromRgba(kWarning); }, 0);
+    m_errorLine = sectionLabel(
+        QString(), kSheetSmall, [] { return QColor::fromRgba(kWarning); }, 0);
     m_errorLine->setObjectName(QStringLiteral("sheet-error"));
     column->addWidget(m_errorLine);
     auto *actions = new QHBoxLayout;
@@ -269,8 +270,8 @@ TrackingHealthSheet::TrackingHealthSheet(QString inputStreamId, QString title, Q
     if (!subtitle.isEmpty())
         column->addWidget(sectionLabel(subtitle, kSheetSmall, secondaryText(), 0));
     column->addSpacing(4);
-    auto *headline = sectionLabel(m_broken ? QStringLiteral("This one looks broken.")
-                                           : QStringLiteral("This tracker has gone quiet."),
+    auto *headline = sectionLabel(
+        m_broken ? QStringLiteral("This one looks broken.") : QStringLiteral("This tracker has gone quiet."),
         kSheetBody.withWeight(600), primaryText(), 0);
     headline->setObjectName(QStringLiteral("tracking-headline"));
     column->addWidget(headline);
@@ -282,7 +283,8 @@ TrackingHealthSheet::TrackingHealthSheet(QString inputStreamId, QString title, Q
         kSheetBody, secondaryText(), 0));
     if (lastError && !lastError->trimmed().isEmpty())
         column->addWidget(new LastErrorBox(*lastError));
-    m_errorLine = sectionLabel(QString(), kSheetSmall, [] { return QColor::fromRgba(kWarning); }, 0);
+    m_errorLine = sectionLabel(
+        QString(), kSheetSmall, [] { return QColor::fromRgba(kWarning); }, 0);
     m_errorLine->setObjectName(QStringLiteral("sheet-error"));
     column->addWidget(m_errorLine);
     if (m_broken) {
@@ -400,8 +402,8 @@ ElegantSheetOptions reviewSheetOptions(const QString &title, std::function<bool(
 
 } // namespace
 
-QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *context, QString pendingActionId,
-    QString title, QString memoryText, std::optional<QString> subjectName)
+QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(
+    QWidget *context, QString pendingActionId, QString title, QString memoryText, std::optional<QString> subjectName)
 {
     auto *sheet = new MemoryReviewSheet(
         std::move(pendingActionId), std::move(title), std::move(memoryText), std::move(subjectName));
@@ -417,8 +419,8 @@ QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(QWidget *co
 QCoro::Task<std::optional<TrackingHealthDecision>> showTrackingHealthSheet(QWidget *context, QString inputStreamId,
     QString title, QString subtitle, QString severity, std::optional<QString> lastError)
 {
-    auto *sheet = new TrackingHealthSheet(std::move(inputStreamId), std::move(title), std::move(subtitle),
-        std::move(severity), std::move(lastError));
+    auto *sheet = new TrackingHealthSheet(
+        std::move(inputStreamId), std::move(title), std::move(subtitle), std::move(severity), std::move(lastError));
     QPointer<TrackingHealthSheet> guard(sheet);
     const ElegantSheetOptions options
         = reviewSheetOptions(QStringLiteral("Tracker check-in"), [guard] { return !guard || !guard->isBusy(); });

@@ -12,12 +12,15 @@
 
 namespace {
 
-void paintAsset(QPainter &painter, const QString &asset, const QRectF &box, const QColor &color)
+// False when the asset cannot be read, so the caller can draw a stand-in.
+bool paintAsset(QPainter &painter, const QString &asset, const QRectF &box, const QColor &color)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QImage image = tintedSvg(asset, box.size(), color, ratio);
-    if (!image.isNull())
-        painter.drawImage(box, image);
+    if (image.isNull())
+        return false;
+    painter.drawImage(box, image);
+    return true;
 }
 
 } // namespace
@@ -45,21 +48,21 @@ void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box,
     const qreal h = s * 0.22;
     switch (glyph) {
     case SectionGlyph::chevronDown:
-        painter.drawPolyline(QPolygonF({ c + QPointF(-h * 1.4, -h * 0.6), c + QPointF(0, h * 0.8),
-            c + QPointF(h * 1.4, -h * 0.6) }));
+        painter.drawPolyline(
+            QPolygonF({ c + QPointF(-h * 1.4, -h * 0.6), c + QPointF(0, h * 0.8), c + QPointF(h * 1.4, -h * 0.6) }));
         break;
     case SectionGlyph::chevronRight:
-        painter.drawPolyline(QPolygonF({ c + QPointF(-h * 0.6, -h * 1.4), c + QPointF(h * 0.8, 0),
-            c + QPointF(-h * 0.6, h * 1.4) }));
+        painter.drawPolyline(
+            QPolygonF({ c + QPointF(-h * 0.6, -h * 1.4), c + QPointF(h * 0.8, 0), c + QPointF(-h * 0.6, h * 1.4) }));
         break;
     case SectionGlyph::check:
-        painter.drawPolyline(QPolygonF({ c + QPointF(-h * 1.6, 0), c + QPointF(-h * 0.4, h * 1.2),
-            c + QPointF(h * 1.7, -h * 1.2) }));
+        painter.drawPolyline(
+            QPolygonF({ c + QPointF(-h * 1.6, 0), c + QPointF(-h * 0.4, h * 1.2), c + QPointF(h * 1.7, -h * 1.2) }));
         break;
     case SectionGlyph::forward:
         painter.drawLine(c + QPointF(-h * 1.5, 0), c + QPointF(h * 1.5, 0));
-        painter.drawPolyline(QPolygonF({ c + QPointF(h * 0.4, -h * 1.1), c + QPointF(h * 1.5, 0),
-            c + QPointF(h * 0.4, h * 1.1) }));
+        painter.drawPolyline(
+            QPolygonF({ c + QPointF(h * 0.4, -h * 1.1), c + QPointF(h * 1.5, 0), c + QPointF(h * 0.4, h * 1.1) }));
         break;
     case SectionGlyph::edit:
         Icon::paint(painter, QStringLiteral("square-pen"), color, box);
@@ -74,9 +77,8 @@ void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box,
         paintAsset(painter, QStringLiteral("assets/icons/mic.svg"), box, color);
         break;
     case SectionGlyph::whatsapp:
-        if (const std::optional<QString> asset = AppTheme::providerIconAsset(QStringLiteral("whatsapp")))
-            paintAsset(painter, *asset, box, color);
-        else
+        if (const std::optional<QString> asset = AppTheme::providerIconAsset(QStringLiteral("whatsapp"));
+            !asset || !paintAsset(painter, *asset, box, color))
             Icon::paint(painter, QStringLiteral("message-circle"), color, box);
         break;
     case SectionGlyph::general:
@@ -244,8 +246,8 @@ void SectionAction::paintEvent(QPaintEvent *)
         painter.setPen(Qt::white);
         const QRectF text(10, 0, textWidth, height());
         painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_label);
-        paintSectionGlyph(painter, SectionGlyph::forward, QRectF(text.right() + 4, height() / 2.0 - 6, 12, 12),
-            Qt::white);
+        paintSectionGlyph(
+            painter, SectionGlyph::forward, QRectF(text.right() + 4, height() / 2.0 - 6, 12, 12), Qt::white);
     } else {
         const QColor color = isHovered() ? AppTheme::txtPrimary() : AppTheme::txtSecondary();
         qreal x = 10;
@@ -274,8 +276,7 @@ void TapArea::mouseReleaseEvent(QMouseEvent *event)
 
 void TapArea::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        && m_onTap) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && m_onTap) {
         m_onTap();
         return;
     }

@@ -14,15 +14,28 @@ class QPainter;
 
 // The small painted pieces the dashboard's queue and review sections share.
 
-enum class SectionGlyph { chevronDown, chevronRight, check, forward, edit, cancel, email, voice, whatsapp, general, play, pause };
+enum class SectionGlyph {
+    chevronDown,
+    chevronRight,
+    check,
+    forward,
+    edit,
+    cancel,
+    email,
+    voice,
+    whatsapp,
+    general,
+    play,
+    pause
+};
 
 void paintSectionGlyph(QPainter &painter, SectionGlyph glyph, const QRectF &box, const QColor &color);
 // The glyph of a channel word: "email", "whatsapp", "voice", else general.
 SectionGlyph channelGlyph(const QString &channel);
 
 // Text in a theme style and colour, plain, elided after maxLines.
-ElegantLabel *sectionLabel(const QString &text, const TextStyle &style, std::function<QColor()> color,
-    int maxLines = 1, QWidget *parent = nullptr);
+ElegantLabel *sectionLabel(const QString &text, const TextStyle &style, std::function<QColor()> color, int maxLines = 1,
+    QWidget *parent = nullptr);
 
 // A glyph on its own, optionally on a faint accent circle.
 class GlyphMark : public QWidget
