@@ -289,7 +289,7 @@ QCoro::Task<PaginatedResponse<Note>> NoteRepository::getNotes(PaginationParams p
         if (!isSuccess(body))
             co_return PaginatedResponse<Note>::emptyFor(params);
         co_return PaginatedResponse<Note>::fromJson(
-            PaginatedResponse<Note>::extractData(body), [](const QJsonObject &item) { return Note::fromJson(item); });
+            PaginatedResponse<Note>::extractData(body), [](QJsonObject item) { return Note::fromJson(item); });
     } catch (...) {
         noteRepositoryDebug(
             QStringLiteral("[NoteRepository] Failed to fetch notes: ") + exceptionText(std::current_exception()));

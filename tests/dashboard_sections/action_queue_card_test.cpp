@@ -47,10 +47,10 @@ QJsonObject queueJson(const QJsonArray &items, const QJsonArray &operators = {})
 class ActionQueueCardTest : public SectionsTest
 {
 protected:
-    ActionQueueCard *makeCard(const QJsonObject &queue)
+    ActionQueueCard *makeCard(QJsonObject queue)
     {
         auto *card = new ActionQueueCard(
-            queueFrom(queue), QColor(0xFF3D4A94), [this](const QString &route) { routes.append(route); }, &state);
+            queueFrom(queue), QColor(0xFF3D4A94), [this](QString route) { routes.append(route); }, &state);
         card->setConfirmBulk([this](QWidget *, QString title, QString text, QString confirm) -> QCoro::Task<bool> {
             confirmations.append({ title, text, confirm });
             co_return confirmAnswer;

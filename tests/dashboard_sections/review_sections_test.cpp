@@ -87,8 +87,7 @@ TEST(ReviewSectionRequests, WhatATapReadsFromAnEntry)
 class ReviewSectionTest : public SectionsTest
 {
 protected:
-    ReviewSection *makeSection(
-        ReviewSection::Kind kind, const QList<HomeWidgetPreviewItem> &items, bool withRefresh = true)
+    ReviewSection *makeSection(ReviewSection::Kind kind, QList<HomeWidgetPreviewItem> items, bool withRefresh = true)
     {
         auto *section = new ReviewSection(kind, items, QColor(0xFF6A3D94), &handled,
             withRefresh ? std::function<void()>([this] { ++refreshes; }) : std::function<void()>());

@@ -87,7 +87,7 @@ public:
         std::function<void()> onPick, QWidget *parent)
         : KitButtonBase(parent)
         , m_glyph(channelGlyph(option.channel))
-        , m_accent(std::move(accent))
+        , m_accent(accent)
         , m_unavailable(unavailable)
         , m_suggested(suggested)
     {
@@ -135,7 +135,7 @@ public:
         std::function<QDateTime()> now, QWidget *parent)
         : QWidget(parent)
         , m_state(state)
-        , m_accent(std::move(accent))
+        , m_accent(accent)
         , m_openRoute(std::move(openRoute))
         , m_now(std::move(now))
     {
@@ -479,7 +479,7 @@ public:
         : KitButtonBase(parent)
         , m_label(op.label)
         , m_count(op.count)
-        , m_accent(std::move(accent))
+        , m_accent(accent)
     {
         setAccessibleName(op.label);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -544,7 +544,7 @@ ActionQueueCard::ActionQueueCard(
     ActionQueue queue, QColor accent, OpenRoute onOpenRoute, ActionQueueState *state, QWidget *parent)
     : QWidget(parent)
     , m_queue(std::move(queue))
-    , m_accent(std::move(accent))
+    , m_accent(accent)
     , m_onOpenRoute(std::move(onOpenRoute))
     , m_state(state)
     , m_confirm(&confirmWithKit)

@@ -39,7 +39,7 @@ PlaybarStrip::PlaybarStrip(
     HomeWidgetPlaybar playbar, QColor accent, std::function<void(const QString &)> onOpenRoute, QWidget *parent)
     : QWidget(parent)
     , m_playbar(std::move(playbar))
-    , m_accent(std::move(accent))
+    , m_accent(accent)
     , m_onOpenRoute(std::move(onOpenRoute))
     , m_spinner(new SpinnerMark(Qt::white, 16, this))
 {
@@ -174,7 +174,7 @@ void PlaybarStrip::paintEvent(QPaintEvent *)
 AudioProgressStrip::AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent, QWidget *parent)
     : QWidget(parent)
     , m_item(std::move(item))
-    , m_accent(std::move(accent))
+    , m_accent(accent)
 {
     setObjectName(QStringLiteral("digest-audio-progress"));
     auto *column = new QVBoxLayout(this);

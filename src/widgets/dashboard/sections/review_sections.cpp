@@ -71,7 +71,7 @@ ReviewSection::ReviewSection(Kind kind, QList<HomeWidgetPreviewItem> items, QCol
     : QWidget(parent)
     , m_kind(kind)
     , m_items(std::move(items))
-    , m_color(std::move(color))
+    , m_color(color)
     , m_handled(handled)
     , m_onRefresh(std::move(onRefresh))
     , m_memoryOpener([](QWidget *context, MemorySheetRequest request) {

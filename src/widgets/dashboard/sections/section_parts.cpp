@@ -119,7 +119,7 @@ ElegantLabel *sectionLabel(
 GlyphMark::GlyphMark(SectionGlyph glyph, std::function<QColor()> color, int size, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(size, size);
 }
@@ -138,7 +138,7 @@ void GlyphMark::paintEvent(QPaintEvent *)
 
 SpinnerMark::SpinnerMark(QColor color, int size, QWidget *parent)
     : QWidget(parent)
-    , m_color(std::move(color))
+    , m_color(color)
     , m_spin(new ProgressRingSpin(this))
 {
     setFixedSize(size, size);
@@ -155,7 +155,7 @@ void SpinnerMark::paintEvent(QPaintEvent *)
 
 StatusDot::StatusDot(QColor color, QWidget *parent)
     : QWidget(parent)
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(6, 6);
 }
@@ -182,7 +182,7 @@ QFont badgeFont()
 MiniBadge::MiniBadge(QString text, std::function<QColor()> color, QWidget *parent)
     : QWidget(parent)
     , m_text(std::move(text))
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -211,7 +211,7 @@ SectionAction::SectionAction(Look look, QString label, QColor accent, std::funct
     : KitButtonBase(parent)
     , m_look(look)
     , m_label(std::move(label))
-    , m_accent(std::move(accent))
+    , m_accent(accent)
     , m_glyph(glyph)
 {
     setOnPressed(std::move(onPressed));
