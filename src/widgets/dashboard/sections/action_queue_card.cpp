@@ -217,6 +217,15 @@ private:
         bool m_open;
     };
 
+    // The age never gives way to the title: the title is what elides.
+    ElegantLabel *timeLabel(const ActionItem &item) const
+    {
+        ElegantLabel *label = sectionLabel(action_queue::relativeTime(item.sourceTimestamp, m_now()), kSmallStyle,
+            themeColor(&AppTheme::txtSecondary));
+        label->setMinimumWidth(label->sizeHint().width());
+        return label;
+    }
+
     TapArea *header(std::function<void()> onTap, QHBoxLayout **line)
     {
         auto *area = new TapArea(std::move(onTap));
@@ -259,8 +268,7 @@ private:
             line->addWidget(new MiniBadge(QStringLiteral("Template"), themeColor(&AppTheme::txtSecondary)));
         else if (!item.draft.value_or(QString()).isEmpty() && item.contextStatus == ActionItemContextStatus::sufficient)
             line->addWidget(new MiniBadge(QStringLiteral("Reply drafted"), [accent = m_accent] { return accent; }));
-        line->addWidget(sectionLabel(action_queue::relativeTime(item.sourceTimestamp, m_now()), kSmallStyle,
-            themeColor(&AppTheme::txtSecondary)));
+        line->addWidget(timeLabel(item));
         line->addStretch(1);
         line->addWidget(rightMark(phase == QueueItemPhase::sending, phase == QueueItemPhase::sent, open));
         m_column->addWidget(area);
@@ -333,8 +341,7 @@ private:
         const QString situation = item.situation.value_or(QString()).trimmed();
         line->addWidget(sectionLabel(
             situation.isEmpty() ? item.source : situation, kTitleStyle, themeColor(&AppTheme::txtPrimary)));
-        line->addWidget(sectionLabel(action_queue::relativeTime(item.sourceTimestamp, m_now()), kSmallStyle,
-            themeColor(&AppTheme::txtSecondary)));
+        line->addWidget(timeLabel(item));
         line->addStretch(1);
         if (busy || phase == QueueItemPhase::sent) {
             line->addWidget(rightMark(busy, !busy, false));
