@@ -235,3 +235,102 @@ QCoro::Task<std::optional<LibraryPlaybookDetail>> NoteRepository::getLibraryPlay
     }
     co_return std::nullopt;
 }
+
+QCoro::Task<std::optional<Note>> NoteRepository::createNote(
+    QString title, QString content, QStringList tags, bool isPrivate)
+{
+    try {
+        OrderedJson payload = OrderedJson::object();
+        payload["title"] = ordered_json::text(title);
+        payload["content"] = ordered_json::text(content);
+        OrderedJson tagList = OrderedJson::array();
+        for (const QString &tag : tags)
+            tagList.push_back(ordered_json::text(tag));
+        payload["tags"] = tagList;
+        payload["isPrivate"] = isPrivate;
+        const RequestBody request
+            = RequestBody::raw(ordered_json::writeOrderedJson(payload), QByteArrayLiteral("application/json"));
+        // A note created twice would be two notes.
+        const HttpResponse response
+            = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/notes")), request.sentOnce());
+        const QJsonObject body = response.jsonObject();
+        if (!isSuccess(body))
+            co_return std::nullopt;
+        co_return Note::fromJson(dataObject(body));
+    } catch (...) {
+        noteRepositoryDebug(
+            QStringLiteral("[NoteRepository] Failed to create note: ") + exceptionText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> NoteRepository::deleteNote(QString id)
+{
+    try {
+        const QString url = DioClient::url(QStringLiteral("/notes/") + noteSegment(id));
+        const HttpResponse response = co_await DioClient::instance().del(url);
+        co_return isSuccess(response.jsonObject());
+    } catch (...) {
+        noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to delete note %1: %2")
+                                .arg(id, exceptionText(std::current_exception())));
+    }
+    co_return false;
+}
+
+QCoro::Task<PaginatedResponse<Note>> NoteRepository::getNotes(PaginationParams params, QString search)
+{
+    try {
+        QUrlQuery query = params.toQueryParams();
+        if (!search.isEmpty())
+            query.addQueryItem(QStringLiteral("search"), search);
+        const HttpResponse response
+            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/notes")), query);
+        const QJsonObject body = response.jsonObject();
+        if (!isSuccess(body))
+            co_return PaginatedResponse<Note>::emptyFor(params);
+        co_return PaginatedResponse<Note>::fromJson(
+            PaginatedResponse<Note>::extractData(body), [](QJsonObject item) { return Note::fromJson(item); });
+    } catch (...) {
+        noteRepositoryDebug(
+            QStringLiteral("[NoteRepository] Failed to fetch notes: ") + exceptionText(std::current_exception()));
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> NoteRepository::performBulkAction(QJsonObject body)
+{
+    try {
+        const RequestBody request = RequestBody::json(body).sentOnce();
+        const HttpResponse response
+            = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/notes/bulk")), request);
+        const QJsonObject reply = response.jsonObject();
+        if (!isSuccess(reply))
+            throw std::runtime_error("Bulk action failed");
+        co_return reply;
+    } catch (...) {
+        const QString error = exceptionText(std::current_exception());
+        noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to perform bulk action: ") + error);
+        throw std::runtime_error(("Failed to perform bulk action: " + error).toStdString());
+    }
+}
+
+QCoro::Task<PlaybookImportResult> NoteRepository::importPlaybook(QString libraryPlaybookId)
+{
+    try {
+        RequestOptions options;
+        options.suppressErrorToast = true;
+        const QString url = DioClient::url(
+            QStringLiteral("/notes/library/") + noteSegment(libraryPlaybookId) + QStringLiteral("/import"));
+        const RequestBody none = RequestBody().sentOnce();
+        const HttpResponse response = co_await DioClient::instance().post(url, none, options);
+        const QJsonObject body = response.jsonObject();
+        const QJsonValue data = body.value(QStringLiteral("data"));
+        if (!isSuccess(body) || !data.isObject())
+            throw std::runtime_error("Failed to import playbook");
+        co_return PlaybookImportResult::fromJson(data.toObject());
+    } catch (...) {
+        noteRepositoryDebug(QStringLiteral("[NoteRepository] Failed to import playbook %1: %2")
+                                .arg(libraryPlaybookId, exceptionText(std::current_exception())));
+        throw;
+    }
+}

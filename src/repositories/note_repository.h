@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/note.h"
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
 #include "models/playbook_library_entry.h"
 
 #include <QCoroTask>
@@ -41,6 +43,19 @@ public:
     QCoro::Task<std::optional<Note>> getNote(QString id);
     QCoro::Task<std::optional<Note>> updateNote(
         QString id, QString title, QString content, QStringList tags, bool isPrivate);
+    // None on any failure, after a debug line, or without "success".
+    QCoro::Task<std::optional<Note>> createNote(QString title, QString content, QStringList tags, bool isPrivate);
+    // True only for a "success" reply; false, after a debug line, on a failure.
+    QCoro::Task<bool> deleteNote(QString id);
+    // One page of notes; without "success" the empty page. A failure is
+    // logged and reaches the caller.
+    QCoro::Task<PaginatedResponse<Note>> getNotes(PaginationParams params, QString search = {});
+    // The whole reply body of a "success"; anything else fails with
+    // "Failed to perform bulk action: ...".
+    QCoro::Task<QJsonObject> performBulkAction(QJsonObject body);
+    // Shows no toast of its own; fails with "Failed to import playbook"
+    // unless the reply is a "success" with an object "data".
+    QCoro::Task<PlaybookImportResult> importPlaybook(QString libraryPlaybookId);
 
     // The playbooks among the first 200 notes. A failure is logged and
     // reaches the caller.

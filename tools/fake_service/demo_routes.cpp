@@ -21,6 +21,7 @@
 #include "routes/session_routes.h"
 #include "routes/social_routes.h"
 #include "routes/task_routes.h"
+#include "routes/tracking_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
@@ -56,6 +57,7 @@ void installDemoRoutes(FakeService &service)
     installAnalyticsRoutes(service);
     installSocialRoutes(service);
     installReportsRoutes(service);
+    installTrackingRoutes(service);
 }
 
 } // namespace fake

@@ -88,6 +88,26 @@ void MpvReplyOutput::stop()
     mpv_command(m_handle, command);
 }
 
+void MpvReplyOutput::pause()
+{
+    mpv_set_property_string(m_handle, "pause", "yes");
+}
+
+void MpvReplyOutput::seek(qint64 positionMs)
+{
+    const QByteArray seconds = QByteArray::number(double(positionMs) / 1000.0, 'f', 3);
+    const char *command[] = { "seek", seconds.constData(), "absolute", nullptr };
+    mpv_command(m_handle, command);
+}
+
+std::optional<qint64> MpvReplyOutput::positionMs() const
+{
+    double seconds = 0;
+    if (mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0 || seconds < 0)
+        return std::nullopt;
+    return static_cast<qint64>(seconds * 1000.0);
+}
+
 void MpvReplyOutput::drainEvents()
 {
     for (;;) {

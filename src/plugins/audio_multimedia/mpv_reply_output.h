@@ -21,6 +21,9 @@ public:
     void setVolume(double volume) override;
     void play() override;
     void stop() override;
+    void pause() override;
+    void seek(qint64 positionMs) override;
+    std::optional<qint64> positionMs() const override;
 
 private:
     explicit MpvReplyOutput(mpv_handle *handle);

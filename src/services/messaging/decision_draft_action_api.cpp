@@ -70,7 +70,8 @@ QCoro::Task<void> DecisionDraftActionApi::approve(
         body.insert(QStringLiteral("draftText"), draftText->trimmed());
     const QString url = actionUrl(pendingActionId, QStringLiteral("approve"));
     try {
-        co_await DioClient::instance().post(url, RequestBody::json(body));
+        // Sending twice would message the recipient twice.
+        co_await DioClient::instance().post(url, RequestBody::json(body).sentOnce());
     } catch (const HttpError &error) {
         const std::optional<QString> message = textOf(error.jsonBody().toObject(), QStringLiteral("message"));
         throw DecisionApproveError(

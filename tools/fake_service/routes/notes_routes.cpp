@@ -119,6 +119,39 @@ void installNotesRoutes(FakeService &service)
         }
         return notesNotFound();
     });
+    service.route(Host::Api, "POST", QStringLiteral("/notes"), [](const Request &request) {
+        const QJsonObject sent = request.json().toObject();
+        if (sent.value(QStringLiteral("title")).toString().isEmpty())
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "title is required" } }, 400);
+        QJsonObject note = sent;
+        note.insert(QStringLiteral("id"), QStringLiteral("note-new"));
+        note.insert(QStringLiteral("ownerId"), QStringLiteral("user-demo"));
+        note.insert(QStringLiteral("userId"), QStringLiteral("user-demo"));
+        note.insert(QStringLiteral("createdAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
+        note.insert(QStringLiteral("updatedAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
+        note.insert(QStringLiteral("playbookTags"), QJsonArray {});
+        return Response::json(notesSuccess(note), 201);
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/notes/:id"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        for (const QJsonValue &note : demoNotes())
+            if (note.toObject().value(QStringLiteral("id")).toString() == id)
+                return Response::json(QJsonObject { { "status", "success" }, { "message", "Note deleted" } });
+        return notesNotFound();
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/notes/bulk"), [](const Request &request) {
+        const QJsonArray ids = request.json().toObject().value(QStringLiteral("noteIds")).toArray();
+        return Response::json(
+            QJsonObject { { "status", "success" }, { "message", QStringLiteral("%1 notes deleted").arg(ids.size()) },
+                { "data", QJsonObject { { "count", ids.size() } } } });
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/notes/library/:tag/import"), [](const Request &request) {
+        const QString tag = request.params.value(QStringLiteral("tag"));
+        for (const QJsonValue &entry : demoLibrary())
+            if (entry.toObject().value(QStringLiteral("tag")).toString() == tag)
+                return Response::json(notesSuccess(QJsonObject { { "noteId", "note-" + tag }, { "created", true } }));
+        return notesNotFound();
+    });
 }
 
 } // namespace fake

@@ -48,6 +48,10 @@ public:
     virtual void setVolume(double volume) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;
+    // The digest player's controls: hold, move the playhead, read it.
+    virtual void pause() { }
+    virtual void seek(qint64 positionMs) { Q_UNUSED(positionMs); }
+    virtual std::optional<qint64> positionMs() const { return std::nullopt; }
 };
 
 // A recorder of one voice note at a time, into a file in the voice-note

@@ -34,6 +34,13 @@ public:
     virtual void play() = 0;
     // Stops and forgets the current file; its completion is never reported.
     virtual void stop() = 0;
+    // Holds a playing file where it is; play() goes on from there. Players
+    // of whole replies only may ignore it, and the two below.
+    virtual void pause() { }
+    // Moves the loaded file's playhead.
+    virtual void seek(std::chrono::milliseconds position) { Q_UNUSED(position); }
+    // How far the loaded file has played; none when the player cannot tell.
+    virtual std::optional<std::chrono::milliseconds> position() const { return std::nullopt; }
 
     State state() const { return m_state; }
 

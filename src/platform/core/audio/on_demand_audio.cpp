@@ -294,3 +294,25 @@ void DeviceVoiceNoteRecorder::abortRecording()
     ++m_generation;
     m_device.reset();
 }
+
+void DevicePlaybackSink::pause()
+{
+    if (state() != State::Playing || !m_device)
+        return;
+    m_device->pause();
+    setState(State::Ready);
+}
+
+void DevicePlaybackSink::seek(std::chrono::milliseconds position)
+{
+    if (m_device && (state() == State::Ready || state() == State::Playing))
+        m_device->seek(qMax<qint64>(0, position.count()));
+}
+
+std::optional<std::chrono::milliseconds> DevicePlaybackSink::position() const
+{
+    if (!m_device)
+        return std::nullopt;
+    const std::optional<qint64> ms = m_device->positionMs();
+    return ms ? std::optional(std::chrono::milliseconds(*ms)) : std::nullopt;
+}

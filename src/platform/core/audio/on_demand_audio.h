@@ -59,6 +59,9 @@ public:
     void setVolume(double volume) override;
     void play() override;
     void stop() override;
+    void pause() override;
+    void seek(std::chrono::milliseconds position) override;
+    std::optional<std::chrono::milliseconds> position() const override;
 
 signals:
     void loadFinished(int generation, bool ok, qint64 durationMs, const QString &error);

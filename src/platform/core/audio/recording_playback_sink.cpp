@@ -65,3 +65,11 @@ void RecordingPlaybackSink::failPlayback(const QString &error)
     setState(State::Idle);
     emit playbackError(error);
 }
+
+void RecordingPlaybackSink::pause()
+{
+    if (state() != State::Playing)
+        return;
+    ++m_pauses;
+    setState(State::Ready);
+}

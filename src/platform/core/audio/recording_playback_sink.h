@@ -18,6 +18,16 @@ public:
     void setVolume(double volume) override { m_volume = volume; }
     void play() override;
     void stop() override;
+    void pause() override;
+    void seek(std::chrono::milliseconds position) override
+    {
+        m_position = position;
+        m_seeks.append(position);
+    }
+    std::optional<std::chrono::milliseconds> position() const override { return m_position; }
+
+    QList<std::chrono::milliseconds> seeks() const { return m_seeks; }
+    int pauseCount() const { return m_pauses; }
 
     // What the player reports as the duration of every file (none: unknown).
     void setDuration(std::optional<std::chrono::milliseconds> duration) { m_duration = duration; }
@@ -49,4 +59,7 @@ private:
     double m_volume = 0.0;
     int m_stops = 0;
     int m_generation = 0;
+    std::chrono::milliseconds m_position { 0 };
+    QList<std::chrono::milliseconds> m_seeks;
+    int m_pauses = 0;
 };

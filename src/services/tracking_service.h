@@ -1,0 +1,40 @@
+#pragma once
+
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QString>
+
+// The sources the user asked the assistant to track, one list per tracker
+// type ("news", "twitter", "youtube", "facebook", "instagram", "reddit").
+// Items are the service's raw objects; the list pages read their fields.
+class TrackingService
+{
+public:
+    // Throws std::invalid_argument "Unknown tracker type: <type>" before any
+    // request for a type outside the list.
+    static QString endpointFor(const QString &type);
+
+    // Reads the paginated reply and the two older shapes (an object holding
+    // the list, a bare list); no body gives the empty page.
+    static QCoro::Task<PaginatedResponse<QJsonObject>> getTrackedItems(PaginationParams params, QString type);
+    static QCoro::Task<void> deleteTrackedItem(QString id, QString type);
+
+    // The page a reply body stands for; throws JsonShapeError on a paginated
+    // reply that breaks its shape.
+    static PaginatedResponse<QJsonObject> pageFromBody(
+        const QJsonValue &body, const PaginationParams &params, const QString &type);
+};
+
+// The tracking-health sheet's two actions on an input stream. Nothing is
+// caught; ids go into the path as one encoded segment.
+class TrackingHealthApi
+{
+public:
+    // PATCH {"status": "PAUSED"}.
+    static QCoro::Task<void> pause(QString inputStreamId);
+    // POST ".../report-broken" with no body.
+    static QCoro::Task<void> reportBroken(QString inputStreamId);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace fake {
+class FakeService;
+
+// The tracker lists ("/tracking/<type>", news under "/tracking/news/feeds")
+// with delete, and the input-stream pause and report-broken of the
+// tracking-health sheet. Ids starting "fail-404", "fail-409", "fail-500",
+// "slow-" or "malformed-" answer with that failure, for the demo.
+void installTrackingRoutes(FakeService &service);
+} // namespace fake
