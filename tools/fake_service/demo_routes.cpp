@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "routes/auth_routes.h"
+#include "routes/brand_kit_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/contacts_routes.h"
@@ -45,6 +46,7 @@ void installDemoRoutes(FakeService &service)
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);
+    installBrandKitRoutes(service);
 }
 
 } // namespace fake
