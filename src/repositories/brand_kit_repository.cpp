@@ -195,7 +195,8 @@ QCoro::Task<BrandKit> BrandKitRepository::create(QString name, BrandKitFields fi
     try {
         fields.name = name;
         // A kit is created once: the network layer must not post it twice.
-        const RequestBody request = RequestBody::raw(brandKitBody(fields), QByteArrayLiteral("application/json")).sentOnce();
+        const RequestBody request
+            = RequestBody::raw(brandKitBody(fields), QByteArrayLiteral("application/json")).sentOnce();
         QCoro::Task<HttpResponse> posting = m_client.post(DioClient::url(kBrandKitsPath), request);
         const HttpResponse response = co_await std::move(posting);
         co_return brandKitOf(response);
@@ -246,7 +247,8 @@ QCoro::Task<QString> BrandKitRepository::uploadFile(QString fileName, QString fi
     const RequestBody request = RequestBody::multipartForm(fields).sentOnce();
     std::optional<QString> id;
     try {
-        QCoro::Task<HttpResponse> uploading = m_client.post(DioClient::url(QStringLiteral("/upload/multiple")), request);
+        QCoro::Task<HttpResponse> uploading
+            = m_client.post(DioClient::url(QStringLiteral("/upload/multiple")), request);
         const HttpResponse response = co_await std::move(uploading);
         id = uploadedId(response.json());
     } catch (const HttpError &error) {

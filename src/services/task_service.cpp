@@ -167,8 +167,8 @@ QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate 
 QCoro::Task<std::optional<Task>> TaskService::updateTaskStatus(QString id, QString status)
 {
     const QJsonObject body { { QStringLiteral("status"), status } };
-    return changeTask(
-        QStringLiteral("Failed to update task status"), "PUT", { id, QStringLiteral("status") }, RequestBody::json(body));
+    return changeTask(QStringLiteral("Failed to update task status"), "PUT", { id, QStringLiteral("status") },
+        RequestBody::json(body));
 }
 
 QCoro::Task<bool> TaskService::deleteTask(QString id)

@@ -30,9 +30,8 @@ protected:
 
     void serve(const QByteArray &method, const QString &pattern, const QByteArray &body, int status = 200)
     {
-        service->route(fake::Host::Api, method, pattern, [body, status](const fake::Request &) {
-            return fake::Response::text(body, status, "application/json");
-        });
+        service->route(fake::Host::Api, method, pattern,
+            [body, status](const fake::Request &) { return fake::Response::text(body, status, "application/json"); });
     }
 
     void failWith(const QByteArray &method, const QString &pattern, int status)
@@ -79,8 +78,7 @@ template<typename E> bool holds(const std::exception_ptr &error)
             std::rethrow_exception(error);
     } catch (const E &) {
         return true;
-    } catch (...) {
-    }
+    } catch (...) { }
     return false;
 }
 
@@ -381,7 +379,8 @@ TEST_F(BrandKitRepositoryTest, UploadErrorsCarryTheServersWords)
 
     // Failures before the request pass unchanged and send nothing.
     const qsizetype before = service->requests().size();
-    const std::exception_ptr unreadable = failureOf(kits.uploadFile("gone.png", assets.filePath("gone.png"), "image/png"));
+    const std::exception_ptr unreadable
+        = failureOf(kits.uploadFile("gone.png", assets.filePath("gone.png"), "image/png"));
     EXPECT_TRUE(unreadable);
     EXPECT_FALSE(holds<BrandKitUploadException>(unreadable));
     const std::exception_ptr badType = failureOf(kits.uploadFile("logo.png", path, "png"));
@@ -409,7 +408,8 @@ TEST_F(BrandKitRepositoryTest, SkillListTakesThePayloadArray)
         serve("GET", "/skills", reply);
         EXPECT_TRUE(testsupport::await(skills.list()).isEmpty());
     }
-    for (const char *reply : { R"([{"key":"deck"}])", R"({"data":[{"key":"deck"},null]})", R"({"data":[{"key":5}]})" }) {
+    for (const char *reply :
+        { R"([{"key":"deck"}])", R"({"data":[{"key":"deck"},null]})", R"({"data":[{"key":5}]})" }) {
         SCOPED_TRACE(reply);
         serve("GET", "/skills", reply);
         log.clear();

@@ -107,8 +107,7 @@ struct MembersChange
 };
 
 const MembersChange kBulkAdd { &ContactListRepository::addContactsToListBulk, &addOneMember,
-    "Bulk add not available (status %1). Falling back to sequential adds.",
-    "Error bulk adding contacts to list: " };
+    "Bulk add not available (status %1). Falling back to sequential adds.", "Error bulk adding contacts to list: " };
 const MembersChange kBulkRemove { &ContactListRepository::removeContactsFromListBulk, &removeOneMember,
     "Bulk remove not available (status %1). Falling back to sequential removes.",
     "Error bulk removing contacts from list: " };

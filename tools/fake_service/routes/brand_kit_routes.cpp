@@ -25,7 +25,8 @@ QJsonObject brandKitSuccess(const QJsonValue &data)
 
 Response brandKitNotFound(const QString &what)
 {
-    return Response::json(QJsonObject { { "success", false }, { "message", what + QStringLiteral(" not found") } }, 404);
+    return Response::json(
+        QJsonObject { { "success", false }, { "message", what + QStringLiteral(" not found") } }, 404);
 }
 
 QList<QJsonObject> demoBrandKits()
@@ -35,7 +36,8 @@ QList<QJsonObject> demoBrandKits()
             { "isDefault", true }, { "logoFileId", "file-logo-harbour" }, { "monogramFileId", "file-mono-harbour" },
             { "letterheadTemplateFileId", "file-letterhead-harbour" }, { "deckTemplateFileId", "file-deck-harbour" },
             { "fontFileIds", QJsonArray { "file-font-fraunces", "file-font-inter" } },
-            { "brandColors", QJsonObject { { "primary", "#1F3A5F" }, { "secondary", "#F2E8D5" }, { "accent", "#D9822B" } } },
+            { "brandColors",
+                QJsonObject { { "primary", "#1F3A5F" }, { "secondary", "#F2E8D5" }, { "accent", "#D9822B" } } },
             { "headingFont", "Fraunces" }, { "bodyFont", "Inter" },
             { "legalFooter", "Harbour Street Kitchen Ltd · 14 Quay Road, Portree · Company no. SC412233" },
             { "houseTone", "Warm, plain-spoken and proud of local produce; never pushy." },
@@ -62,8 +64,8 @@ QList<QJsonObject> demoSkills()
         skill("deck", "Pitch decks", "Slides for investors, partners and events, in your brand kit.", "Documents",
             "live", true),
         skill("memo", "Memos", "One-page notes for your team on a decision or a change.", "Documents", "live", true),
-        skill("menu_card", "Menu cards", "Printable menus from your current dishes and prices.", "Print", "live",
-            false),
+        skill(
+            "menu_card", "Menu cards", "Printable menus from your current dishes and prices.", "Print", "live", false),
         skill("social_post", "Social posts", "Posts with an image for Instagram, Facebook and LinkedIn.", "Social",
             "live", true),
         skill("newsletter", "Newsletters", "A monthly e-mail to your regulars.", "E-mail", "beta", false),
@@ -152,7 +154,8 @@ void installBrandKitRoutes(FakeService &service)
         const QString key = request.params.value(QStringLiteral("key"));
         const QJsonValue enabled = request.json().toObject().value(QStringLiteral("isEnabled"));
         if (!enabled.isBool())
-            return Response::json(QJsonObject { { "success", false }, { "message", "isEnabled must be a boolean" } }, 400);
+            return Response::json(
+                QJsonObject { { "success", false }, { "message", "isEnabled must be a boolean" } }, 400);
         for (QJsonObject &skill : store->skills) {
             if (skill.value(QStringLiteral("key")).toString() != key)
                 continue;

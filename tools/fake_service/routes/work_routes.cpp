@@ -216,10 +216,10 @@ void installWorkRoutes(FakeService &service)
         if (request.query.queryItemValue(QStringLiteral("subjectId")) != QLatin1String("subject-sales"))
             return Response::json(QJsonObject { { "rows", QJsonArray {} } });
         return Response::json(QJsonObject { { "rows",
-            QJsonArray {
-                QJsonObject { { "contact_name", "Mira Okafor" }, { "company", "Fresh Fields Co-op" },
-                    { "stage", "proposal" }, { "next_follow_up_date", daysFromNow(-1) },
-                    { "last_touch", daysFromNow(-6) }, { "next_action", "Send the revised quote for the summer fair" } },
+            QJsonArray { QJsonObject { { "contact_name", "Mira Okafor" }, { "company", "Fresh Fields Co-op" },
+                             { "stage", "proposal" }, { "next_follow_up_date", daysFromNow(-1) },
+                             { "last_touch", daysFromNow(-6) },
+                             { "next_action", "Send the revised quote for the summer fair" } },
                 QJsonObject { { "prospect", "Harbour Hotel events" }, { "organization", "Harbour Hotel" },
                     { "status", "qualified" }, { "next_follow_up", daysFromNow(3) },
                     { "last_touch_date", daysFromNow(-2) }, { "action", "Tasting menu for the wedding season" } },
