@@ -84,15 +84,15 @@ std::optional<int> missingRouteStatus(const std::exception_ptr &error)
     return std::nullopt;
 }
 
-QCoro::Task<void> addOneMember(ContactListRepository &repository, QString listId, QString contactId)
+QCoro::Task<void> addOneMember(ContactListRepository *repository, QString listId, QString contactId)
 {
-    auto member = repository.addContactToList(std::move(listId), std::move(contactId));
+    auto member = repository->addContactToList(std::move(listId), std::move(contactId));
     co_await std::move(member);
 }
 
-QCoro::Task<void> removeOneMember(ContactListRepository &repository, QString listId, QString contactId)
+QCoro::Task<void> removeOneMember(ContactListRepository *repository, QString listId, QString contactId)
 {
-    auto removed = repository.removeContactFromList(std::move(listId), std::move(contactId));
+    auto removed = repository->removeContactFromList(std::move(listId), std::move(contactId));
     co_await std::move(removed);
 }
 
@@ -101,7 +101,7 @@ QCoro::Task<void> removeOneMember(ContactListRepository &repository, QString lis
 struct MembersChange
 {
     QCoro::Task<void> (ContactListRepository::*bulk)(QString, QStringList);
-    QCoro::Task<void> (*single)(ContactListRepository &, QString, QString);
+    QCoro::Task<void> (*single)(ContactListRepository *, QString, QString);
     const char *fallbackLine; // "%1": the status that said the route is missing
     const char *failureLine;
 };
@@ -113,7 +113,7 @@ const MembersChange kBulkRemove { &ContactListRepository::removeContactsFromList
     "Error bulk removing contacts from list: " };
 
 QCoro::Task<void> changeMembers(
-    ContactListRepository &repository, QString listId, QStringList contactIds, MembersChange change)
+    ContactListRepository *repository, QString listId, QStringList contactIds, MembersChange change)
 {
     try {
         const QString list = checkedListId(listId);
@@ -122,7 +122,7 @@ QCoro::Task<void> changeMembers(
             refuseList("At least one contact ID is required");
         std::optional<int> missing;
         try {
-            auto bulk = (repository.*change.bulk)(list, ids);
+            auto bulk = (repository->*change.bulk)(list, ids);
             co_await std::move(bulk);
         } catch (...) {
             missing = missingRouteStatus(std::current_exception());
@@ -406,12 +406,12 @@ QCoro::Task<void> ContactListService::removeContactFromList(QString listId, QStr
 
 QCoro::Task<void> ContactListService::addContactsToListBulk(QString listId, QStringList contactIds)
 {
-    return changeMembers(m_repository, std::move(listId), std::move(contactIds), kBulkAdd);
+    return changeMembers(&m_repository, std::move(listId), std::move(contactIds), kBulkAdd);
 }
 
 QCoro::Task<void> ContactListService::removeContactsFromListBulk(QString listId, QStringList contactIds)
 {
-    return changeMembers(m_repository, std::move(listId), std::move(contactIds), kBulkRemove);
+    return changeMembers(&m_repository, std::move(listId), std::move(contactIds), kBulkRemove);
 }
 
 QCoro::Task<void> ContactListService::deleteContactList(QString listId)
