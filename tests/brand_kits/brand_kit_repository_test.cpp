@@ -46,7 +46,7 @@ protected:
 
     QString writeAsset(const QByteArray &bytes)
     {
-        const QString path = assets.filePath("logo.png");
+        QString path = assets.filePath("logo.png");
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
