@@ -1,10 +1,12 @@
 // Reading one large page of records as a list page gets it: the bytes to a
 // JSON document alone, against the bytes to a document and then to the page
-// of records, in interleaved rounds so both see the same machine. Prints the
+// of records (the envelope unwrapped and every item read), in interleaved
+// rounds so both see the same machine. One row a family: each prints the
 // records' own cost as a share of the JSON parse (goal at most 1.0) and
-// fails when fewer records came out than were sent. A family adds its row
-// with one call of measurePage.
+// fails when its records did not all come out as sent. A family adds its
+// row with one call of measurePage.
 #include "bench_support.h"
+#include "models/contacts/contact.h"
 #include "models/pagination/paginated_response.h"
 #include "models/task.h"
 
@@ -85,6 +87,45 @@ QJsonArray taskItems(int count)
     return items;
 }
 
+QJsonArray contactItems(int count)
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i) {
+        items.append(QJsonObject {
+            { "id", QStringLiteral("c-%1").arg(i) },
+            { "ownerId", "u-1" },
+            { "createdBy", "u-1" },
+            { "type", i % 3 == 0 ? "PRIVATE" : "PUBLIC" },
+            { "name", QStringLiteral("Contact number %1").arg(i) },
+            { "description", "Met at the spring market; buys produce for the co-op." },
+            { "email", QStringLiteral("contact%1@example.test").arg(i) },
+            { "phone", "7700 900123" },
+            { "whatsappCc", "+44" },
+            { "whatsapp", "7700 900123" },
+            { "organization", "Fresh Fields Co-op" },
+            { "title", "Buyer" },
+            { "tags", QJsonArray { "supplier", "market" } },
+            { "metadata",
+                QJsonObject { { "websites",
+                    QJsonArray { QJsonObject { { "label", "site" }, { "url", "https://example.test" } } } } } },
+            { "recordStatus", "active" },
+            { "createdAt", "2026-01-12T10:00:00.000Z" },
+            { "updatedAt", "2026-02-20T16:45:00.000Z" },
+            { "lists", QJsonArray { QJsonObject { { "id", "l-1" }, { "name", "Suppliers" } } } },
+            { "specialDays", QJsonArray { QJsonObject { { "label", "Birthday" }, { "date", "1988-06-14" } } } },
+        });
+    }
+    return items;
+}
+
+// What one read of a page gave: how many records, and whether the first and
+// last came out as sent.
+struct PageOutcome
+{
+    qsizetype records = 0;
+    bool asSent = false;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -92,14 +133,14 @@ double median(std::vector<double> values)
 }
 
 // One row: the JSON parse alone and the parse with the page of records,
-// timed in alternating rounds. `readPage` turns the reply's "data" into the
-// page and gives the number of records that came out.
+// timed in alternating rounds. `readPage` turns the whole reply into the
+// page and says what came out.
 void measurePage(const char *name, const QByteArray &bytes, int expected,
-    const std::function<qsizetype(const QJsonObject &)> &readPage, benchsupport::Verdicts &verdicts)
+    const std::function<PageOutcome(const QJsonValue &)> &readPage, benchsupport::Verdicts &verdicts)
 {
     std::vector<double> parseMs;
     std::vector<double> fullMs;
-    qsizetype records = 0;
+    PageOutcome outcome;
     const int rounds = benchsupport::rounds(9);
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -110,7 +151,7 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
 
         timer.restart();
         const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        records = readPage(doc.object().value(QStringLiteral("data")).toObject());
+        outcome = readPage(doc.object());
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double parse = median(parseMs);
@@ -118,9 +159,9 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
     const double ratio = parse > 0 ? (full - parse) / parse : 0;
     std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
                 "records' own cost / JSON parse %5.2f\n",
-        name, static_cast<long long>(records), double(bytes.size()) / 1e6, parse, full, ratio);
-    const std::string check = std::string(name) + ": every record came out";
-    verdicts.check(check.c_str(), records >= expected);
+        name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio);
+    const std::string check = std::string(name) + ": every record came out, in order, as sent";
+    verdicts.check(check.c_str(), outcome.records == expected && outcome.asSent);
     const std::string goal = std::string(name) + ": records' own cost at most the JSON parse";
     verdicts.goal(goal.c_str(), ratio <= 1.0);
 }
@@ -133,9 +174,25 @@ int main(int argc, char **argv)
     benchsupport::Verdicts verdicts;
     measurePage(
         "tasks", pageBytes(taskItems(kRecords)), kRecords,
-        [](const QJsonObject &data) {
-            const PaginatedResponse<Task> page = PaginatedResponse<Task>::fromJson(data, &Task::fromJson);
-            return page.items.size();
+        [](const QJsonValue &reply) {
+            const PaginatedResponse<Task> page
+                = PaginatedResponse<Task>::fromJson(PaginatedResponse<Task>::extractData(reply), &Task::fromJson);
+            const bool asSent = !page.items.isEmpty() && page.items.first().id == QLatin1String("t0")
+                && page.items.last().id == QStringLiteral("t%1").arg(kRecords - 1)
+                && page.items.last().childTasks.size() == 2 && page.items.last().tags.size() == 2;
+            return PageOutcome { page.items.size(), asSent };
+        },
+        verdicts);
+    measurePage(
+        "contacts", pageBytes(contactItems(kRecords)), kRecords,
+        [](const QJsonValue &reply) {
+            const PaginatedResponse<Contact> page = PaginatedResponse<Contact>::fromJson(
+                PaginatedResponse<Contact>::extractData(reply), &Contact::fromJson);
+            const bool asSent = !page.items.isEmpty() && page.items.first().id == QLatin1String("c-0")
+                && page.items.first().type == ContactType::PRIVATE
+                && page.items.last().id == QStringLiteral("c-%1").arg(kRecords - 1)
+                && page.items.last().specialDays.size() == 1 && page.items.last().lists.size() == 1;
+            return PageOutcome { page.items.size(), asSent };
         },
         verdicts);
     return verdicts.exitCode();

@@ -20,7 +20,10 @@ thread_local int taskStepDepth = 0;
 
 QDateTime taskDateOrParseTime(const QJsonObject &json, const QString &key)
 {
-    return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
+    // Asked for the time only when the date is missing: reading the clock
+    // in local time costs more than parsing the date.
+    std::optional<QDateTime> date = json::optDateTime(json, key);
+    return date ? *std::move(date) : QDateTime::currentDateTime();
 }
 
 std::optional<qint64> taskInt(const QJsonObject &json, const QString &key)

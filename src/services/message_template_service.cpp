@@ -11,6 +11,7 @@
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -83,11 +84,31 @@ std::optional<MessageTemplate> templateOf(const HttpResponse &response)
     return data ? std::optional<MessageTemplate>(MessageTemplate::fromJson(*data)) : std::nullopt;
 }
 
-QCoro::Task<std::optional<MessageTemplate>> sendTemplate(QByteArray method, QString url, OrderedJson body)
+OrderedJson emailContent(const QString &subject, const QString &body)
 {
-    const RequestBody request = jsonBody(body);
-    const HttpResponse response = co_await DioClient::instance().request(method, url, request);
-    co_return templateOf(response);
+    OrderedJson content = OrderedJson::object();
+    content["subject"] = ordered_json::text(subject);
+    content["body"] = ordered_json::text(body);
+    return content;
+}
+
+// One template write: a new one (no id) is posted to the collection, a
+// change is put to the template's own path. A failure is logged under the
+// operation's name (with the id of a change) and reaches the caller.
+QCoro::Task<std::optional<MessageTemplate>> writeTemplate(
+    QString operation, std::optional<QString> id, OrderedJson body)
+{
+    try {
+        const QByteArray method = id ? QByteArrayLiteral("PUT") : QByteArrayLiteral("POST");
+        const QString url = id ? templatePath(*id) : DioClient::url(kTemplatesPath);
+        const RequestBody request = jsonBody(body);
+        QCoro::Task<HttpResponse> sending = DioClient::instance().request(method, url, request);
+        const HttpResponse response = co_await std::move(sending);
+        co_return templateOf(response);
+    } catch (...) {
+        templateServiceFailed(id ? QStringLiteral("%1(%2)").arg(operation, *id) : operation);
+        throw;
+    }
 }
 
 } // namespace
@@ -137,153 +158,91 @@ QCoro::Task<std::optional<TemplateSyncResult>> MessageTemplateService::syncTempl
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createTemplate(
     QString templateName, QString category, QString language, QJsonObject content, QStringList variables)
 {
-    try {
-        OrderedJson body = createHead("WHATSAPP", "meta", templateName);
-        body["category"] = ordered_json::text(category);
-        body["language"] = ordered_json::text(language);
-        body["content"] = ordered_json::fromQt(content);
-        body["variables"] = textList(variables);
-        const QString url = DioClient::url(kTemplatesPath);
-        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, body);
-        co_return created;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("createTemplate"));
-        throw;
-    }
+    OrderedJson body = createHead("WHATSAPP", "meta", templateName);
+    body["category"] = ordered_json::text(category);
+    body["language"] = ordered_json::text(language);
+    body["content"] = ordered_json::fromQt(content);
+    body["variables"] = textList(variables);
+    return writeTemplate(QStringLiteral("createTemplate"), std::nullopt, std::move(body));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateTemplate(
     QString id, std::optional<QString> category, QJsonObject content, QStringList variables)
 {
-    try {
-        OrderedJson body = OrderedJson::object();
-        body["content"] = ordered_json::fromQt(content);
-        body["variables"] = textList(variables);
-        if (category)
-            body["category"] = ordered_json::text(*category);
-        const QString url = templatePath(id);
-        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, body);
-        co_return updated;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("updateTemplate(%1)").arg(id));
-        throw;
-    }
+    OrderedJson body = OrderedJson::object();
+    body["content"] = ordered_json::fromQt(content);
+    body["variables"] = textList(variables);
+    if (category)
+        body["category"] = ordered_json::text(*category);
+    return writeTemplate(QStringLiteral("updateTemplate"), std::move(id), std::move(body));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createEmailTemplate(
     QString templateName, QString language, QString subject, QString body, QStringList variables)
 {
-    try {
-        OrderedJson payload = createHead("EMAIL", "ses", templateName);
-        payload["language"] = ordered_json::text(language);
-        OrderedJson content = OrderedJson::object();
-        content["subject"] = ordered_json::text(subject);
-        content["body"] = ordered_json::text(body);
-        payload["content"] = content;
-        payload["variables"] = textList(variables);
-        const QString url = DioClient::url(kTemplatesPath);
-        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
-        co_return created;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("createEmailTemplate"));
-        throw;
-    }
+    OrderedJson payload = createHead("EMAIL", "ses", templateName);
+    payload["language"] = ordered_json::text(language);
+    payload["content"] = emailContent(subject, body);
+    payload["variables"] = textList(variables);
+    return writeTemplate(QStringLiteral("createEmailTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateEmailTemplate(
     QString id, QString subject, QString body, QStringList variables)
 {
-    try {
-        OrderedJson content = OrderedJson::object();
-        content["subject"] = ordered_json::text(subject);
-        content["body"] = ordered_json::text(body);
-        OrderedJson payload = OrderedJson::object();
-        payload["content"] = content;
-        payload["variables"] = textList(variables);
-        const QString url = templatePath(id);
-        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
-        co_return updated;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("updateEmailTemplate(%1)").arg(id));
-        throw;
-    }
+    OrderedJson payload = OrderedJson::object();
+    payload["content"] = emailContent(subject, body);
+    payload["variables"] = textList(variables);
+    return writeTemplate(QStringLiteral("updateEmailTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createSmsTemplate(QString templateName,
     QString language, QString text, std::optional<QString> dltTemplateId, std::optional<QString> principleEntityId,
     QStringList variables)
 {
-    try {
-        OrderedJson payload = createHead("SMS", "tyro", templateName);
-        payload["language"] = ordered_json::text(language);
-        OrderedJson content = OrderedJson::object();
-        content["text"] = ordered_json::text(text);
-        if (dltTemplateId && !dltTemplateId->isEmpty())
-            content["dltTemplateId"] = ordered_json::text(*dltTemplateId);
-        if (principleEntityId && !principleEntityId->isEmpty())
-            content["principleEntityId"] = ordered_json::text(*principleEntityId);
-        payload["content"] = content;
-        payload["variables"] = textList(variables);
-        const QString url = DioClient::url(kTemplatesPath);
-        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
-        co_return created;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("createSmsTemplate"));
-        throw;
-    }
+    OrderedJson payload = createHead("SMS", "tyro", templateName);
+    payload["language"] = ordered_json::text(language);
+    OrderedJson content = OrderedJson::object();
+    content["text"] = ordered_json::text(text);
+    if (dltTemplateId && !dltTemplateId->isEmpty())
+        content["dltTemplateId"] = ordered_json::text(*dltTemplateId);
+    if (principleEntityId && !principleEntityId->isEmpty())
+        content["principleEntityId"] = ordered_json::text(*principleEntityId);
+    payload["content"] = content;
+    payload["variables"] = textList(variables);
+    return writeTemplate(QStringLiteral("createSmsTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateSmsTemplate(QString id, QString text,
     std::optional<QString> dltTemplateId, std::optional<QString> principleEntityId, QStringList variables)
 {
-    try {
-        OrderedJson content = OrderedJson::object();
-        content["text"] = ordered_json::text(text);
-        content["dltTemplateId"] = ordered_json::optText(dltTemplateId);
-        content["principleEntityId"] = ordered_json::optText(principleEntityId);
-        OrderedJson payload = OrderedJson::object();
-        payload["content"] = content;
-        payload["variables"] = textList(variables);
-        const QString url = templatePath(id);
-        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
-        co_return updated;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("updateSmsTemplate(%1)").arg(id));
-        throw;
-    }
+    OrderedJson content = OrderedJson::object();
+    content["text"] = ordered_json::text(text);
+    content["dltTemplateId"] = ordered_json::optText(dltTemplateId);
+    content["principleEntityId"] = ordered_json::optText(principleEntityId);
+    OrderedJson payload = OrderedJson::object();
+    payload["content"] = content;
+    payload["variables"] = textList(variables);
+    return writeTemplate(QStringLiteral("updateSmsTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::createVoiceTemplate(
     QString templateName, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
 {
-    try {
-        OrderedJson payload = createHead("VOICE", "bolna", templateName);
-        payload["language"] = ordered_json::text(language);
-        payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
-        payload["variables"] = OrderedJson::array();
-        const QString url = DioClient::url(kTemplatesPath);
-        std::optional<MessageTemplate> created = co_await sendTemplate("POST", url, payload);
-        co_return created;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("createVoiceTemplate"));
-        throw;
-    }
+    OrderedJson payload = createHead("VOICE", "bolna", templateName);
+    payload["language"] = ordered_json::text(language);
+    payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
+    payload["variables"] = OrderedJson::array();
+    return writeTemplate(QStringLiteral("createVoiceTemplate"), std::nullopt, std::move(payload));
 }
 
 QCoro::Task<std::optional<MessageTemplate>> MessageTemplateService::updateVoiceTemplate(
     QString id, QString language, QString persona, QStringList questionnaire, TextPairs callerInputsDefaults)
 {
-    try {
-        OrderedJson payload = OrderedJson::object();
-        payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
-        payload["variables"] = OrderedJson::array();
-        const QString url = templatePath(id);
-        std::optional<MessageTemplate> updated = co_await sendTemplate("PUT", url, payload);
-        co_return updated;
-    } catch (...) {
-        templateServiceFailed(QStringLiteral("updateVoiceTemplate(%1)").arg(id));
-        throw;
-    }
+    OrderedJson payload = OrderedJson::object();
+    payload["content"] = voiceContent(persona, questionnaire, callerInputsDefaults, language);
+    payload["variables"] = OrderedJson::array();
+    return writeTemplate(QStringLiteral("updateVoiceTemplate"), std::move(id), std::move(payload));
 }
 
 QCoro::Task<bool> MessageTemplateService::deleteTemplate(QString id)

@@ -28,7 +28,7 @@ void logTaskFailure(const QString &what, const std::exception &error)
 
 // "/tasks/<id>" and further segments, each id encoded as one segment; an id
 // that cannot be one ("", ".", "..") fails before any request.
-QString taskPath(std::initializer_list<QString> segments)
+QString taskPath(const QStringList &segments)
 {
     QString path = QStringLiteral("/tasks");
     bool idPart = true;
@@ -123,112 +123,57 @@ QCoro::Task<std::optional<Task>> TaskService::getTaskById(QString id)
 
 QCoro::Task<std::optional<Task>> TaskService::addDependency(QString taskId, QString dependsOnTaskId)
 {
-    try {
-        const QJsonObject body { { QStringLiteral("dependsOnTaskId"), dependsOnTaskId } };
-        QCoro::Task<HttpResponse> posting = DioClient::instance().post(
-            DioClient::url(taskPath({ taskId, QStringLiteral("dependencies") })), RequestBody::json(body).sentOnce());
-        const HttpResponse response = co_await std::move(posting);
-        std::ignore = response;
-        invalidateListCaches();
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to add dependency"), error);
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<Task>> rereading = getTaskById(taskId);
-    co_return co_await std::move(rereading);
+    const QJsonObject body { { QStringLiteral("dependsOnTaskId"), dependsOnTaskId } };
+    return changeDependency(QStringLiteral("Failed to add dependency"), "POST",
+        { taskId, QStringLiteral("dependencies") }, RequestBody::json(body).sentOnce(), taskId);
 }
 
 QCoro::Task<std::optional<Task>> TaskService::createTask(std::optional<QString> parentTaskId, QString title)
 {
-    try {
-        OrderedJson body = OrderedJson::object();
-        body["title"] = ordered_json::text(title);
-        body["teamId"] = "";
-        body["status"] = "PENDING";
-        body["priority"] = "MEDIUM";
-        body["parentTaskId"] = ordered_json::optText(parentTaskId);
-        QCoro::Task<HttpResponse> posting
-            = DioClient::instance().post(DioClient::url(QStringLiteral("/tasks")), taskOrderedBody(body).sentOnce());
-        const HttpResponse response = co_await std::move(posting);
-        const std::optional<QJsonValue> data = taskReplyData(response);
-        if (!data)
-            co_return std::nullopt;
-        invalidateListCaches();
-        co_return taskFrom(*data);
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to create task"), error);
-        co_return std::nullopt;
-    }
+    OrderedJson body = OrderedJson::object();
+    body["title"] = ordered_json::text(title);
+    body["teamId"] = "";
+    body["status"] = "PENDING";
+    body["priority"] = "MEDIUM";
+    body["parentTaskId"] = ordered_json::optText(parentTaskId);
+    return changeTask(QStringLiteral("Failed to create task"), "POST", {}, taskOrderedBody(body).sentOnce());
 }
 
 QCoro::Task<std::optional<Task>> TaskService::updateTask(QString id, TaskUpdate update)
 {
-    try {
-        OrderedJson body = OrderedJson::object();
-        if (update.title)
-            body["title"] = ordered_json::text(*update.title);
-        if (update.description)
-            body["description"] = ordered_json::text(*update.description);
-        if (update.clearDueDate)
-            body["dueDate"] = nullptr;
-        else if (update.dueDate)
-            body["dueDate"] = ordered_json::text(formatRecordDate(*update.dueDate));
-        if (update.assignedTo)
-            body["assignedTo"]
-                = update.assignedTo->isEmpty() ? OrderedJson(nullptr) : ordered_json::text(*update.assignedTo);
-        if (update.priority)
-            body["priority"] = ordered_json::text(*update.priority);
-        if (update.tags) {
-            OrderedJson tags = OrderedJson::array();
-            for (const QString &tag : *update.tags)
-                tags.push_back(ordered_json::text(tag));
-            body["tags"] = std::move(tags);
-        }
-        QCoro::Task<HttpResponse> putting
-            = DioClient::instance().put(DioClient::url(taskPath({ id })), taskOrderedBody(body));
-        const HttpResponse response = co_await std::move(putting);
-        const std::optional<QJsonValue> data = taskReplyData(response);
-        if (!data)
-            co_return std::nullopt;
-        invalidateListCaches();
-        co_return taskFrom(*data);
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to update task"), error);
-        co_return std::nullopt;
+    OrderedJson body = OrderedJson::object();
+    if (update.title)
+        body["title"] = ordered_json::text(*update.title);
+    if (update.description)
+        body["description"] = ordered_json::text(*update.description);
+    if (update.clearDueDate)
+        body["dueDate"] = nullptr;
+    else if (update.dueDate)
+        body["dueDate"] = ordered_json::text(formatRecordDate(*update.dueDate));
+    if (update.assignedTo)
+        body["assignedTo"]
+            = update.assignedTo->isEmpty() ? OrderedJson(nullptr) : ordered_json::text(*update.assignedTo);
+    if (update.priority)
+        body["priority"] = ordered_json::text(*update.priority);
+    if (update.tags) {
+        OrderedJson tags = OrderedJson::array();
+        for (const QString &tag : *update.tags)
+            tags.push_back(ordered_json::text(tag));
+        body["tags"] = std::move(tags);
     }
+    return changeTask(QStringLiteral("Failed to update task"), "PUT", { id }, taskOrderedBody(body));
 }
 
 QCoro::Task<std::optional<Task>> TaskService::updateTaskStatus(QString id, QString status)
 {
-    try {
-        const QJsonObject body { { QStringLiteral("status"), status } };
-        QCoro::Task<HttpResponse> putting = DioClient::instance().put(
-            DioClient::url(taskPath({ id, QStringLiteral("status") })), RequestBody::json(body));
-        const HttpResponse response = co_await std::move(putting);
-        const std::optional<QJsonValue> data = taskReplyData(response);
-        if (!data)
-            co_return std::nullopt;
-        invalidateListCaches();
-        co_return taskFrom(*data);
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to update task status"), error);
-        co_return std::nullopt;
-    }
+    const QJsonObject body { { QStringLiteral("status"), status } };
+    return changeTask(QStringLiteral("Failed to update task status"), "PUT", { id, QStringLiteral("status") },
+        RequestBody::json(body));
 }
 
 QCoro::Task<bool> TaskService::deleteTask(QString id)
 {
-    try {
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(DioClient::url(taskPath({ id })));
-        const HttpResponse response = co_await std::move(deleting);
-        if (response.statusCode != 200)
-            co_return false;
-        invalidateListCaches();
-        co_return true;
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to delete task"), error);
-        co_return false;
-    }
+    return deleteConfirmed(QStringLiteral("Failed to delete task"), { id });
 }
 
 QCoro::Task<std::optional<TaskHistoryEntry>> TaskService::addTaskUpdate(QString id, QString note)
@@ -251,18 +196,8 @@ QCoro::Task<std::optional<TaskHistoryEntry>> TaskService::addTaskUpdate(QString 
 
 QCoro::Task<std::optional<Task>> TaskService::removeDependency(QString id, QString dependsOnTaskId)
 {
-    try {
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(
-            DioClient::url(taskPath({ id, QStringLiteral("dependencies"), dependsOnTaskId })));
-        const HttpResponse response = co_await std::move(deleting);
-        std::ignore = response;
-        invalidateListCaches();
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to remove dependency"), error);
-        co_return std::nullopt;
-    }
-    QCoro::Task<std::optional<Task>> rereading = getTaskById(id);
-    co_return co_await std::move(rereading);
+    return changeDependency(QStringLiteral("Failed to remove dependency"), "DELETE",
+        { id, QStringLiteral("dependencies"), dependsOnTaskId }, RequestBody(), id);
 }
 
 QCoro::Task<QList<Task>> TaskService::fetchChildren(QString parentTaskId)
@@ -337,18 +272,8 @@ QCoro::Task<Attachment> TaskService::uploadTaskAttachment(
 
 QCoro::Task<bool> TaskService::removeTaskAttachment(QString taskId, QString attachmentId)
 {
-    try {
-        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(
-            DioClient::url(taskPath({ taskId, QStringLiteral("attachments"), attachmentId })));
-        const HttpResponse response = co_await std::move(deleting);
-        if (response.statusCode != 200)
-            co_return false;
-        invalidateListCaches();
-        co_return true;
-    } catch (const std::exception &error) {
-        logTaskFailure(QStringLiteral("Failed to remove attachment"), error);
-        co_return false;
-    }
+    return deleteConfirmed(
+        QStringLiteral("Failed to remove attachment"), { taskId, QStringLiteral("attachments"), attachmentId });
 }
 
 QString TaskService::mimeFromPath(const QString &path)
@@ -391,4 +316,54 @@ bool TaskService::isMediaType(const QString &text)
         QStringLiteral(R"(^[!#$%&'*+.^_`|~0-9A-Za-z-]+/[!#$%&'*+.^_`|~0-9A-Za-z-]+)"
                        R"((\s*;\s*[!#$%&'*+.^_`|~0-9A-Za-z-]+=([!#$%&'*+.^_`|~0-9A-Za-z-]+|"([^"\\]|\\.)*"))*\s*$)"));
     return kMediaType.match(text).hasMatch();
+}
+
+QCoro::Task<std::optional<Task>> TaskService::changeTask(
+    QString failure, QByteArray method, QStringList path, RequestBody body)
+{
+    try {
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().request(method, DioClient::url(taskPath(path)), std::move(body));
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<QJsonValue> data = taskReplyData(response);
+        if (!data)
+            co_return std::nullopt;
+        invalidateListCaches();
+        co_return taskFrom(*data);
+    } catch (const std::exception &error) {
+        logTaskFailure(failure, error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<Task>> TaskService::changeDependency(
+    QString failure, QByteArray method, QStringList path, RequestBody body, QString rereadId)
+{
+    try {
+        QCoro::Task<HttpResponse> sending
+            = DioClient::instance().request(method, DioClient::url(taskPath(path)), std::move(body));
+        const HttpResponse response = co_await std::move(sending);
+        std::ignore = response;
+        invalidateListCaches();
+    } catch (const std::exception &error) {
+        logTaskFailure(failure, error);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<Task>> rereading = getTaskById(rereadId);
+    co_return co_await std::move(rereading);
+}
+
+QCoro::Task<bool> TaskService::deleteConfirmed(QString failure, QStringList path)
+{
+    try {
+        QCoro::Task<HttpResponse> deleting = DioClient::instance().del(DioClient::url(taskPath(path)));
+        const HttpResponse response = co_await std::move(deleting);
+        if (response.statusCode != 200)
+            co_return false;
+        invalidateListCaches();
+        co_return true;
+    } catch (const std::exception &error) {
+        logTaskFailure(failure, error);
+        co_return false;
+    }
 }

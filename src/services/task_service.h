@@ -3,6 +3,7 @@
 #include "models/attachment.h"
 #include "models/task.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -30,6 +31,8 @@ struct TaskUpdate
     std::optional<QString> priority;
     std::optional<QStringList> tags;
 };
+
+class RequestBody;
 
 // The task routes of the api host. No state: every operation is static, and
 // every change clears the cached task lists before it returns so the next
@@ -73,4 +76,13 @@ public:
 
 private:
     static void invalidateListCaches();
+    // A change whose reply's "data" is the changed task; the caches are
+    // dropped once the reply carries one. path: "/tasks" and its segments.
+    static QCoro::Task<std::optional<Task>> changeTask(
+        QString failure, QByteArray method, QStringList path, RequestBody body);
+    // Links or unlinks a dependency, then reads rereadId again.
+    static QCoro::Task<std::optional<Task>> changeDependency(
+        QString failure, QByteArray method, QStringList path, RequestBody body, QString rereadId);
+    // True only for an HTTP 200, which drops the caches.
+    static QCoro::Task<bool> deleteConfirmed(QString failure, QStringList path);
 };

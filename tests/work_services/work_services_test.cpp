@@ -3,6 +3,7 @@
 #include "async_wait.h"
 #include "conversation_services/conversation_services_fixture.h"
 #include "message_capture.h"
+#include "routes/auth_routes.h"
 #include "routes/work_routes.h"
 #include "services/http/dio_client.h"
 #include "services/scope_service.h"
@@ -13,6 +14,7 @@
 #include "services/work/sequences_service.h"
 #include "utils/json_reader.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <functional>
@@ -476,6 +478,25 @@ TEST_F(PipelineServiceTest, AnUnusableProspectsReplyGivesTheSubjectWithoutProspe
         EXPECT_TRUE(data.prospects.isEmpty());
         EXPECT_EQ(logged("[PipelineService] fetchProspects(s) failed: "), c.logs);
     }
+}
+
+TEST_F(PipelineServiceTest, TheDemoHasASalesSubjectWithDeals)
+{
+    fake::installAuthRoutes(*service);
+    fake::installWorkRoutes(*service);
+    const PipelineData data = load();
+    ASSERT_TRUE(data.hasSalesSubject);
+    EXPECT_EQ(data.subjectName, QString("Catering sales"));
+    ASSERT_GE(data.prospects.size(), 5);
+    int named = 0;
+    int overdue = 0;
+    for (const PipelineProspect &prospect : data.prospects) {
+        named += prospect.name.isEmpty() ? 0 : 1;
+        overdue += prospect.isOverdue(QDate::currentDate()) ? 1 : 0;
+    }
+    EXPECT_EQ(named, data.prospects.size()) << "every demo row names its deal";
+    EXPECT_GE(overdue, 1) << "the demo shows an overdue follow-up";
+    EXPECT_EQ(only("/dashboard/widget-observations").query.queryItemValue("subjectId"), "subject-sales");
 }
 
 } // namespace

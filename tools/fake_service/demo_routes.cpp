@@ -3,6 +3,7 @@
 #include "fake_service.h"
 #include "routes/analytics_routes.h"
 #include "routes/auth_routes.h"
+#include "routes/brand_kit_routes.h"
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/contacts_routes.h"
@@ -58,6 +59,7 @@ void installDemoRoutes(FakeService &service)
     installSocialRoutes(service);
     installReportsRoutes(service);
     installTrackingRoutes(service);
+    installBrandKitRoutes(service);
 }
 
 } // namespace fake

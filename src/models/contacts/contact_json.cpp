@@ -108,7 +108,10 @@ std::optional<QDate> optDay(const QJsonObject &json, const QString &key)
 
 QDateTime dateOrNow(const QJsonObject &json, const QString &key)
 {
-    return optDateTime(json, key).value_or(QDateTime::currentDateTime());
+    // Asked for the time only when the date is missing: reading the clock
+    // in local time costs more than parsing the date.
+    std::optional<QDateTime> date = optDateTime(json, key);
+    return date ? *std::move(date) : QDateTime::currentDateTime();
 }
 
 OrderedJson optDate(const std::optional<QDateTime> &time)

@@ -5,7 +5,9 @@
 #include "utils/exception_text.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using contactrequests::debugLine;
 
@@ -80,6 +82,64 @@ std::optional<int> missingRouteStatus(const std::exception_ptr &error)
             return status;
     } catch (...) { }
     return std::nullopt;
+}
+
+QCoro::Task<void> addOneMember(ContactListRepository *repository, QString listId, QString contactId)
+{
+    auto member = repository->addContactToList(std::move(listId), std::move(contactId));
+    co_await std::move(member);
+}
+
+QCoro::Task<void> removeOneMember(ContactListRepository *repository, QString listId, QString contactId)
+{
+    auto removed = repository->removeContactFromList(std::move(listId), std::move(contactId));
+    co_await std::move(removed);
+}
+
+// One bulk change of a list's members and its fallback of one request a
+// contact, for a service without the bulk route.
+struct MembersChange
+{
+    QCoro::Task<void> (ContactListRepository::*bulk)(QString, QStringList);
+    QCoro::Task<void> (*single)(ContactListRepository *, QString, QString);
+    const char *fallbackLine; // "%1": the status that said the route is missing
+    const char *failureLine;
+};
+
+const MembersChange kBulkAdd { &ContactListRepository::addContactsToListBulk, &addOneMember,
+    "Bulk add not available (status %1). Falling back to sequential adds.", "Error bulk adding contacts to list: " };
+const MembersChange kBulkRemove { &ContactListRepository::removeContactsFromListBulk, &removeOneMember,
+    "Bulk remove not available (status %1). Falling back to sequential removes.",
+    "Error bulk removing contacts from list: " };
+
+QCoro::Task<void> changeMembers(
+    ContactListRepository *repository, QString listId, QStringList contactIds, MembersChange change)
+{
+    try {
+        const QString list = checkedListId(listId);
+        const QStringList ids = trimmedNonEmpty(contactIds);
+        if (ids.isEmpty())
+            refuseList("At least one contact ID is required");
+        std::optional<int> missing;
+        try {
+            auto bulk = (repository->*change.bulk)(list, ids);
+            co_await std::move(bulk);
+        } catch (...) {
+            missing = missingRouteStatus(std::current_exception());
+            if (!missing)
+                throw;
+        }
+        if (missing) {
+            debugLine(QStringLiteral("[ContactListService] ") + QString::fromLatin1(change.fallbackLine).arg(*missing));
+            for (const QString &id : ids) {
+                auto single = change.single(repository, list, id);
+                co_await std::move(single);
+            }
+        }
+    } catch (...) {
+        debugLine(QStringLiteral("[ContactListService] ") + QLatin1String(change.failureLine) + listErrorText());
+        throw;
+    }
 }
 
 } // namespace
@@ -346,64 +406,12 @@ QCoro::Task<void> ContactListService::removeContactFromList(QString listId, QStr
 
 QCoro::Task<void> ContactListService::addContactsToListBulk(QString listId, QStringList contactIds)
 {
-    try {
-        const QString list = checkedListId(listId);
-        const QStringList ids = trimmedNonEmpty(contactIds);
-        if (ids.isEmpty())
-            refuseList("At least one contact ID is required");
-        std::optional<int> missing;
-        try {
-            auto bulk = m_repository.addContactsToListBulk(list, ids);
-            co_await std::move(bulk);
-        } catch (...) {
-            missing = missingRouteStatus(std::current_exception());
-            if (!missing)
-                throw;
-        }
-        if (missing) {
-            debugLine(QStringLiteral("[ContactListService] Bulk add not available (status %1). Falling back to "
-                                     "sequential adds.")
-                          .arg(*missing));
-            for (const QString &id : ids) {
-                auto single = m_repository.addContactToList(list, id);
-                co_await std::move(single);
-            }
-        }
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error bulk adding contacts to list: ") + listErrorText());
-        throw;
-    }
+    return changeMembers(&m_repository, std::move(listId), std::move(contactIds), kBulkAdd);
 }
 
 QCoro::Task<void> ContactListService::removeContactsFromListBulk(QString listId, QStringList contactIds)
 {
-    try {
-        const QString list = checkedListId(listId);
-        const QStringList ids = trimmedNonEmpty(contactIds);
-        if (ids.isEmpty())
-            refuseList("At least one contact ID is required");
-        std::optional<int> missing;
-        try {
-            auto bulk = m_repository.removeContactsFromListBulk(list, ids);
-            co_await std::move(bulk);
-        } catch (...) {
-            missing = missingRouteStatus(std::current_exception());
-            if (!missing)
-                throw;
-        }
-        if (missing) {
-            debugLine(QStringLiteral("[ContactListService] Bulk remove not available (status %1). Falling back to "
-                                     "sequential removes.")
-                          .arg(*missing));
-            for (const QString &id : ids) {
-                auto single = m_repository.removeContactFromList(list, id);
-                co_await std::move(single);
-            }
-        }
-    } catch (...) {
-        debugLine(QStringLiteral("[ContactListService] Error bulk removing contacts from list: ") + listErrorText());
-        throw;
-    }
+    return changeMembers(&m_repository, std::move(listId), std::move(contactIds), kBulkRemove);
 }
 
 QCoro::Task<void> ContactListService::deleteContactList(QString listId)

@@ -144,6 +144,7 @@ QCoro::Task<HttpResponse> DioClient::request(
     p.body = std::move(body);
     p.options = std::move(options);
     p.epoch = d->pipeline.epoch();
+    p.generation = d->pipeline.generation();
     co_return co_await d->pipeline.run(d->nam, std::move(p));
 }
 

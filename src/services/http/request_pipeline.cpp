@@ -102,6 +102,7 @@ void RequestPipeline::reset()
 {
     m_isHandlingExpiration = false;
     ++m_epoch;
+    ++m_generation;
 }
 
 QCoro::Task<void> RequestPipeline::handleTokenExpiration(QString reason, QString path, quint64 requestEpoch)
@@ -218,11 +219,13 @@ QCoro::Task<HttpResponse> RequestPipeline::errorHandler(QNetworkAccessManager *n
     debugLine(QStringLiteral("[DioClient] ERROR %1 %2 %3: %4").arg(status, method, path, body));
     FileLogger::log(QStringLiteral("[ERROR] %1 %2: %3 %4").arg(method, logmask::maskUrl(p.url), status, body));
 
+    // A failure that comes in after a reset belongs to no one still there.
+    const bool noticed = p.generation == m_generation;
     bool reconnectShown = false;
     try {
-        reconnectShown = m_notices.showReconnectIfExpired(error);
+        reconnectShown = noticed && m_notices.showReconnectIfExpired(error);
     } catch (...) { }
-    const bool mayToast = !reconnectShown && !p.options.suppressErrorToast;
+    const bool mayToast = noticed && !reconnectShown && !p.options.suppressErrorToast;
 
     const bool is401 = error.statusCode() == 401;
     // A 401 that a refresh and repeat may still answer gets its network
@@ -244,7 +247,7 @@ QCoro::Task<HttpResponse> RequestPipeline::errorHandler(QNetworkAccessManager *n
         if (mayToast && mayBeRepeated)
             m_notices.showNetworkToast(error, path);
     }
-    if (error.statusCode() == 403) {
+    if (noticed && error.statusCode() == 403) {
         if (const std::optional<BrandMismatchNotice> mismatch = httprules::brandMismatch(error.body()))
             m_notices.showBrandMismatch(*mismatch);
     }

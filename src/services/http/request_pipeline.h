@@ -21,6 +21,7 @@ struct PreparedRequest
     RequestOptions options;
     bool isRepeat = false;
     quint64 epoch = 0; // session epoch when the caller issued it
+    quint64 generation = 0; // the client's state it was issued in; a reset starts the next
     QString sentToken; // the access token it carried
 };
 
@@ -39,6 +40,9 @@ public:
     // Requests issued before an epoch change cannot end the session after it.
     quint64 epoch() const { return m_epoch; }
     void markSessionEnded() { ++m_epoch; }
+    // A request issued before the last reset shows no notice after it: it
+    // was asked by someone who is gone.
+    quint64 generation() const { return m_generation; }
     void reset();
 
 private:
@@ -53,4 +57,5 @@ private:
     HttpNotices &m_notices;
     bool m_isHandlingExpiration = false;
     quint64 m_epoch = 0;
+    quint64 m_generation = 0;
 };

@@ -208,9 +208,12 @@ void installAuthRoutes(FakeService &service)
                         QJsonObject { { "page", 1 }, { "limit", 20 }, { "total", 2 }, { "totalPages", 1 } } } } } });
     });
     service.route(Host::Api, "GET", QStringLiteral("/user/operates-subjects"), [](const Request &) {
+        // The sales subject is the one the pipeline reads its deals for.
         return Response::json(QJsonObject { { "data",
-            QJsonArray { QJsonObject {
-                { "id", "subject-1" }, { "name", "Harbour district" }, { "category", "district" } } } } });
+            QJsonArray {
+                QJsonObject { { "id", "subject-1" }, { "name", "Harbour district" }, { "category", "district" } },
+                QJsonObject { { "id", "subject-sales" }, { "name", "Catering sales" }, { "category", "OTHER" },
+                    { "metadata", QJsonObject { { "sector", "sales" } } } } } } });
     });
     service.route(
         Host::Api, "PUT", QStringLiteral("/push-notification/read-all"), [](const Request &) { return ok(); });

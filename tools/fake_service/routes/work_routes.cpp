@@ -210,15 +210,30 @@ void installWorkRoutes(FakeService &service)
         return Response::json(QJsonObject { { "status", "success" } });
     });
 
-    // The prospects of a sales subject: loosely named columns, as logged by the assistant.
-    service.route(Host::Api, "GET", QStringLiteral("/dashboard/widget-observations"), [](const Request &) {
+    // The deals of the sales subject: loosely named columns, as logged by
+    // the assistant. Another subject has none.
+    service.route(Host::Api, "GET", QStringLiteral("/dashboard/widget-observations"), [](const Request &request) {
+        if (request.query.queryItemValue(QStringLiteral("subjectId")) != QLatin1String("subject-sales"))
+            return Response::json(QJsonObject { { "rows", QJsonArray {} } });
         return Response::json(QJsonObject { { "rows",
             QJsonArray { QJsonObject { { "contact_name", "Mira Okafor" }, { "company", "Fresh Fields Co-op" },
                              { "stage", "proposal" }, { "next_follow_up_date", daysFromNow(-1) },
-                             { "last_touch", daysFromNow(-6) }, { "next_action", "Send the revised quote" } },
+                             { "last_touch", daysFromNow(-6) },
+                             { "next_action", "Send the revised quote for the summer fair" } },
                 QJsonObject { { "prospect", "Harbour Hotel events" }, { "organization", "Harbour Hotel" },
-                    { "status", "qualified" }, { "next_follow_up", daysFromNow(3) } },
-                QJsonObject { { "name", "Office lunch club" }, { "stage", "lead" } } } } });
+                    { "status", "qualified" }, { "next_follow_up", daysFromNow(3) },
+                    { "last_touch_date", daysFromNow(-2) }, { "action", "Tasting menu for the wedding season" } },
+                QJsonObject { { "contact_name", "Tom Ferris" }, { "company", "Ferris & Daughters Solicitors" },
+                    { "stage", "negotiation" }, { "next_follow_up_date", daysFromNow(0) },
+                    { "last_touch", daysFromNow(-1) }, { "next_action", "Confirm the monthly lunch order" } },
+                QJsonObject { { "contact_name", "Priya Nair" }, { "account", "Skye Film Festival" },
+                    { "stage", "discovery" }, { "follow_up_date", daysFromNow(7) },
+                    { "last_contacted", daysFromNow(-9) }, { "next_step", "Call about crew catering numbers" } },
+                QJsonObject { { "name", "Quay Road office lunch club" }, { "stage", "lead" },
+                    { "next_action", "Drop menus at reception" } },
+                QJsonObject { { "contact_name", "Ewan MacLeod" }, { "company", "Portree Rowing Club" },
+                    { "stage", "won" }, { "last_touch", daysFromNow(-14) },
+                    { "next_action", "Ask for a review after the regatta dinner" } } } } });
     });
 }
 

@@ -1,0 +1,47 @@
+#include "repositories/personalization_reply.h"
+
+#include "services/http/http_types.h"
+#include "utils/json_reader.h"
+
+#include <QUrl>
+#include <stdexcept>
+
+namespace personalization_reply {
+
+bool isSuccess(const QJsonObject &body)
+{
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    return body.value(QStringLiteral("success")) == QJsonValue(true)
+        || body.value(QStringLiteral("status")) == QJsonValue(QStringLiteral("success"))
+        || (!data.isUndefined() && !data.isNull());
+}
+
+QJsonValue payload(const QJsonObject &body)
+{
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    return data.isUndefined() || data.isNull() ? QJsonValue(body) : data;
+}
+
+QJsonObject objectOrEmpty(const HttpResponse &response)
+{
+    if (response.body.trimmed().isEmpty())
+        return {};
+    return object(response);
+}
+
+QJsonObject object(const HttpResponse &response)
+{
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        throw JsonShapeError(QStringLiteral("the reply is not a JSON object"));
+    return body.toObject();
+}
+
+QString segment(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument("not a usable path segment");
+    return QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+} // namespace personalization_reply
