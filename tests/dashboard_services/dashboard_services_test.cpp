@@ -60,7 +60,7 @@ protected:
             [body, status](const fake::Request &) { return fake::Response::text(body, status, "application/json"); });
     }
 
-    const fake::Request &last() const { return service->requests().last(); }
+    fake::Request last() const { return service->requests().last(); }
     int requestCount() const { return int(service->requests().size()); }
 };
 

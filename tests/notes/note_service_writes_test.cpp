@@ -65,7 +65,7 @@ TEST_F(NoteServiceWritesTest, CreateSendsTrimmedTextAndCleanTags)
         "  Supplier call ", " Confirm the price list. ", { "Sales", "  sales ", "", "VIP", "vip" }, true));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->id, "note-new");
-    const fake::Request &sent = service->requests().last();
+    const fake::Request sent = service->requests().last();
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.path, "/notes");
     EXPECT_EQ(sent.body,
