@@ -3,9 +3,9 @@
 #include "models/notification_prefs.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QJsonObject>
 #include <stdexcept>
 
 class QJsonValue;

@@ -51,9 +51,8 @@ TEST(ProductConnectionRecord, AccountsKeepOnlyObjectsAndTheirIdsAreTexts)
     EXPECT_EQ(p.connections[0].id, "a");
     EXPECT_EQ(p.connections[0].providerAccountId, "");
     EXPECT_FALSE(p.connections[0].accountLabel);
-    for (const char *bad :
-        { R"({"connections":[{"id":5}]})", R"({"connections":[{"providerAccountId":1}]})",
-            R"({"connections":[{"accountLabel":{}}]})" })
+    for (const char *bad : { R"({"connections":[{"id":5}]})", R"({"connections":[{"providerAccountId":1}]})",
+             R"({"connections":[{"accountLabel":{}}]})" })
         EXPECT_THROW(ProductConnection::fromJson(jsonObject(bad)), JsonShapeError) << bad;
 }
 
@@ -174,8 +173,8 @@ TEST(AttachedWidgetRecord, OutcomeDecidesWhetherTheWidgetIsNew)
     }
     EXPECT_NO_THROW(AttachedWidget::fromJson(jsonObject(
         R"({"subjectId":"s","subjectName":"n","widgetInstanceId":"w","shapeId":"x","subjectCreated":false})")));
-    for (const char *bad : { R"({"subjectId":5})", R"({"shapeId":[]})", R"({"subjectCreated":"yes"})",
-             R"({"outcome":1})" })
+    for (const char *bad :
+        { R"({"subjectId":5})", R"({"shapeId":[]})", R"({"subjectCreated":"yes"})", R"({"outcome":1})" })
         EXPECT_THROW(AttachedWidget::fromJson(jsonObject(bad)), JsonShapeError) << bad;
 }
 
@@ -277,8 +276,8 @@ TEST(QANextResponseRecord, DoneAndQuestionBranches)
     EXPECT_EQ(asked.requiredConnection, "google");
     EXPECT_FALSE(QANextResponse::fromJson(jsonObject(R"({"allowFreeText":false})")).allowFreeText);
 
-    for (const char *bad : { R"({"done":"true"})", R"({"question":1})", R"({"options":"a"})",
-             R"({"allowFreeText":1})", R"({"done":true,"extractedData":[]})", R"({"answerType":2})" })
+    for (const char *bad : { R"({"done":"true"})", R"({"question":1})", R"({"options":"a"})", R"({"allowFreeText":1})",
+             R"({"done":true,"extractedData":[]})", R"({"answerType":2})" })
         EXPECT_THROW(QANextResponse::fromJson(jsonObject(bad)), JsonShapeError) << bad;
 }
 
@@ -317,8 +316,8 @@ TEST(VerticalOnboardingStateRecord, SelectionsAreLenientAndTheStateRoundTrips)
     const VerticalOnboardingState open { QStringLiteral("politics"), { { "role", "mayor" } }, std::nullopt };
     EXPECT_EQ(ordered_json::writeOrderedJson(open.toJson()),
         R"({"verticalId":"politics","selections":{"role":"mayor"},"completedAt":null})");
-    const VerticalOnboardingState done = open.copyWith(
-        { .completedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 250), Qt::UTC) });
+    const VerticalOnboardingState done
+        = open.copyWith({ .completedAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 250), Qt::UTC) });
     const VerticalOnboardingState back = VerticalOnboardingState::fromJson(ordered_json::toQtObject(done.toJson()));
     EXPECT_EQ(back, done);
     EXPECT_EQ(back.completedAt->toMSecsSinceEpoch(), done.completedAt->toMSecsSinceEpoch());

@@ -65,8 +65,8 @@ TEST_F(SettingsServicesTest, TheDemoRoutesFillEveryRead)
         = await(ConnectionSettingsService::fetchByProduct(std::nullopt, QStringLiteral("google")));
     ASSERT_TRUE(google);
     EXPECT_TRUE(google->isPollKind());
-    EXPECT_TRUE(await(ConnectionSettingsService::attachWidget(QStringLiteral("is-fb-1"), QStringLiteral("Harbour")))
-                    .isNew());
+    EXPECT_TRUE(
+        await(ConnectionSettingsService::attachWidget(QStringLiteral("is-fb-1"), QStringLiteral("Harbour"))).isNew());
 
     NotificationPreferencesRepository prefs;
     const NotificationPreferencesResponse read = await(prefs.fetch());
@@ -75,7 +75,8 @@ TEST_F(SettingsServicesTest, TheDemoRoutesFillEveryRead)
     ASSERT_EQ(read.catalog.size(), 2);
     EXPECT_EQ(read.catalog[1].key, "mentions");
     const NotificationPrefs saved = await(prefs.update(QJsonObject { { "digest",
-        QJsonObject { { "emailEnabled", false }, { "morningHour", 7 }, { "middayHour", 12 }, { "eveningHour", 18 } } } }));
+        QJsonObject {
+            { "emailEnabled", false }, { "morningHour", 7 }, { "middayHour", 12 }, { "eveningHour", 18 } } } }));
     EXPECT_FALSE(saved.digest.emailEnabled);
     EXPECT_EQ(saved.digest.morningHour, 7);
     EXPECT_FALSE(await(prefs.fetch()).prefs.digest.emailEnabled);
@@ -144,8 +145,8 @@ TEST_F(SettingsServicesTest, StreamReadsSendTheirQueryWords)
     }
     // A connection id with delimiters arrives as the one value it is.
     EXPECT_TRUE(await(ConnectionSettingsService::fetchByConnectionId(QStringLiteral("c&x=1 2"))));
-    EXPECT_EQ(only("/bios/input-streams/by-connection").query.queryItemValue("connectionId", QUrl::FullyDecoded),
-        "c&x=1 2");
+    EXPECT_EQ(
+        only("/bios/input-streams/by-connection").query.queryItemValue("connectionId", QUrl::FullyDecoded), "c&x=1 2");
 }
 
 TEST_F(SettingsServicesTest, StreamReadsGiveNoneForNotFoundAndRethrowTheRest)
@@ -210,9 +211,7 @@ TEST(ConnectionSettingsNotFound, OnlyAStatusOf404OrA404WordCounts)
         return ConnectionSettingsService::isNotFound(
             HttpError(HttpError::Kind::BadResponse, QString::fromLatin1(message), status));
     };
-    const auto plain = [](const char *text) {
-        return ConnectionSettingsService::isNotFound(std::runtime_error(text));
-    };
+    const auto plain = [](const char *text) { return ConnectionSettingsService::isNotFound(std::runtime_error(text)); };
     const Case cases[] = {
         { [&] { return http(404, "HTTP 404"); }, true, "a 404 reply" },
         { [&] { return http(500, "404 mentioned in the body"); }, false, "a 500 whose text says 404" },
@@ -372,14 +371,17 @@ TEST_F(SettingsServicesTest, NotificationFailuresBecomeTheUsersSentence)
         { "GET", QJsonObject { { "data", QJsonObject {} } }, 200, shape },
         { "GET", QJsonObject { { "status", "ok" }, { "data", QJsonObject {} } }, 500, fetchFailed },
         { "GET", QJsonObject { { "status", "ok" }, { "data", QJsonObject {} } }, 409, fetchFailed },
-        { "GET", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "prefs", QJsonObject { { "version", "2" } } } } } },
+        { "GET",
+            QJsonObject {
+                { "status", "ok" }, { "data", QJsonObject { { "prefs", QJsonObject { { "version", "2" } } } } } },
             200, fetchFailed },
         { "PUT", QJsonObject { { "status", "ok" }, { "data", QJsonObject {} } }, 200, shape },
         { "PUT", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "prefs", "x" } } } }, 200, shape },
-        { "PUT", QJsonObject { { "status", "Success" }, { "data", QJsonObject { { "prefs", prefs } } } }, 200,
-            shape },
+        { "PUT", QJsonObject { { "status", "Success" }, { "data", QJsonObject { { "prefs", prefs } } } }, 200, shape },
         { "PUT", QJsonObject {}, 500, saveFailed },
-        { "PUT", QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "prefs", QJsonObject { { "digest", 1 } } } } } },
+        { "PUT",
+            QJsonObject {
+                { "status", "ok" }, { "data", QJsonObject { { "prefs", QJsonObject { { "digest", 1 } } } } } },
             200, saveFailed },
     };
     NotificationPreferencesRepository repository;
@@ -422,7 +424,8 @@ TEST_F(SettingsServicesTest, NotificationFailuresBecomeTheUsersSentence)
 TEST_F(SettingsServicesTest, UpdateSendsTheCallersChangesAsTheyAre)
 {
     serve("PUT", "/user/notification-preferences",
-        QJsonObject { { "status", "success" }, { "data", QJsonObject { { "prefs", QJsonObject { { "version", 3 } } } } } });
+        QJsonObject {
+            { "status", "success" }, { "data", QJsonObject { { "prefs", QJsonObject { { "version", 3 } } } } } });
     const QJsonObject changes { { "categories", QJsonObject { { "reviews", QJsonObject { { "push", false } } } } } };
     NotificationPreferencesRepository repository;
     EXPECT_EQ(await(repository.update(changes)).version, 3);

@@ -121,8 +121,8 @@ QCoro::Task<ConnectionStreamSettings> ConnectionSettingsService::patch(QString s
     body["cadenceMinutes"] = cadenceMinutes;
     body["status"] = ordered_json::text(status);
     body["watchedSurfaces"] = std::move(surfaces);
-    QCoro::Task<HttpResponse> sending = DioClient::instance().patch(
-        url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+    QCoro::Task<HttpResponse> sending
+        = DioClient::instance().patch(url, RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();
     if (!reply.isObject())
@@ -134,7 +134,8 @@ QCoro::Task<AttachedWidget> ConnectionSettingsService::attachWidget(QString stre
 {
     const QString url = streamUrl(streamId, QStringLiteral("/attach-widget"));
     // Attaching may create a subject: a dropped connection must not make a second one.
-    const RequestBody body = RequestBody::json(QJsonObject { { QStringLiteral("subjectName"), subjectName } }).sentOnce();
+    const RequestBody body
+        = RequestBody::json(QJsonObject { { QStringLiteral("subjectName"), subjectName } }).sentOnce();
     QCoro::Task<HttpResponse> sending = DioClient::instance().post(url, body);
     const HttpResponse response = co_await std::move(sending);
     const QJsonValue reply = response.json();

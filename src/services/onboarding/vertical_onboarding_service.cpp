@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <nlohmann/json.hpp>
 
 const QString VerticalOnboardingService::kStateKey = QStringLiteral("vertical_onboarding_state");
 

@@ -18,8 +18,8 @@ QJsonObject settingsStream(const char *id, const char *kind, const char *provide
         { "aggregationWindowMinutes", 15 }, { "cadenceMinutes", 60 }, { "status", "ACTIVE" },
         { "watchedSurfaces", surfaces }, { "messagingBehavior", messaging },
         { "boundDecisions",
-            QJsonArray { QJsonObject { { "id", "dec-reply-hours" },
-                { "summary", "Reply to reviews within four hours" }, { "scope", "stream" } } } } };
+            QJsonArray { QJsonObject { { "id", "dec-reply-hours" }, { "summary", "Reply to reviews within four hours" },
+                { "scope", "stream" } } } } };
 }
 
 struct SettingsState
@@ -37,8 +37,8 @@ struct SettingsState
             QJsonObject { { "enabled", true }, { "startMinutes", 1320 }, { "endMinutes", 420 },
                 { "suppressedChannels", QJsonArray { "push" } } } },
         { "digest",
-            QJsonObject { { "emailEnabled", true }, { "morningHour", 8 }, { "middayHour", 13 },
-                { "eveningHour", 19 } } } };
+            QJsonObject {
+                { "emailEnabled", true }, { "morningHour", 8 }, { "middayHour", 13 }, { "eveningHour", 19 } } } };
 };
 
 QJsonArray notificationCatalog()
@@ -67,10 +67,10 @@ void installSettingsRoutes(FakeService &service)
 
     service.route(Host::Api, "GET", QStringLiteral("/bios/connections/health-issues"), [](const Request &) {
         return Response::json(QJsonObject { { "issues",
-            QJsonArray { QJsonObject { { "connectionId", "conn-li-1" }, { "provider", "linkedin" },
-                             { "action", "reconnect" } },
-                QJsonObject { { "connectionId", "conn-gg-2" }, { "provider", "google" },
-                    { "productKey", "google_ads" }, { "action", "check" } } } } });
+            QJsonArray {
+                QJsonObject { { "connectionId", "conn-li-1" }, { "provider", "linkedin" }, { "action", "reconnect" } },
+                QJsonObject { { "connectionId", "conn-gg-2" }, { "provider", "google" }, { "productKey", "google_ads" },
+                    { "action", "check" } } } } });
     });
     service.route(Host::Api, "GET", QStringLiteral("/bios/input-streams/by-connection"), [state](const Request &r) {
         const QString id = r.query.queryItemValue(QStringLiteral("connectionId"), QUrl::FullyDecoded);
@@ -99,7 +99,8 @@ void installSettingsRoutes(FakeService &service)
         const QJsonObject changes = r.json().toObject();
         for (auto it = changes.begin(); it != changes.end(); ++it)
             state->prefs.insert(it.key(), it.value());
-        return Response::json(QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "prefs", state->prefs } } } });
+        return Response::json(
+            QJsonObject { { "status", "ok" }, { "data", QJsonObject { { "prefs", state->prefs } } } });
     });
 }
 
