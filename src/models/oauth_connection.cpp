@@ -20,8 +20,10 @@ OAuthConnection OAuthConnection::fromJson(const QJsonObject &json)
     c.pendingSelection = exactlyTrue(json, "pendingSelection");
     // Accepted, not kept: a value of the wrong kind still fails the record.
     json::optString(json, QStringLiteral("scope"));
-    json::optDateTime(json, QStringLiteral("expiresAt"));
-    json::optDateTime(json, QStringLiteral("lastUpdated"));
+    // Dates are only checked to be texts: a date that does not parse is
+    // tolerated, since nothing here shows it.
+    json::optString(json, QStringLiteral("expiresAt"));
+    json::optString(json, QStringLiteral("lastUpdated"));
     json::optInt(json, QStringLiteral("assetCount"));
     return c;
 }
@@ -29,11 +31,9 @@ OAuthConnection OAuthConnection::fromJson(const QJsonObject &json)
 ProductConnectionAccount ProductConnectionAccount::fromJson(const QJsonObject &json)
 {
     ProductConnectionAccount a;
-    if (!json::isAbsent(json, QStringLiteral("id")))
-        a.id = json::textForm(json.value(QStringLiteral("id")));
-    if (const QJsonValue name = json.value(QStringLiteral("name")); name.isString())
-        a.name = name.toString();
-    a.connected = exactlyTrue(json, "connected");
+    a.id = json::string(json, QStringLiteral("id"));
+    a.providerAccountId = json::string(json, QStringLiteral("providerAccountId"));
+    a.accountLabel = json::optString(json, QStringLiteral("accountLabel"));
     return a;
 }
 
@@ -54,4 +54,15 @@ ProductConnection ProductConnection::fromJson(const QJsonObject &json)
     json::optString(json, QStringLiteral("provider"));
     json::optString(json, QStringLiteral("label"));
     return p;
+}
+
+ConnectionHealthIssue ConnectionHealthIssue::fromJson(const QJsonObject &json)
+{
+    ConnectionHealthIssue issue;
+    issue.connectionId = json::string(json, QStringLiteral("connectionId"));
+    issue.provider = json::string(json, QStringLiteral("provider"));
+    issue.productKey = json::optString(json, QStringLiteral("productKey"));
+    // Exact: "Reconnect" is another action word, not this one.
+    issue.needsReconnect = json.value(QStringLiteral("action")) == QLatin1String("reconnect");
+    return issue;
 }

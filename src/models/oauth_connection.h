@@ -20,9 +20,9 @@ struct OAuthConnection
 // One account under a product connection.
 struct ProductConnectionAccount
 {
-    QString id;
-    std::optional<QString> name;
-    bool connected = false;
+    QString id; // the connection's id
+    QString providerAccountId; // the account's id at the provider
+    std::optional<QString> accountLabel;
 
     static ProductConnectionAccount fromJson(const QJsonObject &json);
     bool operator==(const ProductConnectionAccount &) const = default;
@@ -39,4 +39,18 @@ struct ProductConnection
 
     static ProductConnection fromJson(const QJsonObject &json);
     bool operator==(const ProductConnection &) const = default;
+};
+
+// A connection that needs the user's attention. needsReconnect means its
+// access expired and it must be connected again; otherwise it cannot be
+// reached.
+struct ConnectionHealthIssue
+{
+    QString connectionId;
+    QString provider;
+    std::optional<QString> productKey;
+    bool needsReconnect = false; // "action" is exactly "reconnect"
+
+    static ConnectionHealthIssue fromJson(const QJsonObject &json);
+    bool operator==(const ConnectionHealthIssue &) const = default;
 };

@@ -41,20 +41,24 @@ TEST(OAuthConnectionRecord, FlagsAreTrueOnlyWhenExactlyTrue)
     EXPECT_FALSE(c.connected);
     EXPECT_TRUE(c.pendingSelection);
 
-    const char *bad[] = { R"({"provider":1})", R"({"scope":true})", R"({"expiresAt":"soon"})", R"({"lastUpdated":1})",
+    const char *bad[] = { R"({"provider":1})", R"({"scope":true})", R"({"expiresAt":5})", R"({"lastUpdated":1})",
         R"({"assetCount":"3"})" };
     for (const char *text : bad)
         EXPECT_THROW(OAuthConnection::fromJson(obj(text)), JsonShapeError) << text;
+    // A date text that does not parse is only checked for its kind.
+    EXPECT_NO_THROW(OAuthConnection::fromJson(obj(R"({"expiresAt":"soon","lastUpdated":"later"})")));
 }
 
 TEST(ProductConnectionRecord, StatusFollowsConnectedAndAccountsSkipNonObjects)
 {
-    const ProductConnection p = ProductConnection::fromJson(
-        obj(R"({"product":"ads","connected":true,"accountCount":2,"connections":[{"id":5,"name":"Main"},"x"]})"));
+    const ProductConnection p = ProductConnection::fromJson(obj(
+        R"({"product":"ads","connected":true,"accountCount":2,"connections":[{"id":"5","providerAccountId":"act-9","accountLabel":"Main"},"x"]})"));
     EXPECT_EQ(p.status, "connected");
     EXPECT_EQ(p.accountCount, 2);
     ASSERT_EQ(p.connections.size(), 1);
     EXPECT_EQ(p.connections.first().id, "5");
+    EXPECT_EQ(p.connections.first().providerAccountId, "act-9");
+    EXPECT_EQ(p.connections.first().accountLabel, "Main");
     EXPECT_EQ(ProductConnection::fromJson({}).status, "disconnected");
     EXPECT_EQ(ProductConnection::fromJson(obj(R"({"status":"expired","connections":{}})")).status, "expired");
     EXPECT_THROW(ProductConnection::fromJson(obj(R"({"label":5})")), JsonShapeError);

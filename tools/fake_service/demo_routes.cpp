@@ -20,6 +20,7 @@
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
+#include "routes/settings_routes.h"
 #include "routes/social_routes.h"
 #include "routes/task_routes.h"
 #include "routes/tracking_routes.h"
@@ -60,6 +61,7 @@ void installDemoRoutes(FakeService &service)
     installReportsRoutes(service);
     installTrackingRoutes(service);
     installBrandKitRoutes(service);
+    installSettingsRoutes(service);
 }
 
 } // namespace fake
