@@ -101,7 +101,12 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     playbar.title = "Morning";
     playbar.audioReady = true;
     auto *strip = new PlaybarStrip(playbar, QColor(0xFF3D4A94), {});
-    strip->setAudioState({ QStringLiteral("dg-1"), false, true, 75000, 240000, {}, {} });
+    WidgetTileAudioState audio;
+    audio.activeId = QStringLiteral("dg-1");
+    audio.playing = true;
+    audio.position = std::chrono::milliseconds(75000);
+    audio.duration = std::chrono::milliseconds(240000);
+    strip->setAudioState(audio);
     column->addWidget(strip);
     ActionQueueState state;
     auto *card = new ActionQueueCard(ActionQueue::fromJson(demoQueue()), QColor(0xFF3D4A94), {}, &state);
