@@ -146,8 +146,8 @@ TEST_F(TileSectionsTest, ARichTileDrawsTheRealQueueAndReviewSections)
     EXPECT_EQ(row->item().title, "Prefers e-mail");
 
     // A legacy row's Edit goes to the pending-action page through the tile.
-    QTest::mouseClick(card->row("l-1")->findChild<TapArea *>(QStringLiteral("queue-row-header")), Qt::LeftButton,
-        {}, QPoint(40, 10));
+    QTest::mouseClick(
+        card->row("l-1")->findChild<TapArea *>(QStringLiteral("queue-row-header")), Qt::LeftButton, {}, QPoint(40, 10));
     actionLabelled(card, "Edit")->press();
     EXPECT_EQ(routes, QStringList({ "/pending-action/l-1" }));
 }

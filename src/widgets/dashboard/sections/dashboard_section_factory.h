@@ -15,7 +15,8 @@ public:
     static QString memoryReviewSlot() { return QStringLiteral("memory-review"); }
     static QString trackingHealthSlot() { return QStringLiteral("tracking-health"); }
 
-    QWidget *createActionQueue(const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent) override;
+    QWidget *createActionQueue(
+        const RichTileSectionContext &context, const ActionQueue &queue, QWidget *parent) override;
     QWidget *createMemoryReview(
         const RichTileSectionContext &context, const QList<HomeWidgetPreviewItem> &captures, QWidget *parent) override;
     QWidget *createTrackingHealth(
