@@ -6,6 +6,27 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace {
+
+using std::chrono::milliseconds;
+
+WidgetTileAudioState player(std::optional<QString> activeId, bool loading, bool playing, qint64 positionMs,
+    qint64 durationMs, std::function<void(const HomeWidgetPreviewItem &)> onToggle = {},
+    std::function<void(milliseconds)> onSeek = {})
+{
+    WidgetTileAudioState state;
+    state.activeId = std::move(activeId);
+    state.loading = loading;
+    state.playing = playing;
+    state.position = milliseconds(positionMs);
+    state.duration = milliseconds(durationMs);
+    state.onToggle = std::move(onToggle);
+    state.onSeek = std::move(onSeek);
+    return state;
+}
+
+} // namespace
+
 TEST(DigestAudioStrips, TimeText)
 {
     const struct
@@ -41,11 +62,11 @@ TEST(DigestAudioStrips, PlaybarFollowsThePagePlayer)
     PlaybarStrip strip(playbar, QColor(0xFF3D4A94), {});
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        strip.setAudioState({ c.activeId, c.loading, c.playing, c.position, c.duration, {}, {} });
+        strip.setAudioState(player(c.activeId, c.loading, c.playing, c.position, c.duration));
         EXPECT_EQ(strip.button(), c.button);
         EXPECT_EQ(strip.showsProgress(), c.progress);
     }
-    strip.setAudioState({ QStringLiteral("dg-7"), false, true, 90000, 60000, {}, {} });
+    strip.setAudioState(player(QStringLiteral("dg-7"), false, true, 90000, 60000));
     EXPECT_DOUBLE_EQ(strip.progressFill(), 1.0) << "a position past the length fills the bar";
     EXPECT_EQ(strip.progressTimes(), QStringList({ "1:30", "1:00" })) << "the position as reported";
 }
@@ -61,7 +82,7 @@ TEST(DigestAudioStrips, PlaybarTapsHandOverTheDigest)
     PlaybarStrip strip(playbar, QColor(0xFF3D4A94), [&](const QString &route) { routes.append(route); });
     EXPECT_EQ(strip.readText(), "Play or Read the Weekly Digest  (audio generating)");
     strip.setAudioState(
-        { std::nullopt, false, false, 0, 0, [&](const HomeWidgetPreviewItem &item) { toggled.append(item); }, {} });
+        player(std::nullopt, false, false, 0, 0, [&](const HomeWidgetPreviewItem &item) { toggled.append(item); }));
     strip.resize(420, 52);
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(30, 26));
     QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(200, 26));
@@ -79,16 +100,17 @@ TEST(DigestAudioStrips, DraggingTheSliderSeeksAndUpdatesDoNot)
     item.title = QStringLiteral("Morning digest");
     QList<qint64> seeks;
     AudioProgressStrip strip(item, QColor(0xFF3D4A94));
-    strip.setAudioState({ QStringLiteral("dg-7"), false, true, 0, 0, {}, [&](qint64 ms) { seeks.append(ms); } });
+    strip.setAudioState(
+        player(QStringLiteral("dg-7"), false, true, 0, 0, {}, [&](milliseconds ms) { seeks.append(ms.count()); }));
     EXPECT_FALSE(strip.slider()->isEnabled()) << "no length yet";
     EXPECT_EQ(strip.slider()->maximum(), 1);
 
-    DigestAudioState playing { QStringLiteral("dg-7"), false, true, 0, 60000, {},
-        [&](qint64 ms) { seeks.append(ms); } };
+    WidgetTileAudioState playing
+        = player(QStringLiteral("dg-7"), false, true, 0, 60000, {}, [&](milliseconds ms) { seeks.append(ms.count()); });
     strip.setAudioState(playing);
     EXPECT_TRUE(strip.slider()->isEnabled());
     EXPECT_EQ(strip.timesText(), "0:00 / 1:00");
-    playing.positionMs = 12000;
+    playing.position = milliseconds(12000);
     strip.setAudioState(playing);
     EXPECT_EQ(strip.slider()->value(), 12000);
     EXPECT_TRUE(seeks.isEmpty()) << "a position update is no seek";

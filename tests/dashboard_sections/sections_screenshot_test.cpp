@@ -1,6 +1,7 @@
 // Writes the action queue card, the memory review sheet and both tracking
 // health sheets, light and dark, wide and compact, to build/screenshots for
 // a person to look at.
+#include "models/dashboard/widget_metadata.h"
 #include "screenshots.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
@@ -14,6 +15,8 @@
 #include "widgets/dashboard/sections/review_sections.h"
 #include "widgets/dashboard/sections/review_sheets.h"
 #include "widgets/dashboard/sections/section_parts.h"
+#include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/dashboard/tile/widget_tile.h"
 
 #include <QBoxLayout>
 #include <QJsonArray>
@@ -101,7 +104,12 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     playbar.title = "Morning";
     playbar.audioReady = true;
     auto *strip = new PlaybarStrip(playbar, QColor(0xFF3D4A94), {});
-    strip->setAudioState({ QStringLiteral("dg-1"), false, true, 75000, 240000, {}, {} });
+    WidgetTileAudioState audio;
+    audio.activeId = QStringLiteral("dg-1");
+    audio.playing = true;
+    audio.position = std::chrono::milliseconds(75000);
+    audio.duration = std::chrono::milliseconds(240000);
+    strip->setAudioState(audio);
     column->addWidget(strip);
     ActionQueueState state;
     auto *card = new ActionQueueCard(ActionQueue::fromJson(demoQueue()), QColor(0xFF3D4A94), {}, &state);
@@ -165,6 +173,56 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
     }
     ModalHost::instance().resetForTesting();
     settle();
+}
+
+// A rich tile as the page's tile set draws it, with the queue card and the
+// memory review list inside.
+void shootTile(ThemeController &controller, bool dark, const QString &name)
+{
+    controller.apply(dark);
+    QWidget window;
+    window.resize(560, 1100);
+    window.setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(24, 24, 24, 24);
+    TileStateStore store;
+    WidgetTileSet tiles({ &store, nullptr, nullptr }, &window, [](const HomeWidget &) {
+        WidgetTileOptions options;
+        options.size = WidgetTileSize::large;
+        options.onRefresh = [] {};
+        return options;
+    });
+    QJsonObject blob { { "shapeId", "replies" }, { "module", "replies" },
+        { "supportedSizes", QJsonArray { "medium", "large" } }, { "actionQueue", demoQueue() },
+        { "pendingMemoryCaptures",
+            QJsonArray { QJsonObject { { "id", "m-1" }, { "title", "Maya prefers e-mail over calls" },
+                { "subtitle", "From Tuesday's chat" } } } } };
+    HomeWidget widget;
+    widget.id = "replies";
+    widget.title = "Replies";
+    widget.subtitle = "4 drafts waiting";
+    widget.color = 0xFF3D7BD9;
+    widget.icon = 0xE0BE;
+    widget.isDismissible = true;
+    widget.createdAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    widget.metadata = buildWidgetMetadata(blob);
+    tiles.sync({ widget });
+    column->addWidget(tiles.tileFor("replies"));
+    column->addStretch(1);
+    window.show();
+    settle();
+    ASSERT_TRUE(window.grab().save(testsupport::screenshotPath("dashboard_tile_with_queue_" + name)));
+}
+
+TEST(DashboardSections, ARichTileWithItsQueueLightAndDark)
+{
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    for (const bool dark : { false, true })
+        shootTile(controller, dark, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    controller.apply(false);
+    KitMotion::setAnimationsEnabled(true);
 }
 
 TEST(DashboardSections, ScreenshotsLightAndDarkWideAndCompact)

@@ -50,14 +50,14 @@ PlaybarStrip::PlaybarStrip(
     setAudioState({});
 }
 
-void PlaybarStrip::setAudioState(const DigestAudioState &state)
+void PlaybarStrip::setAudioState(const WidgetTileAudioState &state)
 {
     m_state = state;
     const bool active = state.activeId == m_playbar.digestId;
     const bool loading = active && state.loading;
     const bool playing = active && state.playing;
-    m_lengthMs = qMax<qint64>(0, state.durationMs);
-    m_positionMs = qBound<qint64>(0, state.positionMs, m_lengthMs);
+    m_lengthMs = qMax<qint64>(0, qint64(state.duration.count()));
+    m_positionMs = qBound<qint64>(0, qint64(state.position.count()), m_lengthMs);
     m_button = loading ? Button::spinner : playing ? Button::pause : Button::play;
     m_showsProgress = active && m_lengthMs > 0;
     m_fill = m_lengthMs > 0 ? qreal(m_positionMs) / qreal(m_lengthMs) : 0;
@@ -78,7 +78,7 @@ QString PlaybarStrip::readText() const
 QStringList PlaybarStrip::progressTimes() const
 {
     // The left time is the position as reported, also past the length.
-    return { digest_audio::formatDuration(m_state.positionMs), digest_audio::formatDuration(m_lengthMs) };
+    return { digest_audio::formatDuration(qint64(m_state.position.count())), digest_audio::formatDuration(m_lengthMs) };
 }
 
 QRectF PlaybarStrip::buttonRect() const
@@ -197,22 +197,22 @@ AudioProgressStrip::AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent
     // signals blocked, so they never loop back as seeks.
     connect(m_slider, &QSlider::sliderMoved, this, [this](int value) {
         if (m_state.onSeek)
-            m_state.onSeek(qint64(value));
+            m_state.onSeek(std::chrono::milliseconds(value));
     });
     column->addWidget(m_slider);
     setAudioState({});
 }
 
-void AudioProgressStrip::setAudioState(const DigestAudioState &state)
+void AudioProgressStrip::setAudioState(const WidgetTileAudioState &state)
 {
     m_state = state;
     m_times->setText(timesText());
-    const qint64 length = qMax<qint64>(0, state.durationMs);
+    const qint64 length = qMax<qint64>(0, qint64(state.duration.count()));
     const QSignalBlocker blocker(m_slider);
     if (length > 0) {
         m_slider->setRange(0, int(qMin<qint64>(length, std::numeric_limits<int>::max())));
         if (!m_slider->isSliderDown())
-            m_slider->setValue(int(qBound<qint64>(0, state.positionMs, length)));
+            m_slider->setValue(int(qBound<qint64>(0, qint64(state.position.count()), length)));
         m_slider->setEnabled(true);
     } else {
         m_slider->setRange(0, 1);
@@ -223,8 +223,8 @@ void AudioProgressStrip::setAudioState(const DigestAudioState &state)
 
 QString AudioProgressStrip::timesText() const
 {
-    return digest_audio::formatDuration(m_state.positionMs) + QStringLiteral(" / ")
-        + digest_audio::formatDuration(m_state.durationMs);
+    return digest_audio::formatDuration(qint64(m_state.position.count())) + QStringLiteral(" / ")
+        + digest_audio::formatDuration(qint64(m_state.duration.count()));
 }
 
 void AudioProgressStrip::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 
 #include "models/dashboard/home_widget_preview_item.h"
 #include "models/dashboard/home_widget_summary.h"
+#include "widgets/dashboard/tile/widget_tile_audio_state.h"
 
 #include <QColor>
 #include <QString>
@@ -13,19 +14,6 @@ class ElegantLabel;
 class GlyphMark;
 class QSlider;
 class SpinnerMark;
-
-// The page's one digest player as the tiles see it: what is loaded, how far
-// it is, and the two requests a tile may send back.
-struct DigestAudioState
-{
-    std::optional<QString> activeId;
-    bool loading = false;
-    bool playing = false;
-    qint64 positionMs = 0;
-    qint64 durationMs = 0;
-    std::function<void(const HomeWidgetPreviewItem &item)> onToggle;
-    std::function<void(qint64 positionMs)> onSeek;
-};
 
 namespace digest_audio {
 // Minutes within the hour and two-digit seconds: 75 s is "1:15"; hours are
@@ -42,7 +30,7 @@ public:
     PlaybarStrip(HomeWidgetPlaybar playbar, QColor accent, std::function<void(const QString &route)> onOpenRoute,
         QWidget *parent = nullptr);
 
-    void setAudioState(const DigestAudioState &state);
+    void setAudioState(const WidgetTileAudioState &state);
 
     enum class Button { play, pause, spinner };
     Button button() const { return m_button; }
@@ -65,7 +53,7 @@ private:
     HomeWidgetPlaybar m_playbar;
     QColor m_accent;
     std::function<void(const QString &)> m_onOpenRoute;
-    DigestAudioState m_state;
+    WidgetTileAudioState m_state;
     Button m_button = Button::play;
     bool m_showsProgress = false;
     qint64 m_positionMs = 0;
@@ -82,7 +70,7 @@ class AudioProgressStrip : public QWidget
 public:
     AudioProgressStrip(HomeWidgetPreviewItem item, QColor accent, QWidget *parent = nullptr);
 
-    void setAudioState(const DigestAudioState &state);
+    void setAudioState(const WidgetTileAudioState &state);
     QSlider *slider() const { return m_slider; }
     QString timesText() const;
 
@@ -92,7 +80,7 @@ protected:
 private:
     HomeWidgetPreviewItem m_item;
     QColor m_accent;
-    DigestAudioState m_state;
+    WidgetTileAudioState m_state;
     ElegantLabel *m_title;
     ElegantLabel *m_times;
     QSlider *m_slider;

@@ -4,6 +4,7 @@
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 #include "widgets/dashboard/sections/section_parts.h"
+#include "widgets/dashboard/tile/preview_item_row.h"
 
 #include <QBoxLayout>
 #include <QJsonValue>
@@ -18,25 +19,20 @@ std::optional<QString> metaText(const HomeWidgetPreviewItem &item, const char *k
     return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
 }
 
-// One entry: a dot in the section's colour, the title and the subtitle.
-QWidget *entryRow(const HomeWidgetPreviewItem &item, const QColor &color, std::function<void()> onTap)
+// One entry: the tile's preview row for the item, in a focusable area so
+// Enter and Space open it as a click does.
+QWidget *entryRow(const HomeWidgetPreviewItem &item, const QColor &color,
+    const std::optional<WidgetTileAudioState> &audio, const std::function<void()> &onTap)
 {
-    auto *row = new TapArea(std::move(onTap));
+    auto *row = new TapArea(onTap);
     row->setAccessibleName(item.title);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 6, 0, 6);
-    line->setSpacing(10);
-    line->addWidget(new StatusDot(color), 0, Qt::AlignVCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(
-        sectionLabel(item.title, TextStyle { 14, 500, 0, 1.35, {} }, [] { return AppTheme::txtPrimary(); }));
-    if (!item.subtitle.value_or(QString()).isEmpty())
-        texts->addWidget(
-            sectionLabel(*item.subtitle, TextStyle { 12, 400, 0, 1.35, {} }, [] { return AppTheme::txtSecondary(); }));
-    line->addLayout(texts, 1);
-    line->addWidget(new GlyphMark(
-        SectionGlyph::chevronRight, [] { return AppTheme::txtTertiary(); }, 14));
+    auto *line = new QVBoxLayout(row);
+    line->setContentsMargins(0, 2, 0, 2);
+    PreviewItemRow::Options options;
+    options.color = color;
+    options.audio = audio;
+    options.onTap = [onTap](const HomeWidgetPreviewItem &) { onTap(); };
+    line->addWidget(new PreviewItemRow(item, options, row));
     return row;
 }
 
@@ -102,6 +98,12 @@ QString ReviewSection::keyPrefix() const
     return m_kind == Kind::memoryReview ? QStringLiteral("memory-review-") : QStringLiteral("tracking-health-");
 }
 
+void ReviewSection::setAudioState(std::optional<WidgetTileAudioState> audio)
+{
+    m_audio = std::move(audio);
+    rebuild();
+}
+
 void ReviewSection::setItems(QList<HomeWidgetPreviewItem> items)
 {
     if (items == m_items)
@@ -136,7 +138,7 @@ void ReviewSection::rebuild()
         if ((m_handled && m_handled->contains(item.id)) || m_rows.contains(item.id))
             continue;
         const QString id = item.id;
-        QWidget *row = entryRow(item, m_color, [this, id] { openEntry(id); });
+        QWidget *row = entryRow(item, m_color, m_audio, [this, id] { openEntry(id); });
         row->setObjectName(keyPrefix() + id);
         m_column->addWidget(row);
         m_rows.insert(id, row);

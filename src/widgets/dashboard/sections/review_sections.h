@@ -2,6 +2,7 @@
 
 #include "models/dashboard/home_widget_preview_item.h"
 #include "widgets/dashboard/sections/review_sheets.h"
+#include "widgets/dashboard/tile/widget_tile_audio_state.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ElegantLabel;
 class QVBoxLayout;
@@ -73,6 +75,8 @@ public:
         std::function<void()> onRefresh = {}, QWidget *parent = nullptr);
 
     void setItems(QList<HomeWidgetPreviewItem> items);
+    // The page's audio snapshot, for entries that play a digest.
+    void setAudioState(std::optional<WidgetTileAudioState> audio);
     void setMemoryOpener(MemoryOpener opener) { m_memoryOpener = std::move(opener); }
     void setTrackingOpener(TrackingOpener opener) { m_trackingOpener = std::move(opener); }
 
@@ -91,6 +95,7 @@ private:
     QColor m_color;
     QPointer<ReviewHandledRows> m_handled;
     std::function<void()> m_onRefresh;
+    std::optional<WidgetTileAudioState> m_audio;
     MemoryOpener m_memoryOpener;
     TrackingOpener m_trackingOpener;
     QVBoxLayout *m_column;

@@ -7,13 +7,12 @@
 #include <any>
 
 // What a user did to a tile that the next data for its module must not undo:
-// open rows and accordions, handled rows, and whatever a section keeps (queue
-// edits and the like). Keyed by module id and owned by the page, so tiles
+// open rows and accordions, and whatever a section keeps in its slot (queue
+// edits, handled review rows and the like). Keyed by module id and owned by the page, so tiles
 // and their children can be rebuilt at any time.
 struct TileModuleState
 {
     QSet<QString> expandedRows; // preview row ids
-    QSet<QString> handledRows; // memory and tracking rows already decided
     int openSection = 0;
     bool suggestionsExpanded = false;
 
