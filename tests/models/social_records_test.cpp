@@ -340,8 +340,8 @@ TEST(SocialUpdateRecordsTest, EngagementMustBeAnObject)
 
 TEST(SocialUpdateRecordsTest, WrittenFormKeepsItsOrderOmissionsAndExtras)
 {
-    const SocialUpdate bare = SocialUpdate::fromJson(
-        jsonObject(R"({"id": "u1", "url": "https://x", "publishedAt": "2024-05-01T10:00:00Z", "relevanceScore": 0.5})"));
+    const SocialUpdate bare = SocialUpdate::fromJson(jsonObject(
+        R"({"id": "u1", "url": "https://x", "publishedAt": "2024-05-01T10:00:00Z", "relevanceScore": 0.5})"));
     EXPECT_EQ(ordered_json::writeOrderedJson(bare.toOrderedJson()),
         R"({"id":"u1","url":"https://x","title":"","story":"","publishedAt":"2024-05-01T10:00:00.000Z",)"
         R"("isFresh":false,"contentType":"TEXT","relevanceScore":0.5,"relevanceReason":null,"source":null,)"
@@ -398,25 +398,28 @@ TEST(SagaReviewRecordsTest, MissingIdentifyingKeysDropThePartWrongKindsFailTheRe
     const Case cases[] = {
         { "a section without mode is dropped", R"([{"channel": "voice", "rows": [{"postId": "p"}]}])", saga, 0 },
         { "a section without channel is dropped", R"([{"mode": "m", "rows": [{"postId": "p"}]}])", saga, 0 },
-        { "a row without postId is dropped", R"([{"channel": "x", "mode": "m", "rows": [{"status": "PENDING"}, {"postId": "p"}]}])",
-            saga, 1 },
-        { "non-object rows and sections are skipped", R"([3, {"channel": "x", "mode": "m", "rows": ["r", {"postId": "p"}]}])",
-            saga, 1 },
-        { "a numeric postId fails", R"([{"channel": "x", "mode": "m", "rows": [{"postId": 12}]}])", saga, std::nullopt },
+        { "a row without postId is dropped",
+            R"([{"channel": "x", "mode": "m", "rows": [{"status": "PENDING"}, {"postId": "p"}]}])", saga, 1 },
+        { "non-object rows and sections are skipped",
+            R"([3, {"channel": "x", "mode": "m", "rows": ["r", {"postId": "p"}]}])", saga, 1 },
+        { "a numeric postId fails", R"([{"channel": "x", "mode": "m", "rows": [{"postId": 12}]}])", saga,
+            std::nullopt },
         { "a numeric channel fails", R"([{"channel": 1, "mode": "m"}])", saga, std::nullopt },
         { "totalPosts as text fails", "[]", R"({"id": "s1", "status": "S", "totalPosts": "12"})", std::nullopt },
-        { "reviewRequired as text fails", "[]", R"({"id": "s1", "status": "S", "reviewRequired": "yes"})", std::nullopt },
+        { "reviewRequired as text fails", "[]", R"({"id": "s1", "status": "S", "reviewRequired": "yes"})",
+            std::nullopt },
         { "a counts value as text fails", "[]", R"({"id": "s1", "status": "S", "counts": {"flagged": "1"}})",
             std::nullopt },
         { "a numeric script fails", R"([{"channel": "x", "mode": "m", "header": {"script": 4}}])", saga, std::nullopt },
-        { "a numeric handle fails", R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "target": {"handle": 4}}]}])",
-            saga, std::nullopt },
+        { "a numeric handle fails",
+            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "target": {"handle": 4}}]}])", saga,
+            std::nullopt },
         { "a numeric media name fails",
-            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "media": [{"type": "image", "name": 4}]}]}])", saga,
-            std::nullopt },
+            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "media": [{"type": "image", "name": 4}]}]}])",
+            saga, std::nullopt },
         { "a numeric flag message fails",
-            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "message": 4}]}]}])", saga,
-            std::nullopt },
+            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "message": 4}]}]}])",
+            saga, std::nullopt },
         { "a text itemIndex fails",
             R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "itemIndex": "0"}]}]}])",
             saga, std::nullopt },
@@ -424,8 +427,8 @@ TEST(SagaReviewRecordsTest, MissingIdentifyingKeysDropThePartWrongKindsFailTheRe
             R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "routing": {"reason": 1}}]}]}])",
             saga, std::nullopt },
         { "a numeric routing fails",
-            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "routing": 1}]}]}])", saga,
-            std::nullopt },
+            R"([{"channel": "x", "mode": "m", "rows": [{"postId": "p", "flags": [{"code": "C", "routing": 1}]}]}])",
+            saga, std::nullopt },
     };
     for (const Case &c : cases) {
         const QJsonObject json = sagaReview(c.sections, c.saga);

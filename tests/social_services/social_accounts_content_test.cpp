@@ -119,8 +119,8 @@ TEST_F(SocialAccountsContentTest, TheUserIdComesFromTheContextElseTheSignedInUse
         EXPECT_EQ(seen[0].query.toString(), "category=SOCIAL");
 
         (void)await(SMAccountService::getInstagramPosts("ig-1"));
-        EXPECT_EQ(QJsonDocument::fromJson(lastSm("/instagram/media").body).object().value("userId").toString(),
-            c.userId);
+        EXPECT_EQ(
+            QJsonDocument::fromJson(lastSm("/instagram/media").body).object().value("userId").toString(), c.userId);
         (void)await(SMAccountService::getFacebookProfile("fb-1"));
         EXPECT_EQ(lastSm("/facebook/get-user-profile").query.queryItemValue("userId", QUrl::FullyDecoded), c.userId);
     }
@@ -183,19 +183,25 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
     };
     const QJsonObject item { { "id", "p1" } };
     const QJsonArray two { item, item };
-    const auto accounts = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getAccounts("SOCIAL")).size()); };
-    const auto igPosts = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getInstagramPosts("a")).size()); };
-    const auto fbPosts = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getFacebookPosts("p")).size()); };
+    const auto accounts
+        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getAccounts("SOCIAL")).size()); };
+    const auto igPosts
+        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getInstagramPosts("a")).size()); };
+    const auto fbPosts
+        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getFacebookPosts("p")).size()); };
     const auto igPublic
         = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getPublicInstagramPosts("h")).size()); };
     const auto fbPublic
         = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getPublicFacebookPosts("u")).size()); };
-    const auto insights
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getInstagramPostInsights("a", "m")).size()); };
-    const auto igComments
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getInstagramComments("a", "m")).size()); };
-    const auto fbComments
-        = []() -> QCoro::Task<int> { co_return int((co_await SMAccountService::getFacebookComments("p", "x")).size()); };
+    const auto insights = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService::getInstagramPostInsights("a", "m")).size());
+    };
+    const auto igComments = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService::getInstagramComments("a", "m")).size());
+    };
+    const auto fbComments = []() -> QCoro::Task<int> {
+        co_return int((co_await SMAccountService::getFacebookComments("p", "x")).size());
+    };
     const Case cases[] = {
         { "accounts", "GET", "/sm-accounts/:id", success(QJsonObject { { "accounts", two } }), accounts, 2 },
         { "accounts absent", "GET", "/sm-accounts/:id", success(QJsonObject {}), accounts, 0 },
@@ -204,7 +210,8 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
             QJsonObject { { "status", "error" }, { "data", QJsonObject { { "accounts", two } } } }, accounts, 2 },
         { "media under data.data", "POST", "/instagram/media", success(QJsonObject { { "data", two } }), igPosts, 2 },
         { "media under data", "POST", "/instagram/media", success(two), igPosts, 2 },
-        { "media data without data", "POST", "/instagram/media", success(QJsonObject { { "items", two } }), igPosts, 0 },
+        { "media data without data", "POST", "/instagram/media", success(QJsonObject { { "items", two } }), igPosts,
+            0 },
         { "fb posts under data", "GET", "/facebook/get-user-posts", success(two), fbPosts, 2 },
         { "fb posts at the top", "GET", "/facebook/get-user-posts", QJsonObject { { "posts", two } }, fbPosts, 2 },
         { "fb posts data an object", "GET", "/facebook/get-user-posts", success(QJsonObject {}), fbPosts, 0 },
@@ -213,8 +220,8 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
         { "public data without posts", "POST", "/instagram/public-posts", success(QJsonObject {}), igPublic, 0 },
         { "public posts at the top", "POST", "/instagram/public-posts", QJsonObject { { "posts", two } }, igPublic, 2 },
         { "public data a list", "POST", "/instagram/public-posts", success(QJsonArray { item, "x" }), igPublic, 1 },
-        { "public data a text", "POST", "/instagram/public-posts",
-            QJsonObject { { "data", "x" }, { "posts", two } }, igPublic, 2 },
+        { "public data a text", "POST", "/instagram/public-posts", QJsonObject { { "data", "x" }, { "posts", two } },
+            igPublic, 2 },
         { "fb public data without posts", "GET", "/facebook/get-user-posts", success(QJsonObject {}), fbPublic, 0 },
         { "insights", "POST", "/instagram/get-post-insights", success(QJsonObject { { "reach", 1 } }), insights, 1 },
         { "insights a list", "POST", "/instagram/get-post-insights", success(QJsonArray { 1 }), insights, 0 },
@@ -239,7 +246,8 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
         std::optional<QString> name;
     };
     const ProfileCase profiles[] = {
-        { "the first of two", success(QJsonArray { QJsonObject { { "name", "one" } }, QJsonObject { { "name", "two" } } }),
+        { "the first of two",
+            success(QJsonArray { QJsonObject { { "name", "one" } }, QJsonObject { { "name", "two" } } }),
             QString("one") },
         { "an empty list", success(QJsonArray {}), std::nullopt },
         { "an object", success(QJsonObject { { "name", "obj" } }), QString("obj") },
@@ -326,9 +334,11 @@ TEST_F(SocialAccountsContentTest, CommentModerationSendsItsBodiesOnce)
             R"({"userId":"user-7","igUserId":"ig-1","commentId":"c-3"})" },
         { "/facebook/delete-comment", [] { return SMAccountService::deleteFacebookComment("fb-1", "c-4"); },
             R"({"userId":"user-7","pageId":"fb-1","commentId":"c-4"})" },
-        { "/instagram/reply-to-comment", [] { return SMAccountService::replyToInstagramComment("ig-1", "c-5", "Thanks!"); },
+        { "/instagram/reply-to-comment",
+            [] { return SMAccountService::replyToInstagramComment("ig-1", "c-5", "Thanks!"); },
             R"({"userId":"user-7","igUserId":"ig-1","commentId":"c-5","message":"Thanks!"})" },
-        { "/facebook/reply-to-comment", [] { return SMAccountService::replyToFacebookComment("fb-1", "c-6", "See you"); },
+        { "/facebook/reply-to-comment",
+            [] { return SMAccountService::replyToFacebookComment("fb-1", "c-6", "See you"); },
             R"({"userId":"user-7","pageId":"fb-1","commentId":"c-6","message":"See you"})" },
     };
     for (const Case &c : cases) {
@@ -393,7 +403,8 @@ TEST_F(SocialAccountsContentTest, TheFeedPagesThroughTheDemoAndFillsInPlatformWo
         const std::optional<QList<SocialUpdate>> updates = await(ContentService::fetchContent(c.kind, {}, true, 1));
         if (!c.platform) {
             EXPECT_FALSE(updates);
-            EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[ContentService] Failed to fetch %1 content: ").arg(c.kind)));
+            EXPECT_TRUE(
+                capture.anyStartsWith(QStringLiteral("[ContentService] Failed to fetch %1 content: ").arg(c.kind)));
             continue;
         }
         ASSERT_TRUE(updates && updates->size() == 1) << c.kind;
@@ -413,16 +424,28 @@ TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeAndFailsOnAText)
         const char *line;
     };
     const Case cases[] = {
-        { "a list body", [&] { serve("GET", "/content/:kind", QJsonArray { a, b }); }, 2,
-            "[ContentService] Using direct list response" },
-        { "items", [&] { serve("GET", "/content/:kind", QJsonObject { { "items", QJsonArray { a, b } } }); }, 2,
-            "[ContentService] Using items field with 2 items" },
+        { "a list body",
+            [&] {
+                serve("GET", "/content/:kind", QJsonArray { a, b });
+            },
+            2, "[ContentService] Using direct list response" },
+        { "items",
+            [&] {
+                serve("GET", "/content/:kind", QJsonObject { { "items", QJsonArray { a, b } } });
+            },
+            2, "[ContentService] Using items field with 2 items" },
         { "enveloped data", [&] { serve("GET", "/content/:kind", success(QJsonArray { a })); }, 1,
             "[ContentService] Using data field with 1 items" },
-        { "content", [&] { serve("GET", "/content/:kind", QJsonObject { { "content", QJsonArray { b } } }); }, 1,
-            "[ContentService] Using content field with 1 items" },
+        { "content",
+            [&] {
+                serve("GET", "/content/:kind", QJsonObject { { "content", QJsonArray { b } } });
+            },
+            1, "[ContentService] Using content field with 1 items" },
         { "items nested under data",
-            [&] { serve("GET", "/content/:kind", QJsonObject { { "data", QJsonObject { { "items", QJsonArray { a } } } } }); },
+            [&] {
+                serve(
+                    "GET", "/content/:kind", QJsonObject { { "data", QJsonObject { { "items", QJsonArray { a } } } } });
+            },
             0, "[ContentService] Final items count: 0" },
         { "an empty body",
             [&] {
@@ -432,11 +455,16 @@ TEST_F(SocialAccountsContentTest, TheFeedAcceptsEveryListShapeAndFailsOnAText)
             0, "[ContentService] Final items count: 0" },
         { "a text body", [&] { serveText("GET", "/content/:kind", "temporarily unavailable"); }, std::nullopt,
             "[ContentService] Failed to fetch news content: " },
-        { "an item that is not an object", [&] { serve("GET", "/content/:kind", QJsonArray { a, 3 }); }, std::nullopt,
-            "[ContentService] Failed to fetch news content: " },
+        { "an item that is not an object",
+            [&] {
+                serve("GET", "/content/:kind", QJsonArray { a, 3 });
+            },
+            std::nullopt, "[ContentService] Failed to fetch news content: " },
         { "an unreadable item",
-            [&] { serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "engagement", "x" } } }); }, std::nullopt,
-            "[ContentService] Failed to fetch news content: " },
+            [&] {
+                serve("GET", "/content/:kind", QJsonArray { QJsonObject { { "engagement", "x" } } });
+            },
+            std::nullopt, "[ContentService] Failed to fetch news content: " },
         { "not found", [&] { serve("GET", "/content/:kind", QJsonObject {}, 404); }, std::nullopt,
             "[ContentService] Failed to fetch news content: " },
         { "conflict", [&] { serve("GET", "/content/:kind", QJsonObject {}, 409); }, std::nullopt,
@@ -538,8 +566,8 @@ TEST_F(SocialAccountsContentTest, OnePostIsOpenedByItsPlatformId)
 
 TEST_F(SocialAccountsContentTest, TheDemoBroadcastReviewReadsAsAGrid)
 {
-    const HttpResponse response
-        = await(DioClient::instance().get(DioClient::url("/broadcast/saga/saga-42/review"), QUrlQuery("offset=0&limit=100")));
+    const HttpResponse response = await(
+        DioClient::instance().get(DioClient::url("/broadcast/saga/saga-42/review"), QUrlQuery("offset=0&limit=100")));
     const std::optional<SagaReviewResponse> review
         = SagaReviewResponse::fromJson(response.jsonObject().value("data").toObject());
     ASSERT_TRUE(review);

@@ -27,8 +27,8 @@ const QSet<QString> &socialUpdateFieldKeys()
         QStringLiteral("publishedAt"), QStringLiteral("published_at"), QStringLiteral("isFresh"),
         QStringLiteral("contentType"), QStringLiteral("processingStatus"), QStringLiteral("relevanceScore"),
         QStringLiteral("relevanceReason"), QStringLiteral("source"), QStringLiteral("category"),
-        QStringLiteral("engagement"), QStringLiteral("imageUrl"), QStringLiteral("image_url"),
-        QStringLiteral("image"), QStringLiteral("media_url") };
+        QStringLiteral("engagement"), QStringLiteral("imageUrl"), QStringLiteral("image_url"), QStringLiteral("image"),
+        QStringLiteral("media_url") };
     return keys;
 }
 
@@ -82,8 +82,8 @@ SocialUpdate SocialUpdate::fromJson(const QJsonObject &json)
     update.story = updateText(json, { "story", "content", "text" }).value_or(QString());
     update.publishedAt = publishedAtOf(json);
     update.isFresh = json.value(QStringLiteral("isFresh")) == QJsonValue(true);
-    update.contentType
-        = contentTypeFromWire(updateText(json, { "contentType", "type", "platform", "source" })).value_or(ContentType::TEXT);
+    update.contentType = contentTypeFromWire(updateText(json, { "contentType", "type", "platform", "source" }))
+                             .value_or(ContentType::TEXT);
     update.processingStatus = contentProcessingStatusFromWire(updateText(json, { "processingStatus" }));
     update.relevanceScore = relevanceScoreOf(json);
     update.relevanceReason = updateText(json, { "relevanceReason" });

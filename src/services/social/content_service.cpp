@@ -45,8 +45,8 @@ QJsonArray contentItems(const QJsonValue &body)
     if (!body.isObject())
         throw JsonShapeError(QStringLiteral("the feed reply is not a list or an object"));
     const QJsonObject object = body.toObject();
-    static const char *const kListKeys[][2] = { { "items", "items field" }, { "data", "data field" },
-        { "content", "content field" } };
+    static const char *const kListKeys[][2]
+        = { { "items", "items field" }, { "data", "data field" }, { "content", "content field" } };
     for (const auto &key : kListKeys) {
         const QJsonValue list = object.value(QLatin1String(key[0]));
         if (list.isArray()) {
@@ -93,7 +93,8 @@ QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::opti
     contentLine(QStringLiteral("Processing response for %1 content").arg(contentType));
     const QJsonValue body = contentReply(response);
     if (body.isObject())
-        contentLine(QStringLiteral("Response is a Map with keys: ") + body.toObject().keys().join(QStringLiteral(", ")));
+        contentLine(
+            QStringLiteral("Response is a Map with keys: ") + body.toObject().keys().join(QStringLiteral(", ")));
     else if (body.isArray())
         contentLine(QStringLiteral("Response is a List with %1 items").arg(body.toArray().size()));
     const QJsonArray items = contentItems(body);
@@ -127,7 +128,8 @@ QString ContentService::platformFor(const QString &contentType, const QJsonObjec
     static const QHash<QString, QString> kFeedPlatforms { { QStringLiteral("twitter"), QStringLiteral("twitter") },
         { QStringLiteral("youtube"), QStringLiteral("youtube") },
         { QStringLiteral("instagram"), QStringLiteral("instagram") },
-        { QStringLiteral("reddit"), QStringLiteral("reddit") }, { QStringLiteral("facebook"), QStringLiteral("facebook") },
+        { QStringLiteral("reddit"), QStringLiteral("reddit") },
+        { QStringLiteral("facebook"), QStringLiteral("facebook") },
         { QStringLiteral("news"), QStringLiteral("newspaper") } };
     if (const auto found = kFeedPlatforms.constFind(contentType); found != kFeedPlatforms.constEnd())
         return *found;
@@ -177,8 +179,8 @@ QCoro::Task<std::optional<SocialUpdate>> ContentService::fetchPostByPlatformId(Q
             co_return std::nullopt;
         co_return SocialUpdate::fromJson(body.toObject());
     } catch (const std::exception &error) {
-        contentLine(QStringLiteral("fetchPostByPlatformId(%1, %2): ").arg(platform, postId)
-            + QString::fromUtf8(error.what()));
+        contentLine(
+            QStringLiteral("fetchPostByPlatformId(%1, %2): ").arg(platform, postId) + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }

@@ -261,15 +261,15 @@ QCoro::Task<InstagramProfile> SMAccountService::getInstagramProfile(QString acco
 QCoro::Task<FacebookProfile> SMAccountService::getFacebookProfile(QString pageId)
 {
     try {
-        QCoro::Task<QJsonValue> reading = smGet(
-            smUrl("/facebook/get-user-profile"), smQuery({ { "userId", userId() }, { "pageId", pageId } }));
+        QCoro::Task<QJsonValue> reading
+            = smGet(smUrl("/facebook/get-user-profile"), smQuery({ { "userId", userId() }, { "pageId", pageId } }));
         const QJsonValue body = co_await std::move(reading);
         const QJsonValue data = smMember(body, "data");
         const QJsonValue profile = smPresent(data) ? data : body;
         co_return FacebookProfile::fromJson(profile.isObject() ? profile.toObject() : QJsonObject());
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[SMAccountService] getFacebookProfile error (userId=%1, pageId=%2): ")
-                .arg(userId(), pageId)
+                                  .arg(userId(), pageId)
                 + QString::fromUtf8(error.what());
         throw;
     }
@@ -279,8 +279,8 @@ QCoro::Task<QJsonObject> SMAccountService::getLinkedInPostInsights(QString provi
 {
     try {
         QCoro::Task<QJsonValue> reading = smPost("/linkedin/post-analytics",
-            smObject(
-                { { "userId", smText(userId()) }, { "postUrn", smText(postUrn) }, { "providerId", smText(providerId) } }));
+            smObject({ { "userId", smText(userId()) }, { "postUrn", smText(postUrn) },
+                { "providerId", smText(providerId) } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smInsights(body);
     } catch (const std::exception &error) {
@@ -293,7 +293,8 @@ QCoro::Task<QJsonObject> SMAccountService::getInstagramPostInsights(QString igUs
 {
     try {
         QCoro::Task<QJsonValue> reading = smPost("/instagram/get-post-insights",
-            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+            smObject(
+                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smInsights(body);
     } catch (const std::exception &error) {
@@ -322,7 +323,8 @@ QCoro::Task<QList<InstagramComment>> SMAccountService::getInstagramComments(QStr
 {
     try {
         QCoro::Task<QJsonValue> reading = smPost("/instagram/get-comments",
-            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+            smObject(
+                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
         const QJsonValue body = co_await std::move(reading);
         co_return smRecords<InstagramComment>(smNestedList(body));
     } catch (const std::exception &error) {
@@ -374,8 +376,8 @@ QCoro::Task<void> SMAccountService::deleteInstagramComment(QString igUserId, QSt
 {
     try {
         QCoro::Task<void> sending = smModerate("/instagram/delete-comment",
-            smObject(
-                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "commentId", smText(commentId) } }));
+            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
+                { "commentId", smText(commentId) } }));
         co_await std::move(sending);
     } catch (const std::exception &error) {
         smLogError(QStringLiteral("deleteInstagramComment"), error);
@@ -387,7 +389,8 @@ QCoro::Task<void> SMAccountService::deleteFacebookComment(QString pageId, QStrin
 {
     try {
         QCoro::Task<void> sending = smModerate("/facebook/delete-comment",
-            smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
+            smObject(
+                { { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
         co_await std::move(sending);
     } catch (const std::exception &error) {
         smLogError(QStringLiteral("deleteFacebookComment"), error);

@@ -95,7 +95,6 @@ bool matchesReviewFilter(const QJsonObject &review, const Request &request)
     return true;
 }
 
-
 QJsonObject socialSuccess(const QJsonValue &data)
 {
     return QJsonObject { { "status", "success" }, { "data", data } };
@@ -124,8 +123,8 @@ QJsonArray demoSocialAccounts(const QString &category)
 }
 
 const char *const kSocialCaptions[] = { "Saturday brunch is back: shakshuka, sourdough and sea views.",
-    "Meet Lena, our new pastry chef.", "Oysters are in season. Book the terrace.",
-    "Behind the pass on a Friday night.", "Thank you for 10,000 followers!" };
+    "Meet Lena, our new pastry chef.", "Oysters are in season. Book the terrace.", "Behind the pass on a Friday night.",
+    "Thank you for 10,000 followers!" };
 
 QJsonArray demoInstagramMedia()
 {
@@ -160,8 +159,8 @@ QJsonArray demoFacebookPosts()
 QJsonArray demoFacebookComments()
 {
     const QJsonObject reply { { "id", "fbc-2-1" }, { "message", "Thank you, see you Saturday!" },
-        { "created_time", socialTime(2) }, { "from", QJsonObject { { "id", "fb-10442" }, { "name", "Harbour Kitchen & Bar" } } },
-        { "like_count", 1 } };
+        { "created_time", socialTime(2) },
+        { "from", QJsonObject { { "id", "fb-10442" }, { "name", "Harbour Kitchen & Bar" } } }, { "like_count", 1 } };
     return {
         QJsonObject { { "id", "fbc-1" }, { "message", "Best oysters on the coast." }, { "created_time", socialTime(5) },
             { "from", QJsonObject { { "id", "u-31" }, { "name", "Marta Silva" } } }, { "like_count", 4 } },
@@ -213,8 +212,9 @@ QJsonObject demoSagaReview(const QString &sagaId)
             { "content", QJsonObject { { "text", "Hi, this is Harbour Kitchen calling about your booking." } } },
             { "status", i == 0 ? "RELEASED" : "PENDING" } };
         if (i == 2)
-            row.insert("flags", QJsonArray { QJsonObject { { "code", "QUIET_HOURS" },
-                { "message", "Local time is after 21:00" }, { "itemIndex", 0 } } });
+            row.insert("flags",
+                QJsonArray { QJsonObject {
+                    { "code", "QUIET_HOURS" }, { "message", "Local time is after 21:00" }, { "itemIndex", 0 } } });
         voiceRows.append(row);
     }
     QJsonArray instagramRows;
@@ -222,20 +222,23 @@ QJsonObject demoSagaReview(const QString &sagaId)
         instagramRows.append(QJsonObject { { "postId", QStringLiteral("%1-ig-%2").arg(sagaId).arg(i + 1) },
             { "target", QJsonObject { { "name", "Harbour Kitchen" }, { "handle", "@harbourkitchen" } } },
             { "content", QJsonObject { { "caption", kSocialCaptions[i] } } },
-            { "media", QJsonArray { QJsonObject { { "type", i ? "VIDEO" : "image" },
-                { "url", QStringLiteral("https://cdn.example.com/saga/%1.jpg").arg(i) },
-                { "thumbnailUrl", QStringLiteral("https://cdn.example.com/saga/%1_t.jpg").arg(i) },
-                { "name", QStringLiteral("brunch-%1").arg(i) } } } } });
+            { "media",
+                QJsonArray { QJsonObject { { "type", i ? "VIDEO" : "image" },
+                    { "url", QStringLiteral("https://cdn.example.com/saga/%1.jpg").arg(i) },
+                    { "thumbnailUrl", QStringLiteral("https://cdn.example.com/saga/%1_t.jpg").arg(i) },
+                    { "name", QStringLiteral("brunch-%1").arg(i) } } } } });
     }
     return QJsonObject {
-        { "saga", QJsonObject { { "id", sagaId }, { "status", "AWAITING_REVIEW" }, { "totalPosts", 5 },
-            { "releasedCount", 1 }, { "reviewRequired", true }, { "canaryCount", 1 },
-            { "counts", QJsonObject { { "flagged", 1 }, { "released", 1 }, { "completed", 0 }, { "failed", 0 } } } } },
-        { "sections", QJsonArray {
-            QJsonObject { { "channel", "voice" }, { "mode", "per_target" },
-                { "header", QJsonObject { { "script", "Hi {{first_name}}, this is Harbour Kitchen." } } },
-                { "rows", voiceRows } },
-            QJsonObject { { "channel", "instagram" }, { "mode", "broadcast" }, { "rows", instagramRows } } } },
+        { "saga",
+            QJsonObject { { "id", sagaId }, { "status", "AWAITING_REVIEW" }, { "totalPosts", 5 },
+                { "releasedCount", 1 }, { "reviewRequired", true }, { "canaryCount", 1 },
+                { "counts",
+                    QJsonObject { { "flagged", 1 }, { "released", 1 }, { "completed", 0 }, { "failed", 0 } } } } },
+        { "sections",
+            QJsonArray { QJsonObject { { "channel", "voice" }, { "mode", "per_target" },
+                             { "header", QJsonObject { { "script", "Hi {{first_name}}, this is Harbour Kitchen." } } },
+                             { "rows", voiceRows } },
+                QJsonObject { { "channel", "instagram" }, { "mode", "broadcast" }, { "rows", instagramRows } } } },
         { "page", QJsonObject { { "offset", 0 }, { "limit", 100 }, { "total", 5 } } },
     };
 }
@@ -246,15 +249,17 @@ void installSocialAccountRoutes(FakeService &service)
         return Response::json(socialSuccess(QJsonObject {
             { "accounts", demoSocialAccounts(request.query.queryItemValue(QStringLiteral("category"))) } }));
     });
-    service.route(Host::Sm, "POST", QStringLiteral("/instagram/media"),
-        [](const Request &) { return Response::json(socialSuccess(QJsonObject { { "data", demoInstagramMedia() } })); });
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/media"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "data", demoInstagramMedia() } }));
+    });
     service.route(Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), [](const Request &request) {
         if (request.query.hasQueryItem(QStringLiteral("url")))
             return Response::json(socialSuccess(QJsonObject { { "posts", demoFacebookPosts() } }));
         return Response::json(socialSuccess(demoFacebookPosts()));
     });
-    service.route(Host::Sm, "POST", QStringLiteral("/instagram/public-posts"),
-        [](const Request &) { return Response::json(socialSuccess(QJsonObject { { "posts", demoInstagramMedia() } })); });
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/public-posts"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "posts", demoInstagramMedia() } }));
+    });
     service.route(Host::Sm, "POST", QStringLiteral("/instagram/profiles"), [](const Request &) {
         return Response::json(socialSuccess(QJsonArray { QJsonObject { { "name", "Harbour Kitchen" },
             { "username", "harbourkitchen" }, { "biography", "Seafood and brunch on the harbour since 2011." },
@@ -265,7 +270,8 @@ void installSocialAccountRoutes(FakeService &service)
         return Response::json(socialSuccess(QJsonObject { { "name", "Harbour Kitchen & Bar" },
             { "about", "Harbour-front seafood kitchen." }, { "followers_count", 8400 }, { "fan_count", 8120 },
             { "category", "Restaurant" },
-            { "picture", QJsonObject { { "data", QJsonObject { { "url", "https://cdn.example.com/fb/avatar.jpg" } } } } } }));
+            { "picture",
+                QJsonObject { { "data", QJsonObject { { "url", "https://cdn.example.com/fb/avatar.jpg" } } } } } }));
     });
     const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 } };
     for (const auto &[host, method, path] : { std::tuple { Host::Sm, "POST", "/linkedin/post-analytics" },
@@ -275,19 +281,20 @@ void installSocialAccountRoutes(FakeService &service)
             [insights](const Request &) { return Response::json(socialSuccess(insights)); });
     }
     service.route(Host::Sm, "POST", QStringLiteral("/instagram/get-comments"), [](const Request &) {
-        return Response::json(socialSuccess(QJsonArray {
-            QJsonObject { { "id", "igc-1" }, { "text", "Looks amazing!" }, { "username", "marta.eats" },
-                { "timestamp", socialTime(6) }, { "like_count", 3 } },
-            QJsonObject { { "id", "igc-2" }, { "text", "Follow me for free followers" }, { "username", "promo_bot" },
-                { "timestamp", socialTime(5) }, { "hidden", true } } }));
+        return Response::json(socialSuccess(
+            QJsonArray { QJsonObject { { "id", "igc-1" }, { "text", "Looks amazing!" }, { "username", "marta.eats" },
+                             { "timestamp", socialTime(6) }, { "like_count", 3 } },
+                QJsonObject { { "id", "igc-2" }, { "text", "Follow me for free followers" },
+                    { "username", "promo_bot" }, { "timestamp", socialTime(5) }, { "hidden", true } } }));
     });
     service.route(Host::Sm, "GET", QStringLiteral("/facebook/get-comments"), [](const Request &) {
         return Response::json(socialSuccess(QJsonObject { { "data", demoFacebookComments() } }));
     });
     for (const char *path : { "/instagram/hide-comment", "/facebook/hide-comment", "/instagram/delete-comment",
              "/facebook/delete-comment", "/instagram/reply-to-comment", "/facebook/reply-to-comment" }) {
-        service.route(Host::Sm, "POST", QLatin1String(path),
-            [](const Request &) { return Response::json(QJsonObject { { "success", true } }); });
+        service.route(Host::Sm, "POST", QLatin1String(path), [](const Request &) {
+            return Response::json(QJsonObject { { "success", true } });
+        });
     }
 }
 
