@@ -26,7 +26,7 @@ QJsonValue contentReply(const HttpResponse &response)
 {
     if (response.body.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Null);
-    const QJsonValue body = response.json();
+    QJsonValue body = response.json();
     if (body.isUndefined())
         throw JsonShapeError(QStringLiteral("the feed reply is not JSON"));
     return body;
@@ -110,6 +110,16 @@ QCoro::Task<QList<SocialUpdate>> fetchContentPage(QString contentType, std::opti
     co_return updates;
 }
 
+// The page in its written form for the cache, kept as read in fetched.
+QCoro::Task<QJsonValue> fetchAndKeepPage(QString contentType, std::optional<QString> date, int page,
+    std::shared_ptr<std::optional<QList<SocialUpdate>>> fetched)
+{
+    QCoro::Task<QList<SocialUpdate>> reading = fetchContentPage(contentType, date, page);
+    QList<SocialUpdate> updates = co_await std::move(reading);
+    *fetched = updates;
+    co_return writtenUpdates(updates);
+}
+
 } // namespace
 
 QString ContentService::cacheKey(const QString &contentType, const std::optional<QString> &date, int page)
@@ -122,7 +132,7 @@ QString ContentService::cacheKey(const QString &contentType, const std::optional
 
 QString ContentService::platformFor(const QString &contentType, const QJsonObject &item)
 {
-    const QString own = json::textForm(item.value(QStringLiteral("platform")));
+    QString own = json::textForm(item.value(QStringLiteral("platform")));
     if (!own.isEmpty())
         return own;
     static const QHash<QString, QString> kFeedPlatforms { { QStringLiteral("twitter"), QStringLiteral("twitter") },
@@ -146,12 +156,9 @@ QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(
         // The updates this call fetched itself, handed back as read; a
         // cache hit rebuilds them from their stored form instead.
         auto fetched = std::make_shared<std::optional<QList<SocialUpdate>>>();
-        DataCache::Fetch fetch = [contentType, date, page, fetched]() -> QCoro::Task<QJsonValue> {
-            QCoro::Task<QList<SocialUpdate>> reading = fetchContentPage(contentType, date, page);
-            QList<SocialUpdate> updates = co_await std::move(reading);
-            *fetched = updates;
-            co_return writtenUpdates(updates);
-        };
+        // Not a coroutine itself: the lambda may be gone while the fetch runs.
+        DataCache::Fetch fetch
+            = [contentType, date, page, fetched] { return fetchAndKeepPage(contentType, date, page, fetched); };
         QCoro::Task<QJsonValue> caching
             = DataCache::getOrFetch(cacheKey(contentType, date, page), std::move(fetch), kCacheSeconds, forceRefresh);
         const QJsonValue stored = co_await std::move(caching);

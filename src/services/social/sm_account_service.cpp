@@ -28,7 +28,7 @@ QJsonValue smReply(const HttpResponse &response)
 {
     if (response.body.trimmed().isEmpty())
         return QJsonValue(QJsonValue::Null);
-    const QJsonValue body = response.json();
+    QJsonValue body = response.json();
     if (body.isUndefined())
         throw JsonShapeError(QStringLiteral("the reply is not JSON"));
     return body;
@@ -90,9 +90,9 @@ QJsonObject smInsights(const QJsonValue &body)
 // the Instagram media read.
 QJsonValue smNestedList(const QJsonValue &body)
 {
-    const QJsonValue data = smMember(body, "data");
+    QJsonValue data = smMember(body, "data");
     if (data.isObject()) {
-        const QJsonValue inner = data.toObject().value(QStringLiteral("data"));
+        QJsonValue inner = data.toObject().value(QStringLiteral("data"));
         if (smPresent(inner))
             return inner;
     }
@@ -126,7 +126,7 @@ QCoro::Task<void> smModerate(const char *path, OrderedJson body)
 
 QCoro::Task<QJsonValue> smGet(QString url, QUrlQuery query)
 {
-    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(std::move(url), std::move(query));
+    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(std::move(url), query);
     const HttpResponse response = co_await std::move(fetching);
     co_return smReply(response);
 }
