@@ -11,6 +11,7 @@
 #include <QJsonValue>
 #include <QUrlQuery>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -156,9 +157,8 @@ QCoro::Task<std::optional<QList<SocialUpdate>>> ContentService::fetchContent(
         // The updates this call fetched itself, handed back as read; a
         // cache hit rebuilds them from their stored form instead.
         auto fetched = std::make_shared<std::optional<QList<SocialUpdate>>>();
-        // Not a coroutine itself: the lambda may be gone while the fetch runs.
-        DataCache::Fetch fetch
-            = [contentType, date, page, fetched] { return fetchAndKeepPage(contentType, date, page, fetched); };
+        // Bound by value: the coroutine owns copies that outlive the caller.
+        DataCache::Fetch fetch = std::bind(&fetchAndKeepPage, contentType, date, page, fetched);
         QCoro::Task<QJsonValue> caching
             = DataCache::getOrFetch(cacheKey(contentType, date, page), std::move(fetch), kCacheSeconds, forceRefresh);
         const QJsonValue stored = co_await std::move(caching);
