@@ -380,7 +380,7 @@ QJsonObject sagaReview(const char *sections, const char *saga = R"({"id": "s1", 
     return jsonObject((std::string(R"({"saga": )") + saga + R"(, "sections": )" + sections + "}").c_str());
 }
 
-TEST(SagaReviewRecordsTest, MissingIdentifyingKeysDropThePartWrongKindsFailTheReview)
+TEST(SagaReviewRecordsTest, MissingIdentifyingKeysDropTheirRecordWrongKindsFailTheReview)
 {
     EXPECT_FALSE(SagaReviewResponse::fromJson(jsonObject(R"({"sections": []})")));
     EXPECT_FALSE(SagaReviewResponse::fromJson(jsonObject(R"({"saga": "s1", "sections": []})")));
