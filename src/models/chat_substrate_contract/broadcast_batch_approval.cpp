@@ -17,12 +17,12 @@ std::optional<BroadcastChannelSummary> BroadcastChannelSummary::fromJson(const Q
 std::optional<BroadcastSingleItemMedia> BroadcastSingleItemMedia::fromJson(const QJsonObject &json)
 {
     const std::optional<QString> type = chat_payload::text(json, QStringLiteral("type"));
-    chat_payload::checkOnly(json, QStringLiteral("name"), chat_payload::Kind::text);
+    const std::optional<QString> name = chat_payload::text(json, QStringLiteral("name"));
     const std::optional<QString> url = chat_payload::text(json, QStringLiteral("url"));
     const std::optional<QString> thumbnail = chat_payload::text(json, QStringLiteral("thumbnailUrl"));
     if (!type)
         return std::nullopt;
-    return BroadcastSingleItemMedia { *type, url, thumbnail };
+    return BroadcastSingleItemMedia { *type, url, thumbnail, name };
 }
 
 std::optional<BroadcastSingleItemPreview> BroadcastSingleItemPreview::fromJson(const QJsonObject &json)

@@ -20,15 +20,18 @@ struct BroadcastChannelSummary
     bool operator==(const BroadcastChannelSummary &) const = default;
 };
 
-// A picture or clip of the single item; the URLs are the service's and are
-// fetched as plain images (no credentials).
+// A picture, clip or file of a drafted post, in the batch's single-item
+// preview and in the rows of the broadcast review grid alike; the URLs are
+// the service's and are fetched as plain images (no credentials).
 struct BroadcastSingleItemMedia
 {
-    QString type;
+    QString type; // "image", "gif", "video", "document", in any letter case
     std::optional<QString> url;
     std::optional<QString> thumbnailUrl;
+    std::optional<QString> name;
 
     static std::optional<BroadcastSingleItemMedia> fromJson(const QJsonObject &json);
+    QString typeLower() const { return type.toLower(); }
     bool operator==(const BroadcastSingleItemMedia &) const = default;
 };
 

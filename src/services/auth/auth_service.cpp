@@ -102,6 +102,13 @@ std::optional<QString> AuthService::sessionUserId() const
     return m_sessionContext->userId;
 }
 
+std::optional<QString> AuthService::signedInUserId() const
+{
+    if (!m_user)
+        return std::nullopt;
+    return m_user->id;
+}
+
 // ---- Start-up -------------------------------------------------------------
 
 QCoro::Task<void> AuthService::initialize()

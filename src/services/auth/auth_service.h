@@ -97,6 +97,7 @@ public:
 
     // AuthSession
     std::optional<QString> sessionUserId() const override;
+    std::optional<QString> signedInUserId() const override;
     // Never fails, whatever goes wrong; empties everything of the account.
     QCoro::Task<void> signOut(QString reason) override;
     void refreshSessionContextInBackground() override;

@@ -14,6 +14,8 @@ public:
 
     // SessionContext.userId of the held session context, if any.
     virtual std::optional<QString> sessionUserId() const = 0;
+    // User.id of the signed-in user, if any.
+    virtual std::optional<QString> signedInUserId() const { return std::nullopt; }
     virtual QCoro::Task<void> signOut(QString reason) = 0;
     // One attempt of the session-context fetch, not awaited; failures ignored.
     virtual void refreshSessionContextInBackground() = 0;

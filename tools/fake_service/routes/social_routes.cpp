@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <tuple>
 
 namespace fake {
 
@@ -93,6 +95,232 @@ bool matchesReviewFilter(const QJsonObject &review, const Request &request)
     return true;
 }
 
+QJsonObject socialSuccess(const QJsonValue &data)
+{
+    return QJsonObject { { "status", "success" }, { "data", data } };
+}
+
+QString socialTime(int hoursAgo)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-3600LL * hoursAgo).toString(Qt::ISODate);
+}
+
+QJsonArray demoSocialAccounts(const QString &category)
+{
+    if (category == QLatin1String("WHATSAPP")) {
+        return { QJsonObject { { "id", "sm-wa-1" }, { "platform", "WHATSAPP" }, { "platformUserId", "wa-4478001" },
+            { "displayName", "Harbour Kitchen bookings" }, { "accountStatus", "ACTIVE" } } };
+    }
+    return {
+        QJsonObject { { "id", "sm-ig-1" }, { "platform", "INSTAGRAM" }, { "platformUserId", "ig-17841400" },
+            { "username", "harbourkitchen" }, { "displayName", "Harbour Kitchen" }, { "accountStatus", "ACTIVE" },
+            { "metadata", QJsonObject { { "facebookPageId", "fb-10442" } } } },
+        QJsonObject { { "id", "sm-fb-1" }, { "platform", "FACEBOOK" }, { "platform_user_id", "fb-10442" },
+            { "display_name", "Harbour Kitchen & Bar" }, { "account_status", "ACTIVE" } },
+        QJsonObject { { "id", "sm-li-1" }, { "platform", "LINKEDIN" }, { "platformUserId", "li-88120" },
+            { "displayName", "Harbour Hospitality Group" }, { "accountStatus", "EXPIRED" } },
+    };
+}
+
+const char *const kSocialCaptions[] = { "Saturday brunch is back: shakshuka, sourdough and sea views.",
+    "Meet Lena, our new pastry chef.", "Oysters are in season. Book the terrace.", "Behind the pass on a Friday night.",
+    "Thank you for 10,000 followers!" };
+
+QJsonArray demoInstagramMedia()
+{
+    QJsonArray media;
+    for (int i = 0; i < 6; ++i) {
+        media.append(QJsonObject { { "id", QStringLiteral("ig-media-%1").arg(9100 + i) },
+            { "caption", kSocialCaptions[i % std::size(kSocialCaptions)] },
+            { "media_type", i % 3 == 2 ? "VIDEO" : "IMAGE" },
+            { "media_url", QStringLiteral("https://cdn.example.com/ig/%1.jpg").arg(9100 + i) },
+            { "permalink", QStringLiteral("https://instagram.example.com/p/%1").arg(9100 + i) },
+            { "timestamp", socialTime(20 * i + 3) }, { "like_count", 140 - 17 * i }, { "comments_count", 12 - i } });
+    }
+    return media;
+}
+
+QJsonArray demoFacebookPosts()
+{
+    QJsonArray posts;
+    for (int i = 0; i < 5; ++i) {
+        QJsonObject post { { "id", QStringLiteral("fb-10442_%1").arg(5500 + i) },
+            { "message", kSocialCaptions[(i + 1) % std::size(kSocialCaptions)] },
+            { "created_time", socialTime(30 * i + 5) }, { "type", i == 2 ? "video_inline" : "photo" },
+            { "full_picture", QStringLiteral("https://cdn.example.com/fb/%1.jpg").arg(5500 + i) },
+            { "likes", QJsonObject { { "summary", QJsonObject { { "total_count", 88 - 9 * i } } } } },
+            { "comments", QJsonObject { { "summary", QJsonObject { { "total_count", 7 - i } } } } },
+            { "shares_count", 3 + i } };
+        posts.append(post);
+    }
+    return posts;
+}
+
+QJsonArray demoFacebookComments()
+{
+    const QJsonObject reply { { "id", "fbc-2-1" }, { "message", "Thank you, see you Saturday!" },
+        { "created_time", socialTime(2) },
+        { "from", QJsonObject { { "id", "fb-10442" }, { "name", "Harbour Kitchen & Bar" } } }, { "like_count", 1 } };
+    return {
+        QJsonObject { { "id", "fbc-1" }, { "message", "Best oysters on the coast." }, { "created_time", socialTime(5) },
+            { "from", QJsonObject { { "id", "u-31" }, { "name", "Marta Silva" } } }, { "like_count", 4 } },
+        QJsonObject { { "id", "fbc-2" }, { "message", "Is the terrace open this weekend?" },
+            { "created_time", socialTime(4) }, { "from", QJsonObject { { "id", "u-32" }, { "name", "Ben Ode" } } },
+            { "comments", QJsonObject { { "data", QJsonArray { reply } } } } },
+        QJsonObject { { "id", "fbc-3" }, { "message", "Cheap watches here >>>" }, { "created_time", socialTime(3) },
+            { "from", QJsonObject { { "id", "u-99" }, { "name", "Promo Deals" } } }, { "is_hidden", true } },
+    };
+}
+
+// 45 collected items; the feed kind filters them and pages by 20.
+QJsonArray demoContentItems(const QString &kind)
+{
+    static const char *const kKinds[] = { "news", "twitter", "youtube", "instagram", "reddit", "facebook" };
+    static const char *const kHeadlines[] = { "Harbour district plans a summer food market",
+        "Local chefs on the shellfish shortage", "Ten terraces with a view", "Brunch prices rise across the city",
+        "Review: the new seafood bar on Quay Street" };
+    QJsonArray items;
+    for (int i = 0; i < 45; ++i) {
+        const QString itemKind = QLatin1String(kKinds[i % std::size(kKinds)]);
+        if (kind != QLatin1String("all") && kind != itemKind)
+            continue;
+        QJsonObject item { { "_id", QStringLiteral("cu-%1").arg(3000 + i) },
+            { "url", QStringLiteral("https://%1.example.com/item/%2").arg(itemKind).arg(3000 + i) },
+            { "title", kHeadlines[i % std::size(kHeadlines)] },
+            { "content", QStringLiteral("Collected from %1 for Harbour Kitchen.").arg(itemKind) },
+            { "published_at", socialTime(3 * i + 1) }, { "isFresh", i < 4 },
+            { "contentType", i % 4 == 2 ? "VIDEO" : "TEXT" }, { "processingStatus", "RELEVANCE_COMPUTED" },
+            { "relevanceScore", 0.95 - 0.015 * i }, { "relevanceReason", "Mentions the harbour district" },
+            { "source", itemKind }, { "category", i % 2 ? "industry" : "local" } };
+        if (i % 3 == 0)
+            item.insert("image_url", QStringLiteral("https://cdn.example.com/updates/%1.jpg").arg(3000 + i));
+        if (itemKind != QLatin1String("news"))
+            item.insert("engagement", QJsonObject { { "likes", 40 + i }, { "comments", i % 9 } });
+        items.append(item);
+    }
+    return items;
+}
+
+QJsonObject demoSagaReview(const QString &sagaId)
+{
+    QJsonArray voiceRows;
+    const char *const names[] = { "Ana Ruiz", "Tomas Berg", "Keiko Mori" };
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject row { { "postId", QStringLiteral("%1-call-%2").arg(sagaId).arg(i + 1) },
+            { "target", QJsonObject { { "name", names[i] }, { "phone", QStringLiteral("+4420794600%1").arg(i) } } },
+            { "variables", QJsonObject { { "first_name", QString::fromLatin1(names[i]).section(' ', 0, 0) } } },
+            { "content", QJsonObject { { "text", "Hi, this is Harbour Kitchen calling about your booking." } } },
+            { "status", i == 0 ? "RELEASED" : "PENDING" } };
+        if (i == 2)
+            row.insert("flags",
+                QJsonArray { QJsonObject {
+                    { "code", "QUIET_HOURS" }, { "message", "Local time is after 21:00" }, { "itemIndex", 0 } } });
+        voiceRows.append(row);
+    }
+    QJsonArray instagramRows;
+    for (int i = 0; i < 2; ++i) {
+        instagramRows.append(QJsonObject { { "postId", QStringLiteral("%1-ig-%2").arg(sagaId).arg(i + 1) },
+            { "target", QJsonObject { { "name", "Harbour Kitchen" }, { "handle", "@harbourkitchen" } } },
+            { "content", QJsonObject { { "caption", kSocialCaptions[i] } } },
+            { "media",
+                QJsonArray { QJsonObject { { "type", i ? "VIDEO" : "image" },
+                    { "url", QStringLiteral("https://cdn.example.com/saga/%1.jpg").arg(i) },
+                    { "thumbnailUrl", QStringLiteral("https://cdn.example.com/saga/%1_t.jpg").arg(i) },
+                    { "name", QStringLiteral("brunch-%1").arg(i) } } } } });
+    }
+    return QJsonObject {
+        { "saga",
+            QJsonObject { { "id", sagaId }, { "status", "AWAITING_REVIEW" }, { "totalPosts", 5 },
+                { "releasedCount", 1 }, { "reviewRequired", true }, { "canaryCount", 1 },
+                { "counts",
+                    QJsonObject { { "flagged", 1 }, { "released", 1 }, { "completed", 0 }, { "failed", 0 } } } } },
+        { "sections",
+            QJsonArray { QJsonObject { { "channel", "voice" }, { "mode", "per_target" },
+                             { "header", QJsonObject { { "script", "Hi {{first_name}}, this is Harbour Kitchen." } } },
+                             { "rows", voiceRows } },
+                QJsonObject { { "channel", "instagram" }, { "mode", "broadcast" }, { "rows", instagramRows } } } },
+        { "page", QJsonObject { { "offset", 0 }, { "limit", 100 }, { "total", 5 } } },
+    };
+}
+
+void installSocialAccountRoutes(FakeService &service)
+{
+    service.route(Host::Api, "GET", QStringLiteral("/sm-accounts/:userId"), [](const Request &request) {
+        return Response::json(socialSuccess(QJsonObject {
+            { "accounts", demoSocialAccounts(request.query.queryItemValue(QStringLiteral("category"))) } }));
+    });
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/media"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "data", demoInstagramMedia() } }));
+    });
+    service.route(Host::Sm, "GET", QStringLiteral("/facebook/get-user-posts"), [](const Request &request) {
+        if (request.query.hasQueryItem(QStringLiteral("url")))
+            return Response::json(socialSuccess(QJsonObject { { "posts", demoFacebookPosts() } }));
+        return Response::json(socialSuccess(demoFacebookPosts()));
+    });
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/public-posts"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "posts", demoInstagramMedia() } }));
+    });
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/profiles"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonArray { QJsonObject { { "name", "Harbour Kitchen" },
+            { "username", "harbourkitchen" }, { "biography", "Seafood and brunch on the harbour since 2011." },
+            { "followers_count", 10240 }, { "follows_count", 312 }, { "media_count", 486 },
+            { "profile_picture_url", "https://cdn.example.com/ig/avatar.jpg" } } }));
+    });
+    service.route(Host::Sm, "GET", QStringLiteral("/facebook/get-user-profile"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "name", "Harbour Kitchen & Bar" },
+            { "about", "Harbour-front seafood kitchen." }, { "followers_count", 8400 }, { "fan_count", 8120 },
+            { "category", "Restaurant" },
+            { "picture",
+                QJsonObject { { "data", QJsonObject { { "url", "https://cdn.example.com/fb/avatar.jpg" } } } } } }));
+    });
+    const QJsonObject insights { { "impressions", 5120 }, { "reach", 3980 }, { "engagement", 412 }, { "saves", 37 } };
+    for (const auto &[host, method, path] : { std::tuple { Host::Sm, "POST", "/linkedin/post-analytics" },
+             std::tuple { Host::Sm, "POST", "/instagram/get-post-insights" },
+             std::tuple { Host::Sm, "GET", "/facebook/get-post-insights" } }) {
+        service.route(host, method, QLatin1String(path),
+            [insights](const Request &) { return Response::json(socialSuccess(insights)); });
+    }
+    service.route(Host::Sm, "POST", QStringLiteral("/instagram/get-comments"), [](const Request &) {
+        return Response::json(socialSuccess(
+            QJsonArray { QJsonObject { { "id", "igc-1" }, { "text", "Looks amazing!" }, { "username", "marta.eats" },
+                             { "timestamp", socialTime(6) }, { "like_count", 3 } },
+                QJsonObject { { "id", "igc-2" }, { "text", "Follow me for free followers" },
+                    { "username", "promo_bot" }, { "timestamp", socialTime(5) }, { "hidden", true } } }));
+    });
+    service.route(Host::Sm, "GET", QStringLiteral("/facebook/get-comments"), [](const Request &) {
+        return Response::json(socialSuccess(QJsonObject { { "data", demoFacebookComments() } }));
+    });
+    for (const char *path : { "/instagram/hide-comment", "/facebook/hide-comment", "/instagram/delete-comment",
+             "/facebook/delete-comment", "/instagram/reply-to-comment", "/facebook/reply-to-comment" }) {
+        service.route(Host::Sm, "POST", QLatin1String(path), [](const Request &) {
+            return Response::json(QJsonObject { { "success", true } });
+        });
+    }
+}
+
+void installContentRoutes(FakeService &service)
+{
+    service.route(Host::Api, "GET", QStringLiteral("/content/:kind"), [](const Request &request) {
+        const QJsonArray items = demoContentItems(request.params.value(QStringLiteral("kind")));
+        const int page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+        const int limit = std::max(1, request.query.queryItemValue(QStringLiteral("limit")).toInt());
+        QJsonArray pageItems;
+        for (qsizetype i = qsizetype(page - 1) * limit; i < items.size() && pageItems.size() < limit; ++i)
+            pageItems.append(items[i]);
+        return Response::json(socialSuccess(pageItems));
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/content/post/:id"), [](const Request &request) {
+        for (const QJsonValue &item : demoContentItems(QStringLiteral("all"))) {
+            if (item.toObject().value("_id").toString() == request.params.value(QStringLiteral("id")))
+                return Response::json(item);
+        }
+        return Response::json(QJsonObject { { "message", "Post not found" } }, 404);
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/broadcast/saga/:id/review"), [](const Request &request) {
+        return Response::json(socialSuccess(demoSagaReview(request.params.value(QStringLiteral("id")))));
+    });
+}
+
 } // namespace
 
 void installSocialRoutes(FakeService &service)
@@ -123,6 +351,8 @@ void installSocialRoutes(FakeService &service)
         }
         return Response::json(QJsonObject { { "message", "Review not found" } }, 404);
     });
+    installSocialAccountRoutes(service);
+    installContentRoutes(service);
 }
 
 } // namespace fake

@@ -1,0 +1,10 @@
+#include "repositories/social_update_repository.h"
+
+#include "services/social/content_service.h"
+
+QCoro::Task<std::optional<SocialUpdate>> SocialUpdateRepository::getPostByPlatformId(QString platform, QString postId)
+{
+    QCoro::Task<std::optional<SocialUpdate>> reading
+        = ContentService::fetchPostByPlatformId(std::move(platform), std::move(postId));
+    co_return co_await std::move(reading);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "models/social/social_update.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The latest-updates feed on the api host: pages of collected items of one
+// content kind, and one post by its platform id. No state: the operations
+// are static over the shared client; pages are kept for five minutes in the
+// shared reply cache (answered at once from the store, refreshed in the
+// background). Nothing is thrown: a failure writes one "[ContentService] ..."
+// debug line and gives none.
+class ContentService
+{
+public:
+    static constexpr int kPageSize = 20;
+    static constexpr qint64 kCacheSeconds = 300;
+
+    // contentType is the feed's kind word ("all", "news", "twitter", ...);
+    // date a day as yyyy-MM-dd, sent only when not empty; page counts from 1.
+    static QCoro::Task<std::optional<QList<SocialUpdate>>> fetchContent(
+        QString contentType, std::optional<QString> date, bool forceRefresh, int page);
+    static QCoro::Task<std::optional<SocialUpdate>> fetchPostByPlatformId(QString platform, QString postId);
+
+    // "content_<type>_<page>_20", plus "_<date>" whenever a date is given
+    // (also an empty one).
+    static QString cacheKey(const QString &contentType, const std::optional<QString> &date, int page);
+    // The item's own platform word, else the feed's, else its source or type,
+    // else "updates". A source or type that is not a text throws.
+    static QString platformFor(const QString &contentType, const QJsonObject &item);
+};

@@ -1,0 +1,425 @@
+#include "services/social/sm_account_service.h"
+
+#include "services/auth/auth_session.h"
+#include "services/conversation_service.h"
+#include "services/http/dio_client.h"
+#include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QUrlQuery>
+#include <exception>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace {
+
+bool smPresent(const QJsonValue &value)
+{
+    return !value.isNull() && !value.isUndefined();
+}
+
+// The decoded reply: null for an empty body; a body that is not JSON (plain
+// text) cannot be looked into and fails.
+QJsonValue smReply(const HttpResponse &response)
+{
+    if (response.body.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonValue body = response.json();
+    if (body.isUndefined())
+        throw JsonShapeError(QStringLiteral("the reply is not JSON"));
+    return body;
+}
+
+// holder[key]: absent when the holder is; a present holder that is not an
+// object cannot be looked into and fails.
+QJsonValue smMember(const QJsonValue &holder, const char *key)
+{
+    if (!smPresent(holder))
+        return QJsonValue(QJsonValue::Undefined);
+    if (!holder.isObject())
+        throw JsonShapeError(QStringLiteral("expected an object holding \"%1\"").arg(QLatin1String(key)));
+    return holder.toObject().value(QLatin1String(key));
+}
+
+// A list whose every element must be an object, read as T; anything that is
+// not a list gives an empty one.
+template<typename T> QList<T> smRecords(const QJsonValue &list)
+{
+    QList<T> out;
+    if (!list.isArray())
+        return out;
+    for (const QJsonValue &item : list.toArray()) {
+        if (!item.isObject())
+            throw JsonShapeError(QStringLiteral("a list element is not an object"));
+        out.append(T::fromJson(item.toObject()));
+    }
+    return out;
+}
+
+// Public posts: a list under data, else data.posts when data is an object,
+// else the body's posts; only object elements are kept.
+QList<QJsonObject> smPublicPosts(const QJsonValue &body)
+{
+    const QJsonValue data = smMember(body, "data");
+    QJsonValue list;
+    if (data.isArray())
+        list = data;
+    else if (data.isObject())
+        list = data.toObject().value(QStringLiteral("posts"));
+    else
+        list = smMember(body, "posts");
+    QList<QJsonObject> posts;
+    for (const QJsonValue &item : list.toArray()) {
+        if (item.isObject())
+            posts.append(item.toObject());
+    }
+    return posts;
+}
+
+QJsonObject smInsights(const QJsonValue &body)
+{
+    const QJsonValue data = smMember(body, "data");
+    return data.isObject() ? data.toObject() : QJsonObject();
+}
+
+// The list under data.data, else under data; used by the comment reads and
+// the Instagram media read.
+QJsonValue smNestedList(const QJsonValue &body)
+{
+    QJsonValue data = smMember(body, "data");
+    if (data.isObject()) {
+        QJsonValue inner = data.toObject().value(QStringLiteral("data"));
+        if (smPresent(inner))
+            return inner;
+    }
+    return data;
+}
+
+QString smUrl(const char *path)
+{
+    return DioClient::url(QLatin1String(path), MicroserviceHost::Sm);
+}
+
+RequestBody smBody(const OrderedJson &body)
+{
+    return RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json");
+}
+
+QCoro::Task<QJsonValue> smPost(const char *path, OrderedJson body)
+{
+    QCoro::Task<HttpResponse> sending = DioClient::instance().post(smUrl(path), smBody(body));
+    const HttpResponse response = co_await std::move(sending);
+    co_return smReply(response);
+}
+
+// Moderation changes what others see (a reply reaches the commenter): sent
+// once, never repeated by the network layer after a dropped connection.
+QCoro::Task<void> smModerate(const char *path, OrderedJson body)
+{
+    QCoro::Task<HttpResponse> sending = DioClient::instance().post(smUrl(path), smBody(body).sentOnce());
+    co_await std::move(sending);
+}
+
+QCoro::Task<QJsonValue> smGet(QString url, QUrlQuery query)
+{
+    QCoro::Task<HttpResponse> fetching = DioClient::instance().get(std::move(url), query);
+    const HttpResponse response = co_await std::move(fetching);
+    co_return smReply(response);
+}
+
+QUrlQuery smQuery(std::initializer_list<std::pair<const char *, QString>> items)
+{
+    QUrlQuery query;
+    for (const auto &[key, value] : items)
+        query.addQueryItem(QLatin1String(key), value);
+    return query;
+}
+
+void smLogError(const QString &operation, const std::exception &error)
+{
+    qDebug().noquote() << QStringLiteral("[SMAccountService] ") + operation + QStringLiteral(" error: ")
+            + QString::fromUtf8(error.what());
+}
+
+OrderedJson smObject(std::initializer_list<std::pair<const char *, OrderedJson>> items)
+{
+    OrderedJson out = OrderedJson::object();
+    for (const auto &[key, value] : items)
+        out[key] = value;
+    return out;
+}
+
+OrderedJson smText(const QString &value)
+{
+    return ordered_json::text(value);
+}
+
+} // namespace
+
+QString SMAccountService::userId()
+{
+    const AuthSession *session = AuthSession::current();
+    if (!session)
+        return {};
+    if (const std::optional<QString> contextId = session->sessionUserId())
+        return *contextId;
+    return session->signedInUserId().value_or(QString());
+}
+
+QCoro::Task<QList<SMAccount>> SMAccountService::getAccounts(QString category)
+{
+    try {
+        // The id is one path segment; an empty one stays empty (no user).
+        const QString id = userId();
+        if (id == QLatin1String(".") || id == QLatin1String(".."))
+            throw std::invalid_argument("unusable user id");
+        const QString path = QStringLiteral("/sm-accounts/") + (id.isEmpty() ? id : ConversationService::segment(id));
+        QCoro::Task<QJsonValue> reading = smGet(DioClient::url(path), smQuery({ { "category", category } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smRecords<SMAccount>(smMember(smMember(body, "data"), "accounts"));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getAccounts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<InstagramPost>> SMAccountService::getInstagramPosts(QString accountId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smPost("/instagram/media",
+            smObject({ { "userId", smText(userId()) }, { "accountId", smText(accountId) }, { "limit", 25 } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smRecords<InstagramPost>(smNestedList(body));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getInstagramPosts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<FacebookPost>> SMAccountService::getFacebookPosts(QString pageId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-user-posts"),
+            smQuery({ { "userId", userId() }, { "pageId", pageId }, { "limit", QStringLiteral("25") } }));
+        const QJsonValue body = co_await std::move(reading);
+        const QJsonValue data = smMember(body, "data");
+        co_return smRecords<FacebookPost>(smPresent(data) ? data : smMember(body, "posts"));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getFacebookPosts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicInstagramPosts(QString handle)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smPost("/instagram/public-posts", smObject({ { "handle", smText(handle) } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smPublicPosts(body);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getPublicInstagramPosts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<QJsonObject>> SMAccountService::getPublicFacebookPosts(QString url)
+{
+    try {
+        // The address is a query value: the client encodes it, and never
+        // fetches it itself.
+        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-user-posts"), smQuery({ { "url", url } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smPublicPosts(body);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getPublicFacebookPosts"), error);
+        throw;
+    }
+}
+
+QCoro::Task<InstagramProfile> SMAccountService::getInstagramProfile(QString accountId)
+{
+    try {
+        OrderedJson handles = OrderedJson::array();
+        handles.push_back(smText(accountId));
+        QCoro::Task<QJsonValue> reading = smPost("/instagram/profiles",
+            smObject({ { "handles", handles }, { "userId", smText(userId()) }, { "accountId", smText(accountId) } }));
+        const QJsonValue body = co_await std::move(reading);
+        QJsonValue data = smMember(body, "data");
+        if (data.isArray() && !data.toArray().isEmpty())
+            data = data.toArray().first();
+        co_return InstagramProfile::fromJson(data.isObject() ? data.toObject() : QJsonObject());
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getInstagramProfile"), error);
+        throw;
+    }
+}
+
+QCoro::Task<FacebookProfile> SMAccountService::getFacebookProfile(QString pageId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading
+            = smGet(smUrl("/facebook/get-user-profile"), smQuery({ { "userId", userId() }, { "pageId", pageId } }));
+        const QJsonValue body = co_await std::move(reading);
+        const QJsonValue data = smMember(body, "data");
+        const QJsonValue profile = smPresent(data) ? data : body;
+        co_return FacebookProfile::fromJson(profile.isObject() ? profile.toObject() : QJsonObject());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[SMAccountService] getFacebookProfile error (userId=%1, pageId=%2): ")
+                                  .arg(userId(), pageId)
+                + QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> SMAccountService::getLinkedInPostInsights(QString providerId, QString postUrn)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smPost("/linkedin/post-analytics",
+            smObject({ { "userId", smText(userId()) }, { "postUrn", smText(postUrn) },
+                { "providerId", smText(providerId) } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smInsights(body);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getLinkedInPostInsights"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> SMAccountService::getInstagramPostInsights(QString igUserId, QString mediaId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smPost("/instagram/get-post-insights",
+            smObject(
+                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smInsights(body);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getInstagramPostInsights"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QJsonObject> SMAccountService::getFacebookPostInsights(
+    QString pageId, QString postId, std::optional<QString> contentType)
+{
+    try {
+        QUrlQuery query = smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } });
+        if (contentType)
+            query.addQueryItem(QStringLiteral("contentType"), *contentType);
+        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-post-insights"), query);
+        const QJsonValue body = co_await std::move(reading);
+        co_return smInsights(body);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getFacebookPostInsights"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<InstagramComment>> SMAccountService::getInstagramComments(QString igUserId, QString mediaId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smPost("/instagram/get-comments",
+            smObject(
+                { { "userId", smText(userId()) }, { "igUserId", smText(igUserId) }, { "mediaId", smText(mediaId) } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smRecords<InstagramComment>(smNestedList(body));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getInstagramComments"), error);
+        throw;
+    }
+}
+
+QCoro::Task<QList<FacebookComment>> SMAccountService::getFacebookComments(QString pageId, QString postId)
+{
+    try {
+        QCoro::Task<QJsonValue> reading = smGet(smUrl("/facebook/get-comments"),
+            smQuery({ { "userId", userId() }, { "pageId", pageId }, { "postId", postId } }));
+        const QJsonValue body = co_await std::move(reading);
+        co_return smRecords<FacebookComment>(smNestedList(body));
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("getFacebookComments"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::hideInstagramComment(QString igUserId, QString commentId, bool hidden)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/instagram/hide-comment",
+            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
+                { "commentId", smText(commentId) }, { "hidden", hidden } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("hideInstagramComment"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::hideFacebookComment(QString pageId, QString commentId, bool hidden)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/facebook/hide-comment",
+            smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
+                { "hidden", hidden } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("hideFacebookComment"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::deleteInstagramComment(QString igUserId, QString commentId)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/instagram/delete-comment",
+            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
+                { "commentId", smText(commentId) } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("deleteInstagramComment"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::deleteFacebookComment(QString pageId, QString commentId)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/facebook/delete-comment",
+            smObject(
+                { { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("deleteFacebookComment"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::replyToInstagramComment(QString igUserId, QString commentId, QString message)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/instagram/reply-to-comment",
+            smObject({ { "userId", smText(userId()) }, { "igUserId", smText(igUserId) },
+                { "commentId", smText(commentId) }, { "message", smText(message) } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("replyToInstagramComment"), error);
+        throw;
+    }
+}
+
+QCoro::Task<void> SMAccountService::replyToFacebookComment(QString pageId, QString commentId, QString message)
+{
+    try {
+        QCoro::Task<void> sending = smModerate("/facebook/reply-to-comment",
+            smObject({ { "userId", smText(userId()) }, { "pageId", smText(pageId) }, { "commentId", smText(commentId) },
+                { "message", smText(message) } }));
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        smLogError(QStringLiteral("replyToFacebookComment"), error);
+        throw;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "models/social/sm_account.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The user's connected social accounts (api host) and their content on the
+// social-media host: posts, profiles, public posts of tracked pages, post
+// insights, and comment moderation. No state: every operation is static over
+// the shared client. Every failure (transport, HTTP, a reply of the wrong
+// shape, a record's JsonShapeError) writes one "[SMAccountService] <op>
+// error: ..." debug line and is rethrown: the pages decide what to show.
+class SMAccountService
+{
+public:
+    // "SOCIAL" for the activity pages and the inbox, "WHATSAPP" for the
+    // inbox's WhatsApp accounts.
+    static QCoro::Task<QList<SMAccount>> getAccounts(QString category);
+    static QCoro::Task<QList<InstagramPost>> getInstagramPosts(QString accountId);
+    static QCoro::Task<QList<FacebookPost>> getFacebookPosts(QString pageId);
+    // Posts of pages that are not the user's, unparsed, one object per post.
+    static QCoro::Task<QList<QJsonObject>> getPublicInstagramPosts(QString handle);
+    static QCoro::Task<QList<QJsonObject>> getPublicFacebookPosts(QString url);
+    static QCoro::Task<InstagramProfile> getInstagramProfile(QString accountId);
+    static QCoro::Task<FacebookProfile> getFacebookProfile(QString pageId);
+    static QCoro::Task<QJsonObject> getLinkedInPostInsights(QString providerId, QString postUrn);
+    static QCoro::Task<QJsonObject> getInstagramPostInsights(QString igUserId, QString mediaId);
+    static QCoro::Task<QJsonObject> getFacebookPostInsights(
+        QString pageId, QString postId, std::optional<QString> contentType = std::nullopt);
+
+    static QCoro::Task<QList<InstagramComment>> getInstagramComments(QString igUserId, QString mediaId);
+    static QCoro::Task<QList<FacebookComment>> getFacebookComments(QString pageId, QString postId);
+    static QCoro::Task<void> hideInstagramComment(QString igUserId, QString commentId, bool hidden);
+    static QCoro::Task<void> hideFacebookComment(QString pageId, QString commentId, bool hidden);
+    static QCoro::Task<void> deleteInstagramComment(QString igUserId, QString commentId);
+    static QCoro::Task<void> deleteFacebookComment(QString pageId, QString commentId);
+    static QCoro::Task<void> replyToInstagramComment(QString igUserId, QString commentId, QString message);
+    static QCoro::Task<void> replyToFacebookComment(QString pageId, QString commentId, QString message);
+
+    // The session context's user id when a context is held (even when it is
+    // empty), else the signed-in user's id, else "". Read anew on each call.
+    static QString userId();
+};
