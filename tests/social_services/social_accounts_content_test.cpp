@@ -172,6 +172,9 @@ TEST_F(SocialAccountsContentTest, RequestsCarryTheirKeysInOrder)
 
 TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
 {
+    // The check takes this local struct's implicit copy constructor for a
+    // coroutine, as the function around it holds coroutine lambdas.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Case
     {
         const char *what;
@@ -239,6 +242,9 @@ TEST_F(SocialAccountsContentTest, EachReadUnwrapsItsOwnShapes)
         EXPECT_EQ(await(std::move(reading)), c.expected) << c.what;
     }
 
+    // The check takes this local struct's implicit copy constructor for a
+    // coroutine, as the function around it holds coroutine lambdas.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct ProfileCase
     {
         const char *what;
