@@ -320,4 +320,39 @@ TEST_F(ReportServicesTest, TheInventorySendsATrimmedSearchAndNamesAMissingDataFi
     EXPECT_THROW((void)await(memory.getInventory()), JsonShapeError);
 }
 
+// The briefing's activity report and a playbook note's sheet: the query in
+// its order, the body byte for byte, ids as one segment.
+TEST_F(ReportServicesTest, TheActivityReportAndThePlaybookNoteSheet)
+{
+    fake::installReportsRoutes(*service);
+    MemoryApi memory;
+    const PeriodActivityReport forSubject
+        = await(memory.getActivityReport(QStringLiteral("yesterday"), QStringLiteral("reviews"), QStringLiteral("s 1")));
+    EXPECT_EQ(service->requests().last().query.toString(QUrl::FullyEncoded), "window=yesterday&subjectId=s%201&module=reviews");
+    EXPECT_EQ(forSubject.status, PeriodReportStatus::ready);
+    EXPECT_EQ(forSubject.scope, PeriodReportScope::subject);
+    EXPECT_EQ(forSubject.nonEmptyLines().size(), 3);
+    const PeriodActivityReport quiet = await(memory.getActivityReport(QStringLiteral("last_month")));
+    EXPECT_EQ(service->requests().last().query.toString(), "window=last_month");
+    EXPECT_EQ(quiet.status, PeriodReportStatus::empty);
+
+    serve("PUT", "/notes/:id", QJsonObject { { "status", "success" } });
+    await(memory.updatePlaybook(QStringLiteral("note/7"), QStringLiteral("Closed on Mondays"), QStringLiteral("Hours")));
+    EXPECT_EQ(service->requests().last().params.value("id"), "note/7");
+    EXPECT_EQ(service->requests().last().body, R"({"title":"Hours","content":"Closed on Mondays"})");
+    serve("DELETE", "/notes/:id", QJsonObject { { "status", "success" } });
+    await(memory.deleteNote(QStringLiteral("note-8")));
+    EXPECT_EQ(service->requests().last().method, "DELETE");
+    EXPECT_EQ(service->requests().last().path, "/notes/note-8");
+
+    const qsizetype sent = service->requests().size();
+    for (const char *id : { "", ".", ".." }) {
+        EXPECT_THROW(await(memory.deleteNote(QString::fromLatin1(id))), std::invalid_argument) << id;
+        EXPECT_THROW(await(memory.updatePlaybook(QString::fromLatin1(id), {}, {})), std::invalid_argument) << id;
+    }
+    EXPECT_EQ(service->requests().size(), sent);
+    serve("DELETE", "/notes/:id", QJsonObject { { "message", "Note not found" } }, 404);
+    EXPECT_THROW(await(memory.deleteNote(QStringLiteral("gone"))), HttpError);
+}
+
 } // namespace

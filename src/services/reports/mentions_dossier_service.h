@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/memory_inventory.h"
+#include "models/reports/period_activity_report.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -31,4 +32,11 @@ class MemoryApi
 public:
     // The search is trimmed and sent only when not blank.
     QCoro::Task<MemoryInventory> getInventory(QString search = {});
+    // The briefing's activity over a window ("yesterday", "last_week",
+    // "last_month"), for one subject when given, else for a module.
+    QCoro::Task<PeriodActivityReport> getActivityReport(
+        QString window, QString module = {}, QString subjectId = {});
+    // A playbook note's sheet: saves its title and content, or deletes it.
+    QCoro::Task<void> updatePlaybook(QString id, QString content, QString title);
+    QCoro::Task<void> deleteNote(QString id);
 };
