@@ -7,6 +7,7 @@
 #include "models/analytics/messaging_analytics.h"
 #include "models/analytics/social_analytics.h"
 #include "models/review.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -21,8 +22,7 @@ namespace {
 
 [[noreturn]] void fault(const char *what)
 {
-    std::fprintf(stderr, "analytics_review_fuzz: %s\n", what);
-    std::abort();
+    recordfuzz::fault("analytics_review_fuzz", what);
 }
 
 const QString kPlatform = QStringLiteral("meta");
@@ -92,11 +92,7 @@ void readReview(const QJsonObject &json)
         fault("a review does not survive its own JSON");
 }
 
-struct Reader
-{
-    const char *name;
-    void (*read)(const QJsonObject &);
-};
+using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "ad stats", &readAdStats },
@@ -112,25 +108,5 @@ constexpr Reader kReaders[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Reader &reader = kReaders[data[0] % (sizeof(kReaders) / sizeof(kReaders[0]))];
-    const QJsonDocument doc
-        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    QJsonArray inputs;
-    if (doc.isObject())
-        inputs.append(doc.object());
-    else if (doc.isArray())
-        inputs = doc.array();
-    for (const QJsonValue &input : inputs) {
-        if (!input.isObject())
-            continue;
-        try {
-            reader.read(input.toObject());
-        } catch (const JsonShapeError &) {
-        } catch (...) {
-            fault(reader.name);
-        }
-    }
-    return 0;
+    return recordfuzz::feed("analytics_review_fuzz", kReaders, data, size);
 }

@@ -6,6 +6,7 @@
 // A new reader is one row of kReaders and its sources in CMakeLists.txt.
 #include "models/document.h"
 #include "models/task.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -19,8 +20,7 @@ namespace {
 
 [[noreturn]] void fault(const char *what)
 {
-    std::fprintf(stderr, "business_records_fuzz: %s\n", what);
-    std::abort();
+    recordfuzz::fault("business_records_fuzz", what);
 }
 
 void readTask(const QJsonObject &json)
@@ -52,11 +52,7 @@ void readDocument(const QJsonObject &json)
     (void)document.formattedCreatedAt();
 }
 
-struct Reader
-{
-    const char *name;
-    void (*read)(const QJsonObject &);
-};
+using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "task", &readTask },
@@ -68,25 +64,5 @@ constexpr Reader kReaders[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Reader &reader = kReaders[data[0] % (sizeof(kReaders) / sizeof(kReaders[0]))];
-    const QJsonDocument doc
-        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    QJsonArray inputs;
-    if (doc.isObject())
-        inputs.append(doc.object());
-    else if (doc.isArray())
-        inputs = doc.array();
-    for (const QJsonValue &input : inputs) {
-        if (!input.isObject())
-            continue;
-        try {
-            reader.read(input.toObject());
-        } catch (const JsonShapeError &) {
-        } catch (...) {
-            fault(reader.name);
-        }
-    }
-    return 0;
+    return recordfuzz::feed("business_records_fuzz", kReaders, data, size);
 }

@@ -14,6 +14,7 @@
 #include "models/goals/input_stream_row.h"
 #include "models/strategy.h"
 #include "models/subject.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
@@ -28,8 +29,7 @@ namespace {
 
 [[noreturn]] void fault(const char *what)
 {
-    std::fprintf(stderr, "planning_records_fuzz: %s\n", what);
-    std::abort();
+    recordfuzz::fault("planning_records_fuzz", what);
 }
 
 QJsonObject backToQt(const OrderedJson &json)
@@ -100,11 +100,7 @@ void readOtherSpecs(const QJsonObject &json)
     readSpec<InputStreamSpec>(json, "input stream spec");
 }
 
-struct Reader
-{
-    const char *name;
-    void (*read)(const QJsonObject &);
-};
+using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "goal", &readGoal },
@@ -120,25 +116,5 @@ constexpr Reader kReaders[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Reader &reader = kReaders[data[0] % (sizeof(kReaders) / sizeof(kReaders[0]))];
-    const QJsonDocument doc
-        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    QJsonArray inputs;
-    if (doc.isObject())
-        inputs.append(doc.object());
-    else if (doc.isArray())
-        inputs = doc.array();
-    for (const QJsonValue &input : inputs) {
-        if (!input.isObject())
-            continue;
-        try {
-            reader.read(input.toObject());
-        } catch (const JsonShapeError &) {
-        } catch (...) {
-            fault(reader.name);
-        }
-    }
-    return 0;
+    return recordfuzz::feed("planning_records_fuzz", kReaders, data, size);
 }

@@ -8,6 +8,7 @@
 #include "models/reports/period_activity_report.h"
 #include "models/reports/report_detail.h"
 #include "models/reports/report_list.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -20,8 +21,7 @@ namespace {
 
 [[noreturn]] void fault(const char *what)
 {
-    std::fprintf(stderr, "report_records_fuzz: %s\n", what);
-    std::abort();
+    recordfuzz::fault("report_records_fuzz", what);
 }
 
 void readDetail(const QJsonObject &json)
@@ -69,11 +69,7 @@ void readMentions(const QJsonObject &json)
     (void)MentionRowItem::fromReportJson(json);
 }
 
-struct Reader
-{
-    const char *name;
-    void (*read)(const QJsonObject &);
-};
+using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "report detail", &readDetail },
@@ -87,25 +83,5 @@ constexpr Reader kReaders[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Reader &reader = kReaders[data[0] % (sizeof(kReaders) / sizeof(kReaders[0]))];
-    const QJsonDocument doc
-        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    QJsonArray inputs;
-    if (doc.isObject())
-        inputs.append(doc.object());
-    else if (doc.isArray())
-        inputs = doc.array();
-    for (const QJsonValue &input : inputs) {
-        if (!input.isObject())
-            continue;
-        try {
-            reader.read(input.toObject());
-        } catch (const JsonShapeError &) {
-        } catch (...) {
-            fault(reader.name);
-        }
-    }
-    return 0;
+    return recordfuzz::feed("report_records_fuzz", kReaders, data, size);
 }

@@ -7,6 +7,7 @@
 #include "models/saga_review.h"
 #include "models/social/sm_account.h"
 #include "models/social/social_update.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -19,8 +20,7 @@ namespace {
 
 [[noreturn]] void fault(const char *what)
 {
-    std::fprintf(stderr, "social_records_fuzz: %s\n", what);
-    std::abort();
+    recordfuzz::fault("social_records_fuzz", what);
 }
 
 void readAccount(const QJsonObject &json)
@@ -74,11 +74,7 @@ void readReview(const QJsonObject &json)
     }
 }
 
-struct Reader
-{
-    const char *name;
-    void (*read)(const QJsonObject &);
-};
+using recordfuzz::Reader;
 
 constexpr Reader kReaders[] = {
     { "account", &readAccount },
@@ -92,25 +88,5 @@ constexpr Reader kReaders[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size == 0)
-        return 0;
-    const Reader &reader = kReaders[data[0] % (sizeof(kReaders) / sizeof(kReaders[0]))];
-    const QJsonDocument doc
-        = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));
-    QJsonArray inputs;
-    if (doc.isObject())
-        inputs.append(doc.object());
-    else if (doc.isArray())
-        inputs = doc.array();
-    for (const QJsonValue &input : inputs) {
-        if (!input.isObject())
-            continue;
-        try {
-            reader.read(input.toObject());
-        } catch (const JsonShapeError &) {
-        } catch (...) {
-            fault(reader.name);
-        }
-    }
-    return 0;
+    return recordfuzz::feed("social_records_fuzz", kReaders, data, size);
 }

@@ -326,9 +326,10 @@ TEST_F(ReportServicesTest, TheActivityReportAndThePlaybookNoteSheet)
 {
     fake::installReportsRoutes(*service);
     MemoryApi memory;
-    const PeriodActivityReport forSubject
-        = await(memory.getActivityReport(QStringLiteral("yesterday"), QStringLiteral("reviews"), QStringLiteral("s 1")));
-    EXPECT_EQ(service->requests().last().query.toString(QUrl::FullyEncoded), "window=yesterday&subjectId=s%201&module=reviews");
+    const PeriodActivityReport forSubject = await(
+        memory.getActivityReport(QStringLiteral("yesterday"), QStringLiteral("reviews"), QStringLiteral("s 1")));
+    EXPECT_EQ(service->requests().last().query.toString(QUrl::FullyEncoded),
+        "window=yesterday&subjectId=s%201&module=reviews");
     EXPECT_EQ(forSubject.status, PeriodReportStatus::ready);
     EXPECT_EQ(forSubject.scope, PeriodReportScope::subject);
     EXPECT_EQ(forSubject.nonEmptyLines().size(), 3);
@@ -337,7 +338,8 @@ TEST_F(ReportServicesTest, TheActivityReportAndThePlaybookNoteSheet)
     EXPECT_EQ(quiet.status, PeriodReportStatus::empty);
 
     serve("PUT", "/notes/:id", QJsonObject { { "status", "success" } });
-    await(memory.updatePlaybook(QStringLiteral("note/7"), QStringLiteral("Closed on Mondays"), QStringLiteral("Hours")));
+    await(
+        memory.updatePlaybook(QStringLiteral("note/7"), QStringLiteral("Closed on Mondays"), QStringLiteral("Hours")));
     EXPECT_EQ(service->requests().last().params.value("id"), "note/7");
     EXPECT_EQ(service->requests().last().body, R"({"title":"Hours","content":"Closed on Mondays"})");
     serve("DELETE", "/notes/:id", QJsonObject { { "status", "success" } });

@@ -34,8 +34,7 @@ public:
     QCoro::Task<MemoryInventory> getInventory(QString search = {});
     // The briefing's activity over a window ("yesterday", "last_week",
     // "last_month"), for one subject when given, else for a module.
-    QCoro::Task<PeriodActivityReport> getActivityReport(
-        QString window, QString module = {}, QString subjectId = {});
+    QCoro::Task<PeriodActivityReport> getActivityReport(QString window, QString module = {}, QString subjectId = {});
     // A playbook note's sheet: saves its title and content, or deletes it.
     QCoro::Task<void> updatePlaybook(QString id, QString content, QString title);
     QCoro::Task<void> deleteNote(QString id);

@@ -250,13 +250,15 @@ void installReportsRoutes(FakeService &service)
         const QString window = request.query.queryItemValue(QStringLiteral("window"));
         const QString subject = request.query.queryItemValue(QStringLiteral("subjectId"));
         const bool quiet = window == QLatin1String("last_month");
-        QJsonObject report { { "status", quiet ? "empty" : "ready" }, { "scope", subject.isEmpty() ? "module" : "subject" },
-            { "window", window }, { "periodLabel", window == QLatin1String("yesterday") ? "Yesterday" : "Last week" },
+        QJsonObject report { { "status", quiet ? "empty" : "ready" },
+            { "scope", subject.isEmpty() ? "module" : "subject" }, { "window", window },
+            { "periodLabel", window == QLatin1String("yesterday") ? "Yesterday" : "Last week" },
             { "generatedAt", "2026-12-15T07:30:00Z" } };
         if (!quiet) {
             report.insert("title", "What happened");
-            report.insert("content", "- Two new reviews answered\n- The spring menu post reached 1,240 people\n"
-                                     "- Catering enquiry from Harbour Bistro waiting for a reply");
+            report.insert("content",
+                "- Two new reviews answered\n- The spring menu post reached 1,240 people\n"
+                "- Catering enquiry from Harbour Bistro waiting for a reply");
         }
         if (!subject.isEmpty())
             report.insert("subjectName", "Harbour Bistro");
