@@ -99,8 +99,15 @@ TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
     dropping.dropAfterChunks = true;
     service->route(
         fake::Host::Ai, "POST", "/conversation/respond", [dropping](const fake::Request &) { return dropping; });
-    EXPECT_NE(
-        await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}")).error, QNetworkReply::NoError);
+    // Qt reports a chunked body cut short as an error, except when the reset
+    // overtakes its read of the last chunk (about one run in seventy on a
+    // loaded machine): then the reply ends as if complete. Either way the
+    // client gets the chunks sent and not the stream's end, which is what the
+    // chat reads as a cut stream.
+    const Reply cut = await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}"));
+    if (cut.error == QNetworkReply::NoError)
+        EXPECT_EQ(cut.body, "data: {\"a\":1}\n\n");
+    EXPECT_FALSE(cut.body.contains("[DONE]"));
 }
 
 TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)
