@@ -108,6 +108,7 @@ TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
     if (cut.error == QNetworkReply::NoError)
         EXPECT_EQ(cut.body, "data: {\"a\":1}\n\n");
     EXPECT_FALSE(cut.body.contains("[DONE]"));
+    EXPECT_GE(service->streamsCut(), 1); // Qt may send the request again after a reset
 }
 
 TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)

@@ -561,6 +561,7 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
             return;
         }
         if (response.dropAfterChunks) {
+            ++m_streamsCut;
             guard->abort();
         } else if (!response.neverEnd) {
             guard->write("0\r\n\r\n");

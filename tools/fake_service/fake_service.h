@@ -119,6 +119,8 @@ public:
     // to be sent instead of sleeping.
     int repliesSent(Host host, const QString &path) const;
     int repliesSent() const;
+    // Streams closed after their chunks without the chunked body's end.
+    int streamsCut() const { return m_streamsCut; }
     void clearRequests();
 
 Q_SIGNALS:
@@ -158,6 +160,7 @@ private:
     QList<FaultEntry> m_faults;
     QList<Request> m_requests;
     QList<Request> m_sent; // in the order their replies went out
+    int m_streamsCut = 0;
     struct PendingUpgrade
     {
         SocketHandler handler;
