@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "http/http_fixture.h"
 #include "routes/dashboard_config_routes.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -16,7 +17,6 @@
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/config/widget_catalog_drawer.h"
 #include "widgets/dashboard/tile/tile_parts.h"
-#include "theme/ui/button.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -75,7 +75,8 @@ protected:
     void serveLayout(const QJsonArray &customizations)
     {
         service->route(fake::Host::Api, "GET", "/dashboard/config", [customizations](const fake::Request &) {
-            return fake::Response::json(QJsonObject { { "seedLayoutId", "seed" }, { "customizations", customizations } });
+            return fake::Response::json(
+                QJsonObject { { "seedLayoutId", "seed" }, { "customizations", customizations } });
         });
         model.reset();
         testsupport::await(model.load());
@@ -142,7 +143,8 @@ TEST_F(ConfigSheetsTest, TheDrawersEmptyAndFailedStates)
         { "refused", std::nullopt, { "Couldn't load the catalog right now." } },
         { "nothing drawable", R"({"entries":[{"shapeId":"weather.local","moduleId":"weather"},{"shapeId":"x"}]})",
             { "Nothing to set up — there's no widget available for this account yet." } },
-        { "nothing on the dashboard", R"({"entries":[{"shapeId":"tasks.overdue","moduleId":"tasks","title":"Overdue"}]})",
+        { "nothing on the dashboard",
+            R"({"entries":[{"shapeId":"tasks.overdue","moduleId":"tasks","title":"Overdue"}]})",
             { "Add to your dashboard", "General", "Overdue" } },
     };
     serveLayout({});
@@ -182,7 +184,9 @@ TEST_F(ConfigSheetsTest, DrawerSwitchesAddAndRemoveThroughTheModel)
     QTest::keyClick(reviews, Qt::Key_Space);
     ASSERT_TRUE(testsupport::waitUntil([this] { return changes == 1; }));
     EXPECT_EQ(patchedIds(), QStringList({ "inbox_queue.triage", "tasks.overdue", "reviews_queue.replies" }));
-    EXPECT_EQ(service->requests().last().json().toObject().value("customizations").toArray().at(2).toObject().value("order"), 3);
+    EXPECT_EQ(
+        service->requests().last().json().toObject().value("customizations").toArray().at(2).toObject().value("order"),
+        3);
     EXPECT_TRUE(drawer->shownLines().mid(0, 4).contains("Reviews to answer"));
 
     // Switching one off that the server refuses: the model's sentence shows,
@@ -262,16 +266,17 @@ TEST_F(ConfigSheetsTest, ReorderSheetKeysAndResults)
         QStringList sent; // empty: nothing sent
         QStringList toasts;
     } cases[] = {
-        { "Enter without a drag sends the order again", [](ReorderWidgetsSheet *s) { QTest::keyClick(s, Qt::Key_Return); },
-            std::nullopt, true, { "tasks.overdue", "calendar.upcoming", "hidden.one(hidden)" }, {} },
+        { "Enter without a drag sends the order again",
+            [](ReorderWidgetsSheet *s) { QTest::keyClick(s, Qt::Key_Return); }, std::nullopt, true,
+            { "tasks.overdue", "calendar.upcoming", "hidden.one(hidden)" }, {} },
         { "a moved row, then Save",
             [](ReorderWidgetsSheet *s) {
                 QTest::keyClick(s->rows()->row(0), Qt::Key_Down, Qt::AltModifier);
                 s->save();
             },
             std::nullopt, true, { "calendar.upcoming", "tasks.overdue", "hidden.one(hidden)" }, {} },
-        { "Esc closes unsaved", [](ReorderWidgetsSheet *s) { QTest::keyClick(s, Qt::Key_Escape); }, std::nullopt,
-            false, {}, {} },
+        { "Esc closes unsaved", [](ReorderWidgetsSheet *s) { QTest::keyClick(s, Qt::Key_Escape); }, std::nullopt, false,
+            {}, {} },
         { "Cancel closes unsaved", [](ReorderWidgetsSheet *s) { s->cancel(); }, std::nullopt, false, {}, {} },
         { "a refused save closes with the sentence", [](ReorderWidgetsSheet *s) { s->save(); }, 500, false,
             { "tasks.overdue", "calendar.upcoming", "hidden.one(hidden)" }, { "Order is locked" } },
@@ -333,9 +338,14 @@ TEST_F(ConfigSheetsTest, TheAddWidgetDialogRefreshesOnlyThroughItsOwnButtons)
         int refreshes;
     } cases[] = {
         { "Done", [](AddWidgetDialog *d) { d->findChild<PrimaryButton *>("addWidgetDone")->press(); }, 1 },
-        { "the close button", [](AddWidgetDialog *d) { d->findChild<tileparts::GlyphButton *>("addWidgetClose")->click(); }, 1 },
+        { "the close button",
+            [](AddWidgetDialog *d) { d->findChild<tileparts::GlyphButton *>("addWidgetClose")->click(); }, 1 },
         { "Esc", [](AddWidgetDialog *) { QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape); }, 0 },
-        { "the backdrop", [](AddWidgetDialog *) { QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5)); }, 0 },
+        { "the backdrop",
+            [](AddWidgetDialog *) {
+                QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(5, 5));
+            },
+            0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,8 +18,8 @@ namespace {
 
 using List = QList<WidgetCustomization>;
 
-WidgetCustomization shape(const char *id, int order, bool hidden = false,
-    WidgetSizeOption size = WidgetSizeOption::medium)
+WidgetCustomization shape(
+    const char *id, int order, bool hidden = false, WidgetSizeOption size = WidgetSizeOption::medium)
 {
     return { QString::fromLatin1(id), size, order, hidden };
 }
@@ -116,8 +116,9 @@ TEST_F(DashboardConfigModelTest, AFailedLoadKeepsThePreviousLayoutAndSaysWhy)
     EXPECT_EQ(idsOf(model.customizations()), QStringList({ "a:0", "b:1", "c:2h" }));
 
     // A document that does not read is not a refusal: the caller hears it.
-    service->route(fake::Host::Api, "GET", "/dashboard/config",
-        [](const fake::Request &) { return fake::Response::json(QJsonObject { { "customizations", 3 } }); });
+    service->route(fake::Host::Api, "GET", "/dashboard/config", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "customizations", 3 } });
+    });
     EXPECT_ANY_THROW(testsupport::await(model.load(true)));
     EXPECT_FALSE(model.isLoading());
 }
@@ -151,7 +152,10 @@ TEST_F(DashboardConfigModelTest, ChangesAreSentWithTheWholeNewList)
             R"({"customizations":[{"shapeId":"a","size":"large","order":0,"hidden":false},)"
             R"({"shapeId":"b","size":"medium","order":1,"hidden":false},)"
             R"({"shapeId":"c","size":"medium","order":2,"hidden":true}]})" },
-        { "reorder b before a", [](DashboardConfigViewModel &m) { return m.reorderVisible({ "b", "a" }); },
+        { "reorder b before a",
+            [](DashboardConfigViewModel &m) {
+                return m.reorderVisible({ "b", "a" });
+            },
             R"({"customizations":[{"shapeId":"b","size":"medium","order":0,"hidden":false},)"
             R"({"shapeId":"a","size":"medium","order":1,"hidden":false},)"
             R"({"shapeId":"c","size":"medium","order":2,"hidden":true}]})" },
@@ -163,8 +167,8 @@ TEST_F(DashboardConfigModelTest, ChangesAreSentWithTheWholeNewList)
         EXPECT_TRUE(testsupport::await(c.change(model)));
         EXPECT_EQ(lastPatch(), c.body);
         // The server's stored list is what shows.
-        EXPECT_EQ(QJsonDocument::fromJson(ordered_json::writeOrderedJson(
-                      DashboardConfig::customizationsBody(model.customizations()))),
+        EXPECT_EQ(QJsonDocument::fromJson(
+                      ordered_json::writeOrderedJson(DashboardConfig::customizationsBody(model.customizations()))),
             QJsonDocument::fromJson(c.body));
         EXPECT_FALSE(model.error().has_value());
     }
@@ -184,7 +188,8 @@ TEST_F(DashboardConfigModelTest, AddOnAnEmptyLayoutStartsAtOrderZero)
     serveLayout({});
     loaded();
     EXPECT_TRUE(testsupport::await(model.add("tasks.overdue")));
-    EXPECT_EQ(lastPatch(), R"({"customizations":[{"shapeId":"tasks.overdue","size":"medium","order":0,"hidden":false}]})");
+    EXPECT_EQ(
+        lastPatch(), R"({"customizations":[{"shapeId":"tasks.overdue","size":"medium","order":0,"hidden":false}]})");
 }
 
 TEST_F(DashboardConfigModelTest, ARefusedSaveShowsAtOnceThenRollsBackAndKeepsTheSentence)

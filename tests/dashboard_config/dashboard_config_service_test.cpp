@@ -32,9 +32,8 @@ protected:
         fault.status = status;
         fault.body = body;
         if (status == 204 || body.isEmpty()) {
-            service->route(fake::Host::Api, method, path, [status](const fake::Request &) {
-                return fake::Response::empty(status);
-            });
+            service->route(fake::Host::Api, method, path,
+                [status](const fake::Request &) { return fake::Response::empty(status); });
             return;
         }
         service->route(fake::Host::Api, method, path,

@@ -34,8 +34,7 @@ QJsonObject objectBodyOf(const HttpResponse &response)
 
 // Each element must be an object: a stray element is a shape fault, not a
 // server refusal, so it is not turned into the user's sentence.
-template<typename Record>
-QList<Record> recordsUnder(const QJsonObject &body, const QString &key)
+template<typename Record> QList<Record> recordsUnder(const QJsonObject &body, const QString &key)
 {
     QList<Record> records;
     const QJsonValue list = body.value(key);
@@ -121,7 +120,8 @@ QCoro::Task<void> DashboardConfigService::resetConfig()
 {
     HttpResponse response;
     try {
-        response = co_await DioClient::instance().del(DioClient::url(QStringLiteral("/dashboard/config/customizations")));
+        response
+            = co_await DioClient::instance().del(DioClient::url(QStringLiteral("/dashboard/config/customizations")));
     } catch (const HttpError &error) {
         throw toException(error, kResetFallback);
     }

@@ -120,8 +120,9 @@ void installDashboardConfigRoutes(FakeService &service)
         state->customizations = seedCustomizations();
         return Response::json(QJsonObject { { "status", "success" } });
     });
-    service.route(Host::Api, "GET", QStringLiteral("/dashboard/widget-catalog"),
-        [](const Request &) { return Response::json(QJsonObject { { "entries", catalogEntries() } }); });
+    service.route(Host::Api, "GET", QStringLiteral("/dashboard/widget-catalog"), [](const Request &) {
+        return Response::json(QJsonObject { { "entries", catalogEntries() } });
+    });
 }
 
 } // namespace fake

@@ -58,9 +58,11 @@ QWidget *presetsAlone(const AddWidgetChatSetup &setup, QWidget *parent)
     auto *body = new QWidget(parent);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 8, 0, 8);
-    column->addWidget(dialogText(setup.hintText, 14, 400, [] { return AppTheme::txtSecondary(); }, body));
+    column->addWidget(dialogText(
+        setup.hintText, 14, 400, [] { return AppTheme::txtSecondary(); }, body));
     for (const InteractionPreset &preset : setup.presets)
-        column->addWidget(dialogText(preset.label, 14, 500, [] { return AppTheme::txtPrimary(); }, body));
+        column->addWidget(dialogText(
+            preset.label, 14, 500, [] { return AppTheme::txtPrimary(); }, body));
     column->addStretch(1);
     return body;
 }
@@ -115,8 +117,11 @@ AddWidgetDialog::AddWidgetDialog(std::function<void()> onAdded, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
     header->addWidget(new AddWidgetMark(this));
-    header->addWidget(dialogText(QStringLiteral("Add a widget"), 18, 700, [] { return AppTheme::txtPrimary(); }, this), 1);
-    auto *close = new tileparts::GlyphButton(tileparts::Glyph::cross, QStringLiteral("Close"), [this] { done(); }, this);
+    header->addWidget(dialogText(
+                          QStringLiteral("Add a widget"), 18, 700, [] { return AppTheme::txtPrimary(); }, this),
+        1);
+    auto *close = new tileparts::GlyphButton(
+        tileparts::Glyph::cross, QStringLiteral("Close"), [this] { done(); }, this);
     close->setObjectName(QStringLiteral("addWidgetClose"));
     header->addWidget(close);
     column->addLayout(header);
@@ -128,7 +133,8 @@ AddWidgetDialog::AddWidgetDialog(std::function<void()> onAdded, QWidget *parent)
 
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
-    auto *doneButton = new PrimaryButton(QStringLiteral("Done"), [this] { done(); }, this);
+    auto *doneButton = new PrimaryButton(
+        QStringLiteral("Done"), [this] { done(); }, this);
     doneButton->setObjectName(QStringLiteral("addWidgetDone"));
     footer->addWidget(doneButton);
     column->addLayout(footer);
@@ -176,14 +182,16 @@ QCoro::Task<void> showAddWidgetChatModal(QWidget *context, std::function<void()>
         opacity->setEasingCurve(KitMotion::easeOutCubic());
         opacity->setStartValue(0.0);
         opacity->setEndValue(1.0);
-        QObject::connect(opacity, &QPropertyAnimation::finished, dialog, [dialog] { dialog->setGraphicsEffect(nullptr); });
+        QObject::connect(
+            opacity, &QPropertyAnimation::finished, dialog, [dialog] { dialog->setGraphicsEffect(nullptr); });
         opacity->start(QAbstractAnimation::DeleteWhenStopped);
         const QRect end = dialog->geometry();
         const QSize small = end.size() * 0.98;
         auto *grow = new QPropertyAnimation(dialog, "geometry", dialog);
         grow->setDuration(KitMotion::duration(220));
         grow->setEasingCurve(KitMotion::easeOutCubic());
-        grow->setStartValue(QRect(QPoint(end.center().x() - small.width() / 2, end.center().y() - small.height() / 2), small));
+        grow->setStartValue(
+            QRect(QPoint(end.center().x() - small.width() / 2, end.center().y() - small.height() / 2), small));
         grow->setEndValue(end);
         grow->start(QAbstractAnimation::DeleteWhenStopped);
     }
@@ -209,8 +217,8 @@ void AddWidgetEntryPoint::open()
 void AddWidgetEntryPoint::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintAddWidgetMark(painter, QRectF(rect()).adjusted(7, 7, -7, -7),
-        hasFocus() ? AppTheme::infoClr() : AppTheme::txtSecondary());
+    paintAddWidgetMark(
+        painter, QRectF(rect()).adjusted(7, 7, -7, -7), hasFocus() ? AppTheme::infoClr() : AppTheme::txtSecondary());
 }
 
 void AddWidgetEntryPoint::mouseReleaseEvent(QMouseEvent *event)

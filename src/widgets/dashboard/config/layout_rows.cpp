@@ -99,9 +99,10 @@ void ReorderableRows::setRows(const QList<QWidget *> &contents)
         row->setAttribute(Qt::WA_StyledBackground);
         row->setFocusPolicy(Qt::StrongFocus);
         row->setAccessibleDescription(QStringLiteral("Alt+Up or Alt+Down moves it"));
-        row->setStyleSheet(QStringLiteral("#layoutRow { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                          "#layoutRow:focus { border: 1px solid %3; }")
-                               .arg(AppTheme::bgCard().name(), AppTheme::bdrLight().name(), AppTheme::infoClr().name()));
+        row->setStyleSheet(
+            QStringLiteral("#layoutRow { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                           "#layoutRow:focus { border: 1px solid %3; }")
+                .arg(AppTheme::bgCard().name(), AppTheme::bdrLight().name(), AppTheme::infoClr().name()));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(8, 6, 10, 6);
         line->setSpacing(8);
@@ -110,7 +111,7 @@ void ReorderableRows::setRows(const QList<QWidget *> &contents)
         grip->installEventFilter(this);
         line->addWidget(grip);
         content->setParent(row);
-        line->addWidget(content, 1);
+        line->addWidget(content, 1, Qt::AlignVCenter);
         row->installEventFilter(this);
         m_layout->addWidget(row);
         m_rows.append(row);

@@ -69,12 +69,15 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     auto *header = new QHBoxLayout;
     auto *headings = new QVBoxLayout;
     headings->setSpacing(2);
-    headings->addWidget(sheetText(QStringLiteral("Reorder widgets"), 18, 700, [] { return AppTheme::txtPrimary(); }, surface));
-    headings->addWidget(
-        sheetText(QStringLiteral("Drag the handle to reorder"), 13, 400, [] { return AppTheme::txtSecondary(); }, surface));
+    headings->addWidget(sheetText(
+        QStringLiteral("Reorder widgets"), 18, 700, [] { return AppTheme::txtPrimary(); }, surface));
+    headings->addWidget(sheetText(
+        QStringLiteral("Drag the handle to reorder"), 13, 400, [] { return AppTheme::txtSecondary(); }, surface));
     header->addLayout(headings, 1);
-    m_cancel = new TextActionButton(QStringLiteral("Cancel"), [this] { cancel(); }, surface);
-    m_save = new CleanButton(QStringLiteral("Save"), CleanButtonVariant::Primary, [this] { save(); }, surface);
+    m_cancel = new TextActionButton(
+        QStringLiteral("Cancel"), [this] { cancel(); }, surface);
+    m_save = new CleanButton(
+        QStringLiteral("Save"), CleanButtonVariant::Primary, [this] { save(); }, surface);
     header->addWidget(m_cancel);
     header->addWidget(m_save);
     column->addLayout(header);
@@ -92,8 +95,9 @@ ReorderWidgetsSheet::ReorderWidgetsSheet(
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
 
-    auto *empty = sheetText(QStringLiteral("Your dashboard is empty. Add widgets first."), 14, 400,
-        [] { return AppTheme::txtSecondary(); }, surface);
+    auto *empty = sheetText(
+        QStringLiteral("Your dashboard is empty. Add widgets first."), 14, 400, [] { return AppTheme::txtSecondary(); },
+        surface);
     empty->setAlignment(Qt::AlignCenter);
     m_empty = empty;
     column->addWidget(m_empty, 1);
@@ -125,7 +129,8 @@ void ReorderWidgetsSheet::rebuildRows()
 {
     QList<QWidget *> contents;
     for (const QString &title : shownTitles()) {
-        auto *label = sheetText(title, 14, 500, [] { return AppTheme::txtPrimary(); }, nullptr);
+        auto *label = sheetText(
+            title, 14, 500, [] { return AppTheme::txtPrimary(); }, nullptr);
         label->setObjectName(QStringLiteral("reorderTitle"));
         contents.append(label);
     }

@@ -22,8 +22,8 @@ class ReorderWidgetsSheet : public QWidget
 {
     Q_OBJECT
 public:
-    ReorderWidgetsSheet(DashboardConfigViewModel *model, QHash<QString, QString> titles, QWidget *context,
-        QWidget *parent = nullptr);
+    ReorderWidgetsSheet(
+        DashboardConfigViewModel *model, QHash<QString, QString> titles, QWidget *context, QWidget *parent = nullptr);
 
     QStringList draftShapeIds() const;
     // The row titles in draft order, as shown.

@@ -96,8 +96,11 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(Params params, QWidget *parent)
     column->setContentsMargins(20, 16, 12, 16);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
-    header->addWidget(drawerText(QStringLiteral("Edit widgets"), 18, 700, [] { return AppTheme::txtPrimary(); }, this), 1);
-    auto *close = new tileparts::GlyphButton(tileparts::Glyph::cross, QStringLiteral("Close"), [this] { closeModal(this); }, this);
+    header->addWidget(drawerText(
+                          QStringLiteral("Edit widgets"), 18, 700, [] { return AppTheme::txtPrimary(); }, this),
+        1);
+    auto *close = new tileparts::GlyphButton(
+        tileparts::Glyph::cross, QStringLiteral("Close"), [this] { closeModal(this); }, this);
     close->setObjectName(QStringLiteral("drawerClose"));
     header->addWidget(close);
     column->addLayout(header);
@@ -174,7 +177,8 @@ void WidgetCatalogDrawer::rebuild()
     m_body->addWidget(m_content);
 
     auto centred = [&](const QString &text) {
-        auto *label = drawerText(text, 14, 400, [] { return AppTheme::txtSecondary(); }, m_content);
+        auto *label = drawerText(
+            text, 14, 400, [] { return AppTheme::txtSecondary(); }, m_content);
         label->setAlignment(Qt::AlignCenter);
         label->setObjectName(QStringLiteral("catalogLine"));
         column->addStretch(1);
@@ -199,7 +203,8 @@ void WidgetCatalogDrawer::rebuild()
     }
     auto heading = [&](const QString &text, int above, qreal px = 13) {
         column->addSpacing(above);
-        auto *label = drawerText(text, px, 700, [] { return AppTheme::txtPrimary(); }, m_content);
+        auto *label = drawerText(
+            text, px, 700, [] { return AppTheme::txtPrimary(); }, m_content);
         label->setObjectName(QStringLiteral("catalogLine"));
         column->addWidget(label);
     };
@@ -207,17 +212,20 @@ void WidgetCatalogDrawer::rebuild()
     const QList<CatalogEntry> shown = onDashboard();
     if (!shown.isEmpty()) {
         heading(QStringLiteral("On your dashboard"), 0, 15);
-        column->addWidget(drawerText(QStringLiteral("Drag to reorder. Toggle off to remove from the dashboard."), 12,
-            400, [] { return AppTheme::txtTertiary(); }, m_content));
+        column->addWidget(drawerText(
+            QStringLiteral("Drag to reorder. Toggle off to remove from the dashboard."), 12, 400,
+            [] { return AppTheme::txtTertiary(); }, m_content));
         QList<QWidget *> rows;
         for (const CatalogEntry &entry : shown) {
             auto *content = new QWidget;
             auto *line = new QHBoxLayout(content);
             line->setContentsMargins(0, 0, 0, 0);
-            auto *title = drawerText(entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
+            auto *title = drawerText(
+                entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
             line->addWidget(title, 1);
-            line->addWidget(new LayoutSwitch(true, [this, entry](bool on) { toggle(entry, on); }, content));
+            line->addWidget(new LayoutSwitch(
+                true, [this, entry](bool on) { toggle(entry, on); }, content));
             rows.append(content);
         }
         m_dashboardRows = new ReorderableRows(m_content);
@@ -252,14 +260,17 @@ void WidgetCatalogDrawer::rebuild()
                 line->setContentsMargins(12, 8, 10, 8);
                 auto *texts = new QVBoxLayout;
                 texts->setSpacing(2);
-                auto *title = drawerText(entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, row);
+                auto *title = drawerText(
+                    entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, row);
                 title->setObjectName(QStringLiteral("catalogLine"));
                 texts->addWidget(title);
                 if (!entry.matches.isEmpty())
-                    texts->addWidget(drawerText(entry.matches.join(QStringLiteral(" · ")), 12, 400,
-                        [] { return AppTheme::txtTertiary(); }, row));
+                    texts->addWidget(drawerText(
+                        entry.matches.join(QStringLiteral(" · ")), 12, 400, [] { return AppTheme::txtTertiary(); },
+                        row));
                 line->addLayout(texts, 1);
-                line->addWidget(new LayoutSwitch(false, [this, entry](bool) { toggle(entry, true); }, row));
+                line->addWidget(new LayoutSwitch(
+                    false, [this, entry](bool) { toggle(entry, true); }, row));
                 column->addWidget(row);
             }
         }
@@ -302,8 +313,8 @@ void WidgetCatalogDrawer::reorder(int from, int to)
     QStringList ids;
     for (const CatalogEntry &entry : onDashboard())
         ids.append(entry.shapeId);
-    detachTask(model->reorderVisible(movedShapeIds(ids, from, to)), this, "reorder dashboard widgets",
-        [this](bool accepted) {
+    detachTask(
+        model->reorderVisible(movedShapeIds(ids, from, to)), this, "reorder dashboard widgets", [this](bool accepted) {
             if (accepted) {
                 if (m_params.onChanged)
                     m_params.onChanged();
