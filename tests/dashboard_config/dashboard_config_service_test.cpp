@@ -51,18 +51,18 @@ struct Call
     QByteArray method;
     QString path;
     QString fallback;
-    std::function<QCoro::Task<void>(DashboardConfigService &)> run;
+    std::function<QCoro::Task<void>(DashboardConfigService *)> run;
 };
 
 const Call kCalls[] = {
     { "getConfig", "GET", "/dashboard/config", "Couldn't load dashboard config",
-        [](DashboardConfigService &s) -> QCoro::Task<void> { co_await s.getConfig(); } },
+        [](DashboardConfigService *s) -> QCoro::Task<void> { co_await s->getConfig(); } },
     { "getWidgetCatalog", "GET", "/dashboard/widget-catalog", "Couldn't load widget catalog",
-        [](DashboardConfigService &s) -> QCoro::Task<void> { co_await s.getWidgetCatalog(); } },
+        [](DashboardConfigService *s) -> QCoro::Task<void> { co_await s->getWidgetCatalog(); } },
     { "patchConfig", "PATCH", "/dashboard/config", "Couldn't save dashboard changes",
-        [](DashboardConfigService &s) -> QCoro::Task<void> { co_await s.patchConfig({}); } },
+        [](DashboardConfigService *s) -> QCoro::Task<void> { co_await s->patchConfig({}); } },
     { "resetConfig", "DELETE", "/dashboard/config/customizations", "Couldn't reset dashboard",
-        [](DashboardConfigService &s) -> QCoro::Task<void> { co_await s.resetConfig(); } },
+        [](DashboardConfigService *s) -> QCoro::Task<void> { co_await s->resetConfig(); } },
 };
 
 // The exception a call raised; none when it succeeded.
@@ -82,7 +82,7 @@ TEST_F(DashboardConfigServiceTest, EveryCallSucceedsAgainstTheStandIn)
 {
     for (const Call &call : kCalls) {
         SCOPED_TRACE(call.name);
-        EXPECT_FALSE(raised(call.run(config)).has_value());
+        EXPECT_FALSE(raised(call.run(&config)).has_value());
         EXPECT_EQ(last().method, call.method);
         EXPECT_EQ(last().path, call.path);
         EXPECT_EQ(last().header("authorization"), "Bearer tok");
@@ -99,7 +99,7 @@ TEST_F(DashboardConfigServiceTest, ErrorRepliesCarryTheServersSentenceOrTheClien
             withMessage.body = R"({"status":"error","message":"Layout is locked"})";
             service->fault(fake::Host::Api, call.method, call.path, withMessage);
             testsupport::MessageCapture capture;
-            std::optional<DashboardConfigException> error = raised(call.run(config));
+            std::optional<DashboardConfigException> error = raised(call.run(&config));
             ASSERT_TRUE(error.has_value());
             EXPECT_EQ(error->message(), "Layout is locked");
             EXPECT_EQ(error->statusCode(), status);
@@ -113,7 +113,7 @@ TEST_F(DashboardConfigServiceTest, ErrorRepliesCarryTheServersSentenceOrTheClien
                 fake::Fault other = withMessage;
                 other.body = body;
                 service->fault(fake::Host::Api, call.method, call.path, other);
-                error = raised(call.run(config));
+                error = raised(call.run(&config));
                 ASSERT_TRUE(error.has_value());
                 EXPECT_NE(error->message(), QString::fromUtf8(body));
                 EXPECT_FALSE(error->message().isEmpty());
@@ -132,7 +132,7 @@ TEST_F(DashboardConfigServiceTest, ANoReplyFailureHasNoStatus)
         drop.times = -1;
         service->fault(fake::Host::Api, call.method, call.path, drop);
         testsupport::MessageCapture capture;
-        const std::optional<DashboardConfigException> error = raised(call.run(config));
+        const std::optional<DashboardConfigException> error = raised(call.run(&config));
         ASSERT_TRUE(error.has_value());
         EXPECT_FALSE(error->statusCode().has_value());
         EXPECT_FALSE(error->message().isEmpty());
@@ -171,7 +171,7 @@ TEST_F(DashboardConfigServiceTest, RepliesOtherThanTwoHundredWithAnObjectAreUnex
                 continue;
             SCOPED_TRACE(std::string(call.name) + ", " + reply.name);
             answer(call.method, call.path, reply.body, reply.status);
-            const std::optional<DashboardConfigException> error = raised(call.run(config));
+            const std::optional<DashboardConfigException> error = raised(call.run(&config));
             ASSERT_TRUE(error.has_value());
             EXPECT_EQ(error->message(), QStringLiteral("Unexpected response (%1)").arg(reply.status));
             EXPECT_EQ(error->statusCode(), reply.status);

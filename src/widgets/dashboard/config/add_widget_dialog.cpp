@@ -166,7 +166,7 @@ QCoro::Task<void> showAddWidgetChatModal(QWidget *context, std::function<void()>
     ModalOptions options;
     options.placement = ModalPlacement::Custom;
     options.barrierColor = QColor(0, 0, 0, 82);
-    options.place = [](const QSize &overlay) {
+    options.place = [](QSize overlay) {
         const int width = overlay.width() >= 900 ? 720 : overlay.width() * 94 / 100;
         const int height = overlay.height() >= 800 ? 640 : overlay.height() * 86 / 100;
         return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);

@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 
 namespace {
@@ -199,7 +200,7 @@ QCoro::Task<bool> showReorderWidgetsSheet(
     auto *sheet = new ReorderWidgetsSheet(model, std::move(titlesByShapeId), context);
     ModalOptions options;
     options.placement = ModalPlacement::Custom;
-    options.place = [](const QSize &overlay) {
+    options.place = [](QSize overlay) {
         const int height = overlay.height() * 3 / 4;
         const int width = std::min(overlay.width(), 720);
         return QRect((overlay.width() - width) / 2, overlay.height() - height, width, height);

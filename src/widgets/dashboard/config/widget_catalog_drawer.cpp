@@ -70,6 +70,21 @@ private:
     std::function<void()> m_onTap;
 };
 
+// The catalogue, or none with the failure's text kept for the drawer.
+QCoro::Task<std::optional<QList<CatalogEntry>>> loadCatalogue(
+    std::shared_ptr<DashboardConfigService> service, std::shared_ptr<QString> failure)
+{
+    try {
+        QCoro::Task<QList<CatalogEntry>> request = service->getWidgetCatalog();
+        co_return co_await std::move(request);
+    } catch (const DashboardConfigException &error) {
+        *failure = error.message();
+    } catch (const std::exception &error) {
+        *failure = QString::fromUtf8(error.what());
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 QList<CatalogEntry> drawableCatalogEntries(const QList<CatalogEntry> &entries, const QSet<QString> &moduleIds)
@@ -126,20 +141,8 @@ void WidgetCatalogDrawer::startLoading()
     m_error.reset();
     rebuild();
     auto failure = std::make_shared<QString>();
-    auto load = [](std::shared_ptr<DashboardConfigService> service,
-                    std::shared_ptr<QString> failure) -> QCoro::Task<std::optional<QList<CatalogEntry>>> {
-        try {
-            QCoro::Task<QList<CatalogEntry>> request = service->getWidgetCatalog();
-            co_return co_await std::move(request);
-        } catch (const DashboardConfigException &error) {
-            *failure = error.message();
-        } catch (const std::exception &error) {
-            *failure = QString::fromUtf8(error.what());
-        }
-        co_return std::nullopt;
-    };
     // Runs its end only while the drawer is open.
-    detachTask(load(m_params.service, failure), this, "load widget catalogue",
+    detachTask(loadCatalogue(m_params.service, failure), this, "load widget catalogue",
         [this, failure](std::optional<QList<CatalogEntry>> entries) {
             m_loading = false;
             if (entries)
@@ -334,7 +337,7 @@ QCoro::Task<void> showWidgetCatalogDrawer(QWidget *context, WidgetCatalogDrawer:
     ModalOptions options;
     options.placement = ModalPlacement::Custom;
     options.barrierColor = QColor(0, 0, 0, 64);
-    options.place = [](const QSize &overlay) {
+    options.place = [](QSize overlay) {
         const int width = overlay.width() >= 720 ? 380 : overlay.width() * 92 / 100;
         return QRect(overlay.width() - width, 0, width, overlay.height());
     };
