@@ -221,3 +221,32 @@ TEST_F(DashboardConfigServiceTest, PatchSendsEachCustomizationInItsWireForm)
     testsupport::await(config.patchConfig({}));
     EXPECT_EQ(last().body, R"({"customizations":[]})");
 }
+
+TEST_F(DashboardConfigServiceTest, TheStandInsSwitchesRefuseASaveAsTheyAreNamed)
+{
+    const struct
+    {
+        const char *shapeId;
+        std::optional<int> status;
+        QString message;
+    } switches[] = {
+        { "fail-404.gone", 404, "This dashboard no longer exists" },
+        { "fail-409.race", 409, "Your dashboard was changed on another device" },
+        { "fail-500.down", 500, "Something went wrong saving your dashboard" },
+        { "malformed-.cut", 200, "Unexpected response (200)" },
+    };
+    for (const auto &s : switches) {
+        SCOPED_TRACE(s.shapeId);
+        const QList<WidgetCustomization> list { { QString::fromLatin1(s.shapeId), WidgetSizeOption::medium, 0,
+            false } };
+        const std::optional<DashboardConfigException> error
+            = raised([](DashboardConfigService *service, QList<WidgetCustomization> list) -> QCoro::Task<void> {
+                  co_await service->patchConfig(std::move(list));
+              }(&config, list));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->statusCode(), s.status);
+        EXPECT_EQ(error->message(), s.message);
+    }
+    // A refused save leaves the stored layout as it was.
+    EXPECT_EQ(testsupport::await(config.getConfig()).customizations.first().shapeId, "today_briefing.digest");
+}
