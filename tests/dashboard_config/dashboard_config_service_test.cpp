@@ -76,6 +76,11 @@ std::optional<DashboardConfigException> raised(QCoro::Task<void> task)
     return std::nullopt;
 }
 
+QCoro::Task<void> savedWithoutResult(DashboardConfigService *service, QList<WidgetCustomization> list)
+{
+    co_await service->patchConfig(std::move(list));
+}
+
 } // namespace
 
 TEST_F(DashboardConfigServiceTest, EveryCallSucceedsAgainstTheStandIn)
@@ -239,10 +244,7 @@ TEST_F(DashboardConfigServiceTest, TheStandInsSwitchesRefuseASaveAsTheyAreNamed)
         SCOPED_TRACE(s.shapeId);
         const QList<WidgetCustomization> list { { QString::fromLatin1(s.shapeId), WidgetSizeOption::medium, 0,
             false } };
-        const std::optional<DashboardConfigException> error
-            = raised([](DashboardConfigService *service, QList<WidgetCustomization> list) -> QCoro::Task<void> {
-                  co_await service->patchConfig(std::move(list));
-              }(&config, list));
+        const std::optional<DashboardConfigException> error = raised(savedWithoutResult(&config, list));
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->statusCode(), s.status);
         EXPECT_EQ(error->message(), s.message);
