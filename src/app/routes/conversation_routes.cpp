@@ -9,6 +9,7 @@
 #include "state/floating_composer_session.h"
 #include "state/screen_context_registry.h"
 #include "utils/conversation_handoff.h"
+#include "widgets/dashboard/config/add_widget_dialog.h"
 
 #include <QUrl>
 
@@ -33,6 +34,15 @@ ChatWidget::Deps chatDeps()
 void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
 {
     composer() = std::move(session);
+    // The dashboard's add-widget dialog starts a new general chat.
+    setAddWidgetChatBuilder([](const AddWidgetChatSetup &setup, QWidget *parent) -> QWidget * {
+        ChatWidget::Params chat;
+        chat.chatContext = ChatContext::general;
+        chat.hintText = setup.hintText;
+        chat.presets = setup.presets;
+        chat.autofocus = true;
+        return new ChatWidget(std::move(chat), chatDeps(), parent);
+    });
 }
 
 QWidget *makeConversationPage(const QString &conversationId, const std::optional<QString> &from)

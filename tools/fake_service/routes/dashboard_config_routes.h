@@ -1,0 +1,13 @@
+#pragma once
+
+namespace fake {
+class FakeService;
+
+// The dashboard layout ("/dashboard/config" GET and PATCH, reset through
+// DELETE "/dashboard/config/customizations") kept in memory from a seed
+// layout, and the widget catalogue ("/dashboard/widget-catalog"). A PATCH
+// naming a shape id that starts "fail-404", "fail-409", "fail-500", "slow-"
+// or "malformed-" answers with that failure, for the demo; tests fault the
+// routes directly.
+void installDashboardConfigRoutes(FakeService &service);
+} // namespace fake
