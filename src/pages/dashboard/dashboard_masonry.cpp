@@ -3,6 +3,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -37,17 +38,38 @@ void DashboardMasonry::setTiles(const QList<QWidget *> &tiles)
         if (tile->parentWidget() != this)
             tile->setParent(this);
         tile->show();
+        // Parts a tile just added to its layout are shown at the next turn
+        // of the loop; show them now so the tile measures what it will draw.
+        for (QWidget *part : tile->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (part->isHidden() && !part->testAttribute(Qt::WA_WState_ExplicitShowHide) && !part->isWindow())
+                part->show();
+        }
         next.append(tile);
     }
     m_tiles = next;
-    relayout();
+    scheduleRelayout();
+}
+
+void DashboardMasonry::scheduleRelayout()
+{
+    // A tile that just rebuilt shows its new parts at the next turn of the
+    // loop; measured before that it would look empty and shuffle the columns.
+    if (m_relayoutPending)
+        return;
+    m_relayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_relayoutPending = false;
+        relayout();
+    });
 }
 
 void DashboardMasonry::setFixedColumns(int columns, int maxTileWidth)
 {
+    if (m_fixedColumns == columns && m_maxTileWidth == maxTileWidth)
+        return;
     m_fixedColumns = columns;
     m_maxTileWidth = maxTileWidth;
-    relayout();
+    scheduleRelayout();
 }
 
 int DashboardMasonry::columnsFor(int width) const
@@ -112,10 +134,18 @@ void DashboardMasonry::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
+bool DashboardMasonry::event(QEvent *event)
+{
+    // A tile whose size hint changed posts this to its parent.
+    if (event->type() == QEvent::LayoutRequest)
+        scheduleRelayout();
+    return QWidget::event(event);
+}
+
 bool DashboardMasonry::eventFilter(QObject *watched, QEvent *event)
 {
     // A tile whose content changed its height asks for layout.
     if (event->type() == QEvent::LayoutRequest && watched->parent() == this)
-        relayout();
+        scheduleRelayout();
     return QWidget::eventFilter(watched, event);
 }

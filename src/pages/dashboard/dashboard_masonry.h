@@ -23,14 +23,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int place(int width, bool apply) const;
     int columnsFor(int width) const;
     void relayout();
+    void scheduleRelayout();
 
     QList<QPointer<QWidget>> m_tiles;
     int m_fixedColumns = 0;
     int m_maxTileWidth = 0;
+    bool m_relayoutPending = false;
 };

@@ -236,8 +236,10 @@ void ExpandedModuleView::rebuildBody()
     if (m_active == BriefingTimeWindow::today) {
         if (m_tileBuilder) {
             m_today = m_tileBuilder(m_widget, this);
-            if (m_today)
+            if (m_today) {
                 m_body->addWidget(m_today);
+                m_today->show();
+            }
         }
         return;
     }
@@ -253,6 +255,7 @@ void ExpandedModuleView::rebuildBody()
     const BriefingTimeWindow window = m_active;
     connect(m_card, &PeriodReportCard::retryRequested, this, [this, window] { ensureLoaded(window); });
     m_body->addWidget(m_card);
+    m_card->show();
 }
 
 void ExpandedModuleView::ensureLoaded(BriefingTimeWindow window)
