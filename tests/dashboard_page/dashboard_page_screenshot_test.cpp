@@ -57,8 +57,11 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
     for (const bool dark : { false, true }) {
         controller.apply(dark);
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
-        for (const int width : { 420, 1240 }) {
-            const QString size = width < DashboardPage::kCompactWidth ? QStringLiteral("compact") : QStringLiteral("wide");
+        // The phone width shows the carousel; the narrow one a single column.
+        for (const int width : { 420, 660, 1240 }) {
+            const QString size = width < DashboardPage::kCompactWidth ? QStringLiteral("phone")
+                : width < 1000                                        ? QStringLiteral("compact")
+                                                                      : QStringLiteral("wide");
             pagetest::FakePageSource source;
             fill(source);
             DashboardPage page(source);

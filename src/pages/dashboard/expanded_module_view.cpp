@@ -227,8 +227,10 @@ void ExpandedModuleView::restyleTabs()
 void ExpandedModuleView::rebuildBody()
 {
     while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *child = item->widget())
+        if (QWidget *child = item->widget()) {
+            child->hide();
             child->deleteLater();
+        }
         delete item;
     }
     m_today = nullptr;
