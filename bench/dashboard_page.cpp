@@ -2,9 +2,10 @@
 // against building and painting the same 24 tiles from cards already in
 // memory: from the feed's modules arriving to every tile painted should cost
 // at most twice the plain paint.
+#include "pages/dashboard/dashboard_page.h"
+
 #include "bench_support.h"
 #include "models/dashboard/widget_metadata.h"
-#include "pages/dashboard/dashboard_page.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
@@ -197,7 +198,10 @@ void BM_StreamVersusMemory(benchmark::State &state)
         state.SetIterationTime((pageMs + memoryMs) / 1000.0);
     }
 }
-BENCHMARK(BM_StreamVersusMemory)->Iterations(benchsupport::iterations(15))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamVersusMemory)
+    ->Iterations(benchsupport::iterations(15))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

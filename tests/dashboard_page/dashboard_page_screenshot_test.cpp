@@ -36,7 +36,8 @@ void fill(pagetest::FakePageSource &source)
     PeriodActivityReport report;
     report.status = PeriodReportStatus::ready;
     report.scope = PeriodReportScope::module;
-    report.content = QStringLiteral("• Closed 6 tasks, 2 of them overdue\n• The Harbor Co quote went out\n• Nothing new was added");
+    report.content = QStringLiteral(
+        "• Closed 6 tasks, 2 of them overdue\n• The Harbor Co quote went out\n• Nothing new was added");
     report.generatedAt = QDateTime::currentDateTimeUtc().addSecs(-5 * 3600);
     source.reports.insert(QStringLiteral("yesterday"), report);
 }

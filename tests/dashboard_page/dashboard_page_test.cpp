@@ -294,7 +294,8 @@ TEST_F(PeriodReportTest, ErrorShowsRetryAndATapFetchesAgain)
     source.release(); // no report for the window: a network failure
     QTRY_VERIFY(view.reportCard() && view.reportCard()->isRetryable());
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("Couldn't load this report. Tap to retry.")));
-    source.reports.insert(QStringLiteral("last_month"), report(PeriodReportScope::global, "• Two launches\n• One refund"));
+    source.reports.insert(
+        QStringLiteral("last_month"), report(PeriodReportScope::global, "• Two launches\n• One refund"));
     QTest::mouseClick(view.reportCard(), Qt::LeftButton);
     EXPECT_FALSE(view.reportCard()->findChildren<ShimmerLoader *>().isEmpty());
     source.release();
@@ -310,7 +311,8 @@ TEST_F(PeriodReportTest, NotFoundIsEmptyOnlyForASubject)
     source.reports.insert(QStringLiteral("last_week"), 404);
     ExpandedModuleView &subjectView = expand(QStringLiteral("news"));
     subjectView.choose(dashrules::BriefingTimeWindow::lastWeek);
-    QTRY_VERIFY(hasLabel(subjectView.reportCard(), dashrules::windowEmptyText(dashrules::BriefingTimeWindow::lastWeek)));
+    QTRY_VERIFY(
+        hasLabel(subjectView.reportCard(), dashrules::windowEmptyText(dashrules::BriefingTimeWindow::lastWeek)));
     EXPECT_EQ(source.reportCalls, (QStringList { "last_week||subj-7" }));
 
     page->briefing()->toggleExpanded(QStringLiteral("tasks"));

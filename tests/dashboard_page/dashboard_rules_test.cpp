@@ -27,8 +27,8 @@ QStringList ids(const QList<HomeWidget> &widgets)
     return out;
 }
 
-WidgetCustomization custom(const QString &shape, int order, bool hidden = false,
-    WidgetSizeOption size = WidgetSizeOption::medium)
+WidgetCustomization custom(
+    const QString &shape, int order, bool hidden = false, WidgetSizeOption size = WidgetSizeOption::medium)
 {
     WidgetCustomization c;
     c.shapeId = shape;
@@ -53,7 +53,8 @@ TEST(DashboardOrder, FollowsTheLayoutDroppingHiddenShapesAndKeepingUnconfiguredL
         bare("e") };
     const QList<WidgetCustomization> layout { custom("A", 2), custom("B", 0), custom("C", 1, true) };
     const auto byMetadata = [](const HomeWidget &w) { return dashrules::metadataShapeId(w); };
-    EXPECT_EQ(ids(dashrules::orderForRender(incoming, layout, byMetadata)), (QStringList { "analytics", "a", "d", "e" }));
+    EXPECT_EQ(
+        ids(dashrules::orderForRender(incoming, layout, byMetadata)), (QStringList { "analytics", "a", "d", "e" }));
 }
 
 TEST(DashboardSize, ConfiguredSizeOnlyWhenTheCardSupportsIt)
@@ -84,7 +85,8 @@ TEST(DashboardSize, ConfiguredSizeOnlyWhenTheCardSupportsIt)
         std::optional<QList<WidgetCustomization>> layout;
         if (c.configured)
             layout = QList<WidgetCustomization> { custom("S", 0, false, *c.configured) };
-        EXPECT_EQ(dashrules::sizeFor(sized(c.sizes), QStringLiteral("S"), layout), c.expected) << (c.sizes ? c.sizes : "none");
+        EXPECT_EQ(dashrules::sizeFor(sized(c.sizes), QStringLiteral("S"), layout), c.expected)
+            << (c.sizes ? c.sizes : "none");
     }
 }
 
@@ -146,12 +148,16 @@ TEST(BriefingHero, CriticalBeatsWarningBeatsAnalysisBeatsQueue)
 {
     const auto withAction = [](const QString &id, const char *tone) {
         HomeWidget w = bare(id);
-        w.metadata = buildWidgetMetadata(pagetest::json(
-            QStringLiteral(R"({"suggestedActions": [{"title": "Act", "tone": "%1"}]})").arg(tone).toUtf8().constData()));
+        w.metadata = buildWidgetMetadata(
+            pagetest::json(QStringLiteral(R"({"suggestedActions": [{"title": "Act", "tone": "%1"}]})")
+                               .arg(tone)
+                               .toUtf8()
+                               .constData()));
         return w;
     };
     const HomeWidget queue = card("q", "Queue", R"({"actionQueue": {"items": [{"id": "p1", "source": "email"}]}})");
-    const HomeWidget analysis = card("an", "Analysis", R"({"analysis": {"headline": "h"}, "previewItems": [{"id": "i", "title": "t"}]})");
+    const HomeWidget analysis
+        = card("an", "Analysis", R"({"analysis": {"headline": "h"}, "previewItems": [{"id": "i", "title": "t"}]})");
     struct Case
     {
         QList<HomeWidget> widgets;

@@ -3,9 +3,9 @@
 #include "models/dashboard/home_widget_preview.h"
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
-#include "utils/ordered_json_writer.h"
 #include "theme/ui/button.h"
 #include "utils/detached_task.h"
+#include "utils/ordered_json_writer.h"
 #include "widgets/dashboard/tile/keyed_column.h"
 
 #include <QCryptographicHash>
@@ -107,11 +107,12 @@ BriefingRailRow::BriefingRailRow(
     text->setObjectName(QStringLiteral("railText"));
     // Rich text only to colour the detail; every piece is escaped.
     text->setTextFormat(Qt::RichText);
-    QString html = QStringLiteral("<span style=\"color:%1\">%2</span>")
-                       .arg(AppTheme::withOpacity(AppTheme::txtPrimary(), opacity).name(QColor::HexArgb),
-                           line.toHtmlEscaped());
+    QString html
+        = QStringLiteral("<span style=\"color:%1\">%2</span>")
+              .arg(AppTheme::withOpacity(AppTheme::txtPrimary(), opacity).name(QColor::HexArgb), line.toHtmlEscaped());
     if (entry.detail) {
-        html += QStringLiteral("<span style=\"color:%1\">&nbsp;&nbsp;·&nbsp;&nbsp;</span><span style=\"color:%2\">%3</span>")
+        html += QStringLiteral(
+            "<span style=\"color:%1\">&nbsp;&nbsp;·&nbsp;&nbsp;</span><span style=\"color:%2\">%3</span>")
                     .arg(AppTheme::withOpacity(AppTheme::txtSecondary(), opacity * 0.5).name(QColor::HexArgb),
                         AppTheme::withOpacity(AppTheme::txtSecondary(), opacity).name(QColor::HexArgb),
                         entry.detail->toHtmlEscaped());
@@ -248,7 +249,8 @@ void DashboardBriefingView::rebuild()
     QList<KeyedColumn::Entry> entries;
     if (heroIndex >= 0) {
         const HomeWidget hero = m_widgets.at(heroIndex);
-        entries.append({ QStringLiteral("hero"), briefingFingerprint({ widgetFingerprintText(hero), QString::number(AppTheme::isDark()) }),
+        entries.append({ QStringLiteral("hero"),
+            briefingFingerprint({ widgetFingerprintText(hero), QString::number(AppTheme::isDark()) }),
             [this, hero](QWidget *parent) { return buildHero(hero, parent); } });
         entries.append({ QStringLiteral("gap:hero"), "32", [](QWidget *parent) { return briefingGap(24, parent); } });
     }
@@ -390,8 +392,9 @@ QWidget *DashboardBriefingView::buildGoals(const HomeWidget &goals, QWidget *par
         const QColor color = status.color.isValid() ? status.color : AppTheme::txtTertiary();
         auto *row = new GoalRowFrame([this, item] { detachTask(openGoal(item), this, "goal row"); }, band);
         row->setObjectName(QStringLiteral("goalRow"));
-        row->setStyleSheet(QStringLiteral("QFrame#goalRow { background: %1; border: 1.2px solid %2; border-radius: 6px; }")
-                               .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::withOpacity(color, 0.45))));
+        row->setStyleSheet(
+            QStringLiteral("QFrame#goalRow { background: %1; border: 1.2px solid %2; border-radius: 6px; }")
+                .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::withOpacity(color, 0.45))));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(14, 10, 14, 10);
         line->setSpacing(10);
@@ -408,7 +411,8 @@ QWidget *DashboardBriefingView::buildGoals(const HomeWidget &goals, QWidget *par
             line->addWidget(label);
         }
         if (const std::optional<QString> horizon = dashrules::horizonLabel(item.meta, now)) {
-            QLabel *label = dashparts::textLabel(QStringLiteral("·  ") + *horizon, 14, 300, AppTheme::txtSecondary(), row);
+            QLabel *label
+                = dashparts::textLabel(QStringLiteral("·  ") + *horizon, 14, 300, AppTheme::txtSecondary(), row);
             label->setWordWrap(false);
             line->addWidget(label);
         }

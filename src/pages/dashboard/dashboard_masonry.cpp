@@ -111,7 +111,8 @@ int DashboardMasonry::place(int width, bool apply) const
         const int column = int(shortest - heights.begin());
         const int height = tile->hasHeightForWidth() ? tile->heightForWidth(columnWidth) : tile->sizeHint().height();
         if (apply) {
-            const QRect target(left + column * (columnWidth + kMasonryGap), *shortest, columnWidth, std::max(height, 1));
+            const QRect target(
+                left + column * (columnWidth + kMasonryGap), *shortest, columnWidth, std::max(height, 1));
             if (tile->geometry() != target)
                 tile->setGeometry(target);
         }

@@ -95,8 +95,9 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     auto *crumb = new QHBoxLayout(m_breadcrumb);
     crumb->setContentsMargins(24, 0, 24, 6);
     m_breadcrumbText = dashparts::textLabel(QString(), 13, 500, AppTheme::txtSecondary(), m_breadcrumb);
-    m_breadcrumbText->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-                                        .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    m_breadcrumbText->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
     m_breadcrumbText->setWordWrap(false);
     auto *clear = new QPushButton(QStringLiteral("Clear"), m_breadcrumb);
     clear->setFlat(true);
@@ -119,8 +120,9 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     m_bannerRetry = new QPushButton(QStringLiteral("Try again"), m_bannerRow);
     m_bannerRetry->setFlat(true);
     m_bannerRetry->setCursor(Qt::PointingHandCursor);
-    m_bannerRetry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
-                                     .arg(dashparts::rgba(AppTheme::warningClr())));
+    m_bannerRetry->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
+            .arg(dashparts::rgba(AppTheme::warningClr())));
     connect(m_bannerRetry, &QPushButton::clicked, this, [this] { m_source.refreshAll(); });
     bannerLine->addWidget(m_banner, 1);
     bannerLine->addWidget(m_bannerRetry);
@@ -165,8 +167,9 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
 
     m_notice = dashparts::textLabel(QString(), 14, 500, AppTheme::onPrimary(), this);
     m_notice->setObjectName(QStringLiteral("dashboardNotice"));
-    m_notice->setStyleSheet(QStringLiteral("QLabel#dashboardNotice { color: %1; background: %2; border-radius: 8px; padding: 10px 14px; }")
-                                .arg(dashparts::rgba(QColor(Qt::white)), dashparts::rgba(QColor(0x2D, 0x29, 0x23, 235))));
+    m_notice->setStyleSheet(
+        QStringLiteral("QLabel#dashboardNotice { color: %1; background: %2; border-radius: 8px; padding: 10px 14px; }")
+            .arg(dashparts::rgba(QColor(Qt::white)), dashparts::rgba(QColor(0x2D, 0x29, 0x23, 235))));
     m_notice->hide();
 
     connect(&m_source, &DashboardPageSource::moduleChanged, this, &DashboardPage::scheduleReload);
@@ -265,7 +268,8 @@ WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget) const
     options.onDismiss = [source, id](bool persistent) { source->dismissModule(id, persistent); };
     if (shapeId) {
         const QString shape = *shapeId;
-        options.onSizeChanged = [source, shape](WidgetTileSize size) { source->resizeShape(shape, toSizeOption(size)); };
+        options.onSizeChanged
+            = [source, shape](WidgetTileSize size) { source->resizeShape(shape, toSizeOption(size)); };
     }
     if (widget.supportsResync())
         options.onRefresh = [source, id, shapeId] { source->refreshModule(id, shapeId); };
@@ -319,8 +323,8 @@ void DashboardPage::syncViews()
             tile->installEventFilter(this);
             views.append(tile);
         }
-        m_grid->setFixedColumns(m_viewMode == DashboardViewMode::list ? 1 : 0,
-            m_viewMode == DashboardViewMode::list ? kListMaxWidth : 0);
+        m_grid->setFixedColumns(
+            m_viewMode == DashboardViewMode::list ? 1 : 0, m_viewMode == DashboardViewMode::list ? kListMaxWidth : 0);
         m_grid->setTiles(views);
         target = m_gridScroll;
     }
@@ -336,7 +340,8 @@ void DashboardPage::updateChrome()
     m_viewButton->setAccessibleName(viewModeSwitchTooltip(m_viewMode));
     m_refresh->setRefreshing(state == DashboardPageSource::StreamState::loading);
     const bool dropped = state == DashboardPageSource::StreamState::dropped;
-    m_banner->setText(QStringLiteral("Live updates stopped. These tiles show what arrived before the connection dropped."));
+    m_banner->setText(
+        QStringLiteral("Live updates stopped. These tiles show what arrived before the connection dropped."));
     m_bannerRow->setVisible(dropped);
     const std::optional<QString> focused = m_source.focusedSubjectName();
     m_breadcrumb->setVisible(focused.has_value());
@@ -366,7 +371,8 @@ void DashboardPage::openOverflow()
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Reset to default"), this, [this] { detachTask(confirmReset(), this, "dashboard reset"); });
+    menu->addAction(
+        QStringLiteral("Reset to default"), this, [this] { detachTask(confirmReset(), this, "dashboard reset"); });
     menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height())));
 }
 
@@ -375,8 +381,8 @@ QCoro::Task<void> DashboardPage::confirmReset()
     QPointer<DashboardPage> self(this);
     ElegantConfirmOptions options;
     options.title = QStringLiteral("Reset dashboard?");
-    options.body = QStringLiteral(
-        "Resets your layout to the default for this account. Your customizations will be discarded.");
+    options.body
+        = QStringLiteral("Resets your layout to the default for this account. Your customizations will be discarded.");
     options.confirmLabel = QStringLiteral("Reset");
     options.cancelLabel = QStringLiteral("Cancel");
     auto dialog = showElegantConfirm(this, options);

@@ -79,9 +79,10 @@ QToolButton *iconButton(const QString &glyph, const QString &tooltip, QWidget *p
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(34, 34);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 18px; border: none; border-radius: 6px; }"
-                                         "QToolButton:hover { background: %2; }")
-                              .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 18px; border: none; border-radius: 6px; }"
+                       "QToolButton:hover { background: %2; }")
+            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
     return button;
 }
 
@@ -121,8 +122,10 @@ QWidget *compilingView(QWidget *parent)
     spinner->setFixedSize(120, 3);
     inner->addWidget(spinner, 0, Qt::AlignHCenter);
     inner->addSpacing(8);
-    inner->addWidget(centredText(QStringLiteral("Compiling insights"), 16, 600, AppTheme::txtPrimary(), view), 0, Qt::AlignHCenter);
-    inner->addWidget(centredText(QStringLiteral("Reading your streams, drafting your day"), 14, 400, AppTheme::txtSecondary(), view),
+    inner->addWidget(
+        centredText(QStringLiteral("Compiling insights"), 16, 600, AppTheme::txtPrimary(), view), 0, Qt::AlignHCenter);
+    inner->addWidget(
+        centredText(QStringLiteral("Reading your streams, drafting your day"), 14, 400, AppTheme::txtSecondary(), view),
         0, Qt::AlignHCenter);
     return view;
 }
@@ -132,7 +135,8 @@ QWidget *errorView(const QString &message, QWidget *parent)
     QVBoxLayout *inner = nullptr;
     QWidget *view = centredColumn(parent, &inner);
     view->setObjectName(QStringLiteral("dashboardError"));
-    inner->addWidget(centredText(QStringLiteral("\u26A0"), 40, 400, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.5), view), 0,
+    inner->addWidget(
+        centredText(QStringLiteral("\u26A0"), 40, 400, AppTheme::withOpacity(AppTheme::txtSecondary(), 0.5), view), 0,
         Qt::AlignHCenter);
     QLabel *text = centredText(message, 15, 400, AppTheme::txtSecondary(), view);
     text->setObjectName(QStringLiteral("dashboardErrorText"));
@@ -153,7 +157,8 @@ QWidget *emptyView(QWidget *parent)
                              .arg(dashparts::rgba(green), dashparts::rgba(AppTheme::withOpacity(green, 0.08))));
     inner->addWidget(badge, 0, Qt::AlignHCenter);
     inner->addSpacing(6);
-    inner->addWidget(centredText(QStringLiteral("Quiet for now"), 16, 600, AppTheme::txtPrimary(), view), 0, Qt::AlignHCenter);
+    inner->addWidget(
+        centredText(QStringLiteral("Quiet for now"), 16, 600, AppTheme::txtPrimary(), view), 0, Qt::AlignHCenter);
     inner->addWidget(centredText(QStringLiteral("I'll surface things here as I learn what to track. Tell me what's on "
                                                 "your plate to get started."),
                          14, 400, AppTheme::txtSecondary(), view),

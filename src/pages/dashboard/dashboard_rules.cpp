@@ -57,9 +57,9 @@ QList<HomeWidget> orderForRender(const QList<HomeWidget> &widgets,
     if (!customizations) {
         QList<HomeWidget> rest = widgets;
         QList<HomeWidget> pinned;
-        for (const QString prefix : { QStringLiteral("analytics"), QStringLiteral("conversations") }) {
-            const auto it = std::find_if(
-                rest.begin(), rest.end(), [&](const HomeWidget &w) { return w.id.startsWith(prefix); });
+        for (const QString &prefix : { QStringLiteral("analytics"), QStringLiteral("conversations") }) {
+            const auto it
+                = std::find_if(rest.begin(), rest.end(), [&](const HomeWidget &w) { return w.id.startsWith(prefix); });
             if (it != rest.end()) {
                 pinned.append(*it);
                 rest.erase(it);
@@ -82,8 +82,7 @@ QList<HomeWidget> orderForRender(const QList<HomeWidget> &widgets,
             continue;
         ranked.append({ shapeId ? rank.value(*shapeId, kUnconfiguredRank) : kUnconfiguredRank, widget });
     }
-    std::stable_sort(
-        ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QList<HomeWidget> out;
     for (const auto &entry : ranked)
         out.append(entry.second);

@@ -27,9 +27,10 @@ PeriodReportCard::PeriodReportCard(const Inputs &inputs, QWidget *parent)
     , m_inputs(inputs)
 {
     setObjectName(QStringLiteral("periodReportCard"));
-    setStyleSheet(QStringLiteral("QFrame#periodReportCard { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                      .arg(dashparts::rgba(AppTheme::bgCard()),
-                          dashparts::rgba(AppTheme::withOpacity(inputs.moduleColor, 0.18))));
+    setStyleSheet(
+        QStringLiteral("QFrame#periodReportCard { background: %1; border: 1px solid %2; border-radius: 6px; }")
+            .arg(
+                dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::withOpacity(inputs.moduleColor, 0.18))));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(0);
@@ -42,8 +43,8 @@ PeriodReportCard::PeriodReportCard(const Inputs &inputs, QWidget *parent)
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(dashparts::textLabel(QStringLiteral("\u26A0"), 16, 400, AppTheme::txtSecondary(), this));
-        row->addWidget(dashparts::textLabel(
-                           QStringLiteral("Couldn't load this report. Tap to retry."), 16, 400, AppTheme::txtSecondary(), this),
+        row->addWidget(dashparts::textLabel(QStringLiteral("Couldn't load this report. Tap to retry."), 16, 400,
+                           AppTheme::txtSecondary(), this),
             1);
         layout->addLayout(row);
     } else if (!load->report || load->report->status != PeriodReportStatus::ready) {
@@ -90,7 +91,8 @@ void PeriodReportCard::buildReady(QVBoxLayout *layout, const PeriodActivityRepor
 
     std::optional<QString> scopeLine;
     if (global) {
-        scopeLine = QStringLiteral("This is your overall activity, not just ") + m_inputs.viewTitle + QStringLiteral(".");
+        scopeLine
+            = QStringLiteral("This is your overall activity, not just ") + m_inputs.viewTitle + QStringLiteral(".");
     } else {
         std::optional<QString> context;
         if (report.scope == PeriodReportScope::module)
@@ -139,7 +141,8 @@ void PeriodReportCard::mouseReleaseEvent(QMouseEvent *event)
 
 void PeriodReportCard::keyPressEvent(QKeyEvent *event)
 {
-    if (isRetryable() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (isRetryable()
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit retryRequested();
         return;
     }
@@ -215,12 +218,13 @@ void ExpandedModuleView::restyleTabs()
         QPushButton *chip = m_tabs.at(int(window));
         const bool chosen = window == m_active;
         chip->setChecked(chosen);
-        chip->setStyleSheet(chosen ? QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
-                                                    "13px; padding: 5px 12px; font-size: 13px; font-weight: 600; }")
-                                         .arg(dashparts::rgba(color), dashparts::rgba(AppTheme::withOpacity(color, 0.10)))
-                                   : QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
-                                                    "border-radius: 13px; padding: 5px 12px; font-size: 13px; font-weight: 500; }")
-                                         .arg(dashparts::rgba(AppTheme::txtTertiary())));
+        chip->setStyleSheet(chosen
+                ? QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
+                                 "13px; padding: 5px 12px; font-size: 13px; font-weight: 600; }")
+                      .arg(dashparts::rgba(color), dashparts::rgba(AppTheme::withOpacity(color, 0.10)))
+                : QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
+                                 "border-radius: 13px; padding: 5px 12px; font-size: 13px; font-weight: 500; }")
+                      .arg(dashparts::rgba(AppTheme::txtTertiary())));
     }
 }
 

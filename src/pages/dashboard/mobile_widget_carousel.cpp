@@ -24,8 +24,9 @@ QWidget *carouselSkeleton(QWidget *parent)
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("carouselSkeleton"));
-    card->setStyleSheet(QStringLiteral("QFrame#carouselSkeleton { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                            .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::bdrLight())));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#carouselSkeleton { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::bdrLight())));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
@@ -34,7 +35,8 @@ QWidget *carouselSkeleton(QWidget *parent)
         shape->setFixedHeight(height);
         if (width > 0)
             shape->setFixedWidth(width);
-        shape->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px; border: none;").arg(dashparts::rgba(color)));
+        shape->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 4px; border: none;").arg(dashparts::rgba(color)));
         column->addWidget(shape, 0, width > 0 ? Qt::AlignLeft : Qt::Alignment());
     };
     const QColor faint = AppTheme::subtleOverlay(0.08);
@@ -195,11 +197,12 @@ void MobileWidgetCarousel::refresh()
     m_next->setVisible(!compiling && total > 1 && current < total);
 
     const bool breathing = m_loading || m_streaming;
-    const QColor tint = breathing ? (AppTheme::isDark() ? AppTheme::txtSecondary()
-                                                        : AppTheme::withOpacity(QColor::fromRgba(0xFF3D4A94), 0.8))
-                                  : AppTheme::withOpacity(AppTheme::txtPrimary(), 0.85);
+    const QColor tint = breathing
+        ? (AppTheme::isDark() ? AppTheme::txtSecondary() : AppTheme::withOpacity(QColor::fromRgba(0xFF3D4A94), 0.8))
+        : AppTheme::withOpacity(AppTheme::txtPrimary(), 0.85);
     const qreal ratio = devicePixelRatioF();
-    QPixmap mark = QPixmap::fromImage(tintedSvg(BrandConfig::asset(QStringLiteral("monogram.svg")), QSizeF(32, 32), tint, ratio));
+    QPixmap mark = QPixmap::fromImage(
+        tintedSvg(BrandConfig::asset(QStringLiteral("monogram.svg")), QSizeF(32, 32), tint, ratio));
     m_monogram->setPixmap(mark);
     if (breathing && m_breath->state() != QAbstractAnimation::Running) {
         m_breath->setDirection(QAbstractAnimation::Forward);

@@ -33,7 +33,8 @@ public:
     MobileWidgetCarousel(WidgetTileServices services, Callbacks callbacks, QWidget *parent = nullptr);
     ~MobileWidgetCarousel() override;
 
-    void setInputs(const QList<HomeWidget> &widgets, const QSet<QString> &dismissingIds, bool isLoading, bool isStreaming);
+    void setInputs(
+        const QList<HomeWidget> &widgets, const QSet<QString> &dismissingIds, bool isLoading, bool isStreaming);
 
     int page() const { return m_page; }
     QString headerText() const;
