@@ -1,6 +1,7 @@
 // Writes the page's briefing, grid and list views and an expanded module in
 // light and dark, compact and wide, for a person to look at:
 // build/screenshots/dashboard_page_*.png.
+#include "async_wait.h"
 #include "page_test_support.h"
 #include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -77,7 +78,8 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
             page.briefing()->toggleExpanded(QStringLiteral("tasks"));
             shoot(page, QStringLiteral("dashboard_page_expanded_today_%1_%2").arg(theme, size));
             page.briefing()->expandedView()->choose(dashrules::BriefingTimeWindow::yesterday);
-            QTRY_VERIFY(page.briefing()->expandedView()->reportCard()->findChildren<QLabel *>().size() > 2);
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] { return page.briefing()->expandedView()->reportCard()->findChildren<QLabel *>().size() > 2; }));
             shoot(page, QStringLiteral("dashboard_page_expanded_report_%1_%2").arg(theme, size));
             page.setViewMode(DashboardViewMode::grid);
             shoot(page, QStringLiteral("dashboard_page_grid_%1_%2").arg(theme, size));

@@ -1,5 +1,6 @@
 // The page over an in-memory source: views, identity-kept tiles, stream
 // states, the expanded module view with its reports, the compact carousel.
+#include "async_wait.h"
 #include "page_test_support.h"
 #include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -94,7 +95,7 @@ TEST_F(DashboardPageTest, ViewsCycleAndKeepTheirState)
     p.viewModeButton()->click();
     EXPECT_EQ(p.viewMode(), DashboardViewMode::list);
     EXPECT_EQ(p.gridTiles(), gridTiles); // the same tile objects, one column
-    QTRY_COMPARE(gridTiles.at(0)->x(), gridTiles.at(1)->x());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return gridTiles.at(0)->x() == gridTiles.at(1)->x(); }));
     p.viewModeButton()->click();
     EXPECT_EQ(p.viewMode(), DashboardViewMode::briefing);
     // The open row, its tab and its loads survived the round.
@@ -141,7 +142,8 @@ TEST_F(DashboardPageTest, NewDataForOneModuleRebuildsOnlyItsTile)
     const qsizetype changed = before.indexOf(p.tileFor(QStringLiteral("tasks")));
     ASSERT_GE(changed, 0);
     source.put(tasks);
-    QTRY_VERIFY(counters.at(changed)->paints > 0); // the changed tile is on screen
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return counters.at(changed)->paints > 0; })); // the changed tile is on screen
     QCoreApplication::processEvents();
 
     EXPECT_EQ(p.gridTiles(), before);
@@ -278,7 +280,7 @@ TEST_F(PeriodReportTest, TodayNeverFetchesAndAWindowIsFetchedOnce)
     view.choose(dashrules::BriefingTimeWindow::today);
     EXPECT_TRUE(source.reportCalls.isEmpty());
     view.choose(dashrules::BriefingTimeWindow::yesterday);
-    QTRY_VERIFY(hasLabel(view.reportCard(), QStringLiteral("Quiet day.")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("Quiet day.")); }));
     view.choose(dashrules::BriefingTimeWindow::yesterday);
     EXPECT_EQ(source.reportCalls, (QStringList { "yesterday|tasks|" }));
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("For Overdue tasks")));
@@ -292,14 +294,15 @@ TEST_F(PeriodReportTest, ErrorShowsRetryAndATapFetchesAgain)
     view.choose(dashrules::BriefingTimeWindow::lastMonth);
     EXPECT_FALSE(view.reportCard()->findChildren<ShimmerLoader *>().isEmpty());
     source.release(); // no report for the window: a network failure
-    QTRY_VERIFY(view.reportCard() && view.reportCard()->isRetryable());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view.reportCard() && view.reportCard()->isRetryable(); }));
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("Couldn't load this report. Tap to retry.")));
     source.reports.insert(
         QStringLiteral("last_month"), report(PeriodReportScope::global, "• Two launches\n• One refund"));
     QTest::mouseClick(view.reportCard(), Qt::LeftButton);
     EXPECT_FALSE(view.reportCard()->findChildren<ShimmerLoader *>().isEmpty());
     source.release();
-    QTRY_VERIFY(hasLabel(view.reportCard(), QStringLiteral("Your overall activity")));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("Your overall activity")); }));
     EXPECT_EQ(source.reportCalls.size(), 2);
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("This is your overall activity, not just Overdue tasks.")));
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("\u2022  Two launches")));
@@ -311,14 +314,16 @@ TEST_F(PeriodReportTest, NotFoundIsEmptyOnlyForASubject)
     source.reports.insert(QStringLiteral("last_week"), 404);
     ExpandedModuleView &subjectView = expand(QStringLiteral("news"));
     subjectView.choose(dashrules::BriefingTimeWindow::lastWeek);
-    QTRY_VERIFY(
-        hasLabel(subjectView.reportCard(), dashrules::windowEmptyText(dashrules::BriefingTimeWindow::lastWeek)));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return hasLabel(subjectView.reportCard(), dashrules::windowEmptyText(dashrules::BriefingTimeWindow::lastWeek));
+    }));
     EXPECT_EQ(source.reportCalls, (QStringList { "last_week||subj-7" }));
 
     page->briefing()->toggleExpanded(QStringLiteral("tasks"));
     ExpandedModuleView *moduleView = page->briefing()->expandedView();
     moduleView->choose(dashrules::BriefingTimeWindow::lastWeek);
-    QTRY_VERIFY(moduleView->reportCard() && moduleView->reportCard()->isRetryable());
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return moduleView->reportCard() && moduleView->reportCard()->isRetryable(); }));
 }
 
 TEST_F(PeriodReportTest, SubjectReportWithoutNameFallsBackToTheWidgetsSubject)
@@ -326,7 +331,7 @@ TEST_F(PeriodReportTest, SubjectReportWithoutNameFallsBackToTheWidgetsSubject)
     source.reports.insert(QStringLiteral("yesterday"), report(PeriodReportScope::subject, "• Shipped\nno mark"));
     ExpandedModuleView &view = expand(QStringLiteral("news"));
     view.choose(dashrules::BriefingTimeWindow::yesterday);
-    QTRY_VERIFY(hasLabel(view.reportCard(), QStringLiteral("For Harbor Co")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("For Harbor Co")); }));
     // One line without the mark: the content stays one paragraph.
     EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("• Shipped\nno mark")));
 }
