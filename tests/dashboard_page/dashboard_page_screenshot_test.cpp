@@ -12,6 +12,7 @@
 #include "theme/ui/kit_motion.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 

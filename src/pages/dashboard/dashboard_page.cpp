@@ -267,7 +267,7 @@ WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget) const
     options.onTap = [source, id] { source->openModule(id); };
     options.onDismiss = [source, id](bool persistent) { source->dismissModule(id, persistent); };
     if (shapeId) {
-        const QString shape = *shapeId;
+        const QString &shape = *shapeId;
         options.onSizeChanged
             = [source, shape](WidgetTileSize size) { source->resizeShape(shape, toSizeOption(size)); };
     }
