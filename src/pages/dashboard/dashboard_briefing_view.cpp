@@ -105,7 +105,7 @@ BriefingRailRow::BriefingRailRow(
     QString line = entry.label;
     auto *text = new QLabel(this);
     text->setObjectName(QStringLiteral("railText"));
-    // Rich text only to colour the detail; every piece is escaped.
+    // Rich text only to colour the detail; every part is escaped.
     text->setTextFormat(Qt::RichText);
     QString html
         = QStringLiteral("<span style=\"color:%1\">%2</span>")
