@@ -1,0 +1,414 @@
+#include "pages/dashboard/dashboard_page.h"
+
+#include "pages/dashboard/dashboard_briefing_view.h"
+#include "pages/dashboard/dashboard_masonry.h"
+#include "pages/dashboard/dashboard_page_chrome.h"
+#include "pages/dashboard/dashboard_rules.h"
+#include "pages/dashboard/dashboard_view_parts.h"
+#include "pages/dashboard/mobile_widget_carousel.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "utils/detached_task.h"
+#include "widgets/dashboard/tile/tile_state_store.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kListMaxWidth = 820;
+
+QString viewModeGlyph(DashboardViewMode mode)
+{
+    switch (mode) {
+    case DashboardViewMode::briefing:
+        return QStringLiteral("\u2637");
+    case DashboardViewMode::grid:
+        return QStringLiteral("\u25A6");
+    case DashboardViewMode::list:
+        return QStringLiteral("\u2630");
+    }
+    return {};
+}
+
+WidgetSizeOption toSizeOption(WidgetTileSize size)
+{
+    switch (size) {
+    case WidgetTileSize::small:
+        return WidgetSizeOption::small;
+    case WidgetTileSize::medium:
+        return WidgetSizeOption::medium;
+    case WidgetTileSize::large:
+        return WidgetSizeOption::large;
+    }
+    return WidgetSizeOption::medium;
+}
+
+} // namespace
+
+DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
+    : QWidget(parent)
+    , m_source(source)
+    , m_state(std::make_unique<TileStateStore>())
+{
+    setObjectName(QStringLiteral("dashboardPage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, AppTheme::bg());
+    setPalette(background);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Top bar: add, edit, view mode, refresh, more.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(24, 10, 16, 6);
+    bar->setSpacing(4);
+    bar->addStretch(1);
+    QToolButton *add = dashchrome::iconButton(QStringLiteral("+"), QStringLiteral("Add widget"), this);
+    connect(add, &QToolButton::clicked, this, [this] { m_source.addRequested(); });
+    QToolButton *edit = dashchrome::iconButton(QStringLiteral("\u270E"), QStringLiteral("Edit widgets"), this);
+    connect(edit, &QToolButton::clicked, this, [this] { m_source.editRequested(); });
+    m_viewButton = dashchrome::iconButton(QString(), QString(), this);
+    m_viewButton->setObjectName(QStringLiteral("viewModeButton"));
+    connect(m_viewButton, &QToolButton::clicked, this, [this] { setViewMode(nextViewMode(m_viewMode)); });
+    m_refresh = new DashboardRefreshButton(this);
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_source.refreshAll(); });
+    m_overflow = dashchrome::iconButton(QStringLiteral("\u22EF"), QStringLiteral("More dashboard options"), this);
+    connect(m_overflow, &QToolButton::clicked, this, &DashboardPage::openOverflow);
+    for (QWidget *button : std::initializer_list<QWidget *> { add, edit, m_viewButton, m_refresh, m_overflow })
+        bar->addWidget(button);
+    root->addLayout(bar);
+
+    // The focus breadcrumb takes no room without a focused subject.
+    m_breadcrumb = new QWidget(this);
+    auto *crumb = new QHBoxLayout(m_breadcrumb);
+    crumb->setContentsMargins(24, 0, 24, 6);
+    m_breadcrumbText = dashparts::textLabel(QString(), 13, 500, AppTheme::txtSecondary(), m_breadcrumb);
+    m_breadcrumbText->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    m_breadcrumbText->setWordWrap(false);
+    auto *clear = new QPushButton(QStringLiteral("Clear"), m_breadcrumb);
+    clear->setFlat(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setStyleSheet(QStringLiteral("QPushButton { color: #D97548; border: none; background: transparent; }"));
+    connect(clear, &QPushButton::clicked, this, [this] { m_source.clearFocusedSubject(); });
+    crumb->addWidget(m_breadcrumbText);
+    crumb->addWidget(clear);
+    crumb->addStretch(1);
+    root->addWidget(m_breadcrumb);
+
+    // What a dropped stream leaves: the tiles, and this line.
+    m_bannerRow = new QWidget(this);
+    m_bannerRow->setObjectName(QStringLiteral("streamBanner"));
+    m_bannerRow->setStyleSheet(QStringLiteral("QWidget#streamBanner { background: %1; border-radius: 6px; }")
+                                   .arg(dashparts::rgba(AppTheme::warningBg())));
+    auto *bannerLine = new QHBoxLayout(m_bannerRow);
+    bannerLine->setContentsMargins(14, 8, 8, 8);
+    m_banner = dashparts::textLabel(QString(), 13, 500, AppTheme::warningClr(), m_bannerRow);
+    m_bannerRetry = new QPushButton(QStringLiteral("Try again"), m_bannerRow);
+    m_bannerRetry->setFlat(true);
+    m_bannerRetry->setCursor(Qt::PointingHandCursor);
+    m_bannerRetry->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
+            .arg(dashparts::rgba(AppTheme::warningClr())));
+    connect(m_bannerRetry, &QPushButton::clicked, this, [this] { m_source.refreshAll(); });
+    bannerLine->addWidget(m_banner, 1);
+    bannerLine->addWidget(m_bannerRetry);
+    auto *bannerHost = new QHBoxLayout;
+    bannerHost->setContentsMargins(24, 0, 24, 6);
+    bannerHost->addWidget(m_bannerRow);
+    root->addLayout(bannerHost);
+
+    m_stack = new QStackedWidget(this);
+    m_compiling = dashchrome::compilingView(m_stack);
+    m_errorHost = new QWidget(m_stack);
+    auto *errorLayout = new QVBoxLayout(m_errorHost);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    m_empty = dashchrome::emptyView(m_stack);
+    const auto fetchReport = [this](QString window, QString module, QString subject) {
+        return m_source.activityReport(std::move(window), std::move(module), std::move(subject));
+    };
+    const auto fetchLatest = [this](QString subject) { return m_source.latestReportIdForSubject(std::move(subject)); };
+    m_briefing = new DashboardBriefingView(
+        [this](const HomeWidget &widget, QWidget *parent) { return buildTodayTile(widget, parent); }, fetchReport,
+        fetchLatest, [this](const QString &route) { openRoute(route); }, m_stack);
+    m_gridScroll = new QScrollArea(m_stack);
+    m_gridScroll->setWidgetResizable(true);
+    m_gridScroll->setFrameShape(QFrame::NoFrame);
+    m_grid = new DashboardMasonry;
+    m_gridScroll->setWidget(m_grid);
+    m_gridScroll->viewport()->setAutoFillBackground(false);
+    m_grid->setAutoFillBackground(false);
+    MobileWidgetCarousel::Callbacks callbacks;
+    callbacks.onWidgetTap = [this](const HomeWidget &widget) { m_source.openModule(widget.id); };
+    callbacks.onDismiss = [this](const QString &id, bool persistent) { m_source.dismissModule(id, persistent); };
+    callbacks.onReorder = [this] { m_source.editRequested(); };
+    callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
+    m_carousel = new MobileWidgetCarousel({ m_state.get(), nullptr, nullptr }, callbacks, m_stack);
+    for (QWidget *view : { m_compiling, m_errorHost, m_empty, static_cast<QWidget *>(m_briefing),
+             static_cast<QWidget *>(m_gridScroll), static_cast<QWidget *>(m_carousel) })
+        m_stack->addWidget(view);
+    root->addWidget(m_stack, 1);
+
+    m_tiles = std::make_unique<WidgetTileSet>(WidgetTileServices { m_state.get(), nullptr, nullptr }, m_grid,
+        [this](const HomeWidget &widget) { return optionsFor(widget); });
+
+    m_notice = dashparts::textLabel(QString(), 14, 500, AppTheme::onPrimary(), this);
+    m_notice->setObjectName(QStringLiteral("dashboardNotice"));
+    m_notice->setStyleSheet(
+        QStringLiteral("QLabel#dashboardNotice { color: %1; background: %2; border-radius: 8px; padding: 10px 14px; }")
+            .arg(dashparts::rgba(QColor(Qt::white)), dashparts::rgba(QColor(0x2D, 0x29, 0x23, 235))));
+    m_notice->hide();
+
+    connect(&m_source, &DashboardPageSource::moduleChanged, this, &DashboardPage::scheduleReload);
+    connect(&m_source, &DashboardPageSource::modulesReset, this, &DashboardPage::scheduleReload);
+    connect(&m_source, &DashboardPageSource::configChanged, this, &DashboardPage::scheduleReload);
+    connect(&m_source, &DashboardPageSource::streamStateChanged, this, &DashboardPage::scheduleReload);
+    connect(&m_source, &DashboardPageSource::focusChanged, this, &DashboardPage::updateChrome);
+    connect(&m_source, &DashboardPageSource::notice, this, &DashboardPage::showNotice);
+
+    m_viewMode = dashboardViewModeFromStored(m_source.storedViewMode());
+    reload();
+}
+
+DashboardPage::~DashboardPage()
+{
+    // The tiles go with their parents; the set must not outlive them.
+    m_tiles.reset();
+}
+
+bool DashboardPage::isCompact() const
+{
+    return width() > 0 && width() < kCompactWidth;
+}
+
+void DashboardPage::setViewMode(DashboardViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    syncViews();
+    m_source.storeViewMode(toWire(mode));
+}
+
+QWidget *DashboardPage::currentView() const
+{
+    return m_stack->currentWidget();
+}
+
+WidgetTile *DashboardPage::tileFor(const QString &widgetId) const
+{
+    return m_tiles->tileFor(widgetId);
+}
+
+QList<WidgetTile *> DashboardPage::gridTiles() const
+{
+    return m_tiles->tiles();
+}
+
+void DashboardPage::flush()
+{
+    if (m_reloadPending)
+        reload();
+}
+
+void DashboardPage::scheduleReload()
+{
+    // A burst of streamed modules costs one rebuild per turn of the loop.
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_reloadPending)
+            reload();
+    });
+}
+
+std::optional<QString> DashboardPage::shapeIdFor(const HomeWidget &widget) const
+{
+    if (std::optional<QString> shapeId = dashrules::metadataShapeId(widget))
+        return shapeId;
+    return m_source.shapeIdForModule(widget.id);
+}
+
+void DashboardPage::reload()
+{
+    m_reloadPending = false;
+    QList<HomeWidget> widgets;
+    for (const QString &id : m_source.moduleOrder()) {
+        if (std::optional<HomeWidget> widget = m_source.widget(id))
+            widgets.append(*widget);
+    }
+    m_widgets = dashrules::orderForRender(
+        widgets, m_source.customizations(), [this](const HomeWidget &widget) { return shapeIdFor(widget); });
+    syncViews();
+}
+
+WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget) const
+{
+    const std::optional<QString> shapeId = shapeIdFor(widget);
+    WidgetTileOptions options;
+    options.size = dashrules::sizeFor(widget, shapeId, m_source.customizations());
+    options.isRefreshing = m_source.isRefreshing(widget.id);
+    const QString id = widget.id;
+    DashboardPageSource *source = &m_source;
+    options.onTap = [source, id] { source->openModule(id); };
+    options.onDismiss = [source, id](bool persistent) { source->dismissModule(id, persistent); };
+    if (shapeId) {
+        const QString &shape = *shapeId;
+        options.onSizeChanged
+            = [source, shape](WidgetTileSize size) { source->resizeShape(shape, toSizeOption(size)); };
+    }
+    if (widget.supportsResync())
+        options.onRefresh = [source, id, shapeId] { source->refreshModule(id, shapeId); };
+    QPointer<const DashboardPage> self(this);
+    options.onItemTap = [self](const HomeWidgetPreviewItem &item) {
+        if (self && item.route && !item.route->isEmpty())
+            const_cast<DashboardPage *>(self.data())->openRoute(*item.route);
+    };
+    options.onOpenRoute = [self](const QString &route) {
+        if (self)
+            const_cast<DashboardPage *>(self.data())->openRoute(route);
+    };
+    return options;
+}
+
+QWidget *DashboardPage::buildTodayTile(const HomeWidget &widget, QWidget *parent)
+{
+    auto *tile = new WidgetTile({ m_state.get(), nullptr, nullptr }, parent);
+    tile->setWidget(widget, optionsFor(widget));
+    return tile;
+}
+
+void DashboardPage::syncViews()
+{
+    const DashboardPageSource::StreamState state = m_source.streamState();
+    const bool loading = state == DashboardPageSource::StreamState::loading;
+    updateChrome();
+    QWidget *target = nullptr;
+    if (state == DashboardPageSource::StreamState::failed) {
+        if (m_error)
+            m_error->deleteLater();
+        const QString text = m_source.streamError().isEmpty() ? QStringLiteral("Couldn't load your dashboard")
+                                                              : m_source.streamError();
+        m_error = dashchrome::errorView(text, m_errorHost);
+        m_errorHost->layout()->addWidget(m_error);
+        target = m_errorHost;
+    } else if (isCompact() && (loading || !m_widgets.isEmpty())) {
+        m_carousel->setInputs(m_widgets, {}, loading, false);
+        target = m_carousel;
+    } else if (m_widgets.isEmpty()) {
+        target = loading ? m_compiling : m_empty;
+    } else if (m_viewMode == DashboardViewMode::briefing) {
+        m_briefing->setWidgets(m_widgets);
+        target = m_briefing;
+    } else {
+        m_tiles->sync(m_widgets);
+        const QList<WidgetTile *> tiles = m_tiles->tiles();
+        QList<QWidget *> views;
+        for (WidgetTile *tile : tiles) {
+            tile->setFocusPolicy(Qt::StrongFocus);
+            tile->installEventFilter(this);
+            views.append(tile);
+        }
+        m_grid->setFixedColumns(
+            m_viewMode == DashboardViewMode::list ? 1 : 0, m_viewMode == DashboardViewMode::list ? kListMaxWidth : 0);
+        m_grid->setTiles(views);
+        target = m_gridScroll;
+    }
+    if (m_stack->currentWidget() != target)
+        m_stack->setCurrentWidget(target);
+}
+
+void DashboardPage::updateChrome()
+{
+    const auto state = m_source.streamState();
+    m_viewButton->setText(viewModeGlyph(m_viewMode));
+    m_viewButton->setToolTip(viewModeSwitchTooltip(m_viewMode));
+    m_viewButton->setAccessibleName(viewModeSwitchTooltip(m_viewMode));
+    m_refresh->setRefreshing(state == DashboardPageSource::StreamState::loading);
+    const bool dropped = state == DashboardPageSource::StreamState::dropped;
+    m_banner->setText(
+        QStringLiteral("Live updates stopped. These tiles show what arrived before the connection dropped."));
+    m_bannerRow->setVisible(dropped);
+    const std::optional<QString> focused = m_source.focusedSubjectName();
+    m_breadcrumb->setVisible(focused.has_value());
+    if (focused)
+        m_breadcrumbText->setText(QStringLiteral("Focused on ") + *focused);
+}
+
+void DashboardPage::openRoute(const QString &route)
+{
+    if (route.isEmpty())
+        return;
+    m_source.openRoute(route);
+}
+
+void DashboardPage::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_notice->adjustSize();
+    const int width = std::min(m_notice->sizeHint().width(), this->width() - 48);
+    m_notice->setGeometry(24, height() - 24 - m_notice->heightForWidth(width), width, m_notice->heightForWidth(width));
+    m_notice->raise();
+    m_notice->show();
+    QTimer::singleShot(4000, m_notice, &QLabel::hide);
+}
+
+void DashboardPage::openOverflow()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(
+        QStringLiteral("Reset to default"), this, [this] { detachTask(confirmReset(), this, "dashboard reset"); });
+    menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height())));
+}
+
+QCoro::Task<void> DashboardPage::confirmReset()
+{
+    QPointer<DashboardPage> self(this);
+    ElegantConfirmOptions options;
+    options.title = QStringLiteral("Reset dashboard?");
+    options.body
+        = QStringLiteral("Resets your layout to the default for this account. Your customizations will be discarded.");
+    options.confirmLabel = QStringLiteral("Reset");
+    options.cancelLabel = QStringLiteral("Cancel");
+    auto dialog = showElegantConfirm(this, options);
+    const std::optional<bool> answer = co_await std::move(dialog);
+    if (self && answer == true)
+        m_source.resetRequested();
+}
+
+void DashboardPage::resizeEvent(QResizeEvent *event)
+{
+    const bool wasCompact = m_stack->currentWidget() == m_carousel;
+    QWidget::resizeEvent(event);
+    if (isCompact() != wasCompact)
+        syncViews();
+}
+
+bool DashboardPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (auto *tile = qobject_cast<WidgetTile *>(watched); tile && tile->hasFocus()) {
+                m_source.openModule(tile->widget().id);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

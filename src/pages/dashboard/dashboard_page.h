@@ -1,0 +1,97 @@
+#pragma once
+
+#include "models/dashboard/dashboard_config.h"
+#include "pages/dashboard/dashboard_page_source.h"
+#include "widgets/dashboard/tile/widget_tile.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class DashboardBriefingView;
+class DashboardMasonry;
+class DashboardRefreshButton;
+class MobileWidgetCarousel;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class TileStateStore;
+
+// The signed-in user's home: the modules of the source as a briefing, a
+// grid or a list of tiles (a carousel at compact widths), with the top bar's
+// buttons and the state views. New data for one module rebuilds only that
+// module's tile; a dropped stream keeps the tiles and says so.
+class DashboardPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Below this width the page shows the carousel instead of its views.
+    static constexpr int kCompactWidth = 600;
+
+    explicit DashboardPage(DashboardPageSource &source, QWidget *parent = nullptr);
+    ~DashboardPage() override;
+
+    DashboardViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(DashboardViewMode mode);
+    // The cards shown, filtered and ordered.
+    const QList<HomeWidget> &widgets() const { return m_widgets; }
+    bool isCompact() const;
+
+    // For tests and the lead's checks: what is on screen.
+    QWidget *currentView() const;
+    WidgetTile *tileFor(const QString &widgetId) const;
+    QList<WidgetTile *> gridTiles() const;
+    DashboardBriefingView *briefing() const { return m_briefing; }
+    MobileWidgetCarousel *carousel() const { return m_carousel; }
+    QLabel *streamBanner() const { return m_banner; }
+    QToolButton *viewModeButton() const { return m_viewButton; }
+    DashboardRefreshButton *refreshButton() const { return m_refresh; }
+    QLabel *noticeLabel() const { return m_notice; }
+    // Applies the source's pending changes now rather than at the next turn
+    // of the event loop.
+    void flush();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleReload();
+    void reload();
+    void syncViews();
+    void updateChrome();
+    WidgetTileOptions optionsFor(const HomeWidget &widget) const;
+    std::optional<QString> shapeIdFor(const HomeWidget &widget) const;
+    QWidget *buildTodayTile(const HomeWidget &widget, QWidget *parent);
+    void openRoute(const QString &route);
+    void showNotice(const QString &text);
+    QCoro::Task<void> confirmReset();
+    void openOverflow();
+
+    DashboardPageSource &m_source;
+    std::unique_ptr<TileStateStore> m_state;
+    std::unique_ptr<WidgetTileSet> m_tiles;
+    QList<HomeWidget> m_widgets;
+    DashboardViewMode m_viewMode = DashboardViewMode::briefing;
+    bool m_reloadPending = false;
+    QToolButton *m_viewButton = nullptr;
+    QToolButton *m_overflow = nullptr;
+    DashboardRefreshButton *m_refresh = nullptr;
+    QWidget *m_breadcrumb = nullptr;
+    QLabel *m_breadcrumbText = nullptr;
+    QLabel *m_banner = nullptr;
+    QPushButton *m_bannerRetry = nullptr;
+    QWidget *m_bannerRow = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_compiling = nullptr;
+    QWidget *m_errorHost = nullptr;
+    QWidget *m_error = nullptr;
+    QWidget *m_empty = nullptr;
+    DashboardBriefingView *m_briefing = nullptr;
+    QScrollArea *m_gridScroll = nullptr;
+    DashboardMasonry *m_grid = nullptr;
+    MobileWidgetCarousel *m_carousel = nullptr;
+    QLabel *m_notice = nullptr;
+};

@@ -1,0 +1,390 @@
+// The page over an in-memory source: views, identity-kept tiles, stream
+// states, the expanded module view with its reports, the compact carousel.
+#include "async_wait.h"
+#include "page_test_support.h"
+#include "pages/dashboard/dashboard_briefing_view.h"
+#include "pages/dashboard/dashboard_page.h"
+#include "pages/dashboard/dashboard_page_chrome.h"
+#include "pages/dashboard/mobile_widget_carousel.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/shimmer_loader.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using pagetest::card;
+using pagetest::FakePageSource;
+using State = DashboardPageSource::StreamState;
+
+class PaintCounter : public QObject
+{
+public:
+    using QObject::QObject;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool hasLabel(const QWidget *root, const QString &text)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->text() == text && label->isVisibleTo(root->window()))
+            return true;
+    }
+    return false;
+}
+
+class DashboardPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KitMotion::setAnimationsEnabled(false);
+        source.put(card("inbox", "Inbox", pagetest::kInbox));
+        source.put(card("tasks", "Tasks", pagetest::kTasks));
+        source.put(card("sales", "Sales", pagetest::kSales));
+        source.put(card("news", "News", pagetest::kNews));
+    }
+    void TearDown() override { KitMotion::setAnimationsEnabled(true); }
+
+    DashboardPage &open(int width = 1200, int height = 900)
+    {
+        page = std::make_unique<DashboardPage>(source);
+        page->resize(width, height);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        page->flush();
+        return *page;
+    }
+
+    FakePageSource source;
+    std::unique_ptr<DashboardPage> page;
+};
+
+TEST_F(DashboardPageTest, ViewsCycleAndKeepTheirState)
+{
+    source.stored = QStringLiteral("sideways"); // unknown word: briefing
+    DashboardPage &p = open();
+    ASSERT_EQ(p.viewMode(), DashboardViewMode::briefing);
+    EXPECT_EQ(p.currentView(), p.briefing());
+    EXPECT_EQ(p.viewModeButton()->toolTip(), QStringLiteral("Switch to Grid view"));
+    p.briefing()->toggleExpanded(QStringLiteral("inbox"));
+    ExpandedModuleView *expanded = p.briefing()->expandedView();
+    ASSERT_NE(expanded, nullptr);
+    expanded->tab(dashrules::BriefingTimeWindow::lastWeek)->click();
+
+    p.viewModeButton()->click();
+    EXPECT_EQ(p.viewMode(), DashboardViewMode::grid);
+    EXPECT_EQ(p.currentView()->findChild<WidgetTile *>(), p.tileFor(QStringLiteral("inbox")));
+    const QList<WidgetTile *> gridTiles = p.gridTiles();
+    ASSERT_EQ(gridTiles.size(), 4);
+    p.viewModeButton()->click();
+    EXPECT_EQ(p.viewMode(), DashboardViewMode::list);
+    EXPECT_EQ(p.gridTiles(), gridTiles); // the same tile objects, one column
+    ASSERT_TRUE(testsupport::waitUntil([&] { return gridTiles.at(0)->x() == gridTiles.at(1)->x(); }));
+    p.viewModeButton()->click();
+    EXPECT_EQ(p.viewMode(), DashboardViewMode::briefing);
+    // The open row, its tab and its loads survived the round.
+    EXPECT_EQ(p.briefing()->expandedView(), expanded);
+    EXPECT_EQ(expanded->active(), dashrules::BriefingTimeWindow::lastWeek);
+    EXPECT_EQ(source.storedWords, (QStringList { "grid", "list", "briefing" }));
+    p.setViewMode(DashboardViewMode::briefing); // already shown: nothing stored
+    EXPECT_EQ(source.storedWords.size(), 3);
+}
+
+TEST_F(DashboardPageTest, GridPlacesTilesInColumnsByWidth)
+{
+    source.stored = QStringLiteral("grid");
+    DashboardPage &p = open(1200);
+    QCoreApplication::processEvents();
+    QSet<int> columns;
+    for (WidgetTile *tile : p.gridTiles())
+        columns.insert(tile->x());
+    EXPECT_EQ(columns.size(), 3);
+    p.resize(800, 900);
+    QCoreApplication::processEvents();
+    columns.clear();
+    for (WidgetTile *tile : p.gridTiles())
+        columns.insert(tile->x());
+    EXPECT_EQ(columns.size(), 2);
+}
+
+TEST_F(DashboardPageTest, NewDataForOneModuleRebuildsOnlyItsTile)
+{
+    source.stored = QStringLiteral("grid");
+    DashboardPage &p = open();
+    QCoreApplication::processEvents();
+    const QList<WidgetTile *> before = p.gridTiles();
+    QList<PaintCounter *> counters;
+    QList<QWidget *> rows;
+    for (WidgetTile *tile : before) {
+        auto *counter = new PaintCounter(tile);
+        tile->installEventFilter(counter);
+        counters.append(counter);
+        rows.append(tile->childForKey(QStringLiteral("row-m1")));
+    }
+    HomeWidget tasks = card("tasks", "Tasks", pagetest::kTasks);
+    tasks.title = QStringLiteral("Tasks due");
+    const qsizetype changed = before.indexOf(p.tileFor(QStringLiteral("tasks")));
+    ASSERT_GE(changed, 0);
+    source.put(tasks);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return counters.at(changed)->paints > 0; })); // the changed tile is on screen
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(p.gridTiles(), before);
+    EXPECT_EQ(p.tileFor(QStringLiteral("tasks"))->widget().title, QStringLiteral("Tasks due"));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before.at(i)->widget().id == QLatin1String("tasks"))
+            continue;
+        EXPECT_EQ(counters.at(i)->paints, 0) << before.at(i)->widget().id.toStdString();
+        EXPECT_EQ(before.at(i)->childForKey(QStringLiteral("row-m1")), rows.at(i));
+    }
+}
+
+TEST_F(DashboardPageTest, MalformedModuleShowsOnlyItsTilesFallback)
+{
+    source.stored = QStringLiteral("grid");
+    source.put(card("broken", "Broken", pagetest::kMalformed));
+    DashboardPage &p = open();
+    ASSERT_NE(p.tileFor(QStringLiteral("broken")), nullptr);
+    EXPECT_TRUE(p.tileFor(QStringLiteral("broken"))->showsFallback());
+    EXPECT_FALSE(p.tileFor(QStringLiteral("inbox"))->showsFallback());
+    EXPECT_EQ(p.gridTiles().size(), 5);
+}
+
+TEST_F(DashboardPageTest, StreamStatesDecideBannerAndViews)
+{
+    source.stored = QStringLiteral("grid");
+    DashboardPage &p = open();
+    EXPECT_FALSE(p.streamBanner()->isVisibleTo(&p));
+    const QList<WidgetTile *> tiles = p.gridTiles();
+
+    source.setState(State::dropped);
+    p.flush();
+    EXPECT_TRUE(p.streamBanner()->isVisibleTo(&p));
+    EXPECT_TRUE(p.streamBanner()->text().contains(QStringLiteral("connection dropped")));
+    EXPECT_EQ(p.gridTiles(), tiles); // the page keeps its tiles
+    EXPECT_EQ(p.currentView()->findChild<WidgetTile *>(), tiles.at(0));
+    p.findChild<QWidget *>(QStringLiteral("streamBanner"))->findChild<QPushButton *>()->click();
+    EXPECT_EQ(source.refreshAllCalls, 1);
+
+    source.setState(State::live);
+    p.flush();
+    EXPECT_FALSE(p.streamBanner()->isVisibleTo(&p));
+
+    source.error = QStringLiteral("Server unavailable");
+    source.setState(State::failed);
+    p.flush();
+    EXPECT_EQ(p.currentView()->findChild<QLabel *>(QStringLiteral("dashboardErrorText"))->text(),
+        QStringLiteral("Server unavailable"));
+}
+
+TEST_F(DashboardPageTest, LoadingWithoutModulesCompilesAndEmptyIsQuiet)
+{
+    source.order.clear();
+    source.cards.clear();
+    source.state = State::loading;
+    DashboardPage &p = open();
+    EXPECT_EQ(p.currentView()->objectName(), QStringLiteral("dashboardCompiling"));
+    EXPECT_FALSE(p.refreshButton()->isEnabled());
+    EXPECT_EQ(p.refreshButton()->toolTip(), QStringLiteral("Refreshing\u2026"));
+    EXPECT_TRUE(p.refreshButton()->isSpinning());
+    source.setState(State::live);
+    p.flush();
+    EXPECT_EQ(p.currentView()->objectName(), QStringLiteral("dashboardEmpty"));
+    EXPECT_TRUE(p.refreshButton()->isEnabled());
+    EXPECT_FALSE(p.refreshButton()->isSpinning());
+    EXPECT_EQ(p.refreshButton()->angle(), 0);
+}
+
+TEST_F(DashboardPageTest, EnterOpensARowOrAFocusedTileAndEscapeCloses)
+{
+    DashboardPage &p = open();
+    BriefingRailRow *row = p.briefing()->railRow(QStringLiteral("tasks"));
+    ASSERT_NE(row, nullptr);
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Return);
+    ASSERT_EQ(p.briefing()->expandedId(), QStringLiteral("tasks"));
+    ExpandedModuleView *view = p.briefing()->expandedView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(qobject_cast<WidgetTile *>(view->todayTile()), nullptr); // Today shows the module's tile
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_FALSE(p.briefing()->expandedId());
+    EXPECT_EQ(p.briefing()->expandedView(), nullptr);
+
+    p.setViewMode(DashboardViewMode::grid);
+    WidgetTile *tile = p.tileFor(QStringLiteral("sales"));
+    tile->setFocus();
+    QTest::keyClick(tile, Qt::Key_Return);
+    EXPECT_EQ(source.opened, (QStringList { "sales" }));
+}
+
+TEST_F(DashboardPageTest, BriefingGroupsRowsAndDimsTheHero)
+{
+    DashboardPage &p = open();
+    const QStringList keys = p.briefing()->keys();
+    // Inbox's warning action makes it the hero; its row stays, dimmed.
+    EXPECT_EQ(keys.first(), QStringLiteral("hero"));
+    EXPECT_TRUE(p.briefing()->railRow(QStringLiteral("inbox"))->property("dimmed").toBool());
+    EXPECT_FALSE(p.briefing()->railRow(QStringLiteral("tasks"))->property("dimmed").toBool());
+    const auto at = [&](const char *key) { return keys.indexOf(QString::fromUtf8(key)); };
+    EXPECT_LT(at("label:needs"), at("row:inbox"));
+    EXPECT_LT(at("row:tasks"), at("label:watching"));
+    EXPECT_LT(at("label:watching"), at("row:sales"));
+    EXPECT_LT(at("label:watching"), at("row:news"));
+    EXPECT_TRUE(hasLabel(p.briefing()->heroCard(), QStringLiteral("Reply to Dana")));
+}
+
+class PeriodReportTest : public DashboardPageTest
+{
+protected:
+    ExpandedModuleView &expand(const QString &id)
+    {
+        open();
+        p().briefing()->toggleExpanded(id);
+        return *p().briefing()->expandedView();
+    }
+    DashboardPage &p() { return *page; }
+    static PeriodActivityReport report(PeriodReportScope scope, const char *content)
+    {
+        PeriodActivityReport r;
+        r.status = PeriodReportStatus::ready;
+        r.scope = scope;
+        r.content = QString::fromUtf8(content);
+        r.generatedAt = QDateTime::currentDateTimeUtc().addSecs(-7 * 86400 - 60);
+        return r;
+    }
+};
+
+TEST_F(PeriodReportTest, TodayNeverFetchesAndAWindowIsFetchedOnce)
+{
+    source.reports.insert(QStringLiteral("yesterday"), report(PeriodReportScope::module, "Quiet day."));
+    ExpandedModuleView &view = expand(QStringLiteral("tasks"));
+    view.choose(dashrules::BriefingTimeWindow::today);
+    EXPECT_TRUE(source.reportCalls.isEmpty());
+    view.choose(dashrules::BriefingTimeWindow::yesterday);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("Quiet day.")); }));
+    view.choose(dashrules::BriefingTimeWindow::yesterday);
+    EXPECT_EQ(source.reportCalls, (QStringList { "yesterday|tasks|" }));
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("For Overdue tasks")));
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("Compiled 1 week ago")));
+}
+
+TEST_F(PeriodReportTest, ErrorShowsRetryAndATapFetchesAgain)
+{
+    source.holdReports = true;
+    ExpandedModuleView &view = expand(QStringLiteral("tasks"));
+    view.choose(dashrules::BriefingTimeWindow::lastMonth);
+    EXPECT_FALSE(view.reportCard()->findChildren<ShimmerLoader *>().isEmpty());
+    source.release(); // no report for the window: a network failure
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view.reportCard() && view.reportCard()->isRetryable(); }));
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("Couldn't load this report. Tap to retry.")));
+    source.reports.insert(
+        QStringLiteral("last_month"), report(PeriodReportScope::global, "• Two launches\n• One refund"));
+    QTest::mouseClick(view.reportCard(), Qt::LeftButton);
+    EXPECT_FALSE(view.reportCard()->findChildren<ShimmerLoader *>().isEmpty());
+    source.release();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("Your overall activity")); }));
+    EXPECT_EQ(source.reportCalls.size(), 2);
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("This is your overall activity, not just Overdue tasks.")));
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("\u2022  Two launches")));
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("\u2022  One refund")));
+}
+
+TEST_F(PeriodReportTest, NotFoundIsEmptyOnlyForASubject)
+{
+    source.reports.insert(QStringLiteral("last_week"), 404);
+    ExpandedModuleView &subjectView = expand(QStringLiteral("news"));
+    subjectView.choose(dashrules::BriefingTimeWindow::lastWeek);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return hasLabel(subjectView.reportCard(), dashrules::windowEmptyText(dashrules::BriefingTimeWindow::lastWeek));
+    }));
+    EXPECT_EQ(source.reportCalls, (QStringList { "last_week||subj-7" }));
+
+    page->briefing()->toggleExpanded(QStringLiteral("tasks"));
+    ExpandedModuleView *moduleView = page->briefing()->expandedView();
+    moduleView->choose(dashrules::BriefingTimeWindow::lastWeek);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return moduleView->reportCard() && moduleView->reportCard()->isRetryable(); }));
+}
+
+TEST_F(PeriodReportTest, SubjectReportWithoutNameFallsBackToTheWidgetsSubject)
+{
+    source.reports.insert(QStringLiteral("yesterday"), report(PeriodReportScope::subject, "• Shipped\nno mark"));
+    ExpandedModuleView &view = expand(QStringLiteral("news"));
+    view.choose(dashrules::BriefingTimeWindow::yesterday);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hasLabel(view.reportCard(), QStringLiteral("For Harbor Co")); }));
+    // One line without the mark: the content stays one paragraph.
+    EXPECT_TRUE(hasLabel(view.reportCard(), QStringLiteral("• Shipped\nno mark")));
+}
+
+TEST_F(DashboardPageTest, CompactWidthShowsTheCarousel)
+{
+    DashboardPage &p = open(420, 800);
+    ASSERT_EQ(p.currentView(), p.carousel());
+    MobileWidgetCarousel *carousel = p.carousel();
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 4"));
+    EXPECT_FALSE(carousel->previousShown());
+    EXPECT_TRUE(carousel->nextShown());
+    ASSERT_NE(carousel->currentTile(), nullptr);
+    EXPECT_EQ(carousel->currentTile()->widget().id, p.widgets().at(0).id);
+    QTest::keyClick(carousel, Qt::Key_Right);
+    QTest::keyClick(carousel, Qt::Key_Right);
+    QTest::keyClick(carousel, Qt::Key_Right);
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  4 / 4"));
+    EXPECT_TRUE(carousel->previousShown());
+    EXPECT_FALSE(carousel->nextShown());
+
+    // The list shrinks under the last page: it moves to the new last one.
+    source.order = { "inbox", "tasks" };
+    emit source.modulesReset();
+    p.flush();
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  2 / 2"));
+    EXPECT_EQ(carousel->currentTile()->widget().id, p.widgets().at(1).id);
+
+    // Wide again: back to the view.
+    p.resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.currentView(), p.briefing());
+}
+
+TEST_F(DashboardPageTest, CarouselCompilesAndBreathesWhileLoading)
+{
+    source.order.clear();
+    source.cards.clear();
+    source.state = State::loading;
+    DashboardPage &p = open(420, 800);
+    ASSERT_EQ(p.currentView(), p.carousel());
+    EXPECT_TRUE(p.carousel()->showsPlaceholder());
+    EXPECT_EQ(p.carousel()->headerText(), QStringLiteral("COMPILING INSIGHTS  \u2026"));
+    EXPECT_FALSE(p.carousel()->previousShown());
+    EXPECT_FALSE(p.carousel()->nextShown());
+    EXPECT_TRUE(p.carousel()->isBreathing());
+    source.put(card("tasks", "Tasks", pagetest::kTasks));
+    source.setState(State::live);
+    p.flush();
+    EXPECT_FALSE(p.carousel()->showsPlaceholder());
+    EXPECT_FALSE(p.carousel()->isBreathing());
+    EXPECT_EQ(p.carousel()->currentTile()->widget().id, QStringLiteral("tasks"));
+    EXPECT_EQ(p.carousel()->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 1"));
+}
+
+} // namespace

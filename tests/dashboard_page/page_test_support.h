@@ -1,0 +1,155 @@
+#pragma once
+
+#include "models/dashboard/widget_metadata.h"
+#include "pages/dashboard/dashboard_page_source.h"
+#include "services/http/http_types.h"
+
+#include <QCoroSignal>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+#include <variant>
+
+namespace pagetest {
+
+inline QJsonObject json(const char *text)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(text), &error);
+    Q_ASSERT_X(error.error == QJsonParseError::NoError, "pagetest::json", text);
+    return doc.object();
+}
+
+inline HomeWidget card(const QString &id, const QString &title, const char *blob)
+{
+    HomeWidget widget;
+    widget.id = id;
+    widget.title = title;
+    widget.subtitle = QStringLiteral("Updated this morning");
+    widget.color = 0xFF3D7BD9;
+    widget.icon = 0xE0BE;
+    widget.createdAt = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    widget.metadata = buildWidgetMetadata(json(blob));
+    return widget;
+}
+
+// Realistic module blobs.
+inline const char *const kInbox = R"({
+  "shapeId": "comms.inbox-queue", "module": "inbox_queue",
+  "supportedSizes": ["small", "medium", "large"],
+  "previewItems": [
+    {"id": "m1", "title": "Dana Ortiz", "subtitle": "Can we move Thursday?", "route": "/inbox/m1"},
+    {"id": "m2", "title": "Supplier invoice.pdf", "subtitle": "Due Friday"}
+  ],
+  "analysis": {"headline": "Replies are slower this week", "bullets": ["Two threads waited over a day"]},
+  "suggestedActions": [{"title": "Reply to Dana", "description": "She asked twice", "tone": "warning", "actionLabel": "Reply", "route": "/inbox/m1"}]
+})";
+inline const char *const kTasks = R"({
+  "shapeId": "work.tasks", "module": "tasks", "supportedSizes": ["small", "medium"],
+  "previewItems": [{"id": "t1", "title": "Send the quote to Harbor Co", "subtitle": "2 days overdue"},
+                   {"id": "t2", "title": "Renew the domain"}]
+})";
+inline const char *const kSales = R"({
+  "shapeId": "shop.sales-pulse", "supportedSizes": ["small", "medium", "large"],
+  "previewVisual": {"kind": "statGrid", "stats": [{"label": "Orders today", "value": 42, "delta": "+6", "tone": "success"},
+                                                   {"label": "Returns", "value": 3}]}
+})";
+inline const char *const kNews = R"({
+  "shapeId": "watch.news-watch", "widgetInstance": {"subjectId": "subj-7"}, "subject": {"name": "Harbor Co"},
+  "previewItems": [{"id": "n1", "title": "Harbor Co opens a second yard", "subtitle": "Local Ledger"}]
+})";
+inline const char *const kMalformed = R"({
+  "shapeId": "broken.module",
+  "previewItems": [17, {"title": "no id"}],
+  "previewVisual": {"kind": "sparkline", "series": [1, "two", 3]},
+  "actionQueue": [1, 2],
+  "analysis": "not a map"
+})";
+
+// The page's source in memory: tests set modules and states and read back
+// what the page asked for.
+class FakePageSource : public DashboardPageSource
+{
+    Q_OBJECT
+public:
+    using Report = std::variant<PeriodActivityReport, int>; // an int answers with that HTTP status
+
+    QStringList order;
+    QHash<QString, HomeWidget> cards;
+    QSet<QString> refreshing;
+    StreamState state = StreamState::live;
+    QString error;
+    std::optional<QList<WidgetCustomization>> layout;
+    std::optional<QString> stored;
+    QHash<QString, Report> reports; // by window word; missing: a network failure
+    bool holdReports = false;
+
+    // What the page asked for.
+    QStringList reportCalls; // "window|module|subject"
+    QStringList opened;
+    QStringList routes;
+    QStringList storedWords;
+    int refreshAllCalls = 0;
+
+    void put(const HomeWidget &widget)
+    {
+        if (!order.contains(widget.id))
+            order.append(widget.id);
+        cards.insert(widget.id, widget);
+        emit moduleChanged(widget.id);
+    }
+    void setState(StreamState next)
+    {
+        state = next;
+        emit streamStateChanged();
+    }
+    void release() { emit released(); }
+
+    QStringList moduleOrder() const override { return order; }
+    std::optional<HomeWidget> widget(const QString &id) const override
+    {
+        if (!cards.contains(id))
+            return std::nullopt;
+        return cards.value(id);
+    }
+    bool isRefreshing(const QString &id) const override { return refreshing.contains(id); }
+    StreamState streamState() const override { return state; }
+    QString streamError() const override { return error; }
+    std::optional<QList<WidgetCustomization>> customizations() const override { return layout; }
+    std::optional<QString> storedViewMode() const override { return stored; }
+    void storeViewMode(const QString &word) override
+    {
+        storedWords.append(word);
+        stored = word;
+    }
+    QCoro::Task<PeriodActivityReport> activityReport(QString window, QString module, QString subject) override
+    {
+        reportCalls.append(window + QLatin1Char('|') + module + QLatin1Char('|') + subject);
+        if (holdReports)
+            co_await qCoro(this, &FakePageSource::released);
+        const auto it = reports.constFind(window);
+        if (it == reports.constEnd())
+            throw HttpError(HttpError::Kind::ConnectionError, QStringLiteral("connection refused"));
+        if (const int *status = std::get_if<int>(&*it))
+            throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("status"), *status);
+        co_return std::get<PeriodActivityReport>(*it);
+    }
+    QCoro::Task<std::optional<QString>> latestReportIdForSubject(QString) override { co_return std::nullopt; }
+    void refreshAll() override { ++refreshAllCalls; }
+    void refreshModule(const QString &, const std::optional<QString> &) override { }
+    void openModule(const QString &id) override { opened.append(id); }
+    void openRoute(const QString &route) override { routes.append(route); }
+    void dismissModule(const QString &, bool) override { }
+    void resizeShape(const QString &, WidgetSizeOption) override { }
+    void reorderRequested(const QStringList &) override { }
+    void addRequested() override { }
+    void editRequested() override { }
+    void resetRequested() override { }
+
+signals:
+    void released();
+};
+
+} // namespace pagetest
