@@ -340,8 +340,11 @@ TEST_F(TypedProvidersTest, TheDossierCardsTitleAndRouteFollowTheReport)
             "/mentions/current" },
         { R"({"hasReport":true,"latestReport":{"id":"d-3","subjectName":"Casa Velha","completedAt":"2024-03-09T18:30:00Z"}})",
             "Mentions of Casa Velha — 2024-03-09", "/mentions/reports/d-3" },
-        // Taken as sent: a late UTC evening keeps its UTC day.
+        // Taken as sent: a moment keeps the day of its own offset, wherever the
+        // client runs.
         { R"({"hasReport":true,"latestReport":{"subjectName":"Casa Velha","completedAt":"2024-03-09T23:30:00Z"}})",
+            "Mentions of Casa Velha — 2024-03-09", "/mentions/current" },
+        { R"({"hasReport":true,"latestReport":{"subjectName":"Casa Velha","completedAt":"2024-03-09T01:30:00+05:30"}})",
             "Mentions of Casa Velha — 2024-03-09", "/mentions/current" },
         { R"({"hasReport":true,"latestReport":{"subjectName":"Casa Velha","completedAt":"yesterday"}})",
             "Mentions of Casa Velha", "/mentions/current" },
