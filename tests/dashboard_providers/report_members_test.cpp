@@ -106,7 +106,10 @@ TEST_F(ReportMembersTest, AFailedAuditStartIsReportedNeverThrown)
         bool logged;
     };
     const Case cases[] = {
-        { "accepted over HTTP, not started", [this] { serve("POST", "/sm-audit", QJsonObject { { "status", "queued" } }); },
+        { "accepted over HTTP, not started",
+            [this] {
+                serve("POST", "/sm-audit", QJsonObject { { "status", "queued" } });
+            },
             { "acct-own" }, std::nullopt, false },
         { "an HTTP error with a message", [] {}, {}, QStringLiteral("Choose at least one account to audit."), true },
         { "an HTTP error without one",
@@ -115,8 +118,10 @@ TEST_F(ReportMembersTest, AFailedAuditStartIsReportedNeverThrown)
             },
             { "acct-own" }, QStringLiteral("Failed to start audit"), true },
         { "a message that is not text",
-            [this] { serve("POST", "/sm-audit", QJsonObject { { "message", 42 } }, 422); }, { "acct-own" },
-            QStringLiteral("Failed to start audit"), true },
+            [this] {
+                serve("POST", "/sm-audit", QJsonObject { { "message", 42 } }, 422);
+            },
+            { "acct-own" }, QStringLiteral("Failed to start audit"), true },
         { "no answer",
             [this] {
                 service->fault(fake::Host::Api, "POST", QStringLiteral("/sm-audit"),
@@ -146,7 +151,8 @@ TEST_F(ReportMembersTest, PdfLinksNeedASuccessfulReply)
         QStringLiteral("https://files.example.test/audits/audit-1.pdf?expires=900&sig=4f1c9a"));
     EXPECT_EQ(await(audits.getPdfUrl(QStringLiteral("audit-2"))), std::nullopt);
     EXPECT_FALSE(capture.anyStartsWith(QStringLiteral("[AuditService] Failed to get PDF URL: ")));
-    service->fault(fake::Host::Api, "GET", QStringLiteral("/sm-audit/reports/audit-1/pdf"), fake::Fault { .status = 503 });
+    service->fault(
+        fake::Host::Api, "GET", QStringLiteral("/sm-audit/reports/audit-1/pdf"), fake::Fault { .status = 503 });
     EXPECT_EQ(await(audits.getPdfUrl(QStringLiteral("audit-1"))), std::nullopt);
     EXPECT_TRUE(capture.anyStartsWith(QStringLiteral("[AuditService] Failed to get PDF URL: ")));
     // An id that is no single path segment never leaves the client.
@@ -175,8 +181,8 @@ TEST_F(ReportMembersTest, PdfLinksNeedASuccessfulReply)
         EXPECT_EQ(await(dossiers.getReportPdfUrl(QStringLiteral("dossier-7"))), std::nullopt);
     }
     // The dossier's link catches nothing.
-    service->fault(
-        fake::Host::Api, "GET", QStringLiteral("/dossier/mentions/reports/dossier-7/pdf"), fake::Fault { .status = 404 });
+    service->fault(fake::Host::Api, "GET", QStringLiteral("/dossier/mentions/reports/dossier-7/pdf"),
+        fake::Fault { .status = 404 });
     EXPECT_THROW(await(dossiers.getReportPdfUrl(QStringLiteral("dossier-7"))), HttpError);
 }
 
@@ -228,19 +234,29 @@ TEST_F(ReportMembersTest, ARefusedDossierThrowsTheServersSentence)
             "That period isn't one I can cover. Pick a week, a month or a quarter.",
             "[MentionsDossierService] Self-dossier rejected: That period isn't one I can cover. Pick a week, a month "
             "or a quarter." },
-        { "self, no message", [this] { serve("POST", "/dossier/mentions/self", QJsonObject { { "status", "error" } }); },
-            true, kSelfFallback, "[MentionsDossierService] Self-dossier rejected: I couldn't start your dossier just now. "
-                                 "Please try again." },
+        { "self, no message",
+            [this] {
+                serve("POST", "/dossier/mentions/self", QJsonObject { { "status", "error" } });
+            },
+            true, kSelfFallback,
+            "[MentionsDossierService] Self-dossier rejected: I couldn't start your dossier just now. "
+            "Please try again." },
         { "self, not an object", [this] { serveText("POST", "/dossier/mentions/self", "accepted"); }, true,
-            kSelfFallback, "[MentionsDossierService] Self-dossier rejected: I couldn't start your dossier just now. "
-                           "Please try again." },
+            kSelfFallback,
+            "[MentionsDossierService] Self-dossier rejected: I couldn't start your dossier just now. "
+            "Please try again." },
         { "subject, a bad address", [] {}, false, "The recipient e-mail address does not look right.",
             "[MentionsDossierService] Backend rejected: The recipient e-mail address does not look right." },
         { "subject, a number as the message",
-            [this] { serve("POST", "/dossier/mentions", QJsonObject { { "status", "fail" }, { "message", 429 } }); },
+            [this] {
+                serve("POST", "/dossier/mentions", QJsonObject { { "status", "fail" }, { "message", 429 } });
+            },
             false, "429", "[MentionsDossierService] Backend rejected: 429" },
-        { "subject, no message", [this] { serve("POST", "/dossier/mentions", QJsonObject { { "ok", true } }); }, false,
-            "Unknown error", "[MentionsDossierService] Backend rejected: Unknown error" },
+        { "subject, no message",
+            [this] {
+                serve("POST", "/dossier/mentions", QJsonObject { { "ok", true } });
+            },
+            false, "Unknown error", "[MentionsDossierService] Backend rejected: Unknown error" },
     };
     MentionsDossierService dossiers(DioClient::instance());
     for (const Case &c : cases) {
@@ -277,8 +293,8 @@ TEST_F(ReportMembersTest, ADossierOrderSendsOnlyWhatWasGiven)
         { DossierRequest { "Casa Velha", "owner@casavelha.test", { "CV", "Casa V." }, { "pt", "en" }, { "Lisbon" },
               "quarter", QStringLiteral("casavelha"), QStringLiteral("casa-velha") },
             R"({"subjectName":"Casa Velha","recipientEmail":"owner@casavelha.test","aliases":["CV","Casa V."],"socialHandles":{"twitter":"casavelha","linkedin":"casa-velha"},"regions":["Lisbon"],"languages":["pt","en"],"period":"quarter"})" },
-        { DossierRequest { "Casa Velha", "owner@casavelha.test", {}, { "pt" }, {}, "", QString(),
-              QStringLiteral("casa-velha") },
+        { DossierRequest {
+              "Casa Velha", "owner@casavelha.test", {}, { "pt" }, {}, "", QString(), QStringLiteral("casa-velha") },
             R"({"subjectName":"Casa Velha","recipientEmail":"owner@casavelha.test","socialHandles":{"linkedin":"casa-velha"},"languages":["pt"]})" },
     };
     MentionsDossierService dossiers(DioClient::instance());
@@ -317,7 +333,7 @@ TEST(DigestServiceTest, TheCurrentBriefFollowsTheLocalHour)
         { 23, 59, "EVENING", "Evening Brief" },
     };
     for (const Case &c : cases) {
-        const QDateTime at(QDate(2026, 12, 16), QTime(c.hour, c.minute));
+        QDateTime at(QDate(2026, 12, 16), QTime(c.hour, c.minute));
         DigestService::setClock([at] { return at; });
         EXPECT_EQ(DigestService::getCurrentDigestType(), QLatin1String(c.type)) << c.hour << ":" << c.minute;
         EXPECT_EQ(DigestService::getCurrentDigestName(), QLatin1String(c.name)) << c.hour << ":" << c.minute;

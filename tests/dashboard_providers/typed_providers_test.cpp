@@ -89,8 +89,8 @@ TEST_F(TypedProvidersTest, TheStandInsModulesGiveEachProviderItsCard)
         { "strategies", "strategies_active", "Strategies", "2 active · 1 awaiting your approval", nullptr,
             "/strategies" },
         { "goals", "goals_active", "Goals", "4 active goals", nullptr, "/goals" },
-        { "mandate_executions", "mandate_executions_recent", "Engine Activity", "7 executions in the last 24h",
-            nullptr, "/content" },
+        { "mandate_executions", "mandate_executions_recent", "Engine Activity", "7 executions in the last 24h", nullptr,
+            "/content" },
         { "customers", "customers", "My customers", "2 customers worth a check-in", nullptr, nullptr },
         { "leads_funnel", "leads_funnel", "Leads in my funnel", "1 lead is close to closing", nullptr, nullptr },
     };
@@ -126,8 +126,9 @@ TEST_F(TypedProvidersTest, QueueProvidersPickTheirSummaryFromTheContent)
     const Case cases[] = {
         { "calendar_queue", R"({"analysis":{"headline":"  3 meetings need a decision \n"}})", true,
             "3 meetings need a decision" },
-        { "calendar_queue", R"({"analysis":{"headline":"   "},"previewItems":[{"id":"a","title":"A"},{"id":"b","title":"B"}]})",
-            true, "2 calendar decisions ready" },
+        { "calendar_queue",
+            R"({"analysis":{"headline":"   "},"previewItems":[{"id":"a","title":"A"},{"id":"b","title":"B"}]})", true,
+            "2 calendar decisions ready" },
         { "calendar_queue", R"({"previewItems":[{"id":"a","title":"A"}]})", true, "1 calendar decision ready" },
         { "calendar_queue", R"({"analysis":"not a map"})", false, "Nothing waiting" },
         { "inbox_queue", R"({"previewItems":[{"id":"a","title":"A"}]})", true, "1 email ready for your decision" },
@@ -137,8 +138,7 @@ TEST_F(TypedProvidersTest, QueueProvidersPickTheirSummaryFromTheContent)
         { "messaging_queue", R"({"actionQueue":{"items":[]}})", true, "All caught up" },
         { "messaging_queue", R"({})", false, nullptr },
         { "messaging_queue", R"({"actionQueue":[1,2]})", false, nullptr },
-        { "engagement_queue",
-            R"({"actionQueue":{"items":[{},{},{}]},"previewItems":[{},{},{},{},{},{},{}]})", true,
+        { "engagement_queue", R"({"actionQueue":{"items":[{},{},{}]},"previewItems":[{},{},{},{},{},{},{}]})", true,
             "3 comments · proposed replies ready" },
         { "engagement_queue", R"({"actionQueue":{"items":[]},"previewItems":[{},{}]})", true,
             "2 comments · proposed replies ready" },
@@ -161,8 +161,7 @@ TEST_F(TypedProvidersTest, QueueProvidersPickTheirSummaryFromTheContent)
         { "invoices", R"({"previewItems":[{},{},{}]})", true, "3 due in the next 7 days" },
         { "cash_position", R"({"previewItems":[{"id":"c"}]})", true, "Waiting on your first snapshot" },
         { "cash_position", R"({})", true, "Connect Razorpay or Zoho Books and I'll start tracking cash for you." },
-        { "vendor_health",
-            R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"Healthy","value":1}]}})", true,
+        { "vendor_health", R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"Healthy","value":1}]}})", true,
             "1 account healthy" },
         { "vendor_health",
             R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"broken","value":"2"},{"label":"attention","value":3}]}})",
@@ -204,7 +203,8 @@ TEST_F(TypedProvidersTest, CardLooksFollowTheState)
         bool dismissible;
     };
     const Case cases[] = {
-        { "vendor_health", R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"healthy","value":4},{"label":"attention","value":1}]}})",
+        { "vendor_health",
+            R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"healthy","value":4},{"label":"attention","value":1}]}})",
             "Vendor Health", 0xFFCA5D00, WidgetPriority::medium, true },
         { "vendor_health", R"({"previewVisual":{"kind":"statGrid","stats":[{"label":"healthy","value":1}]}})",
             "Vendor Health", 0xFF0F7B0F, WidgetPriority::medium, true },
@@ -271,12 +271,15 @@ TEST_F(TypedProvidersTest, CountProvidersWordTheirCounts)
     const Case cases[] = {
         { "analytics", R"({"summary":{"growthRate":5}})", "Connect accounts to see your reach",
             "Your social media performance summary" },
-        { "analytics", R"({"totalFollowers":999,"summary":{"growthRate":-2},"platforms":[{"platform":"facebook","metrics":{"engagement":2000000}},{"metrics":{}}]})",
+        { "analytics",
+            R"({"totalFollowers":999,"summary":{"growthRate":-2},"platforms":[{"platform":"facebook","metrics":{"engagement":2000000}},{"metrics":{}}]})",
             "999 followers", "📘 Facebook: 2000.0K\n📱 Platform: 0" },
         { "sm_activity", R"({"previewItems":[{}],"totalImpressionsThisWeek":2400000,"weeklyDeltaPct":-4})",
             "1 recent post · 2.4M views this week · -4% vs last week", "Connect a social account to see your posts" },
-        { "sm_activity", R"({"totalImpressionsThisWeek":1250,"platforms":[{"platform":"TikTok","postsThisWeek":3},{"platform":"LinkedIn","postsThisWeek":1},{"platform":"youtube"},{"platform":"twitter"}]})",
-            "1.3K views this week", "Tiktok: 3 posts this week\nLinkedIn: 1 post this week\nYouTube: 0 posts this week" },
+        { "sm_activity",
+            R"({"totalImpressionsThisWeek":1250,"platforms":[{"platform":"TikTok","postsThisWeek":3},{"platform":"LinkedIn","postsThisWeek":1},{"platform":"youtube"},{"platform":"twitter"}]})",
+            "1.3K views this week",
+            "Tiktok: 3 posts this week\nLinkedIn: 1 post this week\nYouTube: 0 posts this week" },
         { "sm_activity", R"({})", "Quiet week — nothing posted in the last 7 days", nullptr },
         { "calendar", R"({"upcomingEventsCount":1,"overdueCount":0,"upcomingEvents":[{"startDate":"next tuesday"}]})",
             "1 event", "📌 Untitled event" },
@@ -461,8 +464,8 @@ TEST_F(TypedProvidersTest, WrongKindsRaiseATypeErrorForThatProviderOnly)
 // anything else.
 TEST_F(TypedProvidersTest, MalformedModulesNeverCrashAProvider)
 {
-    const QJsonValue oddValues[] = { QJsonValue(QStringLiteral("\xef\xbf\xbd\xed")), QJsonValue(3.5),
-        QJsonValue(1e300), QJsonValue(-1e300), QJsonValue(std::numeric_limits<double>::quiet_NaN()),
+    const QJsonValue oddValues[] = { QJsonValue(QStringLiteral("\xef\xbf\xbd\xed")), QJsonValue(3.5), QJsonValue(1e300),
+        QJsonValue(-1e300), QJsonValue(std::numeric_limits<double>::quiet_NaN()),
         QJsonValue(QJsonArray { 1, QJsonObject {} }), QJsonValue(QJsonObject { { "kind", "statGrid" } }),
         QJsonValue(QJsonValue::Null), QJsonValue(true), QJsonValue(QString(QChar(0xD800))) };
     const QJsonObject blobs = fake::dashboardModuleBlobs();
@@ -482,8 +485,7 @@ TEST_F(TypedProvidersTest, MalformedModulesNeverCrashAProvider)
                     ASSERT_LE(cards.size(), 1);
                     if (!cards.isEmpty())
                         EXPECT_EQ(cards[0].id, cardId);
-                } catch (const JsonShapeError &) {
-                }
+                } catch (const JsonShapeError &) { }
             }
         }
     }

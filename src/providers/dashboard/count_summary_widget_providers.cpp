@@ -193,19 +193,19 @@ std::optional<HomeWidget> CalendarWidgetProvider::cardFor(const std::optional<QJ
         if (overdue >= 1)
             line += QStringLiteral(" • ") + QString::number(overdue) + QStringLiteral(" overdue");
     }
-    const QString description
-        = firstThreeLines(list(*data, QStringLiteral("upcomingEvents")), "upcomingEvents", [](const QJsonObject &event) {
-              const bool meeting = json::optString(event, QStringLiteral("eventType")) == QStringLiteral("MEETING");
-              QString text = (meeting ? QStringLiteral("📅 ") : QStringLiteral("📌 "))
-                  + json::optString(event, QStringLiteral("title")).value_or(QStringLiteral("Untitled event"));
-              if (const std::optional<QString> start = json::optString(event, QStringLiteral("startDate"))) {
-                  // Shown as sent: a moment in UTC stays in UTC.
-                  const QDateTime moment = QDateTime::fromString(*start, Qt::ISODateWithMs);
-                  if (moment.isValid())
-                      text += QStringLiteral(" - ") + QLocale().toString(moment, QStringLiteral("MMM d, h:mm AP"));
-              }
-              return text;
-          });
+    const QString description = firstThreeLines(
+        list(*data, QStringLiteral("upcomingEvents")), "upcomingEvents", [](const QJsonObject &event) {
+            const bool meeting = json::optString(event, QStringLiteral("eventType")) == QStringLiteral("MEETING");
+            QString text = (meeting ? QStringLiteral("📅 ") : QStringLiteral("📌 "))
+                + json::optString(event, QStringLiteral("title")).value_or(QStringLiteral("Untitled event"));
+            if (const std::optional<QString> start = json::optString(event, QStringLiteral("startDate"))) {
+                // Shown as sent: a moment in UTC stays in UTC.
+                const QDateTime moment = QDateTime::fromString(*start, Qt::ISODateWithMs);
+                if (moment.isValid())
+                    text += QStringLiteral(" - ") + QLocale().toString(moment, QStringLiteral("MMM d, h:mm AP"));
+            }
+            return text;
+        });
     HomeWidget card = withCountLook(baseCard(data),
         { "Upcoming Events", WidgetPriority::medium, 57443, "assets/icons/calendar.svg", 0xFF2C6ECB, "View Calendar",
             "/calendar" });
@@ -263,7 +263,7 @@ QString dossierSummary(const std::optional<QJsonObject> &latest)
     const qint64 n = jsonrules::whole(*latest, QStringLiteral("totalMentions"));
     if (n == 0)
         return QStringLiteral("No mentions found in this period");
-    const QString counted = QString::number(n) + plural(n, QStringLiteral(" mention"));
+    QString counted = QString::number(n) + plural(n, QStringLiteral(" mention"));
     if (const std::optional<QJsonObject> counters = object(*latest, QStringLiteral("counters"))) {
         QStringList parts { counted };
         const QJsonObject sentiment = object(*counters, QStringLiteral("bySentiment")).value_or(QJsonObject());
@@ -287,7 +287,8 @@ QString dossierSummary(const std::optional<QJsonObject> &latest)
     }
     if (platforms.isEmpty())
         return counted;
-    std::stable_sort(platforms.begin(), platforms.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::stable_sort(
+        platforms.begin(), platforms.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
     QStringList top;
     for (qsizetype i = 0; i < platforms.size() && i < 3; ++i)
         top.append(platforms[i].first + QLatin1Char(' ') + json::textForm(QJsonValue(platforms[i].second)));
@@ -355,8 +356,7 @@ std::optional<HomeWidget> GoalsWidgetProvider::cardFor(const std::optional<QJson
     const qint64 n = active ? *active : jsonrules::truncated(*data, QStringLiteral("count"));
     HomeWidget card = withCountLook(baseCard(data),
         { "Goals", WidgetPriority::medium, 57553, "assets/icons/target.svg", 0xFFD97548, "View All", "/goals" });
-    card.subtitle
-        = singleCount(n, "No goals declared yet", "1 active goal", QStringLiteral("%1 active goals").arg(n));
+    card.subtitle = singleCount(n, "No goals declared yet", "1 active goal", QStringLiteral("%1 active goals").arg(n));
     return card;
 }
 

@@ -62,8 +62,8 @@ std::optional<QJsonArray> queueItems(const QJsonObject &data)
 }
 
 // A headline queue's summary: the headline first, else a count.
-QString headlineSummary(const QJsonObject &data, const char *singular, const char *pluralNoun, const char *tail,
-    const char *emptyText)
+QString headlineSummary(
+    const QJsonObject &data, const char *singular, const char *pluralNoun, const char *tail, const char *emptyText)
 {
     if (std::optional<QString> headline = headlineOf(data))
         return *headline;
@@ -337,8 +337,8 @@ std::optional<HomeWidget> ConstituencyHeatMapWidgetProvider::cardFor(const std::
         return std::nullopt;
     const int remainder = jsonrules::truncated(*data, QStringLiteral("previewRemainder"));
     HomeWidget card = baseCard(data);
-    applyLook(card,
-        { "Constituency Heat Map", WidgetPriority::high, 57576, "assets/icons/region.svg", nullptr, nullptr });
+    applyLook(
+        card, { "Constituency Heat Map", WidgetPriority::high, 57576, "assets/icons/region.svg", nullptr, nullptr });
     card.isDismissible = false;
     card.subtitle = remainder > 0 ? QStringLiteral("Showing %1 of %2 constituencies").arg(n).arg(n + remainder)
                                   : QStringLiteral("%1 constituencies").arg(n);

@@ -34,7 +34,7 @@ HomeWidget TypedWidgetProvider::baseCard(const std::optional<QJsonObject> &data)
 QCoro::Task<bool> TypedWidgetProvider::hasWidgets()
 {
     const std::optional<QJsonObject> data = dashboardModuleData(m_moduleId);
-    co_return data && offersCard(*data);
+    co_return data &&offersCard(*data);
 }
 
 QCoro::Task<QList<HomeWidget>> TypedWidgetProvider::getWidgets()

@@ -50,7 +50,7 @@ private:
     {                                                                                                                  \
     public:                                                                                                            \
         Name();                                                                                                        \
-        std::optional<HomeWidget> cardFor(const std::optional<QJsonObject> &data) const override;                     \
+        std::optional<HomeWidget> cardFor(const std::optional<QJsonObject> &data) const override;                      \
     };
 #define VELMORIN_TYPED_PROVIDER_WITH_CONDITION(Name)                                                                   \
     class Name : public TypedWidgetProvider                                                                            \
@@ -58,7 +58,7 @@ private:
     public:                                                                                                            \
         Name();                                                                                                        \
         bool offersCard(const QJsonObject &data) const override;                                                       \
-        std::optional<HomeWidget> cardFor(const std::optional<QJsonObject> &data) const override;                     \
+        std::optional<HomeWidget> cardFor(const std::optional<QJsonObject> &data) const override;                      \
     };
 // NOLINTEND(bugprone-macro-parentheses)
 

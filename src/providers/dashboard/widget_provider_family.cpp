@@ -79,5 +79,5 @@ void registerDashboardWidgetProviders(WidgetOrchestrator &orchestrator)
     for (const std::shared_ptr<WidgetProvider> &provider : providers)
         orchestrator.registerProvider(provider);
     familyConsole(QStringLiteral("[AppModules] ✅ Registered %1 widget providers")
-                .arg(orchestrator.providerRegistry().providers().size()));
+                      .arg(orchestrator.providerRegistry().providers().size()));
 }

@@ -9,8 +9,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {

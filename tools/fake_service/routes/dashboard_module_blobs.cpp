@@ -45,11 +45,10 @@ QJsonObject dashboardModuleBlobs()
         QJsonObject { { "shapeId", "tasks" }, { "overdueCount", 2 }, { "blockedCount", 1 }, { "staleCount", 3 },
             { "upcomingCount", 6 },
             { "overdueTasks",
-                QJsonArray { QJsonObject { { "title", "Send the catering quote to Harbour Bistro" },
-                                 { "priority", "HIGH" } },
+                QJsonArray {
+                    QJsonObject { { "title", "Send the catering quote to Harbour Bistro" }, { "priority", "HIGH" } },
                     QJsonObject { { "title", "Renew the terrace licence" }, { "priority", "MEDIUM" } } } },
-            { "blockedTasks",
-                QJsonArray { QJsonObject { { "title", "Reprint menus" }, { "priority", "LOW" } } } },
+            { "blockedTasks", QJsonArray { QJsonObject { { "title", "Reprint menus" }, { "priority", "LOW" } } } },
             { "staleTasks", QJsonArray {} } });
     blobs.insert("calendar_queue",
         QJsonObject { { "shapeId", "calendar_queue" },
@@ -95,10 +94,12 @@ QJsonObject dashboardModuleBlobs()
             { "previewVisual",
                 statGrid(QJsonArray { stat("Due · next 7 days", "€3,180"), stat("Overdue · 30+ days", "€1,240") }) },
             { "previewItems", QJsonArray { row("inv-1", "Quay Street Market · €640") } },
-            { "actionQueue", QJsonObject { { "items", QJsonArray {} }, { "synthesisOnEmpty", "Nothing to approve." } } } });
+            { "actionQueue",
+                QJsonObject { { "items", QJsonArray {} }, { "synthesisOnEmpty", "Nothing to approve." } } } });
     blobs.insert("cash_position",
         QJsonObject { { "shapeId", "cash_position" },
-            { "previewItems", QJsonArray { row("cash-1", "€18,420 across two accounts", "Up €1,100 since Monday") } } });
+            { "previewItems",
+                QJsonArray { row("cash-1", "€18,420 across two accounts", "Up €1,100 since Monday") } } });
     blobs.insert("vendor_health",
         QJsonObject { { "shapeId", "vendor_health" },
             { "previewVisual",
@@ -113,9 +114,10 @@ QJsonObject dashboardModuleBlobs()
         QJsonObject { { "shapeId", "analytics" }, { "totalFollowers", 12500 },
             { "summary", QJsonObject { { "totalEngagement", 980 }, { "growthRate", 3.24 } } },
             { "platforms",
-                QJsonArray { QJsonObject { { "platform", "twitter" },
-                                 { "metrics", QJsonObject { { "engagement", 1200 } } } },
-                    QJsonObject { { "platform", "instagram" }, { "metrics", QJsonObject { { "engagement", 640 } } } } } } });
+                QJsonArray {
+                    QJsonObject { { "platform", "twitter" }, { "metrics", QJsonObject { { "engagement", 1200 } } } },
+                    QJsonObject {
+                        { "platform", "instagram" }, { "metrics", QJsonObject { { "engagement", 640 } } } } } } });
     blobs.insert("sm_activity",
         QJsonObject { { "shapeId", "sm_activity" },
             { "previewItems", QJsonArray { row("post-1", "Brunch is back"), row("post-2", "Meet the new chef") } },
@@ -145,8 +147,8 @@ QJsonObject dashboardModuleBlobs()
                             { "urgent", 0 } } },
                     { "byPlatform", QJsonObject { { "news", 9 }, { "instagram", 5 } } } } } });
     blobs.insert("competitors", QJsonObject { { "shapeId", "competitors" }, { "competitorsCount", 3 } });
-    blobs.insert("strategies",
-        QJsonObject { { "shapeId", "strategies" }, { "activeCount", 2 }, { "pendingActionCount", 1 } });
+    blobs.insert(
+        "strategies", QJsonObject { { "shapeId", "strategies" }, { "activeCount", 2 }, { "pendingActionCount", 1 } });
     blobs.insert("goals", QJsonObject { { "shapeId", "goals" }, { "activeCount", 4 } });
     blobs.insert("mandate_executions", QJsonObject { { "shapeId", "mandate_executions" }, { "executionsCount", 7 } });
     blobs.insert("customers",

@@ -264,7 +264,8 @@ void installReportsRoutes(FakeService &service)
             || body.value(QStringLiteral("endDate")).toString().isEmpty())
             return rejected("Pick a start and an end date.");
         return Response::json(QJsonObject { { "status", "success" },
-            { "data", QJsonObject { { "id", QStringLiteral("audit-%1").arg(kAuditCount + 1) }, { "status", "PENDING" } } } });
+            { "data",
+                QJsonObject { { "id", QStringLiteral("audit-%1").arg(kAuditCount + 1) }, { "status", "PENDING" } } } });
     });
     service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id/pdf"), [](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
