@@ -352,6 +352,11 @@ TEST_F(TypedProvidersTest, TheDossierCardsTitleAndRouteFollowTheReport)
         { R"({"hasReport":true,"latestReport":{"subjectName":"Casa Velha","completedAt":"yesterday"}})",
             "Mentions of Casa Velha", "/mentions/current" },
         { R"({"hasReport":true,"latestReport":{"id":"d-4"}})", "Mentions Dossier", "/mentions/reports/d-4" },
+        // The id stays one segment of the route.
+        { R"({"hasReport":true,"latestReport":{"id":"../settings?x=1"}})", "Mentions Dossier",
+            "/mentions/reports/..%2Fsettings%3Fx%3D1" },
+        { R"({"hasReport":true,"latestReport":{"id":".."}})", "Mentions Dossier", "/mentions/current" },
+        { R"({"hasReport":true,"latestReport":{"id":""}})", "Mentions Dossier", "/mentions/current" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.data);

@@ -9,9 +9,8 @@
 #include "providers/dashboard/typed_widget_providers.h"
 #include "record_fuzz.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 
 // The providers read their module through the orchestrator; here the
 // module is handed to them directly.

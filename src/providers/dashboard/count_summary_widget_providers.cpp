@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
+#include <QUrl>
 #include <algorithm>
 
 using namespace modulereading;
@@ -326,12 +327,16 @@ std::optional<HomeWidget> MentionsDossierWidgetProvider::cardFor(const std::opti
 
     const QJsonValue id = latest ? latest->value(QStringLiteral("id")) : QJsonValue();
     const QString idText = id.isNull() || id.isUndefined() ? QString() : json::textForm(id);
+    // The server's id is one segment of an in-app route: encoded, and one
+    // that cannot be a segment opens the current dossier instead.
+    const bool usableId = !idText.isEmpty() && idText != QLatin1String(".") && idText != QLatin1String("..");
     HomeWidget card = withCountLook(baseCard(data),
         { "", WidgetPriority::medium, 57422, "assets/icons/mentions.svg", 0xFF0078D4, "View Dossier", "" });
     card.title = title;
     card.subtitle = line;
-    card.actionRoute
-        = idText.isEmpty() ? QStringLiteral("/mentions/current") : QStringLiteral("/mentions/reports/") + idText;
+    card.actionRoute = usableId
+        ? QStringLiteral("/mentions/reports/") + QString::fromLatin1(QUrl::toPercentEncoding(idText))
+        : QStringLiteral("/mentions/current");
     return card;
 }
 
