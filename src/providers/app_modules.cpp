@@ -1,7 +1,6 @@
 #include "providers/app_modules.h"
 
-#include "providers/dashboard/generic_list_widget_provider.h"
-#include "providers/dashboard/typed_widget_providers.h"
+#include "providers/dashboard/widget_provider_family.h"
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
 #include "utils/process_wide.h"
@@ -30,72 +29,6 @@ void console(const QString &line)
     qDebug().noquote() << line;
 }
 
-std::shared_ptr<WidgetProvider> generic(
-    const char *moduleId, const char *title, int priority, char32_t icon, const char *noun)
-{
-    return std::make_shared<GenericListWidgetProvider>(
-        QString::fromUtf8(moduleId), QString::fromUtf8(title), priority, icon, QString::fromUtf8(noun));
-}
-
-// Registration order is part of the contract: equal priorities keep it.
-void registerWidgetProviders(WidgetOrchestrator &orchestrator)
-{
-    console(QStringLiteral("[AppModules] Registering widget providers..."));
-    const std::shared_ptr<WidgetProvider> providers[] = {
-        std::make_shared<TaskWidgetProvider>(),
-        std::make_shared<CalendarWidgetProvider>(),
-        std::make_shared<CalendarQueueWidgetProvider>(),
-        std::make_shared<TodayBriefingWidgetProvider>(),
-        std::make_shared<AnalyticsWidgetProvider>(),
-        std::make_shared<ConversationsWidgetProvider>(),
-        std::make_shared<DecisionActionExecutionsWidgetProvider>(),
-        std::make_shared<GoalsWidgetProvider>(),
-        std::make_shared<StrategiesWidgetProvider>(),
-        std::make_shared<CompetitorsWidgetProvider>(),
-        std::make_shared<MentionsDossierWidgetProvider>(),
-        std::make_shared<ConstituencyHeatMapWidgetProvider>(),
-        std::make_shared<LeadsFunnelWidgetProvider>(),
-        std::make_shared<CustomersWidgetProvider>(),
-        generic("party_voter_concerns_inbox", "Voter Concerns Inbox", 14, 0xE0F7, "issue categories"),
-        generic("party_issue_pulse", "Issue Pulse by Constituency", 13, 0xE0D2, "constituencies"),
-        generic("party_press_coverage", "Important Developments", 12, 0xE0CC, "developments"),
-        generic("party_leader_spotlight", "Leader Spotlight", 14, 0xE19F, "leaders"),
-        generic("marketing_signal", "Marketing Signal", 13, 0xE235, "campaigns"),
-        generic("news_watch", "Stories to watch", 9, 0xE0CC, "stories"),
-        std::make_shared<EngagementQueueWidgetProvider>(),
-        std::make_shared<MessagingQueueWidgetProvider>(),
-        std::make_shared<ReviewsWidgetProvider>(),
-        std::make_shared<InboxQueueWidgetProvider>(),
-        std::make_shared<InvoicesWidgetProvider>(),
-        std::make_shared<CashPositionWidgetProvider>(),
-        std::make_shared<SmActivityWidgetProvider>(),
-        std::make_shared<VendorHealthWidgetProvider>(),
-        generic("poultry_shed_pulse", "What's happening on the Farm", 16, 0xE1A5, "sheds"),
-        generic("poultry_production", "Today's Production", 14, 0xE25D, "updates"),
-        generic("poultry_mortality", "Mortality & Health", 14, 0xE2F1, "updates"),
-        generic("poultry_pending_actions", "Pending Farm Actions", 13, 0xE1D0, "actions"),
-        generic("poultry_inventory", "Feed & Raw Materials", 12, 0xE129, "items"),
-        generic("restaurant_floor_pulse", "What's happening at Lantern Bistro", 16, 0xE1A5, "cameras"),
-        generic("restaurant_reservations", "Reservations Ahead", 14, 0xE2C0, "reservations"),
-        generic("restaurant_staff", "Kitchen & Service Staff", 13, 0xE2AC, "staff"),
-        generic("restaurant_inventory", "Inventory & Wastage", 12, 0xE37B, "items"),
-        generic("restaurant_revenue", "Revenue Today", 13, 0xE0AA, "updates"),
-        generic("retail_floor_pulse", "What's happening at Crestline Plaza", 16, 0xE1A5, "cameras"),
-        generic("retail_footfall", "Live Footfall Pulse", 15, 0xE3B9, "segments"),
-        generic("retail_bills", "Today's Bills & Avg Ticket", 14, 0xE0CC, "metrics"),
-        generic("retail_inventory", "Inventory Health", 12, 0xE3E6, "items"),
-        generic("retail_attendance", "Staff Attendance", 11, 0xE617, "updates"),
-        generic("hospital_ward_pulse", "What's happening at Meadowbrook Clinic", 16, 0xE1A5, "wards"),
-        generic("hospital_census", "Today's Census", 14, 0xE2C2, "signals"),
-        generic("hospital_pharmacy_inventory", "Pharmacy Stock", 12, 0xE129, "items"),
-    };
-    // A provider already registered by an earlier, partly failed run is
-    // ignored by the orchestrator, so repeating the list is safe.
-    for (const std::shared_ptr<WidgetProvider> &provider : providers)
-        orchestrator.registerProvider(provider);
-    console(QStringLiteral("[AppModules] ✅ Registered %1 widget providers")
-                .arg(orchestrator.providerRegistry().providers().size()));
-}
 } // namespace
 
 namespace AppModules {
@@ -146,7 +79,7 @@ QCoro::Task<void> initialize()
             locator.registerWidgetOrchestrator(s.orchestrator.get());
             console(QStringLiteral("[AppModules] ✅ WidgetOrchestrator created and registered"));
         }
-        registerWidgetProviders(*s.orchestrator);
+        registerDashboardWidgetProviders(*s.orchestrator);
         s.initialized = true;
         console(QStringLiteral("[AppModules] ✅ App modules initialized successfully"));
     } catch (...) {

@@ -1,8 +1,11 @@
 #include "providers/dashboard/typed_widget_providers.h"
 
+#include "models/dashboard/widget_metadata.h"
 #include "providers/dashboard/generic_list_widget_provider.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <cmath>
 
 TypedWidgetProvider::TypedWidgetProvider(QString moduleId, int priority, QString cardId, QString logTag)
     : m_moduleId(std::move(moduleId))
@@ -11,16 +14,35 @@ TypedWidgetProvider::TypedWidgetProvider(QString moduleId, int priority, QString
     , m_logTag(std::move(logTag))
 { }
 
+bool TypedWidgetProvider::offersCard(const QJsonObject &) const
+{
+    return true;
+}
+
+HomeWidget TypedWidgetProvider::baseCard(const std::optional<QJsonObject> &data) const
+{
+    HomeWidget card;
+    card.id = m_cardId;
+    card.type = WidgetType::info;
+    card.isDismissible = true;
+    card.createdAt = QDateTime::currentDateTime();
+    card.metadata = buildWidgetMetadata(data);
+    card.isFresh = true;
+    return card;
+}
+
 QCoro::Task<bool> TypedWidgetProvider::hasWidgets()
 {
-    dashboardModuleData(m_moduleId);
-    co_return false;
+    const std::optional<QJsonObject> data = dashboardModuleData(m_moduleId);
+    co_return data &&offersCard(*data);
 }
 
 QCoro::Task<QList<HomeWidget>> TypedWidgetProvider::getWidgets()
 {
-    dashboardModuleData(m_moduleId);
-    co_return QList<HomeWidget>();
+    QList<HomeWidget> cards;
+    if (std::optional<HomeWidget> card = cardFor(dashboardModuleData(m_moduleId)))
+        cards.append(std::move(*card));
+    co_return cards;
 }
 
 QCoro::Task<void> TypedWidgetProvider::onWidgetTapped(QString widgetId)
@@ -33,6 +55,29 @@ QCoro::Task<void> TypedWidgetProvider::onWidgetDismissed(QString widgetId)
 {
     qDebug().noquote() << m_logTag + QStringLiteral(" Widget dismissed: ") + widgetId;
     co_return;
+}
+
+namespace {
+// n / divisor to the nearest tenth, half away from zero, always one decimal.
+QString tenths(qint64 n, double divisor, QChar unit)
+{
+    const double value = std::round(double(n) / divisor * 10.0) / 10.0;
+    return QString::number(value, 'f', 1) + unit;
+}
+} // namespace
+
+QString formatThousands(qint64 n)
+{
+    if (n < 1000)
+        return QString::number(n);
+    return tenths(n, 1000.0, QLatin1Char('K'));
+}
+
+QString formatThousandsOrMillions(qint64 n)
+{
+    if (n > 999999)
+        return tenths(n, 1000000.0, QLatin1Char('M'));
+    return formatThousands(n);
 }
 
 #define VELMORIN_TYPED_PROVIDER(Name, module, priority, card, tag)                                                     \
@@ -69,3 +114,4 @@ VELMORIN_TYPED_PROVIDER(
     CashPositionWidgetProvider, "cash_position", 12, "cash_position", "[CashPositionWidgetProvider]")
 VELMORIN_TYPED_PROVIDER(SmActivityWidgetProvider, "sm_activity", 9, "sm_activity_recent", "[SmActivityProvider]")
 VELMORIN_TYPED_PROVIDER(VendorHealthWidgetProvider, "vendor_health", 7, "vendor_health", "[VendorHealthWidgetProvider]")
+#undef VELMORIN_TYPED_PROVIDER

@@ -3,12 +3,14 @@
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
+#include "utils/ordered_json_writer.h"
 
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace {
@@ -109,6 +111,73 @@ QCoro::Task<std::optional<AuditReport>> AuditService::getLatestReport()
         co_return auditFromData(data);
     } catch (const std::exception &error) {
         logAuditFailure("latest report", error);
+        co_return std::nullopt;
+    }
+}
+
+namespace {
+
+OrderedJson textList(const QStringList &texts)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString &text : texts)
+        list.push_back(ordered_json::text(text));
+    return list;
+}
+
+void logTriggerFailure(const QString &error)
+{
+    qDebug().noquote() << QStringLiteral("[AuditService] Failed to trigger audit: ") + error;
+}
+
+} // namespace
+
+QCoro::Task<AuditTriggerResult> AuditService::triggerAudit(AuditTriggerRequest request)
+{
+    OrderedJson body = OrderedJson::object();
+    body["userIds"] = textList(request.userIds);
+    body["startDate"] = ordered_json::text(request.startDate);
+    body["endDate"] = ordered_json::text(request.endDate);
+    body["includeCompetitors"] = request.includeCompetitors;
+    if (request.competitorUserIds)
+        body["competitorUserIds"] = textList(*request.competitorUserIds);
+    try {
+        QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/sm-audit")),
+            RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+        const HttpResponse response = co_await std::move(sending);
+        const QJsonValue reply = response.json();
+        co_return AuditTriggerResult { reply.toObject().value(QStringLiteral("status")) == QLatin1String("success"),
+            std::nullopt };
+    } catch (const HttpError &error) {
+        logTriggerFailure(error.message());
+        const QJsonValue message = error.jsonBody().toObject().value(QStringLiteral("message"));
+        co_return AuditTriggerResult { false,
+            message.isString() ? message.toString() : QStringLiteral("Failed to start audit") };
+    } catch (const std::exception &error) {
+        logTriggerFailure(QString::fromUtf8(error.what()));
+        co_return AuditTriggerResult { false, QStringLiteral("Failed to start audit") };
+    }
+}
+
+QCoro::Task<std::optional<QString>> AuditService::getPdfUrl(QString reportId)
+{
+    try {
+        // One path segment; "", "." and ".." would reach another route.
+        if (!ConversationService::isUsableId(reportId))
+            throw std::invalid_argument("no usable audit id");
+        QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(
+            QStringLiteral("/sm-audit/reports/") + ConversationService::segment(reportId) + QStringLiteral("/pdf")));
+        const HttpResponse response = co_await std::move(sending);
+        const std::optional<QJsonObject> body = auditBody(response);
+        if (!auditSucceeded(body))
+            co_return std::nullopt;
+        const QJsonValue data = body->value(QStringLiteral("data"));
+        if (!data.isObject())
+            throw JsonShapeError(QStringLiteral("\"data\" of the PDF reply is not an object"));
+        co_return json::optString(data.toObject(), QStringLiteral("signedUrl"));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[AuditService] Failed to get PDF URL: ")
+                + QString::fromUtf8(error.what());
         co_return std::nullopt;
     }
 }

@@ -5,9 +5,26 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class DioClient;
+
+// The audit to start: the dates are texts as the caller formatted them.
+struct AuditTriggerRequest
+{
+    QStringList userIds;
+    QString startDate;
+    QString endDate;
+    bool includeCompetitors = false;
+    std::optional<QStringList> competitorUserIds; // sent only when given
+};
+
+struct AuditTriggerResult
+{
+    bool success = false;
+    std::optional<QString> message; // why the audit was not started
+};
 
 // The social-media audits on the api host. Never throws: a failure writes one
 // "[AuditService] Failed to fetch ...: <error>" debug line and gives the empty
@@ -23,6 +40,14 @@ public:
     QCoro::Task<std::optional<AuditReport>> getReportDetail(QString id);
     // None when there is no audit yet.
     QCoro::Task<std::optional<AuditReport>> getLatestReport();
+
+    // Starts an audit; never throws. Accepted only with "status" "success".
+    // An HTTP error gives its reply's "message" text, any other failure
+    // "Failed to start audit", both after a "[AuditService] Failed to
+    // trigger audit: ..." line.
+    QCoro::Task<AuditTriggerResult> triggerAudit(AuditTriggerRequest request);
+    // The time-limited download link of an audit's PDF; none on any failure.
+    QCoro::Task<std::optional<QString>> getPdfUrl(QString reportId);
 
 private:
     DioClient &m_client;

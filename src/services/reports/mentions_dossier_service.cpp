@@ -5,6 +5,8 @@
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
+#include <QDebug>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
@@ -61,6 +63,99 @@ QCoro::Task<QJsonObject> MentionsDossierService::getReport(QString id)
     if (!body.isObject() || object.value(QStringLiteral("status")) != QLatin1String("success") || !data.isObject())
         throwDossierFailure(body);
     co_return data.toObject();
+}
+
+namespace {
+
+[[noreturn]] void rejectDossier(const char *what, const QString &message)
+{
+    qDebug().noquote() << QStringLiteral("[MentionsDossierService] %1: ").arg(QLatin1String(what)) + message;
+    throw DossierRejected(message);
+}
+
+OrderedJson dossierTexts(const QStringList &texts)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const QString &text : texts)
+        list.push_back(ordered_json::text(text));
+    return list;
+}
+
+bool given(const std::optional<QString> &handle)
+{
+    return handle && !handle->isEmpty();
+}
+
+} // namespace
+
+QCoro::Task<SelfDossierResult> MentionsDossierService::requestSelfDossier(QString period)
+{
+    OrderedJson body = OrderedJson::object();
+    body["period"] = ordered_json::text(period);
+    QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/dossier/mentions/self")),
+        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+    const HttpResponse response = co_await std::move(sending);
+    const QJsonValue reply = response.json();
+    const QJsonObject object = reply.toObject();
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    if (!reply.isObject() || object.value(QStringLiteral("status")) != QLatin1String("success")) {
+        rejectDossier("Self-dossier rejected",
+            message.isString() ? message.toString()
+                               : QStringLiteral("I couldn't start your dossier just now. Please try again."));
+    }
+    const QJsonObject data = object.value(QStringLiteral("data")).toObject();
+    const QJsonValue reportId = data.value(QStringLiteral("reportId"));
+    co_return SelfDossierResult { data.value(QStringLiteral("dispatched")) == QJsonValue(true),
+        message.isString() ? message.toString() : QStringLiteral("I'm on it."),
+        reportId.isString() ? reportId.toString() : QString() };
+}
+
+QCoro::Task<void> MentionsDossierService::requestDossier(DossierRequest request)
+{
+    OrderedJson body = OrderedJson::object();
+    body["subjectName"] = ordered_json::text(request.subjectName);
+    body["recipientEmail"] = ordered_json::text(request.recipientEmail);
+    if (!request.aliases.isEmpty())
+        body["aliases"] = dossierTexts(request.aliases);
+    if (given(request.twitterHandle) || given(request.linkedinHandle)) {
+        OrderedJson handles = OrderedJson::object();
+        if (given(request.twitterHandle))
+            handles["twitter"] = ordered_json::text(*request.twitterHandle);
+        if (given(request.linkedinHandle))
+            handles["linkedin"] = ordered_json::text(*request.linkedinHandle);
+        body["socialHandles"] = handles;
+    }
+    if (!request.regions.isEmpty())
+        body["regions"] = dossierTexts(request.regions);
+    if (!request.languages.isEmpty())
+        body["languages"] = dossierTexts(request.languages);
+    if (!request.period.isEmpty())
+        body["period"] = ordered_json::text(request.period);
+    QCoro::Task<HttpResponse> sending = m_client.post(DioClient::url(QStringLiteral("/dossier/mentions")),
+        RequestBody::raw(ordered_json::writeOrderedJson(body), "application/json"));
+    const HttpResponse response = co_await std::move(sending);
+    const QJsonValue reply = response.json();
+    if (reply.isObject() && reply.toObject().value(QStringLiteral("status")) != QLatin1String("success")) {
+        const QJsonValue message = reply.toObject().value(QStringLiteral("message"));
+        const bool hasMessage = !message.isNull() && !message.isUndefined();
+        rejectDossier("Backend rejected", hasMessage ? json::textForm(message) : QStringLiteral("Unknown error"));
+    }
+}
+
+QCoro::Task<std::optional<QString>> MentionsDossierService::getReportPdfUrl(QString reportId)
+{
+    // One path segment; "", "." and ".." would reach another route.
+    if (!ConversationService::isUsableId(reportId))
+        throw std::invalid_argument("no usable dossier id");
+    QCoro::Task<HttpResponse> sending = m_client.get(DioClient::url(QStringLiteral("/dossier/mentions/reports/")
+        + ConversationService::segment(reportId) + QStringLiteral("/pdf")));
+    const HttpResponse response = co_await std::move(sending);
+    const QJsonObject body = response.json().toObject();
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (body.value(QStringLiteral("status")) != QLatin1String("success") || !data.isObject())
+        co_return std::nullopt;
+    const QJsonValue url = data.toObject().value(QStringLiteral("signedUrl"));
+    co_return url.isString() ? std::optional<QString>(url.toString()) : std::nullopt;
 }
 
 QCoro::Task<MemoryInventory> MemoryApi::getInventory(QString search)

@@ -89,3 +89,26 @@ QCoro::Task<ReportDetail> ReportsService::getReport(QString id)
         throw;
     }
 }
+
+QCoro::Task<std::optional<QString>> ReportsService::getLatestReportIdForSubject(QString subjectId)
+{
+    try {
+        QCoro::Task<ReportsListResponse> listing = list();
+        const ReportsListResponse index = co_await std::move(listing);
+        for (const ReportGroup &group : index.groups()) {
+            if (group.subjectId != subjectId)
+                continue;
+            if (group.reports.isEmpty())
+                co_return std::nullopt;
+            for (const ReportListItem &report : group.reports) {
+                if (report.period == ReportPeriod::weekly)
+                    co_return report.id;
+            }
+            co_return group.reports.first().id;
+        }
+        co_return std::nullopt;
+    } catch (const std::exception &error) {
+        logReportsFailure(QStringLiteral("getLatestReportIdForSubject"), error);
+        co_return std::nullopt;
+    }
+}

@@ -23,4 +23,9 @@ public:
     // A body with a text "id" first, else an object "data"; anything else
     // throws "Unexpected /reports/:id response shape".
     QCoro::Task<ReportDetail> getReport(QString id);
+
+    // The report to open for a subject: its group's first weekly report,
+    // else the group's first; none without a group or reports. Never throws:
+    // a failure writes one debug line and gives none.
+    QCoro::Task<std::optional<QString>> getLatestReportIdForSubject(QString subjectId);
 };

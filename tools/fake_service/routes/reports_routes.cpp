@@ -194,6 +194,27 @@ QJsonObject memoryInventory(const QString &search)
                 { "content", "Fish supplier fixed prices until May." }, { "source", "chat" } } }) } };
 }
 
+// A text list of the request body, empty when absent or not a list.
+QJsonArray bodyList(const QJsonObject &body, const char *key)
+{
+    return body.value(QLatin1String(key)).toArray();
+}
+
+Response rejected(const char *message)
+{
+    return Response::json(QJsonObject { { "status", "error" }, { "message", message } });
+}
+
+Response signedPdf(const QString &id, const char *folder)
+{
+    return Response::json(QJsonObject { { "status", "success" },
+        { "data",
+            QJsonObject { { "signedUrl",
+                              QStringLiteral("https://files.example.test/%1/%2.pdf?expires=900&sig=4f1c9a")
+                                  .arg(QLatin1String(folder), id) },
+                { "expiresInSeconds", 900 } } } });
+}
+
 } // namespace
 
 void installReportsRoutes(FakeService &service)
@@ -232,6 +253,49 @@ void installReportsRoutes(FakeService &service)
     });
     service.route(Host::Api, "GET", QStringLiteral("/sm-audit/latest"), [](const Request &) {
         return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(1) } });
+    });
+    // Starting an audit: the accounts to audit and a period are required.
+    service.route(Host::Api, "POST", QStringLiteral("/sm-audit"), [](const Request &request) {
+        const QJsonObject body = request.json().toObject();
+        if (bodyList(body, "userIds").isEmpty())
+            return Response::json(
+                QJsonObject { { "status", "error" }, { "message", "Choose at least one account to audit." } }, 400);
+        if (body.value(QStringLiteral("startDate")).toString().isEmpty()
+            || body.value(QStringLiteral("endDate")).toString().isEmpty())
+            return rejected("Pick a start and an end date.");
+        return Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "id", QStringLiteral("audit-%1").arg(kAuditCount + 1) }, { "status", "PENDING" } } } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id/pdf"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        // Only a finished audit has a PDF.
+        if (id != QLatin1String("audit-1"))
+            return rejected("The audit has no PDF yet.");
+        return signedPdf(id, "audits");
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/dossier/mentions/self"), [](const Request &request) {
+        const QString period = request.json().toObject().value(QStringLiteral("period")).toString();
+        if (period != QLatin1String("week") && period != QLatin1String("month") && period != QLatin1String("quarter"))
+            return rejected("That period isn't one I can cover. Pick a week, a month or a quarter.");
+        return Response::json(QJsonObject { { "status", "success" },
+            { "message", "I'm gathering your mentions. The dossier lands in your inbox within the hour." },
+            { "data", QJsonObject { { "dispatched", true }, { "reportId", "dossier-8" } } } });
+    });
+    service.route(Host::Api, "POST", QStringLiteral("/dossier/mentions"), [](const Request &request) {
+        const QJsonObject body = request.json().toObject();
+        if (body.value(QStringLiteral("subjectName")).toString().trimmed().isEmpty())
+            return rejected("Tell me whose mentions to collect.");
+        if (!body.value(QStringLiteral("recipientEmail")).toString().contains(QLatin1Char('@')))
+            return rejected("The recipient e-mail address does not look right.");
+        return Response::json(QJsonObject { { "status", "success" },
+            { "data", QJsonObject { { "reportId", "dossier-9" }, { "status", "PENDING" } } } });
+    });
+    service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/reports/:id/pdf"), [](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!id.startsWith(QLatin1String("dossier-")))
+            return Response::json(QJsonObject { { "status", "error" }, { "message", "Dossier not found" } }, 404);
+        return signedPdf(id, "dossiers");
     });
     service.route(Host::Api, "GET", QStringLiteral("/dossier/mentions/current"), [](const Request &) {
         return Response::json(QJsonObject { { "success", true }, { "data", liveMentions() } });

@@ -3,8 +3,11 @@
 namespace fake {
 class FakeService;
 
-// "/reports" (the hub, special reports, one report), "/sm-audit" (the
-// recent audits, one audit, the latest), "/dossier/mentions" (live and
-// stored mentions) and "/notes/memory" (the memory inventory).
+// "/reports" (the hub, special reports, one report), "/sm-audit" (start an
+// audit; the recent audits, one audit, the latest, a finished audit's PDF
+// link), "/dossier/mentions" (order a dossier on a subject or on oneself;
+// live and stored mentions, a stored dossier's PDF link) and "/notes/memory"
+// (the memory inventory). Requests missing what they need get the server's
+// rejection reply.
 void installReportsRoutes(FakeService &service);
 } // namespace fake

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/task.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The task list's cache: the tasks it has loaded, which rows are expanded,
+// the steps fetched per parent and which parents are fetching theirs. The
+// list fills it after each load and reads it while drawing rows; entries are
+// only added or replaced, and reset() is the one way to empty it.
+class TaskStateProvider : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Gives a parent's steps; the task service's read by default, which
+    // answers a failure with an empty list.
+    using ChildrenFetcher = std::function<QCoro::Task<QList<Task>>(QString parentTaskId)>;
+
+    explicit TaskStateProvider(ChildrenFetcher fetchChildren = {}, QObject *parent = nullptr);
+
+    void cacheTasks(const QList<Task> &tasks);
+    // The task and the steps it carries.
+    void cacheTask(const Task &task);
+    std::optional<Task> getCachedTask(const QString &id) const;
+    bool isExpanded(const QString &id) const;
+    std::optional<QList<Task>> getCachedChildren(const QString &id) const;
+    bool isLoadingChildren(const QString &id) const;
+
+    // Collapses an expanded row; expands another and fetches its steps when
+    // none are cached. A failed fetch reaches the caller.
+    QCoro::Task<void> toggleExpanded(QString id);
+    // While a fetch for the parent runs, a second call gives what is cached
+    // (usually nothing) and fetches nothing.
+    QCoro::Task<QList<Task>> loadChildren(QString id);
+    void reset();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ChildrenFetcher m_fetchChildren;
+    QHash<QString, Task> m_tasks;
+    QSet<QString> m_expanded;
+    QHash<QString, QList<Task>> m_children;
+    QSet<QString> m_loadingChildren;
+};
