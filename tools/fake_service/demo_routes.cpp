@@ -7,6 +7,7 @@
 #include "routes/chat_routes.h"
 #include "routes/connections_routes.h"
 #include "routes/contacts_routes.h"
+#include "routes/dashboard_stream_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
@@ -62,6 +63,7 @@ void installDemoRoutes(FakeService &service)
     installTrackingRoutes(service);
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
+    installDashboardStreamRoutes(service);
 }
 
 } // namespace fake
