@@ -7,7 +7,6 @@
 #include "services/logging/file_logger.h"
 #include "utils/json_reader.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -18,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <coroutine>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -47,7 +48,8 @@ QByteArrayView sseTrimmedTrailing(QByteArrayView line)
 
 // Wakes the reading coroutine on new bytes, the end of the reply, or its
 // time-out; the receive timer restarts with every byte, as on the shared
-// client.
+// client. The resume is a queued call on the watch itself, so a wake that
+// arrives after the reading has ended (and the watch is gone) does nothing.
 class DashboardReplyWatch : public QObject
 {
     Q_OBJECT
@@ -59,28 +61,55 @@ public:
         m_timer.setSingleShot(true);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             m_timer.start(kReceiveTimeout);
-            emit woke();
+            wake();
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, &DashboardReplyWatch::woke);
-        connect(reply, &QNetworkReply::finished, this, &DashboardReplyWatch::woke);
-        connect(reply, &QObject::destroyed, this, &DashboardReplyWatch::woke);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &DashboardReplyWatch::wake);
+        connect(reply, &QNetworkReply::finished, this, &DashboardReplyWatch::wake);
+        connect(reply, &QObject::destroyed, this, &DashboardReplyWatch::wake);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             timedOut = true;
             if (m_reply)
                 m_reply->abort();
+            wake();
         });
         m_timer.start(kConnectTimeout);
     }
 
+    void setWaiter(std::coroutine_handle<> waiter) { m_waiter = waiter; }
+
     bool timedOut = false;
 
-signals:
-    void woke();
-
 private:
+    void wake()
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+                    waiter.resume();
+            },
+            Qt::QueuedConnection);
+    }
+
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
+    std::coroutine_handle<> m_waiter;
 };
+
+namespace {
+
+// Suspends until the watch wakes. A plain pointer only: GCC 12 mishandles
+// the destructor of a co_await temporary.
+struct WatchWake
+{
+    DashboardReplyWatch *watch = nullptr;
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const { watch->setWaiter(handle); }
+    void await_resume() const { }
+};
+
+} // namespace
 
 namespace {
 
@@ -127,7 +156,7 @@ QCoro::Task<void> awaitOpened(QNetworkReply *reply, DashboardReplyWatch *watch)
 {
     QPointer<QNetworkReply> guard(reply);
     while (guard && !reply->isFinished() && sseStatusOf(reply) == 0)
-        co_await qCoro(watch, &DashboardReplyWatch::woke);
+        co_await WatchWake { watch };
     if (!guard)
         throw HttpError(HttpError::Kind::Cancel, QStringLiteral("the request was cancelled"));
     const int status = sseStatusOf(reply);
@@ -138,7 +167,7 @@ QCoro::Task<void> awaitOpened(QNetworkReply *reply, DashboardReplyWatch *watch)
     }
     if (status < 200 || status >= 300) {
         while (guard && !reply->isFinished())
-            co_await qCoro(watch, &DashboardReplyWatch::woke);
+            co_await WatchWake { watch };
         const QByteArray body = guard ? reply->readAll() : QByteArray();
         throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP %1").arg(status), status, body,
             QStringLiteral("GET"), reply->url().toString());
@@ -180,7 +209,7 @@ template<typename OnChunk> QCoro::Task<bool> readBody(OpenedReply &opened, OnChu
                 throw DashboardStreamError(reply->errorString().toStdString());
             co_return true;
         }
-        co_await qCoro(opened.watch.get(), &DashboardReplyWatch::woke);
+        co_await WatchWake { opened.watch.get() };
     }
 }
 
@@ -346,6 +375,11 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
     QString module, std::optional<QString> subjectId)
 {
     sseConsole(QStringLiteral("[DashboardSSE] 🔄 Refreshing module: ") + module);
+    // "." and ".." would leave the refresh route even when encoded.
+    if (module.isEmpty() || module == QLatin1String(".") || module == QLatin1String("..")) {
+        sseConsole(QStringLiteral("[DashboardSSE] ❌ Refresh error for ") + module + QStringLiteral(": not a module id"));
+        co_return std::nullopt;
+    }
     std::optional<DashboardModuleUpdate> result;
     bool settled = false;
     try {
