@@ -325,11 +325,12 @@ TEST_F(DashboardStreamTest, AFirstBeaconAfterATeamSwitchOnlySeeds)
     stand->bump(moduleIds(*stand).mid(0, 2));
     service->clearRequests();
     testsupport::await(orchestrator->checkFreshness());
-    EXPECT_TRUE(requestPaths(QStringLiteral("/dashboard/refresh/")).isEmpty());
     stand->bump({ stand->modules[0].module });
     testsupport::await(orchestrator->checkFreshness());
-    EXPECT_EQ(requestPaths(QStringLiteral("/dashboard/refresh/")),
-        QStringList { QStringLiteral("/dashboard/refresh/") + stand->modules[0].module });
+    // The seeding round asked for nothing, not even a stream.
+    EXPECT_EQ(requestPaths(QStringLiteral("/dashboard/")),
+        (QStringList { "/dashboard/freshness", "/dashboard/freshness",
+            QStringLiteral("/dashboard/refresh/") + stand->modules[0].module }));
 }
 
 TEST_F(DashboardStreamTest, FreshnessReplyShapes)
@@ -371,4 +372,24 @@ TEST_F(DashboardStreamTest, FreshnessReplyShapes)
             EXPECT_TRUE(log.anyStartsWith(c.line)) << log.lines().join('\n').toStdString();
         EXPECT_EQ(service->requests().last().header("Accept"), QByteArray("application/json"));
     }
+}
+
+TEST_F(DashboardStreamTest, ARefreshThatLandsAfterATeamSwitchIsDropped)
+{
+    const QString module = stand->modules[0].module;
+    stand->slowModule = module;
+    stand->slowDelayMs = 300;
+    bool done = false;
+    auto refreshing = [](StreamingWidgetOrchestrator *target, QString id, bool *flag) -> QCoro::Task<void> {
+        co_await target->refreshModule(id);
+        *flag = true;
+    };
+    QCoro::Task<void> task = refreshing(orchestrator.get(), module, &done);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return service->count(fake::Host::Api, QStringLiteral("/dashboard/refresh/") + module) == 1; }));
+    testsupport::await(orchestrator->resetForTeamSwitch());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
+    EXPECT_FALSE(orchestrator->getModuleData(module));
+    testsupport::await(orchestrator->getAllWidgets({ .skipBackgroundFetch = true }));
+    EXPECT_FALSE(orchestrator->getModuleData(module));
 }
