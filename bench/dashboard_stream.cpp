@@ -61,8 +61,10 @@ void BM_FreshnessRoundNothingChanged(benchmark::State &state)
         state.SetIterationTime(spent / 1e6);
     }
 }
-BENCHMARK(BM_FreshnessRoundNothingChanged)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(
-    benchsupport::iterations(200));
+BENCHMARK(BM_FreshnessRoundNothingChanged)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(benchsupport::iterations(200));
 
 } // namespace
 
@@ -141,7 +143,8 @@ int main(int argc, char **argv)
     std::printf("freshness round, nothing changed: median %.1f us of UI thread CPU over %d rounds\n", median,
         int(sorted.size()));
     benchsupport::Verdicts verdicts;
-    verdicts.check("every round asked the service for freshness", g_rounds > 0 && freshnessAsked == g_rounds + roundsBefore);
+    verdicts.check(
+        "every round asked the service for freshness", g_rounds > 0 && freshnessAsked == g_rounds + roundsBefore);
     verdicts.check("no round with nothing changed refreshed or streamed", refreshes == 0 && streams == 1);
     verdicts.goal("a round costs at most 1 ms of the UI thread", !sorted.empty() && median <= 1000.0);
     return verdicts.exitCode();

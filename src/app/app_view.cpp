@@ -219,10 +219,11 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     AppModules::setOrchestratorFactory([]() -> std::unique_ptr<WidgetOrchestrator> {
         auto orchestrator = std::make_unique<StreamingWidgetOrchestrator>();
         StreamingWidgetOrchestrator *target = orchestrator.get();
-        QObject::connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, target, [target](AppLifecycleState state) {
-            if (state == AppLifecycleState::resumed)
-                target->applicationResumed();
-        });
+        QObject::connect(
+            &AppLifecycle::instance(), &AppLifecycle::stateChanged, target, [target](AppLifecycleState state) {
+                if (state == AppLifecycleState::resumed)
+                    target->applicationResumed();
+            });
         return orchestrator;
     });
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);

@@ -98,11 +98,14 @@ TEST(DashboardModuleUpdateRecord, ReadsOrRefusesTheWholeEvent)
         QString hash;
         std::optional<QString> shapeId;
     } cases[] = {
-        { "full", R"({"module":"tasks","shapeId":"s1","data":{"a":1},"hash":"h1","computedAt":"2026-05-01T10:00:00.250Z"})",
+        { "full",
+            R"({"module":"tasks","shapeId":"s1","data":{"a":1},"hash":"h1","computedAt":"2026-05-01T10:00:00.250Z"})",
             true, "h1", "s1" },
-        { "null hash and shape", R"({"module":"tasks","shapeId":null,"data":{},"hash":null,"computedAt":"2026-05-01T10:00:00Z"})",
-            true, "", std::nullopt },
-        { "no hash", R"({"module":"tasks","data":{},"computedAt":"2026-05-01T10:00:00+02:00"})", true, "", std::nullopt },
+        { "null hash and shape",
+            R"({"module":"tasks","shapeId":null,"data":{},"hash":null,"computedAt":"2026-05-01T10:00:00Z"})", true, "",
+            std::nullopt },
+        { "no hash", R"({"module":"tasks","data":{},"computedAt":"2026-05-01T10:00:00+02:00"})", true, "",
+            std::nullopt },
         { "no computedAt", R"({"module":"tasks","data":{}})", false, {}, {} },
         { "unparsable date", R"({"module":"tasks","data":{},"computedAt":"yesterday"})", false, {}, {} },
         { "data is a list", R"({"module":"tasks","data":[],"computedAt":"2026-05-01T10:00:00Z"})", false, {}, {} },
@@ -123,7 +126,8 @@ TEST(DashboardModuleUpdateRecord, ReadsOrRefusesTheWholeEvent)
         EXPECT_EQ(update.shapeId, c.shapeId) << c.name;
         EXPECT_TRUE(update.computedAt.isValid()) << c.name;
     }
-    const DashboardModuleUpdate withMs = DashboardModuleUpdate::fromJson(QJsonDocument::fromJson(cases[0].json).object());
+    const DashboardModuleUpdate withMs
+        = DashboardModuleUpdate::fromJson(QJsonDocument::fromJson(cases[0].json).object());
     EXPECT_EQ(withMs.computedAt.time().msec(), 250);
 }
 

@@ -362,9 +362,11 @@ TEST_F(DashboardStreamTest, FreshnessReplyShapes)
         SCOPED_TRACE(c.name);
         const QByteArray body = c.body;
         const int status = c.status;
-        service->route(fake::Host::Api, "GET", QStringLiteral("/dashboard/freshness"), [body, status](const fake::Request &) {
-            return status == 204 ? fake::Response::empty(204) : fake::Response::text(body, status, "application/json");
-        });
+        service->route(
+            fake::Host::Api, "GET", QStringLiteral("/dashboard/freshness"), [body, status](const fake::Request &) {
+                return status == 204 ? fake::Response::empty(204)
+                                     : fake::Response::text(body, status, "application/json");
+            });
         testsupport::MessageCapture log;
         const std::optional<FreshnessBeacon> beacon = testsupport::await(freshness.getFreshness());
         EXPECT_EQ(beacon, c.beacon);

@@ -67,7 +67,8 @@ QCoro::Task<std::optional<FreshnessBeacon>> DashboardService::getFreshness()
         const QString description = error.message().isEmpty() ? QStringLiteral("null") : error.message();
         freshnessConsole(QStringLiteral("[DashboardService] ❌ Freshness network error: ") + description);
     } catch (const std::exception &error) {
-        freshnessConsole(QStringLiteral("[DashboardService] ❌ Freshness unexpected error: ") + QString::fromUtf8(error.what()));
+        freshnessConsole(
+            QStringLiteral("[DashboardService] ❌ Freshness unexpected error: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
 }

@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <chrono>
 #include <coroutine>
-#include <utility>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -187,9 +187,9 @@ QCoro::Task<void> openReply(QString path, OpenedReply *opened)
 
 // Hands the body's chunks to onChunk until it answers false or the body
 // ends; throws DashboardStreamError when the reading fails.
-template<typename OnChunk> QCoro::Task<bool> readBody(OpenedReply &opened, OnChunk onChunk)
+template<typename OnChunk> QCoro::Task<bool> readBody(OpenedReply *opened, OnChunk onChunk)
 {
-    QPointer<QNetworkReply> guard(opened.reply.get());
+    QPointer<QNetworkReply> guard(opened->reply.get());
     while (true) {
         if (!guard)
             throw DashboardStreamError("the reply was closed");
@@ -203,13 +203,13 @@ template<typename OnChunk> QCoro::Task<bool> readBody(OpenedReply &opened, OnChu
             continue;
         }
         if (reply->isFinished()) {
-            if (opened.watch->timedOut)
+            if (opened->watch->timedOut)
                 throw DashboardStreamError("no data for 120 s");
             if (reply->error() != QNetworkReply::NoError)
                 throw DashboardStreamError(reply->errorString().toStdString());
             co_return true;
         }
-        co_await WatchWake { opened.watch.get() };
+        co_await WatchWake { opened->watch.get() };
     }
 }
 
@@ -322,7 +322,7 @@ QCoro::Task<DashboardSseClient::StreamEnd> DashboardSseClient::streamAllModules(
     try {
         QCoro::Task<void> opening = openReply(path, &opened);
         co_await opening;
-        QCoro::Task<bool> reading = readBody(opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
+        QCoro::Task<bool> reading = readBody(&opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
             const QList<DashboardSseFramer::Event> events = framer.feed(chunk);
             for (const DashboardSseFramer::Event &event : events) {
                 if (event.name == QLatin1String("module-update")) {
@@ -377,7 +377,8 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
     sseConsole(QStringLiteral("[DashboardSSE] 🔄 Refreshing module: ") + module);
     // "." and ".." would leave the refresh route even when encoded.
     if (module.isEmpty() || module == QLatin1String(".") || module == QLatin1String("..")) {
-        sseConsole(QStringLiteral("[DashboardSSE] ❌ Refresh error for ") + module + QStringLiteral(": not a module id"));
+        sseConsole(
+            QStringLiteral("[DashboardSSE] ❌ Refresh error for ") + module + QStringLiteral(": not a module id"));
         co_return std::nullopt;
     }
     std::optional<DashboardModuleUpdate> result;
@@ -387,7 +388,7 @@ QCoro::Task<std::optional<DashboardModuleUpdate>> DashboardSseClient::refreshMod
         DashboardSseFramer framer;
         QCoro::Task<void> opening = openReply(refreshPath(module, subjectId), &opened);
         co_await opening;
-        QCoro::Task<bool> reading = readBody(opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
+        QCoro::Task<bool> reading = readBody(&opened, [&](QByteArray chunk) -> QCoro::Task<bool> {
             const QList<DashboardSseFramer::Event> events = framer.feed(chunk);
             for (const DashboardSseFramer::Event &event : events) {
                 if (event.name == QLatin1String("module-update")) {

@@ -191,7 +191,8 @@ QCoro::Task<void> StreamingWidgetOrchestrator::runBackgroundStream(bool full)
         setStreamState(end == DashboardSseClient::StreamEnd::Completed ? StreamState::live : StreamState::dropped);
         notify();
     } catch (const std::exception &error) {
-        orchestratorConsole(QStringLiteral("[WidgetOrchestrator] Background fetch failed: ") + orchestratorFailureText(error));
+        orchestratorConsole(
+            QStringLiteral("[WidgetOrchestrator] Background fetch failed: ") + orchestratorFailureText(error));
         if (!self || self->m_generation != generation)
             co_return;
         --m_runningStreams;
@@ -214,13 +215,14 @@ QCoro::Task<void> StreamingWidgetOrchestrator::refreshModule(QString moduleKey)
         if (!update || !self || m_generation != generation)
             co_return;
         store(*update);
-        QCoro::Task<void> saving = m_cache->saveModuleData(update->module, update->data, update->computedAt, update->hash);
+        QCoro::Task<void> saving
+            = m_cache->saveModuleData(update->module, update->data, update->computedAt, update->hash);
         co_await saving;
         if (self)
             notify(update->module);
     } catch (const std::exception &error) {
-        orchestratorConsole(QStringLiteral("[WidgetOrchestrator] refreshModule(") + moduleKey + QStringLiteral(") failed: ")
-            + QString::fromUtf8(error.what()));
+        orchestratorConsole(QStringLiteral("[WidgetOrchestrator] refreshModule(") + moduleKey
+            + QStringLiteral(") failed: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -269,8 +271,8 @@ QCoro::Task<void> StreamingWidgetOrchestrator::setScope(std::optional<QString> s
 {
     if (subjectId == m_scope)
         co_return;
-    orchestratorConsole(QStringLiteral("[WidgetOrchestrator] Scope change: ") + orchestratorOrNull(m_scope) + QStringLiteral(" → ")
-        + orchestratorOrNull(subjectId));
+    orchestratorConsole(QStringLiteral("[WidgetOrchestrator] Scope change: ") + orchestratorOrNull(m_scope)
+        + QStringLiteral(" → ") + orchestratorOrNull(subjectId));
     m_scope = std::move(subjectId);
     ++m_generation;
     // The streams of the old scope stop counting: they drop their results.
@@ -331,7 +333,8 @@ void StreamingWidgetOrchestrator::deliverNotification()
         try {
             entry.second();
         } catch (const std::exception &error) {
-            orchestratorConsole(QStringLiteral("[WidgetOrchestrator] Listener error: ") + QString::fromUtf8(error.what()));
+            orchestratorConsole(
+                QStringLiteral("[WidgetOrchestrator] Listener error: ") + QString::fromUtf8(error.what()));
         }
     }
     emit updated();
@@ -428,7 +431,8 @@ QCoro::Task<void> StreamingWidgetOrchestrator::checkFreshness()
             }
         }
     } catch (const std::exception &error) {
-        orchestratorConsole(QStringLiteral("[WidgetOrchestrator] Freshness check failed: ") + QString::fromUtf8(error.what()));
+        orchestratorConsole(
+            QStringLiteral("[WidgetOrchestrator] Freshness check failed: ") + QString::fromUtf8(error.what()));
     }
     if (!self)
         co_return;

@@ -145,4 +145,3 @@ private:
     FreshnessBeacon m_lastBeacon;
     StreamState m_streamState = StreamState::idle;
 };
-

@@ -97,8 +97,9 @@ QList<DashboardStreamState::Module> demoDashboardModules(int count)
     analytics.insert("previewVisual",
         QJsonObject { { "kind", "statGrid" },
             { "stats",
-                QJsonArray { stat("Followers", "12.5K", "+3.2%", "success"), stat("Engagement", "980", "-1.1%", "warning"),
-                    stat("Reach", "48K", "+12%", "success"), stat("Clicks", "1.2K", "+0.4%", "neutral") } } });
+                QJsonArray { stat("Followers", "12.5K", "+3.2%", "success"),
+                    stat("Engagement", "980", "-1.1%", "warning"), stat("Reach", "48K", "+12%", "success"),
+                    stat("Clicks", "1.2K", "+0.4%", "neutral") } } });
     add("analytics", analytics);
     add("conversations",
         listModule("conversations",
@@ -130,9 +131,9 @@ QList<DashboardStreamState::Module> demoDashboardModules(int count)
             QJsonArray { item("news-1", "City council votes on outdoor seating", "Local news"),
                 item("news-2", "Food prices ease for the third month", "Business") }));
     const char *const extra[] = { "retail_inventory", "retail_footfall", "retail_bills", "retail_attendance",
-        "restaurant_reservations", "restaurant_staff", "restaurant_inventory", "restaurant_revenue",
-        "hospital_census", "hospital_pharmacy_inventory", "poultry_production", "poultry_mortality",
-        "poultry_inventory", "marketing_signal" };
+        "restaurant_reservations", "restaurant_staff", "restaurant_inventory", "restaurant_revenue", "hospital_census",
+        "hospital_pharmacy_inventory", "poultry_production", "poultry_mortality", "poultry_inventory",
+        "marketing_signal" };
     for (const char *module : extra) {
         if (modules.size() >= count)
             break;
