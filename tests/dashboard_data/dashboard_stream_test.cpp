@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -394,4 +395,40 @@ TEST_F(DashboardStreamTest, ARefreshThatLandsAfterATeamSwitchIsDropped)
     EXPECT_FALSE(orchestrator->getModuleData(module));
     testsupport::await(orchestrator->getAllWidgets({ .skipBackgroundFetch = true }));
     EXPECT_FALSE(orchestrator->getModuleData(module));
+}
+
+TEST_F(DashboardStreamTest, ModulesArrivingTogetherCostOneListenerPass)
+{
+    // Every module and the end in one chunk: one turn of the event loop.
+    QByteArray body;
+    for (const auto &module : stand->modules)
+        body += "event: module-update\ndata: "
+            + QJsonDocument(QJsonObject { { "module", module.module }, { "data", module.data },
+                                { "computedAt", "2026-05-01T10:00:00Z" } })
+                  .toJson(QJsonDocument::Compact)
+            + "\n\n";
+    body += "event: complete\ndata: {}\n\n";
+    service->route(fake::Host::Api, "GET", QStringLiteral("/dashboard/stream"),
+        [body](const fake::Request &) { return fake::Response::sse({ { body } }); });
+
+    int throwingCalls = 0;
+    int passes = 0;
+    int removedCalls = 0;
+    orchestrator->addUpdateListener([&] {
+        ++throwingCalls;
+        throw std::runtime_error("listener broke");
+    });
+    orchestrator->addUpdateListener([&] { ++passes; });
+    const int removed = orchestrator->addUpdateListener([&] { ++removedCalls; });
+    orchestrator->removeUpdateListener(removed);
+    QSignalSpy changed(orchestrator.get(), &StreamingWidgetOrchestrator::moduleDataChanged);
+
+    testsupport::await(orchestrator->getAllWidgets());
+    // The pass for the stream's start, then one for the modules and the end.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return orchestrator->streamState() == State::live && passes == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(passes, 2);
+    EXPECT_EQ(throwingCalls, 2);
+    EXPECT_EQ(removedCalls, 0);
+    EXPECT_EQ(changed.size(), stand->modules.size());
 }
