@@ -432,3 +432,21 @@ TEST_F(DashboardStreamTest, ModulesArrivingTogetherCostOneListenerPass)
     EXPECT_EQ(removedCalls, 0);
     EXPECT_EQ(changed.size(), stand->modules.size());
 }
+
+TEST_F(DashboardStreamTest, AServerErrorEventIsLoggedAndTheStreamGoesOn)
+{
+    const QString broken = stand->modules[1].module;
+    stand->errorModule = broken;
+    testsupport::MessageCapture log;
+    loadAndSettle();
+    QStringList expected = moduleIds(*stand);
+    expected.removeAll(broken);
+    EXPECT_EQ(orchestrator->moduleOrder(), expected);
+    EXPECT_EQ(orchestrator->streamState(), State::live);
+    EXPECT_TRUE(log.contains(QStringLiteral("[DashboardSSE] ❌ Server error: ") + broken + " could not be computed"));
+
+    // Its refresh answers "module-error": nothing changes.
+    testsupport::await(orchestrator->refreshModule(broken));
+    EXPECT_FALSE(orchestrator->getModuleData(broken));
+    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[DashboardSSE] ❌ Module error: ") + broken));
+}
