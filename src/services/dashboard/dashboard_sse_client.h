@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/chat/sse_line_reader.h"
+#include "services/dashboard/dashboard_sse_framer.h"
 
 #include <QByteArrayView>
 #include <QCoroTask>
@@ -11,49 +11,6 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
-
-// One module as the server streamed it.
-struct DashboardModuleUpdate
-{
-    QString module;
-    std::optional<QString> shapeId;
-    QJsonObject data;
-    QString hash; // empty when the server sent none
-    QDateTime computedAt;
-
-    // Throws JsonShapeError for any other shape: a missing "module", "data"
-    // or "computedAt", a wrong type, a date that does not parse.
-    static DashboardModuleUpdate fromJson(const QJsonObject &json);
-};
-
-// Frames the dashboard's named events ("event:" and "data:" lines, a blank
-// line ends an event) over the chat stream's line reader, which already puts
-// split lines and split characters together and refuses malformed UTF-8.
-// Unlike a standard event stream, a later "data:" line replaces the earlier
-// one, and a blank line ends an event only when a name and data are both
-// held; otherwise it is ignored and what is held stays.
-class DashboardSseFramer
-{
-public:
-    struct Event
-    {
-        QString name;
-        QString data;
-    };
-
-    // The events completed by this chunk. Once stop() was called or the
-    // bytes were malformed, nothing more is read.
-    QList<Event> feed(QByteArrayView chunk);
-    void stop() { m_lines.stop(); }
-    bool hasDecodingError() const { return m_lines.hasDecodingError(); }
-
-private:
-    void handleLine(QByteArrayView line, QList<Event> &out);
-
-    SseLineReader m_lines;
-    std::optional<QString> m_name;
-    std::optional<QString> m_data;
-};
 
 // Reading the body failed after the reply had opened: malformed UTF-8, a
 // connection cut or timed out mid-body. A refused request throws HttpError.
