@@ -13,6 +13,7 @@
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
+#include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/logging/file_logger.h"
 #include "services/notification_service.h"
@@ -212,6 +213,19 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
             m_window->caption()->raiseAll();
     });
     AppLifecycle::instance().attach(window);
+    // The dashboard's data layer; the app modules step creates it once and
+    // places it in the service locator. Coming back to the foreground runs
+    // a freshness check while a dashboard screen watches.
+    AppModules::setOrchestratorFactory([]() -> std::unique_ptr<WidgetOrchestrator> {
+        auto orchestrator = std::make_unique<StreamingWidgetOrchestrator>();
+        StreamingWidgetOrchestrator *target = orchestrator.get();
+        QObject::connect(
+            &AppLifecycle::instance(), &AppLifecycle::stateChanged, target, [target](AppLifecycleState state) {
+                if (state == AppLifecycleState::resumed)
+                    target->applicationResumed();
+            });
+        return orchestrator;
+    });
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);
     // The restart into an update asks the pages with unsaved edits first,
     // and only then starts the installer and ends the process.

@@ -9,6 +9,7 @@
 #include "routes/contacts_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/dashboard_config_routes.h"
+#include "routes/dashboard_stream_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
@@ -64,6 +65,7 @@ void installDemoRoutes(FakeService &service)
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
+    installDashboardStreamRoutes(service);
 }
 
 } // namespace fake

@@ -166,6 +166,45 @@ void SseLineReader::scan(QByteArrayView chunk, PayloadSink sink, void *context)
         m_buffer = QByteArray();
 }
 
+void SseLineReader::scanLines(QByteArrayView chunk, PayloadSink sink, void *context)
+{
+    const char *at = chunk.data();
+    const char *const end = at + chunk.size();
+    if (m_done || m_decodingError || at == end)
+        return;
+    if (!m_buffer.isEmpty()) {
+        const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!newline) {
+            m_buffer.append(at, end - at);
+            return;
+        }
+        m_buffer.append(at, newline - at);
+        handleRawLine(m_buffer, sink, context);
+        m_buffer.resize(0);
+        at = newline + 1;
+    }
+    while (!m_done && !m_decodingError && at < end) {
+        const auto *newline = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!newline) {
+            m_buffer.append(at, end - at);
+            return;
+        }
+        handleRawLine(QByteArrayView(at, newline - at), sink, context);
+        at = newline + 1;
+    }
+    if (m_done || m_decodingError)
+        m_buffer = QByteArray();
+}
+
+void SseLineReader::handleRawLine(QByteArrayView line, PayloadSink sink, void *context)
+{
+    if (!isAscii(line) && !line.isValidUtf8()) {
+        m_decodingError = true;
+        return;
+    }
+    sink(context, line);
+}
+
 void SseLineReader::handleLine(QByteArrayView line, PayloadSink sink, void *context)
 {
     if (isAscii(line)) {

@@ -45,6 +45,23 @@ public:
         return m_done;
     }
 
+    // Feeds one chunk and hands every complete line as it arrived (without
+    // its "\n", blank lines included, nothing trimmed) to
+    // onLine(QByteArrayView), for streams that frame their own events. Lines
+    // are cut and validated as above; a line with malformed UTF-8 is not
+    // handed on and stops the reading (hasDecodingError()). Returns false
+    // once reading has stopped.
+    template<typename OnLine> bool feedLines(QByteArrayView chunk, OnLine &&onLine)
+    {
+        using Callable = std::remove_reference_t<OnLine>;
+        scanLines(
+            chunk, [](void *callable, QByteArrayView line) { (*static_cast<Callable *>(callable))(line); },
+            const_cast<void *>(static_cast<const void *>(&onLine)));
+        return !m_decodingError && !m_done;
+    }
+    // Stops a line reading from inside its callback: later bytes are ignored.
+    void stop() { m_done = true; }
+
     // True once a malformed UTF-8 sequence was met.
     bool hasDecodingError() const { return m_decodingError; }
     bool isDone() const { return m_done; }
@@ -56,6 +73,8 @@ private:
     using PayloadSink = void (*)(void *context, QByteArrayView payload);
 
     void scan(QByteArrayView chunk, PayloadSink sink, void *context);
+    void scanLines(QByteArrayView chunk, PayloadSink sink, void *context);
+    void handleRawLine(QByteArrayView line, PayloadSink sink, void *context);
     void handleLine(QByteArrayView line, PayloadSink sink, void *context);
     void handleValidLine(QByteArrayView line, PayloadSink sink, void *context);
 
