@@ -1,5 +1,6 @@
 #include "widgets/artifact_panel/artifact_panel.h"
 
+#include "services/chat/chat_service.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/documents/artifact_io.h"
 #include "services/documents/artifact_panel_controller.h"
@@ -7,7 +8,6 @@
 #include "services/documents/editor_session_contract.h"
 #include "services/documents/markdown_buffer.h"
 #include "state/floating_composer_session.h"
-#include "services/chat/chat_service.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/button.h"
@@ -22,6 +22,7 @@
 #include "widgets/artifact_panel/format_editor_registry.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedWidget>
@@ -64,8 +65,7 @@ public:
     Banner(bool warning, QWidget *parent)
         : QWidget(parent)
         , m_warning(warning)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,7 +73,8 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), m_warning ? AppTheme::warningBg() : AppTheme::subtleOverlay(0.04));
         if (m_warning)
-            painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), AppTheme::withOpacity(AppTheme::warningClr(), 0.3));
+            painter.fillRect(
+                QRectF(0, height() - 0.5, width(), 0.5), AppTheme::withOpacity(AppTheme::warningClr(), 0.3));
     }
 
 private:
@@ -102,8 +103,9 @@ public:
         column->setContentsMargins(32, 24, 32, 24);
         column->setSpacing(12);
         column->addStretch(1);
-        column->addWidget(new BannerGlyph(kUnsupportedGlyph, [] { return AppTheme::txtTertiary(); }, this), 0,
-            Qt::AlignHCenter);
+        column->addWidget(new BannerGlyph(
+                              kUnsupportedGlyph, [] { return AppTheme::txtTertiary(); }, this),
+            0, Qt::AlignHCenter);
         auto *text = bannerText(this);
         text->setAlignment(Qt::AlignHCenter);
         text->setText(QStringLiteral("I can't show this kind of document here yet."));
@@ -143,9 +145,10 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
         auto *row = new QHBoxLayout(made);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(8);
-        row->addWidget(new BannerGlyph(glyph, [warning] {
-            return warning ? AppTheme::warningClr() : AppTheme::txtSecondary();
-        }, made), 0, Qt::AlignTop);
+        row->addWidget(
+            new BannerGlyph(
+                glyph, [warning] { return warning ? AppTheme::warningClr() : AppTheme::txtSecondary(); }, made),
+            0, Qt::AlignTop);
         *text = bannerText(made);
         row->addWidget(*text, 1);
         column->addWidget(made);
@@ -160,7 +163,8 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     m_errorText->setObjectName(QStringLiteral("artifactPanelError"));
     m_errorText->setWordWrap(false);
     m_errorText->setMaxLines(1);
-    m_reload = new CleanButton(QStringLiteral("Reload"), CleanButtonVariant::Ghost,
+    m_reload = new CleanButton(
+        QStringLiteral("Reload"), CleanButtonVariant::Ghost,
         [this] { detachTask(reloadAfterConflict(), this, "reload the document"); }, m_errorBanner);
     m_reload->setObjectName(QStringLiteral("artifactPanelReload"));
     m_errorBanner->layout()->addWidget(m_reload);
@@ -463,8 +467,8 @@ QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget targe
             for (const QString &h : csv->headers())
                 header.append(cell(h));
             lines.append(QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
-            lines.append(QStringLiteral("|") + QStringList(header.size(), QStringLiteral(" --- ")).join(QLatin1Char('|'))
-                + QStringLiteral("|"));
+            lines.append(QStringLiteral("|")
+                + QStringList(header.size(), QStringLiteral(" --- ")).join(QLatin1Char('|')) + QStringLiteral("|"));
             for (const CsvRow &row : csv->rows()) {
                 QStringList cells;
                 for (const QString &c : row.cells)
@@ -480,6 +484,7 @@ QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget targe
         }
         if (bytes.isEmpty() && target != DownloadTarget::Native)
             throw DocumentIoException(QStringLiteral("Conversion returned an empty file."));
+        QDir().mkpath(folder);
         const QString path = ArtifactIO::saveDownload(folder, name, bytes);
         if (self)
             showSuccess(this, QStringLiteral("Downloaded"), path);

@@ -322,10 +322,10 @@ void ArtifactPanelHeader::refresh()
         const ArtifactViewMode mode = m_panel->viewMode()->mode();
         button(QStringLiteral("edit"))->setVisible(true);
         button(QStringLiteral("preview"))->setVisible(true);
-        button(QStringLiteral("edit"))->setColor(
-            mode == ArtifactViewMode::Edit ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
-        button(QStringLiteral("preview"))->setColor(
-            mode == ArtifactViewMode::Preview ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
+        button(QStringLiteral("edit"))
+            ->setColor(mode == ArtifactViewMode::Edit ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
+        button(QStringLiteral("preview"))
+            ->setColor(mode == ArtifactViewMode::Preview ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
         m_dividers[0]->setVisible(true);
     }
     button(QStringLiteral("copy"))->setVisible(copyable);
@@ -402,8 +402,8 @@ void ArtifactPanelHeader::resolveManuscript(const OpenArtifact &open)
     if (!buffer || buffer == m_lookedUpBuffer || !open.backendArtifactId || buffer->isManuscript())
         return;
     m_lookedUpBuffer = buffer;
-    const auto resolve = [](QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer,
-                             QString id) -> QCoro::Task<void> {
+    const auto resolve
+        = [](QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id) -> QCoro::Task<void> {
         DocumentService service;
         QCoro::Task<std::optional<Document>> reading = service.getDocumentById(id);
         const std::optional<Document> record = co_await std::move(reading);
@@ -525,14 +525,15 @@ void ArtifactPanelHeader::showMoreMenu()
         items.append({ AddToConversation, QStringLiteral("Add to conversation"), kHeaderAddGlyph });
     const auto *workbook = open.buffer<XlsxBuffer>();
     if (workbook && workbook->activeSheetName())
-        items.append({ ExportSheet,
-            QStringLiteral("Export “") + *workbook->activeSheetName() + QStringLiteral("” as CSV"), kHeaderTableGlyph });
+        items.append(
+            { ExportSheet, QStringLiteral("Export “") + *workbook->activeSheetName() + QStringLiteral("” as CSV"),
+                kHeaderTableGlyph });
     if (open.isDirty())
         items.append({ Discard, QStringLiteral("Discard changes"), kHeaderDiscardGlyph, std::nullopt, true, true });
     if (items.isEmpty())
         return;
-    m_menu = std::make_unique<ElegantPopupHandle>(showElegantPopup<int>(
-        button(QStringLiteral("more")), items, [this](const int &action) {
+    m_menu = std::make_unique<ElegantPopupHandle>(
+        showElegantPopup<int>(button(QStringLiteral("more")), items, [this](const int &action) {
             m_menu.reset();
             ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
             if (!controller || !controller->openDocument())
@@ -545,8 +546,8 @@ void ArtifactPanelHeader::showMoreMenu()
                     QString base = open.title;
                     base.remove(QRegularExpression(QStringLiteral("\\.[^.]+$")));
                     const QString sheet = *workbook->activeSheetName();
-                    controller->openFromBytes(
-                        workbook->exportSheetAsCsv(sheet), base + QStringLiteral(" - ") + sheet + QStringLiteral(".csv"));
+                    controller->openFromBytes(workbook->exportSheetAsCsv(sheet),
+                        base + QStringLiteral(" - ") + sheet + QStringLiteral(".csv"));
                 }
             } else if (action == AddToConversation && controller->activeConversationId() && open.backendArtifactId) {
                 BoundArtifact bound;
@@ -557,7 +558,8 @@ void ArtifactPanelHeader::showMoreMenu()
                 if (!open.url.isEmpty())
                     bound.downloadUrl = open.url;
                 controller->bindToConversation(*controller->activeConversationId(), bound);
-                showSuccess(this, QStringLiteral("Added to conversation"), open.title + QStringLiteral(" is now in scope."));
+                showSuccess(
+                    this, QStringLiteral("Added to conversation"), open.title + QStringLiteral(" is now in scope."));
             }
         }));
 }
@@ -657,7 +659,7 @@ void ArtifactPanelHeader::runPublish()
             self->refresh();
         }
     };
-    detachTask(go(this, m_panel->chatSender(), *open.backendArtifactId, open.artifact, *kind,
-                   m_panel->connectionsSource()),
+    detachTask(
+        go(this, m_panel->chatSender(), *open.backendArtifactId, open.artifact, *kind, m_panel->connectionsSource()),
         this, "publish the open document");
 }

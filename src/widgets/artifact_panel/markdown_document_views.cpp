@@ -142,7 +142,8 @@ MarkdownDocumentBody::MarkdownDocumentBody(
     new QStackedLayout(this);
     apply(viewMode ? viewMode->mode() : ArtifactViewMode::Preview);
     if (viewMode)
-        connect(viewMode, &ArtifactViewModeController::modeChanged, this, [this](ArtifactViewMode mode) { apply(mode); });
+        connect(
+            viewMode, &ArtifactViewModeController::modeChanged, this, [this](ArtifactViewMode mode) { apply(mode); });
 }
 
 QWidget *MarkdownDocumentBody::shown() const

@@ -118,9 +118,9 @@ ConvertSheet::ConvertSheet(const QStringList &chapters, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(sheetText(QStringLiteral("What should I make from this?"), TextRole::HeadlineSmall, false, this));
-    column->addWidget(sheetText(
-        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."), TextRole::BodySmall,
-        true, this));
+    column->addWidget(
+        sheetText(QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."),
+            TextRole::BodySmall, true, this));
     m_targets = new QButtonGroup(this);
     const struct
     {
@@ -153,8 +153,8 @@ ConvertSheet::ConvertSheet(const QStringList &chapters, QWidget *parent)
     actions->addWidget(new CleanButton(
         QStringLiteral("Cancel"), CleanButtonVariant::Ghost, [this] { closeModal(this); }, this));
     actions->addStretch(1);
-    actions->addWidget(
-        new CleanButton(QStringLiteral("Create"), CleanButtonVariant::Primary, [this] { submit(); }, this));
+    actions->addWidget(new CleanButton(
+        QStringLiteral("Create"), CleanButtonVariant::Primary, [this] { submit(); }, this));
     column->addLayout(actions);
 }
 
@@ -255,7 +255,7 @@ void PublishSheet::rebuildRows()
         const bool connected = m_connected.value(key);
         auto *box = new QCheckBox(m_loading ? label + QStringLiteral("…")
                 : connected                 ? label
-                                            : label + QStringLiteral(" — Connect ") + label + QStringLiteral(" first"),
+                            : label + QStringLiteral(" — Connect ") + label + QStringLiteral(" first"),
             m_rows);
         box->setObjectName(QStringLiteral("publishPlatform_") + key);
         box->setEnabled(!m_loading && connected);

@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-PanelIconButton::PanelIconButton(const QString &tooltip, char32_t glyph, std::function<void()> action,
-    std::optional<QColor> color, QWidget *parent)
+PanelIconButton::PanelIconButton(
+    const QString &tooltip, char32_t glyph, std::function<void()> action, std::optional<QColor> color, QWidget *parent)
     : QWidget(parent)
     , m_glyph(glyph)
     , m_action(std::move(action))
