@@ -54,8 +54,7 @@ TEST_F(PanelTest, FollowsTheControllerThroughLoadingOpenAndFailure)
     service->fault(fake::Host::Api, "GET", "/documents/:id/content", { .status = 404 });
     try {
         testsupport::await(controller.openFromUrl({ .url = "/documents/gone/content", .title = "gone.md" }));
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     settle();
     EXPECT_EQ(view->state(), ArtifactPanel::State::Error);
     EXPECT_FALSE(view->placeholderText().isEmpty());
@@ -237,7 +236,8 @@ TEST_F(PanelTest, VersionsListsNewestFirstAndOpensTheChosenOne)
     MarkdownBuffer *buffer = openManuscript();
     ASSERT_TRUE(buffer);
     // No earlier version: no button.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return service->count(fake::Host::Api, "/documents/doc-q3-plan/versions") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return service->count(fake::Host::Api, "/documents/doc-q3-plan/versions") == 1; }));
     settle();
     EXPECT_FALSE(view->header()->isShown("versions"));
 

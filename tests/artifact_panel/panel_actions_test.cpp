@@ -147,8 +147,8 @@ TEST_F(PanelActionsTest, ActionsNeedAStoredDocumentAndAConversation)
 TEST(PanelChatTextTest, ComposesTheTurnsAndNames)
 {
     using PanelChatText::convertInstruction;
-    EXPECT_EQ(convertInstruction(ConvertTarget::Illustration, std::nullopt),
-        "Create an illustration for this document.");
+    EXPECT_EQ(
+        convertInstruction(ConvertTarget::Illustration, std::nullopt), "Create an illustration for this document.");
     EXPECT_EQ(convertInstruction(ConvertTarget::Slides, std::nullopt), "Turn this document into a slide deck.");
     EXPECT_EQ(convertInstruction(ConvertTarget::Illustration, QString("Act \"One\"")),
         "Create an illustration for the chapter \"Act \"One\"\" of this document.");
@@ -167,8 +167,8 @@ TEST(PanelChatTextTest, ComposesTheTurnsAndNames)
     };
     for (const auto &join : joins)
         EXPECT_EQ(PanelChatText::joinWithAnd(join.labels), join.joined);
-    EXPECT_EQ(PanelChatText::publishInstruction({ "linkedin", "mastodon" }, "   "),
-        "Publish this to LinkedIn and mastodon.");
+    EXPECT_EQ(
+        PanelChatText::publishInstruction({ "linkedin", "mastodon" }, "   "), "Publish this to LinkedIn and mastodon.");
     EXPECT_EQ(PanelChatText::publishPlatforms(PublishArtifactKind::Markdown), QStringList({ "linkedin", "twitter" }));
     EXPECT_EQ(PanelChatText::publishPlatforms(PublishArtifactKind::Deck), QStringList({ "linkedin" }));
 
