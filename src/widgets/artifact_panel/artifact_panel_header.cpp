@@ -186,6 +186,13 @@ ArtifactPanelHeader::~ArtifactPanelHeader()
         m_menu->dismiss();
 }
 
+void ArtifactPanelHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::panelSurface());
+    painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), AppTheme::bdrMedium());
+}
+
 PanelIconButton *ArtifactPanelHeader::add(const QString &name, const QString &tooltip, char32_t glyph)
 {
     auto *made = new PanelIconButton(tooltip, glyph, {}, std::nullopt, this);
@@ -271,27 +278,40 @@ void ArtifactPanelHeader::refresh()
 {
     ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
     const OpenArtifact *open = controller && controller->openDocument() ? &*controller->openDocument() : nullptr;
+    // Each control is shown or hidden once per refresh: hiding an anchor
+    // closes its menu, so a keystroke must not blink the row.
+    QHash<QWidget *, bool> wanted;
     for (PanelIconButton *each : std::as_const(m_buttons))
-        each->setVisible(false);
+        wanted.insert(each, false);
     for (QWidget *each : std::as_const(m_dividers))
-        each->setVisible(false);
-    m_saveBusy->setVisible(false);
-    m_exportBusy->setVisible(false);
-    m_chatBusy->setVisible(false);
-    m_dirtyDot->setVisible(false);
-    button(QStringLiteral("close"))->setVisible(controller != nullptr);
+        wanted.insert(each, false);
+    for (QWidget *each : { static_cast<QWidget *>(m_saveBusy), static_cast<QWidget *>(m_exportBusy),
+             static_cast<QWidget *>(m_chatBusy), m_dirtyDot, static_cast<QWidget *>(m_placeholderTitle) })
+        wanted.insert(each, false);
+    const auto want = [&wanted](QWidget *widget, bool visible) { wanted.insert(widget, visible); };
+    struct Apply
+    {
+        QHash<QWidget *, bool> &wanted;
+        ~Apply()
+        {
+            for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+                if (it.key()->isHidden() == it.value())
+                    it.key()->setVisible(it.value());
+        }
+    } apply { wanted };
+    want(button(QStringLiteral("close")), controller != nullptr);
     if (!open) {
         // Loading or failed: the title that was asked for, and Close.
         const QString title = controller ? controller->loadingTitle() : QString();
         m_placeholderTitle->setText(prettifyFileName(title.isEmpty() ? QStringLiteral("Document") : title));
-        m_placeholderTitle->setVisible(true);
-        button(QStringLiteral("identity"))->setVisible(true);
+        want(m_placeholderTitle, true);
+        want(button(QStringLiteral("identity")), true);
         button(QStringLiteral("identity"))->setGlyph(kHeaderFileGlyph);
         button(QStringLiteral("identity"))->setAction({});
         loadVersions(std::nullopt);
         return;
     }
-    m_placeholderTitle->setVisible(false);
+    want(m_placeholderTitle, false);
     const bool editable = open->editable() != nullptr;
     const bool dirty = open->isDirty();
     const bool markdown = open->format == DocumentFormat::Markdown;
@@ -309,37 +329,37 @@ void ArtifactPanelHeader::refresh()
         m_copiedReset->stop();
     }
     PanelIconButton *identity = button(QStringLiteral("identity"));
-    identity->setVisible(true);
+    want(identity, true);
     identity->setGlyph(glyphFor(open->format));
     const bool shareable = ArtifactPanelController::isOpenableUrl(open->url) && !open->url.isEmpty();
     identity->setAction(shareable ? std::function<void()>([this] { copyLink(); }) : std::function<void()>());
     identity->setToolTip(m_copied ? QStringLiteral("Link copied")
             : shareable           ? QStringLiteral("Click to copy link to\n") + open->title
                                   : open->title);
-    m_dirtyDot->setVisible(dirty);
+    want(m_dirtyDot, dirty);
 
     if (markdown) {
         const ArtifactViewMode mode = m_panel->viewMode()->mode();
-        button(QStringLiteral("edit"))->setVisible(true);
-        button(QStringLiteral("preview"))->setVisible(true);
+        want(button(QStringLiteral("edit")), true);
+        want(button(QStringLiteral("preview")), true);
         button(QStringLiteral("edit"))
             ->setColor(mode == ArtifactViewMode::Edit ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
         button(QStringLiteral("preview"))
             ->setColor(mode == ArtifactViewMode::Preview ? AppTheme::txtPrimary() : AppTheme::txtTertiary());
-        m_dividers[0]->setVisible(true);
+        want(m_dividers[0], true);
     }
-    button(QStringLiteral("copy"))->setVisible(copyable);
+    want(button(QStringLiteral("copy")), copyable);
     if (open->format != DocumentFormat::Deck)
         loadVersions(open->backendArtifactId);
     else
         loadVersions(std::nullopt);
-    button(QStringLiteral("versions"))->setVisible(m_versions.size() >= 2);
+    want(button(QStringLiteral("versions")), m_versions.size() >= 2);
 
     if (editable) {
         const bool saving = controller->isSaving();
-        m_saveBusy->setVisible(saving);
+        want(m_saveBusy, saving);
         PanelIconButton *save = button(QStringLiteral("save"));
-        save->setVisible(!saving);
+        want(save, !saving);
         save->setToolTip(saveLabel());
         const bool enabled = canSave() && dirty;
         save->setColor(enabled ? std::optional<QColor>(AppTheme::accent()) : std::nullopt);
@@ -348,30 +368,30 @@ void ArtifactPanelHeader::refresh()
                 detachTask(m_panel->save(), m_panel, "save the open document");
         })
                                 : std::function<void()>());
-        m_exportBusy->setVisible(m_exporting);
+        want(m_exportBusy, m_exporting);
         PanelIconButton *download = button(QStringLiteral("download"));
-        download->setVisible(!m_exporting);
+        want(download, !m_exporting);
         download->setAction(saving ? std::function<void()>() : [this] { showDownloadMenu(); });
-        m_dividers[1]->setVisible(true);
-        button(QStringLiteral("more"))->setVisible(!m_exporting);
+        want(m_dividers[1], true);
+        want(button(QStringLiteral("more")), !m_exporting);
     }
     if (markdown) {
         auto *buffer = open->buffer<MarkdownBuffer>();
         resolveManuscript(*open);
-        button(QStringLiteral("studio"))->setVisible(buffer && buffer->isManuscript().value_or(false));
+        want(button(QStringLiteral("studio")), buffer && buffer->isManuscript().value_or(false));
     }
     const bool chatReady = open->backendArtifactId.has_value()
         && (open->openedFromConversationId || controller->activeConversationId()) && m_panel->chatSender();
     if (markdown) {
-        button(QStringLiteral("convert"))->setVisible(!m_sending);
+        want(button(QStringLiteral("convert")), !m_sending);
         button(QStringLiteral("convert"))->setAction(chatReady ? [this] { runConvert(); } : std::function<void()>());
     }
     if (publishKind) {
-        button(QStringLiteral("publish"))->setVisible(!m_sending);
+        want(button(QStringLiteral("publish")), !m_sending);
         button(QStringLiteral("publish"))->setAction(chatReady ? [this] { runPublish(); } : std::function<void()>());
     }
-    m_chatBusy->setVisible(m_sending);
-    m_dividers[2]->setVisible(copyable || editable || publishKind);
+    want(m_chatBusy, m_sending);
+    want(m_dividers[2], copyable || editable || publishKind);
 }
 
 void ArtifactPanelHeader::loadVersions(const std::optional<QString> &backendId)

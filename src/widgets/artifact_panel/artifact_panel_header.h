@@ -47,6 +47,9 @@ public:
     // "q3_sales-report.csv" -> "Q3 sales report".
     static QString prettifyFileName(const QString &name);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
     void loadVersions(const std::optional<QString> &backendId);

@@ -78,8 +78,10 @@ MarkdownView::MarkdownView(MarkdownBuffer *buffer, QWidget *parent)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     m_renderer = new UnifiedMarkdownWidget(MarkdownWidgetVariant::Digest, nullptr);
-    column->addWidget(new DocumentSheet(m_renderer, page));
-    column->addStretch(1);
+    // A short document's sheet still fills the visible height.
+    auto *sheet = new DocumentSheet(m_renderer, page);
+    static_cast<QVBoxLayout *>(sheet->paper()->layout())->addStretch(1);
+    column->addWidget(sheet, 1);
     setWidget(page);
     viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
@@ -131,6 +133,9 @@ MarkdownEditorView::MarkdownEditorView(MarkdownBuffer *buffer, QWidget *parent)
     palette.setColor(QPalette::PlaceholderText, AppTheme::txtTertiary());
     m_editor->setPalette(palette);
     m_editor->viewport()->setAutoFillBackground(false);
+    // The paper is the field: no box of its own, no focus frame.
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
+    m_editor->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
 MarkdownDocumentBody::MarkdownDocumentBody(
