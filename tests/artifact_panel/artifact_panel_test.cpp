@@ -5,6 +5,7 @@
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
@@ -248,11 +249,30 @@ TEST_F(PanelTest, VersionsListsNewestFirstAndOpensTheChosenOne)
     controller.openFromBytes("a\n1\n", "t.csv");
     settle();
     EXPECT_TRUE(view->header()->versions().isEmpty());
-    openManuscript();
+    buffer = openManuscript();
+    ASSERT_TRUE(buffer);
     ASSERT_TRUE(testsupport::waitUntil([&] { return view->header()->versions().size() == 3; }));
     settle();
     EXPECT_TRUE(view->header()->isShown("versions"));
     EXPECT_EQ(view->header()->versionLabels(), QStringList({ "Version 3", "Version 2", "Version 1" }));
+    // The menu stays open while the document changes under it.
+    const auto openMenu = [&] {
+        for (auto *menu : window.findChildren<ElegantPopupMenu *>())
+            if (menu->isVisible())
+                return menu;
+        return static_cast<ElegantPopupMenu *>(nullptr);
+    };
+    headerButton("versions")->trigger();
+    settle();
+    ASSERT_TRUE(openMenu());
+    typeInto(buffer, "typing under the menu");
+    settle();
+    EXPECT_TRUE(openMenu());
+    headerButton("versions")->trigger();
+    settle();
+    EXPECT_FALSE(openMenu());
+    controller.discardChanges();
+    settle();
 
     // The server lists newest first: its last row is the oldest content.
     const BoundArtifact oldest = view->header()->versions().last();

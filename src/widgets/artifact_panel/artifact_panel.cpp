@@ -126,6 +126,12 @@ public:
     }
 };
 
+// The guard asks synchronously; the dialog has already been answered.
+UnsavedChangesGuard::Ask fixedAnswer(UnsavedChoice choice)
+{
+    return [choice](const QString &) { return choice; };
+}
+
 } // namespace
 
 ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *parent)
@@ -376,7 +382,7 @@ QCoro::Task<bool> ArtifactPanel::confirmLeave()
             : answer == UnsavedChangesChoice::Discard ? UnsavedChoice::Discard
                                                       : UnsavedChoice::Cancel;
     }
-    const UnsavedChangesGuard guard([choice](const QString &) { return choice; });
+    const UnsavedChangesGuard guard(fixedAnswer(choice));
     QCoro::Task<bool> confirming = guard.confirm(m_controller);
     const bool leave = co_await std::move(confirming);
     co_return leave;

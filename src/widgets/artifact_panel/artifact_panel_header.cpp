@@ -105,6 +105,12 @@ protected:
     }
 };
 
+// Computed when the action asks, not when the header is drawn.
+std::function<QString()> fingerprintOf(std::shared_ptr<Artifact> artifact)
+{
+    return [artifact = std::move(artifact)] { return artifact ? artifact->fingerprint() : QString(); };
+}
+
 } // namespace
 
 ArtifactPanelHeader::ArtifactPanelHeader(ArtifactPanel *panel, QWidget *parent)
@@ -377,7 +383,7 @@ void ArtifactPanelHeader::refresh()
     }
     if (markdown) {
         auto *buffer = open->buffer<MarkdownBuffer>();
-        resolveManuscript(*open);
+        resolveManuscript(buffer, open->backendArtifactId);
         want(button(QStringLiteral("studio")), buffer && buffer->isManuscript().value_or(false));
     }
     const bool chatReady = open->backendArtifactId.has_value()
@@ -394,7 +400,7 @@ void ArtifactPanelHeader::refresh()
     want(m_dividers[2], copyable || editable || publishKind);
 }
 
-void ArtifactPanelHeader::loadVersions(const std::optional<QString> &backendId)
+void ArtifactPanelHeader::loadVersions(std::optional<QString> backendId)
 {
     if (m_versionsLoaded && backendId == m_versionsFor)
         return;
@@ -405,36 +411,39 @@ void ArtifactPanelHeader::loadVersions(const std::optional<QString> &backendId)
     const quint64 request = ++m_versionsRequest;
     if (!backendId)
         return;
-    const auto load = [](QPointer<ArtifactPanelHeader> self, QString id, quint64 request) -> QCoro::Task<void> {
-        QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(id);
-        const QList<BoundArtifact> versions = co_await std::move(fetching);
-        if (!self || self->m_versionsRequest != request)
-            co_return;
-        self->m_versions = versions;
-        self->refresh();
-    };
-    detachTask(load(this, *backendId, request), this, "read the document's versions");
+    detachTask(fetchVersions(this, *backendId, request), this, "read the document's versions");
 }
 
-void ArtifactPanelHeader::resolveManuscript(const OpenArtifact &open)
+QCoro::Task<void> ArtifactPanelHeader::fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request)
 {
-    auto *buffer = open.buffer<MarkdownBuffer>();
-    if (!buffer || buffer == m_lookedUpBuffer || !open.backendArtifactId || buffer->isManuscript())
+    QCoro::Task<QList<BoundArtifact>> fetching = ArtifactIO::fetchVersions(id);
+    const QList<BoundArtifact> versions = co_await std::move(fetching);
+    if (!self || self->m_versionsRequest != request)
+        co_return;
+    self->m_versions = versions;
+    self->refresh();
+}
+
+void ArtifactPanelHeader::resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId)
+{
+    if (!buffer || buffer == m_lookedUpBuffer || !backendId || buffer->isManuscript())
         return;
     m_lookedUpBuffer = buffer;
-    const auto resolve
-        = [](QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id) -> QCoro::Task<void> {
-        DocumentService service;
-        QCoro::Task<std::optional<Document>> reading = service.getDocumentById(id);
-        const std::optional<Document> record = co_await std::move(reading);
-        if (!self || !buffer || buffer->isManuscript())
-            co_return;
-        // Only the boolean true counts; the text "true" does not.
-        const QJsonValue stamp
-            = record && record->metadata ? record->metadata->value(QStringLiteral("manuscript")) : QJsonValue();
-        buffer->markManuscript(stamp.isBool() && stamp.toBool());
-    };
-    detachTask(resolve(this, buffer, *open.backendArtifactId), this, "read the manuscript stamp");
+    detachTask(readManuscriptStamp(this, buffer, *backendId), this, "read the manuscript stamp");
+}
+
+QCoro::Task<void> ArtifactPanelHeader::readManuscriptStamp(
+    QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id)
+{
+    DocumentService service;
+    QCoro::Task<std::optional<Document>> reading = service.getDocumentById(id);
+    const std::optional<Document> record = co_await std::move(reading);
+    if (!self || !buffer || buffer->isManuscript())
+        co_return;
+    // Only the boolean true counts; the text "true" does not.
+    const QJsonValue stamp
+        = record && record->metadata ? record->metadata->value(QStringLiteral("manuscript")) : QJsonValue();
+    buffer->markManuscript(stamp.isBool() && stamp.toBool());
 }
 
 void ArtifactPanelHeader::showVersionsMenu()
@@ -478,20 +487,7 @@ void ArtifactPanelHeader::showDownloadMenu()
             return;
         const bool converted
             = target == ArtifactPanel::DownloadTarget::Pdf || target == ArtifactPanel::DownloadTarget::Docx;
-        const auto go = [](QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
-                            ArtifactPanel::DownloadTarget target, bool converted) -> QCoro::Task<void> {
-            if (converted) {
-                self->m_exporting = true;
-                self->refresh();
-            }
-            QCoro::Task<std::optional<QString>> writing = panel->download(target);
-            co_await std::move(writing);
-            if (self && converted) {
-                self->m_exporting = false;
-                self->refresh();
-            }
-        };
-        detachTask(go(this, m_panel, target, converted), this, "download the open document");
+        detachTask(runDownload(this, m_panel, target, converted), this, "download the open document");
     };
     if (open.format != DocumentFormat::Markdown && open.format != DocumentFormat::Csv) {
         run(ArtifactPanel::DownloadTarget::Native);
@@ -522,6 +518,21 @@ void ArtifactPanelHeader::showDownloadMenu()
             run(ArtifactPanel::DownloadTarget(target));
         },
         options));
+}
+
+QCoro::Task<void> ArtifactPanelHeader::runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
+    ArtifactPanel::DownloadTarget target, bool converted)
+{
+    if (converted) {
+        self->m_exporting = true;
+        self->refresh();
+    }
+    QCoro::Task<std::optional<QString>> writing = panel->download(target);
+    co_await std::move(writing);
+    if (self && converted) {
+        self->m_exporting = false;
+        self->refresh();
+    }
 }
 
 void ArtifactPanelHeader::showMoreMenu()
@@ -640,20 +651,9 @@ void ArtifactPanelHeader::runConvert()
     if (!buffer || !open.backendArtifactId)
         return;
     const std::shared_ptr<Artifact> artifact = open.artifact;
-    const auto go = [](QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
-                        std::shared_ptr<Artifact> artifact, QString text) -> QCoro::Task<void> {
-        self->m_sending = true;
-        self->refresh();
-        QCoro::Task<bool> running = PanelChatActions::convert(
-            self.data(), sender, id, [artifact] { return artifact->fingerprint(); }, text);
-        co_await std::move(running);
-        if (self) {
-            self->m_sending = false;
-            self->refresh();
-        }
-    };
-    detachTask(go(this, m_panel->chatSender(), *open.backendArtifactId, artifact, buffer->rawMarkdown()), this,
-        "convert the open document");
+    detachTask(sendConvert(this, m_panel->chatSender(), *open.backendArtifactId, fingerprintOf(artifact),
+                   buffer->rawMarkdown()),
+        this, "convert the open document");
 }
 
 void ArtifactPanelHeader::runPublish()
@@ -665,21 +665,35 @@ void ArtifactPanelHeader::runPublish()
     const std::optional<PublishArtifactKind> kind = publishKindFor(open.format);
     if (!kind || !open.backendArtifactId || !open.artifact)
         return;
-    const auto go = [](QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
-                        std::shared_ptr<Artifact> artifact, PublishArtifactKind kind,
-                        std::function<QCoro::Task<QHash<QString, bool>>()> connections) -> QCoro::Task<void> {
-        // Held until the turn went or failed: a second tap sends nothing.
-        self->m_sending = true;
-        self->refresh();
-        QCoro::Task<bool> running = PanelChatActions::publish(
-            self.data(), sender, id, kind, [artifact] { return artifact->fingerprint(); }, connections);
-        co_await std::move(running);
-        if (self) {
-            self->m_sending = false;
-            self->refresh();
-        }
-    };
-    detachTask(
-        go(this, m_panel->chatSender(), *open.backendArtifactId, open.artifact, *kind, m_panel->connectionsSource()),
+    detachTask(sendPublish(this, m_panel->chatSender(), *open.backendArtifactId, fingerprintOf(open.artifact), *kind,
+                   m_panel->connectionsSource()),
         this, "publish the open document");
+}
+
+QCoro::Task<void> ArtifactPanelHeader::sendConvert(QPointer<ArtifactPanelHeader> self, PanelChatSender sender,
+    QString id, std::function<QString()> fingerprint, QString text)
+{
+    // Held until the turn went or failed: a second tap sends nothing.
+    self->m_sending = true;
+    self->refresh();
+    QCoro::Task<bool> running = PanelChatActions::convert(self.data(), sender, id, fingerprint, text);
+    co_await std::move(running);
+    if (self) {
+        self->m_sending = false;
+        self->refresh();
+    }
+}
+
+QCoro::Task<void> ArtifactPanelHeader::sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender,
+    QString id, std::function<QString()> fingerprint, PublishArtifactKind kind,
+    std::function<QCoro::Task<QHash<QString, bool>>()> connections)
+{
+    self->m_sending = true;
+    self->refresh();
+    QCoro::Task<bool> running = PanelChatActions::publish(self.data(), sender, id, kind, fingerprint, connections);
+    co_await std::move(running);
+    if (self) {
+        self->m_sending = false;
+        self->refresh();
+    }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "models/bound_artifact.h"
+#include "services/documents/markdown_buffer.h"
+#include "widgets/artifact_panel/artifact_panel.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -52,8 +55,18 @@ protected:
 
 private:
     PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
-    void loadVersions(const std::optional<QString> &backendId);
-    void resolveManuscript(const OpenArtifact &open);
+    void loadVersions(std::optional<QString> backendId);
+    static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
+    static QCoro::Task<void> readManuscriptStamp(
+        QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
+    static QCoro::Task<void> runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
+        ArtifactPanel::DownloadTarget target, bool converted);
+    static QCoro::Task<void> sendConvert(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
+        std::function<QString()> fingerprint, QString text);
+    static QCoro::Task<void> sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
+        std::function<QString()> fingerprint, PublishArtifactKind kind,
+        std::function<QCoro::Task<QHash<QString, bool>>()> connections);
+    void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
     void showVersionsMenu();
     void showDownloadMenu();
     void showMoreMenu();

@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/format_editor_registry.h"
 
 #include "services/documents/artifact_panel_controller.h"
+#include "services/documents/markdown_buffer.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
 FormatEditorRegistry &FormatEditorRegistry::instance()
@@ -18,9 +19,9 @@ FormatEditorRegistry &FormatEditorRegistry::instance()
     return registry;
 }
 
-void FormatEditorRegistry::install(const QString &kind, Factory factory)
+void FormatEditorRegistry::install(const QString &kind, const Factory &factory)
 {
-    m_factories.insert(kind, std::move(factory));
+    m_factories.insert(kind, factory);
 }
 
 void FormatEditorRegistry::remove(const QString &kind)

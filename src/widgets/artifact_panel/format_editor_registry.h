@@ -34,7 +34,7 @@ public:
     // The app-wide table, with the panel's own markdown view in it.
     static FormatEditorRegistry &instance();
 
-    void install(const QString &kind, Factory factory);
+    void install(const QString &kind, const Factory &factory);
     void remove(const QString &kind);
     bool has(const QString &kind) const;
     // The kind word the table is keyed by for this document.

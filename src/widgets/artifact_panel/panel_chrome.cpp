@@ -16,7 +16,7 @@ PanelIconButton::PanelIconButton(
     : QWidget(parent)
     , m_glyph(glyph)
     , m_action(std::move(action))
-    , m_color(std::move(color))
+    , m_color(color)
 {
     setFixedSize(32, 32);
     // A disabled control still explains itself.
@@ -35,7 +35,7 @@ void PanelIconButton::setAction(std::function<void()> action)
 
 void PanelIconButton::setColor(std::optional<QColor> color)
 {
-    m_color = std::move(color);
+    m_color = color;
     update();
 }
 
