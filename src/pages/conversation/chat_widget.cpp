@@ -18,7 +18,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
-#include "widgets/artifact_panel/artifact_side_panel.h"
+#include "widgets/artifact_panel/artifact_panel.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -234,7 +234,8 @@ void ChatWidget::buildLayout()
     main->setObjectName(QStringLiteral("chatTranscriptColumn"));
     sides->addWidget(main, 1);
     if (m_deps.artifactPanel) {
-        m_sidePanel = new ArtifactSidePanel(m_deps.artifactPanel, this);
+        m_sidePanel = new ArtifactPanel(m_deps.artifactPanel, this);
+        m_sidePanel->setComposerSession(m_deps.composer);
         sides->addWidget(m_sidePanel);
     }
     auto *column = new QVBoxLayout(main);

@@ -14,7 +14,7 @@
 #include <optional>
 
 class ArtifactPanelController;
-class ArtifactSidePanel;
+class ArtifactPanel;
 class ChatRefreshPolicy;
 class ChatService;
 class ChatWarningBanner;
@@ -92,7 +92,7 @@ public:
     ConversationView *conversationView() const { return m_view; }
     TranscriptScrollController *scrollController() const { return m_scroll; }
     // Beside the transcript; null without a side panel.
-    ArtifactSidePanel *sidePanel() const { return m_sidePanel; }
+    ArtifactPanel *sidePanel() const { return m_sidePanel; }
     bool showsScrollToBottom() const { return m_showScrollToBottom; }
     bool showsWelcome() const { return m_speechView ? m_speechView->showsWelcome() : m_showWelcome; }
     bool showsPresets() const;
@@ -172,7 +172,7 @@ private:
     MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
-    ArtifactSidePanel *m_sidePanel = nullptr;
+    ArtifactPanel *m_sidePanel = nullptr;
     ScrollToBottomButton *m_scrollButton = nullptr;
     QWidget *m_buttonArea = nullptr;
     QWidget *m_presetArea = nullptr;

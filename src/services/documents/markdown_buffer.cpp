@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +44,8 @@ std::unique_ptr<MarkdownBuffer> MarkdownBuffer::fromBytes(const QByteArray &byte
     buffer->m_document->setModified(false);
     buffer->m_savedText = plainFrom(*buffer->m_document);
     buffer->m_lastSeenText = buffer->m_savedText;
+    buffer->m_lastSeenLength = buffer->m_savedText.size();
+    buffer->m_lastSeenValid = true;
     buffer->setOriginalBytes(bytes);
     connect(buffer->m_document, &QTextDocument::contentsChanged, buffer.get(), &MarkdownBuffer::onTextChanged);
     return buffer;
@@ -60,13 +63,30 @@ QByteArray MarkdownBuffer::serialize() const
 
 void MarkdownBuffer::onTextChanged()
 {
+    // A keystroke in a long manuscript must not copy the whole text: a change
+    // of length is a change of text, and only a text as long as the saved
+    // one needs reading to tell dirty from clean.
+    const qsizetype length = std::max(0, m_document->characterCount() - 1);
+    if (length != m_lastSeenLength) {
+        m_lastSeenLength = length;
+        m_lastSeenValid = false;
+        if (length != m_savedText.size()) {
+            contentChanged();
+            if (!isDirty())
+                markDirty();
+            else
+                emit changed();
+            return;
+        }
+    }
     QString text = plainFrom(*m_document);
-    if (text.size() == m_lastSeenText.size() && text == m_lastSeenText)
+    if (m_lastSeenValid && text == m_lastSeenText)
         return;
     m_lastSeenText = std::move(text);
+    m_lastSeenValid = true;
+    m_lastSeenLength = m_lastSeenText.size();
     contentChanged();
-    const bool differs = m_lastSeenText.size() != m_savedText.size() || m_lastSeenText != m_savedText;
-    if (differs) {
+    if (m_lastSeenText != m_savedText) {
         if (!isDirty())
             markDirty();
         else

@@ -42,7 +42,11 @@ private:
 
     QPointer<QTextDocument> m_document;
     QString m_savedText;
+    // The text as last read; after a change of length it is not read again
+    // until the length matches the saved text's.
     QString m_lastSeenText;
+    qsizetype m_lastSeenLength = 0;
+    bool m_lastSeenValid = false;
     std::optional<bool> m_manuscript;
 };
 

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace fake {
@@ -54,6 +55,15 @@ std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service)
 
     service.route(Host::Api, "GET", QStringLiteral("/documents/:id/content"), [store](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
+        // An earlier version: "<id>-v<n>", as the versions list names them.
+        const qsizetype cut = id.lastIndexOf(QStringLiteral("-v"));
+        if (!store->documents.contains(id) && cut > 0) {
+            const DocumentStore::Document document = store->documents.value(id.left(cut));
+            bool number = false;
+            const qsizetype n = id.mid(cut + 2).toLongLong(&number);
+            if (number && n >= 1 && n <= document.versions.size())
+                return Response::text(document.versions[n - 1], 200, document.mimeType);
+        }
         if (!store->documents.contains(id))
             return Response::json(message(QStringLiteral("No such document.")), 404);
         const DocumentStore::Document &document = store->documents.value(id);
@@ -118,6 +128,23 @@ std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service)
                     QStringLiteral("/documents/") + version + QStringLiteral("/content") } });
         }
         return Response::json(QJsonObject { { QStringLiteral("data"), rows } });
+    });
+
+    // The service's converter: markdown in, the file out. An empty text is
+    // refused as the service refuses it.
+    service.route(Host::Api, "POST", QStringLiteral("/documents/convert"), [store](const Request &request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        const QString markdown = body.value(QStringLiteral("markdown")).toString();
+        const QString target = body.value(QStringLiteral("target")).toString();
+        if (markdown.trimmed().isEmpty())
+            return Response::json(message(QStringLiteral("There is nothing to convert.")), 400);
+        ++store->conversions;
+        if (target == QLatin1String("pdf"))
+            return Response::text("%PDF-1.4\n% " + markdown.left(40).toUtf8() + "\n%%EOF\n", 200, "application/pdf");
+        if (target == QLatin1String("docx"))
+            return Response::text(QByteArray("PK\x03\x04", 4) + markdown.left(40).toUtf8(), 200,
+                "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+        return Response::json(message(QStringLiteral("That format is not supported.")), 400);
     });
 
     return store;

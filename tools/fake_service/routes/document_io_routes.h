@@ -29,6 +29,7 @@ struct DocumentStore
 
     QHash<QString, Document> documents;
     int leasesIssued = 0;
+    int conversions = 0;
 
     // Lower-case hex SHA-256 of the stored bytes: the hash saves must expect.
     QString hashOf(const QString &id) const;
@@ -39,6 +40,6 @@ struct DocumentStore
 };
 
 // Seeds a markdown manuscript and a CSV table, and registers the content,
-// write-lease and version routes over them.
+// write-lease, version and conversion routes over them.
 std::shared_ptr<DocumentStore> installDocumentIoRoutes(FakeService &service);
 } // namespace fake

@@ -1,0 +1,517 @@
+#include "widgets/artifact_panel/artifact_panel.h"
+
+#include "services/chat/chat_service.h"
+#include "services/connections/oauth_connection_service.h"
+#include "services/documents/artifact_io.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "services/documents/csv_buffer.h"
+#include "services/documents/editor_session_contract.h"
+#include "services/documents/markdown_buffer.h"
+#include "state/floating_composer_session.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/button.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/toast.h"
+#include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "widgets/artifact_panel/artifact_panel_header.h"
+#include "widgets/artifact_panel/artifact_view_mode.h"
+#include "widgets/artifact_panel/format_editor_registry.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kBannerInfoGlyph = 0xE0F9;
+constexpr char32_t kBannerLockGlyph = 0xE10B;
+constexpr char32_t kUnsupportedGlyph = 0xE0CD;
+
+class BannerGlyph : public QWidget
+{
+public:
+    BannerGlyph(char32_t glyph, std::function<QColor()> color, QWidget *parent)
+        : QWidget(parent)
+        , m_glyph(glyph)
+        , m_color(std::move(color))
+    {
+        setFixedSize(16, 16);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        Icon::paintGlyph(painter, m_glyph, m_color(), QRectF(rect()), 14);
+    }
+
+private:
+    char32_t m_glyph;
+    std::function<QColor()> m_color;
+};
+
+class Banner : public QWidget
+{
+public:
+    Banner(bool warning, QWidget *parent)
+        : QWidget(parent)
+        , m_warning(warning)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_warning ? AppTheme::warningBg() : AppTheme::subtleOverlay(0.04));
+        if (m_warning)
+            painter.fillRect(
+                QRectF(0, height() - 0.5, width(), 0.5), AppTheme::withOpacity(AppTheme::warningClr(), 0.3));
+    }
+
+private:
+    bool m_warning;
+};
+
+ElegantLabel *bannerText(QWidget *parent)
+{
+    auto *label = new ElegantLabel(QString(), parent);
+    label->setStyle(AppTheme::textStyle(TextRole::BodySmall));
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    label->setWordWrap(true);
+    return label;
+}
+
+// The honest card for a kind with no view here yet: what it is, and the
+// download that still works.
+class UnsupportedDocumentCard : public QWidget
+{
+public:
+    UnsupportedDocumentCard(ArtifactPanel *panel, const OpenArtifact &open, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("artifactPanelUnsupported"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(32, 24, 32, 24);
+        column->setSpacing(12);
+        column->addStretch(1);
+        column->addWidget(new BannerGlyph(
+                              kUnsupportedGlyph, [] { return AppTheme::txtTertiary(); }, this),
+            0, Qt::AlignHCenter);
+        auto *text = bannerText(this);
+        text->setAlignment(Qt::AlignHCenter);
+        text->setText(QStringLiteral("I can't show this kind of document here yet."));
+        column->addWidget(text);
+        QPointer<ArtifactPanel> guarded(panel);
+        const bool downloadable = open.editable() != nullptr;
+        if (downloadable)
+            column->addWidget(new CleanButton(
+                                  QStringLiteral("Download"), CleanButtonVariant::Outline,
+                                  [guarded] {
+                                      if (guarded)
+                                          detachTask(guarded->download(ArtifactPanel::DownloadTarget::Native), guarded,
+                                              "download the open document");
+                                  },
+                                  this),
+                0, Qt::AlignHCenter);
+        column->addStretch(2);
+    }
+};
+
+// The guard asks synchronously; the dialog has already been answered.
+UnsavedChangesGuard::Ask fixedAnswer(UnsavedChoice choice)
+{
+    return [choice](const QString &) { return choice; };
+}
+
+} // namespace
+
+ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_viewMode(new ArtifactViewModeController(this))
+{
+    setObjectName(QStringLiteral("artifactPanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(1, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new ArtifactPanelHeader(this, this);
+    column->addWidget(m_header);
+
+    const auto banner = [this, column](bool warning, char32_t glyph, ElegantLabel **text) {
+        auto *made = new Banner(warning, this);
+        auto *row = new QHBoxLayout(made);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(8);
+        row->addWidget(
+            new BannerGlyph(
+                glyph, [warning] { return warning ? AppTheme::warningClr() : AppTheme::txtSecondary(); }, made),
+            0, Qt::AlignTop);
+        *text = bannerText(made);
+        row->addWidget(*text, 1);
+        column->addWidget(made);
+        made->hide();
+        return made;
+    };
+    m_lockBanner = banner(true, kBannerLockGlyph, &m_lockText);
+    ElegantLabel *readOnly = nullptr;
+    m_readOnlyBanner = banner(false, kBannerLockGlyph, &readOnly);
+    readOnly->setText(readOnlyBannerText());
+    m_errorBanner = banner(true, kBannerInfoGlyph, &m_errorText);
+    m_errorText->setObjectName(QStringLiteral("artifactPanelError"));
+    m_errorText->setWordWrap(false);
+    m_errorText->setMaxLines(1);
+    m_reload = new CleanButton(
+        QStringLiteral("Reload"), CleanButtonVariant::Ghost,
+        [this] { detachTask(reloadAfterConflict(), this, "reload the document"); }, m_errorBanner);
+    m_reload->setObjectName(QStringLiteral("artifactPanelReload"));
+    m_errorBanner->layout()->addWidget(m_reload);
+
+    m_pages = new QStackedWidget(this);
+    column->addWidget(m_pages, 1);
+    m_placeholder = new QWidget(m_pages);
+    auto *placeholder = new QVBoxLayout(m_placeholder);
+    placeholder->setContentsMargins(24, 24, 24, 24);
+    placeholder->setSpacing(12);
+    placeholder->addStretch(1);
+    m_spinner = new CircularLoader(m_placeholder, 18, 1.5);
+    placeholder->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_placeholderText = bannerText(m_placeholder);
+    m_placeholderText->setObjectName(QStringLiteral("artifactPanelPlaceholder"));
+    m_placeholderText->setAlignment(Qt::AlignHCenter);
+    placeholder->addWidget(m_placeholderText);
+    placeholder->addStretch(1);
+    m_pages->addWidget(m_placeholder);
+    m_documentPage = new QWidget(m_pages);
+    m_documentLayout = new QVBoxLayout(m_documentPage);
+    m_documentLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_documentPage);
+
+    if (m_controller)
+        connect(m_controller, &ArtifactPanelController::changed, this, &ArtifactPanel::scheduleRefresh);
+    refresh();
+}
+
+ArtifactPanel::~ArtifactPanel() = default;
+
+QString ArtifactPanel::readOnlyBannerText()
+{
+    return QStringLiteral("Changes here stay in this panel until you download or save a copy.");
+}
+
+QString ArtifactPanel::lockBannerText() const
+{
+    return m_lockBanner->isHidden() ? QString() : m_lockText->text();
+}
+
+bool ArtifactPanel::showsReadOnlyBanner() const
+{
+    return !m_readOnlyBanner->isHidden();
+}
+
+QString ArtifactPanel::errorBannerText() const
+{
+    return m_errorBanner->isHidden() ? QString() : m_errorText->text();
+}
+
+QString ArtifactPanel::placeholderText() const
+{
+    return m_pages->currentWidget() == m_placeholder ? m_placeholderText->text() : QString();
+}
+
+void ArtifactPanel::scheduleRefresh()
+{
+    // The controller and the buffers notify from inside other work; the
+    // panel redraws once that work is done.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        refresh();
+    });
+}
+
+void ArtifactPanel::syncViewMode()
+{
+    const std::optional<QString> id
+        = m_controller && m_controller->openDocument() ? std::optional(m_controller->openDocument()->id) : std::nullopt;
+    if (m_synced && id == m_syncedId)
+        return;
+    m_synced = true;
+    m_syncedId = id;
+    // Decided once per opened document: a blank one opens for typing.
+    if (const auto *buffer = id ? m_controller->openDocument()->buffer<MarkdownBuffer>() : nullptr)
+        m_viewMode->setMode(
+            buffer->rawMarkdown().trimmed().isEmpty() ? ArtifactViewMode::Edit : ArtifactViewMode::Preview);
+}
+
+void ArtifactPanel::refresh()
+{
+    if (!m_controller || !m_controller->isShown()) {
+        m_state = State::Hidden;
+        hide();
+        return;
+    }
+    setFixedWidth(m_controller->width().value_or(ArtifactPanelController::kDefaultWidth));
+    syncViewMode();
+    m_header->refresh();
+    const std::optional<OpenArtifact> &open = m_controller->openDocument();
+    const auto &session = m_controller->editSession();
+    const bool locked = open && open->editable() && session && session->lockedBy;
+    m_lockBanner->setVisible(locked);
+    if (locked)
+        m_lockText->setText(*session->lockedBy);
+    m_readOnlyBanner->setVisible(!locked && open && open->editable() && !open->canSaveToSource() && open->isDirty());
+    const bool errorShown = open && m_controller->error();
+    m_errorBanner->setVisible(errorShown);
+    if (errorShown)
+        m_errorText->setText(*m_controller->error());
+    m_reload->setVisible(errorShown && m_controller->hasConflict());
+    if (open) {
+        m_state = State::Document;
+        showBody(*open);
+        m_pages->setCurrentWidget(m_documentPage);
+    } else if (m_controller->isLoading()) {
+        m_state = State::Loading;
+        const QString title = m_controller->loadingTitle();
+        m_placeholderText->setText(
+            QStringLiteral("Loading ") + (title.isEmpty() ? QStringLiteral("Document") : title) + QStringLiteral("…"));
+        m_spinner->show();
+        m_pages->setCurrentWidget(m_placeholder);
+    } else {
+        m_state = State::Error;
+        m_placeholderText->setText(m_controller->error().value_or(QString()));
+        m_spinner->hide();
+        m_pages->setCurrentWidget(m_placeholder);
+    }
+    show();
+}
+
+void ArtifactPanel::showBody(const OpenArtifact &open)
+{
+    // Keyed by the artifact object: the same buffer keeps its view (and the
+    // caret), a new one always gets a fresh view.
+    if (m_body && m_bodyArtifact == open.artifact.get() && m_bodyDocumentId == open.id)
+        return;
+    delete m_body;
+    m_bodyArtifact = open.artifact.get();
+    m_bodyDocumentId = open.id;
+    FormatEditorRegistry::Context context { m_controller, &open, m_viewMode };
+    m_body = FormatEditorRegistry::instance().create(context, m_documentPage);
+    m_unsupported = m_body == nullptr;
+    if (!m_body)
+        m_body = new UnsupportedDocumentCard(this, open, m_documentPage);
+    m_documentLayout->addWidget(m_body);
+}
+
+PanelChatSender ArtifactPanel::chatSender() const
+{
+    if (m_sender)
+        return m_sender;
+    QPointer<FloatingComposerSession> composer = m_composer;
+    if (!composer || !composer->chatService())
+        return {};
+    return [composer](PanelChatTurn turn) -> QCoro::Task<bool> {
+        QPointer<ChatService> chat = composer ? composer->chatService() : nullptr;
+        if (!chat)
+            co_return false;
+        ChatService::SendOptions options;
+        options.activeArtifactId = turn.activeArtifactId;
+        options.activeArtifactFingerprint = turn.fingerprint;
+        QCoro::Task<bool> sending = chat->sendMessage(turn.text, options);
+        co_return co_await std::move(sending);
+    };
+}
+
+std::function<QCoro::Task<QHash<QString, bool>>()> ArtifactPanel::connectionsSource() const
+{
+    if (m_connections)
+        return m_connections;
+    return []() -> QCoro::Task<QHash<QString, bool>> {
+        QCoro::Task<QList<OAuthConnection>> fetching = OAuthConnectionService::fetchConnections();
+        const QList<OAuthConnection> connections = co_await std::move(fetching);
+        QHash<QString, bool> connected;
+        for (const OAuthConnection &connection : connections)
+            connected.insert(connection.provider.toLower(), connection.connected);
+        co_return connected;
+    };
+}
+
+void ArtifactPanel::setComposerSession(FloatingComposerSession *composer)
+{
+    if (m_composer)
+        disconnect(m_composer, nullptr, this, nullptr);
+    m_composer = composer;
+    if (m_composer)
+        connect(m_composer, &FloatingComposerSession::changed, this, &ArtifactPanel::scheduleRefresh);
+    scheduleRefresh();
+}
+
+QString ArtifactPanel::downloadFolder() const
+{
+    if (!m_downloadFolder.isEmpty())
+        return m_downloadFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QCoro::Task<bool> ArtifactPanel::confirmLeave()
+{
+    QPointer<ArtifactPanel> self(this);
+    if (!m_controller || !m_controller->openDocument() || !m_controller->openDocument()->isDirty())
+        co_return true;
+    UnsavedChoice choice = UnsavedChoice::Cancel;
+    const QString title = m_controller->openDocument()->title;
+    if (m_ask) {
+        choice = m_ask(title);
+    } else {
+        QCoro::Task<std::optional<UnsavedChangesChoice>> asking = showElegantUnsavedChanges(
+            this, QStringLiteral("“") + title + QStringLiteral("” has changes that are not saved yet."));
+        const std::optional<UnsavedChangesChoice> answer = co_await std::move(asking);
+        if (!self)
+            co_return false;
+        choice = answer == UnsavedChangesChoice::Save ? UnsavedChoice::Save
+            : answer == UnsavedChangesChoice::Discard ? UnsavedChoice::Discard
+                                                      : UnsavedChoice::Cancel;
+    }
+    const UnsavedChangesGuard guard(fixedAnswer(choice));
+    QCoro::Task<bool> confirming = guard.confirm(m_controller);
+    const bool leave = co_await std::move(confirming);
+    co_return leave;
+}
+
+QCoro::Task<void> ArtifactPanel::requestClose()
+{
+    QPointer<ArtifactPanel> self(this);
+    QCoro::Task<bool> confirming = confirmLeave();
+    const bool leave = co_await std::move(confirming);
+    if (self && leave && m_controller)
+        m_controller->close();
+}
+
+QCoro::Task<void> ArtifactPanel::openVersion(BoundArtifact version)
+{
+    QPointer<ArtifactPanel> self(this);
+    QCoro::Task<bool> confirming = confirmLeave();
+    const bool leave = co_await std::move(confirming);
+    if (!self || !leave || !m_controller)
+        co_return;
+    QPointer<ArtifactPanelController> controller = m_controller;
+    try {
+        QCoro::Task<void> opening = controller->openFromBoundArtifact(version, controller->activeConversationId());
+        co_await std::move(opening);
+    } catch (const std::exception &error) {
+        // The controller shows the failure in the panel.
+        qDebug().noquote() << "[Panel] version open failed:" << error.what();
+    }
+}
+
+QCoro::Task<void> ArtifactPanel::save()
+{
+    QPointer<ArtifactPanel> self(this);
+    if (!m_controller)
+        co_return;
+    try {
+        QCoro::Task<void> saving = m_controller->saveToSource();
+        co_await std::move(saving);
+    } catch (const StaleDocumentException &stale) {
+        if (self)
+            showWarning(this, stale.message());
+    } catch (const std::exception &error) {
+        if (self)
+            showError(this, QStringLiteral("Could not save"), friendlyErrorMessage(error));
+    }
+}
+
+QCoro::Task<void> ArtifactPanel::reloadAfterConflict()
+{
+    if (!m_controller)
+        co_return;
+    try {
+        QCoro::Task<void> reloading = m_controller->reloadFromSource();
+        co_await std::move(reloading);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[Panel] reload failed:" << error.what();
+    }
+}
+
+QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget target)
+{
+    QPointer<ArtifactPanel> self(this);
+    if (!m_controller || !m_controller->openDocument() || !m_controller->openDocument()->editable())
+        co_return std::nullopt;
+    const OpenArtifact open = *m_controller->openDocument();
+    const QString folder = downloadFolder();
+    try {
+        QCoro::Task<void> flushing = open.editable()->flush();
+        co_await std::move(flushing);
+        QByteArray bytes;
+        QString name;
+        if (target == DownloadTarget::Pdf || target == DownloadTarget::Docx) {
+            const QString extension = target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx");
+            name = ArtifactIO::documentFilenameWithExtension(open.title, extension);
+            const auto *markdown = open.buffer<MarkdownBuffer>();
+            QCoro::Task<QByteArray> converting
+                = ArtifactIO::convertMarkdown(name, markdown ? markdown->rawMarkdown() : QString(), extension);
+            bytes = co_await std::move(converting);
+        } else if (target == DownloadTarget::Markdown) {
+            const auto *csv = open.buffer<CsvBuffer>();
+            if (!csv)
+                co_return std::nullopt;
+            // The table as a markdown table.
+            const auto cell = [](QString text) { return text.replace(QLatin1Char('|'), QStringLiteral("\\|")); };
+            QStringList lines;
+            QStringList header;
+            for (const QString &h : csv->headers())
+                header.append(cell(h));
+            lines.append(QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
+            lines.append(QStringLiteral("|")
+                + QStringList(header.size(), QStringLiteral(" --- ")).join(QLatin1Char('|')) + QStringLiteral("|"));
+            for (const CsvRow &row : csv->rows()) {
+                QStringList cells;
+                for (const QString &c : row.cells)
+                    cells.append(cell(c));
+                lines.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
+            }
+            bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+            name = ArtifactIO::documentFilename(open.title, DocumentFormat::Markdown);
+        } else {
+            bytes = open.editable()->serialize();
+            name = open.format ? ArtifactIO::documentFilename(open.title, *open.format)
+                               : ArtifactIO::documentFilenameWithExtension(open.title, QStringLiteral("bin"));
+        }
+        if (bytes.isEmpty() && target != DownloadTarget::Native)
+            throw DocumentIoException(QStringLiteral("Conversion returned an empty file."));
+        QDir().mkpath(folder);
+        const QString path = ArtifactIO::saveDownload(folder, name, bytes);
+        if (self)
+            showSuccess(this, QStringLiteral("Downloaded"), path);
+        co_return path;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[DownloadAs] failed:" << error.what();
+        if (self) {
+            if (target == DownloadTarget::Pdf)
+                showError(this, QStringLiteral("Couldn't prepare the PDF just now"));
+            else if (target == DownloadTarget::Docx)
+                showError(this, QStringLiteral("Couldn't prepare the Word file just now"));
+            else
+                showError(this, QStringLiteral("Could not export"), friendlyErrorMessage(error));
+        }
+    }
+    co_return std::nullopt;
+}
+
+void ArtifactPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::panelSurface());
+    painter.fillRect(QRect(0, 0, 1, height()), AppTheme::bdrMedium());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "models/bound_artifact.h"
+#include "services/documents/markdown_buffer.h"
+#include "widgets/artifact_panel/artifact_panel.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class ArtifactPanel;
+class ArtifactPanelController;
+class ElegantLabel;
+class MarkdownBuffer;
+class PanelBusyIndicator;
+class PanelChromeDivider;
+class PanelIconButton;
+class QTimer;
+struct OpenArtifact;
+class ElegantPopupHandle;
+
+// The 48 px bar over the panel: the document's identity, its unsaved mark,
+// and every action on it. Which controls show follows from the controller at
+// each refresh; the controls themselves stay, so a keystroke never rebuilds
+// them and the versions list is read once per document.
+class ArtifactPanelHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ArtifactPanelHeader(ArtifactPanel *panel, QWidget *parent = nullptr);
+    ~ArtifactPanelHeader() override;
+
+    void refresh();
+
+    // What the save button's tooltip says.
+    QString saveLabel() const;
+    bool canSave() const;
+    // The versions read for the open document, in the server's order.
+    const QList<BoundArtifact> &versions() const { return m_versions; }
+    // The rows of the versions menu, highest number first.
+    QStringList versionLabels() const;
+    QString titleText() const;
+
+    PanelIconButton *button(const QString &name) const;
+    bool isShown(const QString &name) const;
+
+    // "q3_sales-report.csv" -> "Q3 sales report".
+    static QString prettifyFileName(const QString &name);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
+    void loadVersions(std::optional<QString> backendId);
+    static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
+    static QCoro::Task<void> readManuscriptStamp(
+        QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
+    static QCoro::Task<void> runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
+        ArtifactPanel::DownloadTarget target, bool converted);
+    static QCoro::Task<void> sendConvert(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
+        std::function<QString()> fingerprint, QString text);
+    static QCoro::Task<void> sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
+        std::function<QString()> fingerprint, PublishArtifactKind kind,
+        std::function<QCoro::Task<QHash<QString, bool>>()> connections);
+    void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
+    void showVersionsMenu();
+    void showDownloadMenu();
+    void showMoreMenu();
+    void copyText();
+    void copyLink();
+    void openStudio();
+    void runConvert();
+    void runPublish();
+
+    QPointer<ArtifactPanel> m_panel;
+    ElegantLabel *m_placeholderTitle = nullptr;
+    QWidget *m_dirtyDot = nullptr;
+    QList<QWidget *> m_dividers;
+    PanelBusyIndicator *m_saveBusy = nullptr;
+    PanelBusyIndicator *m_exportBusy = nullptr;
+    PanelBusyIndicator *m_chatBusy = nullptr;
+    QHash<QString, PanelIconButton *> m_buttons;
+    std::optional<QString> m_versionsFor;
+    bool m_versionsLoaded = false;
+    quint64 m_versionsRequest = 0;
+    QList<BoundArtifact> m_versions;
+    QPointer<MarkdownBuffer> m_lookedUpBuffer;
+    QString m_shownId;
+    QTimer *m_copiedReset = nullptr;
+    bool m_copied = false;
+    bool m_exporting = false;
+    bool m_sending = false;
+    std::unique_ptr<ElegantPopupHandle> m_menu;
+};
