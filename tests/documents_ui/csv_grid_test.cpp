@@ -35,10 +35,7 @@ public:
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
-    void select(int row, int column)
-    {
-        view->table()->setCurrentIndex(view->model()->index(row, column));
-    }
+    void select(int row, int column) { view->table()->setCurrentIndex(view->model()->index(row, column)); }
     qint64 idAt(int row) const { return buffer->rows().at(row).id; }
 
     std::unique_ptr<CsvBuffer> buffer;
@@ -47,8 +44,8 @@ public:
 
 TEST(CsvGridModelTest, ColumnLettersAreBijectiveBase26)
 {
-    const std::pair<int, const char *> cases[] = {
-        { 0, "A" }, { 25, "Z" }, { 26, "AA" }, { 27, "AB" }, { 701, "ZZ" }, { 702, "AAA" } };
+    const std::pair<int, const char *> cases[]
+        = { { 0, "A" }, { 25, "Z" }, { 26, "AA" }, { 27, "AB" }, { 701, "ZZ" }, { 702, "AAA" } };
     for (const auto &[index, letters] : cases)
         EXPECT_EQ(CsvGridModel::columnLetter(index), QString::fromLatin1(letters)) << index;
 }
@@ -271,37 +268,40 @@ TEST_F(CsvGridFixture, RowActions)
         QList<QStringList> rows;
     };
     const Case cases[] = {
-        { "insert below without a current row appends",
-            [](CsvGridFixture &f) { f.view->insertRowFromToolbar(); },
+        { "insert below without a current row appends", [](CsvGridFixture &f) { f.view->insertRowFromToolbar(); },
             { { "1", "2" }, { "3", "4" }, { "", "" } } },
-        { "insert below the current row", [](CsvGridFixture &f) {
-             f.select(0, 0);
-             f.view->insertRowFromToolbar();
-         },
+        { "insert below the current row",
+            [](CsvGridFixture &f) {
+                f.select(0, 0);
+                f.view->insertRowFromToolbar();
+            },
             { { "1", "2" }, { "", "" }, { "3", "4" } } },
-        { "duplicate goes right below", [](CsvGridFixture &f) {
-             f.select(0, 1);
-             f.view->duplicateCurrentRow();
-         },
+        { "duplicate goes right below",
+            [](CsvGridFixture &f) {
+                f.select(0, 1);
+                f.view->duplicateCurrentRow();
+            },
             { { "1", "2" }, { "1", "2" }, { "3", "4" } } },
         { "duplicate without a current row does nothing", [](CsvGridFixture &f) { f.view->duplicateCurrentRow(); },
             { { "1", "2" }, { "3", "4" } } },
-        { "paste row below after a column was inserted pads it", [](CsvGridFixture &f) {
-             f.view->runRowAction(RowAction::Copy, f.idAt(0));
-             f.view->runColumnAction(ColumnAction::InsertRight, 1);
-             f.view->runRowAction(RowAction::PasteBelow, f.idAt(1));
-         },
+        { "paste row below after a column was inserted pads it",
+            [](CsvGridFixture &f) {
+                f.view->runRowAction(RowAction::Copy, f.idAt(0));
+                f.view->runColumnAction(ColumnAction::InsertRight, 1);
+                f.view->runRowAction(RowAction::PasteBelow, f.idAt(1));
+            },
             { { "1", "2", "" }, { "3", "4", "" }, { "1", "2", "" } } },
         { "paste above without a copy does nothing",
             [](CsvGridFixture &f) { f.view->runRowAction(RowAction::PasteAbove, f.idAt(1)); },
             { { "1", "2" }, { "3", "4" } } },
         { "delete selected rows with no current cell does nothing",
             [](CsvGridFixture &f) { f.view->deleteSelectedRows(); }, { { "1", "2" }, { "3", "4" } } },
-        { "an unknown row id does nothing", [](CsvGridFixture &f) {
-             f.view->runRowAction(RowAction::InsertAbove, 9999);
-             f.view->runRowAction(RowAction::Duplicate, 9999);
-             f.view->runRowAction(RowAction::Delete, 9999);
-         },
+        { "an unknown row id does nothing",
+            [](CsvGridFixture &f) {
+                f.view->runRowAction(RowAction::InsertAbove, 9999);
+                f.view->runRowAction(RowAction::Duplicate, 9999);
+                f.view->runRowAction(RowAction::Delete, 9999);
+            },
             { { "1", "2" }, { "3", "4" } } },
     };
     for (const Case &c : cases) {

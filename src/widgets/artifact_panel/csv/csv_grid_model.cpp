@@ -28,8 +28,7 @@ int compareCells(const QString &a, const QString &b)
 CsvGridModel::CsvGridModel(CsvBuffer *buffer, QObject *parent)
     : QAbstractTableModel(parent)
     , m_buffer(buffer)
-{
-}
+{ }
 
 int CsvGridModel::rowCount(const QModelIndex &parent) const
 {

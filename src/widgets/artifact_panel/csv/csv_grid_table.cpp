@@ -41,7 +41,8 @@ void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logic
 
     TextStyle titleStyle { 12, 600, 0.4, 1.2, AppTheme::txtSecondary() };
     painter->setFont(titleStyle.font());
-    const QRect titleRect = QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleBand).adjusted(10, 0, -10, 0);
+    const QRect titleRect
+        = QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleBand).adjusted(10, 0, -10, 0);
     QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
     QRect textRect = titleRect;
     if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
@@ -72,8 +73,7 @@ CsvCellDelegate::CsvCellDelegate(CsvGridModel *model, QTableView *view)
     : QStyledItemDelegate(view)
     , m_model(model)
     , m_view(view)
-{
-}
+{ }
 
 QWidget *CsvCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
@@ -112,8 +112,7 @@ void CsvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 CsvGridTable::CsvGridTable(QWidget *parent)
     : QTableView(parent)
-{
-}
+{ }
 
 void CsvGridTable::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {

@@ -103,15 +103,15 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     header->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
 
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: %1; alternate-background-color: %2; color: %3;"
-                                          " gridline-color: %4; selection-background-color: %5; selection-color: %3;"
-                                          " border: none; font-size: 14px; font-weight: 300; }"
-                                          " QHeaderView::section:vertical { background: %1; color: %6; font-size: 12px;"
-                                          " border: none; border-right: 1px solid %4; border-bottom: 1px solid %4; }")
-                               .arg(AppTheme::documentCanvas().name(), AppTheme::isDark() ? "#252525" : "#F7F7F7",
-                                   AppTheme::txtPrimary().name(), AppTheme::documentGridLine().name(),
-                                   AppTheme::withOpacity(AppTheme::accent(), 0.25).name(QColor::HexArgb),
-                                   AppTheme::txtTertiary().name()));
+    m_table->setStyleSheet(
+        QStringLiteral("QTableView { background: %1; alternate-background-color: %2; color: %3;"
+                       " gridline-color: %4; selection-background-color: %5; selection-color: %3;"
+                       " border: none; font-size: 14px; font-weight: 300; }"
+                       " QHeaderView::section:vertical { background: %1; color: %6; font-size: 12px;"
+                       " border: none; border-right: 1px solid %4; border-bottom: 1px solid %4; }")
+            .arg(AppTheme::documentCanvas().name(), AppTheme::isDark() ? "#252525" : "#F7F7F7",
+                AppTheme::txtPrimary().name(), AppTheme::documentGridLine().name(),
+                AppTheme::withOpacity(AppTheme::accent(), 0.25).name(QColor::HexArgb), AppTheme::txtTertiary().name()));
     layout->addWidget(m_table, 1);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
@@ -173,8 +173,7 @@ QWidget *CsvGridView::buildToolbar()
                                       " QToolButton { color: %3; font-size: 15px; border: none; border-radius: 6px; }"
                                       " QToolButton:hover { background: %4; }")
                            .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name(),
-                               AppTheme::txtSecondary().name(),
-                               AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+                               AppTheme::txtSecondary().name(), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(2);
@@ -223,10 +222,11 @@ void CsvGridView::setNameBox(const QString &text)
     m_nameBox = text;
     const bool empty = text.isEmpty();
     m_nameBoxLabel->setText(empty ? QStringLiteral("—") : text);
-    m_nameBoxLabel->setStyleSheet(QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 4px;"
-                                                 " font-size: 12px; font-weight: 600; color: %3;")
-                                      .arg(AppTheme::documentCanvas().name(), AppTheme::bdrHairline().name(QColor::HexArgb),
-                                          (empty ? AppTheme::txtTertiary() : AppTheme::txtPrimary()).name()));
+    m_nameBoxLabel->setStyleSheet(
+        QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 4px;"
+                       " font-size: 12px; font-weight: 600; color: %3;")
+            .arg(AppTheme::documentCanvas().name(), AppTheme::bdrHairline().name(QColor::HexArgb),
+                (empty ? AppTheme::txtTertiary() : AppTheme::txtPrimary()).name()));
     if (changed)
         emit nameBoxChanged(text);
 }

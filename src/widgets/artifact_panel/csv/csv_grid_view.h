@@ -25,7 +25,17 @@ class CsvGridView : public QWidget
     Q_OBJECT
 
 public:
-    enum class ColumnAction { InsertLeft, InsertRight, MoveLeft, MoveRight, Rename, Copy, PasteBefore, PasteAfter, Delete };
+    enum class ColumnAction {
+        InsertLeft,
+        InsertRight,
+        MoveLeft,
+        MoveRight,
+        Rename,
+        Copy,
+        PasteBefore,
+        PasteAfter,
+        Delete
+    };
     enum class RowAction { InsertAbove, InsertBelow, Duplicate, Copy, PasteAbove, PasteBelow, Delete };
 
     // Asked for a column's new name, given the current one; none for Cancel.
