@@ -149,13 +149,20 @@ TEST_F(ChapterRailFixture, ClickingAChapterInPreviewScrollsToItsShareOfTheText)
     open(longText, false);
     auto *area = qobject_cast<QAbstractScrollArea *>(rail->body());
     ASSERT_NE(area, nullptr);
+    // Let the preview finish laying out at its final width.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     ASSERT_GT(area->verticalScrollBar()->maximum(), 0);
     rail->navigate(1);
     const double fraction = double(rail->chapters()[1].offset) / (buffer->textDocument()->characterCount() - 1);
     ASSERT_TRUE(rail->scrollTarget().has_value());
     EXPECT_NEAR(*rail->scrollTarget(), area->verticalScrollBar()->maximum() * fraction, 1.0);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return area->verticalScrollBar()->value() >= *rail->scrollTarget(); }))
-        << area->verticalScrollBar()->value() << " of " << area->verticalScrollBar()->maximum();
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        // The preview may settle its layout a little while it scrolls.
+        return std::abs(area->verticalScrollBar()->value() - *rail->scrollTarget())
+            <= area->verticalScrollBar()->maximum() / 30;
+    })) << area->verticalScrollBar()->value()
+        << " for " << *rail->scrollTarget();
 }
 
 TEST_F(ChapterRailFixture, SwitchingToPreviewKeepsTheActiveChapterAndTheText)

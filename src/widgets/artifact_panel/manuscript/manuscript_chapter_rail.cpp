@@ -60,9 +60,8 @@ public:
         row->setSpacing(8);
         auto *marker = new QWidget(this);
         marker->setFixedSize(3, 18);
-        marker->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 1px;")
-                .arg(active ? AppTheme::accent().name() : QStringLiteral("transparent")));
+        marker->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;")
+                                  .arg(active ? AppTheme::accent().name() : QStringLiteral("transparent")));
         row->addWidget(marker, 0, Qt::AlignTop);
         m_label = new QLabel(this);
         m_label->setTextFormat(Qt::PlainText);
@@ -138,8 +137,8 @@ ManuscriptChapterRail::ManuscriptChapterRail(MarkdownBuffer *buffer, bool editin
     m_sidebar->setObjectName(QStringLiteral("chapterSidebar"));
     m_sidebar->setFixedWidth(kSidebarWidth);
     m_sidebar->setAttribute(Qt::WA_StyledBackground);
-    m_sidebar->setStyleSheet(
-        QStringLiteral("#chapterSidebar { border-right: 0.5px solid %1; }").arg(AppTheme::bdrHairline().name(QColor::HexArgb)));
+    m_sidebar->setStyleSheet(QStringLiteral("#chapterSidebar { border-right: 0.5px solid %1; }")
+                                 .arg(AppTheme::bdrHairline().name(QColor::HexArgb)));
     m_sidebarRows = new QVBoxLayout(m_sidebar);
     m_sidebarRows->setContentsMargins(0, 12, 0, 12);
     m_sidebarRows->setSpacing(2);
@@ -162,8 +161,8 @@ void ManuscriptChapterRail::setBuffer(MarkdownBuffer *buffer)
     m_buffer = buffer;
     m_active.reset();
     if (m_buffer) {
-        m_textConnection = connect(m_buffer->textDocument(), &QTextDocument::contentsChanged, this,
-            &ManuscriptChapterRail::onTextChanged);
+        m_textConnection = connect(
+            m_buffer->textDocument(), &QTextDocument::contentsChanged, this, &ManuscriptChapterRail::onTextChanged);
         // The buffer's document goes with it: drop the body first.
         m_bufferGone = connect(m_buffer, &QObject::destroyed, this, [this] {
             delete m_body;
@@ -199,8 +198,8 @@ void ManuscriptChapterRail::rebuildBody()
     m_layout->addWidget(m_body, 1);
     if (m_editing) {
         if (auto *edit = qobject_cast<QTextEdit *>(m_body)) {
-            m_cursorConnection =
-                connect(edit, &QTextEdit::cursorPositionChanged, this, &ManuscriptChapterRail::syncActiveFromCursor);
+            m_cursorConnection
+                = connect(edit, &QTextEdit::cursorPositionChanged, this, &ManuscriptChapterRail::syncActiveFromCursor);
         }
     }
 }
@@ -273,11 +272,12 @@ void ManuscriptChapterRail::rebuildSidebar()
     }
     auto *heading = new QLabel(QStringLiteral("Chapters"), m_sidebar);
     heading->setContentsMargins(14, 0, 14, 8);
-    heading->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppTheme::txtTertiary().name()));
+    heading->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppTheme::txtTertiary().name()));
     m_sidebarRows->addWidget(heading);
     for (int i = 0; i < m_chapters.size(); ++i) {
-        m_sidebarRows->addWidget(
-            new ChapterRailRow(m_chapters[i].title, m_active == i, [this, i] { navigate(i); }, m_sidebar));
+        m_sidebarRows->addWidget(new ChapterRailRow(
+            m_chapters[i].title, m_active == i, [this, i] { navigate(i); }, m_sidebar));
     }
     m_sidebarRows->addStretch(1);
 }
