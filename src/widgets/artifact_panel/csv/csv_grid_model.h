@@ -1,12 +1,12 @@
 #pragma once
 
+#include "services/documents/csv_buffer.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <optional>
-
-class CsvBuffer;
 
 // The grid's view of a CsvBuffer. Cells are read from the buffer in place
 // and every edit goes through the buffer's own operations, so the buffer
