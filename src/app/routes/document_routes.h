@@ -2,5 +2,6 @@
 
 #include "config/routing/route_tree.h"
 
-// "/documents" (the library; "?filter=recent" for the last seven days).
+// "/documents" (the library; "?filter=recent" for the last seven days) and
+// the studio of one document, "/documents/manuscript/:fileId/editor".
 void addDocumentRoutes(RouteTree &tree);

@@ -134,8 +134,8 @@ DocumentsPage::DocumentsPage(bool recent, QWidget *parent)
     emptyColumn->addStretch(1);
     m_emptyTitle = plainLabel(QString(),
         QStringLiteral("font-size: 18px; font-weight: 600; color: %1;").arg(AppTheme::txtPrimary().name()), empty);
-    m_emptyMessage
-        = plainLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppTheme::txtSecondary().name()), empty);
+    m_emptyMessage = plainLabel(
+        QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppTheme::txtSecondary().name()), empty);
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyMessage->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyTitle);
@@ -396,7 +396,8 @@ QWidget *DocumentsPage::buildStatusBadge(DocumentStatus status)
     auto *badge = plainLabel(QString::fromLatin1(look.label).toUpper(),
         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 10px; padding: 2px 8px;"
                        " font-size: 11px; font-weight: 600;")
-            .arg(badgeBackground(status).name(), colour.name(), AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb)),
+            .arg(badgeBackground(status).name(), colour.name(),
+                AppTheme::withOpacity(colour, 0.3).name(QColor::HexArgb)),
         nullptr);
     return badge;
 }
@@ -419,7 +420,8 @@ QWidget *DocumentsPage::buildCard(const Document &document)
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     first->addWidget(title, 1);
     if (formatFor(document)) {
-        auto *panel = plainLabel(QStringLiteral("⧉"), QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name()), card);
+        auto *panel
+            = plainLabel(QStringLiteral("⧉"), QStringLiteral("color: %1;").arg(AppTheme::txtTertiary().name()), card);
         panel->setToolTip(QStringLiteral("Open in panel"));
         first->addWidget(panel);
     }
@@ -493,7 +495,8 @@ QCoro::Task<void> DocumentsPage::openDocument(Document document)
         const QString id = fresh->id.isEmpty() ? document.id : fresh->id;
         request.backendArtifactId = id;
         if (fresh->canSave)
-            request.saveUrl = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("/content");
+            request.saveUrl = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(id))
+                + QStringLiteral("/content");
         request.contentHash = fresh->contentHash;
         auto open = controller->openFromUrl(std::move(request));
         co_await std::move(open);
@@ -501,7 +504,8 @@ QCoro::Task<void> DocumentsPage::openDocument(Document document)
             co_return;
         if (controller->openDocument()) {
             if (auto *markdown = controller->openDocument()->buffer<MarkdownBuffer>()) {
-                const bool manuscript = fresh->metadata && fresh->metadata->value(QStringLiteral("manuscript")).toBool(false)
+                const bool manuscript = fresh->metadata
+                    && fresh->metadata->value(QStringLiteral("manuscript")).toBool(false)
                     && fresh->metadata->value(QStringLiteral("manuscript")).isBool();
                 markdown->markManuscript(manuscript);
             }

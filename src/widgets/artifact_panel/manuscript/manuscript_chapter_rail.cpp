@@ -106,6 +106,13 @@ private:
 
 } // namespace
 
+QWidget *createManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent)
+{
+    const ManuscriptChapterRail::BodyFactory &factory = chapterRailBodyFactory();
+    QWidget *body = factory ? factory(buffer, editing, parent) : nullptr;
+    return body ? body : plainManuscriptBody(buffer, editing, parent);
+}
+
 void ManuscriptChapterRail::setBodyFactory(BodyFactory factory)
 {
     chapterRailBodyFactory() = std::move(factory);
@@ -191,10 +198,7 @@ void ManuscriptChapterRail::rebuildBody()
     m_body = nullptr;
     if (!m_buffer)
         return;
-    const BodyFactory &factory = chapterRailBodyFactory();
-    m_body = factory ? factory(m_buffer, m_editing, this) : nullptr;
-    if (!m_body)
-        m_body = plainManuscriptBody(m_buffer, m_editing, this);
+    m_body = createManuscriptBody(m_buffer, m_editing, this);
     m_layout->addWidget(m_body, 1);
     if (m_editing) {
         if (auto *edit = qobject_cast<QTextEdit *>(m_body)) {

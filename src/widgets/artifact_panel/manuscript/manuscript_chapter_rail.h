@@ -85,3 +85,7 @@ private:
     QMetaObject::Connection m_cursorConnection;
     QMetaObject::Connection m_bufferGone;
 };
+
+// The markdown editor (editing) or preview over the buffer: the installed
+// body, else the plain fallback on the buffer's own document.
+QWidget *createManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent);
