@@ -55,9 +55,9 @@ protected:
     // The panel holds the library's CSV with an unsaved edit.
     CsvBuffer *openDirtyCsv(ArtifactPanelController &panel)
     {
-        BoundArtifact artifact = BoundArtifact::fromJson(QJsonObject { { "artifactId", "doc-volunteers" },
-            { "kind", "csv" }, { "fileName", "volunteers.csv" }, { "role", "created" },
-            { "downloadUrl", "/documents/doc-volunteers/content" } });
+        BoundArtifact artifact = BoundArtifact::fromJson(
+            QJsonObject { { "artifactId", "doc-volunteers" }, { "kind", "csv" }, { "fileName", "volunteers.csv" },
+                { "role", "created" }, { "downloadUrl", "/documents/doc-volunteers/content" } });
         artifact.fingerprint = store->hashOf("doc-volunteers");
         testsupport::await(panel.openFromBoundArtifact(artifact, QStringLiteral("c-1")));
         EXPECT_TRUE(testsupport::waitUntil([&] { return panel.editSession() && panel.editSession()->leaseSettled; }));
@@ -97,8 +97,8 @@ TEST_F(StudioWorkspaceTest, GuardBeforeReplacingADirtyPanelDocument)
         CsvBuffer *csv = openDirtyCsv(panel);
         ASSERT_NE(csv, nullptr);
         if (c.saveFails) {
-            service->fault(fake::Host::Api, "PUT", QStringLiteral("/documents/doc-volunteers/content"),
-                fake::Fault { 500 });
+            service->fault(
+                fake::Host::Api, "PUT", QStringLiteral("/documents/doc-volunteers/content"), fake::Fault { 500 });
         }
         QString asked;
         StudioWorkspacePage::setAskUnsavedForTesting(
@@ -122,8 +122,8 @@ TEST_F(StudioWorkspaceTest, GuardBeforeReplacingADirtyPanelDocument)
             EXPECT_EQ(panel.openDocument()->buffer<CsvBuffer>(), csv);
             EXPECT_TRUE(csv->isDirty());
         }
-        EXPECT_EQ(asked,
-            "You have unsaved changes to \"volunteers.csv\". Save them before opening this document in Studio?");
+        EXPECT_EQ(
+            asked, "You have unsaved changes to \"volunteers.csv\". Save them before opening this document in Studio?");
         // The network layer may toast the server error as well.
         EXPECT_EQ(notices.titles().contains("Could not save"), c.toasts.contains("Could not save"));
     }

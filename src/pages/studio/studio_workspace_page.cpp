@@ -186,8 +186,8 @@ QCoro::Task<void> StudioWorkspacePage::coldStart()
         request.title = m_title;
         request.backendArtifactId = backendId;
         if (record->canSave) {
-            request.saveUrl
-                = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(backendId)) + QStringLiteral("/content");
+            request.saveUrl = QStringLiteral("/documents/") + QString::fromLatin1(QUrl::toPercentEncoding(backendId))
+                + QStringLiteral("/content");
         }
         request.contentHash = record->contentHash;
         auto open = controller->openFromUrl(std::move(request));
@@ -327,6 +327,7 @@ void StudioWorkspacePage::render()
         toggle->setText(m_editing ? QStringLiteral("👁") : QStringLiteral("✎"));
         toggle->setToolTip(m_editing ? QStringLiteral("Preview") : QStringLiteral("Edit"));
         toggle->setAutoRaise(true);
+        toggle->setFixedSize(28, 28);
         connect(toggle, &QToolButton::clicked, this, &StudioWorkspacePage::toggleViewMode);
         params.actions = { toggle };
         QPointer<StudioWorkspacePage> self = this;
