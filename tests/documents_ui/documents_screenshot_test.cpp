@@ -49,8 +49,8 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
     ThemeController controller(&provider);
     QByteArray csv = "name,shift,phone,area,notes\n";
     for (int i = 0; i < 30; ++i)
-        csv += "Volunteer " + QByteArray::number(i) + ",Sat " + QByteArray::number(8 + i % 6)
-            + ":00,555-01" + QByteArray::number(10 + i) + ",North,\"Brings a van, two seats\"\n";
+        csv += "Volunteer " + QByteArray::number(i) + ",Sat " + QByteArray::number(8 + i % 6) + ":00,555-01"
+            + QByteArray::number(10 + i) + ",North,\"Brings a van, two seats\"\n";
     for (const Shot &shot : kShots) {
         controller.apply(shot.dark);
         auto buffer = CsvBuffer::fromBytes(csv);
@@ -71,8 +71,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             InstalledArtifactPanel panel;
             StudioWorkspacePage studio(QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
             studio.resize(shot.width, 700);
-            ASSERT_TRUE(testsupport::waitUntil(
-                [&] { return studio.state() == StudioWorkspacePage::State::Ready; }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return studio.state() == StudioWorkspacePage::State::Ready; }));
             save(studio, QStringLiteral("documents_studio_") + shot.suffix);
         }
     }
