@@ -45,8 +45,7 @@ public:
     InMemoryTable(QStringList headers, QList<QStringList> rows)
         : m_headers(std::move(headers))
         , m_rows(std::move(rows))
-    {
-    }
+    { }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override
     {
@@ -109,15 +108,18 @@ int main(int argc, char **argv)
     bool gridPainted = false;
     bool gridRows = false;
     bool peerPainted = false;
-    for (int round = 0; round < kRounds; ++round) {
+    // Round 0 warms both up (fonts, styles) and is not counted.
+    for (int round = 0; round <= kRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         {
             CsvGridView grid(buffer.get());
             grid.resize(kWindow);
             const QImage frame = grid.grab().toImage();
-            gridNs = std::min(gridNs, timer.nsecsElapsed());
-            const QRect viewport(grid.table()->viewport()->mapTo(&grid, QPoint(0, 0)), grid.table()->viewport()->size());
+            if (round > 0)
+                gridNs = std::min(gridNs, timer.nsecsElapsed());
+            const QRect viewport(
+                grid.table()->viewport()->mapTo(&grid, QPoint(0, 0)), grid.table()->viewport()->size());
             gridPainted = paintedText(frame, viewport.adjusted(0, 0, 0, -viewport.height() / 2));
             gridRows = grid.model()->rowCount() == rows && grid.table()->rowAt(viewport.height() / 2) > 0;
         }
@@ -129,7 +131,8 @@ int main(int argc, char **argv)
             bare.verticalHeader()->setDefaultSectionSize(32);
             bare.resize(kWindow);
             const QImage frame = bare.grab().toImage();
-            peerNs = std::min(peerNs, timer.nsecsElapsed());
+            if (round > 0)
+                peerNs = std::min(peerNs, timer.nsecsElapsed());
             peerPainted = paintedText(frame, QRect(QPoint(0, 0), kWindow / 2));
         }
     }

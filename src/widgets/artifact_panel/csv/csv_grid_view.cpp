@@ -103,15 +103,23 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     header->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
 
-    m_table->setStyleSheet(
-        QStringLiteral("QTableView { background: %1; alternate-background-color: %2; color: %3;"
-                       " gridline-color: %4; selection-background-color: %5; selection-color: %3;"
-                       " border: none; font-size: 14px; font-weight: 300; }"
-                       " QHeaderView::section:vertical { background: %1; color: %6; font-size: 12px;"
-                       " border: none; border-right: 1px solid %4; border-bottom: 1px solid %4; }")
-            .arg(AppTheme::documentCanvas().name(), AppTheme::isDark() ? "#252525" : "#F7F7F7",
-                AppTheme::txtPrimary().name(), AppTheme::documentGridLine().name(),
-                AppTheme::withOpacity(AppTheme::accent(), 0.25).name(QColor::HexArgb), AppTheme::txtTertiary().name()));
+    // Colours through the palette, not a style sheet: a style sheet on the
+    // table costs several times the first frame of a bare table.
+    QPalette colours = m_table->palette();
+    colours.setColor(QPalette::Base, AppTheme::documentCanvas());
+    colours.setColor(QPalette::Window, AppTheme::documentCanvas());
+    colours.setColor(QPalette::Button, AppTheme::documentCanvas());
+    colours.setColor(QPalette::AlternateBase, QColor::fromRgba(AppTheme::isDark() ? 0xFF252525 : 0xFFF7F7F7));
+    colours.setColor(QPalette::Text, AppTheme::txtPrimary());
+    colours.setColor(QPalette::ButtonText, AppTheme::txtTertiary());
+    colours.setColor(QPalette::Mid, AppTheme::documentGridLine());
+    colours.setColor(QPalette::Highlight, AppTheme::withOpacity(AppTheme::accent(), 0.25));
+    colours.setColor(QPalette::HighlightedText, AppTheme::txtPrimary());
+    m_table->setPalette(colours);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    QFont rowNumbers = TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font();
+    rows->setFont(rowNumbers);
     layout->addWidget(m_table, 1);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
