@@ -3,6 +3,7 @@
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
 #include "app/routes/conversation_routes.h"
+#include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
@@ -46,6 +47,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
     addConversationRoutes(tree);
+    addDocumentRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

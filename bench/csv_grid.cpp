@@ -1,0 +1,148 @@
+// The first frame of a large CSV in the grid against a bare QTableView over
+// a model already in memory, in one run, best of three each. The goal is a
+// frame within 1.2x of the bare table. The grid must have painted rows of
+// the document, or the run fails.
+#include "bench_support.h"
+#include "services/documents/csv_buffer.h"
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+#include "widgets/artifact_panel/csv/csv_grid_table.h"
+#include "widgets/artifact_panel/csv/csv_grid_view.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+const qsizetype kTargetBytes = benchsupport::smoke() ? 2'000'000 : 50'000'000;
+const int kRounds = benchsupport::smoke() ? 1 : 3;
+const QSize kWindow(1000, 700);
+
+QByteArray sampleCsv(qsizetype &rows)
+{
+    QByteArray bytes;
+    bytes.reserve(kTargetBytes + 256);
+    bytes += "id,name,city,amount,note\r\n";
+    static const char *cities[] = { "Lisbon", "Oslo", "\"Cairo, EG\"", "Lima", "Quito" };
+    while (bytes.size() < kTargetBytes) {
+        const qsizetype i = rows++;
+        bytes += QByteArray::number(i) + ",Volunteer " + QByteArray::number(i % 977) + ',' + cities[i % 5] + ','
+            + QByteArray::number(i * 7 % 10000) + ".50,Saturday shift\r\n";
+    }
+    return bytes;
+}
+
+// The peer: the same cells already in memory, no buffer behind them.
+class InMemoryTable : public QAbstractTableModel
+{
+public:
+    InMemoryTable(QStringList headers, QList<QStringList> rows)
+        : m_headers(std::move(headers))
+        , m_rows(std::move(rows))
+    { }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const QStringList &cells = m_rows.at(index.row());
+        return index.column() < cells.size() ? cells.at(index.column()) : QString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return orientation == Qt::Horizontal ? QVariant(m_headers.at(section)) : QVariant(section + 1);
+    }
+
+private:
+    QStringList m_headers;
+    QList<QStringList> m_rows;
+};
+
+// More than a handful of colours in the middle of the viewport: text was
+// drawn there, not only the background.
+bool paintedText(const QImage &image, const QRect &area)
+{
+    QList<QRgb> seen;
+    for (int y = area.top(); y < area.bottom(); y += 3) {
+        for (int x = area.left(); x < area.right(); x += 3) {
+            const QRgb pixel = image.pixel(x, y);
+            if (!seen.contains(pixel))
+                seen.append(pixel);
+            if (seen.size() > 8)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchsupport::Verdicts verdicts;
+    qsizetype rows = 0;
+    const QByteArray bytes = sampleCsv(rows);
+    const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(bytes);
+    QList<QStringList> copied;
+    copied.reserve(buffer->rowCount());
+    for (const CsvRow &row : buffer->rows())
+        copied.append(row.cells);
+    InMemoryTable peerModel(buffer->headers(), std::move(copied));
+    std::printf("csv_grid: %.1f MB, %lld rows\n", double(bytes.size()) / 1e6, qlonglong(rows));
+
+    qint64 gridNs = std::numeric_limits<qint64>::max();
+    qint64 peerNs = std::numeric_limits<qint64>::max();
+    bool gridPainted = false;
+    bool gridRows = false;
+    bool peerPainted = false;
+    // Round 0 warms both up (fonts, styles) and is not counted.
+    for (int round = 0; round <= kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        {
+            CsvGridView grid(buffer.get());
+            grid.resize(kWindow);
+            const QImage frame = grid.grab().toImage();
+            if (round > 0)
+                gridNs = std::min(gridNs, timer.nsecsElapsed());
+            const QRect viewport(
+                grid.table()->viewport()->mapTo(&grid, QPoint(0, 0)), grid.table()->viewport()->size());
+            gridPainted = paintedText(frame, viewport.adjusted(0, 0, 0, -viewport.height() / 2));
+            gridRows = grid.model()->rowCount() == rows && grid.table()->rowAt(viewport.height() / 2) > 0;
+        }
+        timer.restart();
+        {
+            QTableView bare;
+            bare.setModel(&peerModel);
+            bare.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            bare.verticalHeader()->setDefaultSectionSize(32);
+            bare.resize(kWindow);
+            const QImage frame = bare.grab().toImage();
+            if (round > 0)
+                peerNs = std::min(peerNs, timer.nsecsElapsed());
+            peerPainted = paintedText(frame, QRect(QPoint(0, 0), kWindow / 2));
+        }
+    }
+    const double ratio = double(gridNs) / double(std::max<qint64>(peerNs, 1));
+    std::printf("  bare QTableView first frame: %8.2f ms\n", double(peerNs) / 1e6);
+    std::printf("  CSV grid first frame:        %8.2f ms\n", double(gridNs) / 1e6);
+    std::printf("  ratio:                       %8.2fx\n", ratio);
+    verdicts.check("the grid shows every row of the document", gridRows);
+    verdicts.check("the grid painted its rows", gridPainted);
+    verdicts.check("the bare table painted its rows", peerPainted);
+    verdicts.goal("first frame within 1.2x of a bare QTableView", ratio <= 1.2);
+    return verdicts.exitCode();
+}

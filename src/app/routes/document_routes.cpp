@@ -1,0 +1,28 @@
+#include "app/routes/document_routes.h"
+
+#include "pages/documents/documents_page.h"
+#include "pages/studio/studio_workspace_page.h"
+
+#include <QUrl>
+
+void addDocumentRoutes(RouteTree &tree)
+{
+    RouteDef studio;
+    studio.pattern = QString::fromLatin1(ManuscriptEditorSession::kRoutePattern);
+    studio.transition = PageTransition::Platform;
+    studio.page = [](const RouteState &state) -> QWidget * {
+        // The id arrives as one percent-encoded path segment.
+        const QString fileId = QUrl::fromPercentEncoding(state.param(QStringLiteral("fileId")).toUtf8());
+        return new StudioWorkspacePage(fileId, ManuscriptOpenPayload::fromVariant(state.extra));
+    };
+    tree.add(std::move(studio));
+
+    RouteDef library;
+    library.pattern = QStringLiteral("/documents");
+    library.transition = PageTransition::Fade;
+    library.permissionFamily = QStringLiteral("/documents");
+    library.page = [](const RouteState &state) -> QWidget * {
+        return new DocumentsPage(state.query(QStringLiteral("filter")) == QLatin1String("recent"));
+    };
+    tree.add(std::move(library));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "services/documents/manuscript_editor_session.h"
+#include "services/documents/unsaved_changes_guard.h"
+#include "widgets/studio/studio_scaffold.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ArtifactPanelController;
+class MarkdownBuffer;
+class QStackedWidget;
+
+// The full-window studio for one markdown document (a manuscript, usually).
+// It holds no document of its own: it edits the side panel's open buffer
+// through a ManuscriptEditorSession, opening the document in the panel
+// first when the panel does not show it, and closing it again on leaving
+// when it opened it itself.
+class StudioWorkspacePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { Loading, Error, Ready };
+
+    // Asked before a dirty panel document is replaced; none for a tap outside.
+    using AskUnsaved = std::function<QCoro::Task<std::optional<UnsavedChoice>>(QWidget *context, QString message)>;
+    static void setAskUnsavedForTesting(AskUnsaved ask);
+
+    StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, QWidget *parent = nullptr);
+    ~StudioWorkspacePage() override;
+
+    State state() const { return m_state; }
+    QString errorMessage() const { return m_error.value_or(QString()); }
+    QString title() const { return m_title; }
+    bool isManuscript() const { return m_manuscript; }
+    bool isEditing() const { return m_editing; }
+    bool isColdStarted() const { return m_coldStarted; }
+    ManuscriptEditorSession *session() const { return m_session.get(); }
+    StudioScaffold *scaffold() const { return m_scaffold; }
+    void toggleViewMode();
+
+signals:
+    void stateChanged();
+
+private:
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<bool> guardAgainstClobberingDirtyDoc();
+    QCoro::Task<void> coldStart();
+    QCoro::Task<void> checkManuscriptStamp(QString backendId);
+    QCoro::Task<void> reload();
+    void finishBootstrap();
+    void resyncSession();
+    void onControllerChanged();
+    void fail(const QString &message);
+    void render();
+    void leave();
+    MarkdownBuffer *sessionBuffer() const;
+
+    QString m_fileId;
+    ManuscriptOpenPayload m_payload;
+    QPointer<ArtifactPanelController> m_controller;
+    std::unique_ptr<ManuscriptEditorSession> m_session;
+    QPointer<MarkdownBuffer> m_buffer;
+    State m_state = State::Loading;
+    std::optional<QString> m_error;
+    QString m_title = QStringLiteral("Document");
+    bool m_editing = true;
+    bool m_manuscript = false;
+    bool m_coldStarted = false;
+    QStackedWidget *m_pages = nullptr;
+    QPointer<StudioScaffold> m_scaffold;
+    QPointer<QWidget> m_errorPage;
+};

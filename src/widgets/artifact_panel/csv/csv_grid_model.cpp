@@ -1,0 +1,236 @@
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+
+#include "services/documents/csv_buffer.h"
+
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Numbers compare as numbers, everything else as text without case; a
+// number sorts before text.
+int compareCells(const QString &a, const QString &b)
+{
+    bool aNumber = false;
+    bool bNumber = false;
+    const double x = a.toDouble(&aNumber);
+    const double y = b.toDouble(&bNumber);
+    if (aNumber && bNumber)
+        return x < y ? -1 : (x > y ? 1 : 0);
+    if (aNumber != bNumber)
+        return aNumber ? -1 : 1;
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+CsvGridModel::CsvGridModel(CsvBuffer *buffer, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_buffer(buffer)
+{ }
+
+int CsvGridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_buffer)
+        return 0;
+    return static_cast<int>(m_buffer->rowCount());
+}
+
+int CsvGridModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_buffer)
+        return 0;
+    return static_cast<int>(m_buffer->columnCount());
+}
+
+qsizetype CsvGridModel::bufferIndexAt(int displayRow) const
+{
+    if (!m_buffer || displayRow < 0 || displayRow >= m_buffer->rowCount())
+        return -1;
+    if (m_order)
+        return m_buffer->indexOfRowId(m_order->at(displayRow));
+    return displayRow;
+}
+
+std::optional<qint64> CsvGridModel::rowIdAt(int displayRow) const
+{
+    const qsizetype index = bufferIndexAt(displayRow);
+    if (index < 0)
+        return std::nullopt;
+    return m_buffer->rows().at(index).id;
+}
+
+int CsvGridModel::displayRowOf(qint64 rowId) const
+{
+    if (!m_buffer)
+        return -1;
+    if (m_order)
+        return static_cast<int>(m_order->indexOf(rowId));
+    return static_cast<int>(m_buffer->indexOfRowId(rowId));
+}
+
+QVariant CsvGridModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
+        return {};
+    const qsizetype row = bufferIndexAt(index.row());
+    if (row < 0)
+        return {};
+    const QStringList &cells = m_buffer->rows().at(row).cells;
+    const QString value = index.column() < cells.size() ? cells.at(index.column()) : QString();
+    if (role == Qt::ToolTipRole && value.isEmpty())
+        return {};
+    return value;
+}
+
+bool CsvGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole)
+        return false;
+    const std::optional<qint64> id = rowIdAt(index.row());
+    if (!id || index.column() < 0 || index.column() >= columnCount())
+        return false;
+    writeCell(*id, index.column(), value.toString());
+    return true;
+}
+
+void CsvGridModel::writeCell(qint64 rowId, int column, const QString &text)
+{
+    if (!m_buffer)
+        return;
+    m_buffer->setCellById(rowId, column, text);
+    const int row = displayRowOf(rowId);
+    if (row >= 0)
+        emit dataChanged(index(row, column), index(row, column));
+}
+
+QVariant CsvGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!m_buffer)
+        return {};
+    if (orientation == Qt::Vertical) {
+        // The row number is the position on screen, not the id.
+        if (role == Qt::DisplayRole)
+            return section + 1;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return {};
+    }
+    if (section < 0 || section >= m_buffer->columnCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return m_buffer->headers().at(section);
+    return {};
+}
+
+Qt::ItemFlags CsvGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void CsvGridModel::sort(int column, Qt::SortOrder order)
+{
+    if (!m_buffer)
+        return;
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> beforeIds;
+    beforeIds.reserve(before.size());
+    for (const QModelIndex &index : before)
+        beforeIds.append(rowIdAt(index.row()).value_or(-1));
+
+    if (column < 0 || column >= m_buffer->columnCount()) {
+        m_order.reset();
+    } else {
+        const QList<CsvRow> &rows = m_buffer->rows();
+        QList<qsizetype> positions(rows.size());
+        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        const auto cell = [&](qsizetype i) -> QString {
+            const QStringList &cells = rows.at(i).cells;
+            return column < cells.size() ? cells.at(column) : QString();
+        };
+        std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
+            const int c = compareCells(cell(a), cell(b));
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+        QList<qint64> ids;
+        ids.reserve(positions.size());
+        for (qsizetype i : positions)
+            ids.append(rows.at(i).id);
+        m_order = std::move(ids);
+    }
+
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = beforeIds[i] < 0 ? -1 : displayRowOf(beforeIds[i]);
+        changePersistentIndex(before[i], row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    emit layoutChanged();
+}
+
+void CsvGridModel::insertRowAt(int displayRow, qsizetype bufferIndex, const QStringList &values)
+{
+    if (!m_buffer)
+        return;
+    const int at = std::clamp(displayRow, 0, rowCount());
+    beginInsertRows({}, at, at);
+    const CsvRow row = m_buffer->insertRow(bufferIndex, values);
+    if (m_order)
+        m_order->insert(at, row.id);
+    endInsertRows();
+}
+
+void CsvGridModel::duplicateRowAt(qint64 rowId)
+{
+    if (!m_buffer || m_buffer->indexOfRowId(rowId) < 0)
+        return;
+    const int shown = displayRowOf(rowId);
+    const int at = std::clamp(shown < 0 ? rowCount() : shown + 1, 0, rowCount());
+    beginInsertRows({}, at, at);
+    const std::optional<CsvRow> copy = m_buffer->duplicateRow(rowId);
+    if (copy && m_order)
+        m_order->insert(at, copy->id);
+    endInsertRows();
+}
+
+void CsvGridModel::removeRowsById(const QList<qint64> &ids)
+{
+    if (!m_buffer)
+        return;
+    for (qint64 id : ids) {
+        const int row = displayRowOf(id);
+        if (row < 0)
+            continue;
+        beginRemoveRows({}, row, row);
+        m_buffer->deleteRowById(id);
+        if (m_order)
+            m_order->removeAt(row);
+        endRemoveRows();
+    }
+}
+
+void CsvGridModel::moveRowsToDisplayOrder(const QList<qint64> &idsInDisplayOrder)
+{
+    if (!m_buffer || m_order || idsInDisplayOrder.size() != m_buffer->rowCount())
+        return;
+    beginResetModel();
+    m_buffer->reorderRowsByIds(idsInDisplayOrder);
+    endResetModel();
+}
+
+void CsvGridModel::rebuild()
+{
+    beginResetModel();
+    m_order.reset();
+    endResetModel();
+}
+
+QString CsvGridModel::columnLetter(int index)
+{
+    QString letters;
+    for (qint64 n = qint64(index) + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + char16_t((n - 1) % 26)));
+    return letters;
+}

@@ -1,0 +1,125 @@
+#include "widgets/artifact_panel/csv/csv_grid_table.h"
+
+#include "theme/app_theme.h"
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+CsvGridHeader::CsvGridHeader(QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setDefaultSectionSize(160);
+    setMinimumSectionSize(80);
+}
+
+QSize CsvGridHeader::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(kLetterBand + kTitleBand);
+    return size;
+}
+
+void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    painter->fillRect(rect, AppTheme::documentCanvas());
+    painter->setPen(AppTheme::documentGridLine());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(QPoint(rect.left(), rect.top() + kLetterBand), QPoint(rect.right(), rect.top() + kLetterBand));
+
+    TextStyle letterStyle { 12, 700, 0.5, 1.2, AppTheme::txtSecondary() };
+    painter->setFont(letterStyle.font());
+    painter->setPen(letterStyle.color);
+    const QRect letterRect(rect.left(), rect.top(), rect.width(), kLetterBand);
+    painter->drawText(letterRect, Qt::AlignCenter, CsvGridModel::columnLetter(logicalIndex));
+
+    TextStyle titleStyle { 12, 600, 0.4, 1.2, AppTheme::txtSecondary() };
+    painter->setFont(titleStyle.font());
+    const QRect titleRect
+        = QRect(rect.left(), rect.top() + kLetterBand, rect.width(), kTitleBand).adjusted(10, 0, -10, 0);
+    QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString() : QString();
+    QRect textRect = titleRect;
+    if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
+        const QString arrow = sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("▲") : QStringLiteral("▼");
+        painter->drawText(titleRect, Qt::AlignRight | Qt::AlignVCenter, arrow);
+        textRect.adjust(0, 0, -14, 0);
+    }
+    title = painter->fontMetrics().elidedText(title, Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter->restore();
+}
+
+void CsvGridHeader::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (pos.y() < kLetterBand && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+        const int column = logicalIndexAt(pos);
+        if (column >= 0) {
+            emit letterClicked(column, mapTo(window(), pos));
+            event->accept();
+            return;
+        }
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+CsvCellDelegate::CsvCellDelegate(CsvGridModel *model, QTableView *view)
+    : QStyledItemDelegate(view)
+    , m_model(model)
+    , m_view(view)
+{ }
+
+QWidget *CsvCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setTextMargins(6, 0, 6, 0);
+    const std::optional<qint64> rowId = m_model->rowIdAt(index.row());
+    const int column = index.column();
+    if (rowId) {
+        QPointer<CsvGridModel> model = m_model;
+        const qint64 id = *rowId;
+        connect(editor, &QLineEdit::textEdited, editor, [model, id, column](const QString &text) {
+            if (model)
+                model->writeCell(id, column, text);
+        });
+    }
+    return editor;
+}
+
+void CsvCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.textElideMode = Qt::ElideRight;
+    opt.features &= ~QStyleOptionViewItem::WrapText;
+    opt.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, opt, index);
+    if (m_view->currentIndex() == index) {
+        painter->save();
+        painter->fillRect(option.rect, AppTheme::withOpacity(AppTheme::accent(), 0.05));
+        painter->setPen(AppTheme::withOpacity(AppTheme::accent(), 0.4));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+}
+
+CsvGridTable::CsvGridTable(QWidget *parent)
+    : QTableView(parent)
+{ }
+
+void CsvGridTable::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint != QAbstractItemDelegate::SubmitModelCache)
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() + 1 < model()->rowCount())
+        setCurrentIndex(model()->index(current.row() + 1, current.column()));
+}

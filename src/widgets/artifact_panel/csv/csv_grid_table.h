@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class CsvGridModel;
+
+// The two-row column header: the column letter above the CSV header name.
+// A click on the letter asks for the column menu; a click on the name
+// sorts, as the table provides it.
+class CsvGridHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLetterBand = 26;
+    static constexpr int kTitleBand = 36;
+
+    explicit CsvGridHeader(QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+signals:
+    void letterClicked(int column, QPoint windowPos);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+// Draws a cell on one line cut with an ellipsis and marks the current cell;
+// its editor writes every keystroke to the buffer, so the document turns
+// dirty before the edit is committed.
+class CsvCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit CsvCellDelegate(CsvGridModel *model, QTableView *view);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    CsvGridModel *m_model;
+    QTableView *m_view;
+};
+
+// The table: Enter commits and moves one row down; a row number click never
+// starts editing.
+class CsvGridTable : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit CsvGridTable(QWidget *parent = nullptr);
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+};

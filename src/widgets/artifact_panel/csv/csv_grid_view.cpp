@@ -1,0 +1,571 @@
+#include "widgets/artifact_panel/csv/csv_grid_view.h"
+
+#include "services/documents/artifact_panel_controller.h"
+#include "services/documents/csv_buffer.h"
+#include "theme/app_theme.h"
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+#include "widgets/artifact_panel/csv/csv_grid_table.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kMenuWidth = 220;
+constexpr int kMenuRowHeight = 38;
+constexpr int kMenuPadding = 16;
+constexpr int kMenuEdge = 8;
+
+std::optional<QString> askColumnNameWithDialog(QWidget *parent, const QString &current)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Rename column"));
+    dialog.setLabelText(QStringLiteral("Column name"));
+    dialog.setTextValue(current);
+    dialog.setOkButtonText(QStringLiteral("Rename"));
+    dialog.setCancelButtonText(QStringLiteral("Cancel"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QWidget *csvToolbarDivider(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedSize(1, 20);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
+    return line;
+}
+
+QToolButton *csvToolbarButton(const QString &glyph, const QString &label, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(glyph);
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    button->setAutoRaise(true);
+    button->setFixedSize(28, 28);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
+    : QWidget(parent)
+    , m_buffer(buffer)
+    , m_renamePrompt(askColumnNameWithDialog)
+{
+    m_model = new CsvGridModel(buffer, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildToolbar());
+
+    m_table = new CsvGridTable(this);
+    auto *header = new CsvGridHeader(m_table);
+    m_table->setHorizontalHeader(header);
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new CsvCellDelegate(m_model, m_table));
+    m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_table->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::AnyKeyPressed);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setAlternatingRowColors(true);
+    m_table->setCornerButtonEnabled(false);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // Uniform rows: a table of a million rows lays out no row it does not paint.
+    QHeaderView *rows = m_table->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(32);
+    rows->setMinimumWidth(76);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+    rows->setSectionsMovable(true);
+    rows->setContextMenuPolicy(Qt::CustomContextMenu);
+    rows->setCursor(Qt::PointingHandCursor);
+    // A row number opens the row menu; it neither selects the row nor
+    // starts editing its first cell.
+    disconnect(rows, &QHeaderView::sectionPressed, m_table, nullptr);
+    disconnect(rows, &QHeaderView::sectionEntered, m_table, nullptr);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+
+    // Colours through the palette, not a style sheet: a style sheet on the
+    // table costs several times the first frame of a bare table.
+    QPalette colours = m_table->palette();
+    colours.setColor(QPalette::Base, AppTheme::documentCanvas());
+    colours.setColor(QPalette::Window, AppTheme::documentCanvas());
+    colours.setColor(QPalette::Button, AppTheme::documentCanvas());
+    colours.setColor(QPalette::AlternateBase, QColor::fromRgba(AppTheme::isDark() ? 0xFF252525 : 0xFFF7F7F7));
+    colours.setColor(QPalette::Text, AppTheme::txtPrimary());
+    colours.setColor(QPalette::ButtonText, AppTheme::txtTertiary());
+    colours.setColor(QPalette::Mid, AppTheme::documentGridLine());
+    colours.setColor(QPalette::Highlight, AppTheme::withOpacity(AppTheme::accent(), 0.25));
+    colours.setColor(QPalette::HighlightedText, AppTheme::txtPrimary());
+    m_table->setPalette(colours);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setFont(TextStyle { 14, 300, 0.25, 1.3, AppTheme::txtPrimary() }.font());
+    QFont rowNumbers = TextStyle { 12, 400, 0, 1.2, AppTheme::txtTertiary() }.font();
+    rows->setFont(rowNumbers);
+    layout->addWidget(m_table, 1);
+
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &CsvGridView::onCurrentChanged,
+            Qt::UniqueConnection);
+        setNameBox(QString());
+    });
+    connect(header, &CsvGridHeader::letterClicked, this,
+        [this](int column, QPoint windowPos) { showColumnMenu(column, windowPos); });
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+        [rows](int section, Qt::SortOrder) { rows->setSectionsMovable(section < 0); });
+    const auto rowMenuAtSection = [this](int section) {
+        const std::optional<qint64> id = m_model->rowIdAt(section);
+        if (id)
+            showRowMenu(*id, window()->mapFromGlobal(QCursor::pos()));
+    };
+    connect(rows, &QHeaderView::sectionClicked, this, rowMenuAtSection);
+    connect(rows, &QWidget::customContextMenuRequested, this,
+        [this, rows](QPoint pos) { rowMenuAtSectionFromHeader(rows, pos); });
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        const std::optional<qint64> id = m_model->rowIdAt(m_table->rowAt(pos.y()));
+        if (id)
+            showRowMenu(*id, m_table->viewport()->mapTo(window(), pos));
+    });
+    // Rows dragged by their number: the order on screen becomes the buffer's.
+    connect(rows, &QHeaderView::sectionMoved, this, [this, rows] {
+        QList<qint64> ids;
+        ids.reserve(m_model->rowCount());
+        for (int visual = 0; visual < m_model->rowCount(); ++visual) {
+            const std::optional<qint64> id = m_model->rowIdAt(rows->logicalIndex(visual));
+            if (!id)
+                return;
+            ids.append(*id);
+        }
+        m_model->moveRowsToDisplayOrder(ids);
+    });
+}
+
+CsvGridView::~CsvGridView()
+{
+    closeMenu();
+}
+
+void CsvGridView::rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos)
+{
+    const std::optional<qint64> id = m_model->rowIdAt(rows->logicalIndexAt(pos));
+    if (id)
+        showRowMenu(*id, rows->mapTo(window(), pos));
+}
+
+QWidget *CsvGridView::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("csvGridToolbar"));
+    bar->setFixedHeight(40);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#csvGridToolbar { background: %1; border-bottom: 0.5px solid %2; }"
+                                      " QToolButton { color: %3; font-size: 15px; border: none; border-radius: 6px; }"
+                                      " QToolButton:hover { background: %4; }")
+                           .arg(AppTheme::panelSurface().name(), AppTheme::bdrMedium().name(),
+                               AppTheme::txtSecondary().name(), AppTheme::subtleOverlay(0.06).name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(2);
+
+    m_nameBoxLabel = new QLabel(bar);
+    m_nameBoxLabel->setObjectName(QStringLiteral("csvNameBox"));
+    m_nameBoxLabel->setFixedSize(60, 24);
+    m_nameBoxLabel->setAlignment(Qt::AlignCenter);
+    m_nameBoxLabel->setTextFormat(Qt::PlainText);
+    row->addWidget(m_nameBoxLabel);
+    setNameBox(QString());
+    row->addSpacing(6);
+    row->addWidget(csvToolbarDivider(bar));
+    row->addSpacing(6);
+
+    const auto add = [&](const QString &glyph, const QString &label, auto slot) {
+        QToolButton *button = csvToolbarButton(glyph, label, bar);
+        connect(button, &QToolButton::clicked, this, slot);
+        row->addWidget(button);
+    };
+    add(QStringLiteral("⤓"), QStringLiteral("Insert row below"), [this] { insertRowFromToolbar(); });
+    add(QStringLiteral("⧉"), QStringLiteral("Duplicate row"), [this] { duplicateCurrentRow(); });
+    add(QStringLiteral("⌫"), QStringLiteral("Delete selected row(s)"), [this] { deleteSelectedRows(); });
+    row->addSpacing(6);
+    row->addWidget(csvToolbarDivider(bar));
+    row->addSpacing(6);
+    add(QStringLiteral("⊞"), QStringLiteral("Insert column"), [this] { insertColumnFromToolbar(); });
+    add(QStringLiteral("✎"), QStringLiteral("Rename column"), [this] { renameColumnFromToolbar(); });
+    add(QStringLiteral("←"), QStringLiteral("Move column left"), [this] { moveColumnFromToolbar(-1); });
+    add(QStringLiteral("→"), QStringLiteral("Move column right"), [this] { moveColumnFromToolbar(1); });
+    add(QStringLiteral("✕"), QStringLiteral("Delete column"), [this] { deleteColumnFromToolbar(); });
+
+    auto *hint = new QLabel(QStringLiteral("Click a column letter or right-click a row for actions"), bar);
+    hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hint->setMinimumWidth(0);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hint->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::txtTertiary().name()));
+    row->addWidget(hint, 1);
+    row->addSpacing(4);
+    return bar;
+}
+
+void CsvGridView::setNameBox(const QString &text)
+{
+    const bool changed = text != m_nameBox;
+    m_nameBox = text;
+    const bool empty = text.isEmpty();
+    m_nameBoxLabel->setText(empty ? QStringLiteral("—") : text);
+    m_nameBoxLabel->setStyleSheet(
+        QStringLiteral("background: %1; border: 0.5px solid %2; border-radius: 4px;"
+                       " font-size: 12px; font-weight: 600; color: %3;")
+            .arg(AppTheme::documentCanvas().name(), AppTheme::bdrHairline().name(QColor::HexArgb),
+                (empty ? AppTheme::txtTertiary() : AppTheme::txtPrimary()).name()));
+    if (changed)
+        emit nameBoxChanged(text);
+}
+
+void CsvGridView::onCurrentChanged()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid()) {
+        setNameBox(QString());
+        return;
+    }
+    setNameBox(CsvGridModel::columnLetter(current.column()) + QString::number(current.row() + 1));
+}
+
+std::optional<int> CsvGridView::currentColumn() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid() || !m_buffer || current.column() >= m_buffer->columnCount())
+        return std::nullopt;
+    return current.column();
+}
+
+std::optional<qint64> CsvGridView::currentRowId() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
+        return std::nullopt;
+    return m_model->rowIdAt(current.row());
+}
+
+QList<qint64> CsvGridView::selectedRowIds() const
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
+        return {};
+    int first = current.row();
+    int last = current.row();
+    // The range being selected runs from the current cell to its other
+    // corner; a selection elsewhere does not count.
+    for (const QItemSelectionRange &range : m_table->selectionModel()->selection()) {
+        if (range.contains(current)) {
+            first = std::min(first, range.top());
+            last = std::max(last, range.bottom());
+        }
+    }
+    QList<qint64> ids;
+    for (int row = std::max(0, first); row <= last && row < m_model->rowCount(); ++row) {
+        if (const std::optional<qint64> id = m_model->rowIdAt(row))
+            ids.append(*id);
+    }
+    return ids;
+}
+
+void CsvGridView::rebuild()
+{
+    closeMenu();
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_model->rebuild();
+    m_table->setCurrentIndex(QModelIndex());
+    setNameBox(QString());
+}
+
+void CsvGridView::insertRowFromToolbar()
+{
+    if (!m_buffer)
+        return;
+    if (const std::optional<qint64> id = currentRowId()) {
+        runRowAction(RowAction::InsertBelow, *id);
+        return;
+    }
+    m_model->insertRowAt(m_model->rowCount(), m_buffer->rowCount());
+}
+
+void CsvGridView::duplicateCurrentRow()
+{
+    if (const std::optional<qint64> id = currentRowId())
+        runRowAction(RowAction::Duplicate, *id);
+}
+
+void CsvGridView::deleteSelectedRows()
+{
+    deleteRows(selectedRowIds());
+}
+
+void CsvGridView::insertColumnFromToolbar()
+{
+    if (!m_buffer)
+        return;
+    const std::optional<int> column = currentColumn();
+    insertColumnAt(column ? *column + 1 : int(m_buffer->columnCount()));
+}
+
+void CsvGridView::renameColumnFromToolbar()
+{
+    if (const std::optional<int> column = currentColumn())
+        renameColumnAt(*column);
+}
+
+void CsvGridView::moveColumnFromToolbar(int step)
+{
+    if (const std::optional<int> column = currentColumn())
+        moveColumnAt(*column, step);
+}
+
+void CsvGridView::deleteColumnFromToolbar()
+{
+    if (const std::optional<int> column = currentColumn())
+        runColumnAction(ColumnAction::Delete, *column);
+}
+
+void CsvGridView::insertColumnAt(int at)
+{
+    // The generated name is not checked against the headers: two columns
+    // may share it.
+    m_buffer->insertColumn(at, QStringLiteral("column_%1").arg(m_buffer->columnCount() + 1));
+    rebuild();
+}
+
+void CsvGridView::moveColumnAt(int column, int step)
+{
+    const int count = int(m_buffer->columnCount());
+    const int target = column + step;
+    if (column < 0 || column >= count || target < 0 || target >= count)
+        return;
+    QList<qsizetype> order(count);
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    order.removeAt(column);
+    order.insert(target, column);
+    m_buffer->reorderColumns(order);
+    rebuild();
+}
+
+void CsvGridView::renameColumnAt(int column)
+{
+    if (column < 0 || column >= m_buffer->columnCount())
+        return;
+    QPointer<CsvGridView> self = this;
+    const std::optional<QString> answer = m_renamePrompt(this, m_buffer->headers().at(column));
+    if (!self || !m_buffer || !answer)
+        return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty() || column >= m_buffer->columnCount())
+        return;
+    m_buffer->renameColumn(column, name);
+    rebuild();
+}
+
+void CsvGridView::runColumnAction(ColumnAction action, int column)
+{
+    if (!m_buffer)
+        return;
+    const auto pasteColumn = [this](int at) {
+        if (!m_copiedColumn)
+            return;
+        m_buffer->insertColumn(at, m_copiedColumn->header + QStringLiteral(" (copy)"), m_copiedColumn->cells);
+        rebuild();
+    };
+    switch (action) {
+    case ColumnAction::InsertLeft:
+        insertColumnAt(column);
+        break;
+    case ColumnAction::InsertRight:
+        insertColumnAt(column + 1);
+        break;
+    case ColumnAction::MoveLeft:
+        moveColumnAt(column, -1);
+        break;
+    case ColumnAction::MoveRight:
+        moveColumnAt(column, 1);
+        break;
+    case ColumnAction::Rename:
+        renameColumnAt(column);
+        break;
+    case ColumnAction::Copy:
+        if (column >= 0 && column < m_buffer->columnCount())
+            m_copiedColumn = CopiedColumn { m_buffer->headers().at(column), m_buffer->columnCells(column) };
+        break;
+    case ColumnAction::PasteBefore:
+        pasteColumn(column);
+        break;
+    case ColumnAction::PasteAfter:
+        pasteColumn(column + 1);
+        break;
+    case ColumnAction::Delete:
+        // The buffer keeps its only column; the grid is rebuilt anyway.
+        m_buffer->deleteColumn(column);
+        rebuild();
+        break;
+    }
+}
+
+void CsvGridView::insertRowRelative(qint64 rowId, bool below, const std::optional<QStringList> &values)
+{
+    const qsizetype position = m_buffer->indexOfRowId(rowId);
+    if (position < 0)
+        return;
+    const int shown = m_model->displayRowOf(rowId);
+    const int at = shown < 0 ? m_model->rowCount() : shown + (below ? 1 : 0);
+    QStringList cells = values.value_or(QStringList());
+    if (cells.size() > m_buffer->columnCount())
+        cells.resize(m_buffer->columnCount());
+    m_model->insertRowAt(at, position + (below ? 1 : 0), cells);
+}
+
+void CsvGridView::runRowAction(RowAction action, qint64 rowId)
+{
+    if (!m_buffer)
+        return;
+    switch (action) {
+    case RowAction::InsertAbove:
+    case RowAction::InsertBelow:
+        insertRowRelative(rowId, action == RowAction::InsertBelow, std::nullopt);
+        break;
+    case RowAction::Duplicate:
+        m_model->duplicateRowAt(rowId);
+        break;
+    case RowAction::Copy: {
+        const qsizetype index = m_buffer->indexOfRowId(rowId);
+        if (index >= 0)
+            m_copiedRow = m_buffer->rows().at(index).cells;
+        break;
+    }
+    case RowAction::PasteAbove:
+    case RowAction::PasteBelow:
+        if (m_copiedRow)
+            insertRowRelative(rowId, action == RowAction::PasteBelow, m_copiedRow);
+        break;
+    case RowAction::Delete: {
+        const QList<qint64> selected = selectedRowIds();
+        deleteRows(selected.contains(rowId) ? selected : QList<qint64> { rowId });
+        break;
+    }
+    }
+}
+
+void CsvGridView::deleteRows(const QList<qint64> &ids)
+{
+    if (!m_buffer || ids.isEmpty())
+        return;
+    m_model->removeRowsById(ids);
+}
+
+QPoint CsvGridView::menuPosition(QPoint pointer, QSize window, int itemCount)
+{
+    const int height = itemCount * kMenuRowHeight + kMenuPadding;
+    int x = pointer.x();
+    int y = pointer.y();
+    if (x + kMenuWidth > window.width() - kMenuEdge)
+        x = window.width() - kMenuEdge - kMenuWidth;
+    x = std::max(x, kMenuEdge);
+    if (y + height > window.height() - kMenuEdge)
+        y = window.height() - kMenuEdge - height;
+    y = std::max(y, kMenuEdge);
+    return { x, y };
+}
+
+void CsvGridView::closeMenu()
+{
+    if (m_menu) {
+        m_menu->close();
+        m_menu->deleteLater();
+    }
+    m_menu = nullptr;
+}
+
+QMenu *CsvGridView::showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
+    std::function<void(int)> choose)
+{
+    closeMenu();
+    auto *menu = new QMenu(this);
+    menu->setFixedWidth(kMenuWidth);
+    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3; padding: 8px 0; }"
+                                       " QMenu::item { padding: 10px 16px; }"
+                                       " QMenu::item:selected { background: %4; }"
+                                       " QMenu::item:disabled { color: %5; }")
+                            .arg(AppTheme::bgCard().name(), AppTheme::txtPrimary().name(), AppTheme::bdrMedium().name(),
+                                AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtMuted().name()));
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *action = menu->addAction(items[i].first);
+        action->setEnabled(items[i].second);
+        if (lastDestructive && i == items.size() - 1)
+            action->setProperty("destructive", true);
+        connect(action, &QAction::triggered, this, [this, choose, i] {
+            closeMenu();
+            choose(i);
+        });
+    }
+    m_menu = menu;
+    const QPoint at = menuPosition(windowPos, window()->size(), int(items.size()));
+    menu->popup(window()->mapToGlobal(at));
+    return menu;
+}
+
+QMenu *CsvGridView::showColumnMenu(int column, QPoint windowPos)
+{
+    const bool canPaste = m_copiedColumn.has_value();
+    const QList<std::pair<QString, bool>> items {
+        { QStringLiteral("Insert column left"), true },
+        { QStringLiteral("Insert column right"), true },
+        { QStringLiteral("Move column left"), true },
+        { QStringLiteral("Move column right"), true },
+        { QStringLiteral("Rename column"), true },
+        { QStringLiteral("Copy column"), true },
+        { QStringLiteral("Paste column before"), canPaste },
+        { QStringLiteral("Paste column after"), canPaste },
+        { QStringLiteral("Delete column"), true },
+    };
+    return showMenuAt(windowPos, items, true,
+        [this, column](int choice) { runColumnAction(static_cast<ColumnAction>(choice), column); });
+}
+
+QMenu *CsvGridView::showRowMenu(qint64 rowId, QPoint windowPos)
+{
+    const bool canPaste = m_copiedRow.has_value();
+    const QList<std::pair<QString, bool>> items {
+        { QStringLiteral("Insert row above"), true },
+        { QStringLiteral("Insert row below"), true },
+        { QStringLiteral("Duplicate row"), true },
+        { QStringLiteral("Copy row"), true },
+        { QStringLiteral("Paste row above"), canPaste },
+        { QStringLiteral("Paste row below"), canPaste },
+        { QStringLiteral("Delete row(s)"), true },
+    };
+    return showMenuAt(
+        windowPos, items, true, [this, rowId](int choice) { runRowAction(static_cast<RowAction>(choice), rowId); });
+}
+
+QWidget *createCsvEditor(OpenArtifact &document, QWidget *parent)
+{
+    auto *buffer = document.buffer<CsvBuffer>();
+    if (!buffer)
+        return nullptr;
+    return new CsvGridView(buffer, parent);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "services/documents/csv_buffer.h"
+
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class CsvGridModel;
+class CsvGridTable;
+class QHeaderView;
+class QLabel;
+struct OpenArtifact;
+
+// The CSV document as an editable grid: a toolbar (name box, row and column
+// buttons) above a table whose header carries the column letters over the
+// CSV headers. Every edit goes through the buffer; copied rows and columns
+// live only as long as this view and never touch the system clipboard.
+class CsvGridView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class ColumnAction {
+        InsertLeft,
+        InsertRight,
+        MoveLeft,
+        MoveRight,
+        Rename,
+        Copy,
+        PasteBefore,
+        PasteAfter,
+        Delete
+    };
+    enum class RowAction { InsertAbove, InsertBelow, Duplicate, Copy, PasteAbove, PasteBelow, Delete };
+
+    // Asked for a column's new name, given the current one; none for Cancel.
+    using RenamePrompt = std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+
+    explicit CsvGridView(CsvBuffer *buffer, QWidget *parent = nullptr);
+    ~CsvGridView() override;
+
+    CsvBuffer *buffer() const { return m_buffer; }
+    CsvGridModel *model() const { return m_model; }
+    CsvGridTable *table() const { return m_table; }
+    // The current cell as "B3" (letter, row on screen); empty with none.
+    QString nameBoxText() const { return m_nameBox; }
+
+    std::optional<int> currentColumn() const;
+    std::optional<qint64> currentRowId() const;
+    QList<qint64> selectedRowIds() const;
+
+    // The toolbar's buttons.
+    void insertRowFromToolbar();
+    void duplicateCurrentRow();
+    void deleteSelectedRows();
+    void insertColumnFromToolbar();
+    void renameColumnFromToolbar();
+    void moveColumnFromToolbar(int step);
+    void deleteColumnFromToolbar();
+
+    void runColumnAction(ColumnAction action, int column);
+    void runRowAction(RowAction action, qint64 rowId);
+    // Menus open at a pointer in window coordinates, one at a time.
+    QMenu *showColumnMenu(int column, QPoint windowPos);
+    QMenu *showRowMenu(qint64 rowId, QPoint windowPos);
+    QMenu *openMenu() const { return m_menu; }
+
+    void setRenamePrompt(RenamePrompt prompt) { m_renamePrompt = std::move(prompt); }
+
+    // Where a menu of itemCount rows, 220 wide, goes so it stays 8 px
+    // inside a window of the given size.
+    static QPoint menuPosition(QPoint pointer, QSize window, int itemCount);
+
+signals:
+    void nameBoxChanged(const QString &text);
+
+private:
+    struct CopiedColumn
+    {
+        QString header;
+        QStringList cells;
+    };
+
+    QWidget *buildToolbar();
+    void setNameBox(const QString &text);
+    void onCurrentChanged();
+    void rebuild();
+    void insertColumnAt(int at);
+    void moveColumnAt(int column, int step);
+    void renameColumnAt(int column);
+    void insertRowRelative(qint64 rowId, bool below, const std::optional<QStringList> &values);
+    void deleteRows(const QList<qint64> &ids);
+    QMenu *showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
+        std::function<void(int)> choose);
+    void closeMenu();
+    void rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos);
+
+    QPointer<CsvBuffer> m_buffer;
+    CsvGridModel *m_model = nullptr;
+    CsvGridTable *m_table = nullptr;
+    QLabel *m_nameBoxLabel = nullptr;
+    QString m_nameBox;
+    QPointer<QMenu> m_menu;
+    std::optional<QStringList> m_copiedRow;
+    std::optional<CopiedColumn> m_copiedColumn;
+    RenamePrompt m_renamePrompt;
+};
+
+// What the panel's format registry installs for CSV documents; null when
+// the open document holds no CSV buffer.
+QWidget *createCsvEditor(OpenArtifact &document, QWidget *parent);

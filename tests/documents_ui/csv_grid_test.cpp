@@ -1,0 +1,386 @@
+#include "services/documents/artifact_panel_controller.h"
+#include "services/documents/csv_buffer.h"
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+#include "widgets/artifact_panel/csv/csv_grid_table.h"
+#include "widgets/artifact_panel/csv/csv_grid_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ColumnAction = CsvGridView::ColumnAction;
+using RowAction = CsvGridView::RowAction;
+
+QList<QStringList> cellsOf(const CsvBuffer &buffer)
+{
+    QList<QStringList> out;
+    for (const CsvRow &row : buffer.rows())
+        out.append(row.cells);
+    return out;
+}
+
+class CsvGridFixture : public ::testing::Test
+{
+public:
+    void open(const QByteArray &csv)
+    {
+        buffer = CsvBuffer::fromBytes(csv);
+        view = std::make_unique<CsvGridView>(buffer.get());
+        view->resize(900, 500);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void select(int row, int column) { view->table()->setCurrentIndex(view->model()->index(row, column)); }
+    qint64 idAt(int row) const { return buffer->rows().at(row).id; }
+
+    std::unique_ptr<CsvBuffer> buffer;
+    std::unique_ptr<CsvGridView> view;
+};
+
+TEST(CsvGridModelTest, ColumnLettersAreBijectiveBase26)
+{
+    const std::pair<int, const char *> cases[]
+        = { { 0, "A" }, { 25, "Z" }, { 26, "AA" }, { 27, "AB" }, { 701, "ZZ" }, { 702, "AAA" } };
+    for (const auto &[index, letters] : cases)
+        EXPECT_EQ(CsvGridModel::columnLetter(index), QString::fromLatin1(letters)) << index;
+}
+
+TEST(CsvGridModelTest, ReadsTheBufferInPlaceAndShowsShortRowsPadded)
+{
+    auto buffer = CsvBuffer::fromBytes("a,b,c\n1,2,3\n4\n");
+    CsvGridModel model(buffer.get());
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), "4");
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "b");
+    // Row numbers are positions on screen.
+    EXPECT_EQ(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
+
+    // A change made to the buffer is what the grid reads next: no copy.
+    buffer->setCellById(buffer->rows().at(0).id, 1, "changed");
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::DisplayRole).toString(), "changed");
+}
+
+TEST(CsvGridModelTest, SortReordersTheDisplayOnlyAndEditsFollowTheRowId)
+{
+    auto buffer = CsvBuffer::fromBytes("n\n10\n9\n100\n");
+    CsvGridModel model(buffer.get());
+    model.sort(0, Qt::AscendingOrder);
+    EXPECT_TRUE(model.isSorted());
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown.append(model.data(model.index(r, 0), Qt::DisplayRole).toString());
+    EXPECT_EQ(shown, QStringList({ "9", "10", "100" }));
+    // The buffer keeps its order.
+    EXPECT_EQ(cellsOf(*buffer), (QList<QStringList> { { "10" }, { "9" }, { "100" } }));
+
+    // Editing the first shown row changes the buffer row it shows.
+    ASSERT_TRUE(model.setData(model.index(0, 0), "nine", Qt::EditRole));
+    EXPECT_EQ(buffer->rows().at(1).cells.at(0), "nine");
+    EXPECT_TRUE(buffer->isDirty());
+
+    // Rows cannot be dragged into a new buffer order while sorted.
+    model.moveRowsToDisplayOrder({ buffer->rows().at(2).id, buffer->rows().at(1).id, buffer->rows().at(0).id });
+    EXPECT_EQ(buffer->rows().at(0).cells.at(0), "10");
+
+    model.sort(-1, Qt::AscendingOrder);
+    EXPECT_FALSE(model.isSorted());
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "10");
+}
+
+TEST(CsvGridModelTest, DraggedRowOrderBecomesTheBufferOrderWhenEveryRowIsNamed)
+{
+    auto buffer = CsvBuffer::fromBytes("h\na\nb\nc\n");
+    CsvGridModel model(buffer.get());
+    const qint64 a = buffer->rows().at(0).id;
+    const qint64 b = buffer->rows().at(1).id;
+    const qint64 c = buffer->rows().at(2).id;
+    model.moveRowsToDisplayOrder({ c, a }); // not every row: refused
+    EXPECT_FALSE(buffer->isDirty());
+    model.moveRowsToDisplayOrder({ c, a, b });
+    EXPECT_EQ(cellsOf(*buffer), (QList<QStringList> { { "c" }, { "a" }, { "b" } }));
+    EXPECT_TRUE(buffer->isDirty());
+}
+
+TEST_F(CsvGridFixture, ClickingACellStartsEditingAndTypingWritesTheBufferBeforeCommit)
+{
+    open("a,b,c\n1,2,3\n4\n");
+    const QRect cell = view->table()->visualRect(view->model()->index(1, 2));
+    QTest::mouseClick(view->table()->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(view->nameBoxText(), "C2");
+    auto *editor = qobject_cast<QLineEdit *>(view->table()->indexWidget(view->model()->index(1, 2)));
+    if (!editor)
+        editor = view->table()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr) << "a click on a data cell opens it for typing";
+    QTest::keyClicks(editor, "x");
+    // Not committed yet, but the short row is padded and the buffer dirty.
+    EXPECT_TRUE(buffer->isDirty());
+    EXPECT_EQ(buffer->rows().at(1).cells, QStringList({ "4", "", "x" }));
+
+    // Enter commits and moves down one row.
+    select(0, 1);
+    QLineEdit *first = view->table()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(first, nullptr);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(view->nameBoxText(), "B2");
+}
+
+TEST_F(CsvGridFixture, ClickingARowNumberOpensTheRowMenuWithoutEditing)
+{
+    open("a,b\n1,2\n3,4\n");
+    QHeaderView *rows = view->table()->verticalHeader();
+    const int y = rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, QPoint(rows->width() / 2, y));
+    EXPECT_EQ(view->table()->viewport()->findChild<QLineEdit *>(), nullptr);
+    EXPECT_EQ(view->nameBoxText(), "");
+    ASSERT_NE(view->openMenu(), nullptr);
+    EXPECT_EQ(view->openMenu()->actions().first()->text(), "Insert row above");
+    view->openMenu()->actions().at(int(RowAction::InsertAbove))->trigger();
+    EXPECT_EQ(cellsOf(*buffer), (QList<QStringList> { { "1", "2" }, { "", "" }, { "3", "4" } }));
+    EXPECT_EQ(view->openMenu(), nullptr);
+}
+
+TEST_F(CsvGridFixture, ClickingAColumnLetterOpensTheColumnMenu)
+{
+    open("a,b\n1,2\n");
+    QHeaderView *header = view->table()->horizontalHeader();
+    const int x = header->sectionViewportPosition(1) + header->sectionSize(1) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, CsvGridHeader::kLetterBand / 2));
+    ASSERT_NE(view->openMenu(), nullptr);
+    QStringList labels;
+    QList<bool> enabled;
+    for (QAction *action : view->openMenu()->actions()) {
+        labels.append(action->text());
+        enabled.append(action->isEnabled());
+    }
+    EXPECT_EQ(labels,
+        QStringList({ "Insert column left", "Insert column right", "Move column left", "Move column right",
+            "Rename column", "Copy column", "Paste column before", "Paste column after", "Delete column" }));
+    // Nothing copied yet: the pastes cannot be chosen.
+    EXPECT_EQ(enabled, (QList<bool> { true, true, true, true, true, true, false, false, true }));
+    view->openMenu()->actions().at(int(ColumnAction::MoveLeft))->trigger();
+    EXPECT_EQ(buffer->headers(), QStringList({ "b", "a" }));
+    EXPECT_FALSE(view->model()->isSorted()) << "a click on the letter is not a sort";
+}
+
+TEST_F(CsvGridFixture, ColumnActions)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray csv;
+        std::function<void(CsvGridFixture &)> act;
+        QStringList headers;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        { "delete keeps the only column", "a\n1\n",
+            [](CsvGridFixture &f) { f.view->runColumnAction(ColumnAction::Delete, 0); }, { "a" }, { { "1" } } },
+        { "toolbar insert without a cell goes to the end, name not checked", "a,b,column_4\n1,2,3\n",
+            [](CsvGridFixture &f) { f.view->insertColumnFromToolbar(); }, { "a", "b", "column_4", "column_4" },
+            { { "1", "2", "3", "" } } },
+        { "toolbar insert goes right of the current column", "a,b\n1,2\n",
+            [](CsvGridFixture &f) {
+                f.select(0, 0);
+                f.view->insertColumnFromToolbar();
+            },
+            { "a", "column_3", "b" }, { { "1", "", "2" } } },
+        { "move left on A does nothing", "a,b\n1,2\n",
+            [](CsvGridFixture &f) { f.view->runColumnAction(ColumnAction::MoveLeft, 0); }, { "a", "b" },
+            { { "1", "2" } } },
+        { "move right on the last does nothing", "a,b\n1,2\n",
+            [](CsvGridFixture &f) { f.view->runColumnAction(ColumnAction::MoveRight, 1); }, { "a", "b" },
+            { { "1", "2" } } },
+        { "move right moves the cells too", "a,b,c\n1,2,3\n",
+            [](CsvGridFixture &f) { f.view->runColumnAction(ColumnAction::MoveRight, 0); }, { "b", "a", "c" },
+            { { "2", "1", "3" } } },
+        { "paste after B, copy taken before a row was added", "a,b\n1,2\n",
+            [](CsvGridFixture &f) {
+                f.view->runColumnAction(ColumnAction::Copy, 1);
+                f.view->insertRowFromToolbar();
+                f.view->runColumnAction(ColumnAction::PasteAfter, 1);
+            },
+            { "a", "b", "b (copy)" }, { { "1", "2", "2" }, { "", "", "" } } },
+        { "paste before without a copy does nothing", "a\n1\n",
+            [](CsvGridFixture &f) { f.view->runColumnAction(ColumnAction::PasteBefore, 0); }, { "a" }, { { "1" } } },
+        { "toolbar delete removes the current column", "a,b\n1,2\n",
+            [](CsvGridFixture &f) {
+                f.select(0, 1);
+                f.view->deleteColumnFromToolbar();
+            },
+            { "a" }, { { "1" } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.csv);
+        c.act(*this);
+        EXPECT_EQ(buffer->headers(), c.headers);
+        EXPECT_EQ(cellsOf(*buffer), c.rows);
+        EXPECT_EQ(view->model()->columnCount(), c.headers.size());
+    }
+}
+
+TEST_F(CsvGridFixture, AColumnChangeRebuildsTheGridWithoutACurrentCell)
+{
+    open("a\n1\n");
+    select(0, 0);
+    EXPECT_EQ(view->nameBoxText(), "A1");
+    view->runColumnAction(ColumnAction::Delete, 0); // refused by the buffer, still rebuilt
+    EXPECT_EQ(view->nameBoxText(), "");
+    EXPECT_FALSE(view->currentColumn().has_value());
+}
+
+TEST_F(CsvGridFixture, RenameTrimsAndIgnoresBlankOrCancel)
+{
+    struct Case
+    {
+        std::optional<QString> answer;
+        QString header;
+    };
+    const Case cases[] = { { QString("  City  "), "City" }, { QString("   "), "a" }, { std::nullopt, "a" } };
+    for (const Case &c : cases) {
+        open("a,b\n1,2\n");
+        QString asked;
+        view->setRenamePrompt([&](QWidget *, const QString &current) {
+            asked = current;
+            return c.answer;
+        });
+        select(0, 0);
+        view->renameColumnFromToolbar();
+        EXPECT_EQ(asked, "a");
+        EXPECT_EQ(buffer->headers().at(0), c.header);
+        EXPECT_EQ(buffer->isDirty(), c.header != "a");
+    }
+}
+
+TEST_F(CsvGridFixture, RowActions)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvGridFixture &)> act;
+        QList<QStringList> rows;
+    };
+    const Case cases[] = {
+        { "insert below without a current row appends", [](CsvGridFixture &f) { f.view->insertRowFromToolbar(); },
+            { { "1", "2" }, { "3", "4" }, { "", "" } } },
+        { "insert below the current row",
+            [](CsvGridFixture &f) {
+                f.select(0, 0);
+                f.view->insertRowFromToolbar();
+            },
+            { { "1", "2" }, { "", "" }, { "3", "4" } } },
+        { "duplicate goes right below",
+            [](CsvGridFixture &f) {
+                f.select(0, 1);
+                f.view->duplicateCurrentRow();
+            },
+            { { "1", "2" }, { "1", "2" }, { "3", "4" } } },
+        { "duplicate without a current row does nothing", [](CsvGridFixture &f) { f.view->duplicateCurrentRow(); },
+            { { "1", "2" }, { "3", "4" } } },
+        { "paste row below after a column was inserted pads it",
+            [](CsvGridFixture &f) {
+                f.view->runRowAction(RowAction::Copy, f.idAt(0));
+                f.view->runColumnAction(ColumnAction::InsertRight, 1);
+                f.view->runRowAction(RowAction::PasteBelow, f.idAt(1));
+            },
+            { { "1", "2", "" }, { "3", "4", "" }, { "1", "2", "" } } },
+        { "paste above without a copy does nothing",
+            [](CsvGridFixture &f) { f.view->runRowAction(RowAction::PasteAbove, f.idAt(1)); },
+            { { "1", "2" }, { "3", "4" } } },
+        { "delete selected rows with no current cell does nothing",
+            [](CsvGridFixture &f) { f.view->deleteSelectedRows(); }, { { "1", "2" }, { "3", "4" } } },
+        { "an unknown row id does nothing",
+            [](CsvGridFixture &f) {
+                f.view->runRowAction(RowAction::InsertAbove, 9999);
+                f.view->runRowAction(RowAction::Duplicate, 9999);
+                f.view->runRowAction(RowAction::Delete, 9999);
+            },
+            { { "1", "2" }, { "3", "4" } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("a,b\n1,2\n3,4\n");
+        c.act(*this);
+        EXPECT_EQ(cellsOf(*buffer), c.rows);
+        EXPECT_EQ(view->model()->rowCount(), c.rows.size());
+    }
+}
+
+TEST_F(CsvGridFixture, DeleteRowsTakesTheRangeOnlyWhenTheRowIsInIt)
+{
+    struct Case
+    {
+        const char *name;
+        int rightClicked;
+        QList<QStringList> left;
+    };
+    const Case cases[] = {
+        { "inside the range", 2, { { "0" }, { "4" } } },
+        { "outside the range", 4, { { "0" }, { "1" }, { "2" }, { "3" } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("h\n0\n1\n2\n3\n4\n");
+        auto *selection = view->table()->selectionModel();
+        select(1, 0);
+        selection->select(QItemSelection(view->model()->index(1, 0), view->model()->index(3, 0)),
+            QItemSelectionModel::ClearAndSelect);
+        QMenu *menu = view->showRowMenu(idAt(c.rightClicked), QPoint(10, 10));
+        menu->actions().at(int(RowAction::Delete))->trigger();
+        EXPECT_EQ(cellsOf(*buffer), c.left);
+    }
+}
+
+TEST(CsvGridMenuTest, MenusStayEightPixelsInsideTheWindow)
+{
+    struct Case
+    {
+        QPoint pointer;
+        int items;
+        QPoint expected;
+    };
+    const QSize window(800, 600);
+    const Case cases[] = {
+        { { 100, 100 }, 7, { 100, 100 } },
+        { { 700, 100 }, 7, { 800 - 8 - 220, 100 } },
+        { { 100, 550 }, 9, { 100, 600 - 8 - (9 * 38 + 16) } },
+        { { 2, 2 }, 1, { 8, 8 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvGridView::menuPosition(c.pointer, window, c.items), c.expected);
+    // A window smaller than the menu puts it at the inner corner.
+    EXPECT_EQ(CsvGridView::menuPosition({ 50, 50 }, QSize(100, 100), 9), QPoint(8, 8));
+}
+
+TEST_F(CsvGridFixture, OneMenuAtATimeAndARebuildClosesIt)
+{
+    open("a,b\n1,2\n");
+    QPointer<QMenu> first = view->showColumnMenu(0, QPoint(20, 20));
+    QPointer<QMenu> second = view->showRowMenu(idAt(0), QPoint(20, 20));
+    EXPECT_TRUE(first.isNull() || !first->isVisible());
+    EXPECT_EQ(view->openMenu(), second.data());
+    view->insertColumnFromToolbar();
+    EXPECT_EQ(view->openMenu(), nullptr);
+}
+
+TEST(CsvGridFactoryTest, BuildsAGridOnlyForACsvBuffer)
+{
+    OpenArtifact csv;
+    csv.artifact = std::shared_ptr<Artifact>(CsvBuffer::fromBytes("a\n1\n").release());
+    QWidget parent;
+    QWidget *editor = createCsvEditor(csv, &parent);
+    ASSERT_NE(qobject_cast<CsvGridView *>(editor), nullptr);
+    EXPECT_EQ(static_cast<CsvGridView *>(editor)->buffer(), csv.artifact.get());
+
+    OpenArtifact none;
+    EXPECT_EQ(createCsvEditor(none, &parent), nullptr);
+}
+
+} // namespace
