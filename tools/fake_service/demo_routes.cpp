@@ -28,6 +28,7 @@
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
 #include "routes/work_routes.h"
+#include "routes/onboarding_walker_routes.h"
 
 namespace fake {
 
@@ -62,6 +63,7 @@ void installDemoRoutes(FakeService &service)
     installTrackingRoutes(service);
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
+    installOnboardingWalkerRoutes(service);
 }
 
 } // namespace fake
