@@ -48,17 +48,20 @@ QString describeFailure(const std::exception_ptr &failure)
 
 using Call = std::function<QCoro::Task<void>()>;
 
+QCoro::Task<void> runCatching(Call call, std::exception_ptr *failure)
+{
+    try {
+        QCoro::Task<void> task = call();
+        co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
 QString endOf(const Call &call)
 {
     std::exception_ptr failure;
-    auto run = [&]() -> QCoro::Task<void> {
-        try {
-            co_await call();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    await(run());
+    await(runCatching(call, &failure));
     return failure ? describeFailure(failure) : QStringLiteral("ok");
 }
 
@@ -82,9 +85,8 @@ public:
 
     void answer(const QByteArray &method, const QString &pattern, int status, const QByteArray &body)
     {
-        service->route(fake::Host::Api, method, pattern, [status, body](const fake::Request &) {
-            return fake::Response::text(body, status, "application/json");
-        });
+        service->route(fake::Host::Api, method, pattern,
+            [status, body](const fake::Request &) { return fake::Response::text(body, status, "application/json"); });
     }
 
     std::shared_ptr<fake::OnboardingSwitches> switches;
@@ -118,38 +120,42 @@ TEST_F(OnboardingWireTest, EachCallSendsItsMethodRawPathQueryAndBody)
     const OnboardingWalkerApi &w = walker;
     const Case cases[] = {
         { "state", dropping<WalkerState>([&] { return w.getState(); }), "GET", "/onboarding/state", "", nullptr },
-        { "commit with status, ids as one segment each",
-            dropping<QJsonObject>([&] {
-                return w.commitSubstep(QJsonObject { { "a", 1 } }, "a/b", "goal:goal-machinery-1", {}, QString("SKIPPED"));
-            }),
+        { "commit with status, ids as one segment each", dropping<QJsonObject>([&] {
+             return w.commitSubstep(QJsonObject { { "a", 1 } }, "a/b", "goal:goal-machinery-1", {}, QString("SKIPPED"));
+         }),
             "POST", "/onboarding/substep/a%2Fb/goal%3Agoal-machinery-1/commit", "",
             R"({"editedOutputs":{"a":1},"status":"SKIPPED"})" },
         { "commit without status", dropping<QJsonObject>([&] { return w.commitSubstep({}, "goals", "pick"); }), "POST",
             "/onboarding/substep/goals/pick/commit", "", R"({"editedOutputs":{}})" },
-        { "connect", [&] { return w.commitConnect({ "instagram" }); }, "POST", "/onboarding/substep/connect/connect/commit",
-            "", R"({"editedOutputs":{"selectedProviders":["instagram"]}})" },
+        { "connect", [&] { return w.commitConnect({ "instagram" }); }, "POST",
+            "/onboarding/substep/connect/connect/commit", "",
+            R"({"editedOutputs":{"selectedProviders":["instagram"]}})" },
         { "connect skipped", [&] { return w.commitConnect({}, true); }, "POST",
-            "/onboarding/substep/connect/connect/commit", "", R"({"editedOutputs":{"selectedProviders":[],"skipped":true}})" },
+            "/onboarding/substep/connect/connect/commit", "",
+            R"({"editedOutputs":{"selectedProviders":[],"skipped":true}})" },
         { "conditional connect", [&] { return w.commitConditionalConnect({}, true); }, "POST",
             "/onboarding/substep/conditional-connect/pick/commit", "",
             R"({"editedOutputs":{"selectedProviders":[],"skipped":true}})" },
         { "achievement picks", [&] { return w.commitAchievementPicks({ "REVENUE" }); }, "POST",
             "/onboarding/substep/achievement-proposal/pick/commit", "", R"({"editedOutputs":{"picks":["REVENUE"]}})" },
         { "achievement skip", [&] { return w.commitAchievementSkip(); }, "POST",
-            "/onboarding/substep/achievement-proposal/pick/commit", "", R"({"editedOutputs":{"picks":[],"skipped":true}})" },
+            "/onboarding/substep/achievement-proposal/pick/commit", "",
+            R"({"editedOutputs":{"picks":[],"skipped":true}})" },
         { "generate", dropping<SubstepGenerateResult>([&] { return w.generateSubstep("research", "basics"); }), "POST",
             "/onboarding/substep/research/basics/generate", "", "{}" },
-        { "generate forced", dropping<SubstepGenerateResult>([&] { return w.generateSubstep("research", "basics", true); }),
-            "POST", "/onboarding/substep/research/basics/generate", "", R"({"force":true})" },
-        { "complete", dropping<WalkerCompletion>([&] { return w.complete(); }), "POST", "/onboarding/complete", "", nullptr },
+        { "generate forced",
+            dropping<SubstepGenerateResult>([&] { return w.generateSubstep("research", "basics", true); }), "POST",
+            "/onboarding/substep/research/basics/generate", "", R"({"force":true})" },
+        { "complete", dropping<WalkerCompletion>([&] { return w.complete(); }), "POST", "/onboarding/complete", "",
+            nullptr },
         { "identity hint", dropping<std::optional<IdentityHint>>([&] { return w.getIdentityHint(); }), "GET",
             "/onboarding/identity-hint", "", nullptr },
         { "research sections, query encoded",
             dropping<QList<ResearchSubstepEntry>>([&] { return w.listResearchSubsteps("A&B=C"); }), "GET",
             "/onboarding/config/substeps/research", "professionType=A%26B%3DC", nullptr },
         { "persona connections",
-            dropping<QList<PersonaConnectionEntry>>([&] { return w.listPersonaConnections("RESTAURANT_OWNER"); }), "GET",
-            "/onboarding/persona-connections", "professionType=RESTAURANT_OWNER", nullptr },
+            dropping<QList<PersonaConnectionEntry>>([&] { return w.listPersonaConnections("RESTAURANT_OWNER"); }),
+            "GET", "/onboarding/persona-connections", "professionType=RESTAURANT_OWNER", nullptr },
         { "linkedin", dropping<LinkedInCompanyAnchor>([&] { return w.getLinkedInCompanies(); }), "GET",
             "/onboarding/linkedin/companies", "", nullptr },
         { "scrape", [&] { return w.triggerScrape(); }, "POST", "/onboarding/scrape/trigger", "", nullptr },
@@ -161,21 +167,23 @@ TEST_F(OnboardingWireTest, EachCallSendsItsMethodRawPathQueryAndBody)
             "/onboarding/assisted-connect", "", R"({"category":"pos","vendorNames":["Square"]})" },
         { "module picker", dropping<ModulePickerCatalog>([&] { return w.generateModulePicker(); }), "POST",
             "/onboarding/substep/module-picker/picker/generate", "", "{}" },
-        { "connection plan", dropping<ConnectionPlanResponse>([&] { return connectionPlan.getConnectionPlan(); }), "GET",
-            "/onboarding/connection-plan", "", nullptr },
+        { "connection plan", dropping<ConnectionPlanResponse>([&] { return connectionPlan.getConnectionPlan(); }),
+            "GET", "/onboarding/connection-plan", "", nullptr },
         { "plan sheets", dropping<PlanSheetsResponse>([&] { return planSheets.getPlanSheets(); }), "GET",
             "/onboarding/plan-sheets", "", nullptr },
         { "watch plan", dropping<WatchPlanResponse>([&] { return watchPlan.getWatchPlan(); }), "GET",
             "/onboarding/watch-plan", "", nullptr },
-        { "rules plan", dropping<RulesPlanData>([&] { return rulesPlan.getRulesPlan(); }), "GET", "/onboarding/rules-plan",
-            "", nullptr },
+        { "rules plan", dropping<RulesPlanData>([&] { return rulesPlan.getRulesPlan(); }), "GET",
+            "/onboarding/rules-plan", "", nullptr },
         { "review plan", dropping<ReviewPlanResponse>([&] { return reviewPlan.getReviewPlan(); }), "GET",
             "/onboarding/review-plan", "", nullptr },
         { "strategize state", dropping<QList<StrategizeGoalEntry>>([&] { return strategize.getState(); }), "GET",
             "/onboarding/strategize/state", "", nullptr },
-        { "start session", dropping<StartSessionResult>([&] { return strategize.startSession("goal:goal-machinery-1"); }),
-            "POST", "/onboarding/strategize/goal%3Agoal-machinery-1/start-session", "", nullptr },
-        { "skip goal", [&] { return strategize.skipGoal("a/b"); }, "POST", "/onboarding/strategize/a%2Fb/skip", "", nullptr },
+        { "start session",
+            dropping<StartSessionResult>([&] { return strategize.startSession("goal:goal-machinery-1"); }), "POST",
+            "/onboarding/strategize/goal%3Agoal-machinery-1/start-session", "", nullptr },
+        { "skip goal", [&] { return strategize.skipGoal("a/b"); }, "POST", "/onboarding/strategize/a%2Fb/skip", "",
+            nullptr },
     };
     for (const Case &c : cases) {
         service->clearRequests();
@@ -228,13 +236,14 @@ TEST_F(OnboardingWireTest, MappedStatusesAndShapesGiveTheirTypedFailure)
     };
     const auto rules
         = [](OnboardingWireTest &t) { return dropping<RulesPlanData>([&t] { return t.rulesPlan.getRulesPlan(); }); };
-    const auto watch
-        = [](OnboardingWireTest &t) { return dropping<WatchPlanResponse>([&t] { return t.watchPlan.getWatchPlan(); }); };
+    const auto watch = [](OnboardingWireTest &t) {
+        return dropping<WatchPlanResponse>([&t] { return t.watchPlan.getWatchPlan(); });
+    };
     const auto state
         = [](OnboardingWireTest &t) { return dropping<WalkerState>([&t] { return t.walker.getState(); }); };
     const Case cases[] = {
-        { "connection plan 409 with a body", "GET", "/onboarding/connection-plan", 409, R"({"message":"x"})", connection,
-            "ConnectionPlanNoGoals|ConnectionPlanNoGoalsException: no committed goals" },
+        { "connection plan 409 with a body", "GET", "/onboarding/connection-plan", 409, R"({"message":"x"})",
+            connection, "ConnectionPlanNoGoals|ConnectionPlanNoGoalsException: no committed goals" },
         { "connection plan 409 without a body", "GET", "/onboarding/connection-plan", 409, "", connection,
             "ConnectionPlanNoGoals|ConnectionPlanNoGoalsException: no committed goals" },
         { "connection plan 404", "GET", "/onboarding/connection-plan", 404, "{}", connection, "HttpError|404" },
@@ -242,10 +251,12 @@ TEST_F(OnboardingWireTest, MappedStatusesAndShapesGiveTheirTypedFailure)
             connection, "JsonShapeError" },
         { "plan sheets 409", "GET", "/onboarding/plan-sheets", 409, "[]", sheets,
             "PlanSheetsNoGoals|PlanSheetsNoGoalsException: no committed goals" },
-        { "plan sheets 404 reads as empty", "GET", "/onboarding/plan-sheets", 404, R"({"error":"nope"})", sheets, "ok" },
+        { "plan sheets 404 reads as empty", "GET", "/onboarding/plan-sheets", 404, R"({"error":"nope"})", sheets,
+            "ok" },
         { "plan sheets 503", "GET", "/onboarding/plan-sheets", 503, "{}", sheets, "HttpError|503" },
-        { "rules plan 409 with message", "GET", "/onboarding/rules-plan", 409, R"({"message":"Pick your goals first."})",
-            rules, "RulesPlanNoGoals|RulesPlanNoGoalsException: Pick your goals first.|Pick your goals first." },
+        { "rules plan 409 with message", "GET", "/onboarding/rules-plan", 409,
+            R"({"message":"Pick your goals first."})", rules,
+            "RulesPlanNoGoals|RulesPlanNoGoalsException: Pick your goals first.|Pick your goals first." },
         { "rules plan 409 empty", "GET", "/onboarding/rules-plan", 409, "", rules,
             "RulesPlanNoGoals|RulesPlanNoGoalsException: |<none>" },
         { "rules plan 409 numeric message", "GET", "/onboarding/rules-plan", 409, R"({"message":3})", rules,
@@ -256,7 +267,8 @@ TEST_F(OnboardingWireTest, MappedStatusesAndShapesGiveTheirTypedFailure)
         { "watch plan 409 stays an HTTP error", "GET", "/onboarding/watch-plan", 409, "{}", watch, "HttpError|409" },
         { "state as list", "GET", "/onboarding/state", 200, "[1,2]", state,
             "ShapeError|Unexpected GET /onboarding/state shape: [1,2]" },
-        { "state empty", "GET", "/onboarding/state", 200, "", state, "ShapeError|Unexpected GET /onboarding/state shape: " },
+        { "state empty", "GET", "/onboarding/state", 200, "", state,
+            "ShapeError|Unexpected GET /onboarding/state shape: " },
         { "state not UTF-8", "GET", "/onboarding/state", 200, QByteArray("\xff\xfe{", 3), state,
             "ShapeError|Unexpected GET /onboarding/state shape: \xef\xbf\xbd\xef\xbf\xbd{" },
         { "state persona as text", "GET", "/onboarding/state", 200, R"({"personaSet":"no"})", state, "JsonShapeError" },
@@ -301,7 +313,8 @@ TEST_F(OnboardingWireTest, MappedStatusesAndShapesGiveTheirTypedFailure)
         { "start session as list quotes the id as given", "POST", "/onboarding/strategize/:goal/start-session", 200,
             R"(["x"])",
             [](OnboardingWireTest &t) {
-                return dropping<StartSessionResult>([&t] { return t.strategize.startSession("goal:goal-machinery-1"); });
+                return dropping<StartSessionResult>(
+                    [&t] { return t.strategize.startSession("goal:goal-machinery-1"); });
             },
             "ShapeError|Unexpected POST /onboarding/strategize/goal:goal-machinery-1/start-session shape: [\"x\"]" },
         { "commit 409 reaches the caller", "POST", "/onboarding/substep/:m/:s/commit", 409, "{}",
@@ -372,41 +385,43 @@ TEST_F(OnboardingWireTest, PlanReadsOfAnUnexpectedShapeGiveEmptyPlansWithOneLogL
         const char *route;
         int status;
         QByteArray body;
-        std::function<QCoro::Task<bool>(OnboardingWireTest &)> isFallback;
+        std::function<QCoro::Task<bool>(OnboardingWireTest *)> isFallback;
         const char *logLine; // nullptr: nothing logged
     };
-    const auto emptyConnection = [](OnboardingWireTest &t) -> QCoro::Task<bool> {
-        const ConnectionPlanResponse plan = co_await t.connectionPlan.getConnectionPlan();
+    const auto emptyConnection = [](OnboardingWireTest *t) -> QCoro::Task<bool> {
+        const ConnectionPlanResponse plan = co_await t->connectionPlan.getConnectionPlan();
         co_return plan.isEmpty();
     };
-    const auto emptySheets = [](OnboardingWireTest &t) -> QCoro::Task<bool> {
-        const PlanSheetsResponse sheets = co_await t.planSheets.getPlanSheets();
+    const auto emptySheets = [](OnboardingWireTest *t) -> QCoro::Task<bool> {
+        const PlanSheetsResponse sheets = co_await t->planSheets.getPlanSheets();
         co_return sheets.sheets.isEmpty() && !sheets.isGenerating && sheets.generatedAt.isEmpty();
     };
-    const auto warming = [](OnboardingWireTest &t) -> QCoro::Task<bool> {
-        const WatchPlanResponse plan = co_await t.watchPlan.getWatchPlan();
+    const auto warming = [](OnboardingWireTest *t) -> QCoro::Task<bool> {
+        const WatchPlanResponse plan = co_await t->watchPlan.getWatchPlan();
         co_return !plan.isReady() && plan.sections.isEmpty();
     };
-    const auto defaults = [](OnboardingWireTest &t) -> QCoro::Task<bool> {
-        const ReviewPlanResponse plan = co_await t.reviewPlan.getReviewPlan();
+    const auto defaults = [](OnboardingWireTest *t) -> QCoro::Task<bool> {
+        const ReviewPlanResponse plan = co_await t->reviewPlan.getReviewPlan();
         co_return plan.rows.isEmpty() && plan.moments.instantAlerts && !plan.activated;
     };
     const Case cases[] = {
-        { "connection plan without data", "/onboarding/connection-plan", 200, R"({"status":"success"})", emptyConnection,
-            nullptr },
+        { "connection plan without data", "/onboarding/connection-plan", 200, R"({"status":"success"})",
+            emptyConnection, nullptr },
         { "connection plan as list", "/onboarding/connection-plan", 200, "[1]", emptyConnection,
             "[ConnectionPlanApi] unexpected GET shape: [1]" },
         { "plan sheets 404", "/onboarding/plan-sheets", 404, R"({"message":"no"})", emptySheets, nullptr },
         { "plan sheets as text", "/onboarding/plan-sheets", 200, R"("later")", emptySheets,
             "[PlanSheetApi] unexpected GET shape: \"later\"" },
         { "watch plan data as list", "/onboarding/watch-plan", 200, R"({"data":[]})", warming, nullptr },
-        { "watch plan as list", "/onboarding/watch-plan", 200, "[]", warming, "[WatchPlanApi] unexpected GET shape: []" },
-        { "review plan as list", "/onboarding/review-plan", 200, "[3]", defaults, "[ReviewPlanApi] unexpected GET shape: [3]" },
+        { "watch plan as list", "/onboarding/watch-plan", 200, "[]", warming,
+            "[WatchPlanApi] unexpected GET shape: []" },
+        { "review plan as list", "/onboarding/review-plan", 200, "[3]", defaults,
+            "[ReviewPlanApi] unexpected GET shape: [3]" },
     };
     for (const Case &c : cases) {
         testsupport::MessageCapture log;
         answer("GET", QString::fromLatin1(c.route), c.status, c.body);
-        EXPECT_TRUE(await(c.isFallback(*this))) << c.name;
+        EXPECT_TRUE(await(c.isFallback(this))) << c.name;
         QStringList shapeLines;
         for (const QString &line : log.lines())
             if (line.contains("unexpected GET shape"))

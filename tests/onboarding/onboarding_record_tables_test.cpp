@@ -70,7 +70,8 @@ TEST(WalkerRecords, StateReadsItsDefaultsAndFailsOnWrongKinds)
             { "statuses skip non-objects", R"({"researchStatuses":{"a":{"status":"SKIPPED"},"b":3,"c":{}}})",
                 [](const WalkerState &s) {
                     return s.researchStatuses.size() == 2 && s.researchStatuses.value("a").isTerminal()
-                        && s.researchStatuses.value("c").status.isEmpty() && !s.researchStatuses.value("c").isTerminal();
+                        && s.researchStatuses.value("c").status.isEmpty()
+                        && !s.researchStatuses.value("c").isTerminal();
                 } },
             { "statuses as list", R"({"researchStatuses":[]})", nullptr },
             { "outcome text is accepted", R"({"researchOutcome":"done"})", [](const WalkerState &) { return true; } },
@@ -86,7 +87,8 @@ TEST(WalkerRecords, SubstepKindAnswerTypeAndConfig)
         {
             { "defaults", R"({"moduleId":"m","substepId":"s"})",
                 [](const WalkerCurrentSubstep &s) {
-                    return s.kind == WalkerSubstepKind::meta && s.answerType == "text" && !s.title && s.config.isEmpty();
+                    return s.kind == WalkerSubstepKind::meta && s.answerType == "text" && !s.title
+                        && s.config.isEmpty();
                 } },
             { "module", R"({"moduleId":"m","substepId":"s","kind":"module"})",
                 [](const WalkerCurrentSubstep &s) { return s.kind == WalkerSubstepKind::module; } },
@@ -116,14 +118,17 @@ TEST(WalkerRecords, GenerateResultCandidatesAndCompletion)
             { "auto-skipped as text", R"({"autoSkipped":"true"})",
                 [](const SubstepGenerateResult &r) { return !r.autoSkipped; } },
             { "auto-skipped", R"({"autoSkipped":true})", [](const SubstepGenerateResult &r) { return r.autoSkipped; } },
-            { "confidences clamped, text gives 0", R"({"candidates":[{"id":"a","confidence":1.7},{"confidence":"high"},{"confidence":-2},7]})",
+            { "confidences clamped, text gives 0",
+                R"({"candidates":[{"id":"a","confidence":1.7},{"confidence":"high"},{"confidence":-2},7]})",
                 [](const SubstepGenerateResult &r) {
                     return r.candidates.size() == 3 && r.candidates[0].confidence == 1.0
                         && r.candidates[1].confidence == 0.0 && r.candidates[2].confidence == 0.0;
                 } },
             { "candidate source of another kind", R"({"candidates":[{"source":5}]})", nullptr },
             { "hooks handed on raw", R"({"pamperingHooks":[1,"two",{"x":3}]})",
-                [](const SubstepGenerateResult &r) { return r.pamperingHooks.size() == 3 && r.pamperingHooks[0] == 1; } },
+                [](const SubstepGenerateResult &r) {
+                    return r.pamperingHooks.size() == 3 && r.pamperingHooks[0] == 1;
+                } },
             { "operates only for an object", R"({"operatesCandidates":"none"})",
                 [](const SubstepGenerateResult &r) { return !r.operatesCandidates; } },
             { "operates read", R"({"operatesCandidates":{"candidates":[{"name":"Lisbon"}]}})",
@@ -197,8 +202,10 @@ TEST(WalkerRecords, DiscoveryRecords)
         });
     runTable<IngestionConnectorStatus>(&IngestionConnectorStatus::fromJson,
         {
-            { "no state", "{}", [](const IngestionConnectorStatus &s) { return s.state == "not_started" && !s.isActive(); } },
-            { "learning", R"({"state":"learning","count":3})", [](const IngestionConnectorStatus &s) { return s.isActive(); } },
+            { "no state", "{}",
+                [](const IngestionConnectorStatus &s) { return s.state == "not_started" && !s.isActive(); } },
+            { "learning", R"({"state":"learning","count":3})",
+                [](const IngestionConnectorStatus &s) { return s.isActive(); } },
             { "count as text", R"({"count":"5"})", nullptr },
         });
     runTable<ModulePickerCatalogEntry>(&ModulePickerCatalogEntry::fromJson,
@@ -222,7 +229,8 @@ TEST(WalkerRecords, DiscoveryRecords)
         });
     runTable<LinkedInCompanyAnchor>(&LinkedInCompanyAnchor::fromJson,
         {
-            { "defaults", "{}", [](const LinkedInCompanyAnchor &a) { return !a.needsSelection && a.options.isEmpty(); } },
+            { "defaults", "{}",
+                [](const LinkedInCompanyAnchor &a) { return !a.needsSelection && a.options.isEmpty(); } },
             { "options as object", R"({"options":{}})", nullptr },
         });
 }
@@ -232,18 +240,22 @@ TEST(PlanRecords, ConnectionPlan)
     runTable<ConnectionPlanResponse>(&ConnectionPlanResponse::fromJson,
         {
             { "empty", "{}", [](const ConnectionPlanResponse &p) { return p.isEmpty(); } },
-            { "buckets as list keep the no-connection list", R"({"buckets":[1],"noConnectionNeeded":[{"goalId":"g"},"x"]})",
+            { "buckets as list keep the no-connection list",
+                R"({"buckets":[1],"noConnectionNeeded":[{"goalId":"g"},"x"]})",
                 [](const ConnectionPlanResponse &p) {
                     return p.connected.isEmpty() && p.needed.isEmpty() && p.optional.isEmpty()
                         && p.noConnectionNeeded.size() == 1 && p.noConnectionNeeded[0].goalId == "g";
                 } },
-            { "rows, text elements dropped", R"({"buckets":{"needed":[{"provider":"a","connectVia":"x","assisted":1},"b"],"optional":{}}})",
+            { "rows, text elements dropped",
+                R"({"buckets":{"needed":[{"provider":"a","connectVia":"x","assisted":1},"b"],"optional":{}}})",
                 [](const ConnectionPlanResponse &p) {
-                    return p.needed.size() == 1 && !p.needed[0].connectVia && !p.needed[0].assisted && p.optional.isEmpty();
+                    return p.needed.size() == 1 && !p.needed[0].connectVia && !p.needed[0].assisted
+                        && p.optional.isEmpty();
                 } },
             { "derived at as number", R"({"derivedAt":3})", nullptr },
             { "maturity as number", R"({"buckets":{"connected":[{"maturity":2}]}})", nullptr },
-            { "degraded as text", R"({"degraded":"true"})", [](const ConnectionPlanResponse &p) { return !p.degraded; } },
+            { "degraded as text", R"({"degraded":"true"})",
+                [](const ConnectionPlanResponse &p) { return !p.degraded; } },
         });
 }
 
@@ -311,7 +323,8 @@ TEST(PlanRecords, WatchPlan)
             { "warming ignores bad sections", R"({"sections":"x","timezone":5})",
                 [](const WatchPlanResponse &p) { return !p.isReady() && p.sections.isEmpty(); } },
             { "ready fails on bad sections", R"({"status":"ready","sections":"x"})", nullptr },
-            { "cadences", R"({"status":"ready","sections":[{"rows":[{},{"defaultCadenceMinutes":90.5,"cadenceOptions":[{"label":"x"}]}]}]})",
+            { "cadences",
+                R"({"status":"ready","sections":[{"rows":[{},{"defaultCadenceMinutes":90.5,"cadenceOptions":[{"label":"x"}]}]}]})",
                 [](const WatchPlanResponse &p) {
                     const QList<WatchTableRow> rows = p.sections.value(0).rows;
                     return rows.size() == 2 && rows[0].defaultCadenceMinutes == 360
@@ -350,10 +363,11 @@ TEST(PlanRecords, RulesAndReviewPlans)
             { "empty moments: instant alerts off", R"({"moments":{}})",
                 [](const ReviewPlanResponse &p) { return !p.moments.instantAlerts; } },
             { "fractional goal count", R"({"moments":{"weeklyReview":{"goalCount":2.5}}})", nullptr },
-            { "drafts and blockers", R"({"moments":{"contentDrafts":{"days":["Tue",3]}},"blockers":["a",3,"b"],"rows":"x"})",
+            { "drafts and blockers",
+                R"({"moments":{"contentDrafts":{"days":["Tue",3]}},"blockers":["a",3,"b"],"rows":"x"})",
                 [](const ReviewPlanResponse &p) {
                     return p.moments.contentDraftDays == QStringList { "Tue" } && p.blockers == QStringList { "a", "b" }
-                        && p.rows.isEmpty();
+                    && p.rows.isEmpty();
                 } },
         });
 }

@@ -78,7 +78,8 @@ TEST(OnboardingTransportSlot, EveryPlanClientTakesTheSlotWhenMade)
 }
 
 class StrategizeOnSharedClient : public HttpTest
-{ };
+{
+};
 
 TEST_F(StrategizeOnSharedClient, StaysOnTheSharedClientWhileASimulatedRunIsSet)
 {
@@ -102,33 +103,46 @@ TEST(OnboardingTransportSlot, DecisionsAreSentOnce)
     struct Case
     {
         const char *name;
-        std::function<QCoro::Task<void>(const OnboardingWalkerApi &, const OnboardingStrategizeApi &)> call;
+        std::function<QCoro::Task<void>(OnboardingWalkerApi, OnboardingStrategizeApi)> call;
     };
     const Case cases[] = {
         { "commit",
-            [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) -> QCoro::Task<void> {
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
                 const QJsonObject reply = co_await w.commitSubstep({}, "m", "s");
                 Q_UNUSED(reply);
             } },
-        { "connect", [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) { return w.commitConnect({ "x" }); } },
+        { "connect",
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
+                co_await w.commitConnect({ "x" });
+            } },
         { "conditional connect",
-            [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) { return w.commitConditionalConnect({}, true); } },
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
+                co_await w.commitConditionalConnect({}, true);
+            } },
         { "achievement picks",
-            [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) { return w.commitAchievementPicks({ "a" }); } },
-        { "achievement skip", [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) { return w.commitAchievementSkip(); } },
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
+                co_await w.commitAchievementPicks({ "a" });
+            } },
+        { "achievement skip",
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
+                co_await w.commitAchievementSkip();
+            } },
         { "complete",
-            [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) -> QCoro::Task<void> {
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
                 const WalkerCompletion done = co_await w.complete();
                 Q_UNUSED(done);
             } },
         { "assisted connect",
-            [](const OnboardingWalkerApi &w, const OnboardingStrategizeApi &) { return w.requestAssistedConnect("pos"); } },
+            [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
+                co_await w.requestAssistedConnect("pos");
+            } },
         { "start session",
-            [](const OnboardingWalkerApi &, const OnboardingStrategizeApi &s) -> QCoro::Task<void> {
+            [](OnboardingWalkerApi, OnboardingStrategizeApi s) -> QCoro::Task<void> {
                 const StartSessionResult started = co_await s.startSession("g");
                 Q_UNUSED(started);
             } },
-        { "skip goal", [](const OnboardingWalkerApi &, const OnboardingStrategizeApi &s) { return s.skipGoal("g"); } },
+        { "skip goal",
+            [](OnboardingWalkerApi, OnboardingStrategizeApi s) -> QCoro::Task<void> { co_await s.skipGoal("g"); } },
     };
     for (const Case &c : cases) {
         auto transport = std::make_shared<RecordingOnboardingHttp>();

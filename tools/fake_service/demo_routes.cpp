@@ -17,6 +17,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
@@ -28,7 +29,6 @@
 #include "routes/upload_routes.h"
 #include "routes/voice_routes.h"
 #include "routes/work_routes.h"
-#include "routes/onboarding_walker_routes.h"
 
 namespace fake {
 

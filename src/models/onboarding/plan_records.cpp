@@ -227,7 +227,6 @@ ReviewPlanRow ReviewPlanRow::fromJson(const QJsonObject &json)
     return r;
 }
 
-
 ReviewMoments ReviewMoments::fromJson(const QJsonObject &json)
 {
     ReviewMoments m;

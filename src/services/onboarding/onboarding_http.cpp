@@ -14,7 +14,7 @@ public:
         QByteArray method, QString path, QUrlQuery query, RequestBody body, RequestOptions options) override
     {
         HttpResponse reply = co_await DioClient::instance().request(
-            std::move(method), std::move(path), std::move(body), std::move(options), std::move(query));
+            std::move(method), std::move(path), std::move(body), std::move(options), query);
         co_return reply;
     }
 };

@@ -48,8 +48,8 @@ QCoro::Task<ConnectionPlanResponse> OnboardingConnectionPlanApi::getConnectionPl
     HttpResponse reply;
     try {
         // A 409 (no committed goals yet) is a normal answer the page words.
-        reply = co_await http->request(kGet, QStringLiteral("/onboarding/connection-plan"), {}, {},
-            onboardingrequest::quiet());
+        reply = co_await http->request(
+            kGet, QStringLiteral("/onboarding/connection-plan"), {}, {}, onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (isConflict(error))
             throw ConnectionPlanNoGoalsException();
@@ -105,8 +105,8 @@ QCoro::Task<RulesPlanData> OnboardingRulesPlanApi::getRulesPlan() const
     const std::shared_ptr<OnboardingHttp> http = m_http;
     HttpResponse reply;
     try {
-        reply = co_await http->request(kGet, QStringLiteral("/onboarding/rules-plan"), {}, {},
-            onboardingrequest::quiet());
+        reply = co_await http->request(
+            kGet, QStringLiteral("/onboarding/rules-plan"), {}, {}, onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (!isConflict(error))
             throw;

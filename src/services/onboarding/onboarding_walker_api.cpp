@@ -121,8 +121,8 @@ QCoro::Task<SubstepGenerateResult> OnboardingWalkerApi::generateSubstep(
 QCoro::Task<WalkerCompletion> OnboardingWalkerApi::complete() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(
-        kPost, QStringLiteral("/onboarding/complete"), {}, RequestBody().sentOnce());
+    const HttpResponse reply
+        = co_await http->request(kPost, QStringLiteral("/onboarding/complete"), {}, RequestBody().sentOnce());
     co_return WalkerCompletion::fromJson(
         requireObject(reply, QStringLiteral("Unexpected POST /onboarding/complete shape: ")));
 }
@@ -181,8 +181,8 @@ QCoro::Task<void> OnboardingWalkerApi::triggerScrape() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
     try {
-        const HttpResponse reply = co_await http->request(
-            kPost, QStringLiteral("/onboarding/scrape/trigger"), {}, RequestBody().sentOnce(), onboardingrequest::quiet());
+        const HttpResponse reply = co_await http->request(kPost, QStringLiteral("/onboarding/scrape/trigger"), {},
+            RequestBody().sentOnce(), onboardingrequest::quiet());
         Q_UNUSED(reply);
     } catch (const std::exception &error) {
         qDebug().noquote() << QStringLiteral("[OnboardingWalkerApi] triggerScrape failed (fire-and-forget): ")
@@ -220,8 +220,8 @@ QCoro::Task<void> OnboardingWalkerApi::requestAssistedConnect(QString category, 
 QCoro::Task<ModulePickerCatalog> OnboardingWalkerApi::generateModulePicker() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(
-        kPost, QStringLiteral("/onboarding/substep/module-picker/picker/generate"), {}, RequestBody::json(QJsonObject {}));
+    const HttpResponse reply = co_await http->request(kPost,
+        QStringLiteral("/onboarding/substep/module-picker/picker/generate"), {}, RequestBody::json(QJsonObject {}));
     co_return ModulePickerCatalog::fromJson(
         requireObject(reply, QStringLiteral("Unexpected module-picker generate shape: ")));
 }

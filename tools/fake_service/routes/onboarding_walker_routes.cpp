@@ -123,7 +123,8 @@ QJsonObject largeWatchPlanData(int rows)
         { "sections",
             QJsonArray { QJsonObject { { "key", "reviews" }, { "title", "What guests say" }, { "kind", "reviews" },
                 { "rows", sectionRows } } } },
-        { "automatic", QJsonArray { QJsonObject { { "label", "Your Instagram comments" }, { "provider", "instagram" } } } },
+        { "automatic",
+            QJsonArray { QJsonObject { { "label", "Your Instagram comments" }, { "provider", "instagram" } } } },
         { "failures", QJsonArray {} }, { "timezone", "Europe/Lisbon" }, { "timezoneRegionLabel", "Lisbon" } };
 }
 
@@ -166,14 +167,15 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         return Response::json(QJsonObject { { "ok", true }, { "warnings", QJsonArray {} } });
     });
     serve("POST", "/onboarding/substep/:module/:substep/generate", [](const Request &request) {
-        return Response::json(QJsonObject {
-            { "candidates",
-                QJsonArray { QJsonObject { { "id", "cand-brunch" }, { "label", "Weekend brunch" }, { "confidence", 0.9 },
-                                 { "source", "web" } },
-                    QJsonObject { { "id", "cand-catering" }, { "label", "Office catering" }, { "confidence", 0.6 } } } },
-            { "pamperingHooks", QJsonArray { QJsonObject { { "text", "Your brunch photos get noticed." } } } },
-            { "summary", QStringLiteral("What I found for %1").arg(request.params.value("substep")) },
-            { "source", "research" }, { "autoSkipped", false } });
+        return Response::json(
+            QJsonObject { { "candidates",
+                              QJsonArray { QJsonObject { { "id", "cand-brunch" }, { "label", "Weekend brunch" },
+                                               { "confidence", 0.9 }, { "source", "web" } },
+                                  QJsonObject { { "id", "cand-catering" }, { "label", "Office catering" },
+                                      { "confidence", 0.6 } } } },
+                { "pamperingHooks", QJsonArray { QJsonObject { { "text", "Your brunch photos get noticed." } } } },
+                { "summary", QStringLiteral("What I found for %1").arg(request.params.value("substep")) },
+                { "source", "research" }, { "autoSkipped", false } });
     });
     serve("POST", "/onboarding/complete", [](const Request &) {
         return Response::json(QJsonObject { { "modulesActivated", QJsonArray { "reviews", "social" } },
@@ -184,7 +186,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         if (walk->researchCommitted)
             return Response::json(enveloped(QJsonObject { { "handles", QJsonArray {} } }));
         return Response::json(enveloped(QJsonObject { { "name", "Harbour Street Kitchen" },
-            { "handles", QJsonArray { QJsonObject { { "platform", "instagram" }, { "handle", "harbourstreetkitchen" } } } },
+            { "handles",
+                QJsonArray { QJsonObject { { "platform", "instagram" }, { "handle", "harbourstreetkitchen" } } } },
             { "website", "https://harbourstreet.example" }, { "roleLabel", "Restaurant owner" } }));
     });
     serve("GET", "/onboarding/config/substeps/research", [](const Request &) {
@@ -204,18 +207,21 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("GET", "/onboarding/linkedin/companies", [](const Request &) {
         return Response::json(QJsonObject { { "needsSelection", true },
             { "options",
-                QJsonArray { QJsonObject { { "slug", "harbour-street-kitchen" }, { "displayName", "Harbour Street Kitchen" },
-                    { "isCompany", true }, { "logoUrl", "https://harbourstreet.example/logo.png" } } } } });
+                QJsonArray {
+                    QJsonObject { { "slug", "harbour-street-kitchen" }, { "displayName", "Harbour Street Kitchen" },
+                        { "isCompany", true }, { "logoUrl", "https://harbourstreet.example/logo.png" } } } } });
     });
     serve("POST", "/onboarding/scrape/trigger", [](const Request &) { return Response::empty(202); });
     serve("GET", "/onboarding/ingestion-status", [](const Request &) {
         return Response::json(QJsonObject { { "connectors",
             QJsonArray { QJsonObject { { "connector", "instagram" }, { "state", "learning" },
                              { "label", "Reading your posts" }, { "count", 142 } },
-                QJsonObject { { "connector", "google_business" }, { "state", "done" }, { "label", "Reviews read" } } } } });
+                QJsonObject {
+                    { "connector", "google_business" }, { "state", "done" }, { "label", "Reviews read" } } } } });
     });
-    serve("POST", "/onboarding/assisted-connect",
-        [](const Request &) { return Response::json(QJsonObject { { "requested", true } }); });
+    serve("POST", "/onboarding/assisted-connect", [](const Request &) {
+        return Response::json(QJsonObject { { "requested", true } });
+    });
     serve("POST", "/onboarding/substep/module-picker/picker/generate", [](const Request &) {
         return Response::json(QJsonObject { { "professionType", "RESTAURANT_OWNER" },
             { "entries",
@@ -232,13 +238,14 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("GET", "/onboarding/connection-plan", [](const Request &) {
         return Response::json(enveloped(QJsonObject {
             { "buckets",
-                QJsonObject { { "connected",
-                                  QJsonArray { connectionRow("instagram", "Instagram", "I watch comments and DMs") } },
+                QJsonObject {
+                    { "connected", QJsonArray { connectionRow("instagram", "Instagram", "I watch comments and DMs") } },
                     { "needed",
                         QJsonArray { connectionRow("google_business", "Google Business", "Reviews land here first") } },
                     { "optional", QJsonArray { connectionRow("square", "Square", "Sales show slow days", true) } } } },
             { "noConnectionNeeded",
-                QJsonArray { QJsonObject { { "goalId", "goal-waste" }, { "note", "I work from your weekly notes." } } } },
+                QJsonArray {
+                    QJsonObject { { "goalId", "goal-waste" }, { "note", "I work from your weekly notes." } } } },
             { "derivedAt", walkerTime(5) }, { "degraded", false } }));
     });
     serve("GET", "/onboarding/plan-sheets",
@@ -280,14 +287,17 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
             QJsonArray { QJsonObject { { "goalId", "goal:goal-machinery-1" }, { "goalName", "Grow weekday covers" },
                              { "category", "growth" }, { "sessionStatus", "in_progress" },
                              { "conversationId", "conv-covers" }, { "strategyId", "strat-covers" } },
-                QJsonObject { { "goalId", "goal-waste" }, { "goalName", "Cut food waste" }, { "category", "operations" } } } } });
+                QJsonObject {
+                    { "goalId", "goal-waste" }, { "goalName", "Cut food waste" }, { "category", "operations" } } } } });
     });
     serve("POST", "/onboarding/strategize/:goal/start-session", [](const Request &request) {
-        return Response::json(QJsonObject { { "conversationId", QStringLiteral("conv-") + request.params.value("goal") },
-            { "sessionStatus", "in_progress" }, { "existing", false } });
+        return Response::json(
+            QJsonObject { { "conversationId", QStringLiteral("conv-") + request.params.value("goal") },
+                { "sessionStatus", "in_progress" }, { "existing", false } });
     });
-    serve("POST", "/onboarding/strategize/:goal/skip",
-        [](const Request &) { return Response::json(QJsonObject { { "ok", true } }); });
+    serve("POST", "/onboarding/strategize/:goal/skip", [](const Request &) {
+        return Response::json(QJsonObject { { "ok", true } });
+    });
     return switches;
 }
 

@@ -1,8 +1,8 @@
 #include "theme/ui/chrome/top_bar_actions.h"
 
 #include "repositories/onboarding_repository.h"
-#include "services/onboarding/onboarding_http.h"
 #include "services/navigator.h"
+#include "services/onboarding/onboarding_http.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
