@@ -108,20 +108,24 @@ TEST(OnboardingTransportSlot, DecisionsAreSentOnce)
     const Case cases[] = {
         { "commit",
             [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
-                const QJsonObject reply = co_await w.commitSubstep({}, "m", "s");
+                const QJsonObject outputs;
+                const QJsonObject reply = co_await w.commitSubstep(outputs, "m", "s");
                 Q_UNUSED(reply);
             } },
         { "connect",
             [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
-                co_await w.commitConnect({ "x" });
+                const QStringList providers { "x" };
+                co_await w.commitConnect(providers);
             } },
         { "conditional connect",
             [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
-                co_await w.commitConditionalConnect({}, true);
+                const QStringList none;
+                co_await w.commitConditionalConnect(none, true);
             } },
         { "achievement picks",
             [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
-                co_await w.commitAchievementPicks({ "a" });
+                const QStringList picks { "a" };
+                co_await w.commitAchievementPicks(picks);
             } },
         { "achievement skip",
             [](OnboardingWalkerApi w, OnboardingStrategizeApi) -> QCoro::Task<void> {
