@@ -379,6 +379,8 @@ TEST_F(OnboardingWireTest, NeverFailingCallsFallBackQuietly)
 
 TEST_F(OnboardingWireTest, PlanReadsOfAnUnexpectedShapeGiveEmptyPlansWithOneLogLine)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the table's implicit copy, not a
+    // coroutine
     struct Case
     {
         const char *name;

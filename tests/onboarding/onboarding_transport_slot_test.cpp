@@ -100,6 +100,8 @@ TEST_F(StrategizeOnSharedClient, StaysOnTheSharedClientWhileASimulatedRunIsSet)
 // them again after a dropped connection.
 TEST(OnboardingTransportSlot, DecisionsAreSentOnce)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the table's implicit copy, not a
+    // coroutine
     struct Case
     {
         const char *name;

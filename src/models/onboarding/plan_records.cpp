@@ -57,8 +57,8 @@ PlanSheetRow PlanSheetRow::fromJson(const QJsonObject &json)
     r.key = json::string(json, QStringLiteral("key"));
     r.type = json::string(json, QStringLiteral("type"), QStringLiteral("text"));
     r.label = json::string(json, QStringLiteral("label"));
-    if (!json::isAbsent(json, QStringLiteral("value")))
-        r.value = json.value(QStringLiteral("value"));
+    if (const QJsonValue value = json.value(QStringLiteral("value")); !value.isUndefined() && !value.isNull())
+        r.value = value;
     r.params = jsonrules::objectIfObject(json, QStringLiteral("params"));
     r.editableKeys = jsonrules::textElements(json.value(QStringLiteral("editableKeys")));
     return r;
