@@ -379,8 +379,7 @@ TEST_F(OnboardingWireTest, NeverFailingCallsFallBackQuietly)
 
 TEST_F(OnboardingWireTest, PlanReadsOfAnUnexpectedShapeGiveEmptyPlansWithOneLogLine)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the table's implicit copy, not a
-    // coroutine
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a table, no coroutine
     struct Case
     {
         const char *name;

@@ -100,8 +100,7 @@ TEST_F(StrategizeOnSharedClient, StaysOnTheSharedClientWhileASimulatedRunIsSet)
 // them again after a dropped connection.
 TEST(OnboardingTransportSlot, DecisionsAreSentOnce)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the table's implicit copy, not a
-    // coroutine
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a table, no coroutine
     struct Case
     {
         const char *name;
