@@ -4,41 +4,13 @@
 #include "services/auth/auth_session.h"
 #include "services/http/dio_client.h"
 #include "utils/json_reader.h"
-#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QJsonValue>
 
-namespace {
-DioClient *g_override = nullptr;
-const ProcessWide::Registrar kOverrideReset("OnboardingClientOverride.current", [] { g_override = nullptr; });
-} // namespace
-
-DioClient *OnboardingClientOverride::current()
-{
-    return g_override;
-}
-
-bool OnboardingClientOverride::isSet()
-{
-    return g_override != nullptr;
-}
-
-void OnboardingClientOverride::set(DioClient *client)
-{
-    g_override = client;
-}
-
-void OnboardingClientOverride::clear()
-{
-    g_override = nullptr;
-}
-
 QCoro::Task<OnboardingStatus> OnboardingRepository::completeOnboarding(QString reason)
 {
-    DioClient *client = OnboardingClientOverride::current();
-    if (!client)
-        client = &DioClient::instance();
+    DioClient *client = &DioClient::instance();
     QJsonObject payload;
     payload.insert(QStringLiteral("reason"), reason);
     const QString url = EnvConfig::apiBaseUrl() + QStringLiteral("/onboarding/complete");

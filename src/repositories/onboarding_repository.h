@@ -6,18 +6,8 @@
 #include <QJsonObject>
 #include <QString>
 
-class DioClient;
-
-// The HTTP client the onboarding lab's simulated session installs; onboarding
-// requests go through it instead of the shared client while it is set.
-namespace OnboardingClientOverride {
-DioClient *current();
-bool isSet();
-void set(DioClient *client);
-void clear();
-} // namespace OnboardingClientOverride
-
 // REST calls of the first onboarding flow that the shell's options menu uses.
+// Always on the shared client, also during a demonstration run.
 class OnboardingRepository
 {
 public:

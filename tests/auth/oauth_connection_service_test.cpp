@@ -6,7 +6,7 @@
 #include "routes/connections_routes.h"
 #include "scripted_sign_in_window.h"
 #include "services/connections/oauth_connection_service.h"
-#include "services/onboarding/simulated_onboarding_client.h"
+#include "services/onboarding/onboarding_http.h"
 #include "session_fixture.h"
 
 #include <QCoroNetworkReply>
@@ -131,9 +131,9 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
 
 TEST_F(OAuthConnectionTest, StatusReadsGoThroughAnInstalledSimulatedClient)
 {
-    struct Simulated : SimulatedOnboardingClient
+    struct Simulated : OnboardingHttp
     {
-        QCoro::Task<HttpResponse> get(QString url) override
+        QCoro::Task<HttpResponse> request(QByteArray, QString url, QUrlQuery, RequestBody, RequestOptions) override
         {
             urls.append(url);
             HttpResponse reply;
@@ -142,10 +142,12 @@ TEST_F(OAuthConnectionTest, StatusReadsGoThroughAnInstalledSimulatedClient)
             co_return reply;
         }
         QStringList urls;
-    } simulated;
-    SimulatedOnboardingClient::install(&simulated);
+    };
+    auto simulatedTransport = std::make_shared<Simulated>();
+    Simulated &simulated = *simulatedTransport;
+    OnboardingClientOverride::set(simulatedTransport);
     const QList<OAuthConnection> connections = await(OAuthConnectionService::fetchConnections());
-    SimulatedOnboardingClient::install(nullptr);
+    OnboardingClientOverride::clear();
 
     ASSERT_EQ(connections.size(), 1);
     EXPECT_EQ(connections[0].provider, "facebook");

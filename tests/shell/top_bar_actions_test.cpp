@@ -3,6 +3,7 @@
 #include "recording_ui_seams.h"
 #include "repositories/onboarding_repository.h"
 #include "services/http/dio_client.h"
+#include "services/onboarding/onboarding_http.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
@@ -141,7 +142,7 @@ TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
                 co_return;
             },
             &window);
-        OnboardingClientOverride::set(&DioClient::instance());
+        OnboardingClientOverride::set(OnboardingHttp::shared());
         QSignalSpy settled(action, &OnboardingSkipAction::settled);
         action->choose(QString::fromLatin1(c.choice));
         ASSERT_TRUE(testsupport::waitUntil([&] { return settled.count() == 1; }));

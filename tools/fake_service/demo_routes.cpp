@@ -19,6 +19,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
 #include "routes/session_routes.h"
@@ -66,6 +67,7 @@ void installDemoRoutes(FakeService &service)
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
     installDashboardStreamRoutes(service);
+    installOnboardingWalkerRoutes(service);
 }
 
 } // namespace fake

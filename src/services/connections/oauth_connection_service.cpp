@@ -4,7 +4,7 @@
 #include "config/env_config.h"
 #include "platform/core/web_auth_flow.h"
 #include "services/http/dio_client.h"
-#include "services/onboarding/simulated_onboarding_client.h"
+#include "services/onboarding/onboarding_http.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -58,8 +58,9 @@ void requireProvider(const QString &provider)
 
 QCoro::Task<HttpResponse> statusRead(QString url)
 {
-    if (SimulatedOnboardingClient *simulated = SimulatedOnboardingClient::installed()) {
-        HttpResponse simulatedReply = co_await simulated->get(url);
+    // During a demonstration run the run's transport answers these reads.
+    if (const std::shared_ptr<OnboardingHttp> simulated = OnboardingClientOverride::current()) {
+        HttpResponse simulatedReply = co_await simulated->request(QByteArrayLiteral("GET"), url);
         co_return simulatedReply;
     }
     HttpResponse reply = co_await DioClient::instance().get(url);

@@ -2,6 +2,7 @@
 
 #include "repositories/onboarding_repository.h"
 #include "services/navigator.h"
+#include "services/onboarding/onboarding_http.h"
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"

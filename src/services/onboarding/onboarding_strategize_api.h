@@ -1,0 +1,26 @@
+#pragma once
+
+#include "models/onboarding/strategize_records.h"
+#include "services/onboarding/onboarding_http.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The strategize step's client: per-goal planning sessions. Always on the
+// shared client, also during a demonstration run, since the planning chat
+// runs on the real assistant.
+class OnboardingStrategizeApi
+{
+public:
+    explicit OnboardingStrategizeApi(std::shared_ptr<OnboardingHttp> http = OnboardingHttp::shared());
+
+    QCoro::Task<QList<StrategizeGoalEntry>> getState() const;
+    // OnboardingIdError for a goal id that cannot be one path segment.
+    QCoro::Task<StartSessionResult> startSession(QString goalId) const;
+    QCoro::Task<void> skipGoal(QString goalId) const;
+
+private:
+    std::shared_ptr<OnboardingHttp> m_http;
+};

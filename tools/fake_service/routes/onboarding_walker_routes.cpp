@@ -1,0 +1,304 @@
+#include "onboarding_walker_routes.h"
+
+#include "fake_service.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <utility>
+
+namespace fake {
+
+namespace {
+
+QString walkerTime(int minutesAgo)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODateWithMs);
+}
+
+QJsonObject enveloped(const QJsonValue &data)
+{
+    return QJsonObject { { "status", "success" }, { "data", data } };
+}
+
+// The walk's position: which substep the server names next.
+struct WalkerStandIn
+{
+    int position = 0;
+    bool researchCommitted = false;
+};
+
+const QList<QPair<QString, QString>> kWalk = {
+    { "research", "business-basics" },
+    { "connect", "connect" },
+    { "goals", "pick" },
+};
+
+QJsonObject stateBody(const WalkerStandIn &walk)
+{
+    QJsonObject body { { "progress", QJsonObject { { "completed", walk.position }, { "total", kWalk.size() } } },
+        { "personaSet", true },
+        { "researchStatuses",
+            QJsonObject { { "business-basics",
+                              QJsonObject { { "status", walk.researchCommitted ? "COMPLETED" : "PENDING" },
+                                  { "source", "web" } } },
+                { "audience", QJsonObject { { "status", "SKIPPED" } } } } } };
+    if (walk.position < kWalk.size()) {
+        const auto &[moduleId, substepId] = kWalk.at(walk.position);
+        body.insert("currentSubstep",
+            QJsonObject { { "moduleId", moduleId }, { "substepId", substepId },
+                { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
+                { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
+                { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
+                { "config", QJsonObject { { "maxPicks", 3 } } } });
+    } else {
+        body.insert("currentSubstep", QJsonValue::Null);
+    }
+    return body;
+}
+
+QJsonObject connectionRow(const char *provider, const char *name, const char *why, bool assisted = false)
+{
+    QJsonObject row { { "provider", provider }, { "displayName", name }, { "why", why },
+        { "forGoalIds", QJsonArray { "goal-covers" } }, { "maturity", "ga" } };
+    if (assisted) {
+        row.insert("assisted", true);
+        row.insert("assistedCategory", "pos");
+    } else {
+        row.insert("connectVia", QJsonObject { { "provider", provider }, { "product", "pages" } });
+        row.insert("setupRoute", QStringLiteral("/settings/connections/") + QLatin1String(provider));
+    }
+    return row;
+}
+
+QJsonObject planSheet(int index, int rows)
+{
+    QJsonArray sheetRows;
+    for (int r = 0; r < rows; ++r) {
+        sheetRows.append(QJsonObject { { "key", QStringLiteral("row-%1").arg(r) },
+            { "type", r % 2 ? "threshold" : "choice" }, { "label", QStringLiteral("Weekday covers step %1").arg(r) },
+            { "value", 120 + r }, { "params", QJsonObject { { "min", 0 }, { "max", 500 }, { "unit", "covers" } } },
+            { "editableKeys", QJsonArray { "value" } } });
+    }
+    return QJsonObject { { "sheetId", QStringLiteral("sheet-%1").arg(index) },
+        { "template", index % 3 == 0 ? "content-plan" : "generic" },
+        { "title", QStringLiteral("Plan for goal %1").arg(index + 1) },
+        { "goalIds", QJsonArray { QStringLiteral("goal-%1").arg(index) } }, { "rows", sheetRows },
+        { "questions",
+            QJsonArray { QJsonObject { { "key", "tone" }, { "label", "Which tone suits you?" }, { "kind", "choice" },
+                { "options", QJsonArray { "Warm", "Crisp" } } } } },
+        { "approved", false } };
+}
+
+QJsonObject watchRow(int index)
+{
+    return QJsonObject { { "candidateId", QStringLiteral("cand-%1").arg(index) },
+        { "label", QStringLiteral("Harbour Street reviews %1").arg(index) },
+        { "identifier", QStringLiteral("@harbour_%1").arg(index) }, { "rationale", "Guests mention you here first" },
+        { "defaultCadenceMinutes", 360 },
+        { "cadenceOptions",
+            QJsonArray { QJsonObject { { "label", "Hourly" }, { "value", 60 } },
+                QJsonObject { { "label", "Every 6 hours" }, { "value", 360 } } } },
+        { "forGoalIds", QJsonArray { "goal-covers" } } };
+}
+
+} // namespace
+
+// A large plan, for parse benchmarks and the demo's busiest pages.
+QJsonObject largePlanSheetsData(int sheets, int rows)
+{
+    QJsonArray all;
+    for (int s = 0; s < sheets; ++s)
+        all.append(planSheet(s, rows));
+    return QJsonObject { { "status", "ready" }, { "sheets", all }, { "generatedAt", walkerTime(2) },
+        { "degraded", false } };
+}
+
+QJsonObject largeWatchPlanData(int rows)
+{
+    QJsonArray sectionRows;
+    for (int r = 0; r < rows; ++r)
+        sectionRows.append(watchRow(r));
+    return QJsonObject { { "status", "ready" },
+        { "sections",
+            QJsonArray { QJsonObject { { "key", "reviews" }, { "title", "What guests say" }, { "kind", "reviews" },
+                { "rows", sectionRows } } } },
+        { "automatic",
+            QJsonArray { QJsonObject { { "label", "Your Instagram comments" }, { "provider", "instagram" } } } },
+        { "failures", QJsonArray {} }, { "timezone", "Europe/Lisbon" }, { "timezoneRegionLabel", "Lisbon" } };
+}
+
+std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &service)
+{
+    auto switches = std::make_shared<OnboardingSwitches>();
+    auto walk = std::make_shared<WalkerStandIn>();
+
+    // Every route answers through its switch first.
+    const auto serve = [&service, switches](const QByteArray &method, const QString &pattern, Handler handler) {
+        service.route(Host::Api, method, pattern, [switches, pattern, handler](const Request &request) {
+            switch (switches->failures.value(pattern, OnboardingFailure::None)) {
+            case OnboardingFailure::NotFound:
+                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
+            case OnboardingFailure::Conflict:
+                return Response::json(
+                    QJsonObject { { "status", "error" }, { "message", "Commit your goals first." } }, 409);
+            case OnboardingFailure::ServerError:
+                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
+            case OnboardingFailure::Malformed:
+                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
+            case OnboardingFailure::Slow: {
+                Response slow = handler(request);
+                slow.delayMs = switches->slowMs;
+                return slow;
+            }
+            case OnboardingFailure::None:
+                break;
+            }
+            return handler(request);
+        });
+    };
+
+    serve("GET", "/onboarding/state", [walk](const Request &) { return Response::json(stateBody(*walk)); });
+    serve("POST", "/onboarding/substep/:module/:substep/commit", [walk](const Request &request) {
+        if (walk->position < kWalk.size() && kWalk.at(walk->position).first == request.params.value("module"))
+            ++walk->position;
+        if (request.params.value("module") == QLatin1String("research"))
+            walk->researchCommitted = true;
+        return Response::json(QJsonObject { { "ok", true }, { "warnings", QJsonArray {} } });
+    });
+    serve("POST", "/onboarding/substep/:module/:substep/generate", [](const Request &request) {
+        return Response::json(
+            QJsonObject { { "candidates",
+                              QJsonArray { QJsonObject { { "id", "cand-brunch" }, { "label", "Weekend brunch" },
+                                               { "confidence", 0.9 }, { "source", "web" } },
+                                  QJsonObject { { "id", "cand-catering" }, { "label", "Office catering" },
+                                      { "confidence", 0.6 } } } },
+                { "pamperingHooks", QJsonArray { QJsonObject { { "text", "Your brunch photos get noticed." } } } },
+                { "summary", QStringLiteral("What I found for %1").arg(request.params.value("substep")) },
+                { "source", "research" }, { "autoSkipped", false } });
+    });
+    serve("POST", "/onboarding/complete", [](const Request &) {
+        return Response::json(QJsonObject { { "modulesActivated", QJsonArray { "reviews", "social" } },
+            { "mandatesCount", 4 }, { "subjectsCount", 3 }, { "streamsCount", 5 }, { "connectionsCount", 2 },
+            { "firstBriefingAt", walkerTime(-720) } });
+    });
+    serve("GET", "/onboarding/identity-hint", [walk](const Request &) {
+        if (walk->researchCommitted)
+            return Response::json(enveloped(QJsonObject { { "handles", QJsonArray {} } }));
+        return Response::json(enveloped(QJsonObject { { "name", "Harbour Street Kitchen" },
+            { "handles",
+                QJsonArray { QJsonObject { { "platform", "instagram" }, { "handle", "harbourstreetkitchen" } } } },
+            { "website", "https://harbourstreet.example" }, { "roleLabel", "Restaurant owner" } }));
+    });
+    serve("GET", "/onboarding/config/substeps/research", [](const Request &) {
+        return Response::json(QJsonObject { { "substeps",
+            QJsonArray { QJsonObject { { "id", "business-basics" }, { "title", "Your business" },
+                             { "description", "Where you are and what you serve" }, { "isOptional", false } },
+                QJsonObject { { "id", "audience" }, { "title", "Your guests" }, { "isOptional", true } } } } });
+    });
+    serve("GET", "/onboarding/persona-connections", [](const Request &) {
+        return Response::json(QJsonObject { { "connections",
+            QJsonArray { QJsonObject { { "provider", "instagram" }, { "recommended", true },
+                             { "rationale", "Most of your guests find you here" }, { "requirement", "required" } },
+                QJsonObject { { "provider", "google_business" }, { "recommended", true },
+                    { "requirement", QJsonObject { { "atLeastOneOf", "reviews" } } } },
+                QJsonObject { { "provider", "facebook" }, { "recommended", false } } } } });
+    });
+    serve("GET", "/onboarding/linkedin/companies", [](const Request &) {
+        return Response::json(QJsonObject { { "needsSelection", true },
+            { "options",
+                QJsonArray {
+                    QJsonObject { { "slug", "harbour-street-kitchen" }, { "displayName", "Harbour Street Kitchen" },
+                        { "isCompany", true }, { "logoUrl", "https://harbourstreet.example/logo.png" } } } } });
+    });
+    serve("POST", "/onboarding/scrape/trigger", [](const Request &) { return Response::empty(202); });
+    serve("GET", "/onboarding/ingestion-status", [](const Request &) {
+        return Response::json(QJsonObject { { "connectors",
+            QJsonArray { QJsonObject { { "connector", "instagram" }, { "state", "learning" },
+                             { "label", "Reading your posts" }, { "count", 142 } },
+                QJsonObject {
+                    { "connector", "google_business" }, { "state", "done" }, { "label", "Reviews read" } } } } });
+    });
+    serve("POST", "/onboarding/assisted-connect", [](const Request &) {
+        return Response::json(QJsonObject { { "requested", true } });
+    });
+    serve("POST", "/onboarding/substep/module-picker/picker/generate", [](const Request &) {
+        return Response::json(QJsonObject { { "professionType", "RESTAURANT_OWNER" },
+            { "entries",
+                QJsonArray { QJsonObject { { "id", "reviews" }, { "displayName", "Review replies" },
+                                 { "userFacingDescription", "I draft replies to every new review." },
+                                 { "defaultChecked", true }, { "professionFit", QJsonArray { "RESTAURANT_OWNER" } },
+                                 { "cadenceOptions", QJsonArray { "daily", "weekly" } },
+                                 { "requiredConnections", QJsonArray { "google_business" } } },
+                    QJsonObject { { "id", "pos-insights" }, { "displayName", "Till insights" },
+                        { "userFacingDescription", "I read your sales to spot slow days." }, { "status", "beta" },
+                        { "requiresAssistedSetup", true }, { "assistedCategory", "pos" } } } } });
+    });
+
+    serve("GET", "/onboarding/connection-plan", [](const Request &) {
+        return Response::json(enveloped(QJsonObject {
+            { "buckets",
+                QJsonObject {
+                    { "connected", QJsonArray { connectionRow("instagram", "Instagram", "I watch comments and DMs") } },
+                    { "needed",
+                        QJsonArray { connectionRow("google_business", "Google Business", "Reviews land here first") } },
+                    { "optional", QJsonArray { connectionRow("square", "Square", "Sales show slow days", true) } } } },
+            { "noConnectionNeeded",
+                QJsonArray {
+                    QJsonObject { { "goalId", "goal-waste" }, { "note", "I work from your weekly notes." } } } },
+            { "derivedAt", walkerTime(5) }, { "degraded", false } }));
+    });
+    serve("GET", "/onboarding/plan-sheets",
+        [](const Request &) { return Response::json(enveloped(largePlanSheetsData(3, 4))); });
+    serve("GET", "/onboarding/watch-plan",
+        [](const Request &) { return Response::json(enveloped(largeWatchPlanData(4))); });
+    serve("GET", "/onboarding/rules-plan", [](const Request &) {
+        return Response::json(enveloped(QJsonObject {
+            { "floorLabels", QJsonArray { "spam", "promotions", "automated receipts" } },
+            { "flag",
+                QJsonArray { QJsonObject { { "key", "bad-review" }, { "condition", "A review of two stars or less" },
+                                 { "matters", "critical" }, { "streams", QJsonArray { "google_business" } },
+                                 { "action", "Tell you within the hour" }, { "selected", true } },
+                    QJsonObject { { "key", "large-booking" }, { "condition", "A booking for ten or more" },
+                        { "matters", "important" }, { "streams", QJsonArray { "email" } } } } },
+            { "skip",
+                QJsonArray { QJsonObject { { "key", "supplier-promos" }, { "condition", "Supplier newsletters" },
+                    { "streams", QJsonArray { "email" } } } } },
+            { "judge", QJsonObject { { "text", "Anything about guests' safety comes to you first." } } },
+            { "committedAt", QJsonValue::Null }, { "degraded", false }, { "generating", false } }));
+    });
+    serve("GET", "/onboarding/review-plan", [](const Request &) {
+        return Response::json(enveloped(QJsonObject {
+            { "rows",
+                QJsonArray { QJsonObject { { "goalId", "goal-covers" }, { "goalName", "Grow weekday covers" },
+                    { "lane", "GROW" }, { "line", "Every Monday I show you last week's covers." },
+                    { "cron", "0 8 * * 1" }, { "strategyId", "strat-covers" } } } },
+            { "moments",
+                QJsonObject { { "morningNote", true },
+                    { "weeklyReview", QJsonObject { { "day", "Monday" }, { "enabled", true }, { "goalCount", 1 } } },
+                    { "monthly", QJsonObject { { "enabled", true }, { "goalCount", 1 } } },
+                    { "contentDrafts", QJsonObject { { "days", QJsonArray { "Tuesday", "Friday" } } } },
+                    { "instantAlerts", true } } },
+            { "blockers", QJsonArray {} }, { "activated", false } }));
+    });
+
+    serve("GET", "/onboarding/strategize/state", [](const Request &) {
+        return Response::json(QJsonObject { { "goals",
+            QJsonArray { QJsonObject { { "goalId", "goal:goal-machinery-1" }, { "goalName", "Grow weekday covers" },
+                             { "category", "growth" }, { "sessionStatus", "in_progress" },
+                             { "conversationId", "conv-covers" }, { "strategyId", "strat-covers" } },
+                QJsonObject {
+                    { "goalId", "goal-waste" }, { "goalName", "Cut food waste" }, { "category", "operations" } } } } });
+    });
+    serve("POST", "/onboarding/strategize/:goal/start-session", [](const Request &request) {
+        return Response::json(
+            QJsonObject { { "conversationId", QStringLiteral("conv-") + request.params.value("goal") },
+                { "sessionStatus", "in_progress" }, { "existing", false } });
+    });
+    serve("POST", "/onboarding/strategize/:goal/skip", [](const Request &) {
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+    return switches;
+}
+
+} // namespace fake

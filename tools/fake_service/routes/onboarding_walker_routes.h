@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+namespace fake {
+class FakeService;
+
+// How one onboarding route misbehaves when a test (or a person trying the
+// demo) asks it to.
+enum class OnboardingFailure { None, NotFound, Conflict, ServerError, Slow, Malformed };
+
+// Failure switches of the onboarding routes, keyed by the route's pattern
+// (e.g. "/onboarding/plan-sheets"); the routes read them on every request.
+struct OnboardingSwitches
+{
+    QHash<QString, OnboardingFailure> failures;
+    int slowMs = 3000;
+    void set(const QString &pattern, OnboardingFailure failure) { failures.insert(pattern, failure); }
+};
+
+// The walker and plan-review reads of a new owner's setup walk: a small
+// walk through the research, connect and goals steps, then the plans.
+// Written from the service's side; the client's simulated backend is a
+// separate thing, so these answers stay an independent check of the client.
+std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &service);
+
+// The "data" of a plan-sheets reply with that many sheets of that many rows,
+// and of a ready watch plan with that many rows in one section.
+QJsonObject largePlanSheetsData(int sheets, int rows);
+QJsonObject largeWatchPlanData(int rows);
+} // namespace fake
