@@ -25,13 +25,17 @@ struct ProbeCase
 TEST(FfmpegProbeOutput, ReadsSizeRotationDurationAndSound)
 {
     const std::vector<ProbeCase> cases {
-        { "rotate tag 90", R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"tags":{"rotate":"90"}}],"format":{"duration":"2.5"}})",
+        { "rotate tag 90",
+            R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"tags":{"rotate":"90"}}],"format":{"duration":"2.5"}})",
             1080, 1920, 2500, false },
-        { "side data -90", R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"side_data_list":[{"x":1},{"rotation":-90}]}],"format":{"duration":1.0004}})",
+        { "side data -90",
+            R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"side_data_list":[{"x":1},{"rotation":-90}]}],"format":{"duration":1.0004}})",
             1080, 1920, 1000, false },
-        { "half turn keeps the size", R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"tags":{"rotate":180}}],"format":{"duration":"3"}})",
+        { "half turn keeps the size",
+            R"({"streams":[{"codec_type":"video","width":1920,"height":1080,"tags":{"rotate":180}}],"format":{"duration":"3"}})",
             1920, 1080, 3000, false },
-        { "audio before video", R"({"streams":[{"codec_type":"audio"},{"codec_type":"video","width":64,"height":48,"duration":"0.75"}]})",
+        { "audio before video",
+            R"({"streams":[{"codec_type":"audio"},{"codec_type":"video","width":64,"height":48,"duration":"0.75"}]})",
             64, 48, 750, true },
     };
     for (const ProbeCase &c : cases) {
@@ -120,8 +124,8 @@ TEST_F(FfmpegServiceTest, MissingFfmpegIsAClearFailure)
         EXPECT_STREQ(error.what(), "ffmpeg is not available on this machine.");
     }
     EXPECT_EQ(testsupport::await(service.detectEncoder()), std::nullopt);
-    EXPECT_THROW(testsupport::await(service.render({ QStringLiteral("-version") }, 0, nullptr, {})),
-        FfmpegUnavailableException);
+    EXPECT_THROW(
+        testsupport::await(service.render({ QStringLiteral("-version") }, 0, nullptr, {})), FfmpegUnavailableException);
 }
 
 TEST_F(FfmpegServiceTest, AHungProbeTimesOut)
@@ -189,9 +193,9 @@ TEST_F(FfmpegRealMedia, TrimAndCropGiveTheExpectedFile)
     params.cropTop = 0.5;
     const QString output = dir.filePath(QStringLiteral("-out put.mp4"));
     std::vector<double> progress;
-    testsupport::await(service.render(buildFfmpegArgs(*encoder, info, input, output, params),
-                           params.outputDurationMs(info.durationMs), std::make_shared<FfmpegRenderHandle>(),
-                           [&progress](double fraction) { progress.push_back(fraction); }),
+    testsupport::await(
+        service.render(buildFfmpegArgs(*encoder, info, input, output, params), params.outputDurationMs(info.durationMs),
+            std::make_shared<FfmpegRenderHandle>(), [&progress](double fraction) { progress.push_back(fraction); }),
         60s);
     const std::optional<videotest::ProbedFile> probed = videotest::probeFile(output);
     ASSERT_TRUE(probed.has_value());
@@ -225,8 +229,7 @@ TEST_F(FfmpegRealMedia, CancelMidEncodeLeavesNoFile)
                                }),
             60s);
         ADD_FAILURE() << "the cancelled render completed";
-    } catch (const FfmpegCancelledException &) {
-    }
+    } catch (const FfmpegCancelledException &) { }
     EXPECT_TRUE(sawProgress);
     EXPECT_FALSE(QFileInfo::exists(output));
 }
@@ -239,8 +242,8 @@ TEST_F(FfmpegRealMedia, CancelBeforeStartStopsItAtOnce)
     auto handle = std::make_shared<FfmpegRenderHandle>();
     handle->cancel();
     const QStringList args = buildFfmpegArgs(VideoEncoder::Mpeg4, { 64, 48, 1000, false }, input, output, {});
-    EXPECT_THROW(testsupport::await(FfmpegService::instance().render(args, 1000, handle, {}), 30s),
-        FfmpegCancelledException);
+    EXPECT_THROW(
+        testsupport::await(FfmpegService::instance().render(args, 1000, handle, {}), 30s), FfmpegCancelledException);
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 

@@ -74,56 +74,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, FfmpegArgsTable,
             QStringLiteral("-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex [0:a:0]volume=1[a0] -map "
                            "0:v:0 -map [a0] -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt yuv420p -c:a aac -b:a 192k")
                 + kTail },
-        ArgsCase { "TrimOnly", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
-            with([](VideoEditParams &p) {
-                p.trimStartMs = 1250;
-                p.trimEndMs = 3000;
-            }),
-            QStringLiteral("-y -hide_banner -ss 1.250 -t 1.750 -i file:/media/in.mp4 -map 0:v:0 -an -t 1.750 -c:v mpeg4 "
-                           "-b:v 1000k -pix_fmt yuv420p")
+        ArgsCase { "TrimOnly", VideoEncoder::Mpeg4, { 640, 360, 5000, false }, with([](VideoEditParams &p) {
+                      p.trimStartMs = 1250;
+                      p.trimEndMs = 3000;
+                  }),
+            QStringLiteral(
+                "-y -hide_banner -ss 1.250 -t 1.750 -i file:/media/in.mp4 -map 0:v:0 -an -t 1.750 -c:v mpeg4 "
+                "-b:v 1000k -pix_fmt yuv420p")
                 + kTail },
         ArgsCase { "TrimEndPastSourceIsTheEnd", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
             with([](VideoEditParams &p) {
                 p.trimStartMs = 1000;
                 p.trimEndMs = 99000;
             }),
-            QStringLiteral("-y -hide_banner -ss 1.000 -t 4.000 -i file:/media/in.mp4 -map 0:v:0 -an -t 4.000 -c:v mpeg4 "
-                           "-b:v 1000k -pix_fmt yuv420p")
+            QStringLiteral(
+                "-y -hide_banner -ss 1.000 -t 4.000 -i file:/media/in.mp4 -map 0:v:0 -an -t 4.000 -c:v mpeg4 "
+                "-b:v 1000k -pix_fmt yuv420p")
                 + kTail },
-        ArgsCase { "CropOnly", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
-            with([](VideoEditParams &p) {
-                p.cropLeft = 0.25;
-                p.cropTop = 0.5;
-            }),
+        ArgsCase { "CropOnly", VideoEncoder::Mpeg4, { 640, 360, 5000, false }, with([](VideoEditParams &p) {
+                      p.cropLeft = 0.25;
+                      p.cropTop = 0.5;
+                  }),
             QStringLiteral("-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex "
                            "[0:v:0]crop=480:180:160:180[vout] -map [vout] -an -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt "
                            "yuv420p")
                 + kTail },
-        ArgsCase { "TrimAndCrop", VideoEncoder::X264, { 640, 360, 5000, false },
-            with([](VideoEditParams &p) {
-                p.trimStartMs = 500;
-                p.trimEndMs = 1500;
-                p.cropRight = 0.5;
-            }),
-            QStringLiteral("-y -hide_banner -ss 0.500 -t 1.000 -i file:/media/in.mp4 -filter_complex "
-                           "[0:v:0]crop=320:360:0:0[vout] -map [vout] -an -t 1.000 -c:v libx264 -preset veryfast -crf 20 "
-                           "-pix_fmt yuv420p")
+        ArgsCase { "TrimAndCrop", VideoEncoder::X264, { 640, 360, 5000, false }, with([](VideoEditParams &p) {
+                      p.trimStartMs = 500;
+                      p.trimEndMs = 1500;
+                      p.cropRight = 0.5;
+                  }),
+            QStringLiteral(
+                "-y -hide_banner -ss 0.500 -t 1.000 -i file:/media/in.mp4 -filter_complex "
+                "[0:v:0]crop=320:360:0:0[vout] -map [vout] -an -t 1.000 -c:v libx264 -preset veryfast -crf 20 "
+                "-pix_fmt yuv420p")
                 + kTail },
         ArgsCase { "CropNarrowerThanTwoPixelsAndPastTheEdge", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
             with([](VideoEditParams &p) {
                 p.cropLeft = 0.999;
                 p.cropRight = 0.9995;
             }),
-            QStringLiteral("-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex "
-                           "[0:v:0]crop=2:360:638:0[vout] -map [vout] -an -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt yuv420p")
+            QStringLiteral(
+                "-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex "
+                "[0:v:0]crop=2:360:638:0[vout] -map [vout] -an -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt yuv420p")
                 + kTail },
         ArgsCase { "TwoTracksOverSilenceAreMixed", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
-            with([](VideoEditParams &p) { p.musicTracks = { track(QStringLiteral("a"), 1.0), track(QStringLiteral("b"), 0.25) }; }),
-            QStringLiteral("-y -hide_banner -t 5.000 -i file:/media/in.mp4 -stream_loop -1 -i file:/media/music.mp3 "
-                           "-stream_loop -1 -i file:/media/music.mp3 -filter_complex "
-                           "[1:a:0]volume=1[m0];[2:a:0]volume=0.25[m1];[m0][m1]amix=inputs=2:duration=longest:normalize="
-                           "0[aout] -map 0:v:0 -map [aout] -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt yuv420p -c:a aac -b:a "
-                           "192k")
+            with([](VideoEditParams &p) {
+                p.musicTracks = { track(QStringLiteral("a"), 1.0), track(QStringLiteral("b"), 0.25) };
+            }),
+            QStringLiteral(
+                "-y -hide_banner -t 5.000 -i file:/media/in.mp4 -stream_loop -1 -i file:/media/music.mp3 "
+                "-stream_loop -1 -i file:/media/music.mp3 -filter_complex "
+                "[1:a:0]volume=1[m0];[2:a:0]volume=0.25[m1];[m0][m1]amix=inputs=2:duration=longest:normalize="
+                "0[aout] -map 0:v:0 -map [aout] -t 5.000 -c:v mpeg4 -b:v 1000k -pix_fmt yuv420p -c:a aac -b:a "
+                "192k")
                 + kTail },
         ArgsCase { "OneTrackOverSilenceIsMappedDirectly", VideoEncoder::Mpeg4, { 640, 360, 5000, false },
             with([](VideoEditParams &p) { p.musicTracks = { track(QStringLiteral("a"), 0.5) }; }),
@@ -137,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FfmpegArgsTable,
                 p.flipV = true;
                 p.scale = 0.5;
             }),
-            QStringLiteral("-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex "
-                           "[0:v:0]transpose=1,transpose=1,vflip,scale=320:180[vout] -map [vout] -an -t 5.000 -c:v mpeg4 "
-                           "-b:v 1000k -pix_fmt yuv420p")
+            QStringLiteral(
+                "-y -hide_banner -t 5.000 -i file:/media/in.mp4 -filter_complex "
+                "[0:v:0]transpose=1,transpose=1,vflip,scale=320:180[vout] -map [vout] -an -t 5.000 -c:v mpeg4 "
+                "-b:v 1000k -pix_fmt yuv420p")
                 + kTail }),
     [](const ::testing::TestParamInfo<ArgsCase> &info) { return std::string(info.param.name); });
 
@@ -199,7 +204,7 @@ struct IdentityCase
 TEST(VideoEditParams, IdentityAndDurations)
 {
     const std::vector<IdentityCase> cases {
-        { "defaults", [](VideoEditParams &) { }, true },
+        { "defaults", [](VideoEditParams &) {}, true },
         { "scale within a thousandth", [](VideoEditParams &p) { p.scale = 0.9995; }, true },
         { "right crop past a thousandth", [](VideoEditParams &p) { p.cropRight = 0.9985; }, false },
         { "trim end at the duration", [](VideoEditParams &p) { p.trimEndMs = 10000; }, true },

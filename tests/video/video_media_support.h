@@ -24,7 +24,8 @@ inline bool makeClip(const QString &path, double seconds, int width, int height,
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
              << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds);
-    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-pix_fmt")
+         << QStringLiteral("yuv420p");
     if (withAudio)
         args << QStringLiteral("-c:a") << QStringLiteral("aac");
     args << QStringLiteral("file:") + path;

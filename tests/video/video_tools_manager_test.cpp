@@ -31,8 +31,9 @@ protected:
         service->route(fake::Host::Api, "GET", QStringLiteral("/video-tools/:arch/latest.json"),
             [this](const fake::Request &) { return fake::Response::json(manifest); });
         service->route(fake::Host::Api, "GET", QStringLiteral("/video-tools/files/:name"), [](const fake::Request &r) {
-            return fake::Response::text(r.params.value(QStringLiteral("name")) == QLatin1String("ffmpeg") ? kFfmpeg : kFfprobe,
-                200, "application/octet-stream");
+            return fake::Response::text(
+                r.params.value(QStringLiteral("name")) == QLatin1String("ffmpeg") ? kFfmpeg : kFfprobe, 200,
+                "application/octet-stream");
         });
     }
 
@@ -41,10 +42,10 @@ protected:
         const QString files = service->baseUrl(fake::Host::Api) + QStringLiteral("/video-tools/files/");
         return QJsonObject { { QStringLiteral("build"), build },
             { QStringLiteral("files"),
-                QJsonArray { QJsonObject { { QStringLiteral("name"), QStringLiteral("ffmpeg") },
-                                 { QStringLiteral("url"), files + QStringLiteral("ffmpeg") },
-                                 { QStringLiteral("sha256"), ffmpegDigest },
-                                 { QStringLiteral("sizeBytes"), kFfmpeg.size() } },
+                QJsonArray {
+                    QJsonObject { { QStringLiteral("name"), QStringLiteral("ffmpeg") },
+                        { QStringLiteral("url"), files + QStringLiteral("ffmpeg") },
+                        { QStringLiteral("sha256"), ffmpegDigest }, { QStringLiteral("sizeBytes"), kFfmpeg.size() } },
                     QJsonObject { { QStringLiteral("name"), QStringLiteral("ffprobe") },
                         { QStringLiteral("url"), files + QStringLiteral("ffprobe") },
                         { QStringLiteral("sha256"), ffprobeDigest },
@@ -53,7 +54,8 @@ protected:
 
     QStringList entries() const
     {
-        return QDir(root.filePath(QStringLiteral("video-tools"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(root.filePath(QStringLiteral("video-tools")))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     QTemporaryDir root;
@@ -112,15 +114,22 @@ TEST(VideoToolsManifest, BadManifestsAreUnusable)
         { QStringLiteral("url"), QStringLiteral("https://d/x") }, { QStringLiteral("sha256"), QStringLiteral("ab") } };
     const std::vector<std::pair<const char *, QJsonObject>> bad {
         { "no build", QJsonObject { { QStringLiteral("files"), QJsonArray { file } } } },
-        { "build escapes the root", QJsonObject { { QStringLiteral("build"), QStringLiteral("..") }, { QStringLiteral("files"), QJsonArray { file } } } },
-        { "files not a list", QJsonObject { { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), 3 } } },
-        { "no usable file", QJsonObject { { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), QJsonArray { 1, QJsonObject {} } } } },
-        { "license a number", QJsonObject { { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), QJsonArray { file } }, { QStringLiteral("license"), 7 } } },
+        { "build escapes the root",
+            QJsonObject {
+                { QStringLiteral("build"), QStringLiteral("..") }, { QStringLiteral("files"), QJsonArray { file } } } },
+        { "files not a list",
+            QJsonObject { { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), 3 } } },
+        { "no usable file",
+            QJsonObject { { QStringLiteral("build"), QStringLiteral("b") },
+                { QStringLiteral("files"), QJsonArray { 1, QJsonObject {} } } } },
+        { "license a number",
+            QJsonObject { { QStringLiteral("build"), QStringLiteral("b") },
+                { QStringLiteral("files"), QJsonArray { file } }, { QStringLiteral("license"), 7 } } },
     };
     for (const auto &[name, json] : bad)
         EXPECT_FALSE(VideoToolsManifest::fromJson(json).has_value()) << name;
-    const std::optional<VideoToolsManifest> good = VideoToolsManifest::fromJson(
-        QJsonObject { { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), QJsonArray { file } } });
+    const std::optional<VideoToolsManifest> good = VideoToolsManifest::fromJson(QJsonObject {
+        { QStringLiteral("build"), QStringLiteral("b") }, { QStringLiteral("files"), QJsonArray { file } } });
     ASSERT_TRUE(good.has_value());
     EXPECT_EQ(good->files.first().sizeBytes, 0);
 }

@@ -201,7 +201,7 @@ QCoro::Task<bool> FfmpegService::isRunnable(QString program)
         process.waitForFinished(1000);
         co_return false;
     }
-    co_return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    co_return process.exitStatus() == QProcess::NormalExit &&process.exitCode() == 0;
 }
 
 QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::locate()
@@ -329,8 +329,8 @@ QCoro::Task<VideoSourceInfo> FfmpegService::probe(QString path)
 std::optional<VideoEncoder> FfmpegService::encoderFromListing(const QString &listing)
 {
     for (const VideoEncoder encoder : videoEncodersInOrder()) {
-        const QRegularExpression line(
-            QStringLiteral("^\\s*\\S+\\s+") + QRegularExpression::escape(ffmpegEncoderName(encoder)) + QStringLiteral("\\s"),
+        const QRegularExpression line(QStringLiteral("^\\s*\\S+\\s+")
+                + QRegularExpression::escape(ffmpegEncoderName(encoder)) + QStringLiteral("\\s"),
             QRegularExpression::MultilineOption);
         if (line.match(listing).hasMatch())
             return encoder;
@@ -364,8 +364,7 @@ QCoro::Task<std::optional<VideoEncoder>> FfmpegService::detectEncoder()
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         co_return std::nullopt;
-    const std::optional<VideoEncoder> encoder
-        = encoderFromListing(QString::fromUtf8(process.readAllStandardOutput()));
+    const std::optional<VideoEncoder> encoder = encoderFromListing(QString::fromUtf8(process.readAllStandardOutput()));
     if (!encoder) {
         qDebug().noquote() << "[ffmpeg] no usable H.264 encoder in this build";
         co_return std::nullopt;
@@ -413,7 +412,8 @@ QCoro::Task<void> FfmpegService::render(QStringList arguments, qint64 expectedDu
         while ((end = stdoutPending.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(stdoutPending.left(end)).trimmed();
             stdoutPending.remove(0, end + 1);
-            if (const std::optional<double> fraction = progressFromLine(line, expectedDurationMs); fraction && onProgress)
+            if (const std::optional<double> fraction = progressFromLine(line, expectedDurationMs);
+                fraction && onProgress)
                 onProgress(*fraction);
         }
     });
@@ -463,7 +463,8 @@ QCoro::Task<void> FfmpegService::render(QStringList arguments, qint64 expectedDu
         removeOutput();
         if (cancelled)
             throw FfmpegCancelledException();
-        qDebug().noquote() << QStringLiteral("[ffmpeg] render failed (%1):\n").arg(exitCode) + errorTail.join(QLatin1Char('\n'));
+        qDebug().noquote() << QStringLiteral("[ffmpeg] render failed (%1):\n").arg(exitCode)
+                + errorTail.join(QLatin1Char('\n'));
         throw FfmpegException(QStringLiteral("Couldn't finish building the video. Please try again."));
     }
     if (onProgress)

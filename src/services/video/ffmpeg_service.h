@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -14,16 +15,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include <QProcess>
-
 // A failure with a sentence for the user.
 class FfmpegException : public std::runtime_error
 {
 public:
     explicit FfmpegException(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 
@@ -33,8 +31,7 @@ class FfmpegUnavailableException : public std::runtime_error
 public:
     FfmpegUnavailableException()
         : std::runtime_error("ffmpeg is not available on this machine.")
-    {
-    }
+    { }
 };
 
 // The render was cancelled through its handle.
@@ -43,8 +40,7 @@ class FfmpegCancelledException : public std::runtime_error
 public:
     FfmpegCancelledException()
         : std::runtime_error("Cancelled.")
-    {
-    }
+    { }
 };
 
 struct FfmpegBinaries

@@ -116,7 +116,8 @@ QString VideoEditParams::canonical() const
     QStringList tracks;
     for (const VideoAudioTrack &track : musicTracks) {
         const QString id = QString::fromUtf8(QJsonDocument(QJsonArray { track.id }).toJson(QJsonDocument::Compact));
-        tracks << QStringLiteral("{\"id\":%1,\"volume\":%2}").arg(id.mid(1, id.size() - 2), canonicalReal(track.volume, 3));
+        tracks << QStringLiteral("{\"id\":%1,\"volume\":%2}")
+                      .arg(id.mid(1, id.size() - 2), canonicalReal(track.volume, 3));
     }
     const auto boolean = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
     return QStringLiteral("{\"cropBottom\":") + canonicalReal(cropBottom, 4) + QStringLiteral(",\"cropLeft\":")
@@ -204,7 +205,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo &info, c
         const int cropW = std::min(evenFloor((params.cropRight - params.cropLeft) * width), evenDim(width));
         const int cropH = std::min(evenFloor((params.cropBottom - params.cropTop) * height), evenDim(height));
         const int x = std::clamp(static_cast<int>(std::lround(params.cropLeft * width)), 0, std::max(0, width - cropW));
-        const int y = std::clamp(static_cast<int>(std::lround(params.cropTop * height)), 0, std::max(0, height - cropH));
+        const int y
+            = std::clamp(static_cast<int>(std::lround(params.cropTop * height)), 0, std::max(0, height - cropH));
         video << QStringLiteral("crop=%1:%2:%3:%4").arg(cropW).arg(cropH).arg(x).arg(y);
         width = cropW;
         height = cropH;
@@ -234,7 +236,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo &info, c
     }
     for (int i = 0; i < params.musicTracks.size(); ++i) {
         const QString label = QStringLiteral("[m%1]").arg(i);
-        audioChains << QStringLiteral("[%1:a:0]volume=").arg(i + 1) + trimmedNumber(params.musicTracks[i].volume) + label;
+        audioChains << QStringLiteral("[%1:a:0]volume=").arg(i + 1) + trimmedNumber(params.musicTracks[i].volume)
+                + label;
         audioLabels << label;
     }
 
@@ -247,7 +250,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo &info, c
         audioOut = audioLabels.first();
     } else if (audioLabels.size() > 1) {
         graph << audioChains;
-        graph << audioLabels.join(QString()) + QStringLiteral("amix=inputs=%1:duration=longest:normalize=0[aout]").arg(audioLabels.size());
+        graph << audioLabels.join(QString())
+                + QStringLiteral("amix=inputs=%1:duration=longest:normalize=0[aout]").arg(audioLabels.size());
         audioOut = QStringLiteral("[aout]");
     }
     if (!graph.isEmpty())
@@ -262,7 +266,8 @@ QStringList buildFfmpegArgs(VideoEncoder encoder, const VideoSourceInfo &info, c
         args << QStringLiteral("-t") << seconds(static_cast<double>(outputMs) / 1000.0);
     args << QStringLiteral("-c:v") << ffmpegEncoderName(encoder);
     if (encoder == VideoEncoder::X264)
-        args << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-crf") << QStringLiteral("20");
+        args << QStringLiteral("-preset") << QStringLiteral("veryfast") << QStringLiteral("-crf")
+             << QStringLiteral("20");
     else
         args << QStringLiteral("-b:v") << QString::number(targetBitrateKbps(width, height)) + QLatin1Char('k');
     args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");

@@ -145,7 +145,8 @@ QString VideoToolsManager::toolsRoot() const
 {
     if (m_testRoot)
         return *m_testRoot;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("video-tools"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("video-tools"));
 }
 
 std::optional<QString> VideoToolsManager::installedToolsDir() const
@@ -177,8 +178,8 @@ QCoro::Task<std::optional<VideoToolsManifest>> VideoToolsManager::fetchManifest(
 {
     // A client of its own: no bearer, no brand headers, no request log.
     QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(downloadOrigin() + QStringLiteral("/video-tools/") + platformArch()
-        + QStringLiteral("/latest.json")));
+    QNetworkRequest request(
+        QUrl(downloadOrigin() + QStringLiteral("/video-tools/") + platformArch() + QStringLiteral("/latest.json")));
     request.setTransferTimeout(8000);
     QNetworkReply *reply = network.get(request);
     co_await qCoro(reply, &QNetworkReply::finished);
@@ -195,8 +196,8 @@ QCoro::Task<std::optional<VideoToolsManifest>> VideoToolsManager::fetchManifest(
     co_return manifest;
 }
 
-QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *network, VideoToolsFile file,
-    QString path, std::function<void(qint64)> onReceived, std::shared_ptr<VideoToolsCancelToken> cancel)
+QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *network, VideoToolsFile file, QString path,
+    std::function<void(qint64)> onReceived, std::shared_ptr<VideoToolsCancelToken> cancel)
 {
     const QUrl url(file.url);
     if (!url.isValid() || !downloadAllowed(url))
@@ -262,7 +263,8 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
         for (qsizetype i = 0; i < manifest.files.size(); ++i) {
             const VideoToolsFile &file = manifest.files[i];
             const QString path = QDir(temporary).filePath(storedFileName(file.name));
-            QCoro::Task<void> downloading = downloadVerified(&network, file, path,
+            QCoro::Task<void> downloading = downloadVerified(
+                &network, file, path,
                 [&received, i, total, &onProgress](qint64 bytes) {
                     received[i] = bytes;
                     if (onProgress && total > 0) {
@@ -277,8 +279,8 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
         if (manifest.notice) {
             try {
                 VideoToolsFile notice { QStringLiteral("NOTICE.txt"), *manifest.notice, {}, 0 };
-                QCoro::Task<void> noticeDownload = [](QNetworkAccessManager *network, QString url,
-                                                       QString path) -> QCoro::Task<void> {
+                QCoro::Task<void> noticeDownload
+                    = [](QNetworkAccessManager *network, QString url, QString path) -> QCoro::Task<void> {
                     if (!downloadAllowed(QUrl(url)))
                         throw DownloadFailed("notice address refused");
                     QNetworkReply *reply = network->get(QNetworkRequest(QUrl(url)));
@@ -331,7 +333,8 @@ QCoro::Task<void> VideoToolsManager::ensureTools(std::shared_ptr<VideoToolsCance
     QCoro::Task<std::optional<VideoToolsManifest>> fetching = fetchManifest();
     const std::optional<VideoToolsManifest> manifest = co_await std::move(fetching);
     if (!manifest)
-        throw VideoToolsException(QStringLiteral("Couldn't reach the download. Please check your connection and try again."));
+        throw VideoToolsException(
+            QStringLiteral("Couldn't reach the download. Please check your connection and try again."));
     qint64 total = 0;
     for (const VideoToolsFile &file : manifest->files)
         total += file.sizeBytes;

@@ -17,8 +17,7 @@ class VideoToolsException : public std::runtime_error
 public:
     explicit VideoToolsException(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
 };
 
 class VideoToolsCancelledException : public std::runtime_error
@@ -26,8 +25,7 @@ class VideoToolsCancelledException : public std::runtime_error
 public:
     VideoToolsCancelledException()
         : std::runtime_error("Cancelled.")
-    {
-    }
+    { }
 };
 
 // Set by the set-up dialog's cancel button; a running download stops.
@@ -82,8 +80,8 @@ public:
     std::optional<QString> installedBuild() const;
 
     // Throws VideoToolsException or VideoToolsCancelledException.
-    QCoro::Task<void> ensureTools(std::shared_ptr<VideoToolsCancelToken> cancel,
-        std::function<void(double)> onProgress, std::function<void(qint64)> onTotalSize);
+    QCoro::Task<void> ensureTools(std::shared_ptr<VideoToolsCancelToken> cancel, std::function<void(double)> onProgress,
+        std::function<void(qint64)> onTotalSize);
     // Never throws; replaces the installed build when a newer one is offered.
     QCoro::Task<void> checkForUpdate();
 
