@@ -50,7 +50,8 @@ protected:
         FfmpegService::instance().resetCache();
     }
 
-    std::unique_ptr<EditableVideoArtifact> artifact(const QString &path, VideoSourceInfo info = { 160, 120, 2000, true })
+    std::unique_ptr<EditableVideoArtifact> artifact(
+        const QString &path, VideoSourceInfo info = { 160, 120, 2000, true })
     {
         return std::make_unique<EditableVideoArtifact>(info, path, QStringLiteral("https://files.example/v.mp4"));
     }
@@ -294,7 +295,8 @@ TEST_F(VideoEditModeTest, AnOpenDuringTheDownloadStopsTheEntryQuietly)
     service->fault(fake::Host::Api, "GET", QStringLiteral("/media/:name"), fake::Fault { {}, {}, 400, false, 1 });
     bool done = false;
     detachTask(controller.enterVideoEditMode(), &controller, "enter video edit mode", [&] { done = true; });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !service->requests(fake::Host::Api, QStringLiteral("/media/clip.mp4")).isEmpty(); }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !service->requests(fake::Host::Api, QStringLiteral("/media/clip.mp4")).isEmpty(); }));
     controller.openFromBytes("a,b\n1,2\n", QStringLiteral("table.csv"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10s));
     EXPECT_EQ(controller.error(), std::nullopt);

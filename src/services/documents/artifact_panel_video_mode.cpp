@@ -60,8 +60,8 @@ QCoro::Task<void> ArtifactPanelController::enterVideoEditMode()
         QCoro::Task<QByteArray> downloading = ArtifactIO::fetchUrl(url, false, true);
         const QByteArray bytes = co_await std::move(downloading);
         if (stillCurrent()) {
-            copy = QDir::temp().filePath(
-                QStringLiteral("dunmir_edit_") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mp4"));
+            copy = QDir::temp().filePath(QStringLiteral("dunmir_edit_")
+                + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".mp4"));
             QSaveFile out(copy);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
                 throw std::runtime_error("the working copy could not be written");

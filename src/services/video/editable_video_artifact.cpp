@@ -73,7 +73,8 @@ QString EditableVideoArtifact::fingerprint() const
 {
     const QByteArray source = QCryptographicHash::hash(m_sourceUrl.toUtf8(), QCryptographicHash::Sha256).toHex();
     const QByteArray edit = QCryptographicHash::hash(m_params.canonical().toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("video:") + QString::fromLatin1(source.left(16)) + QLatin1Char(':') + QString::fromLatin1(edit);
+    return QStringLiteral("video:") + QString::fromLatin1(source.left(16)) + QLatin1Char(':')
+        + QString::fromLatin1(edit);
 }
 
 QByteArray EditableVideoArtifact::serialize() const
@@ -359,7 +360,8 @@ QCoro::Task<void> EditableVideoArtifact::runExport(bool rethrowOnFailure)
             m_progress = 0.0;
             notify();
             if (rethrowOnFailure)
-                throw FfmpegException(QStringLiteral("The video changed while it was being built. Please build it again."));
+                throw FfmpegException(
+                    QStringLiteral("The video changed while it was being built. Please build it again."));
         } else {
             QFile file(output);
             if (!file.open(QIODevice::ReadOnly))
