@@ -31,9 +31,10 @@ bool runFfmpeg(const QStringList &args)
 double probedSeconds(const QString &path)
 {
     QProcess process;
-    process.start(QStringLiteral("ffprobe"), { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-        QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1:nokey=1"),
-        QStringLiteral("file:") + path });
+    process.start(QStringLiteral("ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+            QStringLiteral("format=duration"), QStringLiteral("-of"),
+            QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("file:") + path });
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return -1;
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble();
@@ -74,9 +75,9 @@ int main(int argc, char **argv)
     const bool made = runFfmpeg({ QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
         QStringLiteral("testsrc=duration=%1:size=320x240:rate=25").arg(kClipSeconds), QStringLiteral("-f"),
-        QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds),
-        QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-        QStringLiteral("file:") + source });
+        QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=440:duration=%1").arg(kClipSeconds), QStringLiteral("-c:v"),
+        QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("file:") + source });
     if (!verdicts.check("the source clip was made", made))
         return verdicts.exitCode();
 

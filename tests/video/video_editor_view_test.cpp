@@ -24,8 +24,7 @@ class StillPreview : public VideoPreviewPlayer
 public:
     explicit StillPreview(QImage frame)
         : m_frame(std::move(frame))
-    {
-    }
+    { }
     void open(const QString &) override { emit ready(); }
     void play() override
     {
@@ -110,8 +109,10 @@ TEST(CropGeometry, CornersBodyAndNormalising)
     const QSizeF box(200, 100);
     const QRectF full(0, 0, 200, 100);
     // Top-left dragged past the bottom-right stops at 5 % of the box.
-    EXPECT_EQ(cropgeometry::draggedCorner(full, box, { 500, 500 }, true, true), QRectF(QPointF(190, 95), QPointF(200, 100)));
-    EXPECT_EQ(cropgeometry::draggedCorner(full, box, { -30, -20 }, false, false), QRectF(QPointF(0, 0), QPointF(170, 80)));
+    EXPECT_EQ(
+        cropgeometry::draggedCorner(full, box, { 500, 500 }, true, true), QRectF(QPointF(190, 95), QPointF(200, 100)));
+    EXPECT_EQ(
+        cropgeometry::draggedCorner(full, box, { -30, -20 }, false, false), QRectF(QPointF(0, 0), QPointF(170, 80)));
     EXPECT_EQ(cropgeometry::draggedCorner(QRectF(20, 10, 100, 50), box, { 10, -5 }, false, true),
         QRectF(QPointF(20, 5), QPointF(130, 60)));
     // The body against the left edge moves along the other axis only.
@@ -223,7 +224,8 @@ void shootEditor(ThemeController &controller, bool dark, bool cropping, const QI
 {
     controller.apply(dark);
     installStill(frame);
-    EditableVideoArtifact video({ frame.width(), frame.height(), 2000, true }, QString(), QStringLiteral("https://x/v.mp4"));
+    EditableVideoArtifact video(
+        { frame.width(), frame.height(), 2000, true }, QString(), QStringLiteral("https://x/v.mp4"));
     video.setTrim(400, 1600);
     video.setCrop(QRectF(QPointF(0.15, 0.1), QPointF(0.8, 0.85)));
     video.setCropping(cropping);
@@ -242,10 +244,11 @@ TEST(VideoEditorScreenshot, TrimAndCropLightDark)
         // A real frame of a generated clip.
         const QString png = dir.filePath(QStringLiteral("frame.png"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), { QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("testsrc=duration=1:size=320x180:rate=25"), QStringLiteral("-frames:v"), QStringLiteral("1"),
-            QStringLiteral("file:") + png });
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"),
+                QStringLiteral("lavfi"), QStringLiteral("-i"),
+                QStringLiteral("testsrc=duration=1:size=320x180:rate=25"), QStringLiteral("-frames:v"),
+                QStringLiteral("1"), QStringLiteral("file:") + png });
         if (ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0)
             frame.load(png);
     }

@@ -195,7 +195,7 @@ QString EditableVideoArtifact::stagedExtension(const QString &name)
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0)
         return {};
-    const QString extension = name.mid(dot);
+    QString extension = name.mid(dot);
     // Only a plain extension goes into the staged name.
     for (const QChar c : extension.mid(1)) {
         if (!c.isLetterOrNumber())

@@ -82,8 +82,9 @@ void stopProcess(QProcess *process, std::chrono::milliseconds grace)
 }
 
 // QProcess may have started (or failed) before anyone awaits its signal.
-QCoro::Task<bool> startedWithin(QProcess &process, std::chrono::milliseconds timeout)
+QCoro::Task<bool> startedWithin(QProcess *child, std::chrono::milliseconds timeout)
 {
+    QProcess &process = *child;
     if (process.state() == QProcess::Running)
         co_return true;
     if (process.state() == QProcess::NotRunning)
@@ -93,8 +94,9 @@ QCoro::Task<bool> startedWithin(QProcess &process, std::chrono::milliseconds tim
     co_return started || process.state() == QProcess::Running || process.error() != QProcess::FailedToStart;
 }
 
-QCoro::Task<bool> finishedWithin(QProcess &process, std::chrono::milliseconds timeout)
+QCoro::Task<bool> finishedWithin(QProcess *child, std::chrono::milliseconds timeout)
 {
+    QProcess &process = *child;
     if (process.state() == QProcess::NotRunning)
         co_return true;
     const bool finished = co_await qCoro(process).waitForFinished(timeout);
@@ -192,10 +194,10 @@ QCoro::Task<bool> FfmpegService::isRunnable(QString program)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, { QStringLiteral("-version") });
-    const bool started = co_await startedWithin(process, m_probeTimeout);
+    const bool started = co_await startedWithin(&process, m_probeTimeout);
     if (!started)
         co_return false;
-    const bool finished = co_await finishedWithin(process, m_probeTimeout);
+    const bool finished = co_await finishedWithin(&process, m_probeTimeout);
     if (!finished) {
         process.kill();
         process.waitForFinished(1000);
@@ -311,10 +313,10 @@ QCoro::Task<VideoSourceInfo> FfmpegService::probe(QString path)
     process.start(binaries->ffprobe,
         { QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-print_format"), QStringLiteral("json"),
             QStringLiteral("-show_streams"), QStringLiteral("-show_format"), ffmpegFileArgument(path) });
-    const bool started = co_await startedWithin(process, m_probeTimeout);
+    const bool started = co_await startedWithin(&process, m_probeTimeout);
     if (!started)
         throw FfmpegException(QStringLiteral("Couldn't read that video file."));
-    const bool finished = co_await finishedWithin(process, m_probeTimeout);
+    const bool finished = co_await finishedWithin(&process, m_probeTimeout);
     if (!finished) {
         qDebug().noquote() << "[ffmpeg] probe timed out after" << m_probeTimeout.count() << "ms";
         process.kill();
@@ -350,10 +352,10 @@ QCoro::Task<std::optional<VideoEncoder>> FfmpegService::detectEncoder()
         co_return std::nullopt;
     QProcess process;
     process.start(binaries->ffmpeg, { QStringLiteral("-hide_banner"), QStringLiteral("-encoders") });
-    const bool started = co_await startedWithin(process, m_probeTimeout);
+    const bool started = co_await startedWithin(&process, m_probeTimeout);
     bool finished = false;
     if (started) {
-        QCoro::Task<bool> finishing = finishedWithin(process, m_probeTimeout);
+        QCoro::Task<bool> finishing = finishedWithin(&process, m_probeTimeout);
         finished = co_await std::move(finishing);
     }
     if (!finished) {
@@ -429,7 +431,7 @@ QCoro::Task<void> FfmpegService::render(QStringList arguments, qint64 expectedDu
     });
     const auto grace = m_killGrace;
     raw->start(binaries->ffmpeg, arguments);
-    const bool started = co_await startedWithin(*raw, std::chrono::milliseconds(30000));
+    const bool started = co_await startedWithin(raw, std::chrono::milliseconds(30000));
     if (!started) {
         qDebug().noquote() << "[ffmpeg] could not start:" << raw->errorString();
         removeOutput();

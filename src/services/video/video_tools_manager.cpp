@@ -257,8 +257,9 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
         if (!QDir().mkpath(temporary))
             throw DownloadFailed("could not create the install folder");
         QNetworkAccessManager network;
-        const qint64 total = std::accumulate(manifest.files.cbegin(), manifest.files.cend(), qint64(0),
-            [](qint64 sum, const VideoToolsFile &file) { return sum + file.sizeBytes; });
+        qint64 total = 0;
+        for (const VideoToolsFile &file : manifest.files)
+            total += file.sizeBytes;
         QList<qint64> received(manifest.files.size(), 0);
         for (qsizetype i = 0; i < manifest.files.size(); ++i) {
             const VideoToolsFile &file = manifest.files[i];

@@ -80,7 +80,8 @@ QRectF normalised(const QRectF &rect, const QSizeF &box)
 {
     if (box.width() <= 0 || box.height() <= 0)
         return QRectF(0, 0, 1, 1);
-    return QRectF(QPointF(std::clamp(rect.left() / box.width(), 0.0, 1.0), std::clamp(rect.top() / box.height(), 0.0, 1.0)),
+    return QRectF(
+        QPointF(std::clamp(rect.left() / box.width(), 0.0, 1.0), std::clamp(rect.top() / box.height(), 0.0, 1.0)),
         QPointF(std::clamp(rect.right() / box.width(), 0.0, 1.0), std::clamp(rect.bottom() / box.height(), 0.0, 1.0)));
 }
 
@@ -89,5 +90,7 @@ QRectF normalised(const QRectF &rect, const QSizeF &box)
 QString videoClock(qint64 ms)
 {
     const qint64 seconds = std::llround(static_cast<double>(ms) / 1000.0);
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }

@@ -55,10 +55,13 @@ public:
         : QWidget(parent)
         , m_artifact(artifact)
         , m_spinner(new CircularLoader(this, 20, 2, AppTheme::accent()))
-        , m_overlay(new VideoCropOverlay(QRectF(0, 0, 1, 1), [artifact](const QRectF &fractions) {
-            if (artifact)
-                artifact->setCrop(fractions);
-        }, this))
+        , m_overlay(new VideoCropOverlay(
+              QRectF(0, 0, 1, 1),
+              [artifact](const QRectF &fractions) {
+                  if (artifact)
+                      artifact->setCrop(fractions);
+              },
+              this))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
@@ -217,19 +220,25 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     auto *hint = videoEditorLabel(QStringLiteral("Drag to choose what to keep"), m_cropRow);
     tintLabel(hint, AppTheme::txtPrimary());
     cropLine->addWidget(hint, 1);
-    auto *clear = new TextActionButton(QStringLiteral("Clear"), [this] {
-        if (!m_artifact)
-            return;
-        m_artifact->update(m_artifact->params().withoutCrop());
-        m_artifact->setCropping(false);
-    }, m_cropRow);
+    auto *clear = new TextActionButton(
+        QStringLiteral("Clear"),
+        [this] {
+            if (!m_artifact)
+                return;
+            m_artifact->update(m_artifact->params().withoutCrop());
+            m_artifact->setCropping(false);
+        },
+        m_cropRow);
     clear->setObjectName(QStringLiteral("Clear"));
     cropLine->addWidget(clear);
     cropLine->addSpacing(8);
-    auto *cropDone = new PrimaryButton(QStringLiteral("Done"), [this] {
-        if (m_artifact)
-            m_artifact->setCropping(false);
-    }, m_cropRow);
+    auto *cropDone = new PrimaryButton(
+        QStringLiteral("Done"),
+        [this] {
+            if (m_artifact)
+                m_artifact->setCropping(false);
+        },
+        m_cropRow);
     cropDone->setObjectName(QStringLiteral("Crop done"));
     cropLine->addWidget(cropDone);
     inner->addWidget(m_cropRow);
@@ -245,22 +254,28 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     controls->addWidget(m_trim);
 
     auto *clockRow = new QHBoxLayout();
-    m_pause = new TextActionButton(QStringLiteral("Pause"), [this] {
-        if (m_artifact && m_artifact->player())
-            m_artifact->player()->pause();
-    }, m_controls);
+    m_pause = new TextActionButton(
+        QStringLiteral("Pause"),
+        [this] {
+            if (m_artifact && m_artifact->player())
+                m_artifact->player()->pause();
+        },
+        m_controls);
     m_pause->setToolTip(QStringLiteral("Pause"));
     clockRow->addWidget(m_pause);
-    m_play = new TextActionButton(QStringLiteral("Play"), [this] {
-        if (!m_artifact || !m_artifact->player() || !m_artifact->isPlayerReady())
-            return;
-        VideoPreviewPlayer *player = m_artifact->player();
-        const VideoEditParams &p = m_artifact->params();
-        const qint64 position = player->positionMs();
-        if (position < p.trimStartMs || position >= p.effectiveTrimEndMs(m_artifact->sourceInfo().durationMs))
-            player->seek(p.trimStartMs);
-        player->play();
-    }, m_controls);
+    m_play = new TextActionButton(
+        QStringLiteral("Play"),
+        [this] {
+            if (!m_artifact || !m_artifact->player() || !m_artifact->isPlayerReady())
+                return;
+            VideoPreviewPlayer *player = m_artifact->player();
+            const VideoEditParams &p = m_artifact->params();
+            const qint64 position = player->positionMs();
+            if (position < p.trimStartMs || position >= p.effectiveTrimEndMs(m_artifact->sourceInfo().durationMs))
+                player->seek(p.trimStartMs);
+            player->play();
+        },
+        m_controls);
     clockRow->addWidget(m_play);
     m_clock = videoEditorLabel(QString(), m_controls);
     tintLabel(m_clock, AppTheme::txtPrimary());
@@ -362,10 +377,13 @@ VideoEditorView::VideoEditorView(EditableVideoArtifact *artifact, QWidget *paren
     m_progressBar->setFixedHeight(3);
     exportColumn->addWidget(m_progressBar);
     exportRow->addLayout(exportColumn, 1);
-    m_cancel = new TextActionButton(QStringLiteral("Cancel"), [this] {
-        if (m_artifact)
-            m_artifact->cancelExport();
-    }, m_controls);
+    m_cancel = new TextActionButton(
+        QStringLiteral("Cancel"),
+        [this] {
+            if (m_artifact)
+                m_artifact->cancelExport();
+        },
+        m_controls);
     exportRow->addWidget(m_cancel);
     m_exportButton = new PrimaryButton(QStringLiteral("Build video"), {}, m_controls);
     exportRow->addWidget(m_exportButton);
@@ -442,7 +460,8 @@ void VideoEditorView::rebuildMusic()
     }
     for (const VideoAudioTrack &track : m_artifact->params().musicTracks) {
         const QString id = track.id;
-        const VideoSliderRow row = videoSliderRow(track.name, 0.0, 2.0, m_controls,
+        const VideoSliderRow row = videoSliderRow(
+            track.name, 0.0, 2.0, m_controls,
             [this, id](double v) {
                 if (m_artifact)
                     m_artifact->setMusicVolume(id, v);
@@ -468,8 +487,9 @@ void VideoEditorView::refresh()
     m_cropRow->setVisible(m_artifact->isCropping());
     m_controls->setVisible(!m_artifact->isCropping());
 
-    m_clock->setText(videoClock(p.trimStartMs) + QStringLiteral(" – ") + videoClock(p.effectiveTrimEndMs(info.durationMs))
-        + QStringLiteral("   (") + videoClock(p.outputDurationMs(info.durationMs)) + QStringLiteral(" final)"));
+    m_clock->setText(videoClock(p.trimStartMs) + QStringLiteral(" – ")
+        + videoClock(p.effectiveTrimEndMs(info.durationMs)) + QStringLiteral("   (")
+        + videoClock(p.outputDurationMs(info.durationMs)) + QStringLiteral(" final)"));
     const bool playing = m_artifact->player() && m_artifact->player()->isPlaying();
     m_play->setVisible(!playing);
     m_pause->setVisible(playing);

@@ -157,7 +157,8 @@ VideoCropOverlay::Part VideoCropOverlay::partAt(QPointF point) const
 {
     const QRectF r = cropgeometry::toPixels(m_fractions, size());
     const auto near = [&](QPointF corner) {
-        return std::abs(point.x() - corner.x()) <= kHandleHit / 2.0 && std::abs(point.y() - corner.y()) <= kHandleHit / 2.0;
+        return std::abs(point.x() - corner.x()) <= kHandleHit / 2.0
+            && std::abs(point.y() - corner.y()) <= kHandleHit / 2.0;
     };
     // Handles lie above the body, the last laid one on top.
     if (near(r.bottomRight()))
