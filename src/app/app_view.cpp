@@ -9,6 +9,7 @@
 #include "app/window_geometry.h"
 #include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
+#include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
@@ -201,6 +202,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     ExternalUrlOpener::install(&systemUrlOpener);
     m_artifactPanel = std::make_unique<ArtifactPanelController>();
     ArtifactPanelController::install(m_artifactPanel.get());
+    // The video editor's preview comes from the media plugin, mapped only
+    // when a video is first edited.
+    DeviceVideoPreview::install();
     // A surface's composer capabilities end with its path, and end before the
     // next location's pages are built, so what they declare stays.
     auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());

@@ -3,6 +3,7 @@
 #include "mpv_reply_output.h"
 #include "qt_camera_device.h"
 #include "qt_pcm_input.h"
+#include "qt_video_preview.h"
 #include "qt_voice_note_recorder.h"
 
 std::unique_ptr<PcmInputDevice> AudioMultimediaPlugin::createInput()
@@ -23,4 +24,9 @@ std::unique_ptr<VoiceNoteDevice> AudioMultimediaPlugin::createVoiceNoteRecorder(
 std::unique_ptr<CameraDevice> AudioMultimediaPlugin::createCamera()
 {
     return std::make_unique<QtCameraDevice>();
+}
+
+std::unique_ptr<VideoPreviewDevice> AudioMultimediaPlugin::createVideoPreview()
+{
+    return std::make_unique<QtVideoPreview>();
 }

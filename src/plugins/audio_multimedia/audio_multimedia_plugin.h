@@ -17,4 +17,5 @@ public:
     std::unique_ptr<ReplyOutputDevice> createOutput() override;
     std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() override;
     std::unique_ptr<CameraDevice> createCamera() override;
+    std::unique_ptr<VideoPreviewDevice> createVideoPreview() override;
 };

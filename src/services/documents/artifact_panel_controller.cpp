@@ -479,6 +479,8 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
 
 void ArtifactPanelController::discardChanges()
 {
+    if (discardVideoEdits())
+        return;
     if (!m_open || !m_open->editable() || !m_open->format)
         return;
     const std::optional<QByteArray> original = m_open->editable()->originalBytes();

@@ -141,6 +141,13 @@ public:
     QCoro::Task<void> saveToSource();
     // Back to the last loaded or saved bytes; without any, the panel closes.
     void discardChanges();
+    // A video opened from its link switches to a local working copy that the
+    // video editor changes, and back. Failures end in error(); an entry that
+    // a newer open overtook ends quietly, and no working copy outlives it.
+    QCoro::Task<void> enterVideoEditMode();
+    void exitVideoEditMode();
+    bool isEnteringVideoEdit() const { return m_enteringVideoEdit; }
+
     // Downloads the document again over the open one, keeping the edit
     // session; the unsaved text goes to recoveredBytes() first.
     QCoro::Task<void> reloadFromSource();
@@ -196,6 +203,10 @@ private:
     QCoro::Task<void> acquireLease(quint64 session);
     QCoro::Task<void> renewLease(quint64 session);
     void scheduleRenewal();
+    // Swaps the open document's artifact, keeping the record around it.
+    void replaceOpenArtifact(std::shared_ptr<Artifact> artifact);
+    // Discarding an edited video resets its edits in place.
+    bool discardVideoEdits();
 
     std::optional<OpenArtifact> m_open;
     bool m_loading = false;
@@ -217,4 +228,5 @@ private:
     bool m_conflict = false;
     std::optional<QByteArray> m_recovered;
     QMetaObject::Connection m_artifactConnection;
+    bool m_enteringVideoEdit = false;
 };

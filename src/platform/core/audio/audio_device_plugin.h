@@ -103,6 +103,34 @@ public:
     virtual void stop() = 0;
 };
 
+// A preview player of one local video file, for the video editor: the
+// frame to paint, the position, seek and the playback rate. Callbacks run on
+// the thread that created the device.
+class VideoPreviewDevice
+{
+public:
+    struct Events
+    {
+        std::function<void()> ready;
+        std::function<void(const QString &)> failed;
+        // A new frame, position or playing state.
+        std::function<void()> changed;
+    };
+
+    virtual ~VideoPreviewDevice() = default;
+
+    // Loads the file paused; `ready` or `failed` follows.
+    virtual void open(const QString &path, Events events) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(qint64 positionMs) = 0;
+    virtual qint64 positionMs() const = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void setPlaybackRate(double rate) = 0;
+    virtual void setVolume(double volume) = 0;
+    virtual QImage currentFrame() const = 0;
+};
+
 class AudioDevicePlugin
 {
 public:
@@ -113,7 +141,8 @@ public:
     virtual std::unique_ptr<ReplyOutputDevice> createOutput() = 0;
     virtual std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() = 0;
     virtual std::unique_ptr<CameraDevice> createCamera() = 0;
+    virtual std::unique_ptr<VideoPreviewDevice> createVideoPreview() = 0;
 };
 
-#define AudioDevicePlugin_iid "client.AudioDevicePlugin/3"
+#define AudioDevicePlugin_iid "client.AudioDevicePlugin/4"
 Q_DECLARE_INTERFACE(AudioDevicePlugin, AudioDevicePlugin_iid)

@@ -1,0 +1,366 @@
+#include "services/video/video_tools_manager.h"
+
+#include "config/env_config.h"
+#include "services/update/sha256_digest.h"
+#include "utils/process_wide.h"
+
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+VideoToolsManager *g_videoToolsManager = nullptr;
+
+const QString kChecksFailed = QStringLiteral("The download didn't check out. Please try again.");
+const QString kDownloadFailed = QStringLiteral("Download failed. Please try again.");
+
+// Tools come only from the download host or another https address.
+bool downloadAllowed(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    const QUrl host(VideoToolsManager::instance().downloadOrigin());
+    return url.scheme() == host.scheme() && url.host() == host.host() && url.port() == host.port();
+}
+
+class DownloadFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool hasBothExecutables(const QDir &folder)
+{
+    return QFileInfo::exists(folder.filePath(VideoToolsManager::executableName(QStringLiteral("ffmpeg"))))
+        && QFileInfo::exists(folder.filePath(VideoToolsManager::executableName(QStringLiteral("ffprobe"))));
+}
+
+} // namespace
+
+std::optional<VideoToolsManifest> VideoToolsManifest::fromJson(const QJsonObject &json)
+{
+    VideoToolsManifest manifest;
+    const QJsonValue build = json.value(QStringLiteral("build"));
+    if (!build.isString() || build.toString().isEmpty())
+        return std::nullopt;
+    manifest.build = build.toString();
+    // The build names a folder: it must be one plain segment.
+    if (manifest.build == QLatin1String(".") || manifest.build == QLatin1String("..")
+        || manifest.build.contains(QLatin1Char('/')) || manifest.build.contains(QLatin1Char('\\'))
+        || manifest.build.startsWith(QLatin1String(".tmp-")))
+        return std::nullopt;
+    const QJsonValue files = json.value(QStringLiteral("files"));
+    if (!files.isArray())
+        return std::nullopt;
+    for (const QJsonValue &entry : files.toArray()) {
+        const QJsonObject file = entry.toObject();
+        const QString name = file.value(QStringLiteral("name")).toString();
+        const QString url = file.value(QStringLiteral("url")).toString();
+        const QString sha = file.value(QStringLiteral("sha256")).toString();
+        if (!entry.isObject() || name.isEmpty() || url.isEmpty() || sha.isEmpty())
+            continue;
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+            continue;
+        const QJsonValue size = file.value(QStringLiteral("sizeBytes"));
+        const double sizeNumber = size.toDouble(-1);
+        const bool integral = size.isDouble() && sizeNumber >= 0 && sizeNumber < 9e15
+            && sizeNumber == static_cast<double>(static_cast<qint64>(sizeNumber));
+        manifest.files.append({ name, url, sha, integral ? static_cast<qint64>(sizeNumber) : 0 });
+    }
+    if (manifest.files.isEmpty())
+        return std::nullopt;
+    for (const char *key : { "ffmpegVersion", "license", "notice" }) {
+        const QJsonValue value = json.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isNull() && !value.isString())
+            return std::nullopt;
+    }
+    if (json.value(QStringLiteral("notice")).isString())
+        manifest.notice = json.value(QStringLiteral("notice")).toString();
+    return manifest;
+}
+
+VideoToolsManager &VideoToolsManager::instance()
+{
+    if (!g_videoToolsManager) {
+        g_videoToolsManager = new VideoToolsManager();
+        ProcessWide::registerReset("VideoToolsManager", [] {
+            if (g_videoToolsManager) {
+                g_videoToolsManager->m_testRoot.reset();
+                g_videoToolsManager->m_testOrigin.reset();
+            }
+        });
+    }
+    return *g_videoToolsManager;
+}
+
+QString VideoToolsManager::platformArch()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("windows-x64");
+#else
+    return QStringLiteral("linux-x64");
+#endif
+}
+
+QString VideoToolsManager::executableName(const QString &base)
+{
+#ifdef Q_OS_WIN
+    return base + QStringLiteral(".exe");
+#else
+    return base;
+#endif
+}
+
+QString VideoToolsManager::storedFileName(const QString &manifestName)
+{
+#ifdef Q_OS_WIN
+    if (!manifestName.toLower().endsWith(QLatin1String(".exe")))
+        return manifestName + QStringLiteral(".exe");
+#endif
+    return manifestName;
+}
+
+QString VideoToolsManager::downloadOrigin() const
+{
+    return m_testOrigin.value_or(EnvConfig::downloadBaseUrl());
+}
+
+QString VideoToolsManager::toolsRoot() const
+{
+    if (m_testRoot)
+        return *m_testRoot;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("video-tools"));
+}
+
+std::optional<QString> VideoToolsManager::installedToolsDir() const
+{
+    const QDir root(toolsRoot());
+    if (!root.exists())
+        return std::nullopt;
+    std::optional<QFileInfo> best;
+    for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.fileName().startsWith(QLatin1String(".tmp-")) || !hasBothExecutables(QDir(entry.filePath())))
+            continue;
+        if (!best || entry.lastModified() > best->lastModified())
+            best = entry;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->filePath();
+}
+
+std::optional<QString> VideoToolsManager::installedBuild() const
+{
+    const std::optional<QString> dir = installedToolsDir();
+    if (!dir)
+        return std::nullopt;
+    return QFileInfo(*dir).fileName();
+}
+
+QCoro::Task<std::optional<VideoToolsManifest>> VideoToolsManager::fetchManifest()
+{
+    // A client of its own: no bearer, no brand headers, no request log.
+    QNetworkAccessManager network;
+    QNetworkRequest request(
+        QUrl(downloadOrigin() + QStringLiteral("/video-tools/") + platformArch() + QStringLiteral("/latest.json")));
+    request.setTransferTimeout(8000);
+    QNetworkReply *reply = network.get(request);
+    co_await qCoro(reply, &QNetworkReply::finished);
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote() << "[VideoTools] manifest fetch failed:" << reply->errorString();
+        co_return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    std::optional<VideoToolsManifest> manifest
+        = document.isObject() ? VideoToolsManifest::fromJson(document.object()) : std::nullopt;
+    if (!manifest)
+        qDebug().noquote() << "[VideoTools] manifest fetch failed: not a usable manifest";
+    co_return manifest;
+}
+
+QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *network, VideoToolsFile file, QString path,
+    std::function<void(qint64)> onReceived, std::shared_ptr<VideoToolsCancelToken> cancel)
+{
+    const QUrl url(file.url);
+    if (!url.isValid() || !downloadAllowed(url))
+        throw DownloadFailed("download address refused");
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw DownloadFailed(out.errorString().toStdString());
+    QNetworkRequest request(url);
+    request.setTransferTimeout(300000);
+    QNetworkReply *reply = network->get(request);
+    Sha256Digest digest;
+    bool writeFailed = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        const QByteArray chunk = reply->readAll();
+        digest.add(chunk);
+        if (out.write(chunk) != chunk.size())
+            writeFailed = true;
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
+        if (onReceived)
+            onReceived(received);
+    });
+    QMetaObject::Connection onCancel;
+    if (cancel)
+        onCancel = QObject::connect(cancel.get(), &VideoToolsCancelToken::cancelled, reply, &QNetworkReply::abort);
+    if (!reply->isFinished())
+        co_await qCoro(reply, &QNetworkReply::finished);
+    QObject::disconnect(onCancel);
+    reply->deleteLater();
+    if (cancel && cancel->isCancelled()) {
+        out.cancelWriting();
+        throw VideoToolsCancelledException();
+    }
+    if (reply->error() != QNetworkReply::NoError || writeFailed) {
+        out.cancelWriting();
+        throw DownloadFailed(reply->errorString().toStdString());
+    }
+    const QByteArray rest = reply->readAll();
+    digest.add(rest);
+    out.write(rest);
+    if (digest.finishHex() != file.sha256.toLower()) {
+        out.cancelWriting();
+        throw VideoToolsException(kChecksFailed);
+    }
+    if (!out.commit())
+        throw DownloadFailed(out.errorString().toStdString());
+}
+
+QCoro::Task<void> VideoToolsManager::downloadAndInstall(
+    VideoToolsManifest manifest, std::function<void(double)> onProgress, std::shared_ptr<VideoToolsCancelToken> cancel)
+{
+    QDir root(toolsRoot());
+    const QString temporaryName = QStringLiteral(".tmp-") + manifest.build + QLatin1Char('-')
+        + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    const QString temporary = root.filePath(temporaryName);
+    try {
+        if (!QDir().mkpath(temporary))
+            throw DownloadFailed("could not create the install folder");
+        QNetworkAccessManager network;
+        qint64 total = 0;
+        for (const VideoToolsFile &file : manifest.files)
+            total += file.sizeBytes;
+        QList<qint64> received(manifest.files.size(), 0);
+        for (qsizetype i = 0; i < manifest.files.size(); ++i) {
+            const VideoToolsFile &file = manifest.files[i];
+            const QString path = QDir(temporary).filePath(storedFileName(file.name));
+            QCoro::Task<void> downloading = downloadVerified(
+                &network, file, path,
+                [&received, i, total, &onProgress](qint64 bytes) {
+                    received[i] = bytes;
+                    if (onProgress && total > 0) {
+                        const qint64 sum = std::accumulate(received.cbegin(), received.cend(), qint64(0));
+                        onProgress(std::clamp(static_cast<double>(sum) / static_cast<double>(total), 0.0, 1.0));
+                    }
+                },
+                cancel);
+            co_await std::move(downloading);
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        }
+        if (manifest.notice) {
+            try {
+                VideoToolsFile notice { QStringLiteral("NOTICE.txt"), *manifest.notice, {}, 0 };
+                QCoro::Task<void> noticeDownload
+                    = [](QNetworkAccessManager *network, QString url, QString path) -> QCoro::Task<void> {
+                    if (!downloadAllowed(QUrl(url)))
+                        throw DownloadFailed("notice address refused");
+                    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(url)));
+                    co_await qCoro(reply, &QNetworkReply::finished);
+                    reply->deleteLater();
+                    if (reply->error() != QNetworkReply::NoError)
+                        throw DownloadFailed(reply->errorString().toStdString());
+                    QSaveFile out(path);
+                    if (!out.open(QIODevice::WriteOnly) || out.write(reply->readAll()) < 0 || !out.commit())
+                        throw DownloadFailed("could not write the notice");
+                }(&network, notice.url, QDir(temporary).filePath(notice.name));
+                co_await std::move(noticeDownload);
+            } catch (const std::exception &error) {
+                qDebug().noquote() << "[VideoTools] NOTICE.txt download failed (non-fatal):" << error.what();
+            }
+        }
+        const QString final = root.filePath(manifest.build);
+        if (QFileInfo::exists(final))
+            QDir(final).removeRecursively();
+        if (!QDir().rename(temporary, final))
+            throw DownloadFailed("could not move the build into place");
+        for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            if (entry.fileName() != manifest.build && !QDir(entry.filePath()).removeRecursively()) {
+                qDebug().noquote() << "[VideoTools] old-build cleanup failed (non-fatal):" << entry.filePath();
+                break;
+            }
+        }
+    } catch (const VideoToolsCancelledException &) {
+        QDir(temporary).removeRecursively();
+        throw;
+    } catch (const VideoToolsException &) {
+        QDir(temporary).removeRecursively();
+        throw;
+    } catch (const DownloadFailed &error) {
+        QDir(temporary).removeRecursively();
+        qDebug().noquote() << "[VideoTools] download failed:" << error.what();
+        throw VideoToolsException(kDownloadFailed);
+    } catch (const std::exception &error) {
+        QDir(temporary).removeRecursively();
+        qDebug().noquote() << "[VideoTools] install failed:" << error.what();
+        throw VideoToolsException(kDownloadFailed);
+    }
+}
+
+QCoro::Task<void> VideoToolsManager::ensureTools(std::shared_ptr<VideoToolsCancelToken> cancel,
+    std::function<void(double)> onProgress, std::function<void(qint64)> onTotalSize)
+{
+    if (installedToolsDir())
+        co_return;
+    QCoro::Task<std::optional<VideoToolsManifest>> fetching = fetchManifest();
+    const std::optional<VideoToolsManifest> manifest = co_await std::move(fetching);
+    if (!manifest)
+        throw VideoToolsException(
+            QStringLiteral("Couldn't reach the download. Please check your connection and try again."));
+    qint64 total = 0;
+    for (const VideoToolsFile &file : manifest->files)
+        total += file.sizeBytes;
+    if (total > 0 && onTotalSize)
+        onTotalSize(total);
+    QCoro::Task<void> installing = downloadAndInstall(*manifest, std::move(onProgress), std::move(cancel));
+    co_await std::move(installing);
+}
+
+QCoro::Task<void> VideoToolsManager::checkForUpdate()
+{
+    try {
+        const std::optional<QString> installed = installedBuild();
+        if (!installed)
+            co_return;
+        QCoro::Task<std::optional<VideoToolsManifest>> fetching = fetchManifest();
+        const std::optional<VideoToolsManifest> manifest = co_await std::move(fetching);
+        if (!manifest || manifest->build == *installed)
+            co_return;
+        qDebug().noquote() << "[VideoTools] update available:" << *installed << "->" << manifest->build;
+        QCoro::Task<void> installing = downloadAndInstall(*manifest, {}, {});
+        co_await std::move(installing);
+        qDebug().noquote() << "[VideoTools] installed build" << manifest->build
+                           << "— applies next time the editor opens.";
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "[VideoTools] checkForUpdate failed:" << error.what();
+    }
+}
