@@ -7,6 +7,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
+#include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
@@ -333,7 +334,15 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
 
 TEST_F(PanelTest, FormatTableChoosesTheViewByArtifactObject)
 {
-    // No view for a table yet: the honest card with its download.
+    // The table comes up in the grid, through the app's own table.
+    const FormatEditorRegistry saved = FormatEditorRegistry::instance();
+    controller.openFromBytes("a\n1\n", "t0.csv");
+    settle();
+    EXPECT_FALSE(view->showsUnsupportedCard());
+    EXPECT_TRUE(qobject_cast<CsvGridView *>(view->body()) || view->body()->findChild<CsvGridView *>());
+
+    // A kind with no view: the honest card with its download.
+    FormatEditorRegistry::instance().remove("csv");
     controller.openFromBytes("a\n1\n", "t.csv");
     settle();
     EXPECT_TRUE(view->showsUnsupportedCard());
@@ -361,5 +370,5 @@ TEST_F(PanelTest, FormatTableChoosesTheViewByArtifactObject)
     controller.discardChanges();
     settle();
     EXPECT_EQ(built, 2);
-    FormatEditorRegistry::instance().remove("csv");
+    FormatEditorRegistry::instance() = saved;
 }

@@ -3,11 +3,11 @@
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
 
 #include <QAbstractScrollArea>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +26,7 @@ public:
         rail->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(rail.get()));
     }
-    QTextEdit *editor() const { return qobject_cast<QTextEdit *>(rail->body()); }
+    QPlainTextEdit *editor() const { return rail->body()->findChild<QPlainTextEdit *>(); }
     void putCaret(int position) const
     {
         QTextCursor cursor(buffer->textDocument());

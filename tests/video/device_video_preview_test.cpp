@@ -38,7 +38,8 @@ TEST(DeviceVideoPreview, ThePluginShowsTheFirstFrameAndSeeks)
     QSignalSpy ready(&preview, &VideoPreviewPlayer::ready);
     QSignalSpy failed(&preview, &VideoPreviewPlayer::failed);
     preview.open(clip);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !ready.isEmpty() || !failed.isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !ready.isEmpty() || !failed.isEmpty(); }, std::chrono::seconds(10)));
     ASSERT_TRUE(failed.isEmpty()) << failed.first().first().toString().toStdString();
     EXPECT_TRUE(testsupport::waitUntil([&] { return !preview.currentFrame().isNull(); }, std::chrono::seconds(10)));
     EXPECT_EQ(preview.pictureSize(), QSizeF(96, 64));

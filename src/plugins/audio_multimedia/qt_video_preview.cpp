@@ -31,8 +31,8 @@ void QtVideoPreview::open(const QString &path, Events events)
         if (m_events.changed)
             m_events.changed();
     });
-    QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, m_context.get(),
-        [this](QMediaPlayer::MediaStatus status) {
+    QObject::connect(
+        m_player.get(), &QMediaPlayer::mediaStatusChanged, m_context.get(), [this](QMediaPlayer::MediaStatus status) {
             if (m_settled)
                 return;
             if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
@@ -47,13 +47,14 @@ void QtVideoPreview::open(const QString &path, Events events)
                     m_events.failed(m_player->errorString());
             }
         });
-    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_context.get(), [this](QMediaPlayer::Error, const QString &error) {
-        if (m_settled)
-            return;
-        m_settled = true;
-        if (m_events.failed)
-            m_events.failed(error);
-    });
+    QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, m_context.get(),
+        [this](QMediaPlayer::Error, const QString &error) {
+            if (m_settled)
+                return;
+            m_settled = true;
+            if (m_events.failed)
+                m_events.failed(error);
+        });
     const auto changed = [this] {
         if (m_events.changed)
             m_events.changed();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QByteArray kGet = QByteArrayLiteral("GET");
+const QByteArray kPlanGet = QByteArrayLiteral("GET");
 
 bool isConflict(const HttpError &error)
 {
@@ -49,7 +49,7 @@ QCoro::Task<ConnectionPlanResponse> OnboardingConnectionPlanApi::getConnectionPl
     try {
         // A 409 (no committed goals yet) is a normal answer the page words.
         reply = co_await http->request(
-            kGet, QStringLiteral("/onboarding/connection-plan"), {}, {}, onboardingrequest::quiet());
+            kPlanGet, QStringLiteral("/onboarding/connection-plan"), {}, {}, onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (isConflict(error))
             throw ConnectionPlanNoGoalsException();
@@ -69,7 +69,7 @@ QCoro::Task<PlanSheetsResponse> OnboardingPlanSheetApi::getPlanSheets() const
     QByteArray body;
     try {
         const HttpResponse reply = co_await http->request(
-            kGet, QStringLiteral("/onboarding/plan-sheets"), {}, {}, onboardingrequest::quiet());
+            kPlanGet, QStringLiteral("/onboarding/plan-sheets"), {}, {}, onboardingrequest::quiet());
         body = reply.body;
     } catch (const HttpError &error) {
         // Every answer below 500 is read as a reply; 409 means no goals.
@@ -91,7 +91,7 @@ OnboardingWatchPlanApi::OnboardingWatchPlanApi(std::shared_ptr<OnboardingHttp> h
 QCoro::Task<WatchPlanResponse> OnboardingWatchPlanApi::getWatchPlan() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(kGet, QStringLiteral("/onboarding/watch-plan"));
+    const HttpResponse reply = co_await http->request(kPlanGet, QStringLiteral("/onboarding/watch-plan"));
     const std::optional<QJsonObject> data = planData(reply.body, "WatchPlanApi");
     co_return data ? WatchPlanResponse::fromJson(*data) : WatchPlanResponse {};
 }
@@ -106,7 +106,7 @@ QCoro::Task<RulesPlanData> OnboardingRulesPlanApi::getRulesPlan() const
     HttpResponse reply;
     try {
         reply = co_await http->request(
-            kGet, QStringLiteral("/onboarding/rules-plan"), {}, {}, onboardingrequest::quiet());
+            kPlanGet, QStringLiteral("/onboarding/rules-plan"), {}, {}, onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (!isConflict(error))
             throw;
@@ -131,7 +131,7 @@ OnboardingReviewPlanApi::OnboardingReviewPlanApi(std::shared_ptr<OnboardingHttp>
 QCoro::Task<ReviewPlanResponse> OnboardingReviewPlanApi::getReviewPlan() const
 {
     const std::shared_ptr<OnboardingHttp> http = m_http;
-    const HttpResponse reply = co_await http->request(kGet, QStringLiteral("/onboarding/review-plan"));
+    const HttpResponse reply = co_await http->request(kPlanGet, QStringLiteral("/onboarding/review-plan"));
     const std::optional<QJsonObject> body = onboardingrequest::objectBody(reply.body);
     if (!body) {
         qDebug().noquote() << QStringLiteral("[ReviewPlanApi] unexpected GET shape: ")

@@ -2,7 +2,9 @@
 
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/markdown_buffer.h"
+#include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
+#include "widgets/artifact_panel/video/video_editor_view.h"
 
 FormatEditorRegistry &FormatEditorRegistry::instance()
 {
@@ -13,6 +15,14 @@ FormatEditorRegistry &FormatEditorRegistry::instance()
             if (!buffer)
                 return nullptr;
             return new MarkdownDocumentBody(buffer, context.viewMode, parent);
+        });
+        made.install(QStringLiteral("csv"), [](const Context &context, QWidget *parent) -> QWidget * {
+            return context.open ? createCsvEditor(*context.open, parent) : nullptr;
+        });
+        // A video in edit mode is the editor; a plain video has no view of
+        // its own here, so it gets the download card.
+        made.install(QStringLiteral("video"), [](const Context &context, QWidget *parent) -> QWidget * {
+            return context.open ? createVideoEditorView(context.open->artifact, parent) : nullptr;
         });
         return made;
     }();

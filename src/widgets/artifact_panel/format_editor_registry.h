@@ -16,8 +16,9 @@ struct OpenArtifact;
 // object and is destroyed when another artifact opens. Views write into the
 // buffer and never mark it clean: saving goes through the controller.
 //
-// The markdown view is installed by the panel itself; a format's own view
-// (table grid, workbook, medium, review grid) is added with install(), which
+// The markdown view, the table grid and the video editor are installed with
+// the table; a format's own view (workbook, medium, review grid) is added
+// with install(), which
 // replaces whatever was there for that kind. A kind with no view gets the
 // panel's plain "can't show this here" card with its download offer.
 class FormatEditorRegistry

@@ -8,8 +8,7 @@
 
 DeviceVideoPreview::DeviceVideoPreview(QObject *parent)
     : VideoPreviewPlayer(parent)
-{
-}
+{ }
 
 DeviceVideoPreview::~DeviceVideoPreview() = default;
 
@@ -26,7 +25,8 @@ void DeviceVideoPreview::open(const QString &path)
         m_device = plugin->createVideoPreview();
     if (!m_device) {
         // Reported after the caller connected, as a load would be.
-        QTimer::singleShot(0, this, [this, error] { emit failed(error.isEmpty() ? QStringLiteral("no video player") : error); });
+        QTimer::singleShot(
+            0, this, [this, error] { emit failed(error.isEmpty() ? QStringLiteral("no video player") : error); });
         return;
     }
     QPointer<DeviceVideoPreview> self(this);

@@ -562,7 +562,7 @@ QMenu *CsvGridView::showRowMenu(qint64 rowId, QPoint windowPos)
         windowPos, items, true, [this, rowId](int choice) { runRowAction(static_cast<RowAction>(choice), rowId); });
 }
 
-QWidget *createCsvEditor(OpenArtifact &document, QWidget *parent)
+QWidget *createCsvEditor(const OpenArtifact &document, QWidget *parent)
 {
     auto *buffer = document.buffer<CsvBuffer>();
     if (!buffer)

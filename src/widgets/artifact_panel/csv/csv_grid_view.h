@@ -113,4 +113,4 @@ private:
 
 // What the panel's format registry installs for CSV documents; null when
 // the open document holds no CSV buffer.
-QWidget *createCsvEditor(OpenArtifact &document, QWidget *parent);
+QWidget *createCsvEditor(const OpenArtifact &document, QWidget *parent);

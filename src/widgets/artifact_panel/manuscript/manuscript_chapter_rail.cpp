@@ -1,19 +1,18 @@
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
 
 #include "theme/app_theme.h"
+#include "widgets/artifact_panel/markdown_document_views.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractTextDocumentLayout>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBrowser>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -27,21 +26,23 @@ ManuscriptChapterRail::BodyFactory &chapterRailBodyFactory()
     return factory;
 }
 
-QWidget *plainManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent)
+// The panel's own markdown views: the editor is a plain text field on the
+// buffer's one text document (never a copy of the text), so the panel and the
+// studio can show the same document in turn.
+QWidget *defaultManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent)
 {
-    if (editing) {
-        // The buffer's own document: the text is never copied.
-        auto *editor = new QTextEdit(parent);
-        editor->setAcceptRichText(false);
-        editor->setDocument(buffer->textDocument());
-        editor->setFrameShape(QFrame::NoFrame);
-        return editor;
-    }
-    auto *preview = new QTextBrowser(parent);
-    preview->setFrameShape(QFrame::NoFrame);
-    preview->setOpenLinks(false);
-    preview->setMarkdown(buffer->rawMarkdown());
-    return preview;
+    if (editing)
+        return new MarkdownEditorView(buffer, parent);
+    return new MarkdownView(buffer, parent);
+}
+
+QPlainTextEdit *bodyEditor(QWidget *body)
+{
+    if (!body)
+        return nullptr;
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(body))
+        return edit;
+    return body->findChild<QPlainTextEdit *>();
 }
 
 // One chapter of the sidebar: the marker bar and up to two lines of title.
@@ -110,7 +111,7 @@ QWidget *createManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *par
 {
     const ManuscriptChapterRail::BodyFactory &factory = chapterRailBodyFactory();
     QWidget *body = factory ? factory(buffer, editing, parent) : nullptr;
-    return body ? body : plainManuscriptBody(buffer, editing, parent);
+    return body ? body : defaultManuscriptBody(buffer, editing, parent);
 }
 
 void ManuscriptChapterRail::setBodyFactory(BodyFactory factory)
@@ -201,9 +202,9 @@ void ManuscriptChapterRail::rebuildBody()
     m_body = createManuscriptBody(m_buffer, m_editing, this);
     m_layout->addWidget(m_body, 1);
     if (m_editing) {
-        if (auto *edit = qobject_cast<QTextEdit *>(m_body)) {
-            m_cursorConnection
-                = connect(edit, &QTextEdit::cursorPositionChanged, this, &ManuscriptChapterRail::syncActiveFromCursor);
+        if (QPlainTextEdit *edit = bodyEditor(m_body)) {
+            m_cursorConnection = connect(
+                edit, &QPlainTextEdit::cursorPositionChanged, this, &ManuscriptChapterRail::syncActiveFromCursor);
         }
     }
 }
@@ -219,11 +220,8 @@ QAbstractScrollArea *ManuscriptChapterRail::scrollArea() const
 
 int ManuscriptChapterRail::caretPosition() const
 {
-    if (auto *edit = m_body ? qobject_cast<QTextEdit *>(m_body) : nullptr)
-        return edit->textCursor().position();
-    if (auto *edit = m_body ? m_body->findChild<QTextEdit *>() : nullptr)
-        return edit->textCursor().position();
-    return -1;
+    const QPlainTextEdit *edit = bodyEditor(m_body);
+    return edit ? edit->textCursor().position() : -1;
 }
 
 void ManuscriptChapterRail::onTextChanged()
@@ -311,18 +309,16 @@ void ManuscriptChapterRail::navigate(int index)
     const int offset = std::clamp(int(m_chapters[index].offset), 0, std::max(length, 0));
     QAbstractScrollArea *area = scrollArea();
     if (m_editing) {
-        auto *edit = qobject_cast<QTextEdit *>(m_body);
-        if (!edit)
-            edit = m_body ? m_body->findChild<QTextEdit *>() : nullptr;
+        QPlainTextEdit *edit = bodyEditor(m_body);
         if (!edit)
             return;
         QTextCursor cursor(m_buffer->textDocument());
         cursor.setPosition(offset);
         edit->setTextCursor(cursor);
-        // The heading line goes to the top of the viewport.
+        // The heading line goes to the top of the viewport; a plain text
+        // field scrolls by laid-out lines.
         const QTextBlock block = m_buffer->textDocument()->findBlock(offset);
-        const QRectF lineBox = m_buffer->textDocument()->documentLayout()->blockBoundingRect(block);
-        animateTo(int(lineBox.top()));
+        animateTo(block.firstLineNumber());
         return;
     }
     if (length <= 0 || !area)

@@ -27,9 +27,9 @@ public:
     static constexpr int kMinWidthForSidebar = 720;
     static constexpr int kRecomputeDelayMs = 300;
 
-    // The editor (editing) or the preview over the buffer; the panel's
-    // markdown views are installed here. Without one the rail uses a plain
-    // text editor on the buffer's own document and a read-only preview.
+    // The editor (editing) or the preview over the buffer. Without one the
+    // rail shows the panel's markdown editor (a plain text field on the
+    // buffer's own document) and its rendered view.
     using BodyFactory = std::function<QWidget *(MarkdownBuffer *buffer, bool editing, QWidget *parent)>;
     static void setBodyFactory(BodyFactory factory);
 
