@@ -75,6 +75,16 @@ ArtifactPanelSlot::ArtifactPanelSlot(ArtifactPanelController *controller, QWidge
 
 ArtifactPanelSlot::~ArtifactPanelSlot() = default;
 
+ArtifactPanelController *ArtifactPanelSlot::controller() const
+{
+    return m_controller;
+}
+
+ArtifactPanel *ArtifactPanelSlot::panel() const
+{
+    return m_panel;
+}
+
 void ArtifactPanelSlot::setComposerSession(FloatingComposerSession *composer)
 {
     m_composer = composer;

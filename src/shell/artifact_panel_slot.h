@@ -49,10 +49,10 @@ public:
     // The bare frames (onboarding, switching teams) show no panel.
     void setSuppressed(bool suppressed);
 
-    ArtifactPanelController *controller() const { return m_controller; }
+    ArtifactPanelController *controller() const;
     // Null until the controller first shows something, and again after the
     // slot shut.
-    ArtifactPanel *panel() const { return m_panel; }
+    ArtifactPanel *panel() const;
     ArtifactPanelDragHandle *handle() const { return m_handle; }
     bool isOpen() const { return m_open; }
     bool isCompact() const { return m_compact; }

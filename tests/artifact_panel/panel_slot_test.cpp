@@ -72,8 +72,8 @@ protected:
     // What the chat's artifact event carries for a document it produced.
     static BoundArtifact produced(const QString &id, const QString &name)
     {
-        return BoundArtifact::fromJson(QJsonObject { { "artifactId", id }, { "kind", "markdown" },
-            { "fileName", name }, { "role", "created" }, { "downloadUrl", "/documents/" + id + "/content" } });
+        return BoundArtifact::fromJson(QJsonObject { { "artifactId", id }, { "kind", "markdown" }, { "fileName", name },
+            { "role", "created" }, { "downloadUrl", "/documents/" + id + "/content" } });
     }
 
     // The chat screen of conversation c-1 as the routed page, holding the
@@ -364,10 +364,10 @@ TEST_F(PanelSlotTest, ScreenshotShellWithChatAndMarkdownLightDarkCompactWide)
         for (const int width : { 800, 1440 }) {
             resizeShell(width);
             shell->repaint();
-            const QString name = QStringLiteral("artifact_panel_shell_%1_%2")
-                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                         width < DesktopShell::kWideBreakpoint ? QStringLiteral("compact")
-                                                                               : QStringLiteral("wide"));
+            const QString name
+                = QStringLiteral("artifact_panel_shell_%1_%2")
+                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                          width < DesktopShell::kWideBreakpoint ? QStringLiteral("compact") : QStringLiteral("wide"));
             ASSERT_TRUE(shell->grab().save(testsupport::screenshotPath(name)));
         }
         delete chatPage;
