@@ -261,9 +261,18 @@ TEST_F(PanelSlotTest, DraggingTheStripResizesAndStoresTheWidthAndDoubleClickClos
     ASSERT_TRUE(handle->isVisible());
     const QPoint grip(handle->width() / 2, handle->height() / 2);
 
+    EXPECT_EQ(handle->gripOpacity(), 0.0);
+    const QPointF at(grip);
+    QEnterEvent enter(at, at, handle->mapToGlobal(at));
+    QCoreApplication::sendEvent(handle, &enter);
+    EXPECT_EQ(handle->gripOpacity(), 1.0) << "hovering shows the grip";
+
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
     EXPECT_TRUE(slot->isDragging());
-    EXPECT_TRUE(handle->isActive()) << "the grip stays while the drag runs";
+    EXPECT_TRUE(handle->isActive());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(handle, &leave);
+    EXPECT_EQ(handle->gripOpacity(), 1.0) << "the grip stays while the drag runs, pointer or not";
     QMouseEvent left(QEvent::MouseMove, QPointF(grip) + QPointF(-60, 0),
         handle->mapToGlobal(QPointF(grip) + QPointF(-60, 0)), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(handle, &left);
@@ -286,6 +295,7 @@ TEST_F(PanelSlotTest, DraggingTheStripResizesAndStoresTheWidthAndDoubleClickClos
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip);
     EXPECT_FALSE(slot->isDragging());
     EXPECT_FALSE(handle->isActive());
+    EXPECT_EQ(handle->gripOpacity(), 0.0) << "drag over, pointer gone: the grip fades";
 
     // A narrower window brings a stored width back within its bounds.
     controller.setWidth(800);
