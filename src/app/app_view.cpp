@@ -160,6 +160,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>(
         [this] { return m_teamContext.get(); }, [win] { return win ? win->width() : 0; });
+    // Before the router: the shell it builds hosts the side panel.
+    m_artifactPanel = std::make_unique<ArtifactPanelController>();
+    ArtifactPanelController::install(m_artifactPanel.get());
     AppRouter::Setup setup;
     setup.routes = buildRouteTable(m_services);
     setup.rootHost = window->rootHost();
@@ -184,6 +187,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
             return true;
         };
         frame->installComposer(std::move(composer));
+        frame->installArtifactPanel(m_artifactPanel.get(), &composerSession());
         startSessionRestore();
         return frame;
     };
@@ -200,8 +204,6 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     NoticeSink::install(m_noticeSink.get());
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
-    m_artifactPanel = std::make_unique<ArtifactPanelController>();
-    ArtifactPanelController::install(m_artifactPanel.get());
     // The video editor's preview comes from the media plugin, mapped only
     // when a video is first edited.
     DeviceVideoPreview::install();

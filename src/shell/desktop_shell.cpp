@@ -4,6 +4,7 @@
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/app_sidebar.h"
+#include "shell/artifact_panel_slot.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/left_rail.h"
 #include "shell/menu_columns.h"
@@ -110,6 +111,7 @@ DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *pare
     working->setSpacing(0);
     auto *content = new QHBoxLayout;
     content->setSpacing(0);
+    m_content = content;
     m_middleArea = new QWidget(this);
     m_middleArea->setObjectName(QStringLiteral("middleColumnArea"));
     auto *middleLayout = new QVBoxLayout(m_middleArea);
@@ -184,6 +186,33 @@ void DesktopShell::applyFrame()
     m_rail->setVisible(full);
     applyMiddleVisibility();
     m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
+    applyArtifactSlot();
+}
+
+ArtifactPanelSlot *DesktopShell::installArtifactPanel(
+    ArtifactPanelController *controller, FloatingComposerSession *composer)
+{
+    if (m_artifactSlot)
+        return m_artifactSlot;
+    m_artifactSlot = new ArtifactPanelSlot(controller, this);
+    m_artifactSlot->setComposerSession(composer);
+    m_content->addWidget(m_artifactSlot);
+    // A compact window gives the whole row to the panel; the page stays
+    // built behind it and comes back when the panel closes.
+    connect(m_artifactSlot, &ArtifactPanelSlot::coversPageChanged, this,
+        [this](bool covers) { m_pane->setVisible(!covers); });
+    applyArtifactSlot();
+    return m_artifactSlot;
+}
+
+void DesktopShell::applyArtifactSlot()
+{
+    if (!m_artifactSlot)
+        return;
+    const QWidget *win = window();
+    m_artifactSlot->setWindowWidth(win ? win->width() : width());
+    m_artifactSlot->setCompact(m_frame == Frame::PageOnly);
+    m_artifactSlot->setSuppressed(m_frame == Frame::Bare);
 }
 
 FloatingComposerHost *DesktopShell::installComposer(FloatingComposerHost::Services services)

@@ -9,11 +9,15 @@
 #include <optional>
 
 class AppSidebar;
+class ArtifactPanelController;
+class ArtifactPanelSlot;
+class FloatingComposerSession;
 class AuthService;
 class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
 class PageHost;
+class QHBoxLayout;
 class ScopeContextViewModel;
 class TeamContextViewModel;
 class ThemeControl;
@@ -94,6 +98,10 @@ public:
     void setMiddleColumnHolders(MiddleColumnHolders holders);
     // Builds the floating composer into the main pane, once.
     FloatingComposerHost *installComposer(FloatingComposerHost::Services services);
+    // Builds the document side panel's slot right of the main pane, once;
+    // the panel sends Convert and Publish into the composer's chat.
+    ArtifactPanelSlot *installArtifactPanel(ArtifactPanelController *controller, FloatingComposerSession *composer);
+    ArtifactPanelSlot *artifactSlot() const { return m_artifactSlot; }
     // The 280-wide column of the current mode (a menu, the scope list or the
     // conversation list), null in modes without one.
     QWidget *middleColumn() const { return m_middleColumn; }
@@ -111,6 +119,7 @@ private:
     void syncConsole();
     void syncMiddleColumn();
     void applyMiddleVisibility();
+    void applyArtifactSlot();
 
     AuthService &m_auth;
     QPointer<ThemeControl> m_theme;
@@ -118,6 +127,8 @@ private:
     DesktopMainPaneTopBar *m_topBar = nullptr;
     LeftRail *m_rail = nullptr;
     MainPane *m_pane = nullptr;
+    QHBoxLayout *m_content = nullptr;
+    ArtifactPanelSlot *m_artifactSlot = nullptr;
     QWidget *m_consoleArea = nullptr;
     QWidget *m_middleArea = nullptr;
     QWidget *m_middleColumn = nullptr;

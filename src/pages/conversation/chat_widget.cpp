@@ -18,7 +18,6 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
-#include "widgets/artifact_panel/artifact_panel.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/default_payload_kinds.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -226,18 +225,14 @@ bool ChatWidget::firstMessageDue(
 
 void ChatWidget::buildLayout()
 {
-    // The transcript column, and the side panel beside it.
+    // The transcript column; the side panel lives in the shell, beside the
+    // whole page.
     auto *sides = new QHBoxLayout(this);
     sides->setContentsMargins(0, 0, 0, 0);
     sides->setSpacing(0);
     auto *main = new QWidget(this);
     main->setObjectName(QStringLiteral("chatTranscriptColumn"));
     sides->addWidget(main, 1);
-    if (m_deps.artifactPanel) {
-        m_sidePanel = new ArtifactPanel(m_deps.artifactPanel, this);
-        m_sidePanel->setComposerSession(m_deps.composer);
-        sides->addWidget(m_sidePanel);
-    }
     auto *column = new QVBoxLayout(main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -14,7 +14,6 @@
 #include <optional>
 
 class ArtifactPanelController;
-class ArtifactPanel;
 class ChatRefreshPolicy;
 class ChatService;
 class ChatWarningBanner;
@@ -91,8 +90,6 @@ public:
     ChatService *chatService() const { return m_chat; }
     ConversationView *conversationView() const { return m_view; }
     TranscriptScrollController *scrollController() const { return m_scroll; }
-    // Beside the transcript; null without a side panel.
-    ArtifactPanel *sidePanel() const { return m_sidePanel; }
     bool showsScrollToBottom() const { return m_showScrollToBottom; }
     bool showsWelcome() const { return m_speechView ? m_speechView->showsWelcome() : m_showWelcome; }
     bool showsPresets() const;
@@ -172,7 +169,6 @@ private:
     MessageRowStateStore *m_rowState = nullptr;
     TranscriptScrollController *m_scroll = nullptr;
     ConversationView *m_view = nullptr;
-    ArtifactPanel *m_sidePanel = nullptr;
     ScrollToBottomButton *m_scrollButton = nullptr;
     QWidget *m_buttonArea = nullptr;
     QWidget *m_presetArea = nullptr;

@@ -227,6 +227,15 @@ QString ArtifactPanel::placeholderText() const
     return m_pages->currentWidget() == m_placeholder ? m_placeholderText->text() : QString();
 }
 
+void ArtifactPanel::setPanelWidth(int width)
+{
+    if (m_panelWidth == width)
+        return;
+    m_panelWidth = width;
+    if (m_state != State::Hidden)
+        setFixedWidth(width);
+}
+
 void ArtifactPanel::scheduleRefresh()
 {
     // The controller and the buffers notify from inside other work; the
@@ -261,7 +270,7 @@ void ArtifactPanel::refresh()
         hide();
         return;
     }
-    setFixedWidth(m_controller->width().value_or(ArtifactPanelController::kDefaultWidth));
+    setFixedWidth(m_panelWidth.value_or(m_controller->width().value_or(ArtifactPanelController::kDefaultWidth)));
     syncViewMode();
     m_header->refresh();
     const std::optional<OpenArtifact> &open = m_controller->openDocument();

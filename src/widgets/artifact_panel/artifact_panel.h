@@ -45,6 +45,8 @@ public:
     ArtifactViewModeController *viewMode() const { return m_viewMode; }
     ArtifactPanelHeader *header() const { return m_header; }
     State state() const { return m_state; }
+    // The width the shell gives; the controller's stored width until then.
+    void setPanelWidth(int width);
     // The open document's view, or the "can't show this here" card.
     QWidget *body() const { return m_body; }
     bool showsUnsupportedCard() const { return m_unsupported; }
@@ -103,6 +105,7 @@ private:
     ArtifactPanelHeader *m_header = nullptr;
     State m_state = State::Hidden;
     bool m_refreshQueued = false;
+    std::optional<int> m_panelWidth;
     std::optional<QString> m_syncedId;
     bool m_synced = false;
     QWidget *m_lockBanner = nullptr;
