@@ -24,6 +24,7 @@
 #include "routes/settings_routes.h"
 #include "routes/social_routes.h"
 #include "routes/task_routes.h"
+#include "routes/saga_review_routes.h"
 #include "routes/tracking_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
@@ -48,6 +49,7 @@ void installDemoRoutes(FakeService &service)
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
     installDocumentIoRoutes(service);
+    installSagaReviewRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
