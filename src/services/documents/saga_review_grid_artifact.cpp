@@ -160,6 +160,7 @@ QCoro::Task<void> SagaReviewGridArtifact::refresh(bool silent)
         if (!self)
             co_return;
         m_response = std::move(response);
+        ++m_responseVersion;
         m_loading = false;
         m_error.reset();
         // A post that got flagged, sent or skipped since is no longer chosen.

@@ -83,6 +83,9 @@ public:
     QString sagaId() const { return m_sagaId; }
     QString interruptMessageId() const { return m_interruptMessageId; }
     const std::optional<SagaReviewResponse> &response() const { return m_response; }
+    // Goes up with every page stored, so a view can tell a new page from a
+    // change of the selection alone.
+    int responseVersion() const { return m_responseVersion; }
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
     bool isPolling() const { return m_pollTimer != nullptr; }
@@ -117,6 +120,7 @@ private:
     SagaReviewApi m_api;
     QTimer *m_pollTimer = nullptr;
     std::optional<SagaReviewResponse> m_response;
+    int m_responseVersion = 0;
     bool m_loading = true;
     std::optional<QString> m_error;
     QStringList m_selection; // no duplicates, in insertion order
