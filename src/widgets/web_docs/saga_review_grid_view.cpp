@@ -575,6 +575,7 @@ void SagaReviewGridView::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_layout->addWidget(m_body);
+    m_body->setVisible(true);
 
     if (m_state == State::Skeleton) {
         auto *skeleton = new QWidget(m_body);
@@ -873,6 +874,8 @@ void SagaReviewGridView::rebuildBar()
     rest->setBorderRadius(8);
     column->addLayout(rightAligned(m_bar, { hold, rest }));
     static_cast<QVBoxLayout *>(m_body->layout())->addWidget(m_bar);
+    // Now, not on the next turn as a layout would: no frame without a bar.
+    m_bar->setVisible(true);
 }
 
 void SagaReviewGridView::setBusy(bool busy)
