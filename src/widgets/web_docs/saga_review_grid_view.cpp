@@ -60,6 +60,17 @@ QStringList twoLines(const QString &text, const QFont &font, int width)
     return { head, metrics.elidedText(rest, Qt::ElideRight, width) };
 }
 
+// Retires a widget whose button may be running the very handler that
+// replaces it: out of the tree now (no lookups, no paint), freed later.
+void retire(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 ElegantLabel *label(const QString &text, const TextStyle &style, QWidget *parent, std::function<QColor()> color = {})
 {
     auto *l = new ElegantLabel(text, parent);
@@ -364,7 +375,7 @@ void ReviewRowTile::setExpanded(bool expanded)
     if (m_expanded) {
         rebuildDetail();
     } else {
-        delete m_detail;
+        retire(m_detail);
         m_detail = nullptr;
         m_fields.clear();
     }
@@ -382,7 +393,7 @@ QStringList ReviewRowTile::variableValues() const
 
 void ReviewRowTile::rebuildDetail()
 {
-    delete m_detail;
+    retire(m_detail);
     m_fields.clear();
     m_detail = new QWidget(this);
     m_detail->setAutoFillBackground(false);
@@ -569,7 +580,7 @@ void SagaReviewGridView::rebuild()
     m_clearSelection = nullptr;
     m_bar = nullptr;
     m_scroll = nullptr;
-    delete m_body;
+    retire(m_body);
     m_body = new QWidget(this);
     auto *column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -601,6 +612,7 @@ void SagaReviewGridView::rebuild()
             block(0, 52);
         blocks->addStretch(1);
         column->addWidget(skeleton);
+        skeleton->setVisible(true);
         return;
     }
     if (m_state == State::Error) {
@@ -623,6 +635,7 @@ void SagaReviewGridView::rebuild()
         center->addLayout(rightAligned(error, { retry }));
         center->addStretch(1);
         column->addWidget(error);
+        error->setVisible(true);
         return;
     }
 
@@ -634,6 +647,7 @@ void SagaReviewGridView::rebuild()
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildContent(response));
     column->addWidget(m_scroll, 1);
+    m_scroll->setVisible(true);
     rebuildBar();
     const QList<ReviewRowTile *> tiles = rowTiles();
     for (qsizetype i = 0; i < tiles.size() && i < expanded.size(); ++i)
@@ -809,7 +823,7 @@ void SagaReviewGridView::rebuildBar()
 {
     if (!m_artifact || !m_artifact->response() || !m_body)
         return;
-    delete m_bar;
+    retire(m_bar);
     const SagaReviewResponse &response = *m_artifact->response();
     m_bar = new QWidget(m_body);
     m_bar->setObjectName(QStringLiteral("reviewStickyBar"));
