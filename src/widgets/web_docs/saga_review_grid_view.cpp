@@ -417,6 +417,7 @@ void ReviewRowTile::rebuildDetail()
             auto *field = new ElegantTextField(options, m_detail);
             const QJsonValue value = m_row.variables.value(name);
             field->setText(value.isNull() ? QString() : (value.isString() ? value.toString() : value.toVariant().toString()));
+            field->setMinimumHeight(field->sizeHint().height());
             m_fields.insert(name, field);
             column->addWidget(field);
         }
@@ -664,8 +665,17 @@ QWidget *SagaReviewGridView::buildContent(const SagaReviewResponse &response)
     // Room at the bottom to scroll the last rows clear of the bar.
     column->setContentsMargins(side, 16, side, 140);
     column->setSpacing(12);
-    column->addWidget(label(QStringLiteral("Review before sending"), AppTheme::textStyle(TextRole::HeadlineSmall),
-        content, [] { return AppTheme::txtPrimary(); }));
+    // Export sits by the title so the list actions fit a narrow panel.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(label(QStringLiteral("Review before sending"), AppTheme::textStyle(TextRole::HeadlineSmall),
+                            content, [] { return AppTheme::txtPrimary(); }),
+        1);
+    auto *exportButton = new TextActionButton(QStringLiteral("⇩ Export"), [this] {
+        showInfo(this, QStringLiteral("Export coming soon"),
+            QStringLiteral("Download as a spreadsheet will land here shortly."));
+    }, content);
+    titleRow->addWidget(exportButton);
+    column->addLayout(titleRow);
     qint64 flagged = 0;
     for (const SagaReviewSection &section : response.sections)
         flagged += section.flaggedCount();
@@ -683,11 +693,6 @@ QWidget *SagaReviewGridView::buildContent(const SagaReviewResponse &response)
             m_artifact->clearSelection();
     }, content);
     actions->addWidget(m_clearSelection);
-    auto *exportButton = new TextActionButton(QStringLiteral("⇩ Export"), [this] {
-        showInfo(this, QStringLiteral("Export coming soon"),
-            QStringLiteral("Download as a spreadsheet will land here shortly."));
-    }, content);
-    actions->addWidget(exportButton);
     column->addLayout(actions);
     refreshListActions();
 
