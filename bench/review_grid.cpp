@@ -35,21 +35,26 @@ public:
         QJsonArray rows;
         for (int i = 0; i < kRows; ++i) {
             QJsonObject row { { "postId", QStringLiteral("p%1").arg(i) },
-                { "target", QJsonObject { { "name", QStringLiteral("Recipient %1").arg(i) },
-                                { "handle", QStringLiteral("@recipient%1").arg(i) } } },
-                { "variables", QJsonObject { { "first_name", QStringLiteral("Name %1").arg(i) },
-                                   { "event.date", "Saturday 12 April" } } },
+                { "target",
+                    QJsonObject { { "name", QStringLiteral("Recipient %1").arg(i) },
+                        { "handle", QStringLiteral("@recipient%1").arg(i) } } },
+                { "variables",
+                    QJsonObject {
+                        { "first_name", QStringLiteral("Name %1").arg(i) }, { "event.date", "Saturday 12 April" } } },
                 { "content", QJsonObject { { "text", "Hi, the spring drive is on Saturday 12 April." } } },
                 { "status", i % 11 == 0 ? "COMPLETED" : "PENDING" } };
             if (i % 7 == 6)
-                row.insert("flags", QJsonArray { QJsonObject { { "message", "No consent on file for this channel" } } });
+                row.insert(
+                    "flags", QJsonArray { QJsonObject { { "message", "No consent on file for this channel" } } });
             rows.append(row);
         }
-        const QJsonObject json { { "saga", QJsonObject { { "id", sagaId }, { "status", "AWAITING_REVIEW" },
-                                             { "totalPosts", kRows }, { "releasedCount", kRows / 11 } } },
-            { "sections", QJsonArray { QJsonObject { { "channel", "email" }, { "mode", "personalised" },
-                              { "header", QJsonObject { { "script", "Hi {{ first_name }}, see you {{event.date}}" } } },
-                              { "rows", rows } } } } };
+        const QJsonObject json { { "saga",
+                                     QJsonObject { { "id", sagaId }, { "status", "AWAITING_REVIEW" },
+                                         { "totalPosts", kRows }, { "releasedCount", kRows / 11 } } },
+            { "sections",
+                QJsonArray { QJsonObject { { "channel", "email" }, { "mode", "personalised" },
+                    { "header", QJsonObject { { "script", "Hi {{ first_name }}, see you {{event.date}}" } } },
+                    { "rows", rows } } } } };
         co_return *SagaReviewResponse::fromJson(json);
     }
     QCoro::Task<void> release(QString, QString, std::optional<int>, std::optional<QStringList>) override { co_return; }

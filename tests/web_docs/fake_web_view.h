@@ -16,8 +16,7 @@ class FakeWebView : public EmbeddedWebView
 public:
     explicit FakeWebView(QWidget *parent)
         : m_widget(new QWidget(parent))
-    {
-    }
+    { }
     ~FakeWebView() override { delete m_widget; }
 
     QWidget *widget() override { return m_widget; }

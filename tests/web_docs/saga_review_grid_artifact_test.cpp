@@ -70,8 +70,7 @@ TEST_F(SagaReviewTest, OnlyReadyRowsCanBeChosenAndRefusalsDoNotNotify)
         bool selectable;
     };
     const QList<Case> cases {
-        { post(1), true },
-        { post(7), false }, // flagged
+        { post(1), true }, { post(7), false }, // flagged
         { post(2), false }, // already sent
         { QStringLiteral("saga-spring-drive-p999"), false }, // no such row
         { post(10), true }, // another section
@@ -154,7 +153,10 @@ TEST_F(SagaReviewTest, EachActionSendsItsOwnBody)
             "/broadcast/saga/saga-spring-drive/release", { { "scope", "remainder" } } },
         { "hold one", [](SagaReviewGridArtifact &r) { return r.skipRow(post(4)); }, "PATCH",
             "/broadcast/saga/saga-spring-drive/posts/saga-spring-drive-p4", { { "skip", true } } },
-        { "edit", [](SagaReviewGridArtifact &r) { return r.editRowVariables(post(4), { { "first_name", "Dee" } }); },
+        { "edit",
+            [](SagaReviewGridArtifact &r) {
+                return r.editRowVariables(post(4), { { "first_name", "Dee" } });
+            },
             "PATCH", "/broadcast/saga/saga-spring-drive/posts/saga-spring-drive-p4",
             { { "fields", QJsonObject { { "first_name", "Dee" } } } } },
         { "rework",
@@ -233,7 +235,8 @@ TEST_F(SagaReviewTest, LoadFailuresAndBadReplies)
         QString logged;
     };
     const QList<Case> cases {
-        { "server error", "saga-spring-drive", 500, false, "[SagaReviewGridArtifact] refresh failed for saga-spring-drive" },
+        { "server error", "saga-spring-drive", 500, false,
+            "[SagaReviewGridArtifact] refresh failed for saga-spring-drive" },
         { "unknown saga", "saga-nope", 0, false, "[SagaReviewGridArtifact] refresh failed for saga-nope" },
         { "error envelope", "saga-spring-drive", 0, true,
             "[SagaReviewGridArtifact] refresh failed for saga-spring-drive: Malformed saga review response for "

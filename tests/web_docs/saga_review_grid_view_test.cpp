@@ -40,7 +40,8 @@ TEST(ReviewGridWords, SummaryAndProgressLines)
         QString line;
     };
     const QList<Case> cases { { 1, 0, "1 item ready to send" }, { 3, 0, "3 items ready to send" },
-        { 3, 1, "3 items — 1 needs a fix before it can go out" }, { 3, 2, "3 items — 2 need a fix before they can go out" },
+        { 3, 1, "3 items — 1 needs a fix before it can go out" },
+        { 3, 2, "3 items — 2 need a fix before they can go out" },
         { 12, 2, "12 items — 2 need a fix before they can go out" }, { 0, 0, "0 items ready to send" } };
     for (const Case &c : cases)
         EXPECT_EQ(SagaReviewTexts::summaryLine(c.total, c.flagged), c.line);
@@ -191,7 +192,10 @@ protected:
         return nullptr;
     }
     static QString buttonText(TextActionButton *b) { return b->text(); }
-    static QString buttonText(PrimaryButton *b) { return b->objectName() == "sendSelected" ? "send-selected" : b->accessibleName(); }
+    static QString buttonText(PrimaryButton *b)
+    {
+        return b->objectName() == "sendSelected" ? "send-selected" : b->accessibleName();
+    }
 
     QList<fake::SagaReviewStore::Call> releases() const
     {

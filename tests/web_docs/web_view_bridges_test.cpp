@@ -19,8 +19,8 @@ namespace {
 // script is read back as JSON.
 QString cssInScript(const QString &source)
 {
-    static const QRegularExpression literal(QStringLiteral("style\\.textContent = (\".*\");\\n"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression literal(
+        QStringLiteral("style\\.textContent = (\".*\");\\n"), QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = literal.match(source);
     if (!match.hasMatch())
         return QStringLiteral("<no literal>");
@@ -199,7 +199,8 @@ TEST(EditorMessages, ADroppedMessageIsLoggedByTypeOnly)
 {
     testsupport::MessageCapture log;
     const QString image = QString(5000, QLatin1Char('A'));
-    EXPECT_FALSE(ImageEditorMessage::decode(R"({"type":"exportResult","imageBase64":false,"secret":")" + image + "\"}").has_value());
+    EXPECT_FALSE(ImageEditorMessage::decode(R"({"type":"exportResult","imageBase64":false,"secret":")" + image + "\"}")
+                     .has_value());
     EXPECT_FALSE(ImageEditorMessage::decode("not json").has_value());
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 2);

@@ -7,16 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QWebChannel>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -199,10 +199,13 @@ void LockedDownWebView::setMessageHandler(const QString &name)
 {
     m_handlerName = name;
     auto *channel = new QWebChannel(m_view->page());
-    channel->registerObject(name, new PageMessageBridge([this](const QString &json) {
-        if (onMessage)
-            onMessage(json);
-    }, channel));
+    channel->registerObject(name,
+        new PageMessageBridge(
+            [this](const QString &json) {
+                if (onMessage)
+                    onMessage(json);
+            },
+            channel));
     // The page's own world, where its scripts can see the handler.
     m_view->page()->setWebChannel(channel, QWebEngineScript::MainWorld);
     installScripts();

@@ -16,8 +16,7 @@ public:
     explicit PageMessageBridge(std::function<void(const QString &)> deliver, QObject *parent = nullptr)
         : QObject(parent)
         , m_deliver(std::move(deliver))
-    {
-    }
+    { }
 
     Q_INVOKABLE void postMessage(const QVariant &message)
     {

@@ -121,8 +121,7 @@ QCoro::Task<void> HttpSagaReviewDataSource::regenerate(QString sagaId, QString g
 
 SagaReviewApi::SagaReviewApi(std::shared_ptr<SagaReviewDataSource> source)
     : m_source(std::move(source))
-{
-}
+{ }
 
 QCoro::Task<SagaReviewResponse> SagaReviewApi::fetchReview(QString sagaId)
 {
@@ -177,8 +176,8 @@ QCoro::Task<void> SagaReviewGridArtifact::refresh(bool silent)
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        qDebug().noquote() << QStringLiteral("[SagaReviewGridArtifact] refresh failed for %1: %2")
-                                  .arg(m_sagaId, messageOf(error));
+        qDebug().noquote()
+            << QStringLiteral("[SagaReviewGridArtifact] refresh failed for %1: %2").arg(m_sagaId, messageOf(error));
         if (!silent) {
             m_loading = false;
             m_error = QStringLiteral("Couldn't load this review. Pull to try again.");

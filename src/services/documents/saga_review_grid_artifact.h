@@ -22,10 +22,12 @@ class SagaReviewDataSource
 public:
     virtual ~SagaReviewDataSource() = default;
     virtual QCoro::Task<SagaReviewResponse> fetchReview(QString sagaId, int offset, int limit) = 0;
-    virtual QCoro::Task<void> release(QString sagaId, QString scope, std::optional<int> canaryCount,
-        std::optional<QStringList> postIds) = 0;
+    virtual QCoro::Task<void> release(
+        QString sagaId, QString scope, std::optional<int> canaryCount, std::optional<QStringList> postIds)
+        = 0;
     virtual QCoro::Task<void> patchPost(
-        QString sagaId, QString postId, std::optional<bool> skip, std::optional<QJsonObject> variables) = 0;
+        QString sagaId, QString postId, std::optional<bool> skip, std::optional<QJsonObject> variables)
+        = 0;
     virtual QCoro::Task<void> cancel(QString sagaId) = 0;
     virtual QCoro::Task<void> regenerate(QString sagaId, QString guidance, QStringList postIds) = 0;
 };
@@ -38,8 +40,8 @@ class HttpSagaReviewDataSource : public SagaReviewDataSource
 {
 public:
     QCoro::Task<SagaReviewResponse> fetchReview(QString sagaId, int offset, int limit) override;
-    QCoro::Task<void> release(QString sagaId, QString scope, std::optional<int> canaryCount,
-        std::optional<QStringList> postIds) override;
+    QCoro::Task<void> release(
+        QString sagaId, QString scope, std::optional<int> canaryCount, std::optional<QStringList> postIds) override;
     QCoro::Task<void> patchPost(
         QString sagaId, QString postId, std::optional<bool> skip, std::optional<QJsonObject> variables) override;
     QCoro::Task<void> cancel(QString sagaId) override;
@@ -99,8 +101,8 @@ public:
     void selectAllUnflagged();
     void clearSelection();
 
-    QCoro::Task<bool> release(
-        QString scope, std::optional<int> canaryCount = std::nullopt, std::optional<QStringList> postIds = std::nullopt);
+    QCoro::Task<bool> release(QString scope, std::optional<int> canaryCount = std::nullopt,
+        std::optional<QStringList> postIds = std::nullopt);
     QCoro::Task<bool> skipRow(QString postId);
     QCoro::Task<bool> editRowVariables(QString postId, QJsonObject variables);
     QCoro::Task<bool> regenerateSelected(QString guidance);

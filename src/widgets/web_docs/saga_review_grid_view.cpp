@@ -277,14 +277,15 @@ protected:
         }
         p.setPen(kFlagRed);
         for (const SagaReviewFlag &flag : row.flags) {
-            p.drawText(QPoint(l.textLeft, y + small.ascent()), small.elidedText(flag.message, Qt::ElideRight, l.textWidth));
+            p.drawText(
+                QPoint(l.textLeft, y + small.ascent()), small.elidedText(flag.message, Qt::ElideRight, l.textWidth));
             y += lineH;
         }
         if (row.result) {
             p.setPen(AppTheme::successClr());
             p.drawText(QPoint(l.textLeft, y + small.ascent()),
-                small.elidedText(QStringLiteral("✓ ") + SagaReviewTexts::resultSummary(*row.result), Qt::ElideRight,
-                    l.textWidth));
+                small.elidedText(
+                    QStringLiteral("✓ ") + SagaReviewTexts::resultSummary(*row.result), Qt::ElideRight, l.textWidth));
         }
 
         if (const auto chip = SagaReviewTexts::statusChip(row.status)) {
@@ -416,7 +417,8 @@ void ReviewRowTile::rebuildDetail()
             options.enabled = ready;
             auto *field = new ElegantTextField(options, m_detail);
             const QJsonValue value = m_row.variables.value(name);
-            field->setText(value.isNull() ? QString() : (value.isString() ? value.toString() : value.toVariant().toString()));
+            field->setText(
+                value.isNull() ? QString() : (value.isString() ? value.toString() : value.toVariant().toString()));
             field->setMinimumHeight(field->sizeHint().height());
             m_fields.insert(name, field);
             column->addWidget(field);
@@ -434,10 +436,10 @@ void ReviewRowTile::rebuildDetail()
         strip->setSpacing(8);
         for (const SagaReviewMediaItem &item : m_row.media) {
             const QString type = item.type.toLower();
-            const QString glyph = type == QLatin1String("document") ? QStringLiteral("📄")
-                : type == QLatin1String("video")                     ? QStringLiteral("🎬")
+            const QString glyph = type == QLatin1String("document")                ? QStringLiteral("📄")
+                : type == QLatin1String("video")                                   ? QStringLiteral("🎬")
                 : (type == QLatin1String("image") || type == QLatin1String("gif")) ? QStringLiteral("🖼")
-                                                                                     : QStringLiteral("▣");
+                                                                                   : QStringLiteral("▣");
             auto *tile = label(glyph + (item.name ? QStringLiteral("\n") + *item.name : QString()),
                 AppTheme::textStyle(TextRole::LabelSmall), m_detail, [] { return AppTheme::txtSecondary(); });
             tile->setFixedSize(64, 64);
@@ -459,8 +461,8 @@ void ReviewRowTile::rebuildDetail()
             column->addWidget(t);
         }
         if (m_row.result->contains(QStringLiteral("audioUrl")))
-            column->addWidget(label(QStringLiteral("🎙 Recording available"),
-                AppTheme::textStyle(TextRole::BodySmall), m_detail, [] { return AppTheme::txtSecondary(); }));
+            column->addWidget(label(QStringLiteral("🎙 Recording available"), AppTheme::textStyle(TextRole::BodySmall),
+                m_detail, [] { return AppTheme::txtSecondary(); }));
     }
     m_column->addWidget(m_detail);
 }
@@ -620,8 +622,8 @@ void SagaReviewGridView::rebuild()
         auto *error = new QWidget(m_body);
         auto *center = new QVBoxLayout(error);
         center->addStretch(1);
-        auto *icon = label(QStringLiteral("⚠"), TextStyle { 28, 400, 0, 1.2, {} }, error,
-            [] { return AppTheme::warningClr(); });
+        auto *icon = label(
+            QStringLiteral("⚠"), TextStyle { 28, 400, 0, 1.2, {} }, error, [] { return AppTheme::warningClr(); });
         icon->setAlignment(Qt::AlignCenter);
         center->addWidget(icon);
         auto *message = label(m_artifact->error().value_or(QStringLiteral("Couldn't load this review.")),
@@ -670,10 +672,13 @@ QWidget *SagaReviewGridView::buildContent(const SagaReviewResponse &response)
     titleRow->addWidget(label(QStringLiteral("Review before sending"), AppTheme::textStyle(TextRole::HeadlineSmall),
                             content, [] { return AppTheme::txtPrimary(); }),
         1);
-    auto *exportButton = new TextActionButton(QStringLiteral("⇩ Export"), [this] {
-        showInfo(this, QStringLiteral("Export coming soon"),
-            QStringLiteral("Download as a spreadsheet will land here shortly."));
-    }, content);
+    auto *exportButton = new TextActionButton(
+        QStringLiteral("⇩ Export"),
+        [this] {
+            showInfo(this, QStringLiteral("Export coming soon"),
+                QStringLiteral("Download as a spreadsheet will land here shortly."));
+        },
+        content);
     titleRow->addWidget(exportButton);
     column->addLayout(titleRow);
     qint64 flagged = 0;
@@ -688,10 +693,13 @@ QWidget *SagaReviewGridView::buildContent(const SagaReviewResponse &response)
     actions->setSpacing(8);
     m_selectReady = new TextActionButton(QStringLiteral("Select everything ready"), {}, content);
     actions->addWidget(m_selectReady, 1, Qt::AlignLeft);
-    m_clearSelection = new TextActionButton(QStringLiteral("Clear selection"), [this] {
-        if (m_artifact)
-            m_artifact->clearSelection();
-    }, content);
+    m_clearSelection = new TextActionButton(
+        QStringLiteral("Clear selection"),
+        [this] {
+            if (m_artifact)
+                m_artifact->clearSelection();
+        },
+        content);
     actions->addWidget(m_clearSelection);
     column->addLayout(actions);
     refreshListActions();
@@ -764,12 +772,14 @@ QWidget *SagaReviewGridView::buildSection(const SagaReviewSection &section)
         } else if (header.brief) {
             const QJsonObject &brief = *header.brief;
             if (brief.contains(QStringLiteral("persona"))) {
-                card->contentLayout()->addWidget(makeElegantSectionLabel(QStringLiteral("How Dunmir will sound"), card));
+                card->contentLayout()->addWidget(
+                    makeElegantSectionLabel(QStringLiteral("How Dunmir will sound"), card));
                 card->contentLayout()->addWidget(label(brief.value(QStringLiteral("persona")).toVariant().toString(),
                     AppTheme::textStyle(TextRole::BodyMedium), card, [] { return AppTheme::txtPrimary(); }));
             }
             if (brief.contains(QStringLiteral("goal"))) {
-                card->contentLayout()->addWidget(makeElegantSectionLabel(QStringLiteral("What this call is for"), card));
+                card->contentLayout()->addWidget(
+                    makeElegantSectionLabel(QStringLiteral("What this call is for"), card));
                 card->contentLayout()->addWidget(label(brief.value(QStringLiteral("goal")).toVariant().toString(),
                     AppTheme::textStyle(TextRole::BodyMedium), card, [] { return AppTheme::txtPrimary(); }));
             }
@@ -796,10 +806,9 @@ QWidget *SagaReviewGridView::buildSection(const SagaReviewSection &section)
         row->addWidget(text, 1);
         const int n = *wave;
         auto *send = new TextActionButton(SagaReviewTexts::firstWaveButton(n, unit),
-            m_firstWaveBusy ? std::function<void()>()
-                            : std::function<void()>([this, n, unit] {
-                                  detachTask(sendFirstWave(n, unit), this, "SagaReviewGridView::firstWave");
-                              }),
+            m_firstWaveBusy ? std::function<void()>() : std::function<void()>([this, n, unit] {
+                detachTask(sendFirstWave(n, unit), this, "SagaReviewGridView::firstWave");
+            }),
             banner);
         row->addWidget(send);
         banner->contentLayout()->addLayout(row);
@@ -847,9 +856,8 @@ void SagaReviewGridView::rebuildBar()
     border->setPalette(line);
     column->addWidget(border);
 
-    const auto enabledIf = [](bool on, std::function<void()> action) {
-        return on ? std::move(action) : std::function<void()>();
-    };
+    const auto enabledIf
+        = [](bool on, std::function<void()> action) { return on ? std::move(action) : std::function<void()>(); };
     const qsizetype n = m_artifact->selectedPostIds().size();
     if (n > 0) {
         column->addWidget(label(QString::number(n) + QStringLiteral(" selected"), TextStyle { 14, 500, 0, 1.3, {} },

@@ -50,8 +50,8 @@ QString progressLine(qint64 releasedCount, qint64 totalPosts)
 
 QList<ScriptPiece> scriptPieces(const QString &script)
 {
-    static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\s*[\\w.]+\\s*\\}\\}"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\{\\{\\s*[\\w.]+\\s*\\}\\}"), QRegularExpression::UseUnicodePropertiesOption);
     QList<ScriptPiece> pieces;
     qsizetype at = 0;
     QRegularExpressionMatchIterator matches = placeholder.globalMatch(script);

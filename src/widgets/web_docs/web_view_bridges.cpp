@@ -35,7 +35,8 @@ QList<EmbeddedUserScript> userScripts(const QString &css)
 {
     EmbeddedUserScript script;
     script.name = QStringLiteral("deck-chrome-css");
-    script.source = QStringLiteral("(function() {\n  var style = document.createElement('style');\n  style.textContent = ")
+    script.source
+        = QStringLiteral("(function() {\n  var style = document.createElement('style');\n  style.textContent = ")
         + jsonStringLiteral(css)
         + QStringLiteral(";\n  (document.head || document.documentElement).appendChild(style);\n})();\n");
     script.atDocumentStart = true;
@@ -50,8 +51,8 @@ namespace WebViewJsonBridge {
 
 QString readScript()
 {
-    return QStringLiteral("(function(){var el=document.getElementById(") + jsonStringLiteral(QStringLiteral("zidaz-doc"))
-        + QStringLiteral(");return el ? el.textContent : null;})()");
+    return QStringLiteral("(function(){var el=document.getElementById(")
+        + jsonStringLiteral(QStringLiteral("zidaz-doc")) + QStringLiteral(");return el ? el.textContent : null;})()");
 }
 
 std::optional<QString> rawTextFrom(const QVariant &value)
@@ -64,15 +65,24 @@ std::optional<QString> rawTextFrom(const QVariant &value)
     return text;
 }
 
-QCoro::Task<std::optional<QString>> readRawText(EmbeddedWebView *view)
+namespace {
+// The script's value as a future, for a coroutine to wait on.
+QFuture<QVariant> evaluate(EmbeddedWebView *view, const QString &script)
 {
     auto promise = std::make_shared<QPromise<QVariant>>();
     QFuture<QVariant> future = promise->future();
     promise->start();
-    view->runJavaScript(readScript(), [promise](const QVariant &value) {
+    view->runJavaScript(script, [promise](const QVariant &value) {
         promise->addResult(value);
         promise->finish();
     });
+    return future;
+}
+} // namespace
+
+QCoro::Task<std::optional<QString>> readRawText(EmbeddedWebView *view)
+{
+    QFuture<QVariant> future = evaluate(view, readScript());
     const QVariant value = co_await std::move(future);
     co_return rawTextFrom(value);
 }
@@ -100,8 +110,7 @@ WebNavigationPolicy::WebNavigationPolicy(QList<QUrl> origins)
 QString WebNavigationPolicy::originOf(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
     // Credentials in an address are a way to dress one host up as another.
     if (!url.userInfo().isEmpty())
@@ -180,8 +189,8 @@ const QHash<QString, QList<FieldRule>> &editorMessageRules()
                 { QStringLiteral("changeSummary"), Need::Any, false } });
         table.insert(QStringLiteral("log"), { { QStringLiteral("message"), Need::Text, true } });
         table.insert(QStringLiteral("requestLibraryImage"), { id });
-        table.insert(QStringLiteral("requestRemoveBackground"),
-            { id, { QStringLiteral("imageBase64"), Need::Text, true } });
+        table.insert(
+            QStringLiteral("requestRemoveBackground"), { id, { QStringLiteral("imageBase64"), Need::Text, true } });
         table.insert(QStringLiteral("requestBrandKit"), { id });
         table.insert(QStringLiteral("requestBrandImage"), { id, { QStringLiteral("id"), Need::Text, true } });
         table.insert(QStringLiteral("requestBrandFonts"), { id });

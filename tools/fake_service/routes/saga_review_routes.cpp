@@ -19,8 +19,8 @@ QJsonObject rowJson(const SagaReviewStore::Post &post)
 {
     QJsonArray flags;
     for (const QString &flag : post.flags)
-        flags.append(QJsonObject { { QStringLiteral("code"), QStringLiteral("check") },
-            { QStringLiteral("message"), flag } });
+        flags.append(
+            QJsonObject { { QStringLiteral("code"), QStringLiteral("check") }, { QStringLiteral("message"), flag } });
     return QJsonObject { { QStringLiteral("postId"), post.postId },
         { QStringLiteral("target"),
             QJsonObject { { QStringLiteral("name"), post.name }, { QStringLiteral("handle"), post.handle } } },
@@ -120,18 +120,19 @@ std::shared_ptr<SagaReviewStore> installSagaReviewRoutes(FakeService &service)
         return std::nullopt;
     };
 
-    service.route(Host::Api, "GET", QStringLiteral("/broadcast/saga/:id/review"), [store, failing](const Request &request) {
-        ++store->reviewReads;
-        if (std::optional<Response> fail = failing())
-            return *fail;
-        const QString id = request.params.value(QStringLiteral("id"));
-        if (!store->sagas.contains(id))
-            return Response::json(failure(QStringLiteral("No such broadcast.")), 404);
-        const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
-        const int limit = qBound(1, request.query.queryItemValue(QStringLiteral("limit")).toInt(), 1000);
-        return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
-            { QStringLiteral("data"), reviewJson(id, store->sagas.value(id), offset, limit) } });
-    });
+    service.route(
+        Host::Api, "GET", QStringLiteral("/broadcast/saga/:id/review"), [store, failing](const Request &request) {
+            ++store->reviewReads;
+            if (std::optional<Response> fail = failing())
+                return *fail;
+            const QString id = request.params.value(QStringLiteral("id"));
+            if (!store->sagas.contains(id))
+                return Response::json(failure(QStringLiteral("No such broadcast.")), 404);
+            const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
+            const int limit = qBound(1, request.query.queryItemValue(QStringLiteral("limit")).toInt(), 1000);
+            return Response::json(QJsonObject { { QStringLiteral("status"), QStringLiteral("success") },
+                { QStringLiteral("data"), reviewJson(id, store->sagas.value(id), offset, limit) } });
+        });
 
     // Records the action, then applies it to the stored saga.
     auto action = [store, failing](const QString &what) {
