@@ -136,6 +136,46 @@ TEST_F(SagaReviewTest, AFailedActionIsSentOnceAndKeepsTheSelection)
     EXPECT_TRUE(log.anyStartsWith("[SagaReviewGridArtifact] cancel failed: "));
 }
 
+TEST_F(SagaReviewTest, ADecisionWithoutAnAnswerIsNotSentAgain)
+{
+    // The connection drops after the request went out: the service may have
+    // released the posts, so the client must not send them a second time.
+    fake::Fault drop;
+    drop.dropConnection = true;
+    drop.times = -1;
+    for (const char *method : { "POST", "PATCH" })
+        for (const char *path : { "/broadcast/saga/:id/release", "/broadcast/saga/:id/cancel",
+                 "/broadcast/saga/:id/regenerate", "/broadcast/saga/:id/posts/:postId" })
+            service->fault(fake::Host::Api, method, path, drop);
+    const struct
+    {
+        const char *name;
+        std::function<QCoro::Task<bool>(SagaReviewGridArtifact &)> run;
+    } cases[] = {
+        { "send chosen",
+            [](SagaReviewGridArtifact &r) { return r.release("selected", std::nullopt, QStringList { post(1) }); } },
+        { "hold the rest", [](SagaReviewGridArtifact &r) { return r.cancelRemaining(); } },
+        { "hold one", [](SagaReviewGridArtifact &r) { return r.skipRow(post(1)); } },
+        { "rework", [](SagaReviewGridArtifact &r) { return r.regenerateSelected("shorter"); } },
+    };
+    auto review = loaded();
+    review->toggleSelected(post(1));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Qt repeats a request by itself on a kept-alive connection that
+        // drops, so the decision follows a read on the same connection.
+        testsupport::await(review->refresh(true));
+        service->clearRequests();
+        EXPECT_FALSE(testsupport::await(c.run(*review)));
+        QList<fake::Request> decisions;
+        for (const fake::Request &r : service->requests()) {
+            if (r.method != "GET")
+                decisions.append(r);
+        }
+        EXPECT_EQ(decisions.size(), 1);
+    }
+}
+
 TEST_F(SagaReviewTest, EachActionSendsItsOwnBody)
 {
     struct Case
