@@ -9,6 +9,7 @@
 #include "routes/contacts_routes.h"
 #include "routes/conversation_services_routes.h"
 #include "routes/dashboard_config_routes.h"
+#include "routes/deck_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
@@ -50,6 +51,7 @@ void installDemoRoutes(FakeService &service)
     installDocumentLibraryRoutes(service);
     installDocumentIoRoutes(service);
     installSagaReviewRoutes(service);
+    installDeckRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
