@@ -10,6 +10,7 @@
 #include "routes/conversation_services_routes.h"
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
+#include "routes/deck_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/document_io_routes.h"
 #include "routes/document_library_routes.h"
@@ -22,6 +23,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
+#include "routes/saga_review_routes.h"
 #include "routes/session_routes.h"
 #include "routes/settings_routes.h"
 #include "routes/social_routes.h"
@@ -50,6 +52,8 @@ void installDemoRoutes(FakeService &service)
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
     installDocumentIoRoutes(service);
+    installSagaReviewRoutes(service);
+    installDeckRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.

@@ -1,16 +1,31 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtPlugin>
 #include <functional>
 #include <memory>
 
 class QWidget;
 
-// A web page inside a kit widget (the live camera tile). Plain C++ on
-// purpose: the plugin that implements it links no client library, so the
-// seam carries no meta-object of ours.
+// A script the view runs in every page it loads, before the page's own
+// scripts when at document start.
+struct EmbeddedUserScript
+{
+    QString name;
+    QString source;
+    bool atDocumentStart = true; // else once the document is ready
+    bool mainFrameOnly = true;
+    // The page's own script world, so the page sees what the script adds.
+    bool pageWorld = true;
+};
+
+// A web page inside a kit widget (the live camera tile, decks, the image
+// editor). Plain C++ on purpose: the plugin that implements it links no
+// client library, so the seam carries no meta-object of ours.
 class EmbeddedWebView
 {
 public:
@@ -19,6 +34,36 @@ public:
     virtual QWidget *widget() = 0;
     // Loads an http(s) page; any other address fails at once.
     virtual void load(const QUrl &url) = 0;
+    // Shows the document given as bytes, its relative links resolved
+    // against the base address.
+    virtual void setContent(const QByteArray &html, const QUrl &baseUrl)
+    {
+        Q_UNUSED(html);
+        Q_UNUSED(baseUrl);
+        if (onFailed)
+            onFailed(QStringLiteral("content not supported"));
+    }
+    // Replaces the scripts run in every later load.
+    virtual void setUserScripts(const QList<EmbeddedUserScript> &scripts) { Q_UNUSED(scripts); }
+    // Evaluates the script in the main frame; done gets its value (invalid
+    // when the script threw or the page is gone), on a later turn.
+    virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> done)
+    {
+        Q_UNUSED(script);
+        if (done)
+            done(QVariant());
+    }
+    // Gives the page a message handler under this name: the page calls
+    // window.<name>.postMessage(value) and onMessage gets the value as JSON
+    // text. Only what the caller checks should ever be acted on.
+    virtual void setMessageHandler(const QString &name) { Q_UNUSED(name); }
+
+    // Asked for every main-frame navigation, the first load included; false
+    // refuses it. Unset: every http(s) address passes.
+    std::function<bool(const QUrl &)> navigationFilter;
+    std::function<void(const QString &json)> onMessage;
+    // The page's renderer went away (crashed or was killed).
+    std::function<void()> onRendererGone;
 
     // Told once per load: the page finished, or it failed (a network error,
     // an HTTP error status, a refused address).

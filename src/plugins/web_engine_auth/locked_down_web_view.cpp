@@ -1,13 +1,22 @@
 #include "locked_down_web_view.h"
 
+#include "page_message_bridge.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QTimer>
+#include <QWebChannel>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -23,8 +32,9 @@ bool isWeb(const QUrl &url)
 class LockedDownPage : public QWebEnginePage
 {
 public:
-    LockedDownPage(QWebEngineProfile *profile, QObject *parent)
+    LockedDownPage(QWebEngineProfile *profile, QObject *parent, const EmbeddedWebView *owner)
         : QWebEnginePage(profile, parent)
+        , m_owner(owner)
     {
         // Camera, microphone, location, notifications, screen capture: no.
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
@@ -38,11 +48,48 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return isWeb(url); }
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        // A document given as content starts as data:; that one load is ours.
+        if (url.scheme() == QLatin1String("data") && isMainFrame && m_contentPending) {
+            m_contentPending = false;
+            return true;
+        }
+        if (!isWeb(url))
+            return false;
+        if (isMainFrame && m_owner->navigationFilter)
+            return m_owner->navigationFilter(url);
+        return true;
+    }
     // Popups and target=_blank go nowhere.
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
     QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+
+public:
+    bool m_contentPending = false;
+
+private:
+    const EmbeddedWebView *m_owner;
 };
+
+// The page-side half of the message handler: a stand-in object that queues
+// what the page posts until the channel is up.
+QString handlerShim(const QString &name)
+{
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray { name }).toJson(QJsonDocument::Compact));
+    return QStringLiteral("(function() {\n"
+                          "  var name = %1[0];\n"
+                          "  var queue = [];\n"
+                          "  var target = null;\n"
+                          "  window[name] = { postMessage: function(m) { if (target) target.postMessage(m); "
+                          "else queue.push(m); } };\n"
+                          "  new QWebChannel(qt.webChannelTransport, function(channel) {\n"
+                          "    target = channel.objects[name];\n"
+                          "    while (queue.length) target.postMessage(queue.shift());\n"
+                          "  });\n"
+                          "})();\n")
+        .arg(quoted);
+}
 
 } // namespace
 
@@ -76,7 +123,7 @@ QWebEngineProfile *LockedDownWebView::profile()
 LockedDownWebView::LockedDownWebView(QWidget *parent)
     : m_view(new QWebEngineView(parent))
 {
-    auto *page = new LockedDownPage(profile(), m_view);
+    auto *page = new LockedDownPage(profile(), m_view, this);
     m_view->setPage(page);
     m_loading
         = QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo &info) {
@@ -88,6 +135,11 @@ LockedDownWebView::LockedDownWebView(QWidget *parent)
                       onFailed(info.errorString());
               }
           });
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+            if (status != QWebEnginePage::NormalTerminationStatus && onRendererGone)
+                onRendererGone();
+        });
 }
 
 // The view and its page go with the tile's reload; deleting them later
@@ -120,4 +172,69 @@ void LockedDownWebView::load(const QUrl &url)
         return;
     }
     m_view->load(url);
+}
+
+void LockedDownWebView::setContent(const QByteArray &html, const QUrl &baseUrl)
+{
+    static_cast<LockedDownPage *>(m_view->page())->m_contentPending = true;
+    m_view->setContent(html, QStringLiteral("text/html;charset=UTF-8"), baseUrl);
+}
+
+void LockedDownWebView::setUserScripts(const QList<EmbeddedUserScript> &scripts)
+{
+    m_scripts = scripts;
+    installScripts();
+}
+
+void LockedDownWebView::runJavaScript(const QString &script, std::function<void(const QVariant &)> done)
+{
+    m_view->page()->runJavaScript(script, QWebEngineScript::MainWorld,
+        [done = std::move(done), alive = QPointer<QWebEngineView>(m_view)](const QVariant &value) {
+            if (alive && done)
+                done(value);
+        });
+}
+
+void LockedDownWebView::setMessageHandler(const QString &name)
+{
+    m_handlerName = name;
+    auto *channel = new QWebChannel(m_view->page());
+    channel->registerObject(name,
+        new PageMessageBridge(
+            [this](const QString &json) {
+                if (onMessage)
+                    onMessage(json);
+            },
+            channel));
+    // The page's own world, where its scripts can see the handler.
+    m_view->page()->setWebChannel(channel, QWebEngineScript::MainWorld);
+    installScripts();
+}
+
+void LockedDownWebView::installScripts()
+{
+    QWebEngineScriptCollection &collection = m_view->page()->scripts();
+    collection.clear();
+    if (!m_handlerName.isEmpty()) {
+        QFile api(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        if (api.open(QIODevice::ReadOnly)) {
+            QWebEngineScript script;
+            script.setName(QStringLiteral("client-web-channel"));
+            script.setSourceCode(QString::fromUtf8(api.readAll()) + handlerShim(m_handlerName));
+            script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            script.setWorldId(QWebEngineScript::MainWorld);
+            script.setRunsOnSubFrames(false);
+            collection.insert(script);
+        }
+    }
+    for (const EmbeddedUserScript &user : std::as_const(m_scripts)) {
+        QWebEngineScript script;
+        script.setName(user.name);
+        script.setSourceCode(user.source);
+        script.setInjectionPoint(
+            user.atDocumentStart ? QWebEngineScript::DocumentCreation : QWebEngineScript::DocumentReady);
+        script.setWorldId(user.pageWorld ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld);
+        script.setRunsOnSubFrames(!user.mainFrameOnly);
+        collection.insert(script);
+    }
 }

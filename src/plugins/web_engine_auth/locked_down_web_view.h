@@ -21,11 +21,19 @@ public:
 
     QWidget *widget() override;
     void load(const QUrl &url) override;
+    void setContent(const QByteArray &html, const QUrl &baseUrl) override;
+    void setUserScripts(const QList<EmbeddedUserScript> &scripts) override;
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override;
+    void setMessageHandler(const QString &name) override;
 
     // The one profile every embedded view shares.
     static QWebEngineProfile *profile();
 
 private:
+    void installScripts();
+
     QPointer<QWebEngineView> m_view;
+    QList<EmbeddedUserScript> m_scripts;
+    QString m_handlerName;
     QMetaObject::Connection m_loading;
 };

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ui/embedded_web_view.h"
+#include "services/documents/deck_artifact.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QTimer;
+
+// The deck editor's document work apart from its widgets: the baseline read
+// after a load, the dirty poll, and the save. A save the service refuses as
+// stale keeps the page dirty and keeps the text it tried to send, so the
+// user's edits can be taken back after a reload from the server.
+class DeckEditorSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class SaveOutcome { Saved, Stale, Failed, Ignored };
+
+    DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, QObject *parent = nullptr);
+
+    bool isDirty() const { return m_dirty; }
+    bool isSaving() const { return m_saving; }
+    const std::optional<QString> &baseline() const { return m_baseline; }
+    // The text of the last save refused as stale, until a save succeeds.
+    const std::optional<QString> &rejectedText() const { return m_rejected; }
+    // The failure's words: the stale message, or why the save failed.
+    QString lastMessage() const { return m_message; }
+
+    // After every completed load: a new baseline, then the poll.
+    QCoro::Task<void> onLoaded();
+    QCoro::Task<void> checkDirty();
+    QCoro::Task<SaveOutcome> save();
+    // Drops the page's edits: the next save is sent without an expected hash.
+    void reloadFromServer();
+
+    static void setPollIntervalForTesting(int ms);
+
+signals:
+    void changed();
+
+private:
+    QPointer<DeckArtifact> m_deck;
+    EmbeddedWebView *m_view;
+    QTimer *m_poll;
+    std::optional<QString> m_baseline;
+    std::optional<QString> m_rejected;
+    QString m_message;
+    bool m_dirty = false;
+    bool m_saving = false;
+};
