@@ -2,6 +2,7 @@
 // event, editing in the markdown editor, saving, conflicts and reload, the
 // unsaved-changes guard, versions, downloads and the format table.
 #include "panel_fixture.h"
+#include "routes/saga_review_routes.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
@@ -10,6 +11,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
+#include "widgets/web_docs/saga_review_grid_view.h"
 
 #include <QDir>
 #include <QFile>
@@ -371,4 +373,18 @@ TEST_F(PanelTest, FormatTableChoosesTheViewByArtifactObject)
     settle();
     EXPECT_EQ(built, 2);
     FormatEditorRegistry::instance() = saved;
+}
+
+TEST_F(PanelTest, ACampaignReviewOpensInItsGridWithTheDraftedRows)
+{
+    fake::installSagaReviewRoutes(*service);
+    controller.openSagaReview("conv-1", "interrupt-1", "saga-spring-drive", "Spring drive");
+    settle();
+    auto *grid = qobject_cast<SagaReviewGridView *>(view->body());
+    if (!grid && view->body())
+        grid = view->body()->findChild<SagaReviewGridView *>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FALSE(view->showsUnsupportedCard());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return grid->state() == SagaReviewGridView::State::Content; }));
+    EXPECT_EQ(grid->rowTiles().size(), 12);
 }

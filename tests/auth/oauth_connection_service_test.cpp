@@ -131,6 +131,9 @@ TEST_F(OAuthConnectionTest, ConnectionListsAreReadFromEveryReplyShape)
 
 TEST_F(OAuthConnectionTest, StatusReadsGoThroughAnInstalledSimulatedClient)
 {
+    // clang-tidy 16 takes the local class's coroutine member for one with a
+    // reference parameter; its parameters are all values.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Simulated : OnboardingHttp
     {
         QCoro::Task<HttpResponse> request(QByteArray, QString url, QUrlQuery, RequestBody, RequestOptions) override

@@ -12,6 +12,8 @@
 #include "services/documents/markdown_buffer.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "widgets/artifact_panel/csv/csv_grid_model.h"
+#include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 
 #include <QSignalSpy>

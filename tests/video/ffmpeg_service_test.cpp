@@ -97,7 +97,7 @@ protected:
     // A folder holding stand-ins that answer "-version" and then hang.
     QString hangingTools()
     {
-        const QString folder = dir.filePath(QStringLiteral("hanging"));
+        QString folder = dir.filePath(QStringLiteral("hanging"));
         QDir().mkpath(folder);
         for (const QString &name : { FfmpegService::ffmpegProgramName(), FfmpegService::ffprobeProgramName() }) {
             QFile script(QDir(folder).filePath(name));

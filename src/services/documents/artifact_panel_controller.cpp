@@ -4,6 +4,7 @@
 #include "services/documents/csv_buffer.h"
 #include "services/documents/editor_session_contract.h"
 #include "services/documents/markdown_buffer.h"
+#include "services/documents/saga_review_grid_artifact.h"
 #include "services/documents/xlsx_buffer.h"
 #include "services/http/dio_client.h"
 #include "services/http/request_decorator.h"
@@ -568,6 +569,7 @@ void ArtifactPanelController::openSagaReview(
     open.openedFromConversationId = conversationId;
     open.sagaId = sagaId;
     open.interruptMessageId = interruptMessageId;
+    open.artifact = std::make_shared<SagaReviewGridArtifact>(interruptMessageId, sagaId);
     this->open(std::move(open));
 }
 

@@ -314,7 +314,7 @@ void ArtifactPanel::showBody(const OpenArtifact &open)
     delete m_body;
     m_bodyArtifact = open.artifact.get();
     m_bodyDocumentId = open.id;
-    FormatEditorRegistry::Context context { m_controller, &open, m_viewMode };
+    FormatEditorRegistry::Context context { m_controller, &open, m_viewMode, m_composer };
     m_body = FormatEditorRegistry::instance().create(context, m_documentPage);
     m_unsupported = m_body == nullptr;
     if (!m_body)

@@ -1,10 +1,34 @@
 #include "widgets/artifact_panel/format_editor_registry.h"
 
+#include "services/chat/chat_service.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/markdown_buffer.h"
+#include "services/documents/saga_review_grid_artifact.h"
+#include "state/floating_composer_session.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 #include "widgets/artifact_panel/video/video_editor_view.h"
+#include "widgets/web_docs/saga_review_grid_view.h"
+
+#include <QPointer>
+
+namespace {
+
+// A campaign review's decisions go to the chat it was opened from; with that
+// chat no longer attached to the composer, nothing is sent.
+QCoro::Task<bool> answerReviewInterrupt(QPointer<FloatingComposerSession> composer,
+    std::optional<QString> conversationId, QString interruptId, QString action,
+    std::shared_ptr<const ChatResumeEvent> resumeEvent)
+{
+    ChatService *chat = composer ? composer->chatService() : nullptr;
+    if (!chat || (conversationId && composer->conversationId() != conversationId))
+        co_return false;
+    QCoro::Task<bool> answering
+        = chat->sendInterruptResponse(std::move(interruptId), std::move(action), std::move(resumeEvent));
+    co_return co_await std::move(answering);
+}
+
+} // namespace
 
 FormatEditorRegistry &FormatEditorRegistry::instance()
 {
@@ -23,6 +47,19 @@ FormatEditorRegistry &FormatEditorRegistry::instance()
         // its own here, so it gets the download card.
         made.install(QStringLiteral("video"), [](const Context &context, QWidget *parent) -> QWidget * {
             return context.open ? createVideoEditorView(context.open->artifact, parent) : nullptr;
+        });
+        made.install(QStringLiteral("saga-review-grid"), [](const Context &context, QWidget *parent) -> QWidget * {
+            auto *review = context.open ? context.open->buffer<SagaReviewGridArtifact>() : nullptr;
+            if (!review)
+                return nullptr;
+            SagaReviewGridServices services;
+            services.answerInterrupt = [composer = QPointer<FloatingComposerSession>(context.composer),
+                                           conversationId = context.open->openedFromConversationId](QString interruptId,
+                                           QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent) {
+                return answerReviewInterrupt(
+                    composer, conversationId, std::move(interruptId), std::move(action), std::move(resumeEvent));
+            };
+            return new SagaReviewGridView(review, std::move(services), parent);
         });
         return made;
     }();

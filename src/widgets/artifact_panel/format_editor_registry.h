@@ -7,6 +7,7 @@
 
 class ArtifactPanelController;
 class ArtifactViewModeController;
+class FloatingComposerSession;
 struct OpenArtifact;
 
 // Which view the panel's body builds for the open document, chosen by the
@@ -29,6 +30,8 @@ public:
         ArtifactPanelController *controller = nullptr;
         const OpenArtifact *open = nullptr;
         ArtifactViewModeController *viewMode = nullptr;
+        // The chat the panel answers into (a campaign review's decisions).
+        FloatingComposerSession *composer = nullptr;
     };
     using Factory = std::function<QWidget *(const Context &context, QWidget *parent)>;
 

@@ -21,8 +21,8 @@ DeckEditorSession::DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, 
     , m_view(view)
     , m_poll(new QTimer(this))
 {
-    connect(m_poll, &QTimer::timeout, this,
-        [this] { detachTask(checkDirty(), this, "DeckEditorSession::checkDirty"); });
+    connect(
+        m_poll, &QTimer::timeout, this, [this] { detachTask(checkDirty(), this, "DeckEditorSession::checkDirty"); });
 }
 
 void DeckEditorSession::setPollIntervalForTesting(int ms)

@@ -51,8 +51,10 @@ std::shared_ptr<DeckStore> installDeckRoutes(FakeService &service)
         if (!store->decks.contains(id))
             return Response::json(QJsonObject { { "message", "No such presentation." } }, 404);
         ++store->saves;
-        if (request.hasHeader("X-Expected-Hash") && QString::fromUtf8(request.header("X-Expected-Hash")) != store->hashOf(id))
-            return Response::json(QJsonObject { { "message", "Someone saved a newer version of this presentation." } }, 409);
+        if (request.hasHeader("X-Expected-Hash")
+            && QString::fromUtf8(request.header("X-Expected-Hash")) != store->hashOf(id))
+            return Response::json(
+                QJsonObject { { "message", "Someone saved a newer version of this presentation." } }, 409);
         const QJsonValue doc = request.json().toObject().value(QStringLiteral("docJson"));
         if (!doc.isObject())
             return Response::json(QJsonObject { { "message", "docJson must be an object." } }, 400);
