@@ -99,6 +99,17 @@ QCoro::Task<void> runOnboardingLoad(OnboardingRepository repository, std::shared
     outcome->finish();
 }
 
+// Ends the load as timed out unless it has ended already.
+std::function<void()> onboardingLoadCap(std::shared_ptr<OnboardingLoadOutcome> outcome)
+{
+    return [outcome = std::move(outcome)] {
+        if (outcome->done)
+            return;
+        outcome->timedOut = true;
+        outcome->finish();
+    };
+}
+
 std::chrono::milliseconds pollDelay(int pollCount)
 {
     using namespace std::chrono_literals;
@@ -178,12 +189,7 @@ QCoro::Task<void> OnboardingProvider::initialize()
     notify();
 
     auto outcome = std::make_shared<OnboardingLoadOutcome>();
-    const OneShotScheduler::Handle cap = m_scheduler->schedule(kLoadLimit, [outcome] {
-        if (outcome->done)
-            return;
-        outcome->timedOut = true;
-        outcome->finish();
-    });
+    const OneShotScheduler::Handle cap = m_scheduler->schedule(kLoadLimit, onboardingLoadCap(outcome));
     detachTask(runOnboardingLoad(m_repository, outcome), this, "onboarding load");
 
     QPointer<OnboardingProvider> self(this);

@@ -5,7 +5,8 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QTimer>
+#include <QCoroTimer>
+#include <chrono>
 #include <utility>
 
 VerticalOnboardingProvider::VerticalOnboardingProvider(QObject *parent)
@@ -23,16 +24,19 @@ VerticalOnboardingProvider::VerticalOnboardingProvider(PreferenceStore &store, Q
 
 void VerticalOnboardingProvider::startHydration()
 {
-    // On the next turn of the event loop, so whoever made the holder can
-    // connect first and sees it unhydrated until then.
-    QTimer::singleShot(0, this, [this] { detachTask(hydrate(), this, "vertical onboarding hydration"); });
+    detachTask(hydrate(), this, "vertical onboarding hydration");
 }
 
 QCoro::Task<void> VerticalOnboardingProvider::hydrate()
 {
     QPointer<VerticalOnboardingProvider> self(this);
+    // The record is read now, at creation, but applied on a later turn of
+    // the event loop, so whoever made the holder can connect first and sees
+    // it unhydrated until then.
     QCoro::Task<VerticalOnboardingState> load = m_service.loadState();
     VerticalOnboardingState stored = co_await std::move(load);
+    auto nextTurn = QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await std::move(nextTurn);
     if (!self)
         co_return;
     if (!m_changedBeforeHydration)
