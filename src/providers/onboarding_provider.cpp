@@ -334,7 +334,7 @@ QCoro::Task<bool> OnboardingProvider::runStepAction(StepAction action, QString s
     std::exception_ptr failure;
     try {
         QCoro::Task<OnboardingStatus> call = action == StepAction::skip ? repository.skipStep(stepId)
-            : action == StepAction::retry                                ? repository.retryStep(stepId)
+            : action == StepAction::retry                               ? repository.retryStep(stepId)
                                           : repository.completeOnboarding(QStringLiteral("user_skipped"));
         answer = co_await std::move(call);
     } catch (...) {

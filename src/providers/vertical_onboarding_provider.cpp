@@ -3,9 +3,9 @@
 #include "services/storage/preference_store.h"
 #include "utils/detached_task.h"
 
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QPointer>
-#include <QCoroTimer>
 #include <chrono>
 #include <utility>
 

@@ -25,7 +25,7 @@ namespace {
 using CommitCall = std::function<QCoro::Task<void>()>;
 
 // "ok", or the failure's kind, printed form and carried message.
-QString commitOutcome(const CommitCall &call)
+QString commitOutcome(CommitCall call)
 {
     std::exception_ptr failure;
     const auto run = [](CommitCall call, std::exception_ptr *out) -> QCoro::Task<void> {
@@ -144,15 +144,18 @@ TEST_F(OnboardingCommitTest, EachCallSendsItsMethodRawPathAndBody)
         { "back", ignoring<bool>([&] { return walker.goBack(); }), "POST", "/onboarding/walker/back", nullptr },
         { "intro without data", [&] { return walker.markIntroComplete(); }, "PUT", "/onboarding/step/introduction",
             R"({"introductionStatus":"COMPLETED"})" },
-        { "intro with data", [&] { return walker.markIntroComplete(QJsonObject { { "text", "Hi" } }); }, "PUT",
-            "/onboarding/step/introduction",
+        { "intro with data",
+            [&] {
+                return walker.markIntroComplete(QJsonObject { { "text", "Hi" } });
+            },
+            "PUT", "/onboarding/step/introduction",
             R"({"introduction":{"data":{"text":"Hi"}},"introductionStatus":"COMPLETED"})" },
         { "company page", [&] { return walker.selectLinkedInCompany("harbour-street"); }, "POST",
             "/onboarding/linkedin/select-company", R"({"slug":"harbour-street"})" },
         { "identity text", [&] { return walker.patchResearchContextIdentity("Chef in Lisbon"); }, "PATCH",
             "/onboarding/research-context/identity", R"({"context":"Chef in Lisbon"})" },
-        { "ack empty", ignoring<ConnectionPlanAckResult>([&] { return connectionPlan.ackConnectionPlan({}); }),
-            "POST", "/onboarding/connection-plan/ack", "{}" },
+        { "ack empty", ignoring<ConnectionPlanAckResult>([&] { return connectionPlan.ackConnectionPlan({}); }), "POST",
+            "/onboarding/connection-plan/ack", "{}" },
         { "ack full", ignoring<ConnectionPlanAckResult>([&] {
              return connectionPlan.ackConnectionPlan({ { "square" }, QJsonObject { { "billing", "monthly" } } });
          }),
@@ -160,9 +163,10 @@ TEST_F(OnboardingCommitTest, EachCallSendsItsMethodRawPathAndBody)
             R"({"skippedProviders":["square"],"choices":{"billing":"monthly"}})" },
         { "assisted", ignoring<bool>([&] { return connectionPlan.requestAssisted("pos"); }), "POST",
             "/onboarding/assisted-connect", R"({"category":"pos"})" },
-        { "watch commit, unset members left out",
-            ignoring<WatchPlanCommitResult>([&] { return watchPlan.commitWatchPlan({ bare, full }); }), "POST",
-            "/onboarding/watch-plan/commit",
+        { "watch commit, unset members left out", ignoring<WatchPlanCommitResult>([&] {
+             return watchPlan.commitWatchPlan({ bare, full });
+         }),
+            "POST", "/onboarding/watch-plan/commit",
             R"({"rows":[{"kind":"hashtag","identifier":"#brunch"},
                {"kind":"account","identifier":"@harbour","candidateId":"cand-1","label":"Harbour","cadenceMinutes":60}]})" },
         { "approve, sheet id as one segment", ignoring<PlanSheetApproveResult>([&] {
@@ -179,18 +183,17 @@ TEST_F(OnboardingCommitTest, EachCallSendsItsMethodRawPathAndBody)
                "skip":[{"key":"s1","condition":"spam","streams":[],"selected":false}],"judge":{"text":"Be brief"}})" },
         { "review line", [&] { return reviewPlan.updateReviewLine("0 9 * * 1", "goal-1"); }, "POST",
             "/onboarding/review-plan/update", R"({"goalId":"goal-1","cron":"0 9 * * 1"})" },
-        { "activate", ignoring<ActivateResult>([&] { return reviewPlan.activate(); }), "POST",
-            "/onboarding/activate", nullptr },
+        { "activate", ignoring<ActivateResult>([&] { return reviewPlan.activate(); }), "POST", "/onboarding/activate",
+            nullptr },
         { "patch row", ignoring<RowPatchResult>([&] { return rowPatch.patchRow(patch); }), "POST",
             "/onboarding/patch-row",
             R"({"surface":"plan-sheets","instruction":"make it cheaper","sheetId":"sheet-1","rowKey":"price",
                "row":{"key":"price"}})" },
         { "brand kit neither", ignoring<BrandKitAckResult>([&] { return brandKit.ack(); }), "POST",
             "/onboarding/brand-kit/ack", "{}" },
-        { "brand kit both", ignoring<BrandKitAckResult>([&] { return brandKit.ack(QString("kit-1"), false); }),
-            "POST", "/onboarding/brand-kit/ack", R"({"skipped":false,"brandKitId":"kit-1"})" },
-        { "strategize commit", [&] { return strategize.commit(); }, "POST", "/onboarding/strategize/commit",
-            nullptr },
+        { "brand kit both", ignoring<BrandKitAckResult>([&] { return brandKit.ack(QString("kit-1"), false); }), "POST",
+            "/onboarding/brand-kit/ack", R"({"skipped":false,"brandKitId":"kit-1"})" },
+        { "strategize commit", [&] { return strategize.commit(); }, "POST", "/onboarding/strategize/commit", nullptr },
         { "fallback proposal, goal id as one segment",
             ignoring<QJsonObject>([&] { return strategize.fallbackProposal("goal:a/b"); }), "POST",
             "/onboarding/strategize/goal%3Aa%2Fb/fallback-proposal", nullptr },
@@ -222,8 +225,8 @@ TEST_F(OnboardingCommitTest, UnusableIdsAreRefusedBeforeAnyRequest)
     for (const char *id : { "", ".", ".." }) {
         const QString bad = QString::fromLatin1(id);
         const QString refused = QStringLiteral("IdError|OnboardingIdError: unusable id \"%1\"").arg(bad);
-        EXPECT_EQ(commitOutcome(ignoring<PlanSheetApproveResult>(
-                      [&] { return planSheets.approvePlanSheet(bad, {}, {}); })),
+        EXPECT_EQ(
+            commitOutcome(ignoring<PlanSheetApproveResult>([&] { return planSheets.approvePlanSheet(bad, {}, {}); })),
             refused)
             << id;
         EXPECT_EQ(commitOutcome(ignoring<QJsonObject>([&] { return strategize.fallbackProposal(bad); })), refused)
@@ -286,13 +289,13 @@ TEST_F(OnboardingCommitTest, MappedStatusesAndBodiesGiveTheirRefusalAndPrintedFo
             "Plain|Unexpected response from rules-plan commit." },
         { "line 400 plain text", "/onboarding/review-plan/update", 400, "bad cron", line,
             "InvalidCron|ReviewPlanInvalidCronException|Invalid cron expression." },
-        { "line 400 with message", "/onboarding/review-plan/update", 400, R"({"message":"Hourly is too often."})",
-            line, "InvalidCron|ReviewPlanInvalidCronException|Hourly is too often." },
+        { "line 400 with message", "/onboarding/review-plan/update", 400, R"({"message":"Hourly is too often."})", line,
+            "InvalidCron|ReviewPlanInvalidCronException|Hourly is too often." },
         { "line 404", "/onboarding/review-plan/update", 404, "{}", line, "Refusal|ReviewPlanGoalNotFoundException" },
         { "activate 409", "/onboarding/activate", 409, "{}", activate,
             "Refusal|ReviewPlanAlreadyActivatedException: already activated" },
-        { "activate 422 blockers, number dropped", "/onboarding/activate", 422, R"({"blockers":["a",3,"b"]})",
-            activate, "Blockers|ReviewPlanBlockersException: a; b|a,b" },
+        { "activate 422 blockers, number dropped", "/onboarding/activate", 422, R"({"blockers":["a",3,"b"]})", activate,
+            "Blockers|ReviewPlanBlockersException: a; b|a,b" },
         { "activate 422 blockers not a list", "/onboarding/activate", 422, R"({"blockers":"a"})", activate,
             "Blockers|ReviewPlanBlockersException: |" },
         { "patch 400", "/onboarding/patch-row", 400, R"({"message":"No such row."})", patch, "Plain|No such row." },
@@ -302,8 +305,7 @@ TEST_F(OnboardingCommitTest, MappedStatusesAndBodiesGiveTheirRefusalAndPrintedFo
             "Refusal|RowPatchConflictException: sheet already approved" },
         { "patch 422 inner message", "/onboarding/patch-row", 422, R"({"data":{"message":"Too vague."}})", patch,
             "Refusal|RowPatchUnprocessableException: Too vague.|Too vague." },
-        { "patch 422 empty data ignores outer", "/onboarding/patch-row", 422, R"({"data":{},"message":"outer"})",
-            patch,
+        { "patch 422 empty data ignores outer", "/onboarding/patch-row", 422, R"({"data":{},"message":"outer"})", patch,
             "Refusal|RowPatchUnprocessableException: That change could not be applied. Try rephrasing.|That change "
             "could not be applied. Try rephrasing." },
         { "patch 422 outer message", "/onboarding/patch-row", 422, R"({"message":"outer"})", patch,

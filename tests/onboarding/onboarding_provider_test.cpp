@@ -78,8 +78,7 @@ public:
         : clock(clock)
     { }
 
-    QCoro::Task<HttpResponse> request(
-        QByteArray method, QString path, QUrlQuery, RequestBody, RequestOptions) override
+    QCoro::Task<HttpResponse> request(QByteArray method, QString path, QUrlQuery, RequestBody, RequestOptions) override
     {
         const QString route = QString::fromLatin1(method) + QLatin1Char(' ') + path;
         sent.append({ route, clock.now });
@@ -95,8 +94,8 @@ public:
         Gate gate { held };
         co_await gate;
         if (held->status < 200 || held->status > 299)
-            throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("status %1").arg(held->status), held->status,
-                held->body);
+            throw HttpError(
+                HttpError::Kind::BadResponse, QStringLiteral("status %1").arg(held->status), held->status, held->body);
         HttpResponse response;
         response.statusCode = held->status;
         response.body = held->body;
@@ -172,11 +171,11 @@ public:
     {
         if (!profile)
             profile = []() -> QCoro::Task<QJsonObject> { co_return QJsonObject {}; };
-        return std::make_unique<OnboardingProvider>(
-            OnboardingRepository(transport, [this]() -> QCoro::Task<void> {
-                ++refreshes;
-                co_return;
-            }),
+        return std::make_unique<OnboardingProvider>(OnboardingRepository(transport,
+                                                        [this]() -> QCoro::Task<void> {
+                                                            ++refreshes;
+                                                            co_return;
+                                                        }),
             clock, std::move(profile));
     }
 
@@ -200,8 +199,8 @@ TEST_F(OnboardingProviderTest, PollsAfterAStartShortenFromTwentyToFiveSeconds)
     ASSERT_TRUE(await(provider->submitStep("research", {})));
     clock->advanceTo(140s);
     // The read right after the kick-off, then the polls.
-    EXPECT_EQ(transport->timesOf(kStatus),
-        secondsList({ 0, 20, 35, 50, 65, 75, 85, 95, 105, 115, 120, 125, 130, 135, 140 }));
+    EXPECT_EQ(
+        transport->timesOf(kStatus), secondsList({ 0, 20, 35, 50, 65, 75, 85, 95, 105, 115, 120, 125, 130, 135, 140 }));
     EXPECT_EQ(provider->pollCount(), 14);
     EXPECT_EQ(clock->pending.size(), 1u) << "one timer at most";
 }
@@ -376,30 +375,31 @@ TEST_F(OnboardingProviderTest, ADisposedHolderIgnoresAnswersStillInFlight)
     EXPECT_TRUE(clock->pending.empty());
 }
 
+struct ProviderActionCase
+{
+    const char *name;
+    QString route;
+    std::function<QCoro::Task<bool>(OnboardingProvider *)> action;
+    const char *prefix;
+};
+
 TEST_F(OnboardingProviderTest, StepActionsReportTheirFailureAndOneRunsAtATime)
 {
-    struct Case
-    {
-        const char *name;
-        QString route;
-        std::function<QCoro::Task<bool>(OnboardingProvider &)> action;
-        const char *prefix;
-    };
-    const Case cases[] = {
-        { "submit", "PUT /onboarding/kick-off", [](OnboardingProvider &p) { return p.submitStep("research", {}); },
+    const ProviderActionCase cases[] = {
+        { "submit", "PUT /onboarding/kick-off", [](OnboardingProvider *p) { return p->submitStep("research", {}); },
             "Failed to submit step: " },
-        { "skip", "PUT /onboarding/steps/research/skip", [](OnboardingProvider &p) { return p.skipStep("research"); },
+        { "skip", "PUT /onboarding/steps/research/skip", [](OnboardingProvider *p) { return p->skipStep("research"); },
             "Failed to skip step: " },
         { "retry", "POST /onboarding/steps/research/retry",
-            [](OnboardingProvider &p) { return p.retryStep("research"); }, "Failed to retry step: " },
-        { "complete", "PUT /onboarding/complete", [](OnboardingProvider &p) { return p.completeOnboarding(); },
+            [](OnboardingProvider *p) { return p->retryStep("research"); }, "Failed to retry step: " },
+        { "complete", "PUT /onboarding/complete", [](OnboardingProvider *p) { return p->completeOnboarding(); },
             "Failed to complete onboarding: " },
     };
-    for (const Case &c : cases) {
+    for (const ProviderActionCase &c : cases) {
         auto provider = makeProvider();
         await(provider->initialize());
         transport->statuses.insert(c.route, 500);
-        EXPECT_FALSE(await(c.action(*provider))) << c.name;
+        EXPECT_FALSE(await(c.action(provider.get()))) << c.name;
         ASSERT_TRUE(provider->error()) << c.name;
         EXPECT_TRUE(provider->error()->startsWith(QString::fromLatin1(c.prefix))) << c.name;
         EXPECT_FALSE(provider->isSubmitting()) << c.name;
@@ -409,9 +409,11 @@ TEST_F(OnboardingProviderTest, StepActionsReportTheirFailureAndOneRunsAtATime)
         // While one action waits, every other returns false and leaves the error.
         transport->holding.insert(c.route);
         std::optional<bool> accepted;
-        auto running = [](Case c, OnboardingProvider *p, std::optional<bool> *out) -> QCoro::Task<void> {
-            *out = co_await c.action(*p);
-        }(c, provider.get(), &accepted);
+        auto running = [](std::function<QCoro::Task<bool>(OnboardingProvider *)> action, OnboardingProvider *p,
+                           std::optional<bool> *out) -> QCoro::Task<void> {
+            QCoro::Task<bool> task = action(p);
+            *out = co_await std::move(task);
+        }(c.action, provider.get(), &accepted);
         EXPECT_TRUE(provider->isSubmitting()) << c.name;
         EXPECT_FALSE(provider->error()) << c.name;
         EXPECT_FALSE(await(provider->skipStep("other"))) << c.name;
@@ -428,16 +430,16 @@ TEST_F(OnboardingProviderTest, AcceptedActionsStoreTheAnswerAndSetThePoll)
     {
         const char *name;
         QString route;
-        std::function<QCoro::Task<bool>(OnboardingProvider &)> action;
+        std::function<QCoro::Task<bool>(OnboardingProvider *)> action;
         bool pollingAfter;
     };
     const Case cases[] = {
         { "skip leaves polling as it was", "PUT /onboarding/steps/research/skip",
-            [](OnboardingProvider &p) { return p.skipStep("research"); }, true },
+            [](OnboardingProvider *p) { return p->skipStep("research"); }, true },
         { "retry restarts it", "POST /onboarding/steps/research/retry",
-            [](OnboardingProvider &p) { return p.retryStep("research"); }, true },
-        { "complete stops it", "PUT /onboarding/complete", [](OnboardingProvider &p) { return p.completeOnboarding(); },
-            false },
+            [](OnboardingProvider *p) { return p->retryStep("research"); }, true },
+        { "complete stops it", "PUT /onboarding/complete",
+            [](OnboardingProvider *p) { return p->completeOnboarding(); }, false },
     };
     for (const Case &c : cases) {
         transport->replies.insert(kStatus, kWorking);
@@ -447,7 +449,7 @@ TEST_F(OnboardingProviderTest, AcceptedActionsStoreTheAnswerAndSetThePoll)
         clock->advanceTo(clock->now + 20s); // one poll made
         ASSERT_EQ(provider->pollCount(), 1) << c.name;
         transport->replies.insert(c.route, kDone);
-        EXPECT_TRUE(await(c.action(*provider))) << c.name;
+        EXPECT_TRUE(await(c.action(provider.get()))) << c.name;
         EXPECT_EQ(provider->status()->overallStatus, OnboardingState::completed) << c.name;
         EXPECT_EQ(provider->isPolling(), c.pollingAfter) << c.name;
         if (QString(c.name).startsWith("retry"))
@@ -488,15 +490,21 @@ TEST_F(OnboardingProviderTest, TogglingPlatformsNeverEmptiesTheList)
     EXPECT_EQ(provider->linkedinUsername(), "  ana ");
 }
 
+struct ProviderPrefillCase
+{
+    const char *name;
+    QJsonObject profile;
+    std::optional<QString> prefill;
+};
+
+QCoro::Task<QJsonObject> profileAnswer(QJsonObject profile)
+{
+    co_return profile;
+}
+
 TEST_F(OnboardingProviderTest, TheIntroductionIsPrefilledFromTheProfile)
 {
-    struct Case
-    {
-        const char *name;
-        QJsonObject profile;
-        std::optional<QString> prefill;
-    };
-    const Case cases[] = {
+    const ProviderPrefillCase cases[] = {
         { "name repeated in the introduction", { { "name", "Ana" }, { "introduction", "Ana - Chef in Lisbon" } },
             QString("Ana - Chef in Lisbon") },
         { "name and introduction", { { "name", " Ana " }, { "introduction", "Chef" } }, QString("Ana - Chef") },
@@ -507,9 +515,9 @@ TEST_F(OnboardingProviderTest, TheIntroductionIsPrefilledFromTheProfile)
         { "name of the wrong kind", { { "name", 3 } }, std::nullopt },
         { "no profile", {}, std::nullopt },
     };
-    for (const Case &c : cases) {
+    for (const ProviderPrefillCase &c : cases) {
         const QJsonObject profile = c.profile;
-        auto provider = makeProvider([profile]() -> QCoro::Task<QJsonObject> { co_return profile; });
+        auto provider = makeProvider([profile] { return profileAnswer(profile); });
         await(provider->initialize());
         EXPECT_EQ(provider->initialIntroduction(), c.prefill) << c.name;
         EXPECT_FALSE(provider->error()) << c.name;

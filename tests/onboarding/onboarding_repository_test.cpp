@@ -85,13 +85,17 @@ TEST_F(OnboardingRepositoryTest, EachCallSendsItsMethodPathAndBody)
         { "config", discard<OnboardingConfig>([&] { return r.getConfig(); }), "GET", "/onboarding/config", "",
             nullptr },
         { "status", discard<OnboardingStatus>([&] { return r.getStatus(); }), "GET", "/onboarding", "", nullptr },
-        { "kick-off, step first and a data step wins", [&] {
-             return r.kickOff("introduction",
-                 QJsonObject { { "introduction", "Hi" }, { "onboardingPlatforms", QJsonArray { "twitter" } } });
-         },
+        { "kick-off, step first and a data step wins",
+            [&] {
+                return r.kickOff("introduction",
+                    QJsonObject { { "introduction", "Hi" }, { "onboardingPlatforms", QJsonArray { "twitter" } } });
+            },
             "PUT", "/onboarding/kick-off", "",
             R"({"step":"introduction","introduction":"Hi","onboardingPlatforms":["twitter"]})" },
-        { "kick-off with a step entry", [&] { return r.kickOff("research", QJsonObject { { "step", "twitter" } }); },
+        { "kick-off with a step entry",
+            [&] {
+                return r.kickOff("research", QJsonObject { { "step", "twitter" } });
+            },
             "PUT", "/onboarding/kick-off", "", R"({"step":"twitter"})" },
         { "skip", discard<OnboardingStatus>([&] { return r.skipStep("research"); }), "PUT",
             "/onboarding/steps/research/skip", "", nullptr },
@@ -152,8 +156,7 @@ TEST(OnboardingRepositoryPayload, TakesDataWhenItIsAnObject)
 
 TEST_F(OnboardingRepositoryTest, AnswersReadAlikeEnvelopedOrBare)
 {
-    const QByteArray status
-        = R"({"userId":"u1","overallStatus":"IN_PROGRESS","currentStepId":"research",
+    const QByteArray status = R"({"userId":"u1","overallStatus":"IN_PROGRESS","currentStepId":"research",
               "stepStatuses":{"introduction":{"status":"COMPLETED"},"research":{"status":"IN_PROGRESS"}}})";
     answer("GET", "/onboarding", 200, status);
     const OnboardingStatus bare = await(repository.getStatus());
@@ -201,9 +204,8 @@ TEST_F(OnboardingRepositoryTest, EachFailureIsLoggedThenPassedOnUnchanged)
         const char *linePrefix;
         const char *kind;
     };
-    const auto summary = [](const OnboardingRepository &r) {
-        return discard<OnboardingSummary>([&r] { return r.getSummary(); })();
-    };
+    const auto summary
+        = [](const OnboardingRepository &r) { return discard<OnboardingSummary>([&r] { return r.getSummary(); })(); };
     const auto qaNext = [](const OnboardingRepository &r) {
         return discard<QANextResponse>([&r] { return r.getQANext("s", "q"); })();
     };
@@ -263,7 +265,8 @@ TEST_F(OnboardingRepositoryTest, EachFailureIsLoggedThenPassedOnUnchanged)
         EXPECT_EQ(kind, QString::fromLatin1(c.kind)) << c.name;
         const QStringList lines = repositoryLines(log);
         ASSERT_EQ(lines.size(), 1) << c.name;
-        EXPECT_TRUE(lines.first().startsWith(QString::fromLatin1(c.linePrefix))) << c.name << ": " << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().startsWith(QString::fromLatin1(c.linePrefix)))
+            << c.name << ": " << lines.first().toStdString();
     }
     EXPECT_EQ(refreshes, 0);
 }

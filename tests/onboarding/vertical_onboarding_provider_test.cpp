@@ -7,11 +7,11 @@
 #include "services/storage/preference_store.h"
 
 #include <QDateTime>
-#include <nlohmann/json.hpp>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using testsupport::await;
 using testsupport::waitUntil;
@@ -72,7 +72,8 @@ TEST_F(VerticalProviderTest, HydratesOnceAfterCreationFromWhateverIsStored)
             stateOf(QString("poultry"), { { "subtype", "layer" } }) },
         { "not an object", QString("[1,2]"), {} },
         { "not JSON", QString("{"), {} },
-        { "selections of the wrong kind dropped", QString(R"({"verticalId":"political","selections":{"role":3,"a":"b"}})"),
+        { "selections of the wrong kind dropped",
+            QString(R"({"verticalId":"political","selections":{"role":3,"a":"b"}})"),
             stateOf(QString("political"), { { "a", "b" } }) },
     };
     for (const Case &c : cases) {
@@ -224,8 +225,8 @@ TEST(VerticalConfig, ShipsThreeVerticalsOfOneChoiceEach)
         EXPECT_EQ(ids, e.options) << e.id;
     }
     EXPECT_EQ(config.find("poultry")->firstStep.option("other")->label, "Something else");
-    EXPECT_EQ(config.find("freestyle")->firstStep.option("financial_ops")->description,
-        "Budgets, expenses, and reporting");
+    EXPECT_EQ(
+        config.find("freestyle")->firstStep.option("financial_ops")->description, "Budgets, expenses, and reporting");
     EXPECT_FALSE(config.find("default"));
 }
 

@@ -91,4 +91,5 @@ struct ConnectionPlanAckResult
 
 // The brand kit acknowledgement keeps nothing of its reply.
 struct BrandKitAckResult
-{ };
+{
+};

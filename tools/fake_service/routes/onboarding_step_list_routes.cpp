@@ -93,7 +93,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingStepListRoutes(FakeService 
         });
     };
 
-    serve("GET", "/onboarding/config", [](const Request &) { return Response::json(stepListEnveloped(stepListConfigBody())); });
+    serve("GET", "/onboarding/config",
+        [](const Request &) { return Response::json(stepListEnveloped(stepListConfigBody())); });
     serve("GET", "/onboarding", [walk](const Request &) {
         for (auto it = walk->readsUntilDone.begin(); it != walk->readsUntilDone.end();) {
             if (--it.value() <= 0) {
@@ -132,16 +133,16 @@ std::shared_ptr<OnboardingSwitches> installOnboardingStepListRoutes(FakeService 
     serve("GET", "/onboarding/summary", [](const Request &) {
         const QString started = QDateTime::currentDateTimeUtc().addSecs(-540).toString(Qt::ISODateWithMs);
         const QString ended = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        return Response::json(stepListEnveloped(QJsonObject { { "startedAt", started }, { "completedAt", ended },
-            { "totalDurationMs", 540000 }, { "completedCount", 3 }, { "skippedCount", 1 }, { "failedCount", 0 },
-            { "totalCount", 4 },
-            { "steps",
-                QJsonArray { QJsonObject { { "stepId", "introduction" }, { "title", "Tell me about you" },
-                                 { "status", "COMPLETED" }, { "durationMs", 60000 } },
-                    QJsonObject { { "stepId", "research" }, { "title", "I'm reading up on you" },
-                        { "status", "COMPLETED" }, { "durationMs", 300000 } },
-                    QJsonObject { { "stepId", "twitter" }, { "title", "Your recent posts" },
-                        { "status", "SKIPPED" } } } } }));
+        return Response::json(stepListEnveloped(
+            QJsonObject { { "startedAt", started }, { "completedAt", ended }, { "totalDurationMs", 540000 },
+                { "completedCount", 3 }, { "skippedCount", 1 }, { "failedCount", 0 }, { "totalCount", 4 },
+                { "steps",
+                    QJsonArray { QJsonObject { { "stepId", "introduction" }, { "title", "Tell me about you" },
+                                     { "status", "COMPLETED" }, { "durationMs", 60000 } },
+                        QJsonObject { { "stepId", "research" }, { "title", "I'm reading up on you" },
+                            { "status", "COMPLETED" }, { "durationMs", 300000 } },
+                        QJsonObject { { "stepId", "twitter" }, { "title", "Your recent posts" },
+                            { "status", "SKIPPED" } } } } }));
     });
     serve("GET", "/onboarding/qa/next", [walk](const Request &) {
         if (walk->qaTurns >= 2)
