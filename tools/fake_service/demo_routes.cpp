@@ -20,6 +20,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/review_routes.h"
@@ -72,6 +73,7 @@ void installDemoRoutes(FakeService &service)
     installDashboardConfigRoutes(service);
     installDashboardStreamRoutes(service);
     installOnboardingWalkerRoutes(service);
+    installOnboardingStepListRoutes(service);
 }
 
 } // namespace fake

@@ -68,6 +68,18 @@ std::optional<QStringList> optTexts(const QJsonObject &object, const QString &ke
     return texts(object, key);
 }
 
+QStringList lenientTexts(const QJsonValue &value)
+{
+    QStringList out;
+    if (!value.isArray())
+        return out;
+    for (const QJsonValue &item : value.toArray()) {
+        if (item.isString())
+            out.append(item.toString());
+    }
+    return out;
+}
+
 void checkArray(const QJsonObject &object, const QString &key)
 {
     (void)strictArray(object, key);

@@ -65,6 +65,7 @@ struct PlanSheetRow
     std::optional<QJsonValue> value;
     std::optional<QJsonObject> params;
     QStringList editableKeys;
+    bool valueEditable() const { return editableKeys.contains(QStringLiteral("value")); }
     static PlanSheetRow fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

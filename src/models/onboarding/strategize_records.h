@@ -14,6 +14,7 @@ struct StrategizeGoalEntry
     std::optional<QString> conversationId;
     bool isRatified() const { return sessionStatus == QLatin1String("ratified"); }
     bool isSkipped() const { return sessionStatus == QLatin1String("skipped"); }
+    bool isVigilance() const { return category == QLatin1String("VIGILANCE"); }
     bool isResolved() const { return isRatified() || isSkipped(); }
     static StrategizeGoalEntry fromJson(const QJsonObject &json);
 };

@@ -41,6 +41,8 @@ struct ResearchPieceStatus
     std::optional<QString> source;
     std::optional<QString> content;
     bool isTerminal() const;
+    // Answered in the question-and-answer interview.
+    bool isAnsweredViaInterview() const { return source == QLatin1String("qa_interview"); }
     static ResearchPieceStatus fromJson(const QJsonObject &json);
 };
 
@@ -167,6 +169,7 @@ struct IngestionConnectorStatus
     QString state = QStringLiteral("not_started");
     QString label;
     bool isActive() const { return state == QLatin1String("queued") || state == QLatin1String("learning"); }
+    bool isDone() const { return state == QLatin1String("done"); }
     static IngestionConnectorStatus fromJson(const QJsonObject &json);
 };
 

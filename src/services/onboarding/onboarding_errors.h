@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 // The failures the onboarding clients raise besides HttpError (the request
 // failed) and JsonShapeError (a field of the wrong kind). Each has one
@@ -67,8 +69,149 @@ private:
     std::optional<QString> m_message;
 };
 
+// The service's refusals of a plan commit. 409 means the step is already
+// done (the pages treat it as locked in); the ones with a message carry a
+// sentence the page can show.
+class OnboardingRefusal : public OnboardingError
+{
+public:
+    using OnboardingError::OnboardingError;
+};
+
+class OnboardingRefusalWithMessage : public OnboardingRefusal
+{
+public:
+    OnboardingRefusalWithMessage(const QString &printedPrefix, QString message)
+        : OnboardingRefusal(printedPrefix + message)
+        , m_message(std::move(message))
+    { }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class WatchPlanConflictException : public OnboardingRefusal
+{
+public:
+    WatchPlanConflictException()
+        : OnboardingRefusal(QStringLiteral("WatchPlanConflictException: already activated"))
+    { }
+};
+
+class WatchPlanValidationException : public OnboardingRefusalWithMessage
+{
+public:
+    explicit WatchPlanValidationException(QString message)
+        : OnboardingRefusalWithMessage(QStringLiteral("WatchPlanValidationException: "), std::move(message))
+    { }
+};
+
+class PlanSheetAlreadyApprovedException : public OnboardingRefusal
+{
+public:
+    PlanSheetAlreadyApprovedException()
+        : OnboardingRefusal(QStringLiteral("PlanSheetAlreadyApprovedException"))
+    { }
+};
+
+class PlanSheetValidationException : public OnboardingRefusalWithMessage
+{
+public:
+    explicit PlanSheetValidationException(QString message)
+        : OnboardingRefusalWithMessage(QStringLiteral("PlanSheetValidationException: "), std::move(message))
+    { }
+};
+
+class RulesPlanConflictException : public OnboardingRefusal
+{
+public:
+    RulesPlanConflictException()
+        : OnboardingRefusal(QStringLiteral("RulesPlanConflictException: already committed"))
+    { }
+};
+
+class RulesPlanValidationException : public OnboardingRefusalWithMessage
+{
+public:
+    explicit RulesPlanValidationException(QString message)
+        : OnboardingRefusalWithMessage(QStringLiteral("RulesPlanValidationException: "), std::move(message))
+    { }
+};
+
+class ReviewPlanAlreadyActivatedException : public OnboardingRefusal
+{
+public:
+    ReviewPlanAlreadyActivatedException()
+        : OnboardingRefusal(QStringLiteral("ReviewPlanAlreadyActivatedException: already activated"))
+    { }
+};
+
+class ReviewPlanGoalNotFoundException : public OnboardingRefusal
+{
+public:
+    ReviewPlanGoalNotFoundException()
+        : OnboardingRefusal(QStringLiteral("ReviewPlanGoalNotFoundException"))
+    { }
+};
+
+class RowPatchConflictException : public OnboardingRefusal
+{
+public:
+    RowPatchConflictException()
+        : OnboardingRefusal(QStringLiteral("RowPatchConflictException: sheet already approved"))
+    { }
+};
+
+class RowPatchUnprocessableException : public OnboardingRefusalWithMessage
+{
+public:
+    explicit RowPatchUnprocessableException(QString message)
+        : OnboardingRefusalWithMessage(QStringLiteral("RowPatchUnprocessableException: "), std::move(message))
+    { }
+};
+
+class BrandKitAckValidationException : public OnboardingRefusalWithMessage
+{
+public:
+    explicit BrandKitAckValidationException(QString message)
+        : OnboardingRefusalWithMessage(QStringLiteral("BrandKitAckValidationException: "), std::move(message))
+    { }
+};
+
+// The cron expression was refused; it has no printed form of its own, so it
+// prints as its name and keeps the service's sentence apart.
+class ReviewPlanInvalidCronException : public OnboardingRefusal
+{
+public:
+    explicit ReviewPlanInvalidCronException(QString message)
+        : OnboardingRefusal(QStringLiteral("ReviewPlanInvalidCronException"))
+        , m_message(std::move(message))
+    { }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Activation is blocked until these are resolved.
+class ReviewPlanBlockersException : public OnboardingRefusal
+{
+public:
+    explicit ReviewPlanBlockersException(QStringList blockers)
+        : OnboardingRefusal(QStringLiteral("ReviewPlanBlockersException: ") + blockers.join(QStringLiteral("; ")))
+        , m_blockers(std::move(blockers))
+    { }
+    const QStringList &blockers() const { return m_blockers; }
+
+private:
+    QStringList m_blockers;
+};
+
 namespace onboardingreply {
 // The text form of a reply body in the shape errors: compact JSON for JSON,
 // the bytes as text otherwise, "" for no body.
 QString bodyText(const QByteArray &body);
+// The error body's "message" when the body is an object and it is text.
+std::optional<QString> errorMessage(const QByteArray &body);
 } // namespace onboardingreply

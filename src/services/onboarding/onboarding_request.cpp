@@ -19,6 +19,17 @@ QString onboardingreply::bodyText(const QByteArray &body)
     return QString::fromUtf8(document.toJson(QJsonDocument::Compact));
 }
 
+std::optional<QString> onboardingreply::errorMessage(const QByteArray &body)
+{
+    const std::optional<QJsonObject> object = json::parseObject(body);
+    if (!object)
+        return std::nullopt;
+    const QJsonValue message = object->value(QStringLiteral("message"));
+    if (!message.isString())
+        return std::nullopt;
+    return message.toString();
+}
+
 namespace onboardingrequest {
 
 QString segment(const QString &id)

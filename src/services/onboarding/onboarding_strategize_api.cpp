@@ -39,3 +39,20 @@ QCoro::Task<void> OnboardingStrategizeApi::skipGoal(QString goalId) const
     const HttpResponse reply = co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
     Q_UNUSED(reply);
 }
+
+QCoro::Task<void> OnboardingStrategizeApi::commit() const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    const HttpResponse reply = co_await http->request(
+        QByteArrayLiteral("POST"), QStringLiteral("/onboarding/strategize/commit"), {}, RequestBody().sentOnce());
+    Q_UNUSED(reply);
+}
+
+QCoro::Task<QJsonObject> OnboardingStrategizeApi::fallbackProposal(QString goalId) const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
+        + QStringLiteral("/fallback-proposal");
+    const HttpResponse reply = co_await http->request(QByteArrayLiteral("POST"), path, {}, RequestBody().sentOnce());
+    co_return onboardingrequest::objectBody(reply.body).value_or(QJsonObject());
+}

@@ -4,6 +4,7 @@
 #include "services/onboarding/onboarding_http.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -20,6 +21,11 @@ public:
     // OnboardingIdError for a goal id that cannot be one path segment.
     QCoro::Task<StartSessionResult> startSession(QString goalId) const;
     QCoro::Task<void> skipGoal(QString goalId) const;
+    // Locks in the strategize step; the reply is not read.
+    QCoro::Task<void> commit() const;
+    // The quick plan proposal for a goal whose planning chat cannot run: the
+    // reply object, or an empty one for any other shape.
+    QCoro::Task<QJsonObject> fallbackProposal(QString goalId) const;
 
 private:
     std::shared_ptr<OnboardingHttp> m_http;

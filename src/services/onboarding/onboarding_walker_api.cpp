@@ -225,3 +225,48 @@ QCoro::Task<ModulePickerCatalog> OnboardingWalkerApi::generateModulePicker() con
     co_return ModulePickerCatalog::fromJson(
         requireObject(reply, QStringLiteral("Unexpected module-picker generate shape: ")));
 }
+
+QCoro::Task<bool> OnboardingWalkerApi::goBack() const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    const HttpResponse reply
+        = co_await http->request(kPost, QStringLiteral("/onboarding/walker/back"), {}, RequestBody().sentOnce());
+    co_return reply.statusCode != 204 && !reply.body.trimmed().isEmpty();
+}
+
+QCoro::Task<void> OnboardingWalkerApi::markIntroComplete(std::optional<QJsonObject> data) const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    QJsonObject body;
+    if (data)
+        body.insert(QStringLiteral("introduction"), QJsonObject { { QStringLiteral("data"), *data } });
+    body.insert(QStringLiteral("introductionStatus"), QStringLiteral("COMPLETED"));
+    const HttpResponse reply = co_await http->request(
+        QByteArrayLiteral("PUT"), QStringLiteral("/onboarding/step/introduction"), {}, RequestBody::json(body));
+    Q_UNUSED(reply);
+}
+
+QCoro::Task<void> OnboardingWalkerApi::selectLinkedInCompany(QString slug) const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    const QJsonObject sent { { QStringLiteral("slug"), slug } };
+    const HttpResponse reply = co_await http->request(
+        kPost, QStringLiteral("/onboarding/linkedin/select-company"), {}, onboardingrequest::decision(sent));
+    Q_UNUSED(reply);
+}
+
+QCoro::Task<void> OnboardingWalkerApi::patchResearchContextIdentity(QString identity) const
+{
+    const std::shared_ptr<OnboardingHttp> http = m_http;
+    const QJsonObject sent { { QStringLiteral("context"), identity } };
+    try {
+        const HttpResponse reply = co_await http->request(QByteArrayLiteral("PATCH"),
+            QStringLiteral("/onboarding/research-context/identity"), {}, RequestBody::json(sent),
+            onboardingrequest::quiet());
+        Q_UNUSED(reply);
+    } catch (const std::exception &error) {
+        // The error only: the identity text is the user's own words.
+        qDebug().noquote() << QStringLiteral("[OnboardingWalkerApi] patchResearchContextIdentity soft-fail: ")
+                + QString::fromUtf8(error.what());
+    }
+}

@@ -49,6 +49,14 @@ public:
     QCoro::Task<void> requestAssistedConnect(QString category, QStringList vendorNames = {}) const;
     QCoro::Task<ModulePickerCatalog> generateModulePicker() const;
 
+    // Steps the walk back; false when there is no earlier step (the server
+    // answers 204 or an empty body), so the caller can hide its back control.
+    QCoro::Task<bool> goBack() const;
+    QCoro::Task<void> markIntroComplete(std::optional<QJsonObject> data = std::nullopt) const;
+    QCoro::Task<void> selectLinkedInCompany(QString slug) const;
+    // Never fails: the page goes on whether or not the text was stored.
+    QCoro::Task<void> patchResearchContextIdentity(QString identity) const;
+
 private:
     std::shared_ptr<OnboardingHttp> m_http;
 };

@@ -298,6 +298,73 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("POST", "/onboarding/strategize/:goal/skip", [](const Request &) {
         return Response::json(QJsonObject { { "ok", true } });
     });
+
+    // Moving the walk and locking the plans in.
+    serve("POST", "/onboarding/walker/back", [walk](const Request &) {
+        if (walk->position == 0)
+            return Response::empty(204);
+        --walk->position;
+        return Response::json(QJsonObject { { "ok", true }, { "position", walk->position } });
+    });
+    serve("PUT", "/onboarding/step/introduction", [](const Request &) {
+        return Response::json(QJsonObject { { "introductionStatus", "COMPLETED" } });
+    });
+    serve("POST", "/onboarding/linkedin/select-company", [](const Request &request) {
+        return Response::json(QJsonObject { { "target", request.json().toObject().value("slug") } });
+    });
+    serve("PATCH", "/onboarding/research-context/identity", [](const Request &) {
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+    serve("POST", "/onboarding/connection-plan/ack", [](const Request &) {
+        return Response::json(enveloped(QJsonObject { { "ackedAt", walkerTime(0) } }));
+    });
+    serve("POST", "/onboarding/watch-plan/commit", [](const Request &) {
+        return Response::json(
+            enveloped(QJsonObject { { "committedAt", walkerTime(0) }, { "activatedAt", QJsonValue::Null } }));
+    });
+    serve("POST", "/onboarding/plan-sheets/:sheet/approve", [](const Request &request) {
+        return Response::json(enveloped(QJsonObject {
+            { "sheetId", request.params.value("sheet") }, { "approved", true }, { "approvedAt", walkerTime(0) } }));
+    });
+    serve("POST", "/onboarding/rules-plan/commit", [](const Request &request) {
+        const QJsonObject sent = request.json().toObject();
+        return Response::json(enveloped(QJsonObject { { "committedAt", walkerTime(0) },
+            { "decisionIds", QJsonArray { "dec-1" } }, { "flagMinted", sent.value("flag").toArray().size() },
+            { "skipMinted", sent.value("skip").toArray().size() }, { "judgeMinted", true } }));
+    });
+    serve("POST", "/onboarding/review-plan/update", [](const Request &) {
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+    serve("POST", "/onboarding/activate", [](const Request &) {
+        return Response::json(enveloped(QJsonObject { { "activated", true }, { "activatedAt", walkerTime(0) },
+            { "results", QJsonObject { { "failed", QJsonArray {} } } } }));
+    });
+    serve("POST", "/onboarding/patch-row", [](const Request &request) {
+        const QJsonObject sent = request.json().toObject();
+        QJsonObject row = sent.value("row").toObject();
+        const QJsonObject previous = row;
+        row.insert("label", sent.value("instruction"));
+        return Response::json(enveloped(QJsonObject {
+            { "patched", row }, { "previous", previous }, { "summary", "I changed that row as you asked." } }));
+    });
+    serve("POST", "/onboarding/brand-kit/ack", [](const Request &request) {
+        const QJsonObject sent = request.json().toObject();
+        return Response::json(enveloped(QJsonObject { { "submittedAt", walkerTime(0) },
+            { "skipped", sent.value("skipped").toBool() }, { "brandKitId", sent.value("brandKitId") } }));
+    });
+    serve("POST", "/onboarding/strategize/commit", [](const Request &) {
+        return Response::json(QJsonObject { { "ok", true } });
+    });
+    serve("POST", "/onboarding/strategize/:goal/fallback-proposal", [](const Request &request) {
+        return Response::json(QJsonObject { { "goalId", request.params.value("goal") },
+            { "title", "Win back weekday lunch guests" }, { "steps", QJsonArray { "Post the lunch menu daily" } } });
+    });
+    serve("POST", "/onboarding/team-invites", [](const Request &request) {
+        const QJsonArray invites = request.json().toObject().value("invites").toArray();
+        return Response::json(QJsonObject { { "teamInvites", QJsonObject { { "invites", invites } } },
+            { "dispatch",
+                QJsonObject { { "sent", invites.size() }, { "failed", 0 }, { "failures", QJsonArray {} } } } });
+    });
     return switches;
 }
 
