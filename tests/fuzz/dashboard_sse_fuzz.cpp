@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const DashboardModuleUpdate update = DashboardModuleUpdate::fromJson(doc.object());
             if (!update.computedAt.isValid())
                 fault("an update was read with an invalid time");
-        } catch (const JsonShapeError &) {
-        }
+        } catch (const JsonShapeError &) { }
     }
     return 0;
 }
