@@ -85,8 +85,7 @@ TEST(WidgetPermissionFilter, KeepsInOrderTheCardsTheUserMaySee)
         { "team member granted nothing", granting({}), { "inbox_queue", "goals" } },
         { "team member granted some", granting({ "calendar_view", "task_view" }),
             { "tasks_overdue", "inbox_queue", "calendar_today", "goals" } },
-        { "team member granted all",
-            granting({ "calendar_view", "task_view", "analytics_access" }), all },
+        { "team member granted all", granting({ "calendar_view", "task_view", "analytics_access" }), all },
         { "no permission check given", blind, { "inbox_queue", "goals" } },
     };
     for (const Case &c : cases)

@@ -91,9 +91,8 @@ std::optional<WidgetPermissionContext> OrchestratorPageSource::permissionContext
     WidgetPermissionContext context;
     // Outside a team the user is in their own workspace.
     context.hasOwnWorkspace = !team->currentTeam().has_value();
-    context.hasPermission = [team = QPointer<const TeamContextViewModel>(team)](const QString &name) {
-        return team && team->hasPermission(name);
-    };
+    context.hasPermission = [team = QPointer<const TeamContextViewModel>(team)](
+                                const QString &name) { return team && team->hasPermission(name); };
     return context;
 }
 

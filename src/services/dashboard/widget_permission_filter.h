@@ -23,7 +23,8 @@ class WidgetPermissionFilter
 public:
     // Without a context, or in the own workspace, the list comes back as it
     // was; otherwise the cards whose permission is none or granted, in order.
-    static QList<HomeWidget> filter(const QList<HomeWidget> &widgets, const std::optional<WidgetPermissionContext> &context);
+    static QList<HomeWidget> filter(
+        const QList<HomeWidget> &widgets, const std::optional<WidgetPermissionContext> &context);
     // The permission a card needs, none when anyone may see it.
     static std::optional<QString> getRequiredPermission(const QString &widgetId);
 };
