@@ -92,4 +92,3 @@ protected:
     std::unique_ptr<OrchestratorPageSource> source;
     std::unique_ptr<DashboardPage> page;
 };
-

@@ -12,7 +12,8 @@
 namespace {
 
 class LiveDashboardScreenshot : public LiveDashboardTest
-{ };
+{
+};
 
 TEST_F(LiveDashboardScreenshot, BriefingAndGridLightDarkCompactWide)
 {
@@ -31,7 +32,8 @@ TEST_F(LiveDashboardScreenshot, BriefingAndGridLightDarkCompactWide)
                 page->flush();
                 for (int i = 0; i < 3; ++i)
                     QCoreApplication::processEvents();
-                const QString view = mode == DashboardViewMode::grid ? QStringLiteral("grid") : QStringLiteral("briefing");
+                const QString view
+                    = mode == DashboardViewMode::grid ? QStringLiteral("grid") : QStringLiteral("briefing");
                 ASSERT_TRUE(page->grab().save(
                     testsupport::screenshotPath(QStringLiteral("dashboard_live_%1_%2_%3").arg(view, theme, size))));
             }
