@@ -4,16 +4,16 @@
 #include "app/app_router.h"
 #include "app/app_view.h"
 #include "app/client_main.h"
-#include "shell/shell_frame.h"
 #include "auth/session_fixture.h"
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/orchestrator_page_source.h"
 #include "routes/auth_routes.h"
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
+#include "shell/shell_frame.h"
+#include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/chrome/page_transitions.h"
 #include "utils/team_switch.h"
 #include "view_models/team_context_view_model.h"
 
@@ -86,8 +86,8 @@ TEST_F(SignedInDashboardTest, SignInLandsOnTheLiveDashboardAndATeamSwitchShowsTh
     startup = std::make_unique<ClientStartup>();
     ASSERT_TRUE(waitUntil(
         [this] {
-            for (auto *field : startup->window() ? startup->window()->findChildren<ElegantTextField *>()
-                                                 : QList<ElegantTextField *>())
+            for (auto *field :
+                startup->window() ? startup->window()->findChildren<ElegantTextField *>() : QList<ElegantTextField *>())
                 if (field->objectName() == "loginEmailField" && field->isVisible())
                     return true;
             return false;
