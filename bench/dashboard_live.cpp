@@ -214,7 +214,8 @@ int main(int argc, char **argv)
     benchsupport::initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QMetaObject::invokeMethod(&serverContext, [&] { delete service; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &serverContext, [&] { delete service; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 
