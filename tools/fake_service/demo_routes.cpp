@@ -71,7 +71,12 @@ void installDemoRoutes(FakeService &service)
     installBrandKitRoutes(service);
     installSettingsRoutes(service);
     installDashboardConfigRoutes(service);
-    installDashboardStreamRoutes(service);
+    // The demo lands on a dashboard of the typed modules.
+    const auto stream = installDashboardStreamRoutes(service);
+    stream->modules = realisticDashboardModules();
+    stream->stamps.clear();
+    for (const auto &module : stream->modules)
+        stream->stamps.append({ module.module, 1 });
     installOnboardingWalkerRoutes(service);
     installOnboardingStepListRoutes(service);
 }

@@ -1,5 +1,7 @@
 #include "app/routes/home_routes.h"
 
+#include "pages/dashboard/dashboard_page.h"
+#include "pages/dashboard/orchestrator_page_source.h"
 #include "pages/fallback/placeholder_page.h"
 #include "pages/home/home_pages.h"
 #include "state/floating_composer_session.h"
@@ -35,7 +37,12 @@ RouteDef dashboardRoute(const QString &pattern)
     route.pattern = pattern;
     route.transition = PageTransition::Fade;
     route.page = [](const RouteState &) -> QWidget * {
-        return new PlaceholderPage(QStringLiteral("Dashboard"), ShellLook::Glyph::EmptyList);
+        auto *source = new OrchestratorPageSource();
+        auto *page = new DashboardPage(*source);
+        // The source goes after the page and every tile that reads it.
+        QObject::connect(page, &QObject::destroyed, [source] { delete source; });
+        source->attach(page);
+        return page;
     };
     return route;
 }

@@ -1,6 +1,8 @@
 #include "pages/dashboard/dashboard_masonry.h"
 
 #include "pages/dashboard/dashboard_rules.h"
+#include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -103,20 +105,29 @@ int DashboardMasonry::place(int width, bool apply) const
         inner = m_maxTileWidth;
     }
     const int columnWidth = std::max(1, (inner - (columns - 1) * kMasonryGap) / columns);
+    // A tile paints its card inside room for the card's shadow, so the tile
+    // reaches into the gap around its column by that room, up to half the
+    // gap: tiles that overlapped would repaint each other.
+    const QMargins shadow = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
+    const int half = kMasonryGap / 2;
+    const QMargins room(std::min(shadow.left(), half), std::min(shadow.top(), half), std::min(shadow.right(), half),
+        std::min(shadow.bottom(), half));
+    const int tileWidth = columnWidth + room.left() + room.right();
     std::vector<int> heights(std::size_t(columns), kMasonryTop);
     for (const QPointer<QWidget> &tile : m_tiles) {
         if (!tile)
             continue;
         const auto shortest = std::min_element(heights.begin(), heights.end());
         const int column = int(shortest - heights.begin());
-        const int height = tile->hasHeightForWidth() ? tile->heightForWidth(columnWidth) : tile->sizeHint().height();
+        const int height = tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
+        const int cardHeight = std::max(height - room.top() - room.bottom(), 1);
         if (apply) {
-            const QRect target(
-                left + column * (columnWidth + kMasonryGap), *shortest, columnWidth, std::max(height, 1));
+            const QRect target(left + column * (columnWidth + kMasonryGap) - room.left(), *shortest - room.top(),
+                tileWidth, std::max(height, 1));
             if (tile->geometry() != target)
                 tile->setGeometry(target);
         }
-        *shortest += std::max(height, 1) + kMasonryGap;
+        *shortest += cardHeight + kMasonryGap;
     }
     const int tallest = *std::max_element(heights.begin(), heights.end());
     return tallest - (m_tiles.isEmpty() ? 0 : kMasonryGap) + kMasonryBottom;

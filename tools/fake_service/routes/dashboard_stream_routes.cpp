@@ -1,8 +1,10 @@
 #include "dashboard_stream_routes.h"
 
 #include "fake_service.h"
+#include "routes/dashboard_module_blobs.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -143,6 +145,35 @@ QList<DashboardStreamState::Module> demoDashboardModules(int count)
                 QJsonArray { item(id + "-1", "Morning summary is ready", "Updated 5 min ago"),
                     item(id + "-2", "One item needs a look", "Updated 1 h ago", "warning") }));
     }
+    while (modules.size() > count)
+        modules.removeLast();
+    return modules;
+}
+
+QList<DashboardStreamState::Module> realisticDashboardModules(int count)
+{
+    const QJsonObject blobs = dashboardModuleBlobs();
+    const char *const typed[] = { "today_briefing", "tasks", "calendar_queue", "inbox_queue", "analytics",
+        "conversations", "calendar", "goals", "engagement_queue", "messaging_queue", "reviews_queue", "invoices",
+        "cash_position", "vendor_health", "customers", "leads_funnel", "sm_activity", "mentions_dossier", "competitors",
+        "mandate_executions", "party_constituency_heat_map" };
+    // The shapes the stand-in's default layout lists, so that the layout's
+    // order, sizes and hidden entries reach these cards.
+    const QHash<QString, QString> layoutShapes { { "today_briefing", "today_briefing.digest" },
+        { "inbox_queue", "inbox_queue.triage" }, { "tasks", "tasks.overdue" }, { "calendar", "calendar.upcoming" },
+        { "analytics", "analytics.engagement" }, { "reviews_queue", "reviews_queue.replies" } };
+    QList<DashboardStreamState::Module> modules;
+    for (const char *name : typed) {
+        const QString id = QString::fromLatin1(name);
+        QJsonObject data = blobs.value(id).toObject();
+        const QString shapeId = layoutShapes.value(id, data.value("shapeId").toString(id));
+        data.insert("shapeId", shapeId);
+        modules.append({ id, shapeId, data });
+    }
+    const QStringList lists { "news_watch", "marketing_signal", "poultry_production" };
+    for (const DashboardStreamState::Module &module : demoDashboardModules(24))
+        if (lists.contains(module.module))
+            modules.append(module);
     while (modules.size() > count)
         modules.removeLast();
     return modules;

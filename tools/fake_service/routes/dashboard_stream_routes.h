@@ -41,6 +41,10 @@ struct DashboardStreamState
 // the demo sees, and extra list modules up to `count` in all.
 QList<DashboardStreamState::Module> demoDashboardModules(int count = 10);
 
+// What the demo's signed-in user sees: the typed modules with the data their
+// providers read, then list modules, `count` in all (24 at most).
+QList<DashboardStreamState::Module> realisticDashboardModules(int count = 24);
+
 // "/dashboard/stream", "/dashboard/refresh/:module" and
 // "/dashboard/freshness" over the returned state.
 std::shared_ptr<DashboardStreamState> installDashboardStreamRoutes(FakeService &service);

@@ -1,0 +1,233 @@
+// The dashboard page over the real adapter and orchestrator, fed by the
+// stand-in's 24-module stream over loopback, against painting the same 24
+// tiles from cards in memory: from the stream's end to every tile painted
+// should cost at most twice the plain paint.
+#include "bench_support.h"
+#include "config/env_config.h"
+#include "fake_service.h"
+#include "pages/dashboard/dashboard_page.h"
+#include "pages/dashboard/orchestrator_page_source.h"
+#include "providers/dashboard/widget_provider_family.h"
+#include "routes/dashboard_stream_routes.h"
+#include "services/logging/file_logger.h"
+#include "services/service_locator.h"
+#include "services/storage/memory_secure_store.h"
+#include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/dashboard/tile/tile_state_store.h"
+#include "widgets/dashboard/tile/widget_tile.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QScrollArea>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int kModules = 24;
+
+class LivePaintWatch : public QObject
+{
+public:
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<WidgetTile *>(watched))
+            painted.insert(watched);
+        return false;
+    }
+};
+
+QTemporaryDir *g_scratch = nullptr;
+std::vector<double> g_live;
+std::vector<double> g_memory;
+int g_fewestPainted = kModules;
+int g_round = 0;
+
+void livePump()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The live page: returns the milliseconds from the stream's end to the
+// last tile's paint, and the cards it showed.
+double liveRound(int &painted, QList<HomeWidget> &cards)
+{
+    StreamingWidgetOrchestrator::Options options;
+    options.cachePath = g_scratch->filePath(QStringLiteral("widgets-%1.sqlite").arg(++g_round));
+    StreamingWidgetOrchestrator orchestrator(options);
+    registerDashboardWidgetProviders(orchestrator);
+    ServiceLocator::instance().resetForTesting();
+    ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
+    OrchestratorPageSource::Deps deps;
+    deps.orchestrator = &orchestrator;
+    auto source = std::make_unique<OrchestratorPageSource>(deps);
+    auto page = std::make_unique<DashboardPage>(*source);
+    page->setViewMode(DashboardViewMode::grid);
+    page->resize(1260, 4800);
+    LivePaintWatch watch;
+    QElapsedTimer clock;
+    bool ended = false;
+    QObject::connect(&orchestrator, &StreamingWidgetOrchestrator::streamStateChanged, &watch,
+        [&](StreamingWidgetOrchestrator::StreamState state) {
+            if (state == StreamingWidgetOrchestrator::StreamState::live && !ended) {
+                ended = true;
+                clock.start();
+                watch.painted.clear(); // the tiles repainted after the end count
+            }
+        });
+    source->attach(page.get());
+    page->show();
+    QElapsedTimer limit;
+    limit.start();
+    double ms = -1;
+    while (limit.elapsed() < 20000) {
+        livePump();
+        for (WidgetTile *tile : page->gridTiles())
+            tile->installEventFilter(&watch);
+        if (ended && page->gridTiles().size() >= kModules && watch.painted.size() >= page->gridTiles().size()) {
+            ms = clock.nsecsElapsed() / 1e6;
+            break;
+        }
+    }
+    painted = int(watch.painted.size());
+    cards = page->widgets();
+    page.reset();
+    source.reset();
+    ServiceLocator::instance().resetForTesting();
+    livePump();
+    return ms;
+}
+
+double memoryRound(const QList<HomeWidget> &cards, int &painted)
+{
+    TileStateStore store;
+    LivePaintWatch watch;
+    QElapsedTimer clock;
+    auto scroll = std::make_unique<QScrollArea>();
+    scroll->setWidgetResizable(true);
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    layout->setSpacing(24);
+    clock.start();
+    WidgetTileSet set({ &store, nullptr, nullptr }, grid, [](const HomeWidget &) {
+        WidgetTileOptions options;
+        options.size = WidgetTileSize::medium;
+        return options;
+    });
+    set.sync(cards);
+    int i = 0;
+    for (WidgetTile *tile : set.tiles()) {
+        tile->installEventFilter(&watch);
+        layout->addWidget(tile, i / 3, i % 3);
+        ++i;
+    }
+    scroll->setWidget(grid);
+    scroll->resize(1260, 4800);
+    scroll->show();
+    for (int k = 0; k < 4; ++k)
+        livePump();
+    const double ms = clock.nsecsElapsed() / 1e6;
+    painted = int(watch.painted.size());
+    return ms;
+}
+
+void BM_LiveStreamVersusMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        int livePainted = 0;
+        QList<HomeWidget> cards;
+        const double liveMs = liveRound(livePainted, cards);
+        int memoryPainted = 0;
+        const double memoryMs = memoryRound(cards, memoryPainted);
+        if (liveMs >= 0) {
+            g_live.push_back(liveMs);
+            g_memory.push_back(memoryMs);
+        }
+        g_fewestPainted = std::min({ g_fewestPainted, liveMs < 0 ? 0 : livePainted, memoryPainted });
+        state.SetIterationTime((std::max(liveMs, 0.0) + memoryMs) / 1000.0);
+    }
+}
+BENCHMARK(BM_LiveStreamVersusMemory)
+    ->Iterations(benchsupport::iterations(10))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+double liveMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    g_scratch = &scratch;
+    qputenv("HOME", scratch.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}"));
+    AppTheme::loadFonts();
+    KitMotion::setAnimationsEnabled(false);
+
+    // The stand-in on its own thread: its work is not the client's.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    fake::FakeService *service = nullptr;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &serverContext,
+        [&] {
+            service = new fake::FakeService;
+            fake::installDashboardStreamRoutes(*service)->modules = fake::realisticDashboardModules(kModules);
+            started = service->startEphemeral();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!started)
+        return 1;
+    EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
+        service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm) });
+    auto store = std::make_unique<MemorySecureStore>();
+    store->set(SecureKeys::kAccessToken, "bench-token");
+    store->set(SecureKeys::kRefreshToken, "bench-refresh");
+    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
+    SecureStore::setInstance(std::move(store));
+    FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
+
+    benchsupport::initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QMetaObject::invokeMethod(
+        &serverContext, [&] { delete service; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+
+    const double live = liveMedian(g_live);
+    const double memory = liveMedian(g_memory);
+    const double ratio = memory > 0 ? live / memory : 0;
+    std::printf("\n%d streamed modules, %zu rounds\n", kModules, g_live.size());
+    std::printf("  stream end to every tile painted   median %8.3f ms\n", live);
+    std::printf("  same tiles from memory             median %8.3f ms\n", memory);
+    std::printf("  ratio %.2f (goal <= 2.00), fewest tiles painted in a round %d\n", ratio, g_fewestPainted);
+    benchsupport::Verdicts verdicts;
+    verdicts.check("every round painted all 24 tiles", g_fewestPainted >= kModules);
+    verdicts.goal("the live page costs <= 2x the tiles from memory", ratio <= 2.0);
+    return verdicts.exitCode();
+}

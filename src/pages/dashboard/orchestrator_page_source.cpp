@@ -1,0 +1,462 @@
+#include "pages/dashboard/orchestrator_page_source.h"
+
+#include "models/dashboard/widget_provider.h"
+#include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/external_url_opener.h"
+#include "services/http/http_types.h"
+#include "services/navigator.h"
+#include "services/reports/mentions_dossier_service.h"
+#include "services/reports/reports_service.h"
+#include "services/service_locator.h"
+#include "services/storage/preference_store.h"
+#include "utils/detached_task.h"
+#include "view_models/dashboard_config_view_model.h"
+#include "view_models/team_context_view_model.h"
+#include "widgets/dashboard/config/reorder_widgets_sheet.h"
+#include "widgets/dashboard/config/widget_catalog_drawer.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+#include <exception>
+
+namespace {
+QString pageSourceFailureText(const std::exception &error)
+{
+    if (const auto *http = dynamic_cast<const HttpError *>(&error))
+        return http->message();
+    return QString::fromUtf8(error.what());
+}
+} // namespace
+
+OrchestratorPageSource::OrchestratorPageSource(Deps deps, QObject *parent)
+    : DashboardPageSource(parent)
+    , m_deps(std::move(deps))
+    , m_orchestrator(m_deps.orchestrator)
+{
+    if (DashboardConfigViewModel *model = config())
+        connect(model, &DashboardConfigViewModel::changed, this, &DashboardPageSource::configChanged);
+}
+
+OrchestratorPageSource::~OrchestratorPageSource()
+{
+    setWatching(false);
+}
+
+void OrchestratorPageSource::attach(QWidget *page)
+{
+    m_page = page;
+    page->installEventFilter(this);
+    if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
+        detachTask(model->load(), this, "loading the dashboard layout");
+    detachTask(start(), this, "loading the dashboard");
+}
+
+bool OrchestratorPageSource::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page) {
+        if (event->type() == QEvent::Show)
+            setWatching(true);
+        else if (event->type() == QEvent::Hide)
+            setWatching(false);
+    }
+    return DashboardPageSource::eventFilter(watched, event);
+}
+
+void OrchestratorPageSource::setWatching(bool watch)
+{
+    if (!m_orchestrator || watch == m_watching)
+        return;
+    m_watching = watch;
+    if (watch)
+        m_orchestrator->startFreshnessWatch();
+    else
+        m_orchestrator->stopFreshnessWatch();
+}
+
+DashboardConfigViewModel *OrchestratorPageSource::config() const
+{
+    return m_deps.config ? m_deps.config.data() : DashboardConfigViewModel::installed();
+}
+
+std::optional<WidgetPermissionContext> OrchestratorPageSource::permissionContext() const
+{
+    if (m_deps.permissions)
+        return m_deps.permissions();
+    const TeamContextViewModel *team = TeamContextViewModel::installed();
+    if (!team)
+        return std::nullopt;
+    WidgetPermissionContext context;
+    // Outside a team the user is in their own workspace.
+    context.hasOwnWorkspace = !team->currentTeam().has_value();
+    context.hasPermission = [team = QPointer<const TeamContextViewModel>(team)](
+                                const QString &name) { return team && team->hasPermission(name); };
+    return context;
+}
+
+QCoro::Task<void> OrchestratorPageSource::start()
+{
+    QPointer<OrchestratorPageSource> self(this);
+    if (!m_orchestrator) {
+        try {
+            QCoro::Task<WidgetOrchestrator *> waiting = ServiceLocator::instance().widgetOrchestratorAsync();
+            WidgetOrchestrator *found = co_await waiting;
+            if (!self)
+                co_return;
+            m_orchestrator = dynamic_cast<StreamingWidgetOrchestrator *>(found);
+            if (!m_orchestrator)
+                throw std::runtime_error("the dashboard data layer is not the streaming one");
+        } catch (const std::exception &error) {
+            if (!self)
+                co_return;
+            m_loadFailed = true;
+            m_error = pageSourceFailureText(error);
+            emit streamStateChanged();
+            co_return;
+        }
+    }
+    connectOrchestrator();
+    if (m_page && m_page->isVisible())
+        setWatching(true);
+    QCoro::Task<void> loading = load(false);
+    co_await loading;
+}
+
+void OrchestratorPageSource::connectOrchestrator()
+{
+    StreamingWidgetOrchestrator *source = m_orchestrator;
+    connect(source, &StreamingWidgetOrchestrator::updated, this,
+        [this] { detachTask(reread(), this, "re-reading the dashboard"); });
+    connect(source, &StreamingWidgetOrchestrator::moduleSetReset, this, &OrchestratorPageSource::dropAll);
+    connect(source, &StreamingWidgetOrchestrator::streamStateChanged, this,
+        [this] { emit DashboardPageSource::streamStateChanged(); });
+}
+
+QCoro::Task<void> OrchestratorPageSource::load(bool full)
+{
+    if (!m_orchestrator)
+        co_return;
+    QPointer<OrchestratorPageSource> self(this);
+    try {
+        WidgetLoadFlags flags;
+        flags.fullRefresh = full;
+        QCoro::Task<QList<HomeWidget>> loading = m_orchestrator->getAllWidgets(flags);
+        const QList<HomeWidget> cards = co_await loading;
+        if (!self)
+            co_return;
+        m_loaded = true;
+        m_loadFailed = false;
+        m_error.clear();
+        apply(cards);
+        emit streamStateChanged();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("[Dashboard] loading the widgets failed: ") + pageSourceFailureText(error);
+        if (!self)
+            co_return;
+        m_loadFailed = true;
+        m_error = pageSourceFailureText(error);
+        emit streamStateChanged();
+    }
+}
+
+QCoro::Task<void> OrchestratorPageSource::reread()
+{
+    // One re-read at a time; notifications during one ask for another after it.
+    if (m_rereading) {
+        m_rereadAgain = true;
+        co_return;
+    }
+    if (!m_orchestrator)
+        co_return;
+    m_rereading = true;
+    QPointer<OrchestratorPageSource> self(this);
+    do {
+        m_rereadAgain = false;
+        WidgetLoadFlags flags;
+        flags.skipBackgroundFetch = true;
+        try {
+            QCoro::Task<QList<HomeWidget>> reading = m_orchestrator->getAllWidgets(flags);
+            const QList<HomeWidget> cards = co_await reading;
+            if (!self)
+                co_return;
+            apply(cards);
+        } catch (const std::exception &error) {
+            qDebug().noquote() << QStringLiteral("[Dashboard] refresh failed: ") + pageSourceFailureText(error);
+            if (!self)
+                co_return;
+        }
+    } while (m_rereadAgain && m_orchestrator);
+    m_rereading = false;
+}
+
+void OrchestratorPageSource::apply(const QList<HomeWidget> &cards)
+{
+    QList<HomeWidget> shown = WidgetPermissionFilter::filter(cards, permissionContext());
+    // In the order their modules arrived; cards of one module keep theirs.
+    const QStringList arrival = m_orchestrator ? m_orchestrator->moduleOrder() : QStringList();
+    const WidgetProviderRegistry *registry = m_orchestrator ? &m_orchestrator->providerRegistry() : nullptr;
+    auto rank = [&](const HomeWidget &card) {
+        const std::shared_ptr<WidgetProvider> provider = registry ? registry->providerFor(card.id) : nullptr;
+        const qsizetype at = provider ? arrival.indexOf(provider->moduleId()) : -1;
+        return at < 0 ? arrival.size() : at;
+    };
+    std::stable_sort(shown.begin(), shown.end(),
+        [&](const HomeWidget &left, const HomeWidget &right) { return rank(left) < rank(right); });
+
+    QStringList order;
+    QHash<QString, HomeWidget> next;
+    for (const HomeWidget &card : shown) {
+        if (next.contains(card.id))
+            continue;
+        order.append(card.id);
+        next.insert(card.id, card);
+    }
+    if (order != m_order) {
+        m_order = order;
+        m_cards = next;
+        emit modulesReset();
+        return;
+    }
+    QStringList changed;
+    for (const QString &id : order)
+        if (!(m_cards.value(id) == next.value(id)))
+            changed.append(id);
+    m_cards = next;
+    for (const QString &id : changed)
+        emit moduleChanged(id);
+}
+
+void OrchestratorPageSource::dropAll()
+{
+    m_order.clear();
+    m_cards.clear();
+    m_refreshing.clear();
+    emit modulesReset();
+}
+
+std::optional<HomeWidget> OrchestratorPageSource::widget(const QString &moduleId) const
+{
+    const auto it = m_cards.constFind(moduleId);
+    if (it == m_cards.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+DashboardPageSource::StreamState OrchestratorPageSource::streamState() const
+{
+    if (m_loadFailed)
+        return StreamState::failed;
+    if (!m_orchestrator || !m_loaded)
+        return StreamState::loading;
+    switch (m_orchestrator->streamState()) {
+    case StreamingWidgetOrchestrator::StreamState::idle:
+    case StreamingWidgetOrchestrator::StreamState::loading:
+        return StreamState::loading;
+    case StreamingWidgetOrchestrator::StreamState::live:
+        return StreamState::live;
+    case StreamingWidgetOrchestrator::StreamState::dropped:
+        return StreamState::dropped;
+    case StreamingWidgetOrchestrator::StreamState::failed:
+        // Cards held from before still show; the banner says the stream broke.
+        return m_order.isEmpty() ? StreamState::failed : StreamState::dropped;
+    }
+    return StreamState::loading;
+}
+
+std::optional<QList<WidgetCustomization>> OrchestratorPageSource::customizations() const
+{
+    const DashboardConfigViewModel *model = config();
+    if (!model || !model->isLoaded())
+        return std::nullopt;
+    return model->customizations();
+}
+
+std::optional<QString> OrchestratorPageSource::shapeIdForModule(const QString &moduleId) const
+{
+    if (!m_orchestrator)
+        return std::nullopt;
+    const std::shared_ptr<WidgetProvider> provider = m_orchestrator->providerRegistry().providerFor(moduleId);
+    return m_orchestrator->getShapeIdForModule(provider ? provider->moduleId() : moduleId);
+}
+
+std::optional<QString> OrchestratorPageSource::storedViewMode() const
+{
+    return PreferenceStore::instance().getString(QString::fromLatin1(kDashboardViewModePreference));
+}
+
+void OrchestratorPageSource::storeViewMode(const QString &word)
+{
+    PreferenceStore::instance().setString(QString::fromLatin1(kDashboardViewModePreference), word);
+}
+
+QCoro::Task<PeriodActivityReport> OrchestratorPageSource::activityReport(
+    QString window, QString module, QString subjectId)
+{
+    MemoryApi api;
+    QCoro::Task<PeriodActivityReport> asking
+        = api.getActivityReport(std::move(window), std::move(module), std::move(subjectId));
+    co_return co_await asking;
+}
+
+QCoro::Task<std::optional<QString>> OrchestratorPageSource::latestReportIdForSubject(QString subjectId)
+{
+    ReportsService reports;
+    QCoro::Task<std::optional<QString>> asking = reports.getLatestReportIdForSubject(std::move(subjectId));
+    co_return co_await asking;
+}
+
+void OrchestratorPageSource::refreshAll()
+{
+    m_loadFailed = false;
+    m_error.clear();
+    emit streamStateChanged();
+    detachTask(load(true), this, "refreshing the dashboard");
+}
+
+void OrchestratorPageSource::refreshModule(const QString &moduleId, const std::optional<QString> &shapeId)
+{
+    Q_UNUSED(shapeId);
+    if (!m_orchestrator || m_refreshing.contains(moduleId))
+        return;
+    const std::shared_ptr<WidgetProvider> provider = m_orchestrator->providerRegistry().providerFor(moduleId);
+    const QString module = provider ? provider->moduleId() : moduleId;
+    m_refreshing.insert(moduleId);
+    emit moduleChanged(moduleId);
+    detachTask(m_orchestrator->refreshModule(module), this, "refreshing a dashboard module", [this, moduleId] {
+        if (m_refreshing.remove(moduleId))
+            emit moduleChanged(moduleId);
+    });
+}
+
+void OrchestratorPageSource::openModule(const QString &moduleId)
+{
+    if (m_orchestrator)
+        detachTask(m_orchestrator->handleWidgetTap(moduleId), this, "telling a dashboard provider of a tap");
+    const std::optional<HomeWidget> card = widget(moduleId);
+    if (!card || !card->actionRoute || card->actionRoute->isEmpty())
+        return;
+    // The card's own route is always in the app.
+    if (Navigator *navigator = Navigator::current())
+        navigator->push(*card->actionRoute);
+}
+
+void OrchestratorPageSource::openRoute(const QString &route)
+{
+    if (route.isEmpty())
+        return;
+    const QUrl url(route);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        ExternalUrlOpener::open(url);
+        return;
+    }
+    if (Navigator *navigator = Navigator::current())
+        navigator->push(route);
+}
+
+void OrchestratorPageSource::failed(const QString &fallback)
+{
+    const DashboardConfigViewModel *model = config();
+    const std::optional<QString> error = model ? model->error() : std::nullopt;
+    emit notice(error && !error->isEmpty() ? *error : fallback);
+}
+
+void OrchestratorPageSource::dismissModule(const QString &moduleId, bool persistent)
+{
+    if (!persistent) {
+        if (!m_orchestrator)
+            return;
+        if (m_order.removeAll(moduleId) > 0) {
+            m_cards.remove(moduleId);
+            emit modulesReset();
+        }
+        detachTask(m_orchestrator->dismissWidget(moduleId), this, "dismissing a dashboard widget");
+        return;
+    }
+    DashboardConfigViewModel *model = config();
+    const std::optional<QString> shapeId = shapeIdForModule(moduleId);
+    if (!model || !shapeId || shapeId->isEmpty()) {
+        emit notice(QStringLiteral("Widget metadata not loaded yet — try again in a moment."));
+        detachTask(reread(), this, "re-reading the dashboard");
+        return;
+    }
+    detachTask(model->hide(*shapeId), this, "removing a dashboard widget", [this](bool taken) {
+        if (taken)
+            return;
+        failed(QStringLiteral("Couldn't remove widget"));
+        detachTask(reread(), this, "re-reading the dashboard");
+    });
+}
+
+void OrchestratorPageSource::resizeShape(const QString &shapeId, WidgetSizeOption size)
+{
+    DashboardConfigViewModel *model = config();
+    if (!model)
+        return;
+    detachTask(model->setSize(shapeId, size), this, "resizing a dashboard widget", [this](bool taken) {
+        if (!taken)
+            failed(QStringLiteral("Couldn't resize widget"));
+    });
+}
+
+void OrchestratorPageSource::reorderRequested(const QStringList &shapeIds)
+{
+    DashboardConfigViewModel *model = config();
+    if (!model || shapeIds.isEmpty())
+        return;
+    detachTask(model->reorderVisible(shapeIds), this, "reordering the dashboard", [this](bool taken) {
+        if (taken)
+            return;
+        failed(QStringLiteral("Couldn't save new order"));
+        detachTask(reread(), this, "re-reading the dashboard");
+    });
+}
+
+void OrchestratorPageSource::addRequested()
+{
+    DashboardConfigViewModel *model = config();
+    if (!model || !m_page)
+        return;
+    WidgetCatalogDrawer::Params params;
+    params.model = model;
+    if (m_orchestrator) {
+        const QStringList ids = m_orchestrator->registeredProviderModuleIds();
+        params.drawableModuleIds = QSet<QString>(ids.begin(), ids.end());
+    }
+    params.onChanged = [self = QPointer<OrchestratorPageSource>(this)] {
+        if (self)
+            detachTask(self->reread(), self, "re-reading the dashboard");
+    };
+    params.context = m_page;
+    detachTask(showWidgetCatalogDrawer(m_page, std::move(params)), this, "showing the widget catalogue");
+}
+
+void OrchestratorPageSource::editRequested()
+{
+    DashboardConfigViewModel *model = config();
+    if (!model || !m_page)
+        return;
+    QHash<QString, QString> titles;
+    for (const QString &id : std::as_const(m_order))
+        if (const std::optional<QString> shapeId = shapeIdForModule(id))
+            titles.insert(*shapeId, m_cards.value(id).title);
+    detachTask(showReorderWidgetsSheet(m_page, model, std::move(titles)), this, "showing the reorder sheet");
+}
+
+void OrchestratorPageSource::resetRequested()
+{
+    DashboardConfigViewModel *model = config();
+    if (!model)
+        return;
+    detachTask(model->resetToSeed(), this, "resetting the dashboard", [this](bool taken) {
+        if (!taken) {
+            failed(QStringLiteral("Couldn't reset dashboard"));
+            return;
+        }
+        if (m_orchestrator)
+            m_orchestrator->clearModuleDataInMemory();
+        refreshAll();
+    });
+}

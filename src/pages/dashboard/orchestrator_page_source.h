@@ -1,0 +1,92 @@
+#pragma once
+
+#include "pages/dashboard/dashboard_page_source.h"
+#include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/dashboard/widget_permission_filter.h"
+#include "view_models/dashboard_config_view_model.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+class QWidget;
+
+// The dashboard page's source in the running client: the cards come from
+// the widget orchestrator (permission filtering done), the layout from the
+// configuration model, the reports from the memory and reports services.
+// The page it is attached to holds the orchestrator's freshness watch while
+// it is shown.
+class OrchestratorPageSource : public DashboardPageSource
+{
+    Q_OBJECT
+public:
+    struct Deps
+    {
+        // None: the one in the service locator, once it is registered.
+        QPointer<StreamingWidgetOrchestrator> orchestrator;
+        // None: the installed one.
+        QPointer<DashboardConfigViewModel> config;
+        // Who looks; unset: the installed team context decides.
+        std::function<std::optional<WidgetPermissionContext>()> permissions;
+    };
+
+    explicit OrchestratorPageSource(Deps deps = Deps(), QObject *parent = nullptr);
+    ~OrchestratorPageSource() override;
+
+    // The page the sheets open over and whose visibility holds the watch.
+    // Starts the first load.
+    void attach(QWidget *page);
+    StreamingWidgetOrchestrator *orchestrator() const { return m_orchestrator; }
+    bool holdsFreshnessWatch() const { return m_watching; }
+
+    QStringList moduleOrder() const override { return m_order; }
+    std::optional<HomeWidget> widget(const QString &moduleId) const override;
+    bool isRefreshing(const QString &moduleId) const override { return m_refreshing.contains(moduleId); }
+    StreamState streamState() const override;
+    QString streamError() const override { return m_error; }
+    std::optional<QList<WidgetCustomization>> customizations() const override;
+    std::optional<QString> shapeIdForModule(const QString &moduleId) const override;
+    std::optional<QString> storedViewMode() const override;
+    void storeViewMode(const QString &word) override;
+    QCoro::Task<PeriodActivityReport> activityReport(QString window, QString module, QString subjectId) override;
+    QCoro::Task<std::optional<QString>> latestReportIdForSubject(QString subjectId) override;
+    void refreshAll() override;
+    void refreshModule(const QString &moduleId, const std::optional<QString> &shapeId) override;
+    void openModule(const QString &moduleId) override;
+    void openRoute(const QString &route) override;
+    void dismissModule(const QString &moduleId, bool persistent) override;
+    void resizeShape(const QString &shapeId, WidgetSizeOption size) override;
+    void reorderRequested(const QStringList &shapeIds) override;
+    void addRequested() override;
+    void editRequested() override;
+    void resetRequested() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<void> start();
+    QCoro::Task<void> load(bool full);
+    QCoro::Task<void> reread();
+    void connectOrchestrator();
+    void apply(const QList<HomeWidget> &cards);
+    void dropAll();
+    void setWatching(bool watch);
+    std::optional<WidgetPermissionContext> permissionContext() const;
+    DashboardConfigViewModel *config() const;
+    void failed(const QString &fallback);
+
+    Deps m_deps;
+    QPointer<StreamingWidgetOrchestrator> m_orchestrator;
+    QPointer<QWidget> m_page;
+    QStringList m_order;
+    QHash<QString, HomeWidget> m_cards;
+    QSet<QString> m_refreshing;
+    QString m_error;
+    bool m_loadFailed = false;
+    bool m_loaded = false;
+    bool m_watching = false;
+    bool m_rereading = false;
+    bool m_rereadAgain = false;
+};
