@@ -42,6 +42,8 @@
 #include "view_models/team_context_view_model.h"
 #include "widgets/composer/transcription_dictation.h"
 #include "widgets/update/force_update_gate.h"
+#include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/viewers/document_viewers.h"
 
 #include <QCloseEvent>
 #include <QCoroTask>
@@ -201,6 +203,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     ExternalUrlOpener::install(&systemUrlOpener);
     m_artifactPanel = std::make_unique<ArtifactPanelController>();
     ArtifactPanelController::install(m_artifactPanel.get());
+    installDocumentViewers(FormatEditorRegistry::instance());
     // A surface's composer capabilities end with its path, and end before the
     // next location's pages are built, so what they declare stays.
     auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());
