@@ -4,6 +4,7 @@
 #include "services/documents/xlsx_buffer.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/viewers/download_only_view.h"
+#include "widgets/artifact_panel/viewers/image_artifact_view.h"
 #include "widgets/artifact_panel/viewers/pdf_artifact_view.h"
 #include "widgets/artifact_panel/viewers/xlsx_viewer.h"
 
@@ -32,5 +33,9 @@ void installDocumentViewers(FormatEditorRegistry &registry)
     registry.install(QStringLiteral("pdf"), [](const Context &context, QWidget *parent) -> QWidget * {
         const LinkedArtifact *linked = linkedOf(context);
         return linked ? new PdfArtifactView(linked->url(), context.open->title, parent) : nullptr;
+    });
+    registry.install(QStringLiteral("image"), [](const Context &context, QWidget *parent) -> QWidget * {
+        const LinkedArtifact *linked = linkedOf(context);
+        return linked ? new ImageArtifactView(linked->url(), parent) : nullptr;
     });
 }
