@@ -120,6 +120,12 @@ void ViewerActionButton::setLabel(const QString &label)
     update();
 }
 
+void ViewerActionButton::setGlyph(char32_t glyph)
+{
+    m_glyph = glyph;
+    update();
+}
+
 void ViewerActionButton::setColor(std::function<QColor()> color)
 {
     m_color = std::move(color);
@@ -137,6 +143,8 @@ QFont ViewerActionButton::labelFont() const
 QSize ViewerActionButton::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
+    if (m_label.isEmpty())
+        return { 32, 32 };
     return { 10 + 14 + 6 + metrics.horizontalAdvance(m_label) + 10, 30 };
 }
 
@@ -149,6 +157,10 @@ void ViewerActionButton::paintEvent(QPaintEvent *)
     QColor color = m_color ? m_color() : AppTheme::txtSecondary();
     if (!isActionable())
         color = AppTheme::txtTertiary();
+    if (m_label.isEmpty()) {
+        Icon::paintGlyph(painter, m_glyph, color, QRectF(rect()), 22);
+        return;
+    }
     Icon::paintGlyph(painter, m_glyph, color, QRectF(10, (height() - 14) / 2.0, 14, 14), 14);
     painter.setFont(labelFont());
     painter.setPen(color);

@@ -68,6 +68,7 @@ public:
     QString label() const { return m_label; }
     void setLabel(const QString &label);
     void setColor(std::function<QColor()> color);
+    void setGlyph(char32_t glyph);
     bool isEnabledAction() const { return isActionable(); }
     QSize sizeHint() const override;
 
