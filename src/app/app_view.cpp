@@ -40,10 +40,10 @@
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
-#include "widgets/composer/transcription_dictation.h"
-#include "widgets/update/force_update_gate.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/viewers/document_viewers.h"
+#include "widgets/composer/transcription_dictation.h"
+#include "widgets/update/force_update_gate.h"
 
 #include <QCloseEvent>
 #include <QCoroTask>

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #ifdef CLIENT_TEST_WITH_WIDGETS
+#include "platform/ui/pdf_view_loader.h"
 #include "testing/build_tree_plugins.h"
 #include "theme/ui/markdown/code_highlighter.h"
-#include "platform/ui/pdf_view_loader.h"
 
 #include <QApplication>
 using TestApplication = QApplication;

@@ -52,9 +52,8 @@ class ImageViewTest : public ViewerTest
 protected:
     void serve(int status, QByteArray body, QByteArray type = "image/png")
     {
-        service->route(fake::Host::Sm, "GET", "/files/:name", [status, body, type](const fake::Request &) {
-            return fake::Response::text(body, status, type);
-        });
+        service->route(fake::Host::Sm, "GET", "/files/:name",
+            [status, body, type](const fake::Request &) { return fake::Response::text(body, status, type); });
     }
 };
 

@@ -42,9 +42,8 @@ class PdfViewTest : public ViewerTest
 protected:
     void serve(int status, QByteArray body)
     {
-        service->route(fake::Host::Sm, "GET", "/files/:name", [status, body](const fake::Request &) {
-            return fake::Response::text(body, status, "application/pdf");
-        });
+        service->route(fake::Host::Sm, "GET", "/files/:name",
+            [status, body](const fake::Request &) { return fake::Response::text(body, status, "application/pdf"); });
     }
     PdfArtifactView *open(PdfArtifactView::ViewFactory factory = {})
     {

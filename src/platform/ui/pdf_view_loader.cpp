@@ -17,7 +17,7 @@ QStringList g_pdfPluginFolders;
 PdfViewPlugin *loadedPlugin()
 {
     // Tried once per process: the plugin stays mapped, its views point into it.
-    static PdfViewPlugin *plugin = [] () -> PdfViewPlugin * {
+    static PdfViewPlugin *plugin = []() -> PdfViewPlugin * {
         const QStringList folders = g_pdfPluginFolders.isEmpty()
             ? QStringList { QCoreApplication::applicationDirPath() }
             : g_pdfPluginFolders;
@@ -28,8 +28,8 @@ PdfViewPlugin *loadedPlugin()
                 break;
         }
         if (path.isEmpty()) {
-            qCWarning(lcPdfView).noquote()
-                << "PDFs can't be shown: no" << PdfViewLoader::kPluginName << "in" << folders.join(QStringLiteral(", "));
+            qCWarning(lcPdfView).noquote() << "PDFs can't be shown: no" << PdfViewLoader::kPluginName << "in"
+                                           << folders.join(QStringLiteral(", "));
             return nullptr;
         }
         auto *loader = new QPluginLoader(path);

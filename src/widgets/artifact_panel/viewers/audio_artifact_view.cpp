@@ -98,11 +98,12 @@ AudioArtifactView::AudioArtifactView(MediaPlayback *player, QWidget *parent)
     m_circle = new PlayPauseCircle(player, card);
     content->addWidget(m_circle, 0, Qt::AlignHCenter);
     m_slider = new QSlider(Qt::Horizontal, card);
-    m_slider->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
-                       "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
-                       "QSlider::handle:horizontal { background: %2; width: 14px; margin: -5px 0; border-radius: 7px; }")
-            .arg(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.2).name(QColor::HexArgb), AppTheme::accent().name()));
+    m_slider->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal { height: 4px; background: %1; border-radius: 2px; }"
+        "QSlider::sub-page:horizontal { background: %2; border-radius: 2px; }"
+        "QSlider::handle:horizontal { background: %2; width: 14px; margin: -5px 0; border-radius: 7px; }")
+                                .arg(AppTheme::withOpacity(AppTheme::txtSecondary(), 0.2).name(QColor::HexArgb),
+                                    AppTheme::accent().name()));
     content->addWidget(m_slider);
     auto *times = new QHBoxLayout;
     m_position = ViewerSupport::plainLabel(QString(), card);

@@ -5,9 +5,9 @@
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/viewers/audio_artifact_view.h"
 #include "widgets/artifact_panel/viewers/download_only_view.h"
-#include "widgets/artifact_panel/viewers/video_artifact_view.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
 #include "widgets/artifact_panel/viewers/pdf_artifact_view.h"
+#include "widgets/artifact_panel/viewers/video_artifact_view.h"
 #include "widgets/artifact_panel/viewers/xlsx_viewer.h"
 
 namespace {

@@ -28,9 +28,9 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(12);
     column->addStretch(1);
-    column->addWidget(
-        new ViewerGlyph(kDownloadOnlyDocumentGlyph, 44, [] { return AppTheme::txtTertiary(); }, this), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new ViewerGlyph(
+                          kDownloadOnlyDocumentGlyph, 44, [] { return AppTheme::txtTertiary(); }, this),
+        0, Qt::AlignHCenter);
 
     m_titleLabel = ViewerSupport::plainLabel(title, this);
     QFont titleFont = m_titleLabel->font();
@@ -53,7 +53,8 @@ DownloadOnlyArtifactView::DownloadOnlyArtifactView(
     m_message->setPalette(palette);
     column->addWidget(m_message);
 
-    m_button = new PrimaryButton(QStringLiteral("Download"), [this] { download(); }, this);
+    m_button = new PrimaryButton(
+        QStringLiteral("Download"), [this] { download(); }, this);
     column->addSpacing(8);
     column->addWidget(m_button, 0, Qt::AlignHCenter);
     column->addStretch(2);

@@ -18,8 +18,8 @@ class DownloadOnlyArtifactView : public QWidget
     Q_OBJECT
 
 public:
-    DownloadOnlyArtifactView(QString url, DocumentFormat format, const QString &message, const QString &title,
-        QWidget *parent = nullptr);
+    DownloadOnlyArtifactView(
+        QString url, DocumentFormat format, const QString &message, const QString &title, QWidget *parent = nullptr);
 
     // The two kinds the panel shows this card for.
     static DownloadOnlyArtifactView *docx(const QString &url, const QString &title, QWidget *parent);

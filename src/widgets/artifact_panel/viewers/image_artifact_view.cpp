@@ -178,7 +178,8 @@ ImageHeaderActions::ImageHeaderActions(QString url, std::optional<QString> backe
     const bool editable = m_fileId && ConversationService::isUsableId(*m_fileId);
     m_edit = new ViewerActionButton(kImageEditGlyph, QStringLiteral("Edit"),
         editable ? std::function<void()>([this] { openEditor(); }) : std::function<void()>(), this);
-    m_download = new ViewerActionButton(kImageDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, this);
+    m_download = new ViewerActionButton(
+        kImageDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, this);
     row->addWidget(m_edit);
     row->addWidget(m_download);
 }

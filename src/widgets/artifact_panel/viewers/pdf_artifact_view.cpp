@@ -64,11 +64,13 @@ PdfArtifactView::PdfArtifactView(QString url, QString title, QWidget *parent, Vi
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
-    m_download = new ViewerActionButton(kPdfDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, strip);
+    m_download = new ViewerActionButton(
+        kPdfDownloadGlyph, QStringLiteral("Download"), [this] { download(); }, strip);
     row->addWidget(m_download);
-    row->addWidget(
-        new ViewerActionButton(kPdfOpenGlyph, QStringLiteral("Open in browser"), [this] { openExternal(); }, strip));
-    row->addWidget(new ViewerActionButton(kPdfCopyGlyph, QStringLiteral("Copy link"), [this] { copyLink(); }, strip));
+    row->addWidget(new ViewerActionButton(
+        kPdfOpenGlyph, QStringLiteral("Open in browser"), [this] { openExternal(); }, strip));
+    row->addWidget(new ViewerActionButton(
+        kPdfCopyGlyph, QStringLiteral("Copy link"), [this] { copyLink(); }, strip));
     row->addStretch(1);
     column->addWidget(strip);
 
@@ -125,7 +127,8 @@ void PdfArtifactView::dropMessage()
 void PdfArtifactView::showMessage(const QString &text, bool withRetry)
 {
     dropMessage();
-    m_message = new ViewerMessage(kPdfFailedGlyph, text, [] { return AppTheme::txtSecondary(); }, this);
+    m_message = new ViewerMessage(
+        kPdfFailedGlyph, text, [] { return AppTheme::txtSecondary(); }, this);
     if (withRetry)
         m_retry = m_message->addAction(kPdfRetryGlyph, QStringLiteral("Try again"), [this] { retry(); });
     m_body->addWidget(m_message);

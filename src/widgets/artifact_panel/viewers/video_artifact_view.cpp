@@ -55,16 +55,18 @@ VideoToolsSetupDialog::VideoToolsSetupDialog(VideoEditTools *tools, QWidget *par
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(4);
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
-                                        "QProgressBar::chunk { background: %2; border-radius: 2px; }")
-                             .arg(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.2).name(QColor::HexArgb),
-                                 AppTheme::accent().name()));
+    m_bar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 2px; }"
+                       "QProgressBar::chunk { background: %2; border-radius: 2px; }")
+            .arg(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.2).name(QColor::HexArgb), AppTheme::accent().name()));
     column->addWidget(m_bar);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    buttons->addWidget(new TextActionButton(QStringLiteral("Cancel"), [this] { cancel(); }, this));
-    m_retry = new PrimaryButton(QStringLiteral("Try again"), [this] { start(); }, this);
+    buttons->addWidget(new TextActionButton(
+        QStringLiteral("Cancel"), [this] { cancel(); }, this));
+    m_retry = new PrimaryButton(
+        QStringLiteral("Try again"), [this] { start(); }, this);
     buttons->addWidget(m_retry);
     column->addLayout(buttons);
     start();
@@ -191,11 +193,11 @@ VideoArtifactView::VideoArtifactView(MediaPlayback *player, QString url, VideoEd
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     m_progressBar = new QSlider(Qt::Horizontal, m_controls);
-    m_progressBar->setStyleSheet(
-        QStringLiteral("QSlider::groove:horizontal { height: 5px; background: rgba(255,255,255,31); }"
-                       "QSlider::sub-page:horizontal { background: %1; }"
-                       "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
-            .arg(AppTheme::accent().name()));
+    m_progressBar->setStyleSheet(QStringLiteral(
+        "QSlider::groove:horizontal { height: 5px; background: rgba(255,255,255,31); }"
+        "QSlider::sub-page:horizontal { background: %1; }"
+        "QSlider::handle:horizontal { background: %1; width: 12px; margin: -4px 0; border-radius: 6px; }")
+                                     .arg(AppTheme::accent().name()));
     connect(m_progressBar, &QSlider::sliderMoved, this, [this](int value) {
         if (m_player)
             m_player->seek(value);
@@ -213,9 +215,11 @@ VideoArtifactView::VideoArtifactView(MediaPlayback *player, QString url, VideoEd
         white.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(white);
     }
-    m_playButton = new ViewerActionButton(kVideoPlayGlyph, QString(), [this] { togglePlay(); }, m_controls);
+    m_playButton = new ViewerActionButton(
+        kVideoPlayGlyph, QString(), [this] { togglePlay(); }, m_controls);
     m_playButton->setColor([] { return QColor(Qt::white); });
-    auto *external = new ViewerActionButton(kVideoExternalGlyph, QString(), [this] { openExternally(); }, m_controls);
+    auto *external = new ViewerActionButton(
+        kVideoExternalGlyph, QString(), [this] { openExternally(); }, m_controls);
     external->setColor([] { return QColor(Qt::white); });
     external->setToolTip(QStringLiteral("Open externally"));
     row->addWidget(m_position, 1);
@@ -294,9 +298,8 @@ void VideoArtifactView::refresh()
     }
     const bool entering = m_editRunning || (m_tools && m_tools->isEnteringEditMode());
     m_edit->setLabel(entering ? QStringLiteral("Opening…") : QStringLiteral("Edit"));
-    m_edit->setOnPressed(entering || !m_tools ? std::function<void()>() : [this] {
-        detachTask(handleEditTap(), this, "enter video edit mode");
-    });
+    m_edit->setOnPressed(entering || !m_tools ? std::function<void()>()
+                                              : [this] { detachTask(handleEditTap(), this, "enter video edit mode"); });
     placeSurface();
 }
 
@@ -358,7 +361,8 @@ void VideoArtifactView::placeSurface()
     if (box.height() > area.height())
         box = QSizeF(area.height() * ratio, area.height()).toSize();
     if (m_surface)
-        m_surface->setGeometry(QRect(QPoint((area.width() - box.width()) / 2, (area.height() - box.height()) / 2), box));
+        m_surface->setGeometry(
+            QRect(QPoint((area.width() - box.width()) / 2, (area.height() - box.height()) / 2), box));
     const int controlsHeight = m_controls->sizeHint().height();
     m_controls->setGeometry(16, area.height() - 16 - controlsHeight, std::max(0, area.width() - 32), controlsHeight);
     const QSize pill = m_edit->sizeHint();

@@ -62,8 +62,8 @@ class ViewerActionButton : public KitButtonBase
 {
     Q_OBJECT
 public:
-    ViewerActionButton(char32_t glyph, const QString &label, std::function<void()> action = {},
-        QWidget *parent = nullptr);
+    ViewerActionButton(
+        char32_t glyph, const QString &label, std::function<void()> action = {}, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
