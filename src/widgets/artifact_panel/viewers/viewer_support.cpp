@@ -54,7 +54,7 @@ QString formatPlaybackTime(qint64 milliseconds)
     const qint64 hours = total / 3600;
     const qint64 minutes = (total / 60) % 60;
     const qint64 seconds = total % 60;
-    const QString minSec
+    QString minSec
         = QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
     if (hours == 0)
         return minSec;

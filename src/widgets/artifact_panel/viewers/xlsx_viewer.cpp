@@ -48,7 +48,7 @@ WorkbookSheetModel::WorkbookSheetModel(const XlsxBuffer &buffer, const QString &
 
 QString WorkbookSheetModel::columnTitle(const QStringList &headers, int column)
 {
-    const QString header = headers.value(column);
+    QString header = headers.value(column);
     if (!header.isEmpty())
         return header;
     return QStringLiteral("Column ") + QString::number(column + 1);
