@@ -41,6 +41,8 @@
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/viewers/document_viewers.h"
 #include "widgets/composer/transcription_dictation.h"
 #include "widgets/update/force_update_gate.h"
 
@@ -207,6 +209,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The video editor's preview comes from the media plugin, mapped only
     // when a video is first edited.
     DeviceVideoPreview::install();
+    installDocumentViewers(FormatEditorRegistry::instance());
     // A surface's composer capabilities end with its path, and end before the
     // next location's pages are built, so what they declare stays.
     auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());

@@ -86,6 +86,9 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
         { "libsource-highlight", false },
         { "libboost_regex", false },
         { "libQt6Multimedia", false },
+        { "libmpv", false },
+        // PDFs are drawn by a plugin loaded with the first one shown.
+        { "libQt6Pdf", false },
     };
     for (const Case &c : cases)
         EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #ifdef CLIENT_TEST_WITH_WIDGETS
+#include "platform/ui/pdf_view_loader.h"
 #include "testing/build_tree_plugins.h"
 #include "theme/ui/markdown/code_highlighter.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
 #ifdef CLIENT_TEST_WITH_WIDGETS
     // The plugins sit beside the client in the build tree, not beside the tests.
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    PdfViewLoader::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
 #endif
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));

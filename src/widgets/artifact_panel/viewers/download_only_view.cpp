@@ -1,0 +1,131 @@
+#include "widgets/artifact_panel/viewers/download_only_view.h"
+
+#include "services/documents/artifact_io.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/toast.h"
+#include "utils/detached_task.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t kDownloadOnlyDocumentGlyph = 0xE0CC;
+}
+
+DownloadOnlyArtifactView::DownloadOnlyArtifactView(
+    QString url, DocumentFormat format, const QString &message, const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_url(std::move(url))
+    , m_format(format)
+    , m_title(title)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(new ViewerGlyph(
+                          kDownloadOnlyDocumentGlyph, 44, [] { return AppTheme::txtTertiary(); }, this),
+        0, Qt::AlignHCenter);
+
+    m_titleLabel = ViewerSupport::plainLabel(title, this);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPixelSize(16);
+    titleFont.setWeight(QFont::DemiBold);
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setAlignment(Qt::AlignHCenter);
+    m_titleLabel->setWordWrap(true);
+    // At most two lines: longer titles end in an ellipsis.
+    const QFontMetrics metrics(titleFont);
+    m_titleLabel->setMaximumHeight(metrics.lineSpacing() * 2 + 2);
+    m_titleLabel->setText(metrics.elidedText(title, Qt::ElideRight, 2 * 320));
+    column->addWidget(m_titleLabel);
+
+    m_message = ViewerSupport::plainLabel(message, this);
+    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setWordWrap(true);
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::txtSecondary());
+    m_message->setPalette(palette);
+    column->addWidget(m_message);
+
+    m_button = new PrimaryButton(
+        QStringLiteral("Download"), [this] { download(); }, this);
+    column->addSpacing(8);
+    column->addWidget(m_button, 0, Qt::AlignHCenter);
+    column->addStretch(2);
+}
+
+DownloadOnlyArtifactView *DownloadOnlyArtifactView::docx(const QString &url, const QString &title, QWidget *parent)
+{
+    return new DownloadOnlyArtifactView(url, DocumentFormat::Docx,
+        QStringLiteral("Ready to download. Word documents open in Word or Pages."), title, parent);
+}
+
+DownloadOnlyArtifactView *DownloadOnlyArtifactView::pptx(const QString &url, const QString &title, QWidget *parent)
+{
+    return new DownloadOnlyArtifactView(url, DocumentFormat::Pptx,
+        QStringLiteral("Ready to download. Presentations open in PowerPoint or Keynote."), title, parent);
+}
+
+QString DownloadOnlyArtifactView::titleText() const
+{
+    return m_title;
+}
+
+QString DownloadOnlyArtifactView::messageText() const
+{
+    return m_message->text();
+}
+
+void DownloadOnlyArtifactView::download()
+{
+    if (m_saving)
+        return;
+    setSaving(true);
+    detachTask(runDownload(), this, "download the document");
+}
+
+void DownloadOnlyArtifactView::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_button->setText(saving ? QStringLiteral("Saving") : QStringLiteral("Download"));
+    m_button->setOnPressed(saving ? std::function<void()>() : [this] { download(); });
+}
+
+QCoro::Task<void> DownloadOnlyArtifactView::runDownload()
+{
+    QPointer<DownloadOnlyArtifactView> self(this);
+    const QString url = m_url;
+    const QString name = ArtifactIO::documentFilename(m_title, m_format);
+    QString written;
+    try {
+        // A storage link: no token goes with it.
+        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, true, true);
+        const QByteArray bytes = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        written = ViewerSupport::saveCopy(name, bytes);
+        showSuccess(this, QStringLiteral("Saved"), written);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        showError(this,
+            ViewerSupport::isExpiredLinkError(QString::fromUtf8(error.what()))
+                ? QStringLiteral("This link has expired")
+                : QStringLiteral("Couldn't download the file"),
+            QStringLiteral("Ask for the document again in chat."));
+    }
+    setSaving(false);
+    emit downloadFinished(written);
+}
+
+void DownloadOnlyArtifactView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::documentCanvas());
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "theme/ui/button.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+
+// What the read-only document views share: where their downloads go, how a
+// failed fetch reads, the playback clock, and two small drawn pieces.
+namespace ViewerSupport {
+
+// The folder the views save copies into: the user's downloads unless a
+// test (or the panel) chose another. Files never replace one already there.
+QString downloadFolder();
+void setDownloadFolder(const QString &folder);
+
+// The fetch's error text names the status ("Fetch failed (HTTP 410) ...");
+// 401, 403 and 410 mean the link handed out by the assistant has run out.
+bool isExpiredLinkError(const QString &errorText);
+
+// Writes the fetched bytes into the download folder under a cleaned name,
+// beside any file of that name; the path written. Throws when it cannot.
+QString saveCopy(const QString &fileName, const QByteArray &bytes);
+
+// 03:07 below an hour, 1:02:03 from one hour on; negative counts as zero.
+QString formatPlaybackTime(qint64 milliseconds);
+
+// The same text for "about 85 MB".
+QString formatDownloadSize(qint64 bytes);
+
+// A label that shows text as given (documents and links hold any text).
+QLabel *plainLabel(const QString &text, QWidget *parent);
+
+} // namespace ViewerSupport
+
+// A glyph of the icon font in a square, in a colour read on every paint.
+class ViewerGlyph : public QWidget
+{
+public:
+    ViewerGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent = nullptr);
+
+    void setGlyph(char32_t glyph);
+    char32_t glyph() const { return m_glyph; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    char32_t m_glyph;
+    qreal m_px;
+    std::function<QColor()> m_color;
+};
+
+// A compact text button with a small glyph before its label; inert without
+// an action.
+class ViewerActionButton : public KitButtonBase
+{
+    Q_OBJECT
+public:
+    ViewerActionButton(
+        char32_t glyph, const QString &label, std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    QString label() const { return m_label; }
+    void setLabel(const QString &label);
+    void setColor(std::function<QColor()> color);
+    void setGlyph(char32_t glyph);
+    bool isEnabledAction() const { return isActionable(); }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    char32_t m_glyph;
+    QString m_label;
+    std::function<QColor()> m_color;
+};
+
+// A large glyph over a centred sentence, optionally with one text action:
+// the empty and failed states of the views.
+class ViewerMessage : public QWidget
+{
+public:
+    ViewerMessage(char32_t glyph, const QString &text, std::function<QColor()> color, QWidget *parent = nullptr);
+
+    QString text() const;
+    // Adds the action under the sentence.
+    ViewerActionButton *addAction(char32_t glyph, const QString &label, std::function<void()> action);
+
+private:
+    QLabel *m_text;
+};
