@@ -35,7 +35,8 @@ QByteArray manyPages()
         if (page > 1)
             writer.newPage();
         for (int line = 0; line < 40; ++line)
-            painter.drawText(QPointF(400, 400 + line * 300), QStringLiteral("Page %1, line %2 of the report").arg(page).arg(line));
+            painter.drawText(
+                QPointF(400, 400 + line * 300), QStringLiteral("Page %1, line %2 of the report").arg(page).arg(line));
     }
     painter.end();
     return bytes;

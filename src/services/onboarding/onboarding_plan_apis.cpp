@@ -205,7 +205,8 @@ QCoro::Task<PlanSheetApproveResult> OnboardingPlanSheetApi::approvePlanSheet(
         { QStringLiteral("questions"), jsonRows(questions) } };
     HttpResponse reply;
     try {
-        reply = co_await http->request(kPlanPost, path, {}, onboardingrequest::decision(body), onboardingrequest::quiet());
+        reply = co_await http->request(
+            kPlanPost, path, {}, onboardingrequest::decision(body), onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (statusOf(error) == 409)
             throw PlanSheetAlreadyApprovedException();
@@ -277,8 +278,8 @@ QCoro::Task<void> OnboardingReviewPlanApi::updateReviewLine(QString cron, QStrin
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const QJsonObject sent { { QStringLiteral("goalId"), goalId }, { QStringLiteral("cron"), cron } };
     try {
-        const HttpResponse reply = co_await http->request(kPlanPost, QStringLiteral("/onboarding/review-plan/update"), {},
-            onboardingrequest::decision(sent), onboardingrequest::quiet());
+        const HttpResponse reply = co_await http->request(kPlanPost, QStringLiteral("/onboarding/review-plan/update"),
+            {}, onboardingrequest::decision(sent), onboardingrequest::quiet());
         Q_UNUSED(reply);
     } catch (const HttpError &error) {
         if (statusOf(error) == 400)
@@ -294,8 +295,8 @@ QCoro::Task<ActivateResult> OnboardingReviewPlanApi::activate() const
     const std::shared_ptr<OnboardingHttp> http = m_http;
     HttpResponse reply;
     try {
-        reply = co_await http->request(
-            kPlanPost, QStringLiteral("/onboarding/activate"), {}, RequestBody().sentOnce(), onboardingrequest::quiet());
+        reply = co_await http->request(kPlanPost, QStringLiteral("/onboarding/activate"), {}, RequestBody().sentOnce(),
+            onboardingrequest::quiet());
     } catch (const HttpError &error) {
         if (statusOf(error) == 409)
             throw ReviewPlanAlreadyActivatedException();

@@ -5,6 +5,7 @@
 #include "services/documents/markdown_buffer.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "state/floating_composer_session.h"
+#include "utils/process_wide.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 #include "widgets/artifact_panel/video/video_editor_view.h"
@@ -28,41 +29,48 @@ QCoro::Task<bool> answerReviewInterrupt(QPointer<FloatingComposerSession> compos
     co_return co_await std::move(answering);
 }
 
+// The views every panel has; the app adds the read-only viewers on top.
+FormatEditorRegistry withPanelViews()
+{
+    using Context = FormatEditorRegistry::Context;
+    FormatEditorRegistry made;
+    made.install(QStringLiteral("markdown"), [](const Context &context, QWidget *parent) -> QWidget * {
+        auto *buffer = context.open ? context.open->buffer<MarkdownBuffer>() : nullptr;
+        if (!buffer)
+            return nullptr;
+        return new MarkdownDocumentBody(buffer, context.viewMode, parent);
+    });
+    made.install(QStringLiteral("csv"), [](const Context &context, QWidget *parent) -> QWidget * {
+        return context.open ? createCsvEditor(*context.open, parent) : nullptr;
+    });
+    // A video in edit mode is the editor; a plain video has no view of
+    // its own here, so it gets the download card.
+    made.install(QStringLiteral("video"), [](const Context &context, QWidget *parent) -> QWidget * {
+        return context.open ? createVideoEditorView(context.open->artifact, parent) : nullptr;
+    });
+    made.install(QStringLiteral("saga-review-grid"), [](const Context &context, QWidget *parent) -> QWidget * {
+        auto *review = context.open ? context.open->buffer<SagaReviewGridArtifact>() : nullptr;
+        if (!review)
+            return nullptr;
+        SagaReviewGridServices services;
+        services.answerInterrupt = [composer = QPointer<FloatingComposerSession>(context.composer),
+                                       conversationId = context.open->openedFromConversationId](QString interruptId,
+                                       QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent) {
+            return answerReviewInterrupt(
+                composer, conversationId, std::move(interruptId), std::move(action), std::move(resumeEvent));
+        };
+        return new SagaReviewGridView(review, std::move(services), parent);
+    });
+    return made;
+}
+
 } // namespace
 
 FormatEditorRegistry &FormatEditorRegistry::instance()
 {
-    static FormatEditorRegistry registry = [] {
-        FormatEditorRegistry made;
-        made.install(QStringLiteral("markdown"), [](const Context &context, QWidget *parent) -> QWidget * {
-            auto *buffer = context.open ? context.open->buffer<MarkdownBuffer>() : nullptr;
-            if (!buffer)
-                return nullptr;
-            return new MarkdownDocumentBody(buffer, context.viewMode, parent);
-        });
-        made.install(QStringLiteral("csv"), [](const Context &context, QWidget *parent) -> QWidget * {
-            return context.open ? createCsvEditor(*context.open, parent) : nullptr;
-        });
-        // A video in edit mode is the editor; a plain video has no view of
-        // its own here, so it gets the download card.
-        made.install(QStringLiteral("video"), [](const Context &context, QWidget *parent) -> QWidget * {
-            return context.open ? createVideoEditorView(context.open->artifact, parent) : nullptr;
-        });
-        made.install(QStringLiteral("saga-review-grid"), [](const Context &context, QWidget *parent) -> QWidget * {
-            auto *review = context.open ? context.open->buffer<SagaReviewGridArtifact>() : nullptr;
-            if (!review)
-                return nullptr;
-            SagaReviewGridServices services;
-            services.answerInterrupt = [composer = QPointer<FloatingComposerSession>(context.composer),
-                                           conversationId = context.open->openedFromConversationId](QString interruptId,
-                                           QString action, std::shared_ptr<const ChatResumeEvent> resumeEvent) {
-                return answerReviewInterrupt(
-                    composer, conversationId, std::move(interruptId), std::move(action), std::move(resumeEvent));
-            };
-            return new SagaReviewGridView(review, std::move(services), parent);
-        });
-        return made;
-    }();
+    static FormatEditorRegistry registry = withPanelViews();
+    // A reset forgets what was installed later and keeps the panel's own views.
+    static const ProcessWide::Registrar reset("FormatEditorRegistry", [] { registry = withPanelViews(); });
     return registry;
 }
 
