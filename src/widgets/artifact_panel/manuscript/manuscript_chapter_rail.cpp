@@ -20,22 +20,6 @@
 
 namespace {
 
-ManuscriptChapterRail::BodyFactory &chapterRailBodyFactory()
-{
-    static ManuscriptChapterRail::BodyFactory factory;
-    return factory;
-}
-
-// The panel's own markdown views: the editor is a plain text field on the
-// buffer's one text document (never a copy of the text), so the panel and the
-// studio can show the same document in turn.
-QWidget *defaultManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent)
-{
-    if (editing)
-        return new MarkdownEditorView(buffer, parent);
-    return new MarkdownView(buffer, parent);
-}
-
 QPlainTextEdit *bodyEditor(QWidget *body)
 {
     if (!body)
@@ -109,14 +93,9 @@ private:
 
 QWidget *createManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent)
 {
-    const ManuscriptChapterRail::BodyFactory &factory = chapterRailBodyFactory();
-    QWidget *body = factory ? factory(buffer, editing, parent) : nullptr;
-    return body ? body : defaultManuscriptBody(buffer, editing, parent);
-}
-
-void ManuscriptChapterRail::setBodyFactory(BodyFactory factory)
-{
-    chapterRailBodyFactory() = std::move(factory);
+    if (editing)
+        return new MarkdownEditorView(buffer, parent);
+    return new MarkdownView(buffer, parent);
 }
 
 ManuscriptChapterRail::ManuscriptChapterRail(MarkdownBuffer *buffer, bool editing, QWidget *parent)

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 class QAbstractScrollArea;
@@ -26,12 +25,6 @@ public:
     static constexpr int kSidebarWidth = 208;
     static constexpr int kMinWidthForSidebar = 720;
     static constexpr int kRecomputeDelayMs = 300;
-
-    // The editor (editing) or the preview over the buffer. Without one the
-    // rail shows the panel's markdown editor (a plain text field on the
-    // buffer's own document) and its rendered view.
-    using BodyFactory = std::function<QWidget *(MarkdownBuffer *buffer, bool editing, QWidget *parent)>;
-    static void setBodyFactory(BodyFactory factory);
 
     ManuscriptChapterRail(MarkdownBuffer *buffer, bool editing, QWidget *parent = nullptr);
     ~ManuscriptChapterRail() override;
@@ -86,6 +79,7 @@ private:
     QMetaObject::Connection m_bufferGone;
 };
 
-// The markdown editor (editing) or preview over the buffer: the installed
-// body, else the plain fallback on the buffer's own document.
+// The panel's markdown editor (editing) or its rendered view over the buffer.
+// The editor is a plain text field on the buffer's one text document, never
+// a copy of the text, so the panel and the studio show the same document.
 QWidget *createManuscriptBody(MarkdownBuffer *buffer, bool editing, QWidget *parent);
