@@ -46,9 +46,15 @@ void readDocument(const QJsonObject &json)
 {
     const Document document = Document::fromJson(json);
     (void)document.formattedSize();
+    // A cut description must not part a surrogate pair; a lone half that
+    // came in on the wire is the server's text and is kept as it is.
     const QString preview = document.descriptionPreview();
-    if (!preview.isEmpty() && preview.back().isHighSurrogate())
-        fault("a preview ends in half a character");
+    if (document.description && preview.endsWith(QStringLiteral("..."))) {
+        const qsizetype cut = preview.size() - 3;
+        if (cut > 0 && cut < document.description->size() && preview.at(cut - 1).isHighSurrogate()
+            && document.description->at(cut).isLowSurrogate())
+            fault("a preview parts a surrogate pair");
+    }
     (void)document.formattedCreatedAt();
 }
 
