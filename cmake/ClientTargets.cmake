@@ -25,6 +25,31 @@ function(client_collect_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# Batches a target's sources folder by folder, eight to a batch in name
+# order. With one running count over the whole target, a file added to one
+# folder shifted every later batch and rebuilt most of the library (and missed
+# the compiler cache in every other worktree); now it shifts only the later
+# batches of its own folder.
+function(client_batch_by_folder target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(dir "${source}" DIRECTORY)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${dir}")
+    string(MAKE_C_IDENTIFIER "${relative}" folder)
+    if(NOT DEFINED count_${folder})
+      set(count_${folder} 0)
+    endif()
+    math(EXPR batch "${count_${folder}} / 8")
+    set_source_files_properties("${source}" DIRECTORY "${source_dir}" PROPERTIES UNITY_GROUP "${folder}_${batch}")
+    math(EXPR count_${folder} "${count_${folder}} + 1")
+  endforeach()
+endfunction()
+
 # Sources whose file-local names clash with a neighbour's in a batch compile
 # on their own; cmake/compile_alone.txt lists them, one path from the project
 # root a line. Called once every folder with targets has been added.

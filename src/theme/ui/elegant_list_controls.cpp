@@ -19,7 +19,7 @@ namespace {
 
 constexpr char32_t kChevronDown = 0xE06D;
 constexpr int kPad = 12;
-constexpr int kIconPx = 15;
+constexpr int kControlIconPx = 15;
 constexpr int kChevronPx = 16;
 constexpr int kInnerGap = 8;
 constexpr int kPillGap = 8;
@@ -87,7 +87,7 @@ QSize ElegantDropdownButton::sizeHint() const
     const QFontMetricsF metrics(dropdownFont());
     qreal width = 2 * kPad + metrics.horizontalAdvance(m_label) + kInnerGap + kChevronPx;
     if (m_icon)
-        width += kIconPx + kInnerGap;
+        width += kControlIconPx + kInnerGap;
     return { int(std::ceil(width)), m_height };
 }
 
@@ -108,8 +108,8 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     const qreal mid = height() / 2.0;
     if (m_icon) {
         Icon::paintGlyph(
-            p, *m_icon, AppTheme::txtSecondary(), QRectF(x, mid - kIconPx / 2.0, kIconPx, kIconPx), kIconPx);
-        x += kIconPx + kInnerGap;
+            p, *m_icon, AppTheme::txtSecondary(), QRectF(x, mid - kControlIconPx / 2.0, kControlIconPx, kControlIconPx), kControlIconPx);
+        x += kControlIconPx + kInnerGap;
     }
     p.setFont(dropdownFont());
     p.setPen(AppTheme::txtPrimary());
