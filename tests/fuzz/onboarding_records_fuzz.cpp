@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes to the readers of the onboarding walker and its
-// plans. The first byte picks the reader from kReaders by remainder; the
+// Feeds arbitrary bytes to the readers of the onboarding walker, its plans,
+// the replies to a plan's commit and the team invitations. The first byte picks the reader from kReaders by remainder; the
 // rest is decoded as JSON (an object, or a list whose objects are each
 // read). A reader may answer only with a record or JsonShapeError. The
 // plan-sheet rows and questions must read their own writing back to the
 // same form, since the approval sends that form to the service.
+#include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
 #include "models/onboarding/strategize_records.h"
+#include "models/onboarding/team_invites.h"
 #include "models/onboarding/walker_records.h"
 #include "record_fuzz.h"
 
@@ -70,6 +72,13 @@ const recordfuzz::Reader kReaders[] = {
     { "review plan", &readOnly<ReviewPlanResponse> },
     { "strategize goal", &readOnly<StrategizeGoalEntry> },
     { "start session", &readOnly<StartSessionResult> },
+    { "watch commit", &readOnly<WatchPlanCommitResult> },
+    { "sheet approve", &readOnly<PlanSheetApproveResult> },
+    { "rules commit", &readOnly<CommitRulesPlanResult> },
+    { "activate", &readOnly<ActivateResult> },
+    { "row patch", &readOnly<RowPatchResult> },
+    { "connection ack", &readOnly<ConnectionPlanAckResult> },
+    { "invites saved", &readOnly<TeamInvitesSaveResult> },
 };
 
 } // namespace
