@@ -155,7 +155,12 @@ TEST_F(ChatReadingTest, HomeEndPageUpAndPageDownMoveTheTranscript)
 {
     auto widget = openExisting(QStringLiteral("conv-demo-long-10"), 10, { 900, 400 });
     TranscriptListView *list = widget->conversationView()->listView();
-    ASSERT_GT(list->maxPosition(), 2 * list->viewportHeight()) << "a transcript several screens long";
+    // Each layout pass builds rows within a frame's budget and keeps
+    // estimates for the rest, so a loaded machine measures over more passes.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        list->layoutNow();
+        return list->maxPosition() > 2 * list->viewportHeight();
+    })) << "a transcript several screens long";
     list->setFocus();
 
     QTest::keyClick(list, Qt::Key_Home);

@@ -18,6 +18,13 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
+// How long a wait for something that must happen may take before the test
+// fails. It costs nothing when the thing happens, so it is sized for a
+// sanitizer build on two loaded cores, where a stream of two dozen modules
+// through the page took over five seconds. A wait for something that must
+// not happen passes its own, short time-out.
+inline constexpr std::chrono::milliseconds kPositiveWait = 30s;
+
 // Thrown when a task or condition does not finish in time.
 struct WaitTimeout : std::runtime_error
 {
@@ -70,7 +77,7 @@ inline void spinUntil(const std::function<bool()> &done, std::chrono::millisecon
 } // namespace wait_detail
 
 // Runs the event loop until the task finishes; rethrows what it threw.
-template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = 10s)
+template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = kPositiveWait)
 {
     auto outcome = std::make_shared<wait_detail::TaskOutcome<T>>();
     auto driver = wait_detail::drive<T>(std::move(task), outcome);
@@ -80,7 +87,7 @@ template<typename T> T await(QCoro::Task<T> task, std::chrono::milliseconds time
     return std::move(*outcome->value);
 }
 
-inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10s)
+inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = kPositiveWait)
 {
     auto outcome = std::make_shared<wait_detail::TaskOutcome<bool>>();
     auto driver = wait_detail::driveVoid(std::move(task), outcome);
@@ -90,7 +97,7 @@ inline void await(QCoro::Task<void> task, std::chrono::milliseconds timeout = 10
 }
 
 // Runs the event loop until the condition holds; false on time-out.
-inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = 5s)
+inline bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = kPositiveWait)
 {
     try {
         wait_detail::spinUntil(condition, timeout);
