@@ -1,9 +1,8 @@
 // Feeds arbitrary bytes to the readers of the onboarding walker, its plans,
-// the replies to a plan's commit and the team invitations. The first byte picks the reader from kReaders by remainder; the
-// rest is decoded as JSON (an object, or a list whose objects are each
-// read). A reader may answer only with a record or JsonShapeError. The
-// plan-sheet rows and questions must read their own writing back to the
-// same form, since the approval sends that form to the service.
+// the replies to a plan's commit and the team invitations. The first byte picks the reader from kReaders by remainder;
+// the rest is decoded as JSON (an object, or a list whose objects are each read). A reader may answer only with a
+// record or JsonShapeError. The plan-sheet rows and questions must read their own writing back to the same form, since
+// the approval sends that form to the service.
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
 #include "models/onboarding/strategize_records.h"
