@@ -4,6 +4,10 @@
 #include "data/onboarding_lab_fixtures.h"
 #include "data/persona_catalog.h"
 #include "fake_service_fixture.h"
+#include "repositories/brand_kit_repository.h"
+#include "services/connections/oauth_connection_service.h"
+#include "services/http/dio_client.h"
+#include "services/scope_service.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/simulated/simulated_onboarding_session.h"
 #include "simulated_walk_driver.h"
@@ -109,6 +113,25 @@ TEST_F(SimulatedWalk, APersonaLessRunChangesPersonaOnceOnTheFirstNamedIntroducti
     session->goBack();
     await(walker.markIntroComplete(QJsonObject { { "professionType", "BRAND" } }));
     EXPECT_EQ(session->professionType(), "POLITICIAN");
+}
+
+TEST_F(SimulatedWalk, WritesThatAlwaysReachTheAccountAreRefusedDuringARun)
+{
+    SimulatedOnboarding::start("POLITICIAN", 3);
+    const OnboardingRowPatchApi rows;
+    RowPatchRequest patch;
+    patch.surface = QStringLiteral("plan_sheet");
+    patch.instruction = QStringLiteral("make it shorter");
+    EXPECT_THROW(await(rows.patchRow(patch)), DemoRunRefusal);
+    ScopeService scope;
+    EXPECT_THROW(await(scope.addOperates(QStringLiteral("ka-ac-151"), QStringLiteral("CONSTITUENCY"), std::nullopt)),
+        DemoRunRefusal);
+    BrandKitRepository kits(DioClient::instance());
+    EXPECT_THROW(await(kits.create(QStringLiteral("Campaign"))), DemoRunRefusal);
+    EXPECT_THROW(await(OAuthConnectionService::connect(QStringLiteral("facebook"))), DemoRunRefusal);
+    // The connection lists follow the run instead.
+    OnboardingClientOverride::clear();
+    EXPECT_NO_THROW(OnboardingClientOverride::refuseDuringRun());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "config/env_config.h"
 #include "pages/onboarding_lab/onboarding_lab_page.h"
+#include "pages/onboarding_lab/strategy_card_gallery_page.h"
 #include "services/auth/auth_service.h"
 
 namespace {
@@ -29,4 +30,6 @@ void addDevRoutes(RouteTree &tree, AuthService &auth)
 {
     tree.add(devPage(QStringLiteral("/_dev/onboarding-lab"), &auth,
         [](const RouteState &) -> QWidget * { return new OnboardingLabPage(); }));
+    tree.add(devPage(QStringLiteral("/_dev/strategy-card"), &auth,
+        [](const RouteState &) -> QWidget * { return new StrategyCardGalleryPage(); }));
 }

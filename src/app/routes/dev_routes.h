@@ -4,7 +4,7 @@
 
 class AuthService;
 
-// The developer pages: "/_dev/onboarding-lab", the demonstration of the
-// setup walk. In production only a demonstration workspace reaches it;
-// everyone else is sent home.
+// The developer pages: "/_dev/onboarding-lab" (the demonstration of the
+// setup walk) and "/_dev/strategy-card" (the strategy card sandbox). In production only a demonstration workspace
+// reaches it; everyone else is sent home.
 void addDevRoutes(RouteTree &tree, AuthService &auth);

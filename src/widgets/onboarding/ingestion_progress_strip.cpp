@@ -24,6 +24,8 @@ constexpr int kCardRow = 46;
 constexpr int kHeading = 28;
 constexpr int kPad = 12;
 constexpr int kCloseSize = 18;
+// The card sits in the page column, which has no margins of its own.
+constexpr int kCardInset = 16;
 
 bool isDone(const IngestionConnectorStatus &status)
 {
@@ -170,7 +172,7 @@ QSize IngestionProgressStrip::sizeHint() const
         const int close = isSettled() ? kCloseSize + 4 : 0;
         return { kDockMaxWidth, kPad * 2 + rows * kDockRow + close };
     }
-    return { 320, kHeading + kPad + rows * kCardRow + 2 * 4 };
+    return { 320 + 2 * kCardInset, kHeading + kPad + rows * kCardRow + 2 * 4 };
 }
 
 QRect IngestionProgressStrip::closeRect() const
@@ -265,9 +267,11 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
     }
     painter.setPen(ShellLook::txtSecondary());
     painter.setFont(ShellLook::textFont(13, QFont::DemiBold));
-    painter.drawText(
-        QRect(2, 0, width() - 4, kHeading), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("What I am learning"));
-    const QRectF card(0.5, kHeading + 0.5, width() - 1.0, height() - kHeading - 1.0);
+    const int left = kCardInset;
+    const int right = width() - kCardInset;
+    painter.drawText(QRect(left + 2, 0, right - left - 4, kHeading), Qt::AlignVCenter | Qt::AlignLeft,
+        QStringLiteral("What I am learning"));
+    const QRectF card(left + 0.5, kHeading + 0.5, right - left - 1.0, height() - kHeading - 1.0);
     QPainterPath path;
     path.addRoundedRect(card, 14, 14);
     painter.fillPath(path, ShellLook::bgCard());
@@ -279,9 +283,10 @@ void IngestionProgressStrip::paintEvent(QPaintEvent *)
         const int top = kHeading + 4 + i * kCardRow;
         if (i > 0) {
             painter.setPen(QPen(line, 1));
-            painter.drawLine(QPointF(kPad + 30, top + 0.5), QPointF(width() - kPad, top + 0.5));
+            painter.drawLine(QPointF(left + kPad + 30, top + 0.5), QPointF(right - kPad, top + 0.5));
         }
-        paintRow(painter, QRect(kPad + 4, top, width() - 2 * kPad - 8, kCardRow), m_connectors.at(i), false);
+        paintRow(
+            painter, QRect(left + kPad + 4, top, right - left - 2 * kPad - 8, kCardRow), m_connectors.at(i), false);
     }
 }
 
