@@ -6,6 +6,7 @@
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/simulated/simulated_onboarding_routes.h"
 #include "services/onboarding/simulated/simulated_onboarding_session.h"
+#include "utils/json_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,16 +115,16 @@ TEST_F(SimulatedRoutes, BackAnswersNoContentAtTheFirstPhase)
 
 TEST_F(SimulatedRoutes, TheReplyComesOnALaterTurnOfTheEventLoop)
 {
-    bool answered = false;
-    auto task = [](OnboardingHttp &transport, bool &done) -> QCoro::Task<void> {
+    auto answered = std::make_shared<bool>(false);
+    auto task = [](OnboardingHttp *transport, std::shared_ptr<bool> done) -> QCoro::Task<void> {
         const QByteArray method = QByteArrayLiteral("GET");
         const QString path = QStringLiteral("/onboarding/state");
-        (void)co_await transport.request(method, path);
-        done = true;
-    }(http, answered);
-    EXPECT_FALSE(answered);
+        (void)co_await transport->request(method, path);
+        *done = true;
+    }(&http, answered);
+    EXPECT_FALSE(*answered);
     await(std::move(task));
-    EXPECT_TRUE(answered);
+    EXPECT_TRUE(*answered);
 }
 
 TEST(SimulatedStart, ReplacesTheRunAndKeepsTheSlotWhenSeedingFails)

@@ -7,9 +7,9 @@
 #include "repositories/brand_kit_repository.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/http/dio_client.h"
-#include "services/scope_service.h"
 #include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/simulated/simulated_onboarding_session.h"
+#include "services/scope_service.h"
 #include "simulated_walk_driver.h"
 
 #include <gtest/gtest.h>

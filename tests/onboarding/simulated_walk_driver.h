@@ -23,6 +23,15 @@ struct SimulatedWalkLog
     bool finished = false;
 };
 
+// The "id" of every proposal under `key` of a step's configuration.
+inline QJsonArray proposalIds(const QJsonObject &config, const QString &key)
+{
+    QJsonArray out;
+    for (const QJsonValue &proposal : config.value(key).toArray())
+        out.append(proposal.toObject().value(QStringLiteral("id")));
+    return out;
+}
+
 // `introType`: the profession type the persona pick sends with the
 // introduction (none: the introduction carries no persona).
 inline QCoro::Task<SimulatedWalkLog> walkSimulatedOnboarding(std::optional<QString> introType, int maxSteps = 200)
@@ -106,19 +115,14 @@ inline QCoro::Task<SimulatedWalkLog> walkSimulatedOnboarding(std::optional<QStri
         } else {
             // Keep every proposal the step's configuration offers.
             const QJsonObject config = state.currentSubstep->config;
-            const auto ids = [&config](const QString &key) {
-                QJsonArray out;
-                for (const QJsonValue &proposal : config.value(key).toArray())
-                    out.append(proposal.toObject().value(QStringLiteral("id")));
-                return out;
-            };
             QJsonObject edited;
             if (module == QLatin1String("subjects"))
-                edited.insert(QStringLiteral("picks"), ids(QStringLiteral("subjectProposals")));
+                edited.insert(QStringLiteral("picks"), proposalIds(config, QStringLiteral("subjectProposals")));
             else if (module == QLatin1String("competitors"))
-                edited.insert(QStringLiteral("confirmed"), ids(QStringLiteral("competitorProposals")));
+                edited.insert(QStringLiteral("confirmed"), proposalIds(config, QStringLiteral("competitorProposals")));
             else if (module == QLatin1String("important-dates"))
-                edited.insert(QStringLiteral("confirmed"), ids(QStringLiteral("importantDateProposals")));
+                edited.insert(
+                    QStringLiteral("confirmed"), proposalIds(config, QStringLiteral("importantDateProposals")));
             (void)co_await walker.generateSubstep(module, substep);
             (void)co_await walker.commitSubstep(edited, module, substep);
         }

@@ -8,6 +8,8 @@
 #include "widgets/chat/cards/strategy_draft_ratification_card.h"
 
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
