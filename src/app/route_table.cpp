@@ -3,6 +3,7 @@
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
 #include "app/routes/conversation_routes.h"
+#include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
@@ -66,6 +67,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     addReviewRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
+    addDevRoutes(tree, services.auth);
     tree.add(redirectTo(QStringLiteral("/team-member-home"), QStringLiteral("/unified-home")));
     tree.add(redirectTo(QStringLiteral("/supporter-home"), QStringLiteral("/unified-home")));
     tree.add(redirectTo(QStringLiteral("/chat-home"), QStringLiteral("/unified-home")));

@@ -2,6 +2,7 @@
 
 #include "repositories/personalization_reply.h"
 #include "services/http/dio_client.h"
+#include "services/onboarding/onboarding_http.h"
 #include "utils/exception_text.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -192,6 +193,8 @@ QCoro::Task<QList<BrandKit>> BrandKitRepository::list()
 
 QCoro::Task<BrandKit> BrandKitRepository::create(QString name, BrandKitFields fields)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     try {
         fields.name = name;
         // A kit is created once: the network layer must not post it twice.
@@ -208,6 +211,8 @@ QCoro::Task<BrandKit> BrandKitRepository::create(QString name, BrandKitFields fi
 
 QCoro::Task<BrandKit> BrandKitRepository::update(QString id, BrandKitFields fields)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     try {
         const QString url = DioClient::url(kBrandKitsPath + personalization_reply::segment(id));
         const RequestBody request = RequestBody::raw(brandKitBody(fields), QByteArrayLiteral("application/json"));
@@ -222,6 +227,8 @@ QCoro::Task<BrandKit> BrandKitRepository::update(QString id, BrandKitFields fiel
 
 QCoro::Task<bool> BrandKitRepository::remove(QString id)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     try {
         const QString url = DioClient::url(kBrandKitsPath + personalization_reply::segment(id));
         QCoro::Task<HttpResponse> deleting = m_client.del(url);
@@ -238,6 +245,8 @@ QCoro::Task<bool> BrandKitRepository::remove(QString id)
 
 QCoro::Task<QString> BrandKitRepository::uploadFile(QString fileName, QString filePath, QString contentType)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     const QByteArray type = checkedContentType(contentType);
     const QByteArray bytes = fileBytes(filePath);
     const QList<FormField> fields { FormField::file(QStringLiteral("files"), fileName, bytes, type),

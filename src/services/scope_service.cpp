@@ -1,6 +1,7 @@
 #include "services/scope_service.h"
 
 #include "services/http/dio_client.h"
+#include "services/onboarding/onboarding_http.h"
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
 
@@ -94,6 +95,8 @@ QCoro::Task<QList<CanonicalConstituency>> ScopeService::searchConstituencies(
 QCoro::Task<Subject> ScopeService::addOperates(
     std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     // Key order as the service documents it: canonicalId, name, category.
     OrderedJson body = OrderedJson::object();
     if (canonicalId)

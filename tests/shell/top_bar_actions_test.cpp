@@ -120,6 +120,9 @@ struct SkipCase
     int windowWidth;
     QStringList reasons;
     QString home;
+    // A demonstration run is set: every choice only ends it, since finishing
+    // the onboarding would be recorded on the real account.
+    bool demoRun = false;
 };
 } // namespace
 
@@ -130,6 +133,9 @@ TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
         { "skip_now", 700, {}, QStringLiteral("/unified-home") },
         { "dont_show", 1280, { QStringLiteral("user_skipped") }, QStringLiteral("/dashboard") },
         { "finished", 700, { QStringLiteral("user_already_done") }, QStringLiteral("/unified-home") },
+        { "skip_now", 1280, {}, QStringLiteral("/dashboard"), true },
+        { "dont_show", 1280, {}, QStringLiteral("/dashboard"), true },
+        { "finished", 700, {}, QStringLiteral("/unified-home"), true },
     };
     for (const auto &c : cases) {
         RecordingNavigator navigator;
@@ -142,7 +148,8 @@ TEST(OnboardingSkipAction, EachChoiceSendsItsReasonAndGoesHomeForTheWidth)
                 co_return;
             },
             &window);
-        OnboardingClientOverride::set(OnboardingHttp::shared());
+        if (c.demoRun)
+            OnboardingClientOverride::set(OnboardingHttp::shared());
         QSignalSpy settled(action, &OnboardingSkipAction::settled);
         action->choose(QString::fromLatin1(c.choice));
         ASSERT_TRUE(testsupport::waitUntil([&] { return settled.count() == 1; }));

@@ -169,6 +169,8 @@ QCoro::Task<QList<ProductConnection>> OAuthConnectionService::fetchProductConnec
 QCoro::Task<OAuthConnectionService::ConnectResult> OAuthConnectionService::connect(
     QString provider, std::optional<QString> product)
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     requireProvider(provider);
     if (product && !isProductWord(*product))
         throw std::invalid_argument("not a known product word");

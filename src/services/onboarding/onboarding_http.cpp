@@ -57,3 +57,9 @@ std::shared_ptr<OnboardingHttp> OnboardingClientOverride::choose()
         return g_overrideTransport;
     return OnboardingHttp::shared();
 }
+
+void OnboardingClientOverride::refuseDuringRun()
+{
+    if (g_overrideTransport)
+        throw DemoRunRefusal();
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <memory>
+#include <stdexcept>
 
 // The transport every onboarding client talks through. A path such as
 // "/onboarding/state" is relative to the main API host; an absolute URL is
@@ -27,6 +28,17 @@ public:
     static std::shared_ptr<OnboardingHttp> shared();
 };
 
+// A write refused because a demonstration run is active: the run promises
+// that nothing it shows touches the account, and this write is one the
+// simulated backend does not answer.
+class DemoRunRefusal : public std::runtime_error
+{
+public:
+    DemoRunRefusal()
+        : std::runtime_error("Not available in the demo.")
+    { }
+};
+
 // The one process-wide slot a demonstration run puts its transport in.
 // Clients copy the slot when they are made and keep that copy, so a page
 // opened during a run goes on reaching the run's transport after the slot
@@ -38,4 +50,7 @@ void set(std::shared_ptr<OnboardingHttp> transport);
 void clear();
 // The slot's transport when one is set, else the shared one.
 std::shared_ptr<OnboardingHttp> choose();
+// Throws DemoRunRefusal while a run is active; for the writes that always
+// go to the real service.
+void refuseDuringRun();
 } // namespace OnboardingClientOverride

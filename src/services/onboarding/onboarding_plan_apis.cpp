@@ -2,6 +2,7 @@
 
 #include "models/onboarding/onboarding_json.h"
 #include "services/onboarding/onboarding_errors.h"
+#include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_request.h"
 
 #include <QDateTime>
@@ -320,6 +321,8 @@ OnboardingRowPatchApi::OnboardingRowPatchApi(std::shared_ptr<OnboardingHttp> htt
 
 QCoro::Task<RowPatchResult> OnboardingRowPatchApi::patchRow(RowPatchRequest request) const
 {
+    // A demonstration run must not write to the real account.
+    OnboardingClientOverride::refuseDuringRun();
     const std::shared_ptr<OnboardingHttp> http = m_http;
     HttpResponse reply;
     try {

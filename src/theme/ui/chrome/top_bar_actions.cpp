@@ -166,6 +166,12 @@ void OnboardingSkipAction::openMenu()
 
 void OnboardingSkipAction::choose(const QString &value)
 {
+    // During a demonstration run every option only ends the run: finishing
+    // the onboarding would be recorded on the real account.
+    if (OnboardingClientOverride::isSet()) {
+        skipForNow();
+        return;
+    }
     if (value == kSkipNow)
         skipForNow();
     else if (value == kDontShow)
