@@ -29,12 +29,14 @@ QStringList demoMediaArguments(const QString &name, const QString &out)
                   QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=330:duration=12"),
                   QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("5"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"), QStringLiteral("mp4"), QStringLiteral("file:") + out };
+                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"),
+                  QStringLiteral("mp4"), QStringLiteral("file:") + out };
     if (name == QLatin1String("founder-note.m4a"))
         return head
             + QStringList { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                   QStringLiteral("sine=frequency=220:duration=95"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"), QStringLiteral("mp4"), QStringLiteral("file:") + out };
+                  QStringLiteral("-movflags"), QStringLiteral("+faststart"), QStringLiteral("-f"),
+                  QStringLiteral("mp4"), QStringLiteral("file:") + out };
     return {};
 }
 
