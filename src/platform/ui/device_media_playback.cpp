@@ -6,10 +6,12 @@
 #include "services/http/dio_client.h"
 
 #include <QDebug>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 namespace {
 

@@ -4,6 +4,25 @@
 #include "services/video/ffmpeg_service.h"
 #include "services/video/video_tools_manager.h"
 
+namespace {
+// The manager's token, cancelled with the dialog's. The dialog's token may
+// outlive this download; it reaches the manager's only while that is there.
+std::shared_ptr<VideoToolsCancelToken> managerTokenFor(const std::shared_ptr<VideoEditTools::CancelToken> &token)
+{
+    auto cancel = std::make_shared<VideoToolsCancelToken>();
+    if (!token)
+        return cancel;
+    std::weak_ptr<VideoToolsCancelToken> weak = cancel;
+    token->onCancel = [weak] {
+        if (const std::shared_ptr<VideoToolsCancelToken> live = weak.lock())
+            live->cancel();
+    };
+    if (token->cancelled)
+        cancel->cancel();
+    return cancel;
+}
+} // namespace
+
 FfmpegVideoEditTools::FfmpegVideoEditTools(ArtifactPanelController *controller)
     : m_controller(controller)
 { }
@@ -18,18 +37,7 @@ QCoro::Task<bool> FfmpegVideoEditTools::locate()
 QCoro::Task<VideoEditTools::Outcome> FfmpegVideoEditTools::ensureTools(std::shared_ptr<CancelToken> token,
     std::function<void(double fraction)> progress, std::function<void(qint64 totalBytes)> totalBytes)
 {
-    auto cancel = std::make_shared<VideoToolsCancelToken>();
-    if (token) {
-        // The dialog's token may outlive this download; it only reaches the
-        // manager's token while that one is still there.
-        std::weak_ptr<VideoToolsCancelToken> weak = cancel;
-        token->onCancel = [weak] {
-            if (const std::shared_ptr<VideoToolsCancelToken> live = weak.lock())
-                live->cancel();
-        };
-        if (token->cancelled)
-            cancel->cancel();
-    }
+    const std::shared_ptr<VideoToolsCancelToken> cancel = managerTokenFor(token);
     Outcome outcome { Outcome::Kind::Installed, std::nullopt };
     try {
         QCoro::Task<void> installing
