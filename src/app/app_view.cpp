@@ -11,6 +11,7 @@
 #include "pages/fallback/not_found_page.h"
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
+#include "platform/ui/device_media_playback.h"
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "services/connectivity_service.h"
@@ -43,6 +44,7 @@
 #include "view_models/team_context_view_model.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/viewers/document_viewers.h"
+#include "widgets/artifact_panel/viewers/ffmpeg_video_edit_tools.h"
 #include "widgets/composer/transcription_dictation.h"
 #include "widgets/update/force_update_gate.h"
 
@@ -209,7 +211,13 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The video editor's preview comes from the media plugin, mapped only
     // when a video is first edited.
     DeviceVideoPreview::install();
-    installDocumentViewers(FormatEditorRegistry::instance());
+    // Sound and video documents play through the same plugin, loaded with
+    // the first one opened; editing runs ffmpeg through the panel.
+    m_videoEditTools = std::make_unique<FfmpegVideoEditTools>(m_artifactPanel.get());
+    DocumentViewerMedia media;
+    media.player = [](const OpenArtifact &open) { return DeviceMediaPlayback::of(open); };
+    media.videoTools = [tools = m_videoEditTools.get()]() -> VideoEditTools * { return tools; };
+    installDocumentViewers(FormatEditorRegistry::instance(), media);
     // A surface's composer capabilities end with its path, and end before the
     // next location's pages are built, so what they declare stays.
     auto composerReset = std::make_shared<ComposerRouteReset>(&composerSession());

@@ -11,6 +11,8 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
+#include "widgets/artifact_panel/viewers/image_artifact_view.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 #include "widgets/web_docs/saga_review_grid_view.h"
 
 #include <QDir>
@@ -387,4 +389,41 @@ TEST_F(PanelTest, ACampaignReviewOpensInItsGridWithTheDraftedRows)
     EXPECT_FALSE(view->showsUnsupportedCard());
     ASSERT_TRUE(testsupport::waitUntil([&] { return grid->state() == SagaReviewGridView::State::Content; }));
     EXPECT_EQ(grid->rowTiles().size(), 12);
+}
+
+TEST_F(PanelTest, AnImageCarriesItsEditAndDownloadInTheHeader)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> backendId;
+        std::optional<QString> fromConversation;
+        QString editorLocation;
+    };
+    const Case cases[] = {
+        { "a stored image opens its editor", QString("img-7"), QString("c-9"), "/documents/image/img-7/editor" },
+        { "a plain link offers only Download", std::nullopt, std::nullopt, QString() },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::await(controller.openFromUrl(ArtifactOpenRequest { "https://files.example.test/rally.png",
+            DocumentFormat::Image, QString("rally.png"), c.backendId, {}, c.fromConversation, {}, {} }));
+        settle();
+        ImageHeaderActions *actions = view->header()->imageActions();
+        ASSERT_NE(actions, nullptr);
+        EXPECT_TRUE(actions->isVisibleTo(view->header()));
+        EXPECT_EQ(actions->editorLocation(), c.editorLocation);
+        EXPECT_EQ(actions->editButton()->isEnabledAction(), !c.editorLocation.isEmpty());
+        EXPECT_TRUE(actions->downloadButton()->isEnabledAction());
+        // A redraw of the same image keeps its actions (and a download running there).
+        QPointer<ImageHeaderActions> kept(actions);
+        view->header()->refresh();
+        EXPECT_EQ(view->header()->imageActions(), kept.data());
+    }
+    // Another kind of document has none.
+    QPointer<ImageHeaderActions> last(view->header()->imageActions());
+    controller.openFromBytes("a\n1\n", "t.csv");
+    settle();
+    EXPECT_EQ(view->header()->imageActions(), nullptr);
+    EXPECT_TRUE(last.isNull());
 }

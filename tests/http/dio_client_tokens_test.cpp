@@ -327,3 +327,27 @@ TEST_F(DioTokensTest, WithoutARefreshTokenTheRequestGoesOnBare)
     EXPECT_TRUE(logText().contains("[TOKEN_REFRESH] ABORT: no refresh_token in storage"));
     EXPECT_TRUE(logText().contains("[DIO_REQ] path=/open token_present=false"));
 }
+
+TEST_F(DioTokensTest, A401OnARequestSentWithoutTheTokenLeavesTheSessionAlone)
+{
+    // A signed storage link answers 401 once its signature runs out; the
+    // request carried no bearer, so the session it belongs to is not in doubt.
+    storeTokens("old", "ref-1");
+    store->set(SecureKeys::kUserId, "user-1");
+    // Were it taken for the session's, the failing refresh would sign out.
+    refreshReply = fake::Response::json(QJsonObject { { "message", "Invalid refresh token" } }, 401);
+    service->route(fake::Host::Api, "GET", "/storage/clip.mp4", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "Token expired" } }, 401);
+    });
+    RequestOptions bare;
+    bare.skipAuthInterceptor = true;
+    bare.suppressErrorToast = true;
+    const Outcome outcome = outcomeOf(client().get(api("/storage/clip.mp4"), {}, bare));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->statusCode(), 401);
+    EXPECT_EQ(refreshCount(), 0);
+    EXPECT_TRUE(auth.signOuts.isEmpty());
+    EXPECT_TRUE(navigator.locations.isEmpty());
+    EXPECT_EQ(store->value(SecureKeys::kAccessToken), QStringLiteral("old"));
+    EXPECT_FALSE(service->requests(fake::Host::Api, "/storage/clip.mp4").value(0).hasHeader("authorization"));
+}

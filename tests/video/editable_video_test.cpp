@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "routes/upload_routes.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
@@ -8,8 +9,13 @@
 #include "services/video/editable_video_artifact.h"
 #include "services/video/ffmpeg_service.h"
 #include "services/video/video_tools_manager.h"
+#include "theme/ui/button.h"
 #include "utils/detached_task.h"
 #include "video_media_support.h"
+#include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/video/video_edit_done_prompt.h"
+#include "widgets/artifact_panel/video/video_editor_view.h"
+#include "widgets/artifact_panel/viewers/document_viewers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -305,3 +311,96 @@ TEST_F(VideoEditModeTest, AnOpenDuringTheDownloadStopsTheEntryQuietly)
 }
 
 } // namespace
+
+TEST_F(VideoEditModeTest, DoneWithUnsavedEditsAsksAndFollowsTheAnswer)
+{
+    if (!videotest::ffmpegInstalled())
+        GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+    FfmpegService::instance().setCandidateDirsForTesting(QStringList { QString() });
+    fake::installUploadRoutes(*service);
+    clip = dir.filePath(QStringLiteral("served.mp4"));
+    ASSERT_TRUE(videotest::makeClip(clip, 1.0, 64, 48));
+    struct Case
+    {
+        const char *name;
+        std::optional<UnsavedChangesChoice> answer;
+        bool uploadFails;
+        // Left edit mode for the plain video again.
+        bool left;
+        bool uploaded;
+    };
+    const Case cases[] = {
+        { "save uploads a built copy, then leaves", UnsavedChangesChoice::Save, false, true, true },
+        { "discard leaves without a copy", UnsavedChangesChoice::Discard, false, true, false },
+        { "cancel stays with the edits", UnsavedChangesChoice::Cancel, false, false, false },
+        { "a dismissed question stays", std::nullopt, false, false, false },
+        { "a failed save stays with the edits", UnsavedChangesChoice::Save, true, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openVideo();
+        testsupport::await(controller.enterVideoEditMode(), 30s);
+        auto *editable = qobject_cast<EditableVideoArtifact *>(controller.openDocument()->artifact.get());
+        ASSERT_NE(editable, nullptr);
+        const QString copy = editable->workingCopyPath();
+        const int uploadsBefore = service->count(fake::Host::Api, QStringLiteral("/upload/multiple"));
+        if (c.uploadFails) {
+            fake::Fault fault;
+            fault.status = 500;
+            service->fault(fake::Host::Api, "POST", QStringLiteral("/upload/multiple"), fault);
+        }
+
+        // The panel's table of views, as the app fills it, builds the editor.
+        FormatEditorRegistry registry;
+        QStringList asked;
+        DocumentViewerMedia media;
+        media.doneAsk = [&asked, answer = c.answer](
+                            QWidget *, QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {
+            asked.append(message);
+            co_return answer;
+        };
+        installDocumentViewers(registry, media);
+        QWidget host;
+        FormatEditorRegistry::Context context { &controller, &*controller.openDocument(), nullptr, nullptr };
+        std::unique_ptr<QWidget> view(registry.create(context, &host));
+        auto *editor = qobject_cast<VideoEditorView *>(view.get());
+        ASSERT_NE(editor, nullptr);
+
+        editable->setSpeed(2.0);
+        static_cast<KitButtonBase *>(editor->control(QStringLiteral("Done")))->press();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                const bool plain = qobject_cast<LinkedArtifact *>(controller.openDocument()->artifact.get());
+                const bool uploadEnded
+                    = service->count(fake::Host::Api, QStringLiteral("/upload/multiple")) > uploadsBefore;
+                return !asked.isEmpty() && (c.left ? plain : (!c.uploadFails || uploadEnded));
+            },
+            60s));
+        EXPECT_EQ(asked, QStringList { QString::fromUtf8(VideoEditDonePrompt::kMessage) });
+        // Nothing more happens after the answer has been followed.
+        QCoreApplication::processEvents();
+        const bool stillEditing = controller.openDocument()->artifact.get() == editable;
+        EXPECT_EQ(stillEditing, !c.left);
+        EXPECT_EQ(QFileInfo::exists(copy), !c.left);
+        if (stillEditing)
+            EXPECT_TRUE(editable->isDirty());
+        const QList<fake::Request> uploads = service->requests(fake::Host::Api, QStringLiteral("/upload/multiple"));
+        EXPECT_EQ(uploads.size() > uploadsBefore && !c.uploadFails, c.uploaded);
+        if (c.uploaded) {
+            std::optional<fake::FormPart> sent;
+            for (const fake::FormPart &part : fake::formParts(uploads.last()))
+                if (part.name == QLatin1String("files"))
+                    sent = part;
+            ASSERT_TRUE(sent.has_value());
+            EXPECT_EQ(sent->fileName, QStringLiteral("Clip (copy).mp4"));
+            // The built video at double speed, not the source as it came.
+            QFile source(clip);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            EXPECT_EQ(sent->body.mid(4, 4), QByteArray("ftyp"));
+            EXPECT_NE(sent->body, source.readAll());
+        }
+        view.reset();
+        if (stillEditing)
+            controller.exitVideoEditMode();
+    }
+}

@@ -242,6 +242,58 @@ TEST_F(ViewerTest, SetupDialogClosesOnceWhateverTheOutcome)
         ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
         EXPECT_EQ(closed.first().first().toInt() == QDialog::Accepted, c.result);
         EXPECT_EQ(tools.resets, c.resets);
+        EXPECT_EQ(testsupport::await(std::move(showing)), c.result);
+        EXPECT_EQ(ModalPresence::instance().count(), before);
+    }
+}
+
+namespace {
+// Tools whose download ends before the dialog is even shown.
+class InstantTools : public ScriptedTools
+{
+public:
+    QCoro::Task<Outcome> ensureTools(
+        std::shared_ptr<CancelToken>, std::function<void(double)>, std::function<void(qint64)>) override
+    {
+        co_return outcome;
+    }
+};
+} // namespace
+
+TEST_F(ViewerTest, SetupDialogLowersTheModalCountHoweverItEnds)
+{
+    struct Case
+    {
+        const char *name;
+        VideoEditTools::Outcome::Kind outcome;
+        // Closes the window under the open dialog instead of answering.
+        bool windowCloses;
+        bool result;
+    };
+    const Case cases[] = {
+        { "installed before the dialog is shown", VideoEditTools::Outcome::Kind::Installed, false, true },
+        { "cancelled before the dialog is shown", VideoEditTools::Outcome::Kind::Cancelled, false, false },
+        { "its window goes while it waits", VideoEditTools::Outcome::Kind::Failed, true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InstantTools tools;
+        tools.outcome = { c.outcome, std::nullopt };
+        auto host = std::make_unique<QWidget>();
+        host->show();
+        const int before = ModalPresence::instance().count();
+        QCoro::Task<bool> showing = showVideoToolsSetupDialog(host.get(), &tools);
+        if (c.windowCloses) {
+            const QList<VideoToolsSetupDialog *> shown = host->findChildren<VideoToolsSetupDialog *>();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.first()->hasError());
+            host.reset();
+        } else {
+            for (const VideoToolsSetupDialog *dialog : host->findChildren<VideoToolsSetupDialog *>())
+                EXPECT_FALSE(dialog->isVisible());
+        }
+        EXPECT_EQ(testsupport::await(std::move(showing)), c.result);
+        EXPECT_EQ(ModalPresence::instance().count(), before);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "routes/tracking_routes.h"
 #include "routes/update_routes.h"
 #include "routes/upload_routes.h"
+#include "routes/video_tools_routes.h"
 #include "routes/voice_routes.h"
 #include "routes/work_routes.h"
 
@@ -53,6 +54,7 @@ void installDemoRoutes(FakeService &service)
     installVoiceRoutes(service);
     installDocumentLibraryRoutes(service);
     installDocumentIoRoutes(service);
+    installVideoToolsRoutes(service);
     installSagaReviewRoutes(service);
     installDeckRoutes(service);
     installWorkRoutes(service);

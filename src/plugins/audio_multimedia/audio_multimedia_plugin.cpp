@@ -1,5 +1,6 @@
 #include "audio_multimedia_plugin.h"
 
+#include "mpv_media_player.h"
 #include "mpv_reply_output.h"
 #include "qt_camera_device.h"
 #include "qt_pcm_input.h"
@@ -29,4 +30,9 @@ std::unique_ptr<CameraDevice> AudioMultimediaPlugin::createCamera()
 std::unique_ptr<VideoPreviewDevice> AudioMultimediaPlugin::createVideoPreview()
 {
     return std::make_unique<QtVideoPreview>();
+}
+
+std::unique_ptr<MediaPlayerDevice> AudioMultimediaPlugin::createMediaPlayer()
+{
+    return std::make_unique<MpvMediaPlayer>();
 }

@@ -5,7 +5,7 @@
 #include <QObject>
 
 // The entry point the client's loader asks for the microphone, the player
-// the voice-note recorder and the camera.
+// the voice-note recorder, the camera and the document player.
 class AudioMultimediaPlugin : public QObject, public AudioDevicePlugin
 {
     Q_OBJECT
@@ -18,4 +18,5 @@ public:
     std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() override;
     std::unique_ptr<CameraDevice> createCamera() override;
     std::unique_ptr<VideoPreviewDevice> createVideoPreview() override;
+    std::unique_ptr<MediaPlayerDevice> createMediaPlayer() override;
 };

@@ -9,13 +9,17 @@
 #include "services/http/dio_client.h"
 #include "services/http/request_decorator.h"
 #include "services/storage/preference_store.h"
+#include "services/upload/file_upload_service.h"
 #include "state/shell_chrome_state.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QUuid>
@@ -625,4 +629,49 @@ void ArtifactPanelController::bumpConversationArtifactsRefresh(const QString &co
     m_refreshConversation = conversationId;
     ++m_refreshTick;
     emit changed();
+}
+
+QCoro::Task<QString> ArtifactPanelController::saveAsNewDocument()
+{
+    if (!m_open)
+        throw DocumentIoException(QStringLiteral("No document is open."));
+    // The record is copied: the panel may open something else meanwhile.
+    const OpenArtifact open = *m_open;
+    EditableArtifact *buffer = open.editable();
+    if (!buffer || !open.format)
+        throw DocumentIoException(QStringLiteral("This artifact has no editable content to copy."));
+    const QPointer<EditableArtifact> alive(buffer);
+    // Keeps the buffer for the build and the upload, whatever opens next.
+    const std::shared_ptr<Artifact> held = open.artifact;
+    QCoro::Task<void> flushing = buffer->flush();
+    co_await std::move(flushing);
+    if (!alive)
+        throw DocumentIoException(QStringLiteral("No document is open."));
+    const QByteArray bytes = buffer->serialize();
+    const QString name = ArtifactIO::documentFilename(open.title, *open.format, QStringLiteral(" (copy)"));
+    const QString path = QDir::tempPath() + QStringLiteral("/saveasnew_")
+        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + name;
+    ArtifactIO::writeFileAtomically(path, bytes);
+    Attachment attachment;
+    attachment.id = QStringLiteral("pending");
+    attachment.fileName = name;
+    const QString mime = QString::fromLatin1(DocumentFormatDetector::mimeType(*open.format));
+    attachment.mimeType = mime;
+    attachment.fileType = attachmentFileTypeFromMimeType(mime);
+    attachment.size = bytes.size();
+    attachment.localPath = path;
+    attachment.uploadStatus = UploadStatus::uploading;
+    attachment.uploadProgress = 0;
+    Attachment uploaded;
+    try {
+        QCoro::Task<Attachment> uploading = FileUploadService::instance().uploadFile(attachment);
+        uploaded = co_await std::move(uploading);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    QFile::remove(path);
+    if (uploaded.uploadStatus == UploadStatus::error)
+        throw DocumentIoException(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
+    co_return name;
 }

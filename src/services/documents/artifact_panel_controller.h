@@ -147,6 +147,11 @@ public:
     QCoro::Task<void> enterVideoEditMode();
     void exitVideoEditMode();
     bool isEnteringVideoEdit() const { return m_enteringVideoEdit; }
+    // Uploads the open buffer's current content, unsaved edits included (a
+    // video is built first), as a new library document; the copy's file
+    // name, the title with " (copy)" before its extension. Throws
+    // DocumentIoException with the sentence to show.
+    QCoro::Task<QString> saveAsNewDocument();
 
     // Downloads the document again over the open one, keeping the edit
     // session; the unsaved text goes to recoveredBytes() first.

@@ -207,7 +207,11 @@ QCoro::Task<HttpResponse> RequestPipeline::run(QNetworkAccessManager *nam, Prepa
 
 bool RequestPipeline::enters401Step(const PreparedRequest &p) const
 {
-    return !httprules::skips401Step(p.url.path()) && !m_isHandlingExpiration && !p.isRepeat && p.epoch == m_epoch;
+    // A request that went without the bearer (a signed storage link, the
+    // refresh itself) says nothing about the session: its 401 is its own.
+    const bool carriedAuth = !p.options.skipAuthInterceptor && RequestDecorator::isServiceOrigin(p.url);
+    return carriedAuth && !httprules::skips401Step(p.url.path()) && !m_isHandlingExpiration && !p.isRepeat
+        && p.epoch == m_epoch;
 }
 
 QCoro::Task<HttpResponse> RequestPipeline::errorHandler(QNetworkAccessManager *nam, PreparedRequest p, HttpError error)

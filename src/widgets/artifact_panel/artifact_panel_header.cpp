@@ -16,6 +16,7 @@
 #include "widgets/artifact_panel/artifact_panel.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/panel_chrome.h"
+#include "widgets/artifact_panel/viewers/image_artifact_view.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -306,6 +307,7 @@ void ArtifactPanelHeader::refresh()
         }
     } apply { wanted };
     want(button(QStringLiteral("close")), controller != nullptr);
+    placeImageActions(open);
     if (!open) {
         // Loading or failed: the title that was asked for, and Close.
         const QString title = controller ? controller->loadingTitle() : QString();
@@ -398,6 +400,28 @@ void ArtifactPanelHeader::refresh()
     }
     want(m_chatBusy, m_sending);
     want(m_dividers[2], copyable || editable || publishKind);
+}
+
+void ArtifactPanelHeader::placeImageActions(const OpenArtifact *open)
+{
+    const bool image = open && open->format == DocumentFormat::Image;
+    const QString key = image ? open->id : QString();
+    if (key == m_imageActionsFor && (m_imageActions || !image))
+        return;
+    m_imageActionsFor = key;
+    delete m_imageActions;
+    if (!image)
+        return;
+    // The conversation a new version belongs to: the one the image came
+    // from, else the one the panel works for.
+    ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
+    std::optional<QString> conversation = open->openedFromConversationId;
+    if (!conversation && controller)
+        conversation = controller->activeConversationId();
+    m_imageActions = new ImageHeaderActions(open->url, open->backendArtifactId, open->title, conversation, this);
+    m_imageActions->setObjectName(QStringLiteral("panelHeader_imageActions"));
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->insertWidget(row->indexOf(m_dirtyDot) + 1, m_imageActions);
 }
 
 void ArtifactPanelHeader::loadVersions(std::optional<QString> backendId)

@@ -20,6 +20,7 @@ class PanelIconButton;
 class QTimer;
 struct OpenArtifact;
 class ElegantPopupHandle;
+class ImageHeaderActions;
 
 // The 48 px bar over the panel: the document's identity, its unsaved mark,
 // and every action on it. Which controls show follows from the controller at
@@ -46,6 +47,8 @@ public:
 
     PanelIconButton *button(const QString &name) const;
     bool isShown(const QString &name) const;
+    // An image's Edit and Download beside its title; null for other documents.
+    ImageHeaderActions *imageActions() const { return m_imageActions; }
 
     // "q3_sales-report.csv" -> "Q3 sales report".
     static QString prettifyFileName(const QString &name);
@@ -67,6 +70,7 @@ private:
         std::function<QString()> fingerprint, PublishArtifactKind kind,
         std::function<QCoro::Task<QHash<QString, bool>>()> connections);
     void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
+    void placeImageActions(const OpenArtifact *open);
     void showVersionsMenu();
     void showDownloadMenu();
     void showMoreMenu();
@@ -95,4 +99,7 @@ private:
     bool m_exporting = false;
     bool m_sending = false;
     std::unique_ptr<ElegantPopupHandle> m_menu;
+    QPointer<ImageHeaderActions> m_imageActions;
+    // The open document they were made for: remade only for another one.
+    QString m_imageActionsFor;
 };

@@ -18,6 +18,8 @@ struct LibraryEntry
     const char *format; // the "formats" word it answers to
     const char *summary;
     int hoursOld;
+    // Where it is fetched from: a path of this service, else a storage link.
+    const char *link = nullptr;
 };
 
 constexpr LibraryEntry kLibrary[] = {
@@ -29,6 +31,10 @@ constexpr LibraryEntry kLibrary[] = {
     { "doc-deck", "pitch.pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation",
         "documents", "Partner pitch", 400 },
     { "doc-rally", "rally.jpg", "image/jpeg", "images", "Saturday's rally", 12 },
+    { "doc-teaser", "launch-teaser.mp4", "video/mp4", "videos", "Twelve-second teaser for the spring launch", 5,
+        "/media/launch-teaser.mp4" },
+    { "doc-founder-note", "founder-note.m4a", "audio/mp4", "audio", "Voice note from the founder for the newsletter",
+        50, "/media/founder-note.m4a" },
 };
 
 QJsonObject toJson(const LibraryEntry &entry)
@@ -38,7 +44,8 @@ QJsonObject toJson(const LibraryEntry &entry)
         { QStringLiteral("fileName"), QString::fromUtf8(entry.fileName) },
         { QStringLiteral("mimeType"), QString::fromLatin1(entry.mimeType) },
         { QStringLiteral("summary"), QString::fromUtf8(entry.summary) },
-        { QStringLiteral("documentUrl"), QStringLiteral("https://files.example.test/") + id },
+        { QStringLiteral("documentUrl"),
+            entry.link ? QString::fromLatin1(entry.link) : QStringLiteral("https://files.example.test/") + id },
         { QStringLiteral("status"), QStringLiteral("READY") },
         { QStringLiteral("createdAt"),
             QDateTime::currentDateTimeUtc().addSecs(-3600LL * entry.hoursOld).toString(Qt::ISODateWithMs) } };

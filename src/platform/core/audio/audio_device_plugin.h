@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QtPlugin>
 #include <functional>
@@ -131,6 +132,40 @@ public:
     virtual QImage currentFrame() const = 0;
 };
 
+// A player of one sound or video document, streamed from its web address,
+// for the document views. It starts playing by itself once loaded and stays
+// on the last frame at the end. The picture, when there is one, is rendered
+// into an image the client paints. Callbacks run on the creating thread.
+class MediaPlayerDevice
+{
+public:
+    enum class Phase { Loading, Buffering, Ready, Ended, Failed };
+    struct Events
+    {
+        // Any value below changed: phase, playing, duration, position, frame.
+        std::function<void()> changed;
+    };
+
+    virtual ~MediaPlayerDevice() = default;
+
+    // `address` is a web address or a local file; `withPicture` false plays
+    // the sound only.
+    virtual void open(const QString &address, bool withPicture, Events events) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void seek(qint64 positionMs) = 0;
+    virtual Phase phase() const = 0;
+    virtual bool isPlaying() const = 0;
+    virtual std::optional<qint64> durationMs() const = 0;
+    virtual qint64 positionMs() const = 0;
+    // Why it failed; empty otherwise.
+    virtual QString error() const = 0;
+    // The latest picture; null for sound or before the first frame.
+    virtual QImage currentFrame() const = 0;
+    // The picture's size as the file gives it; empty while unknown.
+    virtual QSize pictureSize() const = 0;
+};
+
 class AudioDevicePlugin
 {
 public:
@@ -142,7 +177,9 @@ public:
     virtual std::unique_ptr<VoiceNoteDevice> createVoiceNoteRecorder() = 0;
     virtual std::unique_ptr<CameraDevice> createCamera() = 0;
     virtual std::unique_ptr<VideoPreviewDevice> createVideoPreview() = 0;
+    // Null when the player cannot start.
+    virtual std::unique_ptr<MediaPlayerDevice> createMediaPlayer() = 0;
 };
 
-#define AudioDevicePlugin_iid "client.AudioDevicePlugin/4"
+#define AudioDevicePlugin_iid "client.AudioDevicePlugin/5"
 Q_DECLARE_INTERFACE(AudioDevicePlugin, AudioDevicePlugin_iid)

@@ -3,6 +3,8 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/xlsx_buffer.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/video/video_edit_done_prompt.h"
+#include "widgets/artifact_panel/video/video_editor_view.h"
 #include "widgets/artifact_panel/viewers/audio_artifact_view.h"
 #include "widgets/artifact_panel/viewers/download_only_view.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
@@ -40,14 +42,20 @@ void installDocumentViewers(FormatEditorRegistry &registry, const DocumentViewer
         const LinkedArtifact *linked = linkedOf(context);
         return linked ? new ImageArtifactView(linked->url(), parent) : nullptr;
     });
-    if (!media.player)
-        return;
     registry.install(QStringLiteral("audio"), [media](const Context &context, QWidget *parent) -> QWidget * {
-        MediaPlayback *player = context.open ? media.player(*context.open) : nullptr;
+        MediaPlayback *player = context.open && media.player ? media.player(*context.open) : nullptr;
         return player ? new AudioArtifactView(player, parent) : nullptr;
     });
+    // One kind word for both: the editor while the panel holds an edited
+    // copy, the player otherwise.
     registry.install(QStringLiteral("video"), [media](const Context &context, QWidget *parent) -> QWidget * {
-        MediaPlayback *player = context.open ? media.player(*context.open) : nullptr;
+        if (!context.open)
+            return nullptr;
+        if (auto *editor = qobject_cast<VideoEditorView *>(createVideoEditorView(context.open->artifact, parent))) {
+            VideoEditDonePrompt::install(editor, context.controller, media.doneAsk);
+            return editor;
+        }
+        MediaPlayback *player = media.player ? media.player(*context.open) : nullptr;
         if (!player)
             return nullptr;
         VideoEditTools *tools = media.videoTools ? media.videoTools() : nullptr;

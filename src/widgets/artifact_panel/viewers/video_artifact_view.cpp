@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -169,10 +170,28 @@ QCoro::Task<bool> showVideoToolsSetupDialog(QWidget *context, VideoEditTools *to
     // Lowered again however the dialog ends, also when showing it throws.
     ModalPresenceGuard presence;
     QPointer<VideoToolsSetupDialog> dialog = new VideoToolsSetupDialog(tools, context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    co_return result == QDialog::Accepted;
+    // The answer is kept as it comes and the wait is on a timer of this
+    // frame's own: an await on the dialog itself would be dropped with it
+    // (its finished is delivered after the deferred delete may have run),
+    // the first attempt may close it before it is shown (tools that answer
+    // at once), and a dialog whose window goes never finishes at all.
+    bool accepted = false;
+    QTimer ended;
+    ended.setSingleShot(true);
+    QObject::connect(dialog.data(), &QDialog::finished, &ended, [&accepted, &ended](int result) {
+        accepted = result == QDialog::Accepted;
+        ended.start(0);
+    });
+    QObject::connect(dialog.data(), &QObject::destroyed, &ended, [&ended] { ended.start(0); });
+    if (dialog->isClosed()) {
+        accepted = dialog->result() == QDialog::Accepted;
+        dialog->deleteLater();
+        ended.start(0);
+    } else {
+        dialog->open();
+    }
+    co_await qCoro(&ended, &QTimer::timeout);
+    co_return accepted;
 }
 
 VideoArtifactView::VideoArtifactView(MediaPlayback *player, QString url, VideoEditTools *tools, QWidget *parent)
