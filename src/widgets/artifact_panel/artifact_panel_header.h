@@ -45,6 +45,8 @@ public:
     QString titleText() const;
 
     PanelIconButton *button(const QString &name) const;
+    // The open deck's actions, when a deck is open.
+    QWidget *deckActions() const { return m_deckActions; }
     bool isShown(const QString &name) const;
 
     // "q3_sales-report.csv" -> "Q3 sales report".
@@ -56,6 +58,7 @@ protected:
 private:
     PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
     void loadVersions(std::optional<QString> backendId);
+    void showDeckActions(const OpenArtifact *open);
     static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
     static QCoro::Task<void> readManuscriptStamp(
         QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
@@ -95,4 +98,7 @@ private:
     bool m_exporting = false;
     bool m_sending = false;
     std::unique_ptr<ElegantPopupHandle> m_menu;
+    // A deck's own actions beside its glyph, made for each deck object.
+    QPointer<QWidget> m_deckActions;
+    const void *m_deckActionsFor = nullptr;
 };

@@ -66,16 +66,31 @@ std::optional<QString> rawTextFrom(const QVariant &value)
 }
 
 namespace {
+// One answer to a script: its value, or an invalid one when the view went
+// away before answering, so a waiting read always has a result to take.
+struct ScriptAnswer
+{
+    QPromise<QVariant> promise;
+    bool answered = false;
+
+    void answer(const QVariant &value)
+    {
+        if (answered)
+            return;
+        answered = true;
+        promise.addResult(value);
+        promise.finish();
+    }
+    ~ScriptAnswer() { answer(QVariant()); }
+};
+
 // The script's value as a future, for a coroutine to wait on.
 QFuture<QVariant> evaluate(EmbeddedWebView *view, const QString &script)
 {
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    QFuture<QVariant> future = promise->future();
-    promise->start();
-    view->runJavaScript(script, [promise](const QVariant &value) {
-        promise->addResult(value);
-        promise->finish();
-    });
+    auto answer = std::make_shared<ScriptAnswer>();
+    QFuture<QVariant> future = answer->promise.future();
+    answer->promise.start();
+    view->runJavaScript(script, [answer](const QVariant &value) { answer->answer(value); });
     return future;
 }
 } // namespace
