@@ -167,11 +167,13 @@ DeckVersionHistorySheet::DeckVersionHistorySheet(std::shared_ptr<DeckArtifact> d
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list = new QWidget(scroll);
     m_list->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QVBoxLayout(m_list);
     m_rows->setContentsMargins(0, 0, 8, 0);
     m_rows->setSpacing(2);
     scroll->setWidget(m_list);
+    // The card shows through: no stock fill in a palette the theme may not have set.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
     m_body->addWidget(scroll);
     setMinimumHeight(240);
     fetch();
@@ -187,9 +189,10 @@ QCoro::Task<void> DeckVersionHistorySheet::show(std::shared_ptr<DeckArtifact> de
     options.barrierColor = QColor(0, 0, 0, 64);
     options.maxWidth = 480;
     options.edgeMargin = 32;
+    options.placement = ModalPlacement::Custom;
     options.place = [](const QSize &overlay) {
         const int width = std::min(480, overlay.width() - 64);
-        const int height = std::min(560, overlay.height() - 128);
+        const int height = std::min(420, overlay.height() - 128);
         return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);
     };
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(host, sheet, options);

@@ -38,7 +38,17 @@ QList<EmbeddedUserScript> userScripts(const QString &css)
     script.source
         = QStringLiteral("(function() {\n  var style = document.createElement('style');\n  style.textContent = ")
         + jsonStringLiteral(css)
-        + QStringLiteral(";\n  (document.head || document.documentElement).appendChild(style);\n})();\n");
+        // At document start the page may have no root element yet: the
+        // rules go in as soon as it has one.
+        + QStringLiteral(";\n  if (!document.documentElement) {\n"
+                         "    new MutationObserver(function(changes, observer) {\n"
+                         "      if (!document.documentElement) return;\n"
+                         "      observer.disconnect();\n"
+                         "      document.documentElement.appendChild(style);\n"
+                         "    }).observe(document, { childList: true });\n"
+                         "    return;\n"
+                         "  }\n"
+                         "  (document.head || document.documentElement).appendChild(style);\n})();\n");
     script.atDocumentStart = true;
     script.mainFrameOnly = true;
     script.pageWorld = true;
