@@ -20,6 +20,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/web_docs/deck_artifact_view.h"
+#include "widgets/web_docs/deck_editor_session.h"
 #include "widgets/web_docs/deck_header_actions.h"
 #include "widgets/web_docs/deck_version_history_sheet.h"
 

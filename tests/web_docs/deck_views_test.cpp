@@ -17,6 +17,8 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "viewers/viewer_fixture.h"
+#include "widgets/artifact_panel/artifact_panel.h"
+#include "widgets/artifact_panel/artifact_panel_header.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 #include "widgets/web_docs/deck_artifact_view.h"
@@ -278,13 +280,20 @@ TEST_F(DeckTest, ThePanelShowsAStoredDeckWithItsOwnHeaderActions)
     std::unique_ptr<QWidget> body(FormatEditorRegistry::instance().create(context, nullptr));
     EXPECT_NE(qobject_cast<DeckArtifactView *>(body.get()), nullptr);
 
-    // A deck link without an id is still shown.
+    // The header carries the deck's own actions for that very deck.
+    ArtifactPanel panel(&controller);
+    column->addWidget(&panel);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.header()->deckActions() != nullptr; }));
+    EXPECT_NE(qobject_cast<DeckHeaderActions *>(panel.header()->deckActions()), nullptr);
+
+    // A deck link without an id is still shown, without actions needing one.
     request.backendArtifactId.reset();
     testsupport::await(controller.openFromUrl(request));
     EXPECT_EQ(controller.openDocument()->buffer<DeckArtifact>(), nullptr);
     context.open = &*controller.openDocument();
     body.reset(FormatEditorRegistry::instance().create(context, nullptr));
     EXPECT_NE(qobject_cast<DeckArtifactView *>(body.get()), nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.header()->deckActions() == nullptr; }));
 }
 
 TEST_F(DeckTest, ExportVersionsAndRevertOverTheWire)

@@ -411,7 +411,12 @@ void ArtifactPanelHeader::showDeckActions(const OpenArtifact *open)
         : nullptr;
     if (deck.get() == m_deckActionsFor && (m_deckActions || !deck))
         return;
-    delete m_deckActions;
+    // Later: the refresh may come from one of its own actions.
+    if (m_deckActions) {
+        m_deckActions->hide();
+        m_deckActions->deleteLater();
+    }
+    m_deckActions = nullptr;
     m_deckActionsFor = deck.get();
     if (!deck)
         return;

@@ -104,6 +104,14 @@ TextActionButton *actionButton(const QString &text, bool accent, std::function<v
     return button;
 }
 
+// Centred, at most 480 by 420, 32 px from the sides and 64 from top and bottom.
+QRect historyPlacement(const QSize &overlay)
+{
+    const int width = std::min(480, overlay.width() - 64);
+    const int height = std::min(420, overlay.height() - 128);
+    return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);
+}
+
 // The open goes on after the dialog closed; its failure is in the panel.
 QCoro::Task<void> openInPanel(QPointer<ArtifactPanelController> controller, ArtifactOpenRequest request)
 {
@@ -190,11 +198,7 @@ QCoro::Task<void> DeckVersionHistorySheet::show(std::shared_ptr<DeckArtifact> de
     options.maxWidth = 480;
     options.edgeMargin = 32;
     options.placement = ModalPlacement::Custom;
-    options.place = [](const QSize &overlay) {
-        const int width = std::min(480, overlay.width() - 64);
-        const int height = std::min(420, overlay.height() - 128);
-        return QRect((overlay.width() - width) / 2, (overlay.height() - height) / 2, width, height);
-    };
+    options.place = &historyPlacement;
     QPointer<ModalOverlay> overlay = ModalHost::instance().open(host, sheet, options);
     if (!overlay) {
         delete sheet;

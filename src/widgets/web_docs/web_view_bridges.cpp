@@ -40,14 +40,12 @@ QList<EmbeddedUserScript> userScripts(const QString &css)
         + jsonStringLiteral(css)
         // At document start the page may have no root element yet: the
         // rules go in as soon as it has one.
-        + QStringLiteral(";\n  if (!document.documentElement) {\n"
-                         "    new MutationObserver(function(changes, observer) {\n"
+        + QStringLiteral(";\n  if (!document.documentElement)\n"
+                         "    return void new MutationObserver(function(changes, observer) {\n"
                          "      if (!document.documentElement) return;\n"
                          "      observer.disconnect();\n"
                          "      document.documentElement.appendChild(style);\n"
                          "    }).observe(document, { childList: true });\n"
-                         "    return;\n"
-                         "  }\n"
                          "  (document.head || document.documentElement).appendChild(style);\n})();\n");
     script.atDocumentStart = true;
     script.mainFrameOnly = true;
