@@ -77,13 +77,14 @@ TEST_F(DeckEditorTest, AnEditIsFoundByThePollAndSavedWithTheHashItWasLoadedWith)
     const QJsonObject edited = edit("Why this spring");
     ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
     const QString before = *deck->contentHash();
+    const qsizetype versionsBefore = store->decks.value("deck-spring-pitch").versions.size();
 
     EXPECT_EQ(testsupport::await(session->save()), DeckEditorSession::SaveOutcome::Saved);
     EXPECT_FALSE(session->isDirty());
     EXPECT_EQ(store->decks.value("deck-spring-pitch").docJson, edited);
     EXPECT_EQ(deck->contentHash(), store->hashOf("deck-spring-pitch"));
     EXPECT_NE(deck->contentHash(), before);
-    EXPECT_EQ(store->decks.value("deck-spring-pitch").versions.size(), 1);
+    EXPECT_EQ(store->decks.value("deck-spring-pitch").versions.size(), versionsBefore + 1);
 }
 
 TEST_F(DeckEditorTest, AStaleSaveKeepsTheEditsAndTheRefusedTextThenReloadSavesUnconditionally)

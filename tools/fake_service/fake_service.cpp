@@ -69,6 +69,11 @@ Response Response::empty(int status)
     return r;
 }
 
+Response Response::pass()
+{
+    return empty(0);
+}
+
 Response Response::sse(const QList<Chunk> &chunks)
 {
     Response r;
@@ -472,6 +477,10 @@ void FakeService::dispatch(Connection *connection, Request request)
                 if (route.handler && route.host == request.host && route.method == request.method
                     && matches(route.segments, segments, nullptr)) {
                     response = route.handler(request);
+                    if (response.passes()) {
+                        response = Response::empty(404);
+                        continue;
+                    }
                     break;
                 }
             }
@@ -484,7 +493,10 @@ void FakeService::dispatch(Connection *connection, Request request)
     for (const RouteEntry &entry : std::as_const(m_routes)) {
         if (entry.handler && entry.host == request.host && entry.method == request.method
             && matches(entry.segments, segments, nullptr)) {
-            writeResponse(connection, request, entry.handler(request), keepAlive);
+            Response response = entry.handler(request);
+            if (response.passes())
+                continue;
+            writeResponse(connection, request, response, keepAlive);
             return;
         }
     }

@@ -63,6 +63,9 @@ struct Response
     static Response json(const QJsonValue &value, int status = 200);
     static Response text(const QByteArray &body, int status = 200, const QByteArray &contentType = "text/plain");
     static Response empty(int status);
+    // Not this route's request: the next route that matches answers it.
+    static Response pass();
+    bool passes() const { return status == 0; }
     static Response sse(const QList<Chunk> &chunks);
     // A recorded event stream split at the given byte offsets.
     static Response sseSplitAt(const QByteArray &stream, const QList<int> &offsets, int delayMs = 0);

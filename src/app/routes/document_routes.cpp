@@ -1,5 +1,6 @@
 #include "app/routes/document_routes.h"
 
+#include "pages/documents/deck_editor_page.h"
 #include "pages/documents/documents_page.h"
 #include "pages/studio/studio_workspace_page.h"
 
@@ -16,6 +17,18 @@ void addDocumentRoutes(RouteTree &tree)
         return new StudioWorkspacePage(fileId, ManuscriptOpenPayload::fromVariant(state.extra));
     };
     tree.add(std::move(studio));
+
+    RouteDef deckEditor;
+    deckEditor.pattern = QStringLiteral("/documents/deck/:fileId/editor");
+    deckEditor.transition = PageTransition::Platform;
+    deckEditor.page = [](const RouteState &state) -> QWidget * {
+        // The page edits the panel's own deck, not what the path names.
+        const auto deck = state.extra.value<std::shared_ptr<DeckArtifact>>();
+        if (!deck)
+            return DeckEditorPage::missingDeckPage();
+        return new DeckEditorPage(deck);
+    };
+    tree.add(std::move(deckEditor));
 
     RouteDef library;
     library.pattern = QStringLiteral("/documents");

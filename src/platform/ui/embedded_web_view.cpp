@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QLibrary>
 #include <QPluginLoader>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -56,4 +58,17 @@ std::unique_ptr<EmbeddedWebView> EmbeddedWebViews::create(QWidget *parent)
     if (EmbeddedWebViewPlugin *p = plugin())
         return p->createView(parent);
     return nullptr;
+}
+
+void EmbeddedWebViews::retire(std::unique_ptr<EmbeddedWebView> view)
+{
+    if (!view)
+        return;
+    if (QWidget *widget = view->widget()) {
+        widget->hide();
+        // Its own now: the page it sat in may go first.
+        widget->setParent(nullptr);
+    }
+    std::shared_ptr<EmbeddedWebView> held(std::move(view));
+    QTimer::singleShot(0, qApp, [held] { Q_UNUSED(held); });
 }

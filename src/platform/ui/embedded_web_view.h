@@ -92,4 +92,7 @@ using Factory = std::function<std::unique_ptr<EmbeddedWebView>(QWidget *parent)>
 void setFactory(Factory factory);
 // Nothing when the plugin is missing.
 std::unique_ptr<EmbeddedWebView> create(QWidget *parent);
+// Takes a view out of its page and deletes it on a later turn: a view may
+// be dropped from inside one of its own callbacks.
+void retire(std::unique_ptr<EmbeddedWebView> view);
 } // namespace EmbeddedWebViews

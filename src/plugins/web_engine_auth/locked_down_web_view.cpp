@@ -131,8 +131,13 @@ LockedDownWebView::LockedDownWebView(QWidget *parent)
                   if (onFinished)
                       onFinished();
               } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+                  // An HTTP status is named as the fetches name it, so a
+                  // view can tell an expired link (401, 403, 410) apart.
+                  const QString reason = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                      ? QStringLiteral("HTTP %1: %2").arg(info.errorCode()).arg(info.errorString())
+                      : info.errorString();
                   if (onFailed)
-                      onFailed(info.errorString());
+                      onFailed(reason);
               }
           });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, m_view,

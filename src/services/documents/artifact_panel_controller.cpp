@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/documents/csv_buffer.h"
+#include "services/documents/deck_artifact.h"
 #include "services/documents/editor_session_contract.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/documents/saga_review_grid_artifact.h"
@@ -235,6 +236,19 @@ bool ArtifactPanelController::isOpenableUrl(const QString &url)
         && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
+std::shared_ptr<Artifact> ArtifactPanelController::linkedArtifact(
+    DocumentFormat format, const ArtifactOpenRequest &request, const QString &title)
+{
+    // A stored deck is a DeckArtifact: its id and hash are what its export,
+    // history and editor need. A deck link without an id is only shown.
+    if (format == DocumentFormat::Deck) {
+        const std::optional<QString> id = request.backendArtifactId;
+        if (id && ConversationService::isUsableId(*id))
+            return std::make_shared<DeckArtifact>(*id, title, request.url, request.contentHash);
+    }
+    return std::make_shared<LinkedArtifact>(format, request.url);
+}
+
 QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest request)
 {
     QPointer<ArtifactPanelController> self(this);
@@ -259,7 +273,7 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
             // Shown from its link: no download and no edit session.
             open.id = newId();
             open.format = format;
-            open.artifact = std::make_shared<LinkedArtifact>(*format, request.url);
+            open.artifact = linkedArtifact(*format, request, title);
             this->open(std::move(open));
             co_return;
         }
@@ -274,7 +288,7 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
         open.id = newId();
         open.format = format;
         if (opensFromLink(*format)) {
-            open.artifact = std::make_shared<LinkedArtifact>(*format, request.url);
+            open.artifact = linkedArtifact(*format, request, title);
             this->open(std::move(open));
             co_return;
         }

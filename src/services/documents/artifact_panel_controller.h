@@ -191,6 +191,9 @@ public:
     // The editing buffer for downloaded bytes: markdown, csv or xlsx.
     // Throws when the bytes cannot be read as that format.
     static std::unique_ptr<EditableArtifact> buildBuffer(const QByteArray &bytes, DocumentFormat format);
+    // What a document shown from its link is drawn from (a stored deck: its DeckArtifact).
+    static std::shared_ptr<Artifact> linkedArtifact(
+        DocumentFormat format, const ArtifactOpenRequest &request, const QString &title);
     // The id in a link to one of the product's own document pages.
     static std::optional<QString> idFromProductDocumentUrl(const QString &url);
     // http(s), or one of the service's own paths.

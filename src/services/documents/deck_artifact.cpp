@@ -5,8 +5,11 @@
 #include "services/documents/editor_session_contract.h"
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
+#include "utils/iso8601.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
+#include <QUrlQuery>
 
 DeckArtifact::DeckArtifact(
     QString backendArtifactId, QString title, QString url, std::optional<QString> fingerprint, QObject *parent)
@@ -48,12 +51,53 @@ DeckSaveResult DeckSaveResult::fromJson(const QJsonObject &json)
     return { text("fileId"), text("downloadUrl"), text("fingerprint"), text("fileName") };
 }
 
+DeckExportResult DeckExportResult::fromJson(const QJsonObject &json)
+{
+    const auto text = [&json](const char *key) {
+        const QJsonValue value = json.value(QLatin1String(key));
+        return value.isString() ? value.toString() : QString();
+    };
+    return { text("downloadUrl"), text("fileName") };
+}
+
+DeckVersion DeckVersion::fromJson(const QJsonObject &json)
+{
+    const auto optionalText = [&json](const char *key) -> std::optional<QString> {
+        const QJsonValue value = json.value(QLatin1String(key));
+        return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    DeckVersion version;
+    version.artifactId = optionalText("artifactId").value_or(QString());
+    version.downloadUrl = optionalText("downloadUrl");
+    version.fileName = optionalText("fileName");
+    const std::optional<QDateTime> bound = parseIso8601(optionalText("boundAt").value_or(QString()));
+    version.boundAt = bound && bound->isValid() ? *bound : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    return version;
+}
+
+DeckExportUnavailableException::DeckExportUnavailableException(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{ }
+
 namespace {
+// The service's words: its "message", else its "error", else ours.
 QString deckServerMessage(const HttpError &error, const QString &fallback)
 {
-    const QJsonValue body = error.jsonBody();
-    const QJsonValue message = body.toObject().value(QStringLiteral("message"));
-    return message.isString() ? message.toString() : fallback;
+    const QJsonObject body = error.jsonBody().toObject();
+    for (const QLatin1String key : { QLatin1String("message"), QLatin1String("error") }) {
+        const QJsonValue value = body.value(key);
+        if (value.isString() && !value.toString().isEmpty())
+            return value.toString();
+    }
+    return fallback;
+}
+
+QString deckPath(const QString &fileId, const QString &tail = {})
+{
+    if (!ConversationService::isUsableId(fileId))
+        throw DocumentIoException(QStringLiteral("This document has no usable id."));
+    return QStringLiteral("/documents/deck/") + ConversationService::segment(fileId) + tail;
 }
 } // namespace
 
@@ -81,6 +125,70 @@ QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString>
     const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
     if (!data.isObject())
         throw DocumentIoException(QStringLiteral("Save response missing data."));
+    co_return DeckSaveResult::fromJson(data.toObject());
+}
+
+QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::optional<int> scale)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("format"), format);
+    if (scale)
+        query.addQueryItem(QStringLiteral("scale"), QString::number(*scale));
+    QString path = deckPath(fileId, QStringLiteral("/export"));
+    path += QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody().sentOnce());
+        response = co_await std::move(posting);
+    } catch (const HttpError &error) {
+        if (error.statusCode() == 501)
+            throw DeckExportUnavailableException(
+                deckServerMessage(error, QStringLiteral("That export format is not available right now.")));
+        throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not export the presentation.")));
+    }
+    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw DocumentIoException(QStringLiteral("Export response missing data."));
+    co_return DeckExportResult::fromJson(data.toObject());
+}
+
+QCoro::Task<QList<DeckVersion>> listDeckVersions(QString fileId)
+{
+    if (!ConversationService::isUsableId(fileId))
+        throw DocumentIoException(QStringLiteral("This document has no usable id."));
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> fetching = DioClient::instance().get(
+            QStringLiteral("/documents/") + ConversationService::segment(fileId) + QStringLiteral("/versions"));
+        response = co_await std::move(fetching);
+    } catch (const HttpError &error) {
+        throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not load version history.")));
+    }
+    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+    if (!data.isArray())
+        throw DocumentIoException(QStringLiteral("Version list response missing data."));
+    QList<DeckVersion> versions;
+    for (const QJsonValue &row : data.toArray())
+        if (row.isObject())
+            versions.append(DeckVersion::fromJson(row.toObject()));
+    co_return versions;
+}
+
+QCoro::Task<DeckSaveResult> revertDeck(QString fileId, QString versionId)
+{
+    if (!ConversationService::isUsableId(versionId))
+        throw DocumentIoException(QStringLiteral("This version has no usable id."));
+    const QString path = deckPath(fileId, QStringLiteral("/revert/") + ConversationService::segment(versionId));
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> posting = DioClient::instance().post(path, RequestBody().sentOnce());
+        response = co_await std::move(posting);
+    } catch (const HttpError &error) {
+        throw DocumentIoException(deckServerMessage(error, QStringLiteral("Could not revert the presentation.")));
+    }
+    const QJsonValue data = response.jsonObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw DocumentIoException(QStringLiteral("Revert response missing data."));
     co_return DeckSaveResult::fromJson(data.toObject());
 }
 

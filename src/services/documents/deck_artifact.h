@@ -2,9 +2,15 @@
 
 #include "services/documents/artifact.h"
 
+#include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
+#include <QList>
+#include <QMetaType>
 #include <QString>
+#include <exception>
+#include <memory>
 #include <optional>
 
 // An open presentation: a page the service serves, shown from its link.
@@ -37,6 +43,9 @@ private:
     std::optional<QString> m_contentHash;
 };
 
+// The deck editor's route takes the panel's own deck as its extra.
+Q_DECLARE_METATYPE(std::shared_ptr<DeckArtifact>)
+
 // The reply of a deck save; each text empty when absent.
 struct DeckSaveResult
 {
@@ -48,9 +57,53 @@ struct DeckSaveResult
     static DeckSaveResult fromJson(const QJsonObject &json);
 };
 
+// The reply of a deck export: where the rendered file waits; each text
+// empty when absent.
+struct DeckExportResult
+{
+    QString downloadUrl;
+    QString fileName;
+
+    static DeckExportResult fromJson(const QJsonObject &json);
+};
+
+// One stored version of a deck, as the versions list gives it.
+struct DeckVersion
+{
+    QString artifactId;
+    std::optional<QString> downloadUrl;
+    std::optional<QString> fileName;
+    // The epoch start when missing or unreadable.
+    QDateTime boundAt;
+
+    static DeckVersion fromJson(const QJsonObject &json);
+};
+
+// The service cannot render that export now (HTTP 501).
+class DeckExportUnavailableException : public std::exception
+{
+public:
+    explicit DeckExportUnavailableException(QString message);
+
+    QString message() const { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_what;
+};
+
 namespace ArtifactIO {
 // PUT /documents/deck/{fileId} with {"docJson": ...} and the expected hash
 // when known; sent once. 409: StaleDocumentException; other failures
 // DocumentIoException.
 QCoro::Task<DeckSaveResult> saveDeck(QJsonObject docJson, std::optional<QString> expectedHash, QString fileId);
+// POST /documents/deck/{fileId}/export?format=..[&scale=..]; sent once.
+// 501: DeckExportUnavailableException; other failures DocumentIoException.
+QCoro::Task<DeckExportResult> exportDeck(QString fileId, QString format, std::optional<int> scale = std::nullopt);
+// GET /documents/{fileId}/versions, in the service's order.
+QCoro::Task<QList<DeckVersion>> listDeckVersions(QString fileId);
+// POST /documents/deck/{fileId}/revert/{versionId}: the chosen version stored
+// again as the latest; sent once.
+QCoro::Task<DeckSaveResult> revertDeck(QString fileId, QString versionId);
 } // namespace ArtifactIO

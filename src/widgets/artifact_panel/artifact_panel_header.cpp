@@ -3,6 +3,7 @@
 #include "services/connections/oauth_connection_service.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
+#include "services/documents/deck_artifact.h"
 #include "services/documents/document_service.h"
 #include "services/documents/manuscript_editor_session.h"
 #include "services/documents/markdown_buffer.h"
@@ -17,6 +18,7 @@
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
+#include "widgets/web_docs/deck_header_actions.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -317,6 +319,7 @@ void ArtifactPanelHeader::refresh()
         button(QStringLiteral("identity"))->setGlyph(kHeaderFileGlyph);
         button(QStringLiteral("identity"))->setAction({});
         loadVersions(std::nullopt);
+        showDeckActions(nullptr);
         return;
     }
     want(m_placeholderTitle, false);
@@ -361,6 +364,7 @@ void ArtifactPanelHeader::refresh()
         loadVersions(open->backendArtifactId);
     else
         loadVersions(std::nullopt);
+    showDeckActions(open);
     want(button(QStringLiteral("versions")), m_versions.size() >= 2);
 
     if (editable) {
@@ -422,6 +426,26 @@ void ArtifactPanelHeader::placeImageActions(const OpenArtifact *open)
     m_imageActions->setObjectName(QStringLiteral("panelHeader_imageActions"));
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->insertWidget(row->indexOf(m_dirtyDot) + 1, m_imageActions);
+void ArtifactPanelHeader::showDeckActions(const OpenArtifact *open)
+{
+    std::shared_ptr<DeckArtifact> deck = open && open->format == DocumentFormat::Deck
+        ? std::dynamic_pointer_cast<DeckArtifact>(open->artifact)
+        : nullptr;
+    if (deck.get() == m_deckActionsFor && (m_deckActions || !deck))
+        return;
+    // Later: the refresh may come from one of its own actions.
+    if (m_deckActions) {
+        m_deckActions->hide();
+        m_deckActions->deleteLater();
+    }
+    m_deckActions = nullptr;
+    m_deckActionsFor = deck.get();
+    if (!deck)
+        return;
+    auto *actions = new DeckHeaderActions(deck, open->title, m_panel ? m_panel->controller() : nullptr, this);
+    // After the glyph, 8 px off.
+    static_cast<QHBoxLayout *>(layout())->insertWidget(2, actions);
+    m_deckActions = actions;
 }
 
 void ArtifactPanelHeader::loadVersions(std::optional<QString> backendId)

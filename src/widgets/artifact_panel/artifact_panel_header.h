@@ -46,6 +46,8 @@ public:
     QString titleText() const;
 
     PanelIconButton *button(const QString &name) const;
+    // The open deck's actions, when a deck is open.
+    QWidget *deckActions() const { return m_deckActions; }
     bool isShown(const QString &name) const;
     // An image's Edit and Download beside its title; null for other documents.
     ImageHeaderActions *imageActions() const { return m_imageActions; }
@@ -59,6 +61,7 @@ protected:
 private:
     PanelIconButton *add(const QString &name, const QString &tooltip, char32_t glyph);
     void loadVersions(std::optional<QString> backendId);
+    void showDeckActions(const OpenArtifact *open);
     static QCoro::Task<void> fetchVersions(QPointer<ArtifactPanelHeader> self, QString id, quint64 request);
     static QCoro::Task<void> readManuscriptStamp(
         QPointer<ArtifactPanelHeader> self, QPointer<MarkdownBuffer> buffer, QString id);
@@ -102,4 +105,7 @@ private:
     QPointer<ImageHeaderActions> m_imageActions;
     // The open document they were made for: remade only for another one.
     QString m_imageActionsFor;
+    // A deck's own actions beside its glyph, made for each deck object.
+    QPointer<QWidget> m_deckActions;
+    const void *m_deckActionsFor = nullptr;
 };

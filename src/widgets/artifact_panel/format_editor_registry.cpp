@@ -2,6 +2,7 @@
 
 #include "services/chat/chat_service.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/documents/deck_artifact.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "state/floating_composer_session.h"
@@ -9,6 +10,7 @@
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 #include "widgets/artifact_panel/video/video_editor_view.h"
+#include "widgets/web_docs/deck_artifact_view.h"
 #include "widgets/web_docs/saga_review_grid_view.h"
 
 #include <QPointer>
@@ -47,6 +49,16 @@ FormatEditorRegistry withPanelViews()
     // its own here, so it gets the download card.
     made.install(QStringLiteral("video"), [](const Context &context, QWidget *parent) -> QWidget * {
         return context.open ? createVideoEditorView(context.open->artifact, parent) : nullptr;
+    });
+    // A deck shows its page; a stored one and a bare link alike.
+    made.install(QStringLiteral("deck"), [](const Context &context, QWidget *parent) -> QWidget * {
+        if (!context.open)
+            return nullptr;
+        if (auto *deck = context.open->buffer<DeckArtifact>())
+            return new DeckArtifactView(deck->url(), parent);
+        if (auto *linked = context.open->buffer<LinkedArtifact>())
+            return new DeckArtifactView(linked->url(), parent);
+        return nullptr;
     });
     made.install(QStringLiteral("saga-review-grid"), [](const Context &context, QWidget *parent) -> QWidget * {
         auto *review = context.open ? context.open->buffer<SagaReviewGridArtifact>() : nullptr;

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/editor_session_contract.h"
 #include "utils/detached_task.h"
+#include "widgets/web_docs/deck_artifact_view.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
 #include <QTimer>
@@ -116,6 +117,6 @@ void DeckEditorSession::reloadFromServer()
     m_dirty = false;
     m_poll->stop();
     if (m_deck)
-        m_view->load(QUrl(m_deck->url()));
+        m_view->load(DeckArtifactView::pageUrl(m_deck->url()));
     emit changed();
 }

@@ -38,7 +38,15 @@ QList<EmbeddedUserScript> userScripts(const QString &css)
     script.source
         = QStringLiteral("(function() {\n  var style = document.createElement('style');\n  style.textContent = ")
         + jsonStringLiteral(css)
-        + QStringLiteral(";\n  (document.head || document.documentElement).appendChild(style);\n})();\n");
+        // At document start the page may have no root element yet: the
+        // rules go in as soon as it has one.
+        + QStringLiteral(";\n  if (!document.documentElement)\n"
+                         "    return void new MutationObserver(function(changes, observer) {\n"
+                         "      if (!document.documentElement) return;\n"
+                         "      observer.disconnect();\n"
+                         "      document.documentElement.appendChild(style);\n"
+                         "    }).observe(document, { childList: true });\n"
+                         "  (document.head || document.documentElement).appendChild(style);\n})();\n");
     script.atDocumentStart = true;
     script.mainFrameOnly = true;
     script.pageWorld = true;
@@ -66,16 +74,31 @@ std::optional<QString> rawTextFrom(const QVariant &value)
 }
 
 namespace {
+// One answer to a script: its value, or an invalid one when the view went
+// away before answering, so a waiting read always has a result to take.
+struct ScriptAnswer
+{
+    QPromise<QVariant> promise;
+    bool answered = false;
+
+    void answer(const QVariant &value)
+    {
+        if (answered)
+            return;
+        answered = true;
+        promise.addResult(value);
+        promise.finish();
+    }
+    ~ScriptAnswer() { answer(QVariant()); }
+};
+
 // The script's value as a future, for a coroutine to wait on.
 QFuture<QVariant> evaluate(EmbeddedWebView *view, const QString &script)
 {
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    QFuture<QVariant> future = promise->future();
-    promise->start();
-    view->runJavaScript(script, [promise](const QVariant &value) {
-        promise->addResult(value);
-        promise->finish();
-    });
+    auto answer = std::make_shared<ScriptAnswer>();
+    QFuture<QVariant> future = answer->promise.future();
+    answer->promise.start();
+    view->runJavaScript(script, [answer](const QVariant &value) { answer->answer(value); });
     return future;
 }
 } // namespace

@@ -23,11 +23,15 @@ struct DeckStore
     };
     QHash<QString, Deck> decks;
     int saves = 0;
+    int reverts = 0;
+    int exports = 0;
+    QString lastExportQuery;
 
     QString hashOf(const QString &id) const;
     void changeBehindTheClient(const QString &id, const QJsonObject &docJson);
 };
 
-// Seeds "deck-spring-pitch" and registers its page and save routes.
+// Seeds "deck-spring-pitch" and registers its page, save, versions, revert
+// and export routes. Failure switches are the service's faults on these paths.
 std::shared_ptr<DeckStore> installDeckRoutes(FakeService &service);
 } // namespace fake

@@ -1,0 +1,190 @@
+// Writes the deck in the panel (with its header actions), its version
+// history and the deck editor, light and dark, compact and wide, for a
+// person to look at: build/screenshots/deck_*.png. The pages are drawn by
+// the real web engine, loaded from its plugin in the build tree.
+#include "pages/documents/deck_editor_page.h"
+#include "platform/ui/web_engine_contexts.h"
+#include "routes/deck_routes.h"
+#include "screenshots.h"
+#include "services/documents/deck_artifact.h"
+#include "services/http/dio_client.h"
+#include "services/storage/memory_secure_store.h"
+#include "services/storage/secure_store.h"
+#include "support/async_wait.h"
+#include "support/fake_service_fixture.h"
+#include "support/installed_artifact_panel.h"
+#include "testing/build_tree_plugins.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/web_docs/deck_artifact_view.h"
+#include "widgets/web_docs/deck_editor_session.h"
+#include "widgets/web_docs/deck_header_actions.h"
+#include "widgets/web_docs/deck_version_history_sheet.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPainter>
+#include <QPluginLoader>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeckScreenshot : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        // The browser's own sandbox cannot start as root.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
+        FakeServiceTest::SetUp();
+        auto memory = std::make_unique<MemorySecureStore>();
+        memory->set(SecureKeys::kAccessToken, "acc-shots");
+        memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
+        SecureStore::setInstance(std::move(memory));
+        DioClient::instance().resetForTesting();
+        store = fake::installDeckRoutes(*service);
+        static QPluginLoader *loader = nullptr;
+        prepareWebEngineContexts();
+        if (!loader)
+            loader = new QPluginLoader(
+                QDir(QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR)).filePath("libclient_web_engine_auth.so"), qApp);
+        plugin = qobject_cast<EmbeddedWebViewPlugin *>(loader->instance());
+        ASSERT_NE(plugin, nullptr) << loader->errorString().toStdString();
+        EmbeddedWebViews::setFactory([this](QWidget *parent) { return plugin->createView(parent); });
+        deck = std::make_shared<DeckArtifact>(QStringLiteral("deck-spring-pitch"), QStringLiteral("Spring pitch"),
+            QStringLiteral("/documents/deck/deck-spring-pitch/page"), store->hashOf("deck-spring-pitch"));
+    }
+    void TearDown() override
+    {
+        // The retired pages go before the engine's profile does.
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EmbeddedWebViews::setFactory({});
+        FakeServiceTest::TearDown();
+    }
+
+    // The engine paints on its own schedule after the load.
+    static void letThePagePaint()
+    {
+        QTest::qWait(1200); // sleep-ok: the web engine's first frames after the load come on its own schedule
+    }
+
+    std::shared_ptr<fake::DeckStore> store;
+    std::shared_ptr<DeckArtifact> deck;
+    EmbeddedWebViewPlugin *plugin = nullptr;
+};
+
+// The panel's look around the deck: the header row of its actions over the view.
+class PanelFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::panelSurface());
+    }
+};
+
+TEST_F(DeckScreenshot, DeckViewAndHistoryLightDarkCompactWide)
+{
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    InstalledArtifactPanel panel;
+    struct Shot
+    {
+        bool dark;
+        int width;
+        const char *name;
+    };
+    for (const Shot &shot :
+        { Shot { false, 460, "deck_view_light_compact" }, Shot { true, 460, "deck_view_dark_compact" },
+            Shot { false, 900, "deck_view_light_wide" }, Shot { true, 900, "deck_view_dark_wide" } }) {
+        controller.apply(shot.dark);
+        PanelFrame frame;
+        auto *column = new QVBoxLayout(&frame);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *bar = new QWidget(&frame);
+        bar->setFixedHeight(48);
+        auto *row = new QHBoxLayout(bar);
+        row->setContentsMargins(10, 0, 10, 0);
+        row->addWidget(new DeckHeaderActions(deck, QString("Spring pitch"), &panel, bar));
+        row->addStretch(1);
+        column->addWidget(bar);
+        auto *view = new DeckArtifactView(deck->url(), &frame);
+        column->addWidget(view, 1);
+        frame.resize(shot.width, 620);
+        frame.show();
+        ModalHost::instance().setWindow(&frame);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return view->state() == DeckArtifactView::State::Shown && view->totalSlides().has_value(); },
+            std::chrono::seconds(60)));
+        view->navigate(true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return view->currentSlide() == 2; }, std::chrono::seconds(10)));
+        letThePagePaint();
+        ASSERT_TRUE(frame.grab().save(testsupport::screenshotPath(shot.name)));
+        if (shot.width > 600) {
+            // The history over the same window.
+            auto showing = DeckVersionHistorySheet::show(deck, bar, QString("Spring pitch"), &panel);
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                ModalOverlay *top = ModalHost::instance().topModal();
+                auto *sheet = top ? qobject_cast<DeckVersionHistorySheet *>(top->panel()) : nullptr;
+                return sheet && sheet->loadState() == DeckVersionHistorySheet::LoadState::Loaded;
+            }));
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(frame.grab().save(
+                testsupport::screenshotPath(shot.dark ? "deck_history_dark_wide" : "deck_history_light_wide")));
+            ModalHost::instance().topModal()->finish();
+            testsupport::await(std::move(showing));
+        }
+        ModalHost::instance().setWindow(nullptr);
+    }
+    controller.apply(false);
+    KitMotion::setAnimationsEnabled(true);
+}
+
+TEST_F(DeckScreenshot, DeckEditorLightDarkCompactWide)
+{
+    KitMotion::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    struct Shot
+    {
+        bool dark;
+        int width;
+        const char *name;
+    };
+    for (const Shot &shot :
+        { Shot { false, 720, "deck_editor_light_compact" }, Shot { true, 720, "deck_editor_dark_compact" },
+            Shot { false, 1200, "deck_editor_light_wide" }, Shot { true, 1200, "deck_editor_dark_wide" } }) {
+        controller.apply(shot.dark);
+        DeckEditorPage page(deck);
+        page.resize(shot.width, 680);
+        page.show();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return page.state() == DeckEditorPage::State::Editing && page.session() && page.session()->baseline();
+            },
+            std::chrono::seconds(60)));
+        letThePagePaint();
+        ASSERT_TRUE(page.grab().save(testsupport::screenshotPath(shot.name)));
+    }
+    controller.apply(false);
+    KitMotion::setAnimationsEnabled(true);
+}
+
+} // namespace
