@@ -426,6 +426,8 @@ void ArtifactPanelHeader::placeImageActions(const OpenArtifact *open)
     m_imageActions->setObjectName(QStringLiteral("panelHeader_imageActions"));
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->insertWidget(row->indexOf(m_dirtyDot) + 1, m_imageActions);
+}
+
 void ArtifactPanelHeader::showDeckActions(const OpenArtifact *open)
 {
     std::shared_ptr<DeckArtifact> deck = open && open->format == DocumentFormat::Deck
