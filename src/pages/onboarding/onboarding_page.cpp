@@ -218,6 +218,7 @@ void OnboardingPage::refresh()
             m_progress = new OnboardingProgress(m_provider->steps(), *status, m_provider->progress(),
                 status->currentStepId, m_content->parentWidget());
             m_content->insertWidget(0, m_progress);
+            m_progress->show();
         } else {
             m_progress->setInputs(m_provider->steps(), *status, m_provider->progress(), status->currentStepId);
         }
@@ -266,6 +267,7 @@ void OnboardingPage::refresh()
             column->addWidget(line);
             m_allDone = card;
             m_content->addWidget(card);
+            card->show();
         }
         return;
     }
@@ -298,6 +300,7 @@ void OnboardingPage::refresh()
     if (!m_stepCard) {
         m_stepCard = new OnboardingStepCard(std::move(inputs), m_content->parentWidget());
         m_content->addWidget(m_stepCard);
+        m_stepCard->show();
     } else {
         m_stepCard->setInputs(std::move(inputs));
     }

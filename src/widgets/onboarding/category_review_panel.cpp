@@ -183,8 +183,10 @@ void CategoryReviewPanel::rebuild()
     display.onUseDefault = [this, recommended](int) { resolveCurrent(categories().at(recommended)); };
     m_card = renderStrategistDisplay(StrategistDisplay(display), this);
     m_column->addWidget(m_card);
+    m_card->show();
     if (m_error) {
         m_errorBox = new ErrorBox(*m_error, this);
         m_column->addWidget(m_errorBox);
+        m_errorBox->show();
     }
 }

@@ -379,6 +379,7 @@ void OnboardingQACard::rebuild()
         break;
     }
     m_column->addWidget(m_body);
+    m_body->show();
     refresh();
 }
 

@@ -366,6 +366,7 @@ void OnboardingStepCard::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     m_column->addWidget(m_content);
+    m_content->show();
     column->addWidget(buildHeader());
     const QString description = m_inputs.step.description.value_or(QString());
     if (!description.isEmpty())

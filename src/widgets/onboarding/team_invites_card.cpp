@@ -148,6 +148,7 @@ TeamInvitesCard::Row TeamInvitesCard::makeRow()
     row.errorLine->setObjectName(QStringLiteral("inviteRowError"));
     boxColumn->addWidget(row.errorLine);
     m_rowsColumn->addWidget(box);
+    box->show();
     return row;
 }
 
