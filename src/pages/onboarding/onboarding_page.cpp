@@ -16,11 +16,13 @@
 #include "view_models/team_context_view_model.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_progress.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/onboarding_step_card.h"
 #include "widgets/onboarding/onboarding_text.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPainter>
@@ -106,15 +108,18 @@ OnboardingPage::OnboardingPage(ProviderFactory makeProvider, QWidget *parent)
 
     // Loading: the skeleton with a small spinner and a line over it.
     m_loading->setObjectName(QStringLiteral("onboardingLoading"));
-    auto *loading = new QVBoxLayout(m_loading);
-    loading->setContentsMargins(24, 24, 24, 24);
-    auto *spinnerLine = new QHBoxLayout;
-    spinnerLine->addStretch(1);
-    spinnerLine->addWidget(new CircularLoader(m_loading, 18, 2, AppTheme::accent()));
-    spinnerLine->addWidget(onboardingtext::body(QStringLiteral("Loading onboarding…"), m_loading));
-    spinnerLine->addStretch(1);
-    loading->addLayout(spinnerLine);
-    loading->addStretch(1);
+    auto *loading = new QGridLayout(m_loading);
+    loading->setContentsMargins(0, 0, 0, 0);
+    loading->addWidget(new OnboardingSkeleton(m_loading), 0, 0);
+    auto *spinnerLine = new QWidget(m_loading);
+    auto *spinnerRow = new QHBoxLayout(spinnerLine);
+    spinnerRow->setContentsMargins(0, 16, 0, 0);
+    spinnerRow->setSpacing(8);
+    spinnerRow->addWidget(new CircularLoader(spinnerLine, 16, 2, AppTheme::accent()));
+    auto *loadingText = onboardingtext::body(QStringLiteral("Loading onboarding…"), spinnerLine);
+    loadingText->setWordWrap(false);
+    spinnerRow->addWidget(loadingText);
+    loading->addWidget(spinnerLine, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
     m_stack->addWidget(m_loading);
 
     // Error: a failure mark, the holder's sentence and "Try Again".

@@ -15,6 +15,7 @@
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/onboarding_text.h"
 
 #include <QBoxLayout>
@@ -165,13 +166,13 @@ OnboardingSummaryPage::OnboardingSummaryPage(
     , m_loading(new QWidget)
 {
     setObjectName(QStringLiteral("onboardingSummaryPage"));
-    setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
     m_loading->setObjectName(QStringLiteral("summaryLoading"));
     auto *loading = new QVBoxLayout(m_loading);
     loading->setContentsMargins(24, 24, 24, 24);
+    loading->addWidget(new OnboardingStepListSkeleton(5, m_loading));
     loading->addStretch(1);
     m_stack->addWidget(m_loading);
     rebuild();
@@ -249,6 +250,12 @@ QCoro::Task<void> OnboardingSummaryPage::fetchSummary(bool isRetry)
     if (!isRetry && !m_summary->supporterCard) {
         QTimer::singleShot(m_cardRetryDelay, this, [this] { detachTask(fetchSummary(true), this, "summary re-read"); });
     }
+}
+
+void OnboardingSummaryPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::bg());
 }
 
 void OnboardingSummaryPage::retry()
@@ -341,6 +348,7 @@ QWidget *OnboardingSummaryPage::buildContent()
     scroll->setObjectName(QStringLiteral("summaryContent"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *inner = new QWidget;
     auto *outer = new QHBoxLayout(inner);
     outer->setContentsMargins(24, 24, 24, 32);

@@ -57,6 +57,9 @@ public:
     void copyLink();
     void continueHome();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     QCoro::Task<void> fetchSummary(bool isRetry);
     QCoro::Task<void> navigateHome();

@@ -119,6 +119,7 @@ TeamInvitesCard::Row TeamInvitesCard::makeRow()
     row.email = new QLineEdit(box);
     row.email->setObjectName(QStringLiteral("inviteEmail"));
     row.email->setFrame(false);
+    row.email->setMinimumHeight(34);
     row.email->setPlaceholderText(QStringLiteral("teammate@yourcompany.com"));
     row.email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     row.email->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
