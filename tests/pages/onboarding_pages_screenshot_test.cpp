@@ -24,8 +24,8 @@ protected:
         switches = fake::installOnboardingStepListRoutes(*service);
     }
 
-    void shoot(const QString &name, const std::function<QWidget *()> &build,
-        const std::function<bool(QWidget *)> &ready)
+    void shoot(
+        const QString &name, const std::function<QWidget *()> &build, const std::function<bool(QWidget *)> &ready)
     {
         ThemeProvider provider;
         ThemeController controller(&provider);
@@ -41,7 +41,8 @@ protected:
                 EXPECT_TRUE(waitUntil([&] { return ready(page); })) << name.toStdString();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 QCoreApplication::processEvents();
-                const QString file = screenshotPath(QStringLiteral("onboarding_page_%1_%2_%3")
+                const QString file = screenshotPath(
+                    QStringLiteral("onboarding_page_%1_%2_%3")
                         .arg(name, QString::number(width), dark ? QStringLiteral("dark") : QStringLiteral("light")));
                 EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
             }
@@ -76,8 +77,8 @@ TEST_F(OnboardingPageScreenshots, FirstOnboardingPagesInTheirStates)
         for (const char *id : { "introduction", "research", "discovery" })
             statuses.insert(QLatin1String(id), QJsonObject { { "status", "COMPLETED" } });
         statuses.insert("twitter", QJsonObject { { "status", "SKIPPED" } });
-        return fake::Response::json(QJsonObject { { "data",
-            QJsonObject { { "overallStatus", "IN_PROGRESS" }, { "stepStatuses", statuses } } } });
+        return fake::Response::json(QJsonObject {
+            { "data", QJsonObject { { "overallStatus", "IN_PROGRESS" }, { "stepStatuses", statuses } } } });
     });
     shoot("all_done", stepsPage, state(OnboardingPage::BodyState::allDone));
 

@@ -68,7 +68,8 @@ protected:
                 QCoreApplication::processEvents();
                 backdrop.resize(width, std::max(200, column->sizeHint().height()));
                 QCoreApplication::processEvents();
-                const QString file = screenshotPath(QStringLiteral("onboarding_%1_%2_%3")
+                const QString file = screenshotPath(
+                    QStringLiteral("onboarding_%1_%2_%3")
                         .arg(name, QString::number(width), dark ? QStringLiteral("dark") : QStringLiteral("light")));
                 EXPECT_TRUE(backdrop.grab().save(file)) << file.toStdString();
             }
@@ -96,7 +97,8 @@ TEST_F(OnboardingCardScreenshots, InviteCategoryPlacesAndCadenceCards)
 {
     shoot("team_invites", [](QWidget *parent) { return new TeamInvitesCard({}, OnboardingTeamInvitesApi(), parent); });
     shoot(
-        "team_invites_errors", [](QWidget *parent) { return new TeamInvitesCard({}, OnboardingTeamInvitesApi(), parent); },
+        "team_invites_errors",
+        [](QWidget *parent) { return new TeamInvitesCard({}, OnboardingTeamInvitesApi(), parent); },
         [](QWidget *widget) {
             auto *card = static_cast<TeamInvitesCard *>(widget);
             card->addRow();
@@ -107,7 +109,8 @@ TEST_F(OnboardingCardScreenshots, InviteCategoryPlacesAndCadenceCards)
             card->submit();
         });
     shoot(
-        "team_invites_saving", [](QWidget *parent) { return new TeamInvitesCard({}, OnboardingTeamInvitesApi(), parent); },
+        "team_invites_saving",
+        [](QWidget *parent) { return new TeamInvitesCard({}, OnboardingTeamInvitesApi(), parent); },
         [this](QWidget *widget) {
             switches->set("/onboarding/team-invites", fake::OnboardingFailure::Slow);
             auto *card = static_cast<TeamInvitesCard *>(widget);
@@ -146,8 +149,7 @@ TEST_F(OnboardingCardScreenshots, InviteCategoryPlacesAndCadenceCards)
     for (const char *name : { "Harbour Café — Old Town", "Harbour Café — Riverside", "Harbour Kitchen Lab" })
         places.candidates.append({ QString::fromUtf8(name), std::nullopt });
     shoot(
-        "operates_candidates",
-        [&](QWidget *parent) { return new OperatesCandidatesCard(places, {}, {}, {}, parent); },
+        "operates_candidates", [&](QWidget *parent) { return new OperatesCandidatesCard(places, {}, {}, {}, parent); },
         [](QWidget *widget) { static_cast<OperatesCandidatesCard *>(widget)->toggle(2); });
     shoot(
         "operates_candidates_error",
@@ -166,10 +168,12 @@ TEST_F(OnboardingCardScreenshots, InviteCategoryPlacesAndCadenceCards)
             waitUntil([card] { return card->errorText().has_value(); });
         });
 
-    shoot("cadence_preset", [](QWidget *parent) { return new ManualCadencePicker(60, {}, 5, 1440,
-                                                      ManualCadencePicker::defaultPresets(), parent); });
-    shoot("cadence_custom", [](QWidget *parent) { return new ManualCadencePicker(120, {}, 5, 1440,
-                                                      ManualCadencePicker::defaultPresets(), parent); });
+    shoot("cadence_preset", [](QWidget *parent) {
+        return new ManualCadencePicker(60, {}, 5, 1440, ManualCadencePicker::defaultPresets(), parent);
+    });
+    shoot("cadence_custom", [](QWidget *parent) {
+        return new ManualCadencePicker(120, {}, 5, 1440, ManualCadencePicker::defaultPresets(), parent);
+    });
 }
 
 TEST_F(OnboardingCardScreenshots, StepCardsAndProgress)
@@ -201,8 +205,8 @@ TEST_F(OnboardingCardScreenshots, StepCardsAndProgress)
     StepStatus pending;
     shoot("step_input", card(stepNamed("introduction", "Tell me about you", true, false, "person"), pending, true));
     shoot("step_automatic", card(stepNamed("twitter", "Your recent posts", false, true, "Twitter"), pending, false));
-    shoot("step_processing", card(stepNamed("research", "I'm reading up on you", false, true, "research"), processing,
-                                 false));
+    shoot("step_processing",
+        card(stepNamed("research", "I'm reading up on you", false, true, "research"), processing, false));
     shoot("step_failed", card(stepNamed("research", "I'm reading up on you", false, true, "research"), failed, false));
     shoot("step_completed", card(stepNamed("research", "I'm reading up on you", false, true, "research"), done, false));
 
@@ -224,7 +228,9 @@ TEST_F(OnboardingCardScreenshots, StepCardsAndProgress)
 
 TEST_F(OnboardingCardScreenshots, QuestionCardStates)
 {
-    const auto make = [](QWidget *parent) { return new OnboardingQACard("research", "personal_background", {}, OnboardingRepository(), parent); };
+    const auto make = [](QWidget *parent) {
+        return new OnboardingQACard("research", "personal_background", {}, OnboardingRepository(), parent);
+    };
     const auto until = [](OnboardingQACard::View view) {
         return [view](QWidget *widget) {
             auto *card = static_cast<OnboardingQACard *>(widget);

@@ -30,7 +30,8 @@ protected:
     int saves() const { return service->repliesSent(fake::Host::Api, QStringLiteral("/onboarding/team-invites")); }
     QJsonArray lastInvites() const
     {
-        const QList<fake::Request> sent = service->requests(fake::Host::Api, QStringLiteral("/onboarding/team-invites"));
+        const QList<fake::Request> sent
+            = service->requests(fake::Host::Api, QStringLiteral("/onboarding/team-invites"));
         return sent.isEmpty() ? QJsonArray() : sent.last().json().toObject().value("invites").toArray();
     }
 
@@ -195,8 +196,8 @@ TEST(ManualCadencePicker, ReportsOnlyValidNewValues)
     EXPECT_EQ(picker.customField()->maxLength(), ManualCadencePicker::kMaxDigits);
 }
 
-OperatesCandidates candidates(QStringList names, QString hint = "OTHER", QString mode = "DISCOVERED",
-    std::optional<QString> state = std::nullopt)
+OperatesCandidates candidates(
+    QStringList names, QString hint = "OTHER", QString mode = "DISCOVERED", std::optional<QString> state = std::nullopt)
 {
     OperatesCandidates envelope;
     envelope.categoryHint = hint;
@@ -217,7 +218,8 @@ TEST(OperatesCandidatesCard, HeadingFollowsCountModeAndHint)
         { candidates({ "Harbour Café" }), "I see Harbour Café. Is that your only place?" },
         { candidates({ "Ward 7" }, "REGION"), "I see Ward 7. Is that your only constituency?" },
         { candidates({}), "I noticed you run 0 places. Should I track each one for you?" },
-        { candidates({ "A", "B", "C" }, "ORGANIZATION"), "I noticed you run 3 places. Should I track each one for you?" },
+        { candidates({ "A", "B", "C" }, "ORGANIZATION"),
+            "I noticed you run 3 places. Should I track each one for you?" },
         { candidates({ "North" }, "REGION", "CANONICAL_PICKER", QStringLiteral("Kerala")),
             "Got it — Kerala. Which constituencies?" },
         { candidates({ "North" }, "REGION", "CANONICAL_PICKER"), "Which constituencies?" },
@@ -252,16 +254,15 @@ TEST(OperatesCandidatesCard, ARetryAfterAFailurePartWayAddsOnlyWhatIsLeft)
     EXPECT_EQ(sent, (QStringList { "place:harbour", "Old Town/ORGANIZATION" }));
     card.commit();
     ASSERT_TRUE(waitUntil([&] { return done == 1; }));
-    EXPECT_EQ(sent, (QStringList { "place:harbour", "Old Town/ORGANIZATION", "Old Town/ORGANIZATION",
-                        "Riverside/ORGANIZATION" }))
+    EXPECT_EQ(sent,
+        (QStringList { "place:harbour", "Old Town/ORGANIZATION", "Old Town/ORGANIZATION", "Riverside/ORGANIZATION" }))
         << "the café, added before the failure, is not sent again";
 }
 
 TEST(OperatesCandidatesCard, DeselectingEveryChipDisablesTracking)
 {
     int added = 0;
-    OperatesCandidatesCard card(
-        candidates({ "A", "B" }),
+    OperatesCandidatesCard card(candidates({ "A", "B" }),
         [&](OperatesCandidate, QString) -> QCoro::Task<void> {
             ++added;
             co_return;
@@ -303,8 +304,8 @@ TEST(CategoryReviewPanel, ReadsInferencesAndWordsTheQuestion)
 
     const QuestionCardDisplay one = CategoryReviewPanel::displayFor(review("g1", "INTEL", 0.856), 0, 1, false);
     EXPECT_EQ(one.question, "Got the category right for \"Grow bookings\"?");
-    EXPECT_EQ(one.reasoning,
-        "Confidence on my pick was 86%. Pick the category that matches what this Goal is really about.");
+    EXPECT_EQ(
+        one.reasoning, "Confidence on my pick was 86%. Pick the category that matches what this Goal is really about.");
     EXPECT_EQ(one.recommendedIndex, 4);
     EXPECT_EQ(one.progressLabel, std::nullopt);
     EXPECT_EQ(one.summary, "I tagged this as INTEL.");
@@ -321,7 +322,8 @@ TEST(CategoryReviewPanel, SavesOnlyChangesAndAFailureAsksTheSameGoalAgain)
     QStringList patched;
     bool failNext = false;
     int completed = 0;
-    CategoryReviewPanel panel({ review("g1", "GROWTH"), review("g2", "OTHER") }, [&] { ++completed; },
+    CategoryReviewPanel panel(
+        { review("g1", "GROWTH"), review("g2", "OTHER") }, [&] { ++completed; },
         [&](QString id, QString category) -> QCoro::Task<void> {
             patched.append(id + "=" + category);
             if (std::exchange(failNext, false))

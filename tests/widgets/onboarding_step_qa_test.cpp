@@ -127,7 +127,8 @@ TEST(OnboardingStepCard, SubstepTitlesGlyphsAndPercentages)
     EXPECT_EQ(OnboardingStepCard::stepImage(QStringLiteral("LinkedIn")), QStringLiteral("assets/icons/linkedin.svg"));
     EXPECT_EQ(OnboardingStepCard::stepImage(QStringLiteral("news")), QStringLiteral("assets/icons/news.svg"));
     EXPECT_EQ(OnboardingStepCard::stepImage(QStringLiteral("done")), std::nullopt);
-    EXPECT_EQ(OnboardingStepCard::stepGlyph(QStringLiteral("done")), OnboardingStepCard::stepGlyph(QStringLiteral("check")));
+    EXPECT_EQ(
+        OnboardingStepCard::stepGlyph(QStringLiteral("done")), OnboardingStepCard::stepGlyph(QStringLiteral("check")));
     EXPECT_NE(OnboardingStepCard::stepGlyph(std::nullopt), OnboardingStepCard::stepGlyph(QStringLiteral("check")));
 
     const struct
@@ -267,8 +268,9 @@ TEST_F(OnboardingQACardTest, MultiPicksGoInPickedOrderAndAFailedSendKeepsThem)
     card.tapChip("Office workers");
     EXPECT_EQ(card.multiPicks(), (QStringList { "Tourists", "Families" }));
 
-    service->route(fake::Host::Api, "POST", "/onboarding/qa/answer",
-        [](const fake::Request &) { return fake::Response::json(QJsonObject { { "message", "down" } }, 500); });
+    service->route(fake::Host::Api, "POST", "/onboarding/qa/answer", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "message", "down" } }, 500);
+    });
     card.continueWithChips();
     card.continueWithChips();
     ASSERT_TRUE(waitUntil([&] { return card.view() == OnboardingQACard::View::error; }));

@@ -4,8 +4,8 @@
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
-#include <nlohmann/json.hpp>
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -45,7 +45,8 @@ QANextResponse QANextResponse::fromJson(const QJsonObject &json)
 
 QStringList QANextResponse::extractedKeyOrder(const QByteArray &body)
 {
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const nlohmann::ordered_json reply
+        = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (!reply.is_object())
         return {};
     const auto data = reply.find("data");

@@ -70,8 +70,8 @@ QWidget *centered(QWidget *child, QWidget *parent, int maxWidth)
 OnboardingPage::ProviderFactory OnboardingPage::defaultProvider()
 {
     return [] {
-        return std::make_unique<OnboardingProvider>(OnboardingRepository(), OneShotScheduler::qtTimers(),
-            [] { return UserService::fetchUserProfile(); });
+        return std::make_unique<OnboardingProvider>(
+            OnboardingRepository(), OneShotScheduler::qtTimers(), [] { return UserService::fetchUserProfile(); });
     };
 }
 
@@ -154,7 +154,8 @@ OnboardingPage::OnboardingPage(ProviderFactory makeProvider, QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("onboardingSteps"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *inner = new QWidget;
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(24, 20, 24, 32);
@@ -203,7 +204,8 @@ void OnboardingPage::refresh()
         // Once: every later notification while completed would otherwise
         // schedule the move again.
         m_leftForSummary = true;
-        QTimer::singleShot(0, this, [this] { ContextUtils::safeNavigate(this, QStringLiteral("/onboarding/summary")); });
+        QTimer::singleShot(
+            0, this, [this] { ContextUtils::safeNavigate(this, QStringLiteral("/onboarding/summary")); });
     }
     if (m_provider->isLoading()) {
         m_bodyState = BodyState::loading;
@@ -220,8 +222,8 @@ void OnboardingPage::refresh()
 
     if (m_provider->config() && status) {
         if (!m_progress) {
-            m_progress = new OnboardingProgress(m_provider->steps(), *status, m_provider->progress(),
-                status->currentStepId, m_content->parentWidget());
+            m_progress = new OnboardingProgress(
+                m_provider->steps(), *status, m_provider->progress(), status->currentStepId, m_content->parentWidget());
             m_content->insertWidget(0, m_progress);
             m_progress->show();
         } else {
@@ -261,8 +263,8 @@ void OnboardingPage::refresh()
             auto *mark = new OnboardingGlyph(
                 onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 28, card);
             mark->setBackdrop(
-                OnboardingGlyph::Backdrop::circle,
-                [] { return AppTheme::withOpacity(AppTheme::successClr(), 0.14); }, 60);
+                OnboardingGlyph::Backdrop::circle, [] { return AppTheme::withOpacity(AppTheme::successClr(), 0.14); },
+                60);
             column->addWidget(mark, 0, Qt::AlignHCenter);
             auto *title = onboardingtext::heading(QStringLiteral("All steps complete!"), card, 18);
             title->setAlignment(Qt::AlignHCenter);
@@ -295,8 +297,8 @@ void OnboardingPage::refresh()
     if (intro) {
         inputs.extraContent = platformSelection();
         const std::optional<QString> &name = m_provider->linkedinUsername();
-        inputs.canSubmit = !m_provider->onboardingPlatforms().contains(kLinkedin)
-            || (name && !name->trimmed().isEmpty());
+        inputs.canSubmit
+            = !m_provider->onboardingPlatforms().contains(kLinkedin) || (name && !name->trimmed().isEmpty());
     }
     if (m_unsent.contains(id))
         inputs.initialValue = m_unsent.value(id);
@@ -386,7 +388,8 @@ QCoro::Task<void> OnboardingPage::runSubmit(QString stepId, QString text)
     QJsonObject data;
     if (stepId == kIntroduction) {
         data.insert(QStringLiteral("introduction"), text);
-        data.insert(QStringLiteral("onboardingPlatforms"), QJsonArray::fromStringList(m_provider->onboardingPlatforms()));
+        data.insert(
+            QStringLiteral("onboardingPlatforms"), QJsonArray::fromStringList(m_provider->onboardingPlatforms()));
         const QString name = m_provider->linkedinUsername().value_or(QString());
         if (!name.isEmpty())
             data.insert(QStringLiteral("linkedinUsername"), name);

@@ -39,7 +39,8 @@ OnboardingQATestPage::OnboardingQATestPage(QString stepId, QString substepId, QW
     m_card->setParent(content);
     body->addWidget(m_card);
     body->addWidget(onboardingtext::muted(
-        QStringLiteral("Cold-start: 10-30s while preflight research runs (orchestrate + extraction). Later turns: ~2s."),
+        QStringLiteral(
+            "Cold-start: 10-30s while preflight research runs (orchestrate + extraction). Later turns: ~2s."),
         content, 12));
     body->addStretch(1);
     row->addWidget(content, 100);

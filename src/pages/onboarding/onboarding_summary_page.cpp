@@ -435,7 +435,8 @@ QWidget *OnboardingSummaryPage::buildContent()
         section->setObjectName(QStringLiteral("summarySupporterCard"));
         QVBoxLayout *inside = section->contentLayout();
         inside->setSpacing(12);
-        inside->addWidget(onboardingtext::body(QStringLiteral("Share this QR code to grow your supporter base"), section));
+        inside->addWidget(
+            onboardingtext::body(QStringLiteral("Share this QR code to grow your supporter base"), section));
         if (supporter.qrCodeDataUrl)
             inside->addWidget(new QrView(decodeQr(*supporter.qrCodeDataUrl), section), 0, Qt::AlignHCenter);
         auto *linkRow = new QHBoxLayout;

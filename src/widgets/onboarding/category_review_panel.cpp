@@ -26,7 +26,8 @@ public:
         setObjectName(QStringLiteral("categoryReviewError"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 10, 12, 10);
-        layout->addWidget(onboardingtext::colored(text, [] { return AppTheme::txtPrimary(); }, 13, 500, this));
+        layout->addWidget(onboardingtext::colored(
+            text, [] { return AppTheme::txtPrimary(); }, 13, 500, this));
     }
 
 protected:
@@ -163,7 +164,8 @@ void CategoryReviewPanel::rebuild()
     }
     if (m_reviews.isEmpty()) {
         auto *button = new TextActionButton(
-            QStringLiteral("Continue"), [this] {
+            QStringLiteral("Continue"),
+            [this] {
                 if (m_onComplete)
                     m_onComplete();
             },

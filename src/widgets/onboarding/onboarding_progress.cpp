@@ -73,13 +73,15 @@ public:
             m_look = { AppTheme::accent(), AppTheme::accent(), AppTheme::accent(),
                 AppTheme::withOpacity(AppTheme::accent(), 0.10) };
         else if (completed)
-            m_look = { AppTheme::successClr(), AppTheme::successClr(), AppTheme::withOpacity(AppTheme::successClr(), 0.4),
-                AppTheme::withOpacity(AppTheme::successClr(), 0.08) };
+            m_look
+                = { AppTheme::successClr(), AppTheme::successClr(), AppTheme::withOpacity(AppTheme::successClr(), 0.4),
+                      AppTheme::withOpacity(AppTheme::successClr(), 0.08) };
         else if (failed)
             m_look = { AppTheme::error(), AppTheme::error(), AppTheme::withOpacity(AppTheme::error(), 0.4),
                 AppTheme::withOpacity(AppTheme::error(), 0.08) };
         else
-            m_look = { AppTheme::txtSecondary(), AppTheme::txtTertiary(), AppTheme::bdrLight(), AppTheme::bgSecondary() };
+            m_look
+                = { AppTheme::txtSecondary(), AppTheme::txtTertiary(), AppTheme::bdrLight(), AppTheme::bgSecondary() };
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(10, 6, 12, 6);
         line->setSpacing(8);
@@ -104,10 +106,11 @@ public:
             font.setPixelSize(10);
             font.setWeight(QFont::Bold);
             ring->setFont(font);
-            ring->setStyleSheet(current ? QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; }")
-                                              .arg(indicator.name())
-                                        : QStringLiteral("QLabel { color: %1; border: 1.5px solid %1; border-radius: 9px; }")
-                                              .arg(indicator.name()));
+            ring->setStyleSheet(current
+                    ? QStringLiteral("QLabel { color: white; background: %1; border-radius: 9px; }")
+                          .arg(indicator.name())
+                    : QStringLiteral("QLabel { color: %1; border: 1.5px solid %1; border-radius: 9px; }")
+                          .arg(indicator.name()));
             line->addWidget(ring);
         }
         auto *label = onboardingtext::colored(
@@ -137,7 +140,8 @@ private:
 OnboardingProgress::OnboardingProgress(QList<OnboardingStep> steps, OnboardingStatus status, double progress,
     std::optional<QString> currentStepId, QWidget *parent)
     : QWidget(parent)
-    , m_percent(onboardingtext::colored(QString(), [] { return AppTheme::accent(); }, 14, 700, this))
+    , m_percent(onboardingtext::colored(
+          QString(), [] { return AppTheme::accent(); }, 14, 700, this))
     , m_track(new ProgressTrack(&m_shownFraction, this))
     , m_chipRow(new QWidget)
     , m_chips(new QHBoxLayout(m_chipRow))
@@ -225,8 +229,8 @@ void OnboardingProgress::rebuildChips()
     }
     for (int i = 0; i < m_steps.size(); ++i) {
         const OnboardingStep &step = m_steps.at(i);
-        m_chips->addWidget(new StepChip(
-            step.title, i + 1, m_current == step.id, m_status.getStepStatus(step.id), m_chipRow));
+        m_chips->addWidget(
+            new StepChip(step.title, i + 1, m_current == step.id, m_status.getStepStatus(step.id), m_chipRow));
     }
     m_chips->addStretch(1);
 }

@@ -21,8 +21,8 @@ public:
     OnboardingProgress(QList<OnboardingStep> steps, OnboardingStatus status, double progress,
         std::optional<QString> currentStepId, QWidget *parent = nullptr);
 
-    void setInputs(QList<OnboardingStep> steps, OnboardingStatus status, double progress,
-        std::optional<QString> currentStepId);
+    void setInputs(
+        QList<OnboardingStep> steps, OnboardingStatus status, double progress, std::optional<QString> currentStepId);
 
     // progress × 100 rounded half away from zero, then "%"; not clamped.
     static QString percentText(double progress);

@@ -390,8 +390,8 @@ QWidget *OnboardingQACard::buildLoading()
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(onboardingtext::muted(QStringLiteral("Looking you up first. This takes about twenty seconds."),
-        body, 13));
+    column->addWidget(
+        onboardingtext::muted(QStringLiteral("Looking you up first. This takes about twenty seconds."), body, 13));
     column->addWidget(new ShimmerLoader(ShimmerLoader::fill, 16, 6, ShimmerShape::Rectangle, std::nullopt, body));
     column->addWidget(new ShimmerLoader(220.0, 16, 6, ShimmerShape::Rectangle, std::nullopt, body));
     auto *chips = new QHBoxLayout;
@@ -476,10 +476,12 @@ QWidget *OnboardingQACard::buildConnect(const QString &provider)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(12);
-    auto *tile = new OnboardingGlyph(0, [] { return QColor(Qt::white); }, 18, row);
+    auto *tile = new OnboardingGlyph(
+        0, [] { return QColor(Qt::white); }, 18, row);
     tile->setSvgAsset(meta->icon);
     const QRgb tileColor = meta->tile;
-    tile->setBackdrop(OnboardingGlyph::Backdrop::tile, [tileColor] { return QColor::fromRgba(tileColor); }, 36);
+    tile->setBackdrop(
+        OnboardingGlyph::Backdrop::tile, [tileColor] { return QColor::fromRgba(tileColor); }, 36);
     line->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -489,8 +491,8 @@ QWidget *OnboardingQACard::buildConnect(const QString &provider)
             : QStringLiteral("Opens %1 in your browser to authorize Dunmir Tavo.").arg(meta->label),
         row, 12));
     line->addLayout(texts, 1);
-    auto *launch = new OnboardingBusyButton(
-        m_connectOpened ? QStringLiteral("Open again") : QStringLiteral("Connect"), row);
+    auto *launch
+        = new OnboardingBusyButton(m_connectOpened ? QStringLiteral("Open again") : QStringLiteral("Connect"), row);
     launch->setObjectName(QStringLiteral("qaConnectLaunch"));
     launch->setAction([this] { launchConnect(); });
     line->addWidget(launch);
@@ -593,8 +595,8 @@ void OnboardingQACard::refresh()
     const QStringList options = m_response->options.value_or(QStringList());
     for (int i = 0; i < m_chips.size() && i < options.size(); ++i) {
         const QString &option = options.at(i);
-        const bool chosen = m_response->answerType == QAAnswerType::multiSelect ? m_multi.contains(option)
-                                                                                : m_single == option;
+        const bool chosen
+            = m_response->answerType == QAAnswerType::multiSelect ? m_multi.contains(option) : m_single == option;
         m_chips.at(i)->setChosen(chosen);
         m_chips.at(i)->setOnPressed(m_submitting ? std::function<void()>() : [this, option] { tapChip(option); });
     }

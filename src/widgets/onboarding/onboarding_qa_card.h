@@ -38,9 +38,8 @@ public:
         bool operator==(const ExtractedRow &) const = default;
     };
 
-    OnboardingQACard(QString stepId, QString substepId,
-        std::function<void(const QANextResponse &)> onDone = {}, OnboardingRepository repository = OnboardingRepository(),
-        QWidget *parent = nullptr);
+    OnboardingQACard(QString stepId, QString substepId, std::function<void(const QANextResponse &)> onDone = {},
+        OnboardingRepository repository = OnboardingRepository(), QWidget *parent = nullptr);
 
     // "businessName" → "Business name"; "" stays "".
     static QString humanizeKey(const QString &key);

@@ -314,8 +314,7 @@ QWidget *OnboardingStepCard::buildSubsteps()
 void OnboardingStepCard::placeInputField()
 {
     const bool intro = m_inputs.step.id == QLatin1String("introduction");
-    const QString key
-        = QStringLiteral("input-%1-%2").arg(m_inputs.step.id, m_inputs.initialValue.value_or(QString()));
+    const QString key = QStringLiteral("input-%1-%2").arg(m_inputs.step.id, m_inputs.initialValue.value_or(QString()));
     const auto submit = [this](const QString &text) {
         if (m_inputs.onSubmit)
             m_inputs.onSubmit(text);

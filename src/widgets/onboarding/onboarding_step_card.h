@@ -23,8 +23,8 @@ public:
     static OnboardingStepStatus *processing(const QString &message, QWidget *parent = nullptr);
     static OnboardingStepStatus *completed(const QString &message, QWidget *parent = nullptr);
     static OnboardingStepStatus *skipped(const QString &message, QWidget *parent = nullptr);
-    static OnboardingStepStatus *failed(const QString &message, std::function<void()> onRetry,
-        std::function<void()> onSkip, QWidget *parent = nullptr);
+    static OnboardingStepStatus *failed(
+        const QString &message, std::function<void()> onRetry, std::function<void()> onSkip, QWidget *parent = nullptr);
 
     Type type() const { return m_type; }
     QString message() const { return m_message; }
@@ -33,8 +33,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    OnboardingStepStatus(Type type, QString message, std::function<void()> onRetry, std::function<void()> onSkip,
-        QWidget *parent);
+    OnboardingStepStatus(
+        Type type, QString message, std::function<void()> onRetry, std::function<void()> onSkip, QWidget *parent);
     QColor tone() const;
     QColor fill() const;
 

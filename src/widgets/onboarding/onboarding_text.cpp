@@ -15,22 +15,26 @@ ElegantLabel *colored(const QString &text, std::function<QColor()> color, qreal 
 
 ElegantLabel *heading(const QString &text, QWidget *parent, qreal px)
 {
-    return colored(text, [] { return AppTheme::txtPrimary(); }, px, 600, parent);
+    return colored(
+        text, [] { return AppTheme::txtPrimary(); }, px, 600, parent);
 }
 
 ElegantLabel *body(const QString &text, QWidget *parent)
 {
-    return colored(text, [] { return AppTheme::txtSecondary(); }, 14, 400, parent);
+    return colored(
+        text, [] { return AppTheme::txtSecondary(); }, 14, 400, parent);
 }
 
 ElegantLabel *muted(const QString &text, QWidget *parent, qreal px)
 {
-    return colored(text, [] { return AppTheme::txtTertiary(); }, px, 400, parent);
+    return colored(
+        text, [] { return AppTheme::txtTertiary(); }, px, 400, parent);
 }
 
 ElegantLabel *error(const QString &text, QWidget *parent)
 {
-    return colored(text, [] { return AppTheme::error(); }, 13, 500, parent);
+    return colored(
+        text, [] { return AppTheme::error(); }, 13, 500, parent);
 }
 
 } // namespace onboardingtext

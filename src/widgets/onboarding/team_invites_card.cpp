@@ -235,8 +235,8 @@ void TeamInvitesCard::submit()
         return;
     }
     refresh();
-    detachTask(save(std::move(*invites), QStringLiteral("Couldn't save invites — try again.")), this,
-        "team invites save");
+    detachTask(
+        save(std::move(*invites), QStringLiteral("Couldn't save invites — try again.")), this, "team invites save");
 }
 
 void TeamInvitesCard::skip()
@@ -277,9 +277,8 @@ void TeamInvitesCard::refresh()
     const bool removable = m_rows.size() > 1;
     for (const Row &row : std::as_const(m_rows)) {
         row.roleChip->setLabel(teamInviteRoleLabel(row.role));
-        row.roleChip->setOnPressed(m_saving ? std::function<void()>() : [this, chip = row.roleChip] {
-            openRoleMenu(chip);
-        });
+        row.roleChip->setOnPressed(
+            m_saving ? std::function<void()>() : [this, chip = row.roleChip] { openRoleMenu(chip); });
         row.remove->setVisible(removable);
         row.remove->setEnabled(!m_saving);
         row.email->setReadOnly(m_saving);

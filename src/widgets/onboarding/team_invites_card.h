@@ -26,8 +26,8 @@ class TeamInvitesCard : public ElegantCard
 public:
     using OnDone = std::function<void(const TeamInvitesSaveResult &)>;
 
-    explicit TeamInvitesCard(OnDone onDone, OnboardingTeamInvitesApi api = OnboardingTeamInvitesApi(),
-        QWidget *parent = nullptr);
+    explicit TeamInvitesCard(
+        OnDone onDone, OnboardingTeamInvitesApi api = OnboardingTeamInvitesApi(), QWidget *parent = nullptr);
 
     // The row message for an address as typed: "Email is required", "Looks
     // malformed" (no "@", or no "." anywhere), or none.
