@@ -198,7 +198,7 @@ OnboardingStepCard::Body OnboardingStepCard::bodyFor(OnboardingStepState state, 
 
 QString OnboardingStepCard::displayTitle(const SubstepStatus &substep)
 {
-    const QString title = substep.title.value_or(QString());
+    QString title = substep.title.value_or(QString());
     if (!title.isEmpty())
         return title;
     QStringList pieces = substep.id.split(u'_');

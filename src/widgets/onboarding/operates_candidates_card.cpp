@@ -64,20 +64,31 @@ OperatesCandidatesCard::OperatesCandidatesCard(OperatesCandidates candidates, Ad
     refresh();
 }
 
+namespace {
+
+// One subject through the view model: by canonical id when there is one,
+// else by name with the category hint.
+QCoro::Task<void> addThrough(QPointer<ScopeContextViewModel> model, OperatesCandidate candidate, QString categoryHint)
+{
+    if (!model)
+        throw std::runtime_error("The subjects are no longer available");
+    const QString canonical = candidate.canonicalId.value_or(QString());
+    if (!canonical.isEmpty()) {
+        QCoro::Task<Subject> adding = model->addOperates(canonical);
+        co_await std::move(adding);
+    } else {
+        QCoro::Task<Subject> adding = model->addOperates(std::nullopt, categoryHint, candidate.name);
+        co_await std::move(adding);
+    }
+}
+
+} // namespace
+
 OperatesCandidatesCard::AddOperates OperatesCandidatesCard::addingTo(ScopeContextViewModel &scope)
 {
     QPointer<ScopeContextViewModel> model(&scope);
-    return [model](OperatesCandidate candidate, QString categoryHint) -> QCoro::Task<void> {
-        if (!model)
-            throw std::runtime_error("The subjects are no longer available");
-        const QString canonical = candidate.canonicalId.value_or(QString());
-        if (!canonical.isEmpty()) {
-            QCoro::Task<Subject> adding = model->addOperates(canonical);
-            co_await std::move(adding);
-        } else {
-            QCoro::Task<Subject> adding = model->addOperates(std::nullopt, categoryHint, candidate.name);
-            co_await std::move(adding);
-        }
+    return [model](OperatesCandidate candidate, QString categoryHint) {
+        return addThrough(model, std::move(candidate), std::move(categoryHint));
     };
 }
 
