@@ -6,6 +6,7 @@
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/onboarding_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
@@ -34,6 +35,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     // Inside the shell, in the order the first-match rule relies on.
     tree.add(redirectTo(QStringLiteral("/home"), QStringLiteral("/unified-home")));
     addHomeRoutes(tree, services.auth);
+    addOnboardingRoutes(tree);
     tree.add(redirectTo(QStringLiteral("/ccc"), QStringLiteral("/tasks")));
     tree.add(redirectTo(QStringLiteral("/office"), QStringLiteral("/tasks")));
     {

@@ -212,7 +212,10 @@ QCoro::Task<QANextResponse> OnboardingRepository::getQANext(QString stepId, QStr
     QCoro::Task<QANextResponse> call
         = [](std::shared_ptr<OnboardingHttp> http, QUrlQuery query) -> QCoro::Task<QANextResponse> {
         const HttpResponse reply = co_await http->request(kRepositoryGet, QStringLiteral("/onboarding/qa/next"), query);
-        co_return QANextResponse::fromJson(OnboardingRepository::extractPayload(reply.body));
+        QANextResponse next = QANextResponse::fromJson(OnboardingRepository::extractPayload(reply.body));
+        if (next.extractedData)
+            next.extractedDataKeys = QANextResponse::extractedKeyOrder(reply.body);
+        co_return next;
     }(m_http, query);
     QCoro::Task<QANextResponse> guarded = logged<QANextResponse>("Error fetching QA next", std::move(call));
     QANextResponse value = co_await std::move(guarded);

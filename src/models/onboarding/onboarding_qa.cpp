@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <array>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -40,4 +41,37 @@ QANextResponse QANextResponse::fromJson(const QJsonObject &json)
     next.rationale = json::optString(json, QStringLiteral("rationale"));
     next.requiredConnection = json::optString(json, QStringLiteral("requiredConnection"));
     return next;
+}
+
+QStringList QANextResponse::extractedKeyOrder(const QByteArray &body)
+{
+    const nlohmann::ordered_json reply
+        = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (!reply.is_object())
+        return {};
+    const auto data = reply.find("data");
+    const nlohmann::ordered_json &payload = data != reply.end() && data->is_object() ? *data : reply;
+    const auto extracted = payload.find("extractedData");
+    if (extracted == payload.end() || !extracted->is_object())
+        return {};
+    QStringList keys;
+    for (auto it = extracted->begin(); it != extracted->end(); ++it)
+        keys.append(QString::fromStdString(it.key()));
+    return keys;
+}
+
+QStringList QANextResponse::orderedExtractedKeys() const
+{
+    if (!extractedData)
+        return {};
+    QStringList keys;
+    for (const QString &key : extractedDataKeys) {
+        if (extractedData->contains(key) && !keys.contains(key))
+            keys.append(key);
+    }
+    for (auto it = extractedData->constBegin(); it != extractedData->constEnd(); ++it) {
+        if (!keys.contains(it.key()))
+            keys.append(it.key());
+    }
+    return keys;
 }

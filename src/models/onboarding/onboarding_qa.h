@@ -27,7 +27,15 @@ struct QANextResponse
     std::optional<QString> requiredConnection; // the provider to connect first
     std::optional<QString> summary; // when done
     std::optional<QJsonObject> extractedData; // when done
+    // The keys of "extractedData" in the order the server wrote them (a
+    // QJsonObject sorts them); fromBody fills it.
+    QStringList extractedDataKeys;
 
     static QANextResponse fromJson(const QJsonObject &json);
+    // The keys of "extractedData" (inside "data" when the reply has a "data"
+    // object) in the reply's own order; empty for a reply that has none.
+    static QStringList extractedKeyOrder(const QByteArray &body);
+    // extractedData's keys: in the server's order when known, else sorted.
+    QStringList orderedExtractedKeys() const;
     bool operator==(const QANextResponse &) const = default;
 };

@@ -17,7 +17,15 @@ struct StepListStandIn
     QMap<QString, int> readsUntilDone; // started steps finish after these status reads
     bool completed = false;
     int qaTurns = 0;
+    int summaryReads = 0; // the supporter card is ready from the second read on
 };
+
+// A small QR-like picture (a 1-bit PNG) standing in for the card's code.
+const char kSupporterQrBase64[]
+    = "iVBORw0KGgoAAAANSUhEUgAAAHQAAAB0AQAAAAB84SuKAAAAxUlEQVR42sWVUQ7DIAxDfYPc/"
+      "5a5QZYXNol+xpM21FIeH8gYk6oeLfVzlhQ8MzA4qgIMBg6rR1kz63Iq4xtuKWkzStqMx/4WjI1V/"
+      "V7+bnhaMHGd74KREXmUhcHJaUhtaX8N7ret4Dje+pYcnw1JHidRRA/i9swmOJbemMW4yXJtybi6ZY2gY6bDQZTo+laXwTTClLPonk+e6/"
+      "QGn3pCIuqqRwvWCMm5EyaTaDJdLlMOqEkOE+Y2k4oaBp96rsmjw//9f70AYXjoup53D7sAAAAASUVORK5CYII=";
 
 const QStringList kStepListIds = { "introduction", "research", "twitter", "discovery" };
 
@@ -130,19 +138,28 @@ std::shared_ptr<OnboardingSwitches> installOnboardingStepListRoutes(FakeService 
         *walk = StepListStandIn {};
         return Response::json(stepListEnveloped(stepListStatusBody(*walk)));
     });
-    serve("GET", "/onboarding/summary", [](const Request &) {
+    serve("GET", "/onboarding/summary", [walk](const Request &) {
+        ++walk->summaryReads;
         const QString started = QDateTime::currentDateTimeUtc().addSecs(-540).toString(Qt::ISODateWithMs);
         const QString ended = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        return Response::json(stepListEnveloped(
-            QJsonObject { { "startedAt", started }, { "completedAt", ended }, { "totalDurationMs", 540000 },
-                { "completedCount", 3 }, { "skippedCount", 1 }, { "failedCount", 0 }, { "totalCount", 4 },
-                { "steps",
-                    QJsonArray { QJsonObject { { "stepId", "introduction" }, { "title", "Tell me about you" },
-                                     { "status", "COMPLETED" }, { "durationMs", 60000 } },
-                        QJsonObject { { "stepId", "research" }, { "title", "I'm reading up on you" },
-                            { "status", "COMPLETED" }, { "durationMs", 300000 } },
-                        QJsonObject { { "stepId", "twitter" }, { "title", "Your recent posts" },
-                            { "status", "SKIPPED" } } } } }));
+        QJsonObject data { { "startedAt", started }, { "completedAt", ended }, { "totalDurationMs", 540000 },
+            { "completedCount", 3 }, { "skippedCount", 1 }, { "failedCount", 0 }, { "totalCount", 4 },
+            { "steps",
+                QJsonArray { QJsonObject { { "stepId", "introduction" }, { "title", "Tell me about you" },
+                                 { "status", "COMPLETED" }, { "durationMs", 60000 } },
+                    QJsonObject { { "stepId", "research" }, { "title", "I'm reading up on you" },
+                        { "status", "COMPLETED" }, { "durationMs", 300000 } },
+                    QJsonObject { { "stepId", "twitter" }, { "title", "Your recent posts" }, { "status", "SKIPPED" },
+                        { "message", "No account connected yet" } },
+                    QJsonObject { { "stepId", "discovery" }, { "title", "A few questions" }, { "status", "COMPLETED" },
+                        { "durationMs", 180000 } } } } };
+        if (walk->summaryReads >= 2) {
+            data.insert("supporterCard",
+                QJsonObject { { "cardId", "card-new" }, { "supportLink", "https://support.example/c/harbour-cafe" },
+                    { "qrCodeDataUrl",
+                        QStringLiteral("data:image/png;base64,") + QLatin1String(kSupporterQrBase64) } });
+        }
+        return Response::json(stepListEnveloped(data));
     });
     serve("GET", "/onboarding/qa/next", [walk](const Request &) {
         if (walk->qaTurns >= 2)

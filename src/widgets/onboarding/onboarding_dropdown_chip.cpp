@@ -1,0 +1,49 @@
+#include "widgets/onboarding/onboarding_dropdown_chip.h"
+
+#include "theme/app_theme.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+
+#include <QPainter>
+
+OnboardingDropdownChip::OnboardingDropdownChip(QWidget *parent)
+    : KitButtonBase(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void OnboardingDropdownChip::setLabel(const QString &label)
+{
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
+QFont OnboardingDropdownChip::labelFont()
+{
+    QFont font = AppTheme::textStyle(TextRole::LabelLarge).font();
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QSize OnboardingDropdownChip::sizeHint() const
+{
+    return { QFontMetrics(labelFont()).horizontalAdvance(m_label) + 36, 32 };
+}
+
+void OnboardingDropdownChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_hovered && !isInert()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.10));
+        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+    const QColor color = isInert() ? AppTheme::txtTertiary() : AppTheme::accent();
+    painter.setPen(color);
+    painter.setFont(labelFont());
+    painter.drawText(QRect(8, 0, width() - 30, height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    painter.setFont(AppTheme::iconFont(14));
+    painter.drawText(
+        QRect(width() - 26, 0, 20, height()), Qt::AlignCenter, QString::fromUcs4(&onboardingglyph::kChevronDown, 1));
+}

@@ -1,0 +1,214 @@
+#include "widgets/onboarding/onboarding_progress_strip.h"
+
+#include "services/onboarding/onboarding_walker_api.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "utils/detached_task.h"
+
+#include <QBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <algorithm>
+
+namespace {
+
+// The track across the full width and the accent fill from its left.
+class ProgressBar : public QWidget
+{
+public:
+    ProgressBar(const double *shown, QWidget *parent)
+        : QWidget(parent)
+        , m_shown(shown)
+    {
+        setObjectName(QStringLiteral("onboardingProgressBar"));
+        setFixedHeight(6);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF track(rect());
+        const qreal radius = track.height() / 2;
+        p.setBrush(AppTheme::isDark() ? AppTheme::bgTertiary() : AppTheme::bdrLight());
+        p.drawRoundedRect(track, radius, radius);
+        const qreal width = std::clamp(*m_shown, 0.0, 1.0) * track.width();
+        if (width <= 0)
+            return;
+        QLinearGradient gradient(track.topLeft(), track.topRight());
+        gradient.setColorAt(0, AppTheme::accent());
+        gradient.setColorAt(1, QColor::fromRgba(AppTheme::accentDeepRgb));
+        p.setBrush(gradient);
+        p.drawRoundedRect(QRectF(track.left(), track.top(), width, track.height()), radius, radius);
+    }
+
+private:
+    const double *m_shown;
+};
+
+QCoro::Task<std::optional<WalkerProgress>> readProgress(std::shared_ptr<OnboardingWalkerApi> api)
+{
+    try {
+        const WalkerState state = co_await api->getState();
+        co_return state.progress;
+    } catch (...) {
+        // The strip stays empty; the page around it says what went wrong.
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params, QWidget *parent)
+    : QWidget(parent)
+    , m_params(std::move(params))
+{
+    setObjectName(QStringLiteral("onboardingProgressStrip"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("onboardingProgressBody"));
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(24, 12, 24, 12);
+    column->setSpacing(8);
+
+    auto *hello = new ElegantLabel(greeting(m_params.userName));
+    hello->setObjectName(QStringLiteral("onboardingProgressGreeting"));
+    hello->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
+    hello->setColorFunction([] { return AppTheme::txtPrimary(); });
+    hello->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(hello);
+    const QString note = m_params.note.value_or(QString()).trimmed();
+    if (!note.isEmpty()) {
+        auto *aside = new ElegantLabel(QStringLiteral("And btw, ") + note);
+        aside->setObjectName(QStringLiteral("onboardingProgressNote"));
+        aside->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
+        aside->setColorFunction([] { return AppTheme::txtSecondary(); });
+        aside->setItalic(true);
+        aside->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        column->addWidget(aside);
+    }
+
+    auto *labels = new QHBoxLayout;
+    labels->setContentsMargins(0, 4, 0, 0);
+    auto *label = new ElegantLabel(QStringLiteral("Setup progress"));
+    label->setStyle(AppTheme::textStyle(TextRole::LabelMedium));
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    label->setWordWrap(false);
+    labels->addWidget(label);
+    labels->addStretch(1);
+    m_count = new ElegantLabel(QString());
+    m_count->setObjectName(QStringLiteral("onboardingProgressCount"));
+    m_count->setStyle(AppTheme::textStyle(TextRole::LabelMedium).withWeight(600));
+    m_count->setColorFunction([] { return AppTheme::accent(); });
+    m_count->setWordWrap(false);
+    labels->addWidget(m_count);
+    column->addLayout(labels);
+
+    m_bar = new ProgressBar(&m_shown, m_body);
+    column->addWidget(m_bar);
+    outer->addWidget(m_body);
+
+    m_shown = fraction();
+    refresh();
+    if (!m_params.progress)
+        fetchProgress();
+}
+
+QString OnboardingProgressStrip::greeting(const QString &userName)
+{
+    const QString name = userName.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Let's get you set up quickly.");
+    return QStringLiteral("Hi, ") + name + QStringLiteral(". Let's get ") + QStringLiteral("you")
+        + QStringLiteral(" set up quickly.");
+}
+
+void OnboardingProgressStrip::setProgress(std::optional<WalkerProgress> progress)
+{
+    if (!progress)
+        return;
+    m_params.progress = progress;
+    refresh();
+}
+
+double OnboardingProgressStrip::fraction() const
+{
+    if (total() <= 0)
+        return 0;
+    return std::clamp(double(completed()) / double(total()), 0.0, 1.0);
+}
+
+QString OnboardingProgressStrip::countText() const
+{
+    return QString::number(completed()) + QStringLiteral(" of ") + QString::number(total());
+}
+
+void OnboardingProgressStrip::fetchProgress()
+{
+    std::shared_ptr<OnboardingWalkerApi> api = m_params.api;
+    if (!api)
+        api = std::make_shared<OnboardingWalkerApi>();
+    detachTask(readProgress(std::move(api)), this, "[OnboardingProgressStrip] read",
+        [this](std::optional<WalkerProgress> progress) { applyRead(progress); });
+}
+
+void OnboardingProgressStrip::applyRead(std::optional<WalkerProgress> progress)
+{
+    if (progress) {
+        m_completed = progress->completed;
+        m_total = progress->total;
+    }
+    m_loaded = true;
+    refresh();
+}
+
+void OnboardingProgressStrip::refresh()
+{
+    const bool shown = isReady() && total() > 0;
+    m_body->setVisible(shown);
+    m_count->setText(countText());
+    const double target = fraction();
+    if (m_fill) {
+        m_fill->stop();
+        m_fill = nullptr;
+    }
+    const int ms = KitMotion::duration(kFillMs);
+    if (!shown || ms <= 0 || !isVisible() || qFuzzyCompare(1.0 + m_shown, 1.0 + target)) {
+        m_shown = target;
+        m_bar->update();
+    } else {
+        m_fill = new QVariantAnimation(this);
+        m_fill->setStartValue(m_shown);
+        m_fill->setEndValue(target);
+        m_fill->setDuration(ms);
+        m_fill->setEasingCurve(KitMotion::easeOutCubic());
+        connect(m_fill, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_shown = value.toDouble();
+            m_bar->update();
+        });
+        connect(m_fill, &QObject::destroyed, this, [this, fill = m_fill] {
+            if (m_fill == fill)
+                m_fill = nullptr;
+        });
+        m_fill->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    updateGeometry();
+}
+
+QSize OnboardingProgressStrip::sizeHint() const
+{
+    return m_body->isVisibleTo(this) ? QWidget::sizeHint() : QSize(0, 0);
+}
+
+QSize OnboardingProgressStrip::minimumSizeHint() const
+{
+    return m_body->isVisibleTo(this) ? QWidget::minimumSizeHint() : QSize(0, 0);
+}
