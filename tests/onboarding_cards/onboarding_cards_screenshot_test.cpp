@@ -23,6 +23,7 @@
 #include "widgets/onboarding/substeps/strategy_proposal_substep_card.h"
 
 #include <QBoxLayout>
+#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -47,6 +48,8 @@ public:
     {
         HttpResponse response;
         response.statusCode = 200;
+        if (hold) // the look-up still running: the loading view stays
+            co_await QCoro::sleepFor(std::chrono::hours(1));
         if (fail)
             throw HttpError(HttpError::Kind::BadResponse, "Server error. Please try again later.", 500);
         if (path.contains(QLatin1String("module-picker")))
@@ -68,6 +71,7 @@ public:
         co_return response;
     }
     bool fail = false;
+    bool hold = false;
 };
 
 QCoro::Task<std::optional<Strategy>> noStrategy()
@@ -105,7 +109,9 @@ void shoot(const QString &name, int width, const QList<QWidget *> &widgets)
     window.show();
     ModalHost::instance().setWindow(&window);
     settle();
-    window.resize(width, std::max(window.sizeHint().height(), 400));
+    // Wrapped texts and chips are as tall as the width makes them.
+    const int wanted = window.hasHeightForWidth() ? window.heightForWidth(width) : window.sizeHint().height();
+    window.resize(width, std::max({ wanted, window.sizeHint().height(), 400 }));
     settle();
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name))) << name.toStdString();
 }
@@ -259,7 +265,9 @@ void shootAll(const QString &suffix, int width, MemoryOnboarding *memory, const 
         memory->fail = false;
         shoot("onboarding_research_confirm_" + suffix, width, { ready, failed });
         // The loading view on its own: the skeleton and the persona's line.
-        shoot("onboarding_research_loading_" + suffix, width, { fixedHeight(make(false), 520) });
+        memory->hold = true;
+        shoot("onboarding_research_loading_" + suffix, width, { make(true) });
+        memory->hold = false;
     }
 }
 

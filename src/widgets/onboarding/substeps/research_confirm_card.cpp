@@ -71,7 +71,9 @@ protected:
         QFont f = font();
         f.setWeight(m_kept ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
-        p.setPen(m_kept ? QColor(Qt::white) : AppTheme::txtPrimary());
+        // The adapted accent is light on a dark theme: dark text reads there.
+        const QColor onAccent = AppTheme::isDark() ? AppTheme::bg() : QColor(Qt::white);
+        p.setPen(m_kept ? onAccent : AppTheme::txtPrimary());
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
