@@ -19,6 +19,8 @@ public:
     virtual QStringList filePaths() const { return {}; }
     // The copied image as PNG bytes; none when there is no image. May throw.
     virtual std::optional<QByteArray> imagePng() const { return std::nullopt; }
+    // The copied plain text; none when the clipboard holds no text.
+    virtual std::optional<QString> text() const { return std::nullopt; }
 
     static Clipboard *current();
     static void install(Clipboard *clipboard);

@@ -469,7 +469,7 @@ TEST_F(OnboardingWireTest, TheStandInsWalkParsesWithTheRealRecords)
     EXPECT_EQ(await(watchPlan.getWatchPlan()).timezone, "Europe/Lisbon");
     EXPECT_EQ(await(rulesPlan.getRulesPlan()).flag.value(0).matters, "critical");
     EXPECT_EQ(await(reviewPlan.getReviewPlan()).moments.contentDraftDays, (QStringList { "Tuesday", "Friday" }));
-    EXPECT_EQ(await(walker.generateModulePicker()).entries.size(), 2);
+    EXPECT_EQ(await(walker.generateModulePicker()).entries.size(), 6);
     EXPECT_EQ(await(strategize.startSession("goal-waste")).conversationId, "conv-goal-waste");
 
     switches->set("/onboarding/state", fake::OnboardingFailure::Malformed);

@@ -60,6 +60,9 @@ public:
     ~RecordingClipboard() override { Clipboard::install(nullptr); }
 
     void setText(const QString &text) override { copied.append(text); }
+    std::optional<QString> text() const override { return pasteText; }
 
     QStringList copied;
+    // What a paste reads; none plays a clipboard without text.
+    std::optional<QString> pasteText;
 };

@@ -48,3 +48,12 @@ std::optional<QByteArray> SystemClipboard::imagePng() const
     image.save(&buffer, "PNG");
     return png;
 }
+
+std::optional<QString> SystemClipboard::text() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}

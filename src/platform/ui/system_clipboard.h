@@ -9,4 +9,5 @@ public:
     void setText(const QString &text) override;
     QStringList filePaths() const override;
     std::optional<QByteArray> imagePng() const override;
+    std::optional<QString> text() const override;
 };

@@ -54,7 +54,8 @@ private:
 QCoro::Task<std::optional<WalkerProgress>> readProgress(std::shared_ptr<OnboardingWalkerApi> api)
 {
     try {
-        const WalkerState state = co_await api->getState();
+        QCoro::Task<WalkerState> reading = api->getState();
+        const WalkerState state = co_await std::move(reading);
         co_return state.progress;
     } catch (...) {
         // The strip stays empty; the page around it says what went wrong.

@@ -82,7 +82,8 @@ QWidget *progressSkeleton()
     chipScroll->setFrameShape(QFrame::NoFrame);
     chipScroll->setWidgetResizable(true);
     chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolls sideways on a narrow window, without a bar under a placeholder.
+    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     chipScroll->setWidget(chips);
     chipScroll->setFixedHeight(34);
     chipScroll->viewport()->setAutoFillBackground(false);

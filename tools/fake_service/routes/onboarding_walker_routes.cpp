@@ -225,14 +225,29 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("POST", "/onboarding/substep/module-picker/picker/generate", [](const Request &) {
         return Response::json(QJsonObject { { "professionType", "RESTAURANT_OWNER" },
             { "entries",
-                QJsonArray { QJsonObject { { "id", "reviews" }, { "displayName", "Review replies" },
-                                 { "userFacingDescription", "I draft replies to every new review." },
-                                 { "defaultChecked", true }, { "professionFit", QJsonArray { "RESTAURANT_OWNER" } },
-                                 { "cadenceOptions", QJsonArray { "daily", "weekly" } },
-                                 { "requiredConnections", QJsonArray { "google_business" } } },
+                QJsonArray {
+                    QJsonObject { { "id", "reviews" }, { "displayName", "Review replies" },
+                        { "userFacingDescription", "I draft replies to every new review." }, { "defaultChecked", true },
+                        { "professionFit", QJsonArray { "RESTAURANT_OWNER" } },
+                        { "cadenceOptions", QJsonArray { "daily", "weekly" } },
+                        { "requiredConnections", QJsonArray { "google_business" } }, { "outcomeGroup", "listening" } },
+                    QJsonObject { { "id", "mentions" }, { "displayName", "Mentions of you" },
+                        { "userFacingDescription", "I watch the local press and social posts for your name." },
+                        { "outcomeGroup", "listening" } },
+                    QJsonObject { { "id", "post-drafts" }, { "displayName", "Post drafts" },
+                        { "userFacingDescription", "Three posts a week in your voice, ready for a yes." },
+                        { "defaultChecked", true }, { "outcomeGroup", "presence" },
+                        { "cadenceOptions", QJsonArray { "twice-daily", "once-daily" } } },
+                    QJsonObject { { "id", "footfall" }, { "displayName", "Footfall counts" },
+                        { "userFacingDescription", "Counts guests from your door camera." },
+                        { "status", "coming-soon" }, { "outcomeGroup", "operational" } },
                     QJsonObject { { "id", "pos-insights" }, { "displayName", "Till insights" },
                         { "userFacingDescription", "I read your sales to spot slow days." }, { "status", "beta" },
-                        { "requiresAssistedSetup", true }, { "assistedCategory", "pos" } } } } });
+                        { "requiresAssistedSetup", true }, { "assistedCategory", "pos" },
+                        { "outcomeGroup", "business" } },
+                    QJsonObject { { "id", "weekly-numbers" }, { "displayName", "Weekly numbers" },
+                        { "userFacingDescription", "Your week in one message every Monday morning." },
+                        { "outcomeGroup", "business" } } } } });
     });
 
     serve("GET", "/onboarding/connection-plan", [](const Request &) {

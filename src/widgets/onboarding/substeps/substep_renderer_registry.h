@@ -1,0 +1,52 @@
+#pragma once
+
+#include "models/onboarding/substep.h"
+
+#include <QList>
+#include <QPair>
+#include <QWidget>
+#include <functional>
+
+using SubstepOnCommit = std::function<void(const SubstepResult &)>;
+
+// How every substep card is made: the view context (unused by the cards
+// registered here), the descriptor and the commit callback, which the card
+// keeps as they are.
+using SubstepRenderer = std::function<QWidget *(QWidget *context, const SubstepDescriptor &, SubstepOnCommit)>;
+
+// The walker's table from answer type to card. The cards report their
+// answer through onCommit only; the walker posts it.
+class SubstepRendererRegistry
+{
+public:
+    SubstepRendererRegistry() = delete;
+
+    // The card for descriptor.answerType, or the placeholder when the table
+    // has none (a type added without its card).
+    static QWidget *build(QWidget *context, const SubstepDescriptor &descriptor, SubstepOnCommit onCommit);
+
+    // The table in its order: made on first use, never changed afterwards.
+    static const QList<QPair<SubstepAnswerType, SubstepRenderer>> &table();
+};
+
+// Stands in for a card the table lacks. A programming error, but one that
+// must not take the window down: it draws its message in a box, logs it
+// once.
+class UnimplementedSubstepCard : public QWidget
+{
+    Q_OBJECT
+public:
+    UnimplementedSubstepCard(SubstepAnswerType answerType, QString substepId, QWidget *parent = nullptr);
+
+    QString message() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SubstepAnswerType m_answerType;
+    QString m_substepId;
+    bool m_logged = false;
+};
