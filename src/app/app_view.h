@@ -114,5 +114,6 @@ private:
     std::unique_ptr<class DefaultRouteAccess> m_access;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;
+    std::unique_ptr<class NetworkImageLoader> m_imageLoader;
     std::unique_ptr<class ArtifactPanelController> m_artifactPanel;
 };
