@@ -3,8 +3,10 @@
 // digest player, the focus breadcrumb and the dark theme's background.
 #include "async_wait.h"
 #include "page_test_support.h"
+#include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/dashboard_tile_drag.h"
+#include "pages/dashboard/dashboard_view_parts.h"
 #include "pages/dashboard/digest_audio_player.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
@@ -290,6 +292,9 @@ TEST_F(PageActionsTest, TheDarkThemeTakesThePageBackgroundAlong)
         controller.apply(!dark);
         QCoreApplication::processEvents();
         EXPECT_EQ(QColor(p.grab().toImage().pixel(4, shot.height() - 4)).rgb(), AppTheme::bg().rgb());
+        // The breadcrumb's pill follows too.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return p.breadcrumbText()->styleSheet().contains(dashparts::rgba(AppTheme::subtleOverlay(0.06))); }));
         // And the tiles' cards keep their padding: the room for a shadow
         // goes with the shadow (the dark card has none).
         WidgetTile *tile = p.gridTiles().first();

@@ -498,35 +498,46 @@ void DashboardPage::resizeEvent(QResizeEvent *event)
 void DashboardPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), AppTheme::bg());
+    // A theme switch that reached the page as no event is caught here.
+    if (AppTheme::isDark() != m_styledDark)
+        QTimer::singleShot(0, this, &DashboardPage::followTheme);
 }
 
 void DashboardPage::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
-        restyle();
-        // The briefing and the state views draw the theme's colours into
-        // their parts; they are built again in the new ones.
-        const bool wasCompiling = m_stack->currentWidget() == m_compiling;
-        const bool wasEmpty = m_stack->currentWidget() == m_empty;
-        for (QWidget **view : { &m_compiling, &m_empty }) {
-            QWidget *next = view == &m_compiling ? dashchrome::compilingView(m_stack) : dashchrome::emptyView(m_stack);
-            m_stack->insertWidget(m_stack->indexOf(*view), next);
-            m_stack->removeWidget(*view);
-            (*view)->deleteLater();
-            *view = next;
-        }
-        if (wasCompiling)
-            m_stack->setCurrentWidget(m_compiling);
-        else if (wasEmpty)
-            m_stack->setCurrentWidget(m_empty);
-        update();
-        scheduleReload();
-    }
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        followTheme();
     QWidget::changeEvent(event);
+}
+
+void DashboardPage::followTheme()
+{
+    if (AppTheme::isDark() == m_styledDark)
+        return;
+    restyle();
+    // The briefing and the state views draw the theme's colours into their
+    // parts; they are built again in the new ones.
+    const bool wasCompiling = m_stack->currentWidget() == m_compiling;
+    const bool wasEmpty = m_stack->currentWidget() == m_empty;
+    for (QWidget **view : { &m_compiling, &m_empty }) {
+        QWidget *next = view == &m_compiling ? dashchrome::compilingView(m_stack) : dashchrome::emptyView(m_stack);
+        m_stack->insertWidget(m_stack->indexOf(*view), next);
+        m_stack->removeWidget(*view);
+        (*view)->deleteLater();
+        *view = next;
+    }
+    if (wasCompiling)
+        m_stack->setCurrentWidget(m_compiling);
+    else if (wasEmpty)
+        m_stack->setCurrentWidget(m_empty);
+    update();
+    scheduleReload();
 }
 
 void DashboardPage::restyle()
 {
+    m_styledDark = AppTheme::isDark();
     m_breadcrumbText->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
             .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));

@@ -80,6 +80,7 @@ private:
     bool handleTileDrag(WidgetTile *tile, QEvent *event);
     void syncRegistry();
     void restyle();
+    void followTheme();
     void audioChanged();
     std::optional<QString> shapeIdFor(const HomeWidget &widget) const;
     QWidget *buildTodayTile(const HomeWidget &widget, QWidget *parent);
@@ -96,6 +97,7 @@ private:
     mutable QHash<QString, QPointer<DashboardDragHandle>> m_handles;
     // The tiles the briefing's module views built, which follow the audio too.
     QList<QPointer<WidgetTile>> m_todayTiles;
+    bool m_styledDark = false;
     QList<HomeWidget> m_widgets;
     DashboardViewMode m_viewMode = DashboardViewMode::briefing;
     bool m_reloadPending = false;

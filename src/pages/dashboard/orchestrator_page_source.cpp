@@ -20,7 +20,6 @@
 
 #include <QDebug>
 #include <QEvent>
-#include <QScopeGuard>
 #include <QUrl>
 #include <QWidget>
 #include <algorithm>
@@ -372,27 +371,32 @@ void OrchestratorPageSource::refreshModule(const QString &moduleId, const std::o
 QCoro::Task<void> OrchestratorPageSource::refreshOne(QString widgetId, QString moduleId, std::optional<QString> shapeId)
 {
     QPointer<OrchestratorPageSource> self(this);
-    // The tile's shade ends however the steps end.
-    const auto done = qScopeGuard([self, widgetId] {
-        if (self && self->m_refreshing.remove(widgetId))
-            emit self->moduleChanged(widgetId);
-    });
-    if (shapeId && !shapeId->isEmpty()) {
-        // The server recomputes the shape first; when it cannot, the module
-        // is still streamed again.
-        try {
-            DashboardService service(DioClient::instance());
-            QCoro::Task<void> asking = service.resyncWidget(*shapeId);
-            co_await asking;
-        } catch (const std::exception &error) {
-            qDebug().noquote() << QStringLiteral("[V2Dashboard] widget resync failed shapeId=") + *shapeId
-                    + QStringLiteral(": ") + pageSourceFailureText(error);
+    std::exception_ptr failure;
+    try {
+        if (shapeId && !shapeId->isEmpty()) {
+            // The server recomputes the shape first; when it cannot, the
+            // module is still streamed again.
+            try {
+                DashboardService service(DioClient::instance());
+                QCoro::Task<void> asking = service.resyncWidget(*shapeId);
+                co_await asking;
+            } catch (const std::exception &error) {
+                qDebug().noquote() << QStringLiteral("[V2Dashboard] widget resync failed shapeId=") + *shapeId
+                        + QStringLiteral(": ") + pageSourceFailureText(error);
+            }
         }
-        if (!self || !m_orchestrator)
-            co_return;
+        if (self && m_orchestrator) {
+            QCoro::Task<void> refreshing = m_orchestrator->refreshModule(moduleId);
+            co_await refreshing;
+        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    QCoro::Task<void> refreshing = m_orchestrator->refreshModule(moduleId);
-    co_await refreshing;
+    // The tile's shade ends however the steps ended.
+    if (self && m_refreshing.remove(widgetId))
+        emit moduleChanged(widgetId);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void OrchestratorPageSource::openModule(const QString &moduleId)
