@@ -107,8 +107,8 @@ void ElegantDropdownButton::paintEvent(QPaintEvent *)
     qreal x = kPad;
     const qreal mid = height() / 2.0;
     if (m_icon) {
-        Icon::paintGlyph(
-            p, *m_icon, AppTheme::txtSecondary(), QRectF(x, mid - kControlIconPx / 2.0, kControlIconPx, kControlIconPx), kControlIconPx);
+        Icon::paintGlyph(p, *m_icon, AppTheme::txtSecondary(),
+            QRectF(x, mid - kControlIconPx / 2.0, kControlIconPx, kControlIconPx), kControlIconPx);
         x += kControlIconPx + kInnerGap;
     }
     p.setFont(dropdownFont());
