@@ -32,6 +32,7 @@
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
@@ -208,6 +209,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     NoticeSink::install(m_noticeSink.get());
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
+    // Pictures from web addresses (the dashboard's stream posters among them).
+    m_imageLoader = std::make_unique<NetworkImageLoader>();
+    ImageLoader::install(m_imageLoader.get());
     // The video editor's preview comes from the media plugin, mapped only
     // when a video is first edited.
     DeviceVideoPreview::install();
@@ -261,11 +265,16 @@ AppView::~AppView()
     if (NoticeSink::current() == m_noticeSink.get())
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
+    if (ImageLoader::current() == m_imageLoader.get())
+        ImageLoader::install(nullptr);
+    m_imageLoader.reset();
     m_router.reset();
     m_artifactPanel.reset();
     if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
         DashboardConfigViewModel::install(nullptr);
     m_dashboardConfig.reset();
+    if (ScopeContextViewModel::installed() == m_scopeContext.get())
+        ScopeContextViewModel::install(nullptr);
     m_scopeContext.reset();
     m_screenContext.reset();
     m_composer.reset();
@@ -337,8 +346,10 @@ void AppView::startSessionRestore()
 
 ScopeContextViewModel &AppView::scopeContext()
 {
-    if (!m_scopeContext)
+    if (!m_scopeContext) {
         m_scopeContext = std::make_unique<ScopeContextViewModel>();
+        ScopeContextViewModel::install(m_scopeContext.get());
+    }
     return *m_scopeContext;
 }
 

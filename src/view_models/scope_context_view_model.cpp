@@ -4,6 +4,7 @@
 #include "services/service_locator.h"
 #include "services/storage/preference_store.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QDebug>
@@ -32,6 +33,25 @@ void handToDashboard(const std::optional<QString> &subjectId)
     detachTask(applyScope(orchestrator, subjectId), nullptr, "handing the scope to the dashboard");
 }
 } // namespace
+
+namespace {
+QPointer<ScopeContextViewModel> &installedScopeSlot()
+{
+    static QPointer<ScopeContextViewModel> slot;
+    static const ProcessWide::Registrar reset("ScopeContextViewModel.installed", [] { slot = nullptr; });
+    return slot;
+}
+} // namespace
+
+ScopeContextViewModel *ScopeContextViewModel::installed()
+{
+    return installedScopeSlot().data();
+}
+
+void ScopeContextViewModel::install(ScopeContextViewModel *scopeContext)
+{
+    installedScopeSlot() = scopeContext;
+}
 
 ScopeContextViewModel::ScopeContextViewModel(QObject *parent)
     : QObject(parent)

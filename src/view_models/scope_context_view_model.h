@@ -43,6 +43,11 @@ public:
     // The preference key of the workspace the user works in right now.
     static QString prefsKey();
 
+    // The application view's holder, for the pages the route table builds;
+    // nullptr until one is installed.
+    static ScopeContextViewModel *installed();
+    static void install(ScopeContextViewModel *scopeContext);
+
 Q_SIGNALS:
     void changed();
 

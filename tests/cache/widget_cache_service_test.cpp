@@ -89,6 +89,47 @@ TEST_F(WidgetCacheTest, TimeToLiveByModuleKeyEndsStrictlyAfterItsLastMicrosecond
     }
 }
 
+TEST_F(WidgetCacheTest, EachScopeReadsOnlyItsOwnModulesAndEachModuleKeepsItsTimeToLive)
+{
+    // The same module ids under the whole workspace and two subjects, each
+    // with its own content; "digest" lives 30 min, "tasks" 5 min.
+    const std::optional<QString> scopes[] = { std::nullopt, QStringLiteral("subj-1"), QStringLiteral("subj-2") };
+    auto service = makeService();
+    for (const std::optional<QString> &scope : scopes)
+        for (const char *module : { "tasks", "digest" })
+            await(service->saveModuleData(QString::fromLatin1(module),
+                QJsonObject { { QStringLiteral("owner"), scope.value_or(QStringLiteral("workspace")) } }, {},
+                scope.value_or(QStringLiteral("workspace")) + QLatin1Char('-') + QLatin1String(module), scope));
+
+    struct Case
+    {
+        const char *name;
+        seconds later;
+        QStringList modules;
+    };
+    const Case cases[] = {
+        { "at once", seconds(0), { "digest", "tasks" } },
+        { "after the task module's time", seconds(301), { "digest" } },
+        { "after the digest's time", seconds(1801), {} },
+    };
+    const CacheTime saved = now;
+    for (const Case &c : cases) {
+        now = saved + c.later;
+        for (const std::optional<QString> &scope : scopes) {
+            const QString owner = scope.value_or(QStringLiteral("workspace"));
+            SCOPED_TRACE(std::string(c.name) + " / " + owner.toStdString());
+            const QMap<QString, QJsonObject> modules = await(service->getAllValidModules(scope));
+            EXPECT_EQ(modules.keys(), c.modules);
+            for (const QJsonObject &data : modules)
+                EXPECT_EQ(data.value(QStringLiteral("owner")).toString(), owner) << "another scope's entry";
+            for (const QString &module : { QStringLiteral("tasks"), QStringLiteral("digest") })
+                EXPECT_EQ(await(service->getModuleHash(module, scope)),
+                    c.modules.contains(module) ? std::optional<QString>(owner + QLatin1Char('-') + module)
+                                               : std::nullopt);
+        }
+    }
+}
+
 TEST_F(WidgetCacheTest, StoredEntriesAreReadOrDiscardedByTheirShape)
 {
     const QString data = QStringLiteral(R"("data":{"items":[1,2]})");

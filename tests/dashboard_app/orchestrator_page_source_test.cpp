@@ -1,10 +1,16 @@
 // The dashboard page over the real adapter, orchestrator and configuration
 // model, against the stand-in over loopback: the first stream fills the
-// page, a broken-off stream keeps the tiles, and layout changes reach the
-// configuration service as the exact PATCH.
+// page, a broken-off stream keeps the tiles, layout changes (from the
+// sheets or a drop on the page) reach the configuration service as the
+// exact PATCH, a tile refresh asks for a resync, and the breadcrumb follows
+// the focused subject.
 #include "live_dashboard.h"
+#include "view_models/scope_context_view_model.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <functional>
 
 using testsupport::waitUntil;
@@ -100,6 +106,81 @@ TEST_F(OrchestratorPageSourceTest, LayoutChangesReachTheServiceAsTheExactPatch)
         page->flush();
         return !shownIds().contains(tasksCard);
     }));
+}
+
+TEST_F(OrchestratorPageSourceTest, ADropOnThePageReachesTheLayoutServiceAndStays)
+{
+    openAndSettle();
+    page->setViewMode(DashboardViewMode::grid);
+    page->flush();
+    qsizetype tasks = -1;
+    for (qsizetype i = 0; i < shownIds().size() && tasks < 0; ++i)
+        if (shownIds().at(i).startsWith("tasks"))
+            tasks = i;
+    ASSERT_GT(tasks, 0);
+    const QString moved = shownIds().at(tasks);
+    ASSERT_TRUE(page->moveTile(int(tasks), 0));
+    ASSERT_TRUE(waitUntil([&] { return patches().size() == 1 && !config->isLoading(); }));
+    // The layout model's answer keeps the order the drop made.
+    const QJsonArray sent = QJsonDocument::fromJson(patches().first()).object().value("customizations").toArray();
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.first().toObject().value("shapeId").toString(), "tasks.overdue");
+    EXPECT_EQ(sent.first().toObject().value("order").toInt(), 0);
+    source->refreshAll();
+    ASSERT_TRUE(waitUntil([this] { return source->streamState() == DashboardPageSource::StreamState::live; }));
+    page->flush();
+    EXPECT_EQ(shownIds().first(), moved);
+}
+
+TEST_F(OrchestratorPageSourceTest, ATileRefreshAsksForAResyncFirstAndStreamsTheModuleEvenWhenItFails)
+{
+    openAndSettle();
+    const QString card = [this] {
+        for (const QString &id : shownIds())
+            if (id.startsWith("tasks"))
+                return id;
+        return QString();
+    }();
+    ASSERT_FALSE(card.isEmpty());
+    for (const std::optional<int> failure : { std::optional<int>(), std::optional<int>(500) }) {
+        SCOPED_TRACE(failure ? "resync fails" : "resync answers");
+        service->clearRequests();
+        if (failure)
+            service->fault(fake::Host::Api, "POST", "/dashboard/widgets/:shape/resync", { .status = failure });
+        source->refreshModule(card, QStringLiteral("tasks.overdue"));
+        EXPECT_TRUE(source->isRefreshing(card)) << "the shade shows at once";
+        ASSERT_TRUE(waitUntil([&] { return !source->isRefreshing(card); }));
+        QStringList asked;
+        for (const fake::Request &request : service->requests())
+            if (request.path.startsWith("/dashboard/widgets/") || request.path.startsWith("/dashboard/refresh/"))
+                asked.append(QString::fromLatin1(request.method) + ' ' + request.path);
+        EXPECT_EQ(
+            asked, (QStringList { "POST /dashboard/widgets/tasks.overdue/resync", "GET /dashboard/refresh/tasks" }));
+    }
+}
+
+TEST_F(OrchestratorPageSourceTest, TheBreadcrumbFollowsTheFocusedSubjectAndItsClearGoesBackToTheWorkspace)
+{
+    service->route(fake::Host::Api, "GET", "/user/operates-subjects", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data",
+            QJsonArray { QJsonObject {
+                { "id", "subject-1" }, { "name", "Harbour district" }, { "category", "district" } } } } });
+    });
+    ScopeContextViewModel scope;
+    ScopeContextViewModel::install(&scope);
+    openAndSettle();
+    EXPECT_FALSE(page->breadcrumb()->isVisible());
+    testsupport::await(scope.loadAvailable());
+    testsupport::await(scope.setCurrent(QStringLiteral("subject-1")));
+    EXPECT_TRUE(page->breadcrumb()->isVisible());
+    EXPECT_EQ(page->breadcrumbText()->text(), QStringLiteral("Focused on Harbour district"));
+    ASSERT_TRUE(waitUntil([this] { return orchestrator->currentScope() == QStringLiteral("subject-1"); }));
+
+    page->breadcrumb()->findChild<QPushButton *>()->click();
+    ASSERT_TRUE(waitUntil([&] { return !scope.currentSubjectId(); }));
+    EXPECT_FALSE(page->breadcrumb()->isVisible());
+    ASSERT_TRUE(waitUntil([this] { return !orchestrator->currentScope(); }));
+    ScopeContextViewModel::install(nullptr);
 }
 
 } // namespace

@@ -241,6 +241,42 @@ TEST_F(DashboardStreamTest, AScopeChangeRestreamsForTheSubjectAndDropsTheOldStre
     EXPECT_EQ(service->count(fake::Host::Api, QStringLiteral("/dashboard/stream")), 2);
 }
 
+TEST_F(DashboardStreamTest, AReadAfterAScopeChangeTakesOnlyThatScopesCachedModules)
+{
+    loadAndSettle();
+    const QString first = stand->modules[0].module;
+    // The subject's stream is held back, so a read meanwhile can only come
+    // from the cache.
+    stand->slowModule = first;
+    stand->slowDelayMs = 300;
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> scope;
+        bool cachedBefore; // that scope's stream has already run once
+    };
+    const Case cases[] = {
+        { "to a subject never streamed", QStringLiteral("subj-9"), false },
+        { "back to the whole workspace", std::nullopt, true },
+        { "back to the subject", QStringLiteral("subj-9"), true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each scope's stream marks the data it sends.
+        stand->modules[0].data.insert("scoped", c.scope.has_value());
+        testsupport::await(orchestrator->setScope(c.scope));
+        testsupport::await(orchestrator->getAllWidgets({ .skipBackgroundFetch = true }));
+        if (!c.cachedBefore) {
+            EXPECT_TRUE(orchestrator->moduleOrder().isEmpty()) << "the previous scope's modules came back";
+        } else {
+            EXPECT_EQ(orchestrator->moduleOrder().size(), stand->modules.size());
+            EXPECT_EQ(orchestrator->getModuleData(first)->value("scoped").toBool(), c.scope.has_value())
+                << "the module's data is another scope's";
+        }
+        ASSERT_TRUE(testsupport::waitUntil([this] { return !orchestrator->isStreaming(); }));
+    }
+}
+
 TEST_F(DashboardStreamTest, AStreamThatBreaksOffKeepsTheDataAndSaysSo)
 {
     const struct

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <functional>
+#include <memory>
 #include <variant>
 
 namespace pagetest {
@@ -92,6 +94,11 @@ public:
     QStringList routes;
     QStringList storedWords;
     int refreshAllCalls = 0;
+    QList<QStringList> reorders;
+    std::optional<QString> focused;
+    int clearFocusCalls = 0;
+    // The digest player the page gets; unset: the page has none.
+    std::function<std::unique_ptr<AudioPlaybackSink>()> makePlayer;
 
     void put(const HomeWidget &widget)
     {
@@ -137,13 +144,21 @@ public:
         co_return std::get<PeriodActivityReport>(*it);
     }
     QCoro::Task<std::optional<QString>> latestReportIdForSubject(QString) override { co_return std::nullopt; }
+    std::optional<QString> focusedSubjectName() const override { return focused; }
+    void clearFocusedSubject() override
+    {
+        ++clearFocusCalls;
+        focused.reset();
+        emit focusChanged();
+    }
+    std::unique_ptr<AudioPlaybackSink> createDigestPlayer() override { return makePlayer ? makePlayer() : nullptr; }
     void refreshAll() override { ++refreshAllCalls; }
     void refreshModule(const QString &, const std::optional<QString> &) override { }
     void openModule(const QString &id) override { opened.append(id); }
     void openRoute(const QString &route) override { routes.append(route); }
     void dismissModule(const QString &, bool) override { }
     void resizeShape(const QString &, WidgetSizeOption) override { }
-    void reorderRequested(const QStringList &) override { }
+    void reorderRequested(const QStringList &shapeIds) override { reorders.append(shapeIds); }
     void addRequested() override { }
     void editRequested() override { }
     void resetRequested() override { }

@@ -1,12 +1,16 @@
 // Preview rows and rich visuals as drawn: chips, meters, disclosure, stat
 // grid rows and the stream poster's link.
+#include "async_wait.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/media/image_loader.h"
 #include "tile_test_support.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/charts/trend_chart.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_visual.h"
+#include "widgets/dashboard/tile/tile_parts.h"
 
 #include <QTest>
 #include <QUrl>
@@ -80,6 +84,41 @@ TEST(PreviewRowView, TheChevronOpensTheRowWithoutTappingIt)
     EXPECT_EQ(taps, 1);
 }
 
+TEST(PreviewRowView, TheChevronTurnsAndTheBodyGrowsInsteadOfJumping)
+{
+    KitMotion::setAnimationsEnabled(true);
+    QWidget host;
+    host.resize(400, 300);
+    PreviewItemRow *r
+        = row(R"({"id": "1", "title": "Invoice", "expansion": {"blocks": [{"kind": "text", "value": "Due Friday"}]}})",
+            &host);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto *chevron = r->findChild<tileparts::DisclosureChevron *>();
+    auto *accordion = r->findChild<tileparts::Accordion *>();
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_NE(accordion, nullptr);
+    struct Step
+    {
+        bool open;
+        qreal angle;
+    };
+    for (const Step step : { Step { true, 180 }, Step { false, 0 } }) {
+        SCOPED_TRACE(step.open ? "opening" : "closing");
+        const qreal before = chevron->angle();
+        QTest::mouseClick(r->findChild<QWidget *>(QStringLiteral("rowDisclosure")), Qt::LeftButton);
+        // Under way, not at its end yet.
+        EXPECT_EQ(chevron->angle(), before);
+        EXPECT_TRUE(accordion->isAnimating());
+        EXPECT_TRUE(accordion->body()->isVisible());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !accordion->isAnimating(); }));
+        EXPECT_EQ(chevron->angle(), step.angle);
+        EXPECT_EQ(accordion->body()->isVisible(), step.open);
+        EXPECT_EQ(accordion->maximumHeight(), step.open ? QWIDGETSIZE_MAX : 0);
+        EXPECT_EQ(accordion->body()->graphicsEffect(), nullptr) << "the fade goes once the body stands";
+    }
+}
+
 TEST(RichVisualView, KindsAndDataDecideWhatIsDrawn)
 {
     QWidget host;
@@ -147,6 +186,69 @@ TEST(RichVisualView, TheStreamPosterOpensOnlyWebLinks)
                   HomeWidgetPreviewVisual::fromJson(json(R"({"kind": "stream", "embedUrl": "file:///etc/passwd"})")),
                   Qt::blue, {}, &host),
         nullptr);
+}
+
+// Answers each address with a plain red picture, or with nothing, and
+// records what it was asked for.
+class PosterImages : public ImageLoader
+{
+public:
+    QList<QUrl> asked;
+    bool fail = false;
+    QCoro::Task<QImage> load(QUrl url, QSize target) override
+    {
+        asked.append(url);
+        if (fail)
+            co_return QImage();
+        QImage image(target.isValid() ? target : QSize(64, 36), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        co_return image;
+    }
+    QCoro::Task<QByteArray> fetch(QUrl) override { co_return QByteArray(); }
+};
+
+TEST(RichVisualView, TheStreamPosterShowsItsPictureOrElseThePlaceholder)
+{
+    struct Case
+    {
+        const char *name;
+        const char *posterUrl; // nullptr: none in the visual
+        bool fail;
+        bool asks;
+        bool red;
+    };
+    const Case cases[] = {
+        { "a web picture", "https://cdn.example.com/poster.jpg", false, true, true },
+        { "a picture that cannot be had", "https://cdn.example.com/gone.jpg", true, true, false },
+        { "no poster", nullptr, false, false, false },
+        { "a local file", "file:///etc/passwd", false, false, false },
+        { "not an address", "poster", false, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PosterImages images;
+        images.fail = c.fail;
+        ImageLoader::install(&images);
+        QJsonObject visual = json(R"({"kind": "stream", "embedUrl": "https://video.example.com/live/7"})");
+        if (c.posterUrl)
+            visual.insert(QStringLiteral("posterUrl"), QString::fromLatin1(c.posterUrl));
+        QWidget host;
+        host.resize(400, 400);
+        QWidget *poster = makeRichVisual(HomeWidgetPreviewVisual::fromJson(visual), Qt::blue, {}, &host);
+        ASSERT_NE(poster, nullptr);
+        poster->resize(360, 260);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        QWidget *frame = poster->findChild<QWidget *>(QStringLiteral("streamPoster"));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(images.asked.size(), c.asks ? 1 : 0);
+        // Near the top left corner, clear of the play button and the shade.
+        const QColor corner = frame->grab().toImage().pixelColor(16, 12);
+        const bool red = corner.red() > 200 && corner.green() < 60 && corner.blue() < 60;
+        EXPECT_EQ(red, c.red) << corner.name().toStdString();
+        ImageLoader::install(nullptr);
+    }
 }
 
 TEST(TrendChartView, TooltipNamesTheRealNumbers)

@@ -1,8 +1,7 @@
 #include "pages/dashboard/dashboard_masonry.h"
 
 #include "pages/dashboard/dashboard_rules.h"
-#include "theme/app_theme.h"
-#include "theme/ui/box_painter.h"
+#include "widgets/dashboard/tile/widget_tile.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -105,13 +104,11 @@ int DashboardMasonry::place(int width, bool apply) const
         inner = m_maxTileWidth;
     }
     const int columnWidth = std::max(1, (inner - (columns - 1) * kMasonryGap) / columns);
-    // A tile paints its card inside room for the card's shadow, so the tile
-    // reaches into the gap around its column by that room, up to half the
-    // gap: tiles that overlapped would repaint each other.
-    const QMargins shadow = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
-    const int half = kMasonryGap / 2;
-    const QMargins room(std::min(shadow.left(), half), std::min(shadow.top(), half), std::min(shadow.right(), half),
-        std::min(shadow.bottom(), half));
+    // A tile paints its card inside room for the card's shadow; the tile
+    // reaches into the gap around its column by that room, so the cards
+    // stand exactly the gap apart. The room is at most half the gap: tiles
+    // that overlapped would repaint each other.
+    const QMargins room = WidgetTile::cardRoom();
     const int tileWidth = columnWidth + room.left() + room.right();
     std::vector<int> heights(std::size_t(columns), kMasonryTop);
     for (const QPointer<QWidget> &tile : m_tiles) {

@@ -1,20 +1,28 @@
 #include "pages/dashboard/dashboard_page.h"
 
+#include "models/dashboard/home_widget_preview.h"
 #include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_masonry.h"
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/dashboard_rules.h"
+#include "pages/dashboard/dashboard_tile_drag.h"
 #include "pages/dashboard/dashboard_view_parts.h"
+#include "pages/dashboard/digest_audio_player.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
+#include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
+#include "widgets/composer/screen_context.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -61,10 +69,8 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     , m_state(std::make_unique<TileStateStore>())
 {
     setObjectName(QStringLiteral("dashboardPage"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, AppTheme::bg());
-    setPalette(background);
+    // The page paints the theme's background itself (see paintEvent), so a
+    // switch to dark takes the page along with the cards.
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -95,9 +101,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     auto *crumb = new QHBoxLayout(m_breadcrumb);
     crumb->setContentsMargins(24, 0, 24, 6);
     m_breadcrumbText = dashparts::textLabel(QString(), 13, 500, AppTheme::txtSecondary(), m_breadcrumb);
-    m_breadcrumbText->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
-            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    m_breadcrumbText->setObjectName(QStringLiteral("focusBreadcrumb"));
     m_breadcrumbText->setWordWrap(false);
     auto *clear = new QPushButton(QStringLiteral("Clear"), m_breadcrumb);
     clear->setFlat(true);
@@ -112,17 +116,12 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     // What a dropped stream leaves: the tiles, and this line.
     m_bannerRow = new QWidget(this);
     m_bannerRow->setObjectName(QStringLiteral("streamBanner"));
-    m_bannerRow->setStyleSheet(QStringLiteral("QWidget#streamBanner { background: %1; border-radius: 6px; }")
-                                   .arg(dashparts::rgba(AppTheme::warningBg())));
     auto *bannerLine = new QHBoxLayout(m_bannerRow);
     bannerLine->setContentsMargins(14, 8, 8, 8);
     m_banner = dashparts::textLabel(QString(), 13, 500, AppTheme::warningClr(), m_bannerRow);
     m_bannerRetry = new QPushButton(QStringLiteral("Try again"), m_bannerRow);
     m_bannerRetry->setFlat(true);
     m_bannerRetry->setCursor(Qt::PointingHandCursor);
-    m_bannerRetry->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
-            .arg(dashparts::rgba(AppTheme::warningClr())));
     connect(m_bannerRetry, &QPushButton::clicked, this, [this] { m_source.refreshAll(); });
     bannerLine->addWidget(m_banner, 1);
     bannerLine->addWidget(m_bannerRetry);
@@ -163,7 +162,13 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     root->addWidget(m_stack, 1);
 
     m_tiles = std::make_unique<WidgetTileSet>(WidgetTileServices { m_state.get(), nullptr, nullptr }, m_grid,
-        [this](const HomeWidget &widget) { return optionsFor(widget); });
+        [this](const HomeWidget &widget) { return optionsFor(widget, true); });
+
+    if (std::unique_ptr<AudioPlaybackSink> sink = m_source.createDigestPlayer()) {
+        m_audio = std::make_unique<DigestAudioPlayer>(
+            std::move(sink), [this](QString itemId) { return m_source.digestAudioUrl(std::move(itemId)); });
+        connect(m_audio.get(), &DigestAudioPlayer::changed, this, &DashboardPage::audioChanged);
+    }
 
     m_notice = dashparts::textLabel(QString(), 14, 500, AppTheme::onPrimary(), this);
     m_notice->setObjectName(QStringLiteral("dashboardNotice"));
@@ -171,6 +176,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
         QStringLiteral("QLabel#dashboardNotice { color: %1; background: %2; border-radius: 8px; padding: 10px 14px; }")
             .arg(dashparts::rgba(QColor(Qt::white)), dashparts::rgba(QColor(0x2D, 0x29, 0x23, 235))));
     m_notice->hide();
+    restyle();
 
     connect(&m_source, &DashboardPageSource::moduleChanged, this, &DashboardPage::scheduleReload);
     connect(&m_source, &DashboardPageSource::modulesReset, this, &DashboardPage::scheduleReload);
@@ -187,6 +193,8 @@ DashboardPage::~DashboardPage()
 {
     // The tiles go with their parents; the set must not outlive them.
     m_tiles.reset();
+    // What the dashboard showed is not on screen any more.
+    ScreenContextRegistry::dashboard().clearAll();
 }
 
 bool DashboardPage::isCompact() const
@@ -253,10 +261,69 @@ void DashboardPage::reload()
     }
     m_widgets = dashrules::orderForRender(
         widgets, m_source.customizations(), [this](const HomeWidget &widget) { return shapeIdFor(widget); });
+    syncRegistry();
     syncViews();
 }
 
-WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget) const
+void DashboardPage::syncRegistry()
+{
+    // One module per card, in the order shown, under its shape (else its id).
+    ScreenContextRegistry &registry = ScreenContextRegistry::dashboard();
+    registry.clearAll();
+    for (const HomeWidget &widget : std::as_const(m_widgets)) {
+        const QString key = shapeIdFor(widget).value_or(widget.id);
+        if (key.isEmpty())
+            continue;
+        ScreenContextScope::Tile tile;
+        tile.id = key;
+        tile.title = widget.title;
+        tile.previewItems = qint64(HomeWidgetPreview::previewItems(widget).size());
+        const QJsonObject metadata = widget.metadata.value_or(QJsonObject());
+        tile.previewRemainder = metadata.value(QStringLiteral("previewRemainder"));
+        tile.subtitle = widget.subtitle.value_or(QString());
+        tile.metadata = metadata;
+        registry.registerModule(key, ScreenContextScope::moduleFor(tile));
+    }
+}
+
+bool DashboardPage::moveTile(int from, int to)
+{
+    if (!dashrules::moveTile(m_widgets, from, to))
+        return false;
+    syncRegistry();
+    syncViews();
+    QStringList shapeIds;
+    for (const HomeWidget &widget : std::as_const(m_widgets))
+        if (const std::optional<QString> shapeId = shapeIdFor(widget))
+            shapeIds.append(*shapeId);
+    // The same path as the reorder sheet: the layout model shows the order
+    // at once and rolls it back (with a notice) when the server refuses.
+    if (!shapeIds.isEmpty())
+        m_source.reorderRequested(shapeIds);
+    return true;
+}
+
+DashboardDragHandle *DashboardPage::dragHandleFor(const QString &widgetId) const
+{
+    QPointer<DashboardDragHandle> &handle = m_handles[widgetId];
+    if (!handle) {
+        QPointer<const DashboardPage> self(this);
+        auto index = [self, widgetId]() -> int {
+            if (!self)
+                return -1;
+            for (int i = 0; i < self->m_widgets.size(); ++i)
+                if (self->m_widgets.at(i).id == widgetId)
+                    return i;
+            return -1;
+        };
+        // Without a parent until the tile puts it in its header, which shows
+        // it; one hidden here would stay hidden there.
+        handle = new DashboardDragHandle(index, nullptr);
+    }
+    return handle;
+}
+
+WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget, bool draggable) const
 {
     const std::optional<QString> shapeId = shapeIdFor(widget);
     WidgetTileOptions options;
@@ -282,14 +349,30 @@ WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget) const
         if (self)
             const_cast<DashboardPage *>(self.data())->openRoute(route);
     };
+    if (m_audio)
+        options.audio = m_audio->state();
+    if (draggable && m_viewMode != DashboardViewMode::briefing)
+        options.dragHandle = dragHandleFor(widget.id);
     return options;
 }
 
 QWidget *DashboardPage::buildTodayTile(const HomeWidget &widget, QWidget *parent)
 {
     auto *tile = new WidgetTile({ m_state.get(), nullptr, nullptr }, parent);
-    tile->setWidget(widget, optionsFor(widget));
+    tile->setWidget(widget, optionsFor(widget, false));
+    m_todayTiles.removeIf([](const QPointer<WidgetTile> &held) { return held.isNull(); });
+    m_todayTiles.append(tile);
     return tile;
+}
+
+void DashboardPage::audioChanged()
+{
+    // Every tile takes the new snapshot; only its audio parts follow it.
+    if (m_stack->currentWidget() == m_gridScroll)
+        m_tiles->sync(m_widgets);
+    for (const QPointer<WidgetTile> &tile : std::as_const(m_todayTiles))
+        if (tile)
+            tile->setWidget(tile->widget(), optionsFor(tile->widget(), false));
 }
 
 void DashboardPage::syncViews()
@@ -315,12 +398,25 @@ void DashboardPage::syncViews()
         m_briefing->setWidgets(m_widgets);
         target = m_briefing;
     } else {
+        for (auto it = m_handles.begin(); it != m_handles.end();) {
+            const QString id = it.key();
+            const bool shown = std::any_of(
+                m_widgets.cbegin(), m_widgets.cend(), [&id](const HomeWidget &widget) { return widget.id == id; });
+            if (!shown && it.value() && !m_tiles->tileFor(id))
+                it.value()->deleteLater();
+            it = shown ? std::next(it) : m_handles.erase(it);
+        }
         m_tiles->sync(m_widgets);
         const QList<WidgetTile *> tiles = m_tiles->tiles();
         QList<QWidget *> views;
         for (WidgetTile *tile : tiles) {
             tile->setFocusPolicy(Qt::StrongFocus);
             tile->installEventFilter(this);
+            tile->setAcceptDrops(true);
+            if (!tile->findChild<DashboardDropHighlight *>(QString(), Qt::FindDirectChildrenOnly))
+                new DashboardDropHighlight(tile);
+            if (DashboardDragHandle *handle = m_handles.value(tile->widget().id))
+                handle->setTile(tile);
             views.append(tile);
         }
         m_grid->setFixedColumns(
@@ -399,8 +495,111 @@ void DashboardPage::resizeEvent(QResizeEvent *event)
         syncViews();
 }
 
+void DashboardPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppTheme::bg());
+    // A theme switch that reached the page as no event is caught here.
+    if (AppTheme::isDark() != m_styledDark)
+        QTimer::singleShot(0, this, &DashboardPage::followTheme);
+}
+
+void DashboardPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        followTheme();
+    QWidget::changeEvent(event);
+}
+
+void DashboardPage::followTheme()
+{
+    if (AppTheme::isDark() == m_styledDark)
+        return;
+    restyle();
+    // The briefing and the state views draw the theme's colours into their
+    // parts; they are built again in the new ones.
+    const bool wasCompiling = m_stack->currentWidget() == m_compiling;
+    const bool wasEmpty = m_stack->currentWidget() == m_empty;
+    for (QWidget **view : { &m_compiling, &m_empty }) {
+        QWidget *next = view == &m_compiling ? dashchrome::compilingView(m_stack) : dashchrome::emptyView(m_stack);
+        m_stack->insertWidget(m_stack->indexOf(*view), next);
+        m_stack->removeWidget(*view);
+        (*view)->deleteLater();
+        *view = next;
+    }
+    if (wasCompiling)
+        m_stack->setCurrentWidget(m_compiling);
+    else if (wasEmpty)
+        m_stack->setCurrentWidget(m_empty);
+    update();
+    scheduleReload();
+}
+
+void DashboardPage::restyle()
+{
+    m_styledDark = AppTheme::isDark();
+    m_breadcrumbText->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
+            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    m_bannerRow->setStyleSheet(QStringLiteral("QWidget#streamBanner { background: %1; border-radius: 6px; }")
+                                   .arg(dashparts::rgba(AppTheme::warningBg())));
+    m_banner->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(dashparts::rgba(AppTheme::warningClr())));
+    m_bannerRetry->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; font-weight: 600; }")
+            .arg(dashparts::rgba(AppTheme::warningClr())));
+}
+
+bool DashboardPage::handleTileDrag(WidgetTile *tile, QEvent *event)
+{
+    auto *highlight = tile->findChild<DashboardDropHighlight *>(QString(), Qt::FindDirectChildrenOnly);
+    if (event->type() == QEvent::DragLeave) {
+        if (highlight)
+            highlight->setActive(false);
+        return true;
+    }
+    auto *drop = static_cast<QDropEvent *>(event);
+    const int from = DashboardDragHandle::draggedIndex(drop->source(), drop->mimeData(), this);
+    const int to = int(m_widgets.indexOf(tile->widget()));
+    // Any tile of this page but the dragged one takes the drop.
+    const bool acceptable = from >= 0 && to >= 0 && from != to && from < m_widgets.size();
+    if (event->type() == QEvent::Drop) {
+        if (highlight)
+            highlight->setActive(false);
+        if (!acceptable) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        // After the drag's own loop has ended, since the move rebuilds views.
+        QTimer::singleShot(0, this, [this, from, to] { moveTile(from, to); });
+        return true;
+    }
+    if (highlight)
+        highlight->setActive(acceptable);
+    if (acceptable) {
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+    } else {
+        drop->ignore();
+    }
+    return true;
+}
+
 bool DashboardPage::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        if (auto *tile = qobject_cast<WidgetTile *>(watched); tile && m_tiles->tileFor(tile->widget().id) == tile)
+            return handleTileDrag(tile, event);
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -4,12 +4,15 @@
 #include "pages/dashboard/dashboard_page_source.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class DashboardBriefingView;
+class DashboardDragHandle;
 class DashboardMasonry;
+class DigestAudioPlayer;
 class DashboardRefreshButton;
 class MobileWidgetCarousel;
 class QLabel;
@@ -49,12 +52,22 @@ public:
     QToolButton *viewModeButton() const { return m_viewButton; }
     DashboardRefreshButton *refreshButton() const { return m_refresh; }
     QLabel *noticeLabel() const { return m_notice; }
+    QWidget *breadcrumb() const { return m_breadcrumb; }
+    QLabel *breadcrumbText() const { return m_breadcrumbText; }
+    // The page's one digest player; none when the source offers no audio.
+    DigestAudioPlayer *audioPlayer() const { return m_audio.get(); }
+    // A drop of the tile at `from` on the tile at `to` (grid and list): the
+    // dragged tile lands just before the target, and the new order of the
+    // shapes goes to the layout. False for a drop on itself or out of range.
+    bool moveTile(int from, int to);
     // Applies the source's pending changes now rather than at the next turn
     // of the event loop.
     void flush();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -62,7 +75,13 @@ private:
     void reload();
     void syncViews();
     void updateChrome();
-    WidgetTileOptions optionsFor(const HomeWidget &widget) const;
+    WidgetTileOptions optionsFor(const HomeWidget &widget, bool draggable) const;
+    DashboardDragHandle *dragHandleFor(const QString &widgetId) const;
+    bool handleTileDrag(WidgetTile *tile, QEvent *event);
+    void syncRegistry();
+    void restyle();
+    void followTheme();
+    void audioChanged();
     std::optional<QString> shapeIdFor(const HomeWidget &widget) const;
     QWidget *buildTodayTile(const HomeWidget &widget, QWidget *parent);
     void openRoute(const QString &route);
@@ -73,6 +92,12 @@ private:
     DashboardPageSource &m_source;
     std::unique_ptr<TileStateStore> m_state;
     std::unique_ptr<WidgetTileSet> m_tiles;
+    std::unique_ptr<DigestAudioPlayer> m_audio;
+    // Made once per grid tile and kept, so a rebuilt tile takes the same one.
+    mutable QHash<QString, QPointer<DashboardDragHandle>> m_handles;
+    // The tiles the briefing's module views built, which follow the audio too.
+    QList<QPointer<WidgetTile>> m_todayTiles;
+    bool m_styledDark = false;
     QList<HomeWidget> m_widgets;
     DashboardViewMode m_viewMode = DashboardViewMode::briefing;
     bool m_reloadPending = false;

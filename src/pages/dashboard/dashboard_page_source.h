@@ -4,13 +4,17 @@
 #include "models/dashboard/home_widget.h"
 #include "models/dashboard/preview_tone.h"
 #include "models/reports/period_activity_report.h"
+#include "platform/core/audio/audio_playback_sink.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 // Everything the dashboard page reads and asks for, in one place. The page
 // never reaches the orchestrator, the configuration model or the services
@@ -71,6 +75,17 @@ public:
     // The newest report about a subject, for a goal row; none when there is
     // none. May throw: the caller then opens the goal's own route.
     virtual QCoro::Task<std::optional<QString>> latestReportIdForSubject(QString subjectId) = 0;
+
+    // The page's one player for digest audio; none: the tiles offer no
+    // audio controls.
+    virtual std::unique_ptr<AudioPlaybackSink> createDigestPlayer() { return nullptr; }
+    // Where a digest item's spoken summary is; throws when there is none.
+    virtual QCoro::Task<QUrl> digestAudioUrl(QString itemId)
+    {
+        Q_UNUSED(itemId);
+        throw std::runtime_error("No audioUrl in response");
+        co_return QUrl();
+    }
 
     // Requests. Each returns at once; results come back through the signals.
     virtual void refreshAll() = 0; // the refresh button: a full re-stream

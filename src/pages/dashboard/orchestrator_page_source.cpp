@@ -1,8 +1,11 @@
 #include "pages/dashboard/orchestrator_page_source.h"
 
 #include "models/dashboard/widget_provider.h"
+#include "platform/core/audio/on_demand_audio.h"
+#include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/external_url_opener.h"
+#include "services/http/dio_client.h"
 #include "services/http/http_types.h"
 #include "services/navigator.h"
 #include "services/reports/mentions_dossier_service.h"
@@ -48,6 +51,11 @@ OrchestratorPageSource::~OrchestratorPageSource()
 void OrchestratorPageSource::attach(QWidget *page)
 {
     m_page = page;
+    // The breadcrumb follows the focused subject.
+    if (ScopeContextViewModel *focus = scope(); focus && focus != m_followedScope) {
+        m_followedScope = focus;
+        connect(focus, &ScopeContextViewModel::changed, this, &DashboardPageSource::focusChanged);
+    }
     page->installEventFilter(this);
     if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
         detachTask(model->load(), this, "loading the dashboard layout");
@@ -74,6 +82,40 @@ void OrchestratorPageSource::setWatching(bool watch)
         m_orchestrator->startFreshnessWatch();
     else
         m_orchestrator->stopFreshnessWatch();
+}
+
+ScopeContextViewModel *OrchestratorPageSource::scope() const
+{
+    return m_deps.scope ? m_deps.scope.data() : ScopeContextViewModel::installed();
+}
+
+std::optional<QString> OrchestratorPageSource::focusedSubjectName() const
+{
+    const ScopeContextViewModel *focus = scope();
+    const std::optional<Subject> subject = focus ? focus->currentSubject() : std::nullopt;
+    if (!subject || subject->name.trimmed().isEmpty())
+        return std::nullopt;
+    return subject->name;
+}
+
+void OrchestratorPageSource::clearFocusedSubject()
+{
+    if (ScopeContextViewModel *focus = scope())
+        detachTask(focus->setCurrent(std::nullopt), this, "clearing the focused subject");
+}
+
+std::unique_ptr<AudioPlaybackSink> OrchestratorPageSource::createDigestPlayer()
+{
+    if (m_deps.makeDigestPlayer)
+        return m_deps.makeDigestPlayer();
+    return std::make_unique<DevicePlaybackSink>();
+}
+
+QCoro::Task<QUrl> OrchestratorPageSource::digestAudioUrl(QString itemId)
+{
+    DashboardService service(DioClient::instance());
+    QCoro::Task<QUrl> asking = service.digestAudioUrl(std::move(itemId));
+    co_return co_await asking;
 }
 
 DashboardConfigViewModel *OrchestratorPageSource::config() const
@@ -317,17 +359,44 @@ void OrchestratorPageSource::refreshAll()
 
 void OrchestratorPageSource::refreshModule(const QString &moduleId, const std::optional<QString> &shapeId)
 {
-    Q_UNUSED(shapeId);
     if (!m_orchestrator || m_refreshing.contains(moduleId))
         return;
     const std::shared_ptr<WidgetProvider> provider = m_orchestrator->providerRegistry().providerFor(moduleId);
     const QString module = provider ? provider->moduleId() : moduleId;
     m_refreshing.insert(moduleId);
     emit moduleChanged(moduleId);
-    detachTask(m_orchestrator->refreshModule(module), this, "refreshing a dashboard module", [this, moduleId] {
-        if (m_refreshing.remove(moduleId))
-            emit moduleChanged(moduleId);
-    });
+    detachTask(refreshOne(moduleId, module, shapeId), this, "refreshing a dashboard module");
+}
+
+QCoro::Task<void> OrchestratorPageSource::refreshOne(QString widgetId, QString moduleId, std::optional<QString> shapeId)
+{
+    QPointer<OrchestratorPageSource> self(this);
+    std::exception_ptr failure;
+    try {
+        if (shapeId && !shapeId->isEmpty()) {
+            // The server recomputes the shape first; when it cannot, the
+            // module is still streamed again.
+            try {
+                DashboardService service(DioClient::instance());
+                QCoro::Task<void> asking = service.resyncWidget(*shapeId);
+                co_await asking;
+            } catch (const std::exception &error) {
+                qDebug().noquote() << QStringLiteral("[V2Dashboard] widget resync failed shapeId=") + *shapeId
+                        + QStringLiteral(": ") + pageSourceFailureText(error);
+            }
+        }
+        if (self && m_orchestrator) {
+            QCoro::Task<void> refreshing = m_orchestrator->refreshModule(moduleId);
+            co_await refreshing;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The tile's shade ends however the steps ended.
+    if (self && m_refreshing.remove(widgetId))
+        emit moduleChanged(widgetId);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void OrchestratorPageSource::openModule(const QString &moduleId)

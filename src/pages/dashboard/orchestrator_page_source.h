@@ -4,6 +4,7 @@
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/dashboard/widget_permission_filter.h"
 #include "view_models/dashboard_config_view_model.h"
+#include "view_models/scope_context_view_model.h"
 
 #include <QHash>
 #include <QPointer>
@@ -29,6 +30,10 @@ public:
         QPointer<DashboardConfigViewModel> config;
         // Who looks; unset: the installed team context decides.
         std::function<std::optional<WidgetPermissionContext>()> permissions;
+        // The focused subject; none: the installed one.
+        QPointer<ScopeContextViewModel> scope;
+        // The digest player; unset: the media plugin's.
+        std::function<std::unique_ptr<AudioPlaybackSink>()> makeDigestPlayer;
     };
 
     explicit OrchestratorPageSource(Deps deps = Deps(), QObject *parent = nullptr);
@@ -47,6 +52,10 @@ public:
     QString streamError() const override { return m_error; }
     std::optional<QList<WidgetCustomization>> customizations() const override;
     std::optional<QString> shapeIdForModule(const QString &moduleId) const override;
+    std::optional<QString> focusedSubjectName() const override;
+    void clearFocusedSubject() override;
+    std::unique_ptr<AudioPlaybackSink> createDigestPlayer() override;
+    QCoro::Task<QUrl> digestAudioUrl(QString itemId) override;
     std::optional<QString> storedViewMode() const override;
     void storeViewMode(const QString &word) override;
     QCoro::Task<PeriodActivityReport> activityReport(QString window, QString module, QString subjectId) override;
@@ -69,6 +78,8 @@ private:
     QCoro::Task<void> start();
     QCoro::Task<void> load(bool full);
     QCoro::Task<void> reread();
+    QCoro::Task<void> refreshOne(QString widgetId, QString moduleId, std::optional<QString> shapeId);
+    ScopeContextViewModel *scope() const;
     void connectOrchestrator();
     void apply(const QList<HomeWidget> &cards);
     void dropAll();
@@ -89,4 +100,5 @@ private:
     bool m_watching = false;
     bool m_rereading = false;
     bool m_rereadAgain = false;
+    QPointer<ScopeContextViewModel> m_followedScope;
 };

@@ -15,6 +15,29 @@ namespace {
 const QString moduleBox = QString::fromLatin1(WidgetCacheService::kModuleBox);
 const QString dismissedBox = QString::fromLatin1(WidgetCacheService::kDismissedBox);
 
+// A subject's entries are stored under the subject, a unit separator and
+// the module id; the whole workspace's under the module id alone, as they
+// always were. Module ids never hold the separator.
+constexpr QChar kScopeSeparator(0x1F);
+
+QString scopedKey(const QString &moduleKey, const std::optional<QString> &scope)
+{
+    if (!scope || scope->isEmpty())
+        return moduleKey;
+    return *scope + kScopeSeparator + moduleKey;
+}
+
+// The module id of a stored key when it belongs to the scope; none otherwise.
+std::optional<QString> moduleOfKey(const QString &key, const std::optional<QString> &scope)
+{
+    const qsizetype cut = key.lastIndexOf(kScopeSeparator);
+    if (!scope || scope->isEmpty())
+        return cut < 0 ? std::optional<QString>(key) : std::nullopt;
+    if (cut < 0 || QStringView(key).left(cut) != *scope)
+        return std::nullopt;
+    return key.mid(cut + 1);
+}
+
 std::optional<CacheEntry> readEntry(const QString &text)
 {
     QJsonParseError error {};
@@ -62,7 +85,7 @@ QCoro::Task<void> WidgetCacheService::initialize()
 }
 
 QCoro::Task<void> WidgetCacheService::saveModuleData(
-    QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash)
+    QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash, std::optional<QString> scope)
 {
     ensureInitialized();
     CacheEntry entry;
@@ -71,7 +94,8 @@ QCoro::Task<void> WidgetCacheService::saveModuleData(
     entry.hash = hash;
     entry.computedAt = std::move(computedAt);
     entry.ttl = CacheEntry::ttlForModule(moduleKey);
-    m_store->put(moduleBox, moduleKey, QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact)));
+    m_store->put(moduleBox, scopedKey(moduleKey, scope),
+        QString::fromUtf8(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact)));
     qDebug().noquote() << QStringLiteral("[WidgetCacheService] 💾 Saved %1 (TTL: %2min, hash: %3)")
                               .arg(moduleKey)
                               .arg(duration_cast<minutes>(entry.ttl).count())
@@ -79,7 +103,7 @@ QCoro::Task<void> WidgetCacheService::saveModuleData(
     co_return;
 }
 
-QCoro::Task<QMap<QString, QJsonObject>> WidgetCacheService::getAllValidModules()
+QCoro::Task<QMap<QString, QJsonObject>> WidgetCacheService::getAllValidModules(std::optional<QString> scope)
 {
     ensureInitialized();
     const CacheTime now = m_clock();
@@ -94,7 +118,8 @@ QCoro::Task<QMap<QString, QJsonObject>> WidgetCacheService::getAllValidModules()
             doomed.append(key);
             continue;
         }
-        result.insert(key, entry->data);
+        if (const std::optional<QString> module = moduleOfKey(key, scope))
+            result.insert(*module, entry->data);
     }
     for (const QString &key : doomed)
         m_store->remove(moduleBox, key);
@@ -103,10 +128,10 @@ QCoro::Task<QMap<QString, QJsonObject>> WidgetCacheService::getAllValidModules()
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> WidgetCacheService::getModuleHash(QString moduleKey)
+QCoro::Task<std::optional<QString>> WidgetCacheService::getModuleHash(QString moduleKey, std::optional<QString> scope)
 {
     ensureInitialized();
-    const std::optional<QString> text = m_store->get(moduleBox, moduleKey);
+    const std::optional<QString> text = m_store->get(moduleBox, scopedKey(moduleKey, scope));
     if (!text)
         co_return std::nullopt;
     const std::optional<CacheEntry> entry = readEntry(*text);

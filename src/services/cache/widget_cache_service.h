@@ -37,12 +37,17 @@ public:
     QCoro::Task<void> initialize();
     bool isInitialized() const { return m_initialized; }
 
-    QCoro::Task<void> saveModuleData(QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash);
-    // Every readable, unexpired module; expired and unreadable entries are
-    // deleted on the way.
-    QCoro::Task<QMap<QString, QJsonObject>> getAllValidModules();
+    // Module data is kept per scope: a subject's modules and the whole
+    // workspace's share module ids but not entries, so reading one scope
+    // never brings back another's data. No scope is the whole workspace.
+    // The time to live follows the module alone.
+    QCoro::Task<void> saveModuleData(QString moduleKey, QJsonObject data, QDateTime computedAt, QString hash,
+        std::optional<QString> scope = std::nullopt);
+    // Every readable, unexpired module of the scope, by module id; expired
+    // and unreadable entries of any scope are deleted on the way.
+    QCoro::Task<QMap<QString, QJsonObject>> getAllValidModules(std::optional<QString> scope = std::nullopt);
     // The stored hash; nothing for a missing, expired or unreadable entry.
-    QCoro::Task<std::optional<QString>> getModuleHash(QString moduleKey);
+    QCoro::Task<std::optional<QString>> getModuleHash(QString moduleKey, std::optional<QString> scope = std::nullopt);
 
     QCoro::Task<void> addDismissedWidget(QString widgetId, std::optional<QString> contentHash);
     QCoro::Task<void> removeDismissedWidget(QString widgetId);

@@ -6,8 +6,10 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -33,6 +35,15 @@ std::optional<qint64> freshnessStampOf(const QJsonValue &value)
     bool ok = false;
     const qint64 stamp = value.toString().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(stamp) : std::nullopt;
+}
+
+// A server-given id as one path segment; "", "." and ".." would name
+// another route and are refused before any request.
+QString dashboardSegment(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+        throw std::invalid_argument("not a usable id for a dashboard path");
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 } // namespace
@@ -71,4 +82,30 @@ QCoro::Task<std::optional<FreshnessBeacon>> DashboardService::getFreshness()
             QStringLiteral("[DashboardService] ❌ Freshness unexpected error: ") + QString::fromUtf8(error.what()));
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<void> DashboardService::resyncWidget(QString shapeId)
+{
+    const QString path = QStringLiteral("/dashboard/widgets/") + dashboardSegment(shapeId) + QStringLiteral("/resync");
+    QCoro::Task<HttpResponse> request = m_client.post(DioClient::url(path));
+    co_await request;
+}
+
+QCoro::Task<QUrl> DashboardService::digestAudioUrl(QString digestItemId)
+{
+    const QString path = QStringLiteral("/digest/") + dashboardSegment(digestItemId) + QStringLiteral("/audio");
+    QCoro::Task<HttpResponse> request = m_client.post(DioClient::url(path));
+    const HttpResponse response = co_await request;
+    const QJsonValue address = QJsonDocument::fromJson(response.body)
+                                   .object()
+                                   .value(QStringLiteral("data"))
+                                   .toObject()
+                                   .value(QStringLiteral("audioUrl"));
+    const QUrl url(address.toString(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    // The address goes to the media player, which would open a local file
+    // or any other scheme as readily as a web address.
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw std::runtime_error("No audioUrl in response");
+    co_return url;
 }

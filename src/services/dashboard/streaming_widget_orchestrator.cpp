@@ -94,7 +94,7 @@ QCoro::Task<QList<HomeWidget>> StreamingWidgetOrchestrator::getAllWidgets(LoadFl
         co_await initializing;
     }
     if (m_data.isEmpty()) {
-        QCoro::Task<QMap<QString, QJsonObject>> reading = m_cache->getAllValidModules();
+        QCoro::Task<QMap<QString, QJsonObject>> reading = m_cache->getAllValidModules(m_scope);
         const QMap<QString, QJsonObject> cached = co_await reading;
         for (auto it = cached.begin(); it != cached.end(); ++it) {
             m_data.insert(it.key(), it.value());
@@ -122,7 +122,7 @@ QCoro::Task<QList<HomeWidget>> StreamingWidgetOrchestrator::collectWidgets()
             QCoro::Task<QList<HomeWidget>> getting = provider->getWidgets();
             const QList<HomeWidget> made = co_await getting;
             const bool fresh = m_freshModules.contains(moduleId);
-            QCoro::Task<std::optional<QString>> hashing = m_cache->getModuleHash(moduleId);
+            QCoro::Task<std::optional<QString>> hashing = m_cache->getModuleHash(moduleId, m_scope);
             const std::optional<QString> storedHash = co_await hashing;
             for (const HomeWidget &card : made) {
                 const auto dismissed = m_dismissed.constFind(card.id);
@@ -174,8 +174,8 @@ QCoro::Task<void> StreamingWidgetOrchestrator::runBackgroundStream(bool full)
                     co_return false;
                 }
                 self->store(update);
-                QCoro::Task<void> saving
-                    = self->m_cache->saveModuleData(update.module, update.data, update.computedAt, update.hash);
+                QCoro::Task<void> saving = self->m_cache->saveModuleData(
+                    update.module, update.data, update.computedAt, update.hash, self->m_scope);
                 co_await saving;
                 if (!self)
                     co_return false;
@@ -216,7 +216,7 @@ QCoro::Task<void> StreamingWidgetOrchestrator::refreshModule(QString moduleKey)
             co_return;
         store(*update);
         QCoro::Task<void> saving
-            = m_cache->saveModuleData(update->module, update->data, update->computedAt, update->hash);
+            = m_cache->saveModuleData(update->module, update->data, update->computedAt, update->hash, m_scope);
         co_await saving;
         if (self)
             notify(update->module);
@@ -231,7 +231,7 @@ QCoro::Task<void> StreamingWidgetOrchestrator::dismissWidget(QString widgetId)
     const std::shared_ptr<WidgetProvider> provider = m_providers.providerFor(widgetId);
     std::optional<QString> hash;
     if (provider) {
-        QCoro::Task<std::optional<QString>> hashing = m_cache->getModuleHash(provider->moduleId());
+        QCoro::Task<std::optional<QString>> hashing = m_cache->getModuleHash(provider->moduleId(), m_scope);
         hash = co_await hashing;
     }
     m_dismissed.insert(widgetId, hash.value_or(QString()));

@@ -81,6 +81,8 @@ public:
     QStringList moduleOrder() const { return m_order; }
     StreamState streamState() const { return m_streamState; }
     quint64 generation() const { return m_generation; }
+    // The subject the modules are streamed for; none: the whole workspace.
+    const std::optional<QString> &currentScope() const { return m_scope; }
 
     // Called once per drawn frame at most, however many modules arrived;
     // a callback is added once. Returns a handle for removal.

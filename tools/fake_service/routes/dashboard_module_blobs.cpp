@@ -64,9 +64,14 @@ QJsonObject dashboardModuleBlobs()
                     row("iq-3", "Press request: spring menu") } } });
     blobs.insert("today_briefing",
         QJsonObject { { "shapeId", "today_briefing" }, { "title", "  Wednesday, 16 December  " },
+            { "supportedSizes", QJsonArray { "small", "medium", "large" } },
             { "previewItems",
-                QJsonArray { row("tb-1", "07:30 Deliveries"), row("tb-2", "11:00 Staff briefing"),
+                QJsonArray {
+                    QJsonObject { { "id", "digest-1" }, { "title", "Morning brief" }, { "subtitle", "2 min listen" },
+                        { "meta", QJsonObject { { "audioPlayable", true } } } },
+                    row("tb-1", "07:30 Deliveries"), row("tb-2", "11:00 Staff briefing"),
                     row("tb-3", "19:00 Private dinner, 14 covers") } },
+            { "playbar", QJsonObject { { "digestId", "digest-1" }, { "title", "Morning" }, { "audioReady", true } } },
             { "analysis", analysis("  A full evening: the private dinner needs two extra staff.  ") } });
     blobs.insert("engagement_queue",
         QJsonObject { { "shapeId", "engagement_queue" },

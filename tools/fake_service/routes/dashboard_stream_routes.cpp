@@ -221,6 +221,18 @@ std::shared_ptr<DashboardStreamState> installDashboardStreamRoutes(FakeService &
         return Response::sse({ { event("module-update", updateOf(*module, stampOf(*state, id))), delay } });
     });
 
+    // The server recomputes a shape's module: its stamp moves on, and the
+    // module's next refresh carries the new hash.
+    service.route(Host::Api, "POST", "/dashboard/widgets/:shape/resync", [state](const Request &request) {
+        const QString shape = request.params.value("shape");
+        for (const auto &module : state->modules)
+            if (module.shapeId == shape) {
+                state->bump({ module.module });
+                return Response::json(QJsonObject { { "success", true }, { "module", module.module } });
+            }
+        return Response::json(QJsonObject { { "success", false }, { "message", "Unknown widget" } }, 404);
+    });
+
     service.route(Host::Api, "GET", "/dashboard/freshness", [state](const Request &) {
         QJsonObject changedAt;
         for (const auto &entry : state->stamps)

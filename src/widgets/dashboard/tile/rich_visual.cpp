@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/media/image_loader.h"
+#include "utils/detached_task.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/charts/trend_chart.h"
 #include "widgets/dashboard/tile/tile_parts.h"
@@ -10,7 +12,10 @@
 #include <QBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -142,8 +147,9 @@ QColor overlayTone(PreviewTone tone)
     return Qt::white;
 }
 
-// The poster frame; the picture is the placeholder until a loader is wired
-// in, which the frame's painting already allows for.
+// The poster frame: the picture at the poster's web address covering the
+// frame, through the kit's image loader; the placeholder until it has
+// arrived, and for good when there is none or it cannot be had.
 class StreamFrame : public QWidget
 {
 public:
@@ -168,8 +174,18 @@ public:
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return w * 9 / 16; }
+    bool showsPoster() const { return !m_poster.isNull(); }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // Fetched once the frame has a size to decode it at; a wider frame
+        // later asks again (the loader keeps what it has decoded).
+        if (width() > m_loadedWidth + 32)
+            loadPoster();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -178,10 +194,19 @@ protected:
         QPainterPath clip;
         clip.addRoundedRect(r, 10, 10);
         p.setClipPath(clip);
-        QLinearGradient placeholder(r.topLeft(), r.bottomRight());
-        placeholder.setColorAt(0, AppTheme::withOpacity(m_accent, 0.25));
-        placeholder.setColorAt(1, AppTheme::withOpacity(m_accent, 0.10));
-        p.fillRect(r, placeholder);
+        if (!m_poster.isNull()) {
+            // Covering the frame, centred, the overflow cut.
+            const QSizeF picture = QSizeF(m_poster.size()) / m_poster.devicePixelRatio();
+            const qreal scale = std::max(r.width() / picture.width(), r.height() / picture.height());
+            const QSizeF drawn = picture * scale;
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(r.center() - QPointF(drawn.width(), drawn.height()) / 2, drawn), m_poster);
+        } else {
+            QLinearGradient placeholder(r.topLeft(), r.bottomRight());
+            placeholder.setColorAt(0, AppTheme::withOpacity(m_accent, 0.25));
+            placeholder.setColorAt(1, AppTheme::withOpacity(m_accent, 0.10));
+            p.fillRect(r, placeholder);
+        }
         QLinearGradient shade(r.topLeft(), r.bottomLeft());
         shade.setColorAt(0, QColor(0, 0, 0, 0));
         shade.setColorAt(1, QColor(0, 0, 0, 140));
@@ -208,8 +233,33 @@ protected:
     }
 
 private:
+    void loadPoster()
+    {
+        const QUrl url(m_visual.posterUrl.value_or(QString()), QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        ImageLoader *loader = ImageLoader::current();
+        if (!loader || !url.isValid() || url.host().isEmpty()
+            || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return;
+        m_loadedWidth = width();
+        const QSize target = QSize(width(), heightForWidth(width())) * devicePixelRatioF();
+        detachTask(
+            [](QPointer<StreamFrame> self, ImageLoader *loader, QUrl url, QSize target) -> QCoro::Task<void> {
+                QCoro::Task<QImage> loading = loader->load(url, target);
+                QImage image = co_await loading;
+                if (!self || image.isNull())
+                    co_return;
+                image.setDevicePixelRatio(self->devicePixelRatioF());
+                self->m_poster = std::move(image);
+                self->update();
+            }(this, loader, url, target),
+            this, "loading a stream poster");
+    }
+
     HomeWidgetPreviewVisual m_visual;
     QColor m_accent;
+    QImage m_poster;
+    int m_loadedWidth = 0;
 };
 
 } // namespace

@@ -3,15 +3,19 @@
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/responsive_utils.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/ui/tinted_svg.h"
 #include "widgets/dashboard/tile/tile_rules.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace tileparts {
 
@@ -163,9 +167,16 @@ void GlyphButton::keyPressEvent(QKeyEvent *event)
 
 DisclosureChevron::DisclosureChevron(QWidget *parent)
     : QWidget(parent)
+    , m_turn(new QVariantAnimation(this))
 {
     setFixedSize(20, 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_turn->setDuration(KitMotion::duration(180));
+    m_turn->setEasingCurve(KitMotion::easeOut());
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_angle = value.toReal();
+        update();
+    });
 }
 
 void DisclosureChevron::setOpen(bool open)
@@ -173,15 +184,25 @@ void DisclosureChevron::setOpen(bool open)
     if (m_open == open)
         return;
     m_open = open;
-    update();
+    const qreal target = open ? 180.0 : 0.0;
+    m_turn->stop();
+    // Never animated before the chevron is on screen: a row built open
+    // shows it turned at once.
+    if (!KitMotion::animationsEnabled() || m_turn->duration() <= 0 || !isVisible()) {
+        m_angle = target;
+        update();
+        return;
+    }
+    m_turn->setStartValue(m_angle);
+    m_turn->setEndValue(target);
+    m_turn->start();
 }
 
 void DisclosureChevron::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.translate(width() / 2.0, height() / 2.0);
-    if (m_open)
-        p.rotate(180);
+    p.rotate(m_angle);
     paintGlyph(
         p, Glyph::chevronDown, AppTheme::txtTertiary(), QRectF(-width() / 2.0, -height() / 2.0, width(), height()));
 }
@@ -189,18 +210,64 @@ void DisclosureChevron::paintEvent(QPaintEvent *)
 Accordion::Accordion(QWidget *body, bool open, QWidget *parent)
     : QWidget(parent)
     , m_body(body)
+    , m_grow(new QVariantAnimation(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body);
-    setOpen(open);
+    m_grow->setDuration(KitMotion::duration(200));
+    m_grow->setEasingCurve(KitMotion::easeOut());
+    connect(m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal progress = value.toReal();
+        const int full = m_body->hasHeightForWidth() ? m_body->heightForWidth(width()) : m_body->sizeHint().height();
+        setMaximumHeight(std::max(0, qRound(full * progress)));
+        if (m_fade)
+            m_fade->setOpacity(progress);
+    });
+    connect(m_grow, &QVariantAnimation::finished, this, &Accordion::settle);
+    m_open = open;
+    settle();
+}
+
+bool Accordion::isAnimating() const
+{
+    return m_grow->state() == QAbstractAnimation::Running;
 }
 
 void Accordion::setOpen(bool open)
 {
+    if (open == m_open && !isAnimating())
+        return;
     m_open = open;
-    m_body->setVisible(open);
-    setMaximumHeight(open ? QWIDGETSIZE_MAX : 0);
+    if (!KitMotion::animationsEnabled() || m_grow->duration() <= 0 || !isVisible()) {
+        m_grow->stop();
+        settle();
+        return;
+    }
+    // From where it stands now, also when it turns round half-way.
+    const int full = m_body->hasHeightForWidth() ? m_body->heightForWidth(width()) : m_body->sizeHint().height();
+    const qreal from = full > 0 ? std::clamp(qreal(height()) / full, 0.0, 1.0) : (open ? 0.0 : 1.0);
+    m_grow->stop();
+    m_body->setVisible(true);
+    if (!m_fade) {
+        m_fade = new QGraphicsOpacityEffect(m_body);
+        m_body->setGraphicsEffect(m_fade);
+    }
+    m_fade->setOpacity(from);
+    m_grow->setStartValue(from);
+    m_grow->setEndValue(open ? 1.0 : 0.0);
+    m_grow->start();
+}
+
+void Accordion::settle()
+{
+    // The fade's effect goes once the body stands: it would cost every paint.
+    if (m_fade) {
+        m_body->setGraphicsEffect(nullptr);
+        m_fade = nullptr;
+    }
+    m_body->setVisible(m_open);
+    setMaximumHeight(m_open ? QWIDGETSIZE_MAX : 0);
     updateGeometry();
 }
 

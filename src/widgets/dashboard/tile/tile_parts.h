@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <functional>
 
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
 class QPainter;
 
 // Small painted marks the tile's parts share.
@@ -36,7 +39,7 @@ private:
     bool m_settings = false;
 };
 
-// The chevron that turns half a turn while its part is open.
+// The chevron that turns half a turn while its part is open, over 180 ms.
 class DisclosureChevron : public QWidget
 {
     Q_OBJECT
@@ -44,15 +47,20 @@ public:
     explicit DisclosureChevron(QWidget *parent = nullptr);
     void setOpen(bool open);
     bool isOpen() const { return m_open; }
+    // Degrees turned now: 0 closed, 180 open, between while it turns.
+    qreal angle() const { return m_angle; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QVariantAnimation *m_turn;
     bool m_open = false;
+    qreal m_angle = 0;
 };
 
-// A body that takes no height while closed.
+// A body that takes no height while closed; opening and closing grow and
+// shrink it over 200 ms while it fades in or out.
 class Accordion : public QWidget
 {
     Q_OBJECT
@@ -60,10 +68,15 @@ public:
     Accordion(QWidget *body, bool open, QWidget *parent = nullptr);
     void setOpen(bool open);
     bool isOpen() const { return m_open; }
+    bool isAnimating() const;
     QWidget *body() const { return m_body; }
 
 private:
+    void settle();
+
     QWidget *m_body;
+    QVariantAnimation *m_grow;
+    QGraphicsOpacityEffect *m_fade = nullptr;
     bool m_open = false;
 };
 

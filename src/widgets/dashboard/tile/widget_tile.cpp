@@ -343,8 +343,38 @@ void WidgetTile::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const BoxDecoration card = AppTheme::cleanCardDecorationThemed();
-    const QMargins room = BoxPainter::shadowMargins(card.shadows);
-    BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(room)), card);
+    // A theme switch does not always reach every tile as an event; the
+    // first paint in the new theme puts the body's margins right.
+    if (cardRoom() != m_appliedRoom)
+        applyCardRoom();
+    p.setClipRect(rect());
+    BoxPainter::paint(p, QRectF(rect()).marginsRemoved(QMarginsF(cardRoom())), card);
+}
+
+QMargins WidgetTile::cardRoom()
+{
+    constexpr int kMostRoom = 12;
+    const QMargins shadow = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
+    return { std::min(shadow.left(), kMostRoom), std::min(shadow.top(), kMostRoom), std::min(shadow.right(), kMostRoom),
+        std::min(shadow.bottom(), kMostRoom) };
+}
+
+void WidgetTile::applyCardRoom()
+{
+    if (!m_parts->bodyLayout)
+        return;
+    const QMargins room = cardRoom();
+    m_appliedRoom = room;
+    m_parts->bodyLayout->setContentsMargins(room.left() + 16, room.top() + 14, room.right() + 16, room.bottom() + 14);
+}
+
+void WidgetTile::changeEvent(QEvent *event)
+{
+    // The dark theme's card has no shadow, so no room for one.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        applyCardRoom();
+    QWidget::changeEvent(event);
 }
 
 void WidgetTile::resizeEvent(QResizeEvent *event)
@@ -489,8 +519,7 @@ void WidgetTile::rebuildAll()
     m_parts->body = body;
     auto *column = new QVBoxLayout(body);
     m_parts->bodyLayout = column;
-    const QMargins room = BoxPainter::shadowMargins(AppTheme::cleanCardDecorationThemed().shadows);
-    column->setContentsMargins(room.left() + 16, room.top() + 14, room.right() + 16, room.bottom() + 14);
+    applyCardRoom();
     column->setSpacing(12);
     m_root->addWidget(body);
 

@@ -80,12 +80,20 @@ public:
     // Picks a size in the more menu's size header.
     void pickSize(WidgetTileSize size);
 
+    // The room the tile leaves around its card for the card's shadow: the
+    // theme's shadow, cut to 12 px a side, so that tiles laid out 24 px apart
+    // show exactly that gap between their cards and never overlap. The
+    // shadow's faint outer reach beyond that is not drawn.
+    static QMargins cardRoom();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void rebuildAll();
+    void applyCardRoom();
     int syncRich();
     QWidget *buildHeader(QWidget *parent);
     QWidget *buildControls(QWidget *parent);
@@ -113,6 +121,7 @@ private:
     QList<QWidget *> m_sectionBodies;
     QVBoxLayout *m_root;
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    QMargins m_appliedRoom;
 };
 
 // Keeps one tile per widget id for a page: every tile is handed its widget,
