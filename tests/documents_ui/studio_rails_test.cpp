@@ -383,3 +383,25 @@ TEST_F(StudioRailsTest, TheRailShowsBesideTheWorkOfAProject)
     EXPECT_TRUE(rail->isVisible());
     EXPECT_EQ(service->count(fake::Host::Api, "/projects/proj-menu/context"), 1);
 }
+
+TEST_F(StudioRailsTest, ANarrowWindowKeepsItsRoomForTheWork)
+{
+    ASSERT_TRUE(openStudio(QString("c-1"), QString("proj-menu")));
+    const struct
+    {
+        int width;
+        bool rail;
+        bool chatActions;
+    } cases[] = { { 1200, true, true }, { 640, false, true }, { 480, false, false }, { 1000, true, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width, 700);
+        settle();
+        ASSERT_TRUE(page->aboutRail());
+        EXPECT_EQ(page->aboutRail()->isVisible(), c.rail);
+        EXPECT_EQ(page->action("convert")->isVisible(), c.chatActions);
+        EXPECT_EQ(page->action("publish")->isVisible(), c.chatActions);
+        EXPECT_TRUE(page->action("download")->isVisible());
+        EXPECT_TRUE(page->action("more")->isVisible());
+    }
+}

@@ -393,6 +393,7 @@ void StudioWorkspacePage::render()
             m_dock->setVisible(true);
         m_pages->addWidget(m_scaffold);
         m_pages->setCurrentWidget(m_scaffold);
+        fitToWidth();
     } else {
         m_pages->setCurrentIndex(0);
     }
@@ -481,7 +482,7 @@ QList<QWidget *> StudioWorkspacePage::buildActions()
     m_kebab = new StudioManuscriptKebabMenu(m_controller, m_buffer);
     keep(QStringLiteral("more"), m_kebab);
     if (conversation) {
-        actions.append(new PanelChromeDivider);
+        keep(QStringLiteral("chatDivider"), new PanelChromeDivider);
         const bool ready = backendId && !backendId->isEmpty() && chatSender() && !m_chatSending;
         keep(QStringLiteral("convert"),
             new PanelIconButton(QStringLiteral("Convert to…"), kStudioConvertGlyph,
@@ -524,5 +525,23 @@ QCoro::Task<void> StudioWorkspacePage::runChatAction(bool publish)
         QCoro::Task<bool> running
             = PanelChatActions::convert(self.data(), sender, id, fingerprint, buffer->rawMarkdown());
         co_await std::move(running);
+    }
+}
+
+void StudioWorkspacePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitToWidth();
+}
+
+void StudioWorkspacePage::fitToWidth()
+{
+    // A narrow window keeps its room for the work: the rail goes below
+    // 720 px, and the chat actions (also in the side panel) below 560.
+    if (m_rail && m_scaffold)
+        m_rail->setVisible(width() >= kRailMinWidth);
+    for (const char *name : { "chatDivider", "convert", "publish" }) {
+        if (QWidget *widget = m_actions.value(QString::fromLatin1(name)))
+            widget->setVisible(width() >= kChatActionsMinWidth);
     }
 }

@@ -29,6 +29,8 @@ class StudioWorkspacePage : public QWidget
 
 public:
     enum class State { Loading, Error, Ready };
+    static constexpr int kRailMinWidth = 720;
+    static constexpr int kChatActionsMinWidth = 560;
 
     // Asked before a dirty panel document is replaced; none for a tap outside.
     using AskUnsaved = std::function<QCoro::Task<std::optional<UnsavedChoice>>(QWidget *context, QString message)>;
@@ -69,6 +71,9 @@ public:
 signals:
     void stateChanged();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QCoro::Task<void> bootstrap();
     QCoro::Task<bool> guardAgainstClobberingDirtyDoc();
@@ -85,6 +90,7 @@ private:
     PanelChatSender chatSender() const;
     // A chat to send into and a stored document to name.
     bool wantsDock() const;
+    void fitToWidth();
     QList<QWidget *> buildActions();
     QCoro::Task<void> runChatAction(bool publish);
     QCoro::Task<bool> confirmReplacingDirtyDocument(QPointer<ArtifactPanelController> controller);
