@@ -440,6 +440,7 @@ QCoro::Task<bool> StudioWorkspacePage::confirmReplacingDirtyDocument(QPointer<Ar
     if (!self || !controller)
         co_return false;
     const UnsavedChoice choice = answer.value_or(UnsavedChoice::Cancel);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     const UnsavedChangesGuard guard([choice](const QString &) { return choice; });
     QCoro::Task<bool> confirming = guard.confirm(controller);
     co_return co_await std::move(confirming);
@@ -449,7 +450,7 @@ QList<QWidget *> StudioWorkspacePage::buildActions()
 {
     m_actions.clear();
     QList<QWidget *> actions;
-    const auto keep = [this, &actions](const QString &name, QWidget *widget) {
+    const auto keep = [this, &actions](QString name, QWidget *widget) {
         widget->setObjectName(QStringLiteral("studioAction_") + name);
         m_actions.insert(name, widget);
         actions.append(widget);

@@ -567,6 +567,7 @@ QCoro::Task<Attachment> ArtifactPanelController::uploadCopy(QString fileName, QS
     const QString path = QDir::tempPath() + QLatin1Char('/') + tempPrefix
         + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + safeName;
     ArtifactIO::writeFileAtomically(path, bytes);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
     const ScopeExit remove([path] { QFile::remove(path); });
     Attachment attachment;
     attachment.id = QStringLiteral("pending");
