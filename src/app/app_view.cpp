@@ -3,6 +3,7 @@
 #include "app/app_router.h"
 #include "app/route_table.h"
 #include "app/routes/conversation_routes.h"
+#include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/theme_provider_control.h"
@@ -199,6 +200,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setHomeRouteHolders({ &teamContext(), &composerSession(), [this] { return m_window ? m_window->width() : 0; },
         makeConversationPage });
     setConversationRouteComposer(&composerSession());
+    setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());

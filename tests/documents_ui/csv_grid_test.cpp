@@ -384,3 +384,124 @@ TEST(CsvGridFactoryTest, BuildsAGridOnlyForACsvBuffer)
 }
 
 } // namespace
+
+namespace {
+
+QStringList shownColumn(const CsvGridModel &model, int column)
+{
+    QStringList shown;
+    for (int r = 0; r < model.rowCount(); ++r)
+        shown.append(model.data(model.index(r, column), Qt::DisplayRole).toString());
+    return shown;
+}
+
+} // namespace
+
+TEST(CsvGridFilterTest, FiltersNarrowTheDisplayOnly)
+{
+    const QByteArray csv = "name,city,votes\nAda,Leeds,12\nbob,York,7\nCleo,leeds,30\nDan,,5\n";
+    const struct
+    {
+        const char *name;
+        QList<std::pair<int, QString>> filters;
+        std::optional<int> sortColumn;
+        QStringList names;
+    } cases[] = {
+        { "no filter", {}, std::nullopt, { "Ada", "bob", "Cleo", "Dan" } },
+        { "any case", { { 1, "LEEDS" } }, std::nullopt, { "Ada", "Cleo" } },
+        { "part of a cell", { { 0, "o" } }, std::nullopt, { "bob", "Cleo" } },
+        { "every filter must hold", { { 1, "leeds" }, { 2, "3" } }, std::nullopt, { "Cleo" } },
+        { "with a sort", { { 1, "eeds" } }, 2, { "Ada", "Cleo" } },
+        { "an empty cell matches nothing but no filter", { { 1, "e" } }, std::nullopt, { "Ada", "Cleo" } },
+        { "nothing matches", { { 0, "zed" } }, std::nullopt, {} },
+        { "a column past the headers is ignored", { { 9, "x" } }, std::nullopt, { "Ada", "bob", "Cleo", "Dan" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto buffer = CsvBuffer::fromBytes(csv);
+        CsvGridModel model(buffer.get());
+        if (c.sortColumn)
+            model.sort(*c.sortColumn, Qt::AscendingOrder);
+        for (const auto &[column, text] : c.filters)
+            model.setColumnFilter(column, text);
+        EXPECT_EQ(shownColumn(model, 0), c.names);
+        // Row numbers count what is shown; the buffer keeps every row as it was.
+        EXPECT_EQ(model.rowCount(), c.names.size());
+        EXPECT_EQ(buffer->rowCount(), 4);
+        EXPECT_FALSE(buffer->isDirty());
+    }
+}
+
+TEST(CsvGridFilterTest, EditsInsertsAndDeletesStayOnTheRowsTheyName)
+{
+    auto buffer = CsvBuffer::fromBytes("name,city\nAda,Leeds\nBob,York\nCleo,Leeds\n");
+    CsvGridModel model(buffer.get());
+    const qint64 bob = buffer->rows().at(1).id;
+    const qint64 cleo = buffer->rows().at(2).id;
+    model.setColumnFilter(1, "leeds");
+    ASSERT_EQ(shownColumn(model, 0), QStringList({ "Ada", "Cleo" }));
+    EXPECT_TRUE(model.isFiltered());
+
+    // The second shown row is Cleo, the buffer's third.
+    ASSERT_TRUE(model.setData(model.index(1, 1), "Hull", Qt::EditRole));
+    EXPECT_EQ(buffer->rows().at(2).cells.at(1), "Hull");
+    // An edited row stays until the filter changes.
+    EXPECT_EQ(shownColumn(model, 0), QStringList({ "Ada", "Cleo" }));
+
+    // A row inserted while filtered is shown where it was put.
+    model.insertRowAt(1, 1, { "Eve", "" });
+    EXPECT_EQ(shownColumn(model, 0), QStringList({ "Ada", "Eve", "Cleo" }));
+    EXPECT_EQ(buffer->rows().at(1).cells.at(0), "Eve");
+
+    // A hidden row is not deleted, a shown one is.
+    model.removeRowsById({ bob, cleo });
+    EXPECT_NE(buffer->indexOfRowId(bob), -1);
+    EXPECT_EQ(buffer->indexOfRowId(cleo), -1);
+
+    // No dragging a partial order into the buffer while filtered.
+    const QList<qint64> all { buffer->rows().at(2).id, buffer->rows().at(1).id, buffer->rows().at(0).id };
+    const QList<QStringList> before = cellsOf(*buffer);
+    model.moveRowsToDisplayOrder(all);
+    EXPECT_EQ(cellsOf(*buffer), before);
+
+    model.setColumnFilter(1, QString());
+    EXPECT_FALSE(model.isFiltered());
+    EXPECT_EQ(shownColumn(model, 0), QStringList({ "Ada", "Eve", "Bob" }));
+
+    // A column change starts the grid without filters.
+    model.setColumnFilter(0, "a");
+    model.rebuild();
+    EXPECT_FALSE(model.isFiltered());
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(CsvGridFixture, TheFilterFieldFollowsEachKeystrokeAndKeepsTheColumns)
+{
+    open("name,city\nAda,Leeds\nBob,York\nCleo,Leeds\n");
+    QHeaderView *header = view->table()->horizontalHeader();
+    header->resizeSection(0, 230);
+    view->table()->sortByColumn(0, Qt::DescendingOrder);
+    QLineEdit *field = view->openFilterEditor(1);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    QTest::keyClicks(field, "lee");
+    EXPECT_EQ(view->model()->columnFilter(1), "lee");
+    EXPECT_EQ(shownColumn(*view->model(), 0), QStringList({ "Cleo", "Ada" }));
+    EXPECT_EQ(header->sectionSize(0), 230);
+    EXPECT_EQ(header->sortIndicatorSection(), 0);
+    EXPECT_EQ(view->filterEditor(), field) << "the field stays open while typing";
+    // Rows cannot be dragged while a filter hides some.
+    EXPECT_FALSE(view->table()->verticalHeader()->sectionsMovable());
+    // Clicking the band opens the field over that column.
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->filterEditor(), nullptr);
+    auto *grid = static_cast<CsvGridHeader *>(header);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, grid->filterRect(1).center());
+    ASSERT_TRUE(view->filterEditor());
+    EXPECT_EQ(view->filterEditor()->text(), "lee");
+    view->filterEditor()->clear();
+    EXPECT_EQ(view->model()->rowCount(), 3);
+    view->table()->sortByColumn(-1, Qt::AscendingOrder);
+    EXPECT_TRUE(view->table()->verticalHeader()->sectionsMovable());
+}

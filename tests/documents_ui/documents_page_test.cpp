@@ -6,11 +6,20 @@
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
 #include "services/documents/markdown_buffer.h"
+#include "services/storage/preference_store.h"
+#include "theme/responsive_utils.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/shimmer_loader.h"
+#include "theme/ui/skeletons.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QUrlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +179,70 @@ TEST_F(DocumentsPageTest, EmptyStatesTellSearchFromAnEmptyLibrary)
     page->setSearchText("nothing matches this");
     EXPECT_EQ(page->emptyTitle(), "No documents found");
     EXPECT_EQ(page->emptyMessage(), "Try adjusting your search terms or filters");
+}
+
+TEST_F(DocumentsPageTest, SkeletonWhileLoadingThenTheListOrTheEmptyState)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<int> status;
+        int shownArea; // 1 the empty state, 2 the list
+    } cases[] = {
+        { "a library", std::nullopt, 2 },
+        { "a failed load", 500, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Slow enough to see the skeleton before the answer.
+        service->fault(
+            fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { c.status, {}, 300 });
+        auto page = std::make_unique<DocumentsPage>();
+        page->resize(1000, 700);
+        page->show();
+        QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
+        ASSERT_TRUE(page->isLoading());
+        QCoreApplication::processEvents();
+        QWidget *skeleton = page->listArea()->currentWidget();
+        ASSERT_EQ(skeleton->objectName(), "documentsSkeleton");
+        const QList<DocumentCardSkeleton *> cards = skeleton->findChildren<DocumentCardSkeleton *>();
+        ASSERT_EQ(cards.size(), 6);
+        // Title and first text bar take the card's width; the second text
+        // bar 70 % of the window's, never more than the card's.
+        SkeletonColumn *bars = cards.first()->column();
+        const qreal media = ResponsiveUtils::mediaWidth(bars);
+        ASSERT_GT(media, 0);
+        EXPECT_EQ(bars->barWidth(2, 4000), int(std::round(media * 0.7)));
+        EXPECT_EQ(bars->barWidth(2, 300), 300);
+        EXPECT_EQ(bars->barWidth(0, 500), 500);
+        EXPECT_LT(cards.first()->chipBar()->geometry().center().x(), cards.first()->dateBar()->geometry().center().x());
+        ASSERT_TRUE(loaded.wait(5000));
+        EXPECT_FALSE(page->isLoading());
+        EXPECT_EQ(page->listArea()->currentIndex(), c.shownArea);
+    }
+}
+
+TEST_F(DocumentsPageTest, TheIntroductionSaysWhatThePageHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
+    auto page = openPage();
+    PageIntroCard *intro = page->introCard();
+    ASSERT_TRUE(intro);
+    // The kit sets the title in capitals.
+    EXPECT_EQ(intro->titleLabel()->text(), "DOCUMENTS");
+    EXPECT_EQ(intro->eyebrowLabel()->text(), "What are your");
+    EXPECT_TRUE(intro->exampleLabel()->text().contains(
+        "the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV."));
+    // Closed for good: the next visit shows no introduction.
+    intro->dismiss();
+    auto again = openPage();
+    ASSERT_TRUE(again->introCard());
+    EXPECT_TRUE(again->introCard()->isDismissed());
+    again.reset();
+    page.reset();
+    PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
 }
 
 TEST_F(DocumentsPageTest, AFailedLoadShowsTheEmptyLibrary)

@@ -7,6 +7,7 @@
 #include "pages/studio/studio_workspace_page.h"
 #include "routes/document_library_routes.h"
 #include "routes/entity_routes.h"
+#include "routes/work_routes.h"
 #include "screenshots.h"
 #include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
@@ -47,6 +48,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
 {
     fake::installEntityRoutes(*service);
     fake::installDocumentLibraryRoutes(*service);
+    fake::installWorkRoutes(*service);
     ThemeProvider provider;
     ThemeController controller(&provider);
     QByteArray csv = "name,shift,phone,area,notes\n";
@@ -63,17 +65,34 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             save(grid, QStringLiteral("documents_csv_grid_") + shot.suffix);
         }
         {
+            CsvGridView grid(buffer.get());
+            grid.resize(shot.width, 600);
+            grid.setColumnFilter(1, "10:");
+            save(grid, QStringLiteral("documents_csv_filtered_") + shot.suffix);
+        }
+        {
+            // The skeleton while the list is on its way.
+            service->fault(
+                fake::Host::Api, "GET", QStringLiteral("/documents/available"), fake::Fault { std::nullopt, {}, 1500 });
             DocumentsPage page;
             page.resize(shot.width, 800);
+            save(page, QStringLiteral("documents_page_loading_") + shot.suffix);
             QSignalSpy loaded(&page, &DocumentsPage::loaded);
             ASSERT_TRUE(loaded.wait(5000));
             save(page, QStringLiteral("documents_page_") + shot.suffix);
         }
         {
             InstalledArtifactPanel panel;
-            StudioWorkspacePage studio(QStringLiteral("demo-ms"), ManuscriptOpenPayload {});
+            panel.setActiveConversation(QStringLiteral("c-1"));
+            ManuscriptOpenPayload payload;
+            payload.projectId = QStringLiteral("proj-menu");
+            StudioWorkspacePage::Deps deps;
+            deps.chatSender = [](PanelChatTurn) -> QCoro::Task<bool> { co_return true; };
+            StudioWorkspacePage studio(QStringLiteral("demo-ms"), payload, std::move(deps));
             studio.resize(shot.width, 700);
             ASSERT_TRUE(testsupport::waitUntil([&] { return studio.state() == StudioWorkspacePage::State::Ready; }));
+            ASSERT_TRUE(studio.aboutRail());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !studio.aboutRail()->isLoading(); }));
             save(studio, QStringLiteral("documents_studio_") + shot.suffix);
         }
     }

@@ -3,8 +3,24 @@
 #include "pages/documents/deck_editor_page.h"
 #include "pages/documents/documents_page.h"
 #include "pages/studio/studio_workspace_page.h"
+#include "state/floating_composer_session.h"
 
 #include <QUrl>
+
+namespace {
+
+QPointer<FloatingComposerSession> &studioComposer()
+{
+    static QPointer<FloatingComposerSession> session;
+    return session;
+}
+
+} // namespace
+
+void setDocumentRouteComposer(QPointer<FloatingComposerSession> session)
+{
+    studioComposer() = std::move(session);
+}
 
 void addDocumentRoutes(RouteTree &tree)
 {
@@ -14,7 +30,9 @@ void addDocumentRoutes(RouteTree &tree)
     studio.page = [](const RouteState &state) -> QWidget * {
         // The id arrives as one percent-encoded path segment.
         const QString fileId = QUrl::fromPercentEncoding(state.param(QStringLiteral("fileId")).toUtf8());
-        return new StudioWorkspacePage(fileId, ManuscriptOpenPayload::fromVariant(state.extra));
+        StudioWorkspacePage::Deps deps;
+        deps.composer = studioComposer();
+        return new StudioWorkspacePage(fileId, ManuscriptOpenPayload::fromVariant(state.extra), std::move(deps));
     };
     tree.add(std::move(studio));
 

@@ -2,6 +2,13 @@
 
 #include "config/routing/route_tree.h"
 
+#include <QPointer>
+
+class FloatingComposerSession;
+
 // "/documents" (the library; "?filter=recent" for the last seven days) and
 // the studio of one document, "/documents/manuscript/:fileId/editor".
 void addDocumentRoutes(RouteTree &tree);
+
+// The composer whose chat the studio's ask dock, Convert and Publish use.
+void setDocumentRouteComposer(QPointer<FloatingComposerSession> session);

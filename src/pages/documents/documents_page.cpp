@@ -6,6 +6,8 @@
 #include "theme/app_theme.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
+#include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr qint64 kRecentSeconds = 604800;
+constexpr int kSkeletonCards = 6;
 const QString kStillProcessing = QStringLiteral("This document is still processing. Try again in a moment.");
 
 struct StatusLook
@@ -119,13 +122,12 @@ DocumentsPage::DocumentsPage(bool recent, QWidget *parent)
 
     m_area = new QStackedWidget(body);
     auto *loading = new QWidget(m_area);
+    loading->setObjectName(QStringLiteral("documentsSkeleton"));
     auto *skeletons = new QVBoxLayout(loading);
-    for (int i = 0; i < 6; ++i) {
-        auto *card = new QWidget(loading);
-        card->setFixedHeight(96);
-        card->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(AppTheme::shimmerBg().name()));
-        skeletons->addWidget(card);
-    }
+    skeletons->setContentsMargins(0, 0, 0, 0);
+    skeletons->setSpacing(0);
+    for (int i = 0; i < kSkeletonCards; ++i)
+        skeletons->addWidget(new DocumentCardSkeleton(loading));
     skeletons->addStretch(1);
     m_area->addWidget(loading);
 
@@ -157,6 +159,11 @@ DocumentsPage::DocumentsPage(bool recent, QWidget *parent)
     AppScaffoldOptions options;
     options.title = recent ? QStringLiteral("New Documents") : QStringLiteral("Documents");
     options.child = body;
+    m_intro = new PageIntroCard(QStringLiteral("documents"), QStringLiteral("Documents"),
+        QStringLiteral("Files you've uploaded or I've drafted for you. Search the contents from here."),
+        QStringLiteral("What are your"),
+        QStringLiteral("the party manifesto draft, last quarter's P&L spreadsheet, the candidate's CV."));
+    options.introCard = m_intro;
     auto *scaffold = new AppScaffold(std::move(options), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "models/document.h"
 #include "services/documents/document_service.h"
+#include "theme/ui/elegant/page_intro_card.h"
 #include "utils/document_format_detector.h"
 
 #include <QCoroTask>
@@ -54,6 +55,9 @@ public:
     QString emptyTitle() const;
     QString emptyMessage() const;
     QStringList formatFilter() const { return m_formats; }
+    PageIntroCard *introCard() const { return m_intro; }
+    // The list area: the skeleton while loading, the empty state or the list.
+    QStackedWidget *listArea() const { return m_area; }
 
     void setSearchText(const QString &text);
     void setStatusFilter(std::optional<DocumentStatus> status);
@@ -86,6 +90,7 @@ private:
     QToolButton *m_formatButton = nullptr;
     QToolButton *m_statusButton = nullptr;
     QStackedWidget *m_area = nullptr;
+    QPointer<PageIntroCard> m_intro;
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyMessage = nullptr;
     QVBoxLayout *m_list = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "pages/studio/studio_rails.h"
 #include "services/documents/manuscript_editor_session.h"
 #include "services/documents/unsaved_changes_guard.h"
+#include "widgets/artifact_panel/panel_chat_actions.h"
 #include "widgets/studio/studio_scaffold.h"
 
 #include <QCoroTask>
@@ -12,6 +14,7 @@
 #include <optional>
 
 class ArtifactPanelController;
+class FloatingComposerSession;
 class MarkdownBuffer;
 class QStackedWidget;
 
@@ -26,12 +29,25 @@ class StudioWorkspacePage : public QWidget
 
 public:
     enum class State { Loading, Error, Ready };
+    static constexpr int kRailMinWidth = 720;
+    static constexpr int kChatActionsMinWidth = 560;
 
     // Asked before a dirty panel document is replaced; none for a tap outside.
     using AskUnsaved = std::function<QCoro::Task<std::optional<UnsavedChoice>>(QWidget *context, QString message)>;
     static void setAskUnsavedForTesting(AskUnsaved ask);
 
-    StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, QWidget *parent = nullptr);
+    // What the app hands the studio: the floating composer, whose chat the
+    // ask dock, Convert and Publish send into; a sender that replaces it;
+    // the folder downloads go into (the user's downloads unless set).
+    struct Deps
+    {
+        QPointer<FloatingComposerSession> composer;
+        PanelChatSender chatSender;
+        std::function<QCoro::Task<QHash<QString, bool>>()> connections;
+        QString downloadFolder;
+    };
+
+    StudioWorkspacePage(QString fileId, ManuscriptOpenPayload payload, Deps deps = {}, QWidget *parent = nullptr);
     ~StudioWorkspacePage() override;
 
     State state() const { return m_state; }
@@ -43,9 +59,20 @@ public:
     ManuscriptEditorSession *session() const { return m_session.get(); }
     StudioScaffold *scaffold() const { return m_scaffold; }
     void toggleViewMode();
+    // The action row's parts while the studio is shown; null otherwise.
+    QWidget *action(const QString &name) const;
+    StudioDownloadAsButton *downloadButton() const { return m_download; }
+    StudioManuscriptKebabMenu *kebabMenu() const { return m_kebab; }
+    AboutThisWorkRail *aboutRail() const { return m_rail; }
+    AskTavoDock *askDock() const { return m_dock; }
+    // The conversation Convert, Publish and the dock speak into.
+    std::optional<QString> conversationId() const;
 
 signals:
     void stateChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<void> bootstrap();
@@ -60,6 +87,13 @@ private:
     void render();
     void leave();
     MarkdownBuffer *sessionBuffer() const;
+    PanelChatSender chatSender() const;
+    // A chat to send into and a stored document to name.
+    bool wantsDock() const;
+    void fitToWidth();
+    QList<QWidget *> buildActions();
+    QCoro::Task<void> runChatAction(bool publish);
+    QCoro::Task<bool> confirmReplacingDirtyDocument(QPointer<ArtifactPanelController> controller);
 
     QString m_fileId;
     ManuscriptOpenPayload m_payload;
@@ -75,4 +109,12 @@ private:
     QStackedWidget *m_pages = nullptr;
     QPointer<StudioScaffold> m_scaffold;
     QPointer<QWidget> m_errorPage;
+    Deps m_deps;
+    bool m_dockShown = false;
+    bool m_chatSending = false;
+    QHash<QString, QPointer<QWidget>> m_actions;
+    QPointer<StudioDownloadAsButton> m_download;
+    QPointer<StudioManuscriptKebabMenu> m_kebab;
+    QPointer<AboutThisWorkRail> m_rail;
+    QPointer<AskTavoDock> m_dock;
 };

@@ -15,6 +15,7 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
+#include "utils/scope_exit.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -522,6 +523,104 @@ void ArtifactPanelController::discardChanges()
     emit changed();
 }
 
+QCoro::Task<QString> ArtifactPanelController::exportAs(QString folder, std::optional<DocumentFormat> format)
+{
+    if (!m_open || !m_open->editable() || !m_open->format)
+        throw DocumentIoException(QStringLiteral("No document is open."));
+    const OpenArtifact open = *m_open;
+    QCoro::Task<void> flushing = open.editable()->flush();
+    co_await std::move(flushing);
+    const DocumentFormat target = format.value_or(*open.format);
+    const auto *csv = open.buffer<CsvBuffer>();
+    const QByteArray bytes
+        = csv && target == DocumentFormat::Markdown ? csv->toMarkdownTable().toUtf8() : open.editable()->serialize();
+    QDir().mkpath(folder);
+    co_return ArtifactIO::saveDownload(folder, ArtifactIO::documentFilename(open.title, target), bytes);
+}
+
+QCoro::Task<QString> ArtifactPanelController::exportMarkdownConverted(QString target, QString folder)
+{
+    if (!m_open || !m_open->buffer<MarkdownBuffer>())
+        throw DocumentIoException(QStringLiteral("Only a markdown document can be converted."));
+    if (m_exporting)
+        throw DocumentIoException(QStringLiteral("A conversion is already running."));
+    QPointer<ArtifactPanelController> self(this);
+    const QString title = m_open->title;
+    // The text as typed, unsaved edits included.
+    const QString markdown = m_open->buffer<MarkdownBuffer>()->rawMarkdown();
+    m_exporting = true;
+    emit changed();
+    const ScopeExit lower([self] {
+        if (self) {
+            self->m_exporting = false;
+            emit self->changed();
+        }
+    });
+    const QString name = ArtifactIO::documentFilenameWithExtension(title, target);
+    QCoro::Task<QByteArray> converting = ArtifactIO::convertMarkdown(title, markdown, target);
+    const QByteArray bytes = co_await std::move(converting);
+    QDir().mkpath(folder);
+    co_return ArtifactIO::saveDownload(folder, name, bytes);
+}
+
+QCoro::Task<Attachment> ArtifactPanelController::uploadCopy(QString fileName, QString tempPrefix)
+{
+    if (!m_open)
+        throw DocumentIoException(QStringLiteral("No document is open."));
+    if (!m_open->editable() || !m_open->format)
+        throw DocumentIoException(QStringLiteral("This artifact has no editable content to copy."));
+    const OpenArtifact open = *m_open;
+    QCoro::Task<void> flushing = open.editable()->flush();
+    co_await std::move(flushing);
+    const QByteArray bytes = open.editable()->serialize();
+    // The prefix and the time keep the file inside the temporary folder
+    // whatever the title holds.
+    QString safeName = fileName;
+    for (const QChar bad : QStringLiteral("\\/:*?\"<>|"))
+        safeName.replace(bad, QLatin1Char('_'));
+    const QString path = QDir::tempPath() + QLatin1Char('/') + tempPrefix
+        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + safeName;
+    ArtifactIO::writeFileAtomically(path, bytes);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): a lambda inside a coroutine
+    const ScopeExit remove([path] { QFile::remove(path); });
+    Attachment attachment;
+    attachment.id = QStringLiteral("pending");
+    attachment.fileName = fileName;
+    attachment.mimeType = QString::fromLatin1(DocumentFormatDetector::mimeType(*open.format));
+    attachment.fileType = attachmentFileTypeFromMimeType(attachment.mimeType);
+    attachment.size = bytes.size();
+    attachment.localPath = path;
+    attachment.uploadStatus = UploadStatus::uploading;
+    attachment.uploadProgress = 0;
+    QCoro::Task<Attachment> uploading = FileUploadService::instance().uploadFile(attachment);
+    const Attachment uploaded = co_await std::move(uploading);
+    if (uploaded.uploadStatus == UploadStatus::error)
+        throw DocumentIoException(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
+    co_return uploaded;
+}
+
+QCoro::Task<QString> ArtifactPanelController::saveAsNewDocument()
+{
+    if (!m_open)
+        throw DocumentIoException(QStringLiteral("No document is open."));
+    if (!m_open->editable() || !m_open->format)
+        throw DocumentIoException(QStringLiteral("This artifact has no editable content to copy."));
+    const QString name = ArtifactIO::documentFilename(m_open->title, *m_open->format, QStringLiteral(" (copy)"));
+    QCoro::Task<Attachment> uploading = uploadCopy(name, QStringLiteral("saveasnew_"));
+    co_await std::move(uploading);
+    co_return name;
+}
+
+QCoro::Task<QString> ArtifactPanelController::uploadSnapshot()
+{
+    const QString title = m_open ? m_open->title : QString();
+    QCoro::Task<Attachment> uploading = uploadCopy(title, QStringLiteral("snapshot_"));
+    const Attachment uploaded = co_await std::move(uploading);
+    if (uploaded.id.isEmpty() || uploaded.id == QLatin1String("pending"))
+        throw DocumentIoException(QStringLiteral("Upload failed."));
+    co_return uploaded.id;
+}
+
 QCoro::Task<void> ArtifactPanelController::reloadFromSource()
 {
     if (!m_open || m_open->url.isEmpty() || !m_open->format || !m_open->editable())
@@ -643,49 +742,4 @@ void ArtifactPanelController::bumpConversationArtifactsRefresh(const QString &co
     m_refreshConversation = conversationId;
     ++m_refreshTick;
     emit changed();
-}
-
-QCoro::Task<QString> ArtifactPanelController::saveAsNewDocument()
-{
-    if (!m_open)
-        throw DocumentIoException(QStringLiteral("No document is open."));
-    // The record is copied: the panel may open something else meanwhile.
-    const OpenArtifact open = *m_open;
-    EditableArtifact *buffer = open.editable();
-    if (!buffer || !open.format)
-        throw DocumentIoException(QStringLiteral("This artifact has no editable content to copy."));
-    const QPointer<EditableArtifact> alive(buffer);
-    // Keeps the buffer for the build and the upload, whatever opens next.
-    const std::shared_ptr<Artifact> held = open.artifact;
-    QCoro::Task<void> flushing = buffer->flush();
-    co_await std::move(flushing);
-    if (!alive)
-        throw DocumentIoException(QStringLiteral("No document is open."));
-    const QByteArray bytes = buffer->serialize();
-    const QString name = ArtifactIO::documentFilename(open.title, *open.format, QStringLiteral(" (copy)"));
-    const QString path = QDir::tempPath() + QStringLiteral("/saveasnew_")
-        + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_') + name;
-    ArtifactIO::writeFileAtomically(path, bytes);
-    Attachment attachment;
-    attachment.id = QStringLiteral("pending");
-    attachment.fileName = name;
-    const QString mime = QString::fromLatin1(DocumentFormatDetector::mimeType(*open.format));
-    attachment.mimeType = mime;
-    attachment.fileType = attachmentFileTypeFromMimeType(mime);
-    attachment.size = bytes.size();
-    attachment.localPath = path;
-    attachment.uploadStatus = UploadStatus::uploading;
-    attachment.uploadProgress = 0;
-    Attachment uploaded;
-    try {
-        QCoro::Task<Attachment> uploading = FileUploadService::instance().uploadFile(attachment);
-        uploaded = co_await std::move(uploading);
-    } catch (...) {
-        QFile::remove(path);
-        throw;
-    }
-    QFile::remove(path);
-    if (uploaded.uploadStatus == UploadStatus::error)
-        throw DocumentIoException(uploaded.errorMessage.value_or(QStringLiteral("Upload failed.")));
-    co_return name;
 }

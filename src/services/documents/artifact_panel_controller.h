@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/attachment.h"
 #include "models/bound_artifact.h"
 #include "services/documents/artifact.h"
 #include "services/documents/artifact_io.h"
@@ -126,6 +127,8 @@ public:
     // The open document's edit session; none without a save address.
     const std::optional<DocumentEditSession> &editSession() const { return m_session; }
     bool isSaving() const { return m_saving; }
+    // A conversion on the server runs for a download (exportMarkdownConverted).
+    bool isExporting() const { return m_exporting; }
     // The last save met a newer version on the server: the buffer keeps the
     // user's text as it was, and reloadFromSource() is the way on.
     bool hasConflict() const { return m_conflict; }
@@ -139,6 +142,23 @@ public:
     // refused. Throws StaleDocumentException on a conflict, and whatever
     // else failed; error() then says what went wrong.
     QCoro::Task<void> saveToSource();
+    // Writes the open buffer into the folder, beside (never over) a file of
+    // the same name, and answers the path. The format only names the file,
+    // except that a CSV asked for markdown gives its markdown table. Throws.
+    QCoro::Task<QString> exportAs(QString folder, std::optional<DocumentFormat> format = std::nullopt);
+    // The open markdown converted on the server ("pdf" or "docx") and
+    // written into the folder; the exporting flag is up meanwhile, and a
+    // second conversion while one runs is refused. Throws.
+    QCoro::Task<QString> exportMarkdownConverted(QString target, QString folder);
+    // Uploads the current content, unsaved edits included (a video is built
+    // first), as a new library document named after the title with " (copy)"
+    // before its extension; answers that name.
+    // Throws DocumentIoException with a sentence to show.
+    QCoro::Task<QString> saveAsNewDocument();
+    // Uploads the current content under the title so a document without a
+    // library id can be referenced; answers the new id. Throws.
+    QCoro::Task<QString> uploadSnapshot();
+
     // Back to the last loaded or saved bytes; without any, the panel closes.
     void discardChanges();
     // A video opened from its link switches to a local working copy that the
@@ -147,11 +167,6 @@ public:
     QCoro::Task<void> enterVideoEditMode();
     void exitVideoEditMode();
     bool isEnteringVideoEdit() const { return m_enteringVideoEdit; }
-    // Uploads the open buffer's current content, unsaved edits included (a
-    // video is built first), as a new library document; the copy's file
-    // name, the title with " (copy)" before its extension. Throws
-    // DocumentIoException with the sentence to show.
-    QCoro::Task<QString> saveAsNewDocument();
 
     // Downloads the document again over the open one, keeping the edit
     // session; the unsaved text goes to recoveredBytes() first.
@@ -213,6 +228,9 @@ private:
     void scheduleRenewal();
     // Swaps the open document's artifact, keeping the record around it.
     void replaceOpenArtifact(std::shared_ptr<Artifact> artifact);
+    // Flushes the open buffer, writes it to a temporary file and uploads it
+    // once; the file is gone afterwards whatever happened.
+    QCoro::Task<Attachment> uploadCopy(QString fileName, QString tempPrefix);
     // Discarding an edited video resets its edits in place.
     bool discardVideoEdits();
 
@@ -233,6 +251,7 @@ private:
     QTimer *m_renewTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
     bool m_saving = false;
+    bool m_exporting = false;
     bool m_conflict = false;
     std::optional<QByteArray> m_recovered;
     QMetaObject::Connection m_artifactConnection;

@@ -209,7 +209,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, std
         HttpResponse response;
         try {
             response = co_await DioClient::instance().post(DioClient::url(QStringLiteral("/upload/multiple")),
-                RequestBody::multipart(factory, description), options);
+                RequestBody::multipart(factory, description).sentOnce(), options);
         } catch (const HttpError &error) {
             debug(kTag + QStringLiteral(" ❌ The HTTP client failed during the upload:"));
             debug(kTag + QStringLiteral("    Type: ") + HttpError::kindName(error.kind()));

@@ -107,6 +107,34 @@ void ShimmerListItem::paintEvent(QPaintEvent *)
     paintCard(this, kListItemMargin);
 }
 
+// --- document card ---
+
+DocumentCardSkeleton::DocumentCardSkeleton(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("documentCardSkeleton"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kListItemMargin + QMargins(16, 16, 16, 16));
+    column->setSpacing(12);
+    m_column = new SkeletonColumn({ { SkeletonBar::Width::Column, 0, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 6 },
+                                      { SkeletonBar::Width::WindowShare, 0.7, 12, 0 } },
+        this);
+    column->addWidget(m_column);
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(8);
+    m_chip = new ShimmerLoader(64, 18, 9, ShimmerShape::Rectangle, std::nullopt, this);
+    m_date = new ShimmerLoader(56, 12, 4, ShimmerShape::Rectangle, std::nullopt, this);
+    footer->addWidget(m_chip, 0, Qt::AlignVCenter);
+    footer->addStretch(1);
+    footer->addWidget(m_date, 0, Qt::AlignVCenter);
+    column->addLayout(footer);
+}
+
+void DocumentCardSkeleton::paintEvent(QPaintEvent *)
+{
+    paintCard(this, kListItemMargin);
+}
+
 // --- tracker item ---
 
 TrackerItemSkeleton::TrackerItemSkeleton(QWidget *parent)

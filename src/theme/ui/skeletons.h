@@ -42,6 +42,28 @@ private:
     QList<ShimmerLoader *> m_blocks;
 };
 
+// A placeholder document card: a title bar and two text bars, the second
+// 70 % of the window's width, over a footer with a short chip bar on the
+// left and a date bar on the right.
+class DocumentCardSkeleton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DocumentCardSkeleton(QWidget *parent = nullptr);
+
+    SkeletonColumn *column() const { return m_column; }
+    ShimmerLoader *chipBar() const { return m_chip; }
+    ShimmerLoader *dateBar() const { return m_date; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    SkeletonColumn *m_column;
+    ShimmerLoader *m_chip;
+    ShimmerLoader *m_date;
+};
+
 // A placeholder list row: a 48 px circle beside a title bar and n lines.
 class ShimmerListItem : public QWidget
 {

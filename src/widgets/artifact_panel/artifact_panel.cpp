@@ -326,33 +326,14 @@ PanelChatSender ArtifactPanel::chatSender() const
 {
     if (m_sender)
         return m_sender;
-    QPointer<FloatingComposerSession> composer = m_composer;
-    if (!composer || !composer->chatService())
-        return {};
-    return [composer](PanelChatTurn turn) -> QCoro::Task<bool> {
-        QPointer<ChatService> chat = composer ? composer->chatService() : nullptr;
-        if (!chat)
-            co_return false;
-        ChatService::SendOptions options;
-        options.activeArtifactId = turn.activeArtifactId;
-        options.activeArtifactFingerprint = turn.fingerprint;
-        QCoro::Task<bool> sending = chat->sendMessage(turn.text, options);
-        co_return co_await std::move(sending);
-    };
+    return PanelChatActions::composerSender(m_composer);
 }
 
 std::function<QCoro::Task<QHash<QString, bool>>()> ArtifactPanel::connectionsSource() const
 {
     if (m_connections)
         return m_connections;
-    return []() -> QCoro::Task<QHash<QString, bool>> {
-        QCoro::Task<QList<OAuthConnection>> fetching = OAuthConnectionService::fetchConnections();
-        const QList<OAuthConnection> connections = co_await std::move(fetching);
-        QHash<QString, bool> connected;
-        for (const OAuthConnection &connection : connections)
-            connected.insert(connection.provider.toLower(), connection.connected);
-        co_return connected;
-    };
+    return PanelChatActions::connectedAccounts;
 }
 
 void ArtifactPanel::setComposerSession(FloatingComposerSession *composer)
@@ -455,52 +436,22 @@ QCoro::Task<void> ArtifactPanel::reloadAfterConflict()
 QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget target)
 {
     QPointer<ArtifactPanel> self(this);
-    if (!m_controller || !m_controller->openDocument() || !m_controller->openDocument()->editable())
+    QPointer<ArtifactPanelController> controller = m_controller;
+    if (!controller || !controller->openDocument() || !controller->openDocument()->editable())
         co_return std::nullopt;
-    const OpenArtifact open = *m_controller->openDocument();
     const QString folder = downloadFolder();
     try {
-        QCoro::Task<void> flushing = open.editable()->flush();
-        co_await std::move(flushing);
-        QByteArray bytes;
-        QString name;
+        QString path;
         if (target == DownloadTarget::Pdf || target == DownloadTarget::Docx) {
-            const QString extension = target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx");
-            name = ArtifactIO::documentFilenameWithExtension(open.title, extension);
-            const auto *markdown = open.buffer<MarkdownBuffer>();
-            QCoro::Task<QByteArray> converting
-                = ArtifactIO::convertMarkdown(name, markdown ? markdown->rawMarkdown() : QString(), extension);
-            bytes = co_await std::move(converting);
-        } else if (target == DownloadTarget::Markdown) {
-            const auto *csv = open.buffer<CsvBuffer>();
-            if (!csv)
-                co_return std::nullopt;
-            // The table as a markdown table.
-            const auto cell = [](QString text) { return text.replace(QLatin1Char('|'), QStringLiteral("\\|")); };
-            QStringList lines;
-            QStringList header;
-            for (const QString &h : csv->headers())
-                header.append(cell(h));
-            lines.append(QStringLiteral("| ") + header.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
-            lines.append(QStringLiteral("|")
-                + QStringList(header.size(), QStringLiteral(" --- ")).join(QLatin1Char('|')) + QStringLiteral("|"));
-            for (const CsvRow &row : csv->rows()) {
-                QStringList cells;
-                for (const QString &c : row.cells)
-                    cells.append(cell(c));
-                lines.append(QStringLiteral("| ") + cells.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
-            }
-            bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-            name = ArtifactIO::documentFilename(open.title, DocumentFormat::Markdown);
+            QCoro::Task<QString> converting = controller->exportMarkdownConverted(
+                target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"), folder);
+            path = co_await std::move(converting);
         } else {
-            bytes = open.editable()->serialize();
-            name = open.format ? ArtifactIO::documentFilename(open.title, *open.format)
-                               : ArtifactIO::documentFilenameWithExtension(open.title, QStringLiteral("bin"));
+            const std::optional<DocumentFormat> format
+                = target == DownloadTarget::Markdown ? std::optional(DocumentFormat::Markdown) : std::nullopt;
+            QCoro::Task<QString> writing = controller->exportAs(folder, format);
+            path = co_await std::move(writing);
         }
-        if (bytes.isEmpty() && target != DownloadTarget::Native)
-            throw DocumentIoException(QStringLiteral("Conversion returned an empty file."));
-        QDir().mkpath(folder);
-        const QString path = ArtifactIO::saveDownload(folder, name, bytes);
         if (self)
             showSuccess(this, QStringLiteral("Downloaded"), path);
         co_return path;

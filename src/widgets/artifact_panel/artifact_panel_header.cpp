@@ -10,13 +10,17 @@
 #include "services/documents/xlsx_buffer.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/error_translation.h"
+#include "utils/scope_exit.h"
 #include "widgets/artifact_panel/artifact_panel.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/panel_chrome.h"
+#include "widgets/artifact_panel/panel_document_actions.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
 #include "widgets/web_docs/deck_header_actions.h"
 
@@ -275,12 +279,7 @@ QStringList ArtifactPanelHeader::versionLabels() const
     ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
     const std::optional<QString> current
         = controller && controller->openDocument() ? controller->openDocument()->backendArtifactId : std::nullopt;
-    QStringList labels;
-    for (qsizetype i = m_versions.size(); i >= 1; --i) {
-        const bool isCurrent = current && m_versions[i - 1].artifactId == *current;
-        labels.append(QStringLiteral("Version %1").arg(i) + (isCurrent ? QStringLiteral(" (current)") : QString()));
-    }
-    return labels;
+    return PanelDocumentActions::versionLabels(m_versions, current);
 }
 
 void ArtifactPanelHeader::refresh()
@@ -380,12 +379,15 @@ void ArtifactPanelHeader::refresh()
                 detachTask(m_panel->save(), m_panel, "save the open document");
         })
                                 : std::function<void()>());
-        want(m_exportBusy, m_exporting);
+        const bool exporting = controller->isExporting();
+        want(m_exportBusy, exporting);
         PanelIconButton *download = button(QStringLiteral("download"));
-        want(download, !m_exporting);
+        want(download, !exporting);
         download->setAction(saving ? std::function<void()>() : [this] { showDownloadMenu(); });
         want(m_dividers[1], true);
-        want(button(QStringLiteral("more")), !m_exporting);
+        want(button(QStringLiteral("more")), !exporting && !m_moreBusy);
+        if (m_moreBusy)
+            want(m_exportBusy, true);
     }
     if (markdown) {
         auto *buffer = open->buffer<MarkdownBuffer>();
@@ -573,16 +575,12 @@ void ArtifactPanelHeader::showDownloadMenu()
 QCoro::Task<void> ArtifactPanelHeader::runDownload(QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanel> panel,
     ArtifactPanel::DownloadTarget target, bool converted)
 {
-    if (converted) {
-        self->m_exporting = true;
-        self->refresh();
-    }
+    // A conversion raises the controller's exporting flag, which swaps the
+    // button for its busy form.
+    Q_UNUSED(self);
+    Q_UNUSED(converted);
     QCoro::Task<std::optional<QString>> writing = panel->download(target);
     co_await std::move(writing);
-    if (self && converted) {
-        self->m_exporting = false;
-        self->refresh();
-    }
 }
 
 void ArtifactPanelHeader::showMoreMenu()
@@ -596,14 +594,15 @@ void ArtifactPanelHeader::showMoreMenu()
     if (!controller || !controller->openDocument())
         return;
     const OpenArtifact &open = *controller->openDocument();
-    enum Action { AddToConversation, ExportSheet, Discard };
+    enum Action { AddToConversation, SaveAsNew, ExportSheet, Discard };
     QList<ElegantPopupItem<int>> items;
-    const std::optional<QString> active = controller->activeConversationId();
-    // A document still without a library id would need a snapshot upload
-    // first; only stored documents are offered.
-    if (active && open.backendArtifactId && open.openedFromConversationId != active
-        && !controller->currentIsBoundToActiveConversation())
-        items.append({ AddToConversation, QStringLiteral("Add to conversation"), kHeaderAddGlyph });
+    if (shouldOfferAddToConversation(*controller))
+        items.append({ AddToConversation,
+            open.backendArtifactId ? QStringLiteral("Add to conversation")
+                                   : QStringLiteral("Save and add to conversation"),
+            kHeaderAddGlyph });
+    if (open.editable())
+        items.append({ SaveAsNew, QStringLiteral("Save as new document"), kHeaderSaveGlyph });
     const auto *workbook = open.buffer<XlsxBuffer>();
     if (workbook && workbook->activeSheetName())
         items.append(
@@ -611,6 +610,9 @@ void ArtifactPanelHeader::showMoreMenu()
                 kHeaderTableGlyph });
     if (open.isDirty())
         items.append({ Discard, QStringLiteral("Discard changes"), kHeaderDiscardGlyph, std::nullopt, true, true });
+    m_moreLabels.clear();
+    for (const auto &item : items)
+        m_moreLabels.append(item.label);
     if (items.isEmpty())
         return;
     m_menu = std::make_unique<ElegantPopupHandle>(
@@ -622,6 +624,8 @@ void ArtifactPanelHeader::showMoreMenu()
             const OpenArtifact open = *controller->openDocument();
             if (action == Discard) {
                 controller->discardChanges();
+            } else if (action == SaveAsNew) {
+                detachTask(saveAsNew(this, controller), this, "save the open document as a new one");
             } else if (action == ExportSheet) {
                 if (const auto *workbook = open.buffer<XlsxBuffer>(); workbook && workbook->activeSheetName()) {
                     QString base = open.title;
@@ -630,36 +634,91 @@ void ArtifactPanelHeader::showMoreMenu()
                     controller->openFromBytes(workbook->exportSheetAsCsv(sheet),
                         base + QStringLiteral(" - ") + sheet + QStringLiteral(".csv"));
                 }
-            } else if (action == AddToConversation && controller->activeConversationId() && open.backendArtifactId) {
-                BoundArtifact bound;
-                bound.artifactId = *open.backendArtifactId;
-                bound.kind = open.artifact ? open.artifact->kind() : QString();
-                bound.fileName = open.title;
-                bound.summary = open.summary;
-                if (!open.url.isEmpty())
-                    bound.downloadUrl = open.url;
-                controller->bindToConversation(*controller->activeConversationId(), bound);
-                showSuccess(
-                    this, QStringLiteral("Added to conversation"), open.title + QStringLiteral(" is now in scope."));
+            } else if (action == AddToConversation) {
+                detachTask(addToConversation(this, controller), this, "add the open document to the conversation");
             }
         }));
+}
+
+bool ArtifactPanelHeader::shouldOfferAddToConversation(const ArtifactPanelController &controller)
+{
+    const std::optional<OpenArtifact> &open = controller.openDocument();
+    const std::optional<QString> active = controller.activeConversationId();
+    return active && open && open->editable() && open->openedFromConversationId != active
+        && !controller.currentIsBoundToActiveConversation();
+}
+
+QCoro::Task<void> ArtifactPanelHeader::saveAsNew(
+    QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller)
+{
+    try {
+        QCoro::Task<QString> saving = controller->saveAsNewDocument();
+        const QString name = co_await std::move(saving);
+        if (self)
+            showSuccess(
+                self, QStringLiteral("Saved as new document"), name + QStringLiteral(" was added to your library."));
+    } catch (const std::exception &error) {
+        if (self)
+            showError(self, QStringLiteral("Could not save a copy"), friendlyErrorMessage(error));
+    }
+}
+
+QCoro::Task<void> ArtifactPanelHeader::addToConversation(
+    QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller)
+{
+    if (!controller || !controller->activeConversationId() || !controller->openDocument())
+        co_return;
+    const QString openId = controller->openDocument()->id;
+    if (!controller->openDocument()->backendArtifactId) {
+        ElegantConfirmOptions options;
+        options.title = QStringLiteral("Save snapshot to your library?");
+        options.body = QStringLiteral("A copy of this document will be saved to your library so the agent can "
+                                      "reference it. The snapshot won't sync if the original changes.");
+        options.confirmLabel = QStringLiteral("Save snapshot");
+        QCoro::Task<std::optional<bool>> asking = showElegantConfirm(self, options);
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (!self || !controller || answer != true)
+            co_return;
+    }
+    self->m_moreBusy = true;
+    self->refresh();
+    const ScopeExit lower([self] {
+        if (self) {
+            self->m_moreBusy = false;
+            self->refresh();
+        }
+    });
+    try {
+        if (!controller->openDocument() || controller->openDocument()->id != openId)
+            co_return;
+        const OpenArtifact open = *controller->openDocument();
+        QString artifactId = open.backendArtifactId.value_or(QString());
+        if (artifactId.isEmpty()) {
+            QCoro::Task<QString> uploading = controller->uploadSnapshot();
+            artifactId = co_await std::move(uploading);
+        }
+        if (!self || !controller || !controller->activeConversationId())
+            co_return;
+        BoundArtifact bound;
+        bound.artifactId = artifactId;
+        bound.kind = open.artifact ? open.artifact->kind() : QString();
+        bound.fileName = open.title;
+        bound.summary = open.summary;
+        if (!open.url.isEmpty())
+            bound.downloadUrl = open.url;
+        controller->bindToConversation(*controller->activeConversationId(), bound);
+        showSuccess(self, QStringLiteral("Added to conversation"), open.title + QStringLiteral(" is now in scope."));
+    } catch (const std::exception &error) {
+        if (self)
+            showError(self, QStringLiteral("Could not add to conversation"), friendlyErrorMessage(error));
+    }
 }
 
 void ArtifactPanelHeader::copyText()
 {
     ArtifactPanelController *controller = m_panel ? m_panel->controller() : nullptr;
-    if (!controller || !controller->openDocument())
-        return;
-    const OpenArtifact &open = *controller->openDocument();
-    QString text;
-    if (const auto *markdown = open.buffer<MarkdownBuffer>())
-        text = markdown->rawMarkdown();
-    else if (const auto *csv = open.buffer<CsvBuffer>())
-        text = QString::fromUtf8(csv->serialize());
-    else
-        return;
-    QGuiApplication::clipboard()->setText(text);
-    showSuccess(this, QStringLiteral("Copied"));
+    if (controller && controller->openDocument())
+        PanelDocumentActions::copySource(this, controller->openDocument()->artifact.get());
 }
 
 void ArtifactPanelHeader::copyLink()

@@ -44,6 +44,8 @@ public:
     // The rows of the versions menu, highest number first.
     QStringList versionLabels() const;
     QString titleText() const;
+    // The rows of the More menu as it last opened.
+    QStringList moreMenuLabels() const { return m_moreLabels; }
 
     PanelIconButton *button(const QString &name) const;
     // The open deck's actions, when a deck is open.
@@ -54,6 +56,9 @@ public:
 
     // "q3_sales-report.csv" -> "Q3 sales report".
     static QString prettifyFileName(const QString &name);
+    // An active conversation, an editable document not opened from it and
+    // not yet bound to it.
+    static bool shouldOfferAddToConversation(const ArtifactPanelController &controller);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,6 +77,12 @@ private:
     static QCoro::Task<void> sendPublish(QPointer<ArtifactPanelHeader> self, PanelChatSender sender, QString id,
         std::function<QString()> fingerprint, PublishArtifactKind kind,
         std::function<QCoro::Task<QHash<QString, bool>>()> connections);
+    static QCoro::Task<void> saveAsNew(
+        QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
+    // A document without a library id is uploaded as a snapshot first, after
+    // the user agreed.
+    static QCoro::Task<void> addToConversation(
+        QPointer<ArtifactPanelHeader> self, QPointer<ArtifactPanelController> controller);
     void resolveManuscript(MarkdownBuffer *buffer, std::optional<QString> backendId);
     void placeImageActions(const OpenArtifact *open);
     void showVersionsMenu();
@@ -99,7 +110,9 @@ private:
     QString m_shownId;
     QTimer *m_copiedReset = nullptr;
     bool m_copied = false;
-    bool m_exporting = false;
+    // Raised for the whole add-to-conversation run, snapshot included.
+    bool m_moreBusy = false;
+    QStringList m_moreLabels;
     bool m_sending = false;
     std::unique_ptr<ElegantPopupHandle> m_menu;
     QPointer<ImageHeaderActions> m_imageActions;

@@ -1,6 +1,9 @@
 #include "widgets/artifact_panel/panel_chat_actions.h"
 
+#include "services/chat/chat_service.h"
+#include "services/connections/oauth_connection_service.h"
 #include "services/documents/markdown_buffer.h"
+#include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -358,3 +361,29 @@ QCoro::Task<bool> publish(QPointer<QWidget> context, PanelChatSender sender, QSt
 }
 
 } // namespace PanelChatActions
+
+PanelChatSender PanelChatActions::composerSender(QPointer<FloatingComposerSession> composer)
+{
+    if (!composer || !composer->chatService())
+        return {};
+    return [composer](PanelChatTurn turn) -> QCoro::Task<bool> {
+        QPointer<ChatService> chat = composer ? composer->chatService() : nullptr;
+        if (!chat)
+            co_return false;
+        ChatService::SendOptions options;
+        options.activeArtifactId = turn.activeArtifactId;
+        options.activeArtifactFingerprint = turn.fingerprint;
+        QCoro::Task<bool> sending = chat->sendMessage(turn.text, options);
+        co_return co_await std::move(sending);
+    };
+}
+
+QCoro::Task<QHash<QString, bool>> PanelChatActions::connectedAccounts()
+{
+    QCoro::Task<QList<OAuthConnection>> fetching = OAuthConnectionService::fetchConnections();
+    const QList<OAuthConnection> connections = co_await std::move(fetching);
+    QHash<QString, bool> connected;
+    for (const OAuthConnection &connection : connections)
+        connected.insert(connection.provider.toLower(), connection.connected);
+    co_return connected;
+}

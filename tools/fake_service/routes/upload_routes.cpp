@@ -50,7 +50,7 @@ QList<FormPart> formParts(const Request &request)
     return parts;
 }
 
-void installUploadRoutes(FakeService &service)
+std::shared_ptr<UploadStore> installUploadRoutes(FakeService &service)
 {
     struct Stored
     {
@@ -58,16 +58,22 @@ void installUploadRoutes(FakeService &service)
         QByteArray body;
     };
     auto files = std::make_shared<QHash<QString, Stored>>();
+    auto store = std::make_shared<UploadStore>();
     auto counter = std::make_shared<int>(0);
     FakeService *self = &service;
 
     service.route(
-        Host::Api, "POST", QStringLiteral("/upload/multiple"), [files, counter, self](const Request &request) {
+        Host::Api, "POST", QStringLiteral("/upload/multiple"), [files, store, counter, self](const Request &request) {
+            if (store->failWithStatus != 0)
+                return Response::json(
+                    QJsonObject { { QStringLiteral("message"), QStringLiteral("The file store is unavailable.") } },
+                    store->failWithStatus);
             for (const FormPart &part : formParts(request)) {
                 if (part.name != QLatin1String("files"))
                     continue;
                 const QString id = QStringLiteral("file-%1").arg(++*counter);
                 files->insert(id, { part.contentType, part.body });
+                store->files.append({ id, part.fileName, part.contentType, part.body });
                 const QJsonObject record { { QStringLiteral("id"), id },
                     { QStringLiteral("url"), self->baseUrl(Host::Api) + QStringLiteral("/files/") + id },
                     { QStringLiteral("fileName"), part.fileName },
@@ -92,6 +98,7 @@ void installUploadRoutes(FakeService &service)
         return Response::json(
             QJsonObject { { QStringLiteral("message"), QStringLiteral("No log file in the form") } }, 400);
     });
+    return store;
 }
 
 } // namespace fake

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace fake {
 class FakeService;
@@ -20,7 +21,22 @@ struct FormPart
 // The parts of a multipart/form-data request (empty when it is not one).
 QList<FormPart> formParts(const Request &request);
 
+// What "/upload/multiple" received, in order, and its failure switch.
+struct UploadStore
+{
+    struct File
+    {
+        QString id;
+        QString fileName;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    QList<File> files;
+    // Not 0: every upload is answered with this status and a message.
+    int failWithStatus = 0;
+};
+
 // "/upload/multiple" (keeps the file and answers with its id and URL),
 // "/files/:id" (serves it back) and "/upload/system-logs".
-void installUploadRoutes(FakeService &service);
+std::shared_ptr<UploadStore> installUploadRoutes(FakeService &service);
 } // namespace fake

@@ -108,7 +108,10 @@ void PageTopBar::relayout()
     const int w = width();
     m_back->move(16, (kHeight - m_back->height()) / 2);
     const int titleX = 16 + 32 + 12;
-    const int maxTitle = titleMaxWidth(w);
+    // The title never runs under the actions: it is cut short first.
+    const QSize actionsSize = m_actionsRow->sizeHint();
+    const int actionsLeft = w - kCaptionReserve - actionsSize.width();
+    const int maxTitle = std::clamp(std::min(titleMaxWidth(w), actionsLeft - 12 - titleX), 0, titleMaxWidth(w));
     const QString text = displayTitle(m_titleText);
     m_title->setText(m_title->fontMetrics().elidedText(text, Qt::ElideRight, maxTitle));
     m_title->setGeometry(titleX, 0, maxTitle, kHeight);
@@ -118,8 +121,7 @@ void PageTopBar::relayout()
         m_center->setGeometry((w - hint.width()) / 2, (kHeight - hint.height()) / 2, hint.width(), hint.height());
         m_center->show();
     }
-    const QSize actionsSize = m_actionsRow->sizeHint();
-    m_actionsRow->setGeometry(w - kCaptionReserve - actionsSize.width(), 0, actionsSize.width(), kHeight);
+    m_actionsRow->setGeometry(actionsLeft, 0, actionsSize.width(), kHeight);
 }
 
 void PageTopBar::restyle()

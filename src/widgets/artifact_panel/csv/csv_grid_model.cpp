@@ -4,7 +4,6 @@
 
 #include <QSet>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -34,7 +33,7 @@ int CsvGridModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_buffer)
         return 0;
-    return static_cast<int>(m_buffer->rowCount());
+    return static_cast<int>(m_order ? m_order->size() : m_buffer->rowCount());
 }
 
 int CsvGridModel::columnCount(const QModelIndex &parent) const
@@ -46,7 +45,7 @@ int CsvGridModel::columnCount(const QModelIndex &parent) const
 
 qsizetype CsvGridModel::bufferIndexAt(int displayRow) const
 {
-    if (!m_buffer || displayRow < 0 || displayRow >= m_buffer->rowCount())
+    if (!m_buffer || displayRow < 0 || displayRow >= rowCount())
         return -1;
     if (m_order)
         return m_buffer->indexOfRowId(m_order->at(displayRow));
@@ -135,6 +134,11 @@ void CsvGridModel::sort(int column, Qt::SortOrder order)
 {
     if (!m_buffer)
         return;
+    const bool unsorted = column < 0 || column >= m_buffer->columnCount();
+    // Turning sorting on asks for "no column" once: nothing moves, and a
+    // layout change would make both headers walk every row.
+    if (unsorted && !m_sortColumn)
+        return;
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     QList<qint64> beforeIds;
@@ -142,12 +146,46 @@ void CsvGridModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &index : before)
         beforeIds.append(rowIdAt(index.row()).value_or(-1));
 
-    if (column < 0 || column >= m_buffer->columnCount()) {
+    if (unsorted)
+        m_sortColumn.reset();
+    else
+        m_sortColumn = column;
+    m_sortOrder = order;
+    recomputeOrder();
+
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = beforeIds[i] < 0 ? -1 : displayRowOf(beforeIds[i]);
+        changePersistentIndex(before[i], row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    emit layoutChanged();
+}
+
+bool CsvGridModel::matchesFilters(const CsvRow &row) const
+{
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
+        const QString cell = it.key() < row.cells.size() ? row.cells.at(it.key()) : QString();
+        if (!cell.contains(it.value(), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+void CsvGridModel::recomputeOrder()
+{
+    if (!m_sortColumn && m_filters.isEmpty()) {
         m_order.reset();
-    } else {
-        const QList<CsvRow> &rows = m_buffer->rows();
-        QList<qsizetype> positions(rows.size());
-        std::iota(positions.begin(), positions.end(), qsizetype(0));
+        return;
+    }
+    const QList<CsvRow> &rows = m_buffer->rows();
+    QList<qsizetype> positions;
+    positions.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (matchesFilters(rows.at(i)))
+            positions.append(i);
+    }
+    if (m_sortColumn) {
+        const int column = *m_sortColumn;
+        const Qt::SortOrder order = m_sortOrder;
         const auto cell = [&](qsizetype i) -> QString {
             const QStringList &cells = rows.at(i).cells;
             return column < cells.size() ? cells.at(column) : QString();
@@ -156,18 +194,39 @@ void CsvGridModel::sort(int column, Qt::SortOrder order)
             const int c = compareCells(cell(a), cell(b));
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         });
-        QList<qint64> ids;
-        ids.reserve(positions.size());
-        for (qsizetype i : positions)
-            ids.append(rows.at(i).id);
-        m_order = std::move(ids);
     }
+    QList<qint64> ids;
+    ids.reserve(positions.size());
+    for (qsizetype i : positions)
+        ids.append(rows.at(i).id);
+    m_order = std::move(ids);
+}
 
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const int row = beforeIds[i] < 0 ? -1 : displayRowOf(beforeIds[i]);
-        changePersistentIndex(before[i], row < 0 ? QModelIndex() : index(row, before[i].column()));
-    }
-    emit layoutChanged();
+void CsvGridModel::setColumnFilter(int column, const QString &text)
+{
+    if (!m_buffer || column < 0 || column >= m_buffer->columnCount())
+        return;
+    const QString &wanted = text;
+    if (wanted == m_filters.value(column))
+        return;
+    // The number of shown rows changes: the grid starts again.
+    beginResetModel();
+    if (wanted.isEmpty())
+        m_filters.remove(column);
+    else
+        m_filters.insert(column, wanted);
+    recomputeOrder();
+    endResetModel();
+}
+
+void CsvGridModel::clearFilters()
+{
+    if (m_filters.isEmpty())
+        return;
+    beginResetModel();
+    m_filters.clear();
+    recomputeOrder();
+    endResetModel();
 }
 
 void CsvGridModel::insertRowAt(int displayRow, qsizetype bufferIndex, const QStringList &values)
@@ -222,8 +281,12 @@ void CsvGridModel::moveRowsToDisplayOrder(const QList<qint64> &idsInDisplayOrder
 
 void CsvGridModel::rebuild()
 {
+    // Filters and the sort name columns by position, which a column change
+    // shifts: the new grid starts without them.
     beginResetModel();
     m_order.reset();
+    m_sortColumn.reset();
+    m_filters.clear();
     endResetModel();
 }
 

@@ -3,6 +3,7 @@
 #include "services/documents/csv_buffer.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -28,7 +29,15 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
     CsvBuffer *buffer() const { return m_buffer; }
-    bool isSorted() const { return m_order.has_value(); }
+    bool isSorted() const { return m_sortColumn.has_value(); }
+    // Rows are shown when every column filter occurs in their cell, without
+    // regard to case. Display only: the buffer keeps every row. An edited
+    // row stays shown until a filter changes, so it never vanishes while
+    // being typed into; a row inserted while filtered is shown too.
+    void setColumnFilter(int column, const QString &text);
+    QString columnFilter(int column) const { return m_filters.value(column); }
+    bool isFiltered() const { return !m_filters.isEmpty(); }
+    void clearFilters();
     // The row id shown at a display row; none outside the rows.
     std::optional<qint64> rowIdAt(int displayRow) const;
     // -1 when the row is not shown.
@@ -52,8 +61,16 @@ public:
 
 private:
     qsizetype bufferIndexAt(int displayRow) const;
+    // The shown row ids from the buffer, the filters and the sort; none
+    // when every row shows in buffer order.
+    void recomputeOrder();
+    bool matchesFilters(const CsvRow &row) const;
 
     QPointer<CsvBuffer> m_buffer;
-    // Row ids in display order while a column is sorted.
+    // Row ids in display order while a column is sorted or rows are filtered.
     std::optional<QList<qint64>> m_order;
+    std::optional<int> m_sortColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    // Column -> the filter text as typed; no entry for an empty filter.
+    QHash<int, QString> m_filters;
 };

@@ -20,8 +20,14 @@ CsvGridHeader::CsvGridHeader(QWidget *parent)
 QSize CsvGridHeader::sizeHint() const
 {
     QSize size = QHeaderView::sizeHint();
-    size.setHeight(kLetterBand + kTitleBand);
+    size.setHeight(kLetterBand + kTitleBand + kFilterBand);
     return size;
+}
+
+QRect CsvGridHeader::filterRect(int column) const
+{
+    const int top = kLetterBand + kTitleBand;
+    return QRect(sectionViewportPosition(column), top, sectionSize(column), kFilterBand).adjusted(5, 5, -5, -5);
 }
 
 void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -52,6 +58,26 @@ void CsvGridHeader::paintSection(QPainter *painter, const QRect &rect, int logic
     }
     title = painter->fontMetrics().elidedText(title, Qt::ElideRight, textRect.width());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    // The filter band: the column's filter, or a faint invitation to one.
+    const int filterTop = rect.top() + kLetterBand + kTitleBand;
+    painter->setPen(AppTheme::documentGridLine());
+    painter->drawLine(QPoint(rect.left(), filterTop), QPoint(rect.right(), filterTop));
+    const QRect box = QRect(rect.left(), filterTop, rect.width(), kFilterBand).adjusted(5, 5, -6, -6);
+    const auto *grid = qobject_cast<const CsvGridModel *>(model());
+    const QString filter = grid ? grid->columnFilter(logicalIndex) : QString();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(filter.isEmpty() ? AppTheme::documentGridLine() : AppTheme::withOpacity(AppTheme::accent(), 0.6));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+    TextStyle filterStyle { 12, filter.isEmpty() ? 400 : 500, 0, 1.2,
+        filter.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtPrimary() };
+    painter->setFont(filterStyle.font());
+    painter->setPen(filterStyle.color);
+    const QRect filterText = box.adjusted(8, 0, -8, 0);
+    painter->drawText(filterText, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(
+            filter.isEmpty() ? QStringLiteral("Filter") : filter, Qt::ElideRight, filterText.width()));
     painter->restore();
 }
 
@@ -62,6 +88,14 @@ void CsvGridHeader::mousePressEvent(QMouseEvent *event)
         const int column = logicalIndexAt(pos);
         if (column >= 0) {
             emit letterClicked(column, mapTo(window(), pos));
+            event->accept();
+            return;
+        }
+    }
+    if (pos.y() >= kLetterBand + kTitleBand && event->button() == Qt::LeftButton) {
+        const int column = logicalIndexAt(pos);
+        if (column >= 0) {
+            emit filterClicked(column);
             event->accept();
             return;
         }

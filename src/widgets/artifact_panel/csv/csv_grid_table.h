@@ -16,12 +16,16 @@ class CsvGridHeader : public QHeaderView
 public:
     static constexpr int kLetterBand = 26;
     static constexpr int kTitleBand = 36;
+    static constexpr int kFilterBand = 45;
 
     explicit CsvGridHeader(QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // Where a column's filter field goes, in the header's coordinates.
+    QRect filterRect(int column) const;
 
 signals:
     void letterClicked(int column, QPoint windowPos);
+    void filterClicked(int column);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;

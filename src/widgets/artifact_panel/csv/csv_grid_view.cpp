@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -130,8 +131,15 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     });
     connect(header, &CsvGridHeader::letterClicked, this,
         [this](int column, QPoint windowPos) { showColumnMenu(column, windowPos); });
-    connect(header, &QHeaderView::sortIndicatorChanged, this,
-        [rows](int section, Qt::SortOrder) { rows->setSectionsMovable(section < 0); });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] { updateRowDragging(); });
+    connect(header, &CsvGridHeader::filterClicked, this, [this](int column) { openFilterEditor(column); });
+    // The field sits over one column's band: a scroll or a resize moves the
+    // band from under it.
+    connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { closeFilterEditor(); });
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_applyingFilter)
+            closeFilterEditor();
+    });
     const auto rowMenuAtSection = [this](int section) {
         const std::optional<qint64> id = m_model->rowIdAt(section);
         if (id)
@@ -147,6 +155,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     });
     // Rows dragged by their number: the order on screen becomes the buffer's.
     connect(rows, &QHeaderView::sectionMoved, this, [this, rows] {
+        // A filter hides rows: an order of some rows is no order of all.
+        if (!m_buffer || m_model->rowCount() != m_buffer->rowCount())
+            return;
         QList<qint64> ids;
         ids.reserve(m_model->rowCount());
         for (int visual = 0; visual < m_model->rowCount(); ++visual) {
@@ -162,6 +173,71 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
 CsvGridView::~CsvGridView()
 {
     closeMenu();
+    // Its focus leaves as the view is torn down: it must not call back.
+    if (m_filterEditor) {
+        disconnect(m_filterEditor, nullptr, this, nullptr);
+        delete m_filterEditor.data();
+    }
+}
+
+void CsvGridView::updateRowDragging()
+{
+    const bool sorted = m_table->horizontalHeader()->sortIndicatorSection() >= 0;
+    m_table->verticalHeader()->setSectionsMovable(!sorted && !m_model->isFiltered());
+}
+
+void CsvGridView::setColumnFilter(int column, const QString &text)
+{
+    // A reset of the model starts the header's sections again: keep the
+    // widths the user gave the columns.
+    QHeaderView *header = m_table->horizontalHeader();
+    QList<int> widths;
+    widths.reserve(header->count());
+    for (int i = 0; i < header->count(); ++i)
+        widths.append(header->sectionSize(i));
+    const int sortSection = header->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+    m_applyingFilter = true;
+    m_model->setColumnFilter(column, text);
+    for (int i = 0; i < widths.size() && i < header->count(); ++i)
+        header->resizeSection(i, widths[i]);
+    if (header->sortIndicatorSection() != sortSection || header->sortIndicatorOrder() != sortOrder)
+        header->setSortIndicator(sortSection, sortOrder);
+    m_applyingFilter = false;
+    updateRowDragging();
+    header->viewport()->update();
+}
+
+QLineEdit *CsvGridView::openFilterEditor(int column)
+{
+    closeFilterEditor();
+    auto *header = static_cast<CsvGridHeader *>(m_table->horizontalHeader());
+    if (column < 0 || column >= header->count())
+        return nullptr;
+    auto *editor = new QLineEdit(header->viewport());
+    editor->setObjectName(QStringLiteral("csvFilterEditor"));
+    editor->setPlaceholderText(QStringLiteral("Filter"));
+    editor->setFrame(false);
+    editor->setFont(TextStyle { 12, 500, 0, 1.2, AppTheme::txtPrimary() }.font());
+    editor->setText(m_model->columnFilter(column));
+    editor->setGeometry(header->filterRect(column).adjusted(1, 1, -1, -1));
+    connect(
+        editor, &QLineEdit::textChanged, this, [this, column](const QString &text) { setColumnFilter(column, text); });
+    connect(editor, &QLineEdit::editingFinished, this, [this] { closeFilterEditor(); });
+    m_filterEditor = editor;
+    editor->show();
+    editor->setFocus();
+    return editor;
+}
+
+void CsvGridView::closeFilterEditor()
+{
+    if (!m_filterEditor)
+        return;
+    QLineEdit *editor = m_filterEditor;
+    m_filterEditor = nullptr;
+    editor->hide();
+    editor->deleteLater();
 }
 
 void CsvGridView::rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos)
@@ -291,6 +367,7 @@ QList<qint64> CsvGridView::selectedRowIds() const
 void CsvGridView::rebuild()
 {
     closeMenu();
+    closeFilterEditor();
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model->rebuild();
     m_table->setCurrentIndex(QModelIndex());

@@ -2,6 +2,7 @@
 
 #include "services/documents/csv_buffer.h"
 
+#include <QLineEdit>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -70,6 +71,14 @@ public:
     QMenu *showRowMenu(qint64 rowId, QPoint windowPos);
     QMenu *openMenu() const { return m_menu; }
 
+    // Shows only the rows whose cell in that column holds the text (any
+    // case); an empty text lifts the column's filter. Column widths and the
+    // sort stay; rows cannot be dragged while any filter is set.
+    void setColumnFilter(int column, const QString &text);
+    // The field over a column's filter band; it follows each keystroke.
+    QLineEdit *openFilterEditor(int column);
+    QLineEdit *filterEditor() const { return m_filterEditor; }
+
     void setRenamePrompt(RenamePrompt prompt) { m_renamePrompt = std::move(prompt); }
 
     // Where a menu of itemCount rows, 220 wide, goes so it stays 8 px
@@ -99,6 +108,8 @@ private:
         std::function<void(int)> choose);
     void closeMenu();
     void rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos);
+    void closeFilterEditor();
+    void updateRowDragging();
 
     QPointer<CsvBuffer> m_buffer;
     CsvGridModel *m_model = nullptr;
@@ -106,6 +117,8 @@ private:
     QLabel *m_nameBoxLabel = nullptr;
     QString m_nameBox;
     QPointer<QMenu> m_menu;
+    QPointer<QLineEdit> m_filterEditor;
+    bool m_applyingFilter = false;
     std::optional<QStringList> m_copiedRow;
     std::optional<CopiedColumn> m_copiedColumn;
     RenamePrompt m_renamePrompt;
