@@ -408,6 +408,12 @@ void ArtifactPanelHeader::refresh()
     want(m_dividers[2], copyable || editable || publishKind);
 }
 
+// Out of line: the header only declares the class.
+ImageHeaderActions *ArtifactPanelHeader::imageActions() const
+{
+    return m_imageActions;
+}
+
 void ArtifactPanelHeader::placeImageActions(const OpenArtifact *open)
 {
     const bool image = open && open->format == DocumentFormat::Image;

@@ -52,7 +52,7 @@ public:
     QWidget *deckActions() const { return m_deckActions; }
     bool isShown(const QString &name) const;
     // An image's Edit and Download beside its title; null for other documents.
-    ImageHeaderActions *imageActions() const { return m_imageActions; }
+    ImageHeaderActions *imageActions() const;
 
     // "q3_sales-report.csv" -> "Q3 sales report".
     static QString prettifyFileName(const QString &name);
