@@ -1,0 +1,54 @@
+#include "pages/onboarding_v2/walker_step_support.h"
+
+#include "services/navigator.h"
+#include "utils/exception_text.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace walkerstep {
+
+namespace {
+constexpr qsizetype kFailureTextLimit = 200;
+} // namespace
+
+bool isInsideWalk(const QString &routePath)
+{
+    return routePath.startsWith(QLatin1String("/onboarding/"));
+}
+
+bool belongsElsewhere(const WalkerState &state, QStringView moduleId)
+{
+    return state.currentSubstep && state.currentSubstep->moduleId != moduleId;
+}
+
+void go(const QString &location, const QVariant &extra)
+{
+    if (Navigator *navigator = Navigator::current())
+        navigator->go(location, extra);
+}
+
+void goAfterFrame(QObject *page, const QString &location, const QVariant &extra)
+{
+    // The page is the timer's context: a page destroyed before the frame
+    // ends drops the move with it.
+    QTimer::singleShot(0, page, [location, extra] { go(location, extra); });
+}
+
+QString failureText(const std::exception &error)
+{
+    QString text = QString::fromUtf8(error.what());
+    if (text.size() > kFailureTextLimit)
+        text = text.left(kFailureTextLimit) + QChar(0x2026);
+    return text;
+}
+
+QString failureText(const std::exception_ptr &error)
+{
+    QString text = exceptionText(error);
+    if (text.size() > kFailureTextLimit)
+        text = text.left(kFailureTextLimit) + QChar(0x2026);
+    return text;
+}
+
+} // namespace walkerstep
