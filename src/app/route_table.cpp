@@ -7,6 +7,7 @@
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/onboarding_routes.h"
+#include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
@@ -30,6 +31,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     RouteTree tree;
     // Outside the shell.
     addAuthRoutes(tree, services.auth);
+    addOnboardingWalkRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/help"), QStringLiteral("/contact"), NavigatorId::Root));
 
     // Inside the shell, in the order the first-match rule relies on.

@@ -1,0 +1,48 @@
+#include "app/routes/onboarding_walk_routes.h"
+
+#include "app/client_services.h"
+
+// The walk's spine: entry, walker, completion and the confirm-list steps.
+
+// The discovery steps: research, interview, goals, subjects, connect.
+
+// The brand kit and the plan review.
+
+namespace {
+
+[[maybe_unused]] void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
+{
+    RouteDef route;
+    route.pattern = pattern;
+    route.navigator = NavigatorId::Root;
+    route.transition = PageTransition::Fade;
+    route.page = std::move(factory);
+    tree.add(std::move(route));
+}
+
+void addSpineRoutes(RouteTree &tree, const ClientServices &services)
+{
+    Q_UNUSED(tree);
+    Q_UNUSED(services);
+}
+
+void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
+{
+    Q_UNUSED(tree);
+    Q_UNUSED(services);
+}
+
+void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
+{
+    Q_UNUSED(tree);
+    Q_UNUSED(services);
+}
+
+} // namespace
+
+void addOnboardingWalkRoutes(RouteTree &tree, const ClientServices &services)
+{
+    addSpineRoutes(tree, services);
+    addDiscoveryRoutes(tree, services);
+    addPlanReviewRoutes(tree, services);
+}
