@@ -100,28 +100,16 @@ void DownloadOnlyArtifactView::setSaving(bool saving)
 QCoro::Task<void> DownloadOnlyArtifactView::runDownload()
 {
     QPointer<DownloadOnlyArtifactView> self(this);
-    const QString url = m_url;
-    const QString name = ArtifactIO::documentFilename(m_title, m_format);
-    QString written;
-    try {
-        // A storage link: no token goes with it.
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, true, true);
-        const QByteArray bytes = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        written = ViewerSupport::saveCopy(name, bytes);
-        showSuccess(this, QStringLiteral("Saved"), written);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        showError(this,
-            ViewerSupport::isExpiredLinkError(QString::fromUtf8(error.what()))
-                ? QStringLiteral("This link has expired")
-                : QStringLiteral("Couldn't download the file"),
-            QStringLiteral("Ask for the document again in chat."));
-    }
+    ViewerSupport::CopyRequest request;
+    request.url = m_url;
+    request.fileName = ArtifactIO::documentFilename(m_title, m_format);
+    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download the file"),
+        QStringLiteral("This link has expired"), QStringLiteral("Ask for the document again in chat.") };
+    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
+    if (!self || !written)
+        co_return;
     setSaving(false);
-    emit downloadFinished(written);
+    emit downloadFinished(*written);
 }
 
 void DownloadOnlyArtifactView::paintEvent(QPaintEvent *)

@@ -224,21 +224,15 @@ void ImageHeaderActions::setSaving(bool saving)
 QCoro::Task<void> ImageHeaderActions::runDownload()
 {
     QPointer<ImageHeaderActions> self(this);
-    const QString url = m_url;
-    const QString name = ArtifactIO::documentFilename(m_title, DocumentFormat::Image);
-    QString written;
-    try {
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, false, true);
-        const QByteArray bytes = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        written = ViewerSupport::saveCopy(name, bytes);
-        showSuccess(this, QStringLiteral("Saved"), written);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("Couldn't download this image"), friendlyErrorMessage(error));
-    }
+    ViewerSupport::CopyRequest request;
+    request.url = m_url;
+    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Image);
+    // An image may come from the service itself, so the token goes along.
+    request.skipAuth = false;
+    request.texts = { QStringLiteral("Saved"), QStringLiteral("Couldn't download this image") };
+    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
+    if (!self || !written)
+        co_return;
     setSaving(false);
-    emit downloadFinished(written);
+    emit downloadFinished(*written);
 }

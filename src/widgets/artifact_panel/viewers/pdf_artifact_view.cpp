@@ -230,32 +230,17 @@ void PdfArtifactView::setDownloading(bool downloading)
 QCoro::Task<void> PdfArtifactView::runDownload()
 {
     QPointer<PdfArtifactView> self(this);
-    const QString url = m_url;
-    const QString name = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf);
-    QString written;
-    try {
-        QByteArray bytes;
-        if (m_bytes) {
-            bytes = *m_bytes;
-        } else {
-            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(url, true, true);
-            bytes = co_await std::move(fetching);
-            if (!self)
-                co_return;
-        }
-        written = ViewerSupport::saveCopy(name, bytes);
-        showSuccess(this, QStringLiteral("PDF saved"), written);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        showError(this,
-            ViewerSupport::isExpiredLinkError(QString::fromUtf8(error.what()))
-                ? QStringLiteral("This link has expired")
-                : QStringLiteral("Couldn't download this PDF"),
-            QStringLiteral("Ask for the PDF again in chat."));
-    }
+    ViewerSupport::CopyRequest request;
+    request.url = m_url;
+    request.fileName = ArtifactIO::documentFilename(m_title, DocumentFormat::Pdf);
+    request.bytes = m_bytes;
+    request.texts = { QStringLiteral("PDF saved"), QStringLiteral("Couldn't download this PDF"),
+        QStringLiteral("This link has expired"), QStringLiteral("Ask for the PDF again in chat.") };
+    const std::optional<QString> written = co_await ViewerSupport::downloadCopy(this, std::move(request));
+    if (!self || !written)
+        co_return;
     setDownloading(false);
-    emit downloadFinished(written);
+    emit downloadFinished(*written);
 }
 
 void PdfArtifactView::paintEvent(QPaintEvent *)

@@ -3,6 +3,8 @@
 #include "services/documents/artifact_io.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/toast.h"
+#include "utils/error_translation.h"
 #include "utils/process_wide.h"
 
 #include <QDir>
@@ -46,6 +48,31 @@ QString saveCopy(const QString &fileName, const QByteArray &bytes)
     const QString folder = downloadFolder();
     QDir().mkpath(folder);
     return ArtifactIO::saveDownload(folder, fileName, bytes);
+}
+
+QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, CopyRequest request)
+{
+    try {
+        QByteArray bytes;
+        if (request.bytes) {
+            bytes = *request.bytes;
+        } else {
+            QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(request.url, request.skipAuth, true);
+            bytes = co_await std::move(fetching);
+            if (!context)
+                co_return std::nullopt;
+        }
+        const QString written = saveCopy(request.fileName, bytes);
+        showSuccess(context, request.texts.saved, written);
+        co_return written;
+    } catch (const std::exception &error) {
+        if (!context)
+            co_return std::nullopt;
+        const CopyTexts &texts = request.texts;
+        const bool expired = texts.expired && isExpiredLinkError(QString::fromUtf8(error.what()));
+        showError(context, expired ? *texts.expired : texts.failed, texts.hint ? *texts.hint : friendlyErrorMessage(error));
+    }
+    co_return QString();
 }
 
 QString formatPlaybackTime(qint64 milliseconds)

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -26,6 +28,35 @@ bool isExpiredLinkError(const QString &errorText);
 // Writes the fetched bytes into the download folder under a cleaned name,
 // beside any file of that name; the path written. Throws when it cannot.
 QString saveCopy(const QString &fileName, const QByteArray &bytes);
+
+// What a view's Download says when it is done.
+struct CopyTexts
+{
+    QString saved; // the toast's title over the path written
+    QString failed; // the toast's title when the fetch or the write failed
+    // The title instead of failed when the link has run out; none to use
+    // failed for every failure.
+    std::optional<QString> expired;
+    // The line under a failure's title; none for the failure's own words.
+    std::optional<QString> hint;
+};
+
+struct CopyRequest
+{
+    QString url;
+    QString fileName;
+    // Storage links carry their own signature and take no token.
+    bool skipAuth = true;
+    // Bytes the view already holds; the link is fetched only without them.
+    std::optional<QByteArray> bytes;
+    CopyTexts texts;
+};
+
+// Fetches the document (unless its bytes are given) and saves a copy into
+// the download folder, telling the user through a toast on the context
+// either way. The path written, or empty when it failed; none when the
+// context went away meanwhile, and then nothing was shown.
+QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, CopyRequest request);
 
 // 03:07 below an hour, 1:02:03 from one hour on; negative counts as zero.
 QString formatPlaybackTime(qint64 milliseconds);
