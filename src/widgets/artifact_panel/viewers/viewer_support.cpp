@@ -70,7 +70,8 @@ QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, Copy
             co_return std::nullopt;
         const CopyTexts &texts = request.texts;
         const bool expired = texts.expired && isExpiredLinkError(QString::fromUtf8(error.what()));
-        showError(context, expired ? *texts.expired : texts.failed, texts.hint ? *texts.hint : friendlyErrorMessage(error));
+        showError(
+            context, expired ? *texts.expired : texts.failed, texts.hint ? *texts.hint : friendlyErrorMessage(error));
     }
     co_return QString();
 }

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
