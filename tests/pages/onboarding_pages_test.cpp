@@ -226,6 +226,23 @@ TEST_F(OnboardingPagesTest, AFailedSubmitKeepsTheTypedIntroduction)
     EXPECT_EQ(steps->stepCard()->inputField()->text(), "I run Harbour Café, a seafood bistro");
 }
 
+TEST_F(OnboardingPagesTest, ASecondPressWhileSubmittingSendsAndSaysNothing)
+{
+    switches->slowMs = 400;
+    switches->set("/onboarding/kick-off", fake::OnboardingFailure::Slow);
+    RecordingNoticeSink notices;
+    auto *steps = open<OnboardingPage>(plainProvider());
+    ASSERT_TRUE(waitUntil([&] { return steps->shownStepId() == QStringLiteral("introduction"); }));
+    OnboardingInputField *field = steps->stepCard()->inputField();
+    field->setText("I run Harbour Café");
+    field->submit();
+    field->submit();
+    ASSERT_TRUE(waitUntil([&] { return !steps->provider().isSubmitting(); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/onboarding/kick-off").size(), 1);
+    EXPECT_FALSE(notices.titles().contains(QStringLiteral("Failed to submit")))
+        << notices.titles().join(u'|').toStdString();
+}
+
 TEST_F(OnboardingPagesTest, LinkedinNeedsAUserNameAndOtherStepsSendInput)
 {
     auto *steps = open<OnboardingPage>(plainProvider());
