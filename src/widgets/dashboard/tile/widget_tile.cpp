@@ -130,34 +130,49 @@ private:
     qreal m_opacity = 0.08;
 };
 
+// The selection pill slides from the old segment to the new one over 160 ms.
 class SizeSegments : public QWidget
 {
 public:
     SizeSegments(WidgetTileSize selected, std::function<void(WidgetTileSize)> onPick, QWidget *parent)
         : QWidget(parent)
         , m_selected(selected)
+        , m_pill(int(selected))
         , m_onPick(std::move(onPick))
+        , m_slide(new QVariantAnimation(this))
     {
         setObjectName(QStringLiteral("sizeHeader"));
         setFixedHeight(58);
         setCursor(Qt::PointingHandCursor);
+        m_slide->setEasingCurve(KitMotion::easeOutCubic());
+        connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_pill = value.toReal();
+            update();
+        });
     }
     void pick(WidgetTileSize size)
     {
         if (size == m_selected)
             return;
         m_selected = size;
+        m_slide->stop();
+        m_slide->setDuration(KitMotion::duration(160));
+        m_slide->setStartValue(m_pill);
+        m_slide->setEndValue(qreal(int(size)));
+        if (m_slide->duration() > 0)
+            m_slide->start();
+        else
+            m_pill = int(size);
         update();
         if (m_onPick)
             m_onPick(size);
     }
+    // Where the pill stands, in segments from the left (fractional while it slides).
+    qreal pillPosition() const { return m_pill; }
 
 protected:
-    QRectF segment(int i) const
-    {
-        const qreal w = (width() - 24 - 4) / 3.0;
-        return { 12 + 2 + i * w, 26, w, 26 };
-    }
+    qreal segmentWidth() const { return (width() - 24 - 4) / 3.0; }
+    QRectF segment(qreal i) const { return { 12 + 2 + i * segmentWidth(), 26, segmentWidth(), 26 }; }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -168,14 +183,15 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::subtleOverlay(0.05));
         p.drawRoundedRect(QRectF(12, 24, width() - 24, 30), 8, 8);
+        // A soft shadow under the pill, then the pill in the card's colour.
+        const QRectF pill = segment(m_pill);
+        p.setBrush(QColor(0, 0, 0, AppTheme::isDark() ? 40 : 18));
+        p.drawRoundedRect(pill.translated(0, 1).adjusted(-0.5, 0, 0.5, 0.5), 6, 6);
+        p.setBrush(AppTheme::bgCard());
+        p.drawRoundedRect(pill, 6, 6);
         static const char *const names[] = { "Small", "Medium", "Large" };
         for (int i = 0; i < 3; ++i) {
             const bool on = int(m_selected) == i;
-            if (on) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(AppTheme::bgCard());
-                p.drawRoundedRect(segment(i), 6, 6);
-            }
             p.setPen(on ? QColor::fromRgba(0xFFD97548) : AppTheme::txtTertiary());
             p.setFont(TextStyle { 12, on ? 600 : 400, 0, 1.2, {} }.font());
             p.drawText(segment(i), Qt::AlignCenter, QString::fromLatin1(names[i]));
@@ -191,7 +207,9 @@ protected:
 
 private:
     WidgetTileSize m_selected;
+    qreal m_pill;
     std::function<void(WidgetTileSize)> m_onPick;
+    QVariantAnimation *m_slide;
 };
 
 struct MenuEntry
