@@ -287,6 +287,22 @@ TEST(TileSections, TappingTheOpenSectionGoesBackToTheFirst)
     EXPECT_EQ(tilerules::nextOpenSection(2, 1), 1);
 }
 
+TEST(TileSections, TheOpenBodyTakesWhatTheHeadersLeaveWithinItsBounds)
+{
+    const struct
+    {
+        int group, sections, cap;
+    } cases[] = {
+        { 600, 3, 432 }, // what three headers leave
+        { 600, 1, 544 },
+        { 250, 3, 120 }, // never below 120 ...
+        { 100, 2, 100 }, // ... unless the whole group is smaller
+        { 0, 3, 0 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tilerules::openSectionBodyCap(c.group, c.sections), c.cap) << c.group << " " << c.sections;
+}
+
 TEST(TileVisual, StatGridShapeAndDrawableKinds)
 {
     const auto stats = [](int n) {

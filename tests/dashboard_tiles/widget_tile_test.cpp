@@ -6,11 +6,13 @@
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
+#include "widgets/dashboard/tile/tile_rules.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -280,6 +282,17 @@ TEST_F(WidgetTileTest, SectionedTileOpensOneSectionAtATimeAcrossRefreshes)
     EXPECT_EQ(t->openSection(), 0);
     t->tapSection(1);
     EXPECT_EQ(t->openSection(), 1);
+    // The open body scrolls inside what the three headers leave of the group.
+    host->show();
+    t->show();
+    t->resize(420, 640);
+    QApplication::processEvents();
+    auto *group = t->findChild<QWidget *>(QStringLiteral("tileSections"));
+    auto *openBody = t->findChild<QScrollArea *>(QStringLiteral("openSectionBody"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(openBody, nullptr);
+    EXPECT_EQ(openBody->maximumHeight(), tilerules::openSectionBodyCap(group->height(), 3));
+    EXPECT_LT(openBody->maximumHeight(), group->height());
     t->setWidget(cardFrom(QStringLiteral("inbox"), withRowTitle(blob, 0, QStringLiteral("Dana again"))), options);
     EXPECT_EQ(t->openSection(), 1);
     t->tapSection(1);

@@ -324,6 +324,14 @@ bool visualIsDrawable(const HomeWidgetPreviewVisual &visual)
     return false;
 }
 
+int openSectionBodyCap(int groupHeight, int sections)
+{
+    constexpr int kHeader = 56;
+    constexpr int kLeast = 120;
+    const int whole = std::max(groupHeight, 0);
+    return std::min(std::max(whole - kHeader * std::max(sections, 0), kLeast), whole);
+}
+
 int nextOpenSection(int open, int tapped)
 {
     return tapped == open ? 0 : tapped;

@@ -76,5 +76,9 @@ bool visualIsDrawable(const HomeWidgetPreviewVisual &visual);
 // The accordion rule: tapping a closed section opens it, tapping the open
 // one goes back to the first.
 int nextOpenSection(int open, int tapped);
+// The height the open section's body may take in a group of the given
+// height: what the headers (56 each) leave, at least 120, never more than
+// the whole group.
+int openSectionBodyCap(int groupHeight, int sections);
 
 } // namespace tilerules

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QSet>
 #include <QUrl>
 #include <QVariantAnimation>
@@ -212,6 +213,69 @@ private:
     QVariantAnimation *m_slide;
 };
 
+// The accordion of a sectioned tile: the open section's body scrolls inside
+// what the headers leave of the group's height, and grows into it when it
+// opens.
+class SectionGroup : public QWidget
+{
+public:
+    SectionGroup(int sections, QWidget *parent)
+        : QWidget(parent)
+        , m_sections(sections)
+    {
+        setObjectName(QStringLiteral("tileSections"));
+    }
+    QScrollArea *wrapOpenBody(QWidget *body)
+    {
+        m_open = new QScrollArea(this);
+        m_open->setObjectName(QStringLiteral("openSectionBody"));
+        m_open->setFrameShape(QFrame::NoFrame);
+        m_open->setWidgetResizable(true);
+        m_open->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_open->viewport()->setAutoFillBackground(false);
+        m_open->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        m_open->setWidget(body);
+        m_grow = new QVariantAnimation(m_open);
+        m_grow->setEasingCurve(KitMotion::easeOutCubic());
+        connect(m_grow, &QVariantAnimation::valueChanged, m_open,
+            [this](const QVariant &value) { m_open->setMaximumHeight(value.toInt()); });
+        return m_open;
+    }
+    void grow()
+    {
+        if (!m_open)
+            return;
+        m_grow->setDuration(KitMotion::duration(220));
+        if (m_grow->duration() <= 0 || height() <= 0)
+            return;
+        m_grow->setStartValue(0);
+        m_grow->setEndValue(cap());
+        m_grow->start();
+    }
+    // Gives the bodies back to their owner before the group goes.
+    void release(QWidget *owner)
+    {
+        if (m_open) {
+            if (QWidget *body = m_open->takeWidget())
+                body->setParent(owner);
+        }
+    }
+    int cap() const { return tilerules::openSectionBodyCap(height(), m_sections); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_open && m_grow->state() != QAbstractAnimation::Running)
+            m_open->setMaximumHeight(cap());
+    }
+
+private:
+    int m_sections;
+    QScrollArea *m_open = nullptr;
+    QVariantAnimation *m_grow = nullptr;
+};
+
 struct MenuEntry
 {
     QString label;
@@ -232,7 +296,7 @@ struct WidgetTile::Parts
     std::unique_ptr<KeyedColumn> data;
     std::unique_ptr<KeyedColumn> analysis;
     std::unique_ptr<KeyedColumn> next;
-    QWidget *sections = nullptr;
+    SectionGroup *sections = nullptr;
     QStringList sectionTitles;
     QWidget *controls = nullptr;
     QWidget *settingsButton = nullptr;
@@ -959,14 +1023,14 @@ void WidgetTile::rebuildSections()
             box->setParent(parts.body);
     }
     if (parts.sections) {
+        parts.sections->release(parts.body);
         delete parts.sections;
         parts.sections = nullptr;
     }
     TileModuleState &state = m_services.state->stateFor(m_widget.id);
     if (state.openSection >= parts.sectionTitles.size())
         state.openSection = 0;
-    auto *group = new QWidget(parts.body);
-    group->setObjectName(QStringLiteral("tileSections"));
+    auto *group = new SectionGroup(int(parts.sectionTitles.size()), parts.body);
     auto *column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -1001,9 +1065,13 @@ void WidgetTile::rebuildSections()
         }
         column->addWidget(header);
         QWidget *body = m_sectionBodies.value(i);
-        body->setParent(group);
-        body->setVisible(open);
-        column->addWidget(body);
+        if (open) {
+            body->setVisible(true);
+            column->addWidget(group->wrapOpenBody(body));
+        } else {
+            body->setParent(group);
+            body->setVisible(false);
+        }
         if (i == 0)
             column->addStretch(1);
     }
@@ -1047,8 +1115,11 @@ void WidgetTile::tapSection(int index)
     if (!m_options.sectioned || index < 0 || index >= m_parts->sectionTitles.size())
         return;
     TileModuleState &state = m_services.state->stateFor(m_widget.id);
+    const int before = state.openSection;
     state.openSection = tilerules::nextOpenSection(state.openSection, index);
     rebuildSections();
+    if (state.openSection != before && m_parts->sections)
+        m_parts->sections->grow();
 }
 
 QStringList WidgetTile::moreMenuLabels() const
