@@ -34,7 +34,7 @@ using namespace planpage;
 
 constexpr char32_t kUploadGlyphKit = 0xE1D4;
 constexpr char32_t kCheckGlyphKit = 0xE06C;
-constexpr char32_t kChevronGlyphKit = 0xE06E;
+constexpr char32_t kChevronGlyphKit = 0xE06F;
 const QString kSomethingWrongKit = QStringLiteral("Something went wrong. Please try again.");
 const QString kUploadFailedKit = QStringLiteral("Upload failed. Please try again.");
 
@@ -469,6 +469,7 @@ void OnboardingBrandKitPage::refreshForm()
     zone->setObjectName(QStringLiteral("brandKitLogoButton"));
     zone->setElevation(ElegantElevation::Flat);
     zone->setPadding({ 14, 12, 14, 12 });
+    zone->setAccent(AppTheme::txtTertiary());
     if (!m_uploading)
         zone->setOnTap([this] { pickLogo(); });
     auto *row = new QHBoxLayout;

@@ -19,7 +19,6 @@ PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
     scroll->viewport()->setAutoFillBackground(false);
 
     auto *canvas = new QWidget;
-    canvas->setAttribute(Qt::WA_TranslucentBackground);
     auto *centring = new QHBoxLayout(canvas);
     centring->setContentsMargins(24, 24, 24, 32);
     auto *body = new QWidget;
