@@ -96,12 +96,13 @@ protected:
         plans->reviewPlan = fake::demoReviewPlanData();
         auto review = opened<OnboardingReviewPlanPage>("/onboarding/review-plan", loaded, width);
         shoot(review.get(), "onboarding_review_plan_content_" + suffix, width);
-        plans->reviewPlan.insert("blockers", QJsonArray { "Connect Google Business Profile so I can read your reviews." });
+        plans->reviewPlan.insert(
+            "blockers", QJsonArray { "Connect Google Business Profile so I can read your reviews." });
         auto blocked = opened<OnboardingReviewPlanPage>("/_dev/review-plan", loaded, width);
         shoot(blocked.get(), "onboarding_review_plan_blocked_" + suffix, width);
         plans->reviewPlan = fake::demoReviewPlanData();
-        plans->activationFailures = QJsonArray { QJsonObject { { "kind", "news" }, { "id", "harbour-press" },
-            { "reason", "feed down" } } };
+        plans->activationFailures
+            = QJsonArray { QJsonObject { { "kind", "news" }, { "id", "harbour-press" }, { "reason", "feed down" } } };
         review->activate();
         EXPECT_TRUE(testsupport::waitUntil([&] { return review->isDone(); }));
         shoot(review.get(), "onboarding_review_plan_done_" + suffix, width);
