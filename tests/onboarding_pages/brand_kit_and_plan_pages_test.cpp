@@ -533,7 +533,7 @@ protected:
     }
     QString logoFile(const QString &name)
     {
-        const QString path = files.filePath(name);
+        QString path = files.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("\x89PNG\r\n\x1a\n-logo-");
