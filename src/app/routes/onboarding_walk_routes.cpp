@@ -7,6 +7,9 @@
 // The discovery steps: research, interview, goals, subjects, connect.
 
 // The brand kit and the plan review.
+#include "pages/onboarding_v2/onboarding_brand_kit_page.h"
+#include "pages/onboarding_v2/onboarding_connection_plan_page.h"
+#include "pages/onboarding_v2/onboarding_review_plan_page.h"
 
 namespace {
 
@@ -36,6 +39,18 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
     Q_UNUSED(tree);
     Q_UNUSED(services);
+
+    // Brand kit, connection plan and review plan.
+    for (const QString &path : { QStringLiteral("/onboarding/brand-kit"), QStringLiteral("/_dev/brand-kit") })
+        addFadePage(tree, path,
+            [](const RouteState &state) -> QWidget * { return new OnboardingBrandKitPage(state.location.path); });
+    for (const QString &path :
+        { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
+        addFadePage(tree, path,
+            [](const RouteState &state) -> QWidget * { return new OnboardingConnectionPlanPage(state.location.path); });
+    for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
+        addFadePage(tree, path,
+            [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });
 }
 
 } // namespace

@@ -32,7 +32,19 @@ const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
     { "goals", "pick" },
+    // The brand kit, connection plan and review plan steps end with their
+    // own acknowledgements, which move the walk past them.
+    { "connection-plan", "ack" },
+    { "brand-kit", "kit" },
+    { "review-plan", "activate" },
 };
+
+// An acknowledgement of the step the walk stands on moves it on.
+void stepPast(WalkerStandIn &walk, const QString &moduleId)
+{
+    if (walk.position < kWalk.size() && kWalk.at(walk.position).first == moduleId)
+        ++walk.position;
+}
 
 QJsonObject stateBody(const WalkerStandIn &walk)
 {
@@ -330,7 +342,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("PATCH", "/onboarding/research-context/identity", [](const Request &) {
         return Response::json(QJsonObject { { "ok", true } });
     });
-    serve("POST", "/onboarding/connection-plan/ack", [](const Request &) {
+    serve("POST", "/onboarding/connection-plan/ack", [walk](const Request &) {
+        stepPast(*walk, QStringLiteral("connection-plan"));
         return Response::json(enveloped(QJsonObject { { "ackedAt", walkerTime(0) } }));
     });
     serve("POST", "/onboarding/watch-plan/commit", [](const Request &) {
@@ -350,7 +363,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("POST", "/onboarding/review-plan/update", [](const Request &) {
         return Response::json(QJsonObject { { "ok", true } });
     });
-    serve("POST", "/onboarding/activate", [](const Request &) {
+    serve("POST", "/onboarding/activate", [walk](const Request &) {
+        stepPast(*walk, QStringLiteral("review-plan"));
         return Response::json(enveloped(QJsonObject { { "activated", true }, { "activatedAt", walkerTime(0) },
             { "results", QJsonObject { { "failed", QJsonArray {} } } } }));
     });
@@ -362,7 +376,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         return Response::json(enveloped(QJsonObject {
             { "patched", row }, { "previous", previous }, { "summary", "I changed that row as you asked." } }));
     });
-    serve("POST", "/onboarding/brand-kit/ack", [](const Request &request) {
+    serve("POST", "/onboarding/brand-kit/ack", [walk](const Request &request) {
+        stepPast(*walk, QStringLiteral("brand-kit"));
         const QJsonObject sent = request.json().toObject();
         return Response::json(enveloped(QJsonObject { { "submittedAt", walkerTime(0) },
             { "skipped", sent.value("skipped").toBool() }, { "brandKitId", sent.value("brandKitId") } }));
