@@ -8,7 +8,6 @@
 #include "app/routes/review_routes.h"
 #include "app/theme_provider_control.h"
 #include "app/window_geometry.h"
-#include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
@@ -32,6 +31,7 @@
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/kit_notice_sink.h"
 #include "theme/ui/media/image_loader.h"
 #include "theme/ui/modal_host.h"
@@ -159,7 +159,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // already has the remembered mode.
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
-    AuthLayout::setThemeControl(m_themeControl.get());
+    ThemeControl::install(m_themeControl.get());
     zoomProvider();
     dashboardConfig();
 

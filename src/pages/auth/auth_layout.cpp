@@ -10,7 +10,6 @@
 #include "theme/ui/chrome/top_bar_actions.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/focus_order.h"
-#include "utils/process_wide.h"
 #include "widgets/debug_console.h"
 #include "widgets/debug_console_mount.h"
 
@@ -141,12 +140,10 @@ protected:
 };
 
 // The theme and console toggles, and the help action when the page has one.
-QPointer<ThemeControl> g_themeControl;
-const ProcessWide::Registrar kThemeControlReset("AuthLayout.themeControl", [] { g_themeControl = nullptr; });
 
 QList<QWidget *> topBarActions(const std::function<void()> &onHelp)
 {
-    QList<QWidget *> actions { new ThemeToggleAction(g_themeControl), new TerminalToggleAction };
+    QList<QWidget *> actions { new ThemeToggleAction(ThemeControl::installed()), new TerminalToggleAction };
     if (onHelp)
         actions.append(new HelpTopBarAction(onHelp));
     return actions;
@@ -293,11 +290,6 @@ AuthLayout::AuthLayout(Options options, QWidget *parent)
     updateTopSpace();
     // The top bar is built after the page's form; Tab still starts at the top.
     FocusOrder::apply(this);
-}
-
-void AuthLayout::setThemeControl(ThemeControl *theme)
-{
-    g_themeControl = theme;
 }
 
 void AuthLayout::setTitle(const QString &title)

@@ -51,9 +51,6 @@ public:
 
     explicit AuthLayout(Options options, QWidget *parent = nullptr);
 
-    // What the theme toggle of every sign-in page cycles; set by the window.
-    static void setThemeControl(ThemeControl *theme);
-
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);
     QString title() const;

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/chrome/top_bar_actions.h"
 #include "widgets/debug_console.h" // debug_console_mount.h needs the full type
 #include "widgets/debug_console_mount.h"
@@ -31,7 +32,8 @@ OnboardingChromeShell::OnboardingChromeShell(OnboardingChromeParams params, QWid
     QList<QWidget *> actions;
     if (params.showSkip)
         actions << new OnboardingSkipAction;
-    actions << new ThemeToggleAction(params.theme) << new TerminalToggleAction << new HelpTopBarAction;
+    actions << new ThemeToggleAction(params.theme ? params.theme : ThemeControl::installed())
+            << new TerminalToggleAction << new HelpTopBarAction;
     m_bar->setActions(actions);
     m_column->addWidget(m_bar);
 

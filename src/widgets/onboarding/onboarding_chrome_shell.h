@@ -24,7 +24,7 @@ struct OnboardingChromeParams
     std::function<void()> onBack;
     // Puts the onboarding options first among the bar's actions.
     bool showSkip = false;
-    // What the theme action cycles.
+    // What the theme action cycles; by default the window's own.
     ThemeControl *theme = nullptr;
 };
 

@@ -1,6 +1,24 @@
 #include "theme/ui/chrome/theme_control.h"
 
 #include "theme/ui/chrome/shell_look.h"
+#include "utils/process_wide.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<ThemeControl> g_installed;
+const ProcessWide::Registrar kInstalledReset("ThemeControl.installed", [] { g_installed = nullptr; });
+} // namespace
+
+ThemeControl *ThemeControl::installed()
+{
+    return g_installed;
+}
+
+void ThemeControl::install(ThemeControl *control)
+{
+    g_installed = control;
+}
 
 QString ThemeControl::label(Mode mode)
 {

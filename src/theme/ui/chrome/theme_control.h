@@ -16,6 +16,12 @@ public:
     virtual Mode mode() const = 0;
     virtual void cycle() = 0;
 
+    // The window's own control, for the pages outside the shell (sign-in,
+    // the setup walk) whose bars carry a theme toggle; none before the
+    // window exists.
+    static ThemeControl *installed();
+    static void install(ThemeControl *control);
+
     static QString label(Mode mode);
     static char16_t glyph(Mode mode);
 
