@@ -7,6 +7,8 @@
 // The discovery steps: research, interview, goals, subjects, connect.
 
 // The brand kit and the plan review.
+#include "pages/onboarding_v2/onboarding_strategize_page.h"
+#include "widgets/composer/transcription_dictation.h"
 
 namespace {
 
@@ -34,8 +36,14 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(tree);
     Q_UNUSED(services);
+
+    // Strategize.
+    addFadePage(tree, QStringLiteral("/onboarding/strategize"), [](const RouteState &) -> QWidget * {
+        OnboardingStrategizePage::Deps deps;
+        deps.dictation = &TranscriptionDictation::instance();
+        return new OnboardingStrategizePage(std::move(deps));
+    });
 }
 
 } // namespace
