@@ -137,7 +137,12 @@ EmbeddedSetupSessionCanvas::EmbeddedSetupSessionCanvas(Params params, Deps deps,
         return handleSend(text, attachments);
     });
     syncComposer();
-    column->addWidget(m_composer);
+    // Inset from the frame, so the bar's own box never covers its rounded corners.
+    auto *composerBox = new QWidget(this);
+    auto *composerLayout = new QVBoxLayout(composerBox);
+    composerLayout->setContentsMargins(6, 6, 6, 8);
+    composerLayout->addWidget(m_composer);
+    column->addWidget(composerBox);
 
     connect(m_chat, &ChatService::changed, this, &EmbeddedSetupSessionCanvas::onServiceChanged);
     initConversation();
@@ -328,8 +333,8 @@ void EmbeddedSetupSessionCanvas::paintEvent(QPaintEvent *)
     p.setPen(QPen(AppTheme::withOpacity(AppTheme::accent(), 0.25), 1));
     p.drawPath(path);
     // The line above the composer.
-    if (m_composer) {
-        const int y = m_composer->geometry().top() - 1;
+    if (m_composer && m_composer->parentWidget()) {
+        const int y = m_composer->parentWidget()->geometry().top() - 1;
         p.fillRect(QRectF(1, y, width() - 2, 0.6), AppTheme::withOpacity(AppTheme::warmBorderSubtleClr(), 0.35));
     }
 }

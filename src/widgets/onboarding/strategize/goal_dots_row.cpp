@@ -124,6 +124,9 @@ GoalDotsRow::GoalDotsRow(
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
+    // The page's wash shows through: the row paints nothing but its dots.
+    setStyleSheet(QStringLiteral("QScrollArea#goalDotsRow, QScrollArea#goalDotsRow > QWidget > QWidget "
+                                 "{ background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     auto *strip = new QWidget;
     strip->setAutoFillBackground(false);
