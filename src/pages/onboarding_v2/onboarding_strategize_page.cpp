@@ -616,7 +616,7 @@ void OnboardingStrategizePage::renderSessionBody()
 QWidget *OnboardingStrategizePage::buildSessionBody(GoalSessionController *controller, const StrategizeGoalEntry &goal)
 {
     QPointer<GoalSessionController> session(controller);
-    const auto restart = [this, session] {
+    const auto restart = [session] {
         if (!session)
             return;
         session->reset();
