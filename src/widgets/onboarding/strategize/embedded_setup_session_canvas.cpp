@@ -242,8 +242,9 @@ void EmbeddedSetupSessionCanvas::initConversation()
         if (!self)
             return;
         const QString prompt = self->m_params.initialPrompt.trimmed();
-        // A conversation resumed later already has its opening request.
-        if (!prompt.isEmpty() && self->m_chat->messages().isEmpty() && !self->m_chat->error())
+        // A conversation resumed later already has its opening request, and
+        // one reported missing gets none, even once a reload cleared the error.
+        if (!prompt.isEmpty() && self->m_chat->messages().isEmpty() && !self->m_chat->error() && !self->m_healRequested)
             detachTask(self->m_chat->sendMessage(prompt), self, "strategize opening request");
     });
 }
