@@ -10,6 +10,8 @@
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 #include "pages/onboarding_v2/onboarding_review_plan_page.h"
+#include "pages/onboarding_v2/onboarding_strategize_page.h"
+#include "widgets/composer/transcription_dictation.h"
 
 namespace {
 
@@ -37,7 +39,6 @@ void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(tree);
     Q_UNUSED(services);
 
     // Brand kit, connection plan and review plan.
@@ -51,6 +52,12 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
         addFadePage(tree, path,
             [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });
+    // Strategize.
+    addFadePage(tree, QStringLiteral("/onboarding/strategize"), [](const RouteState &) -> QWidget * {
+        OnboardingStrategizePage::Deps deps;
+        deps.dictation = &TranscriptionDictation::instance();
+        return new OnboardingStrategizePage(std::move(deps));
+    });
 }
 
 } // namespace

@@ -21,6 +21,7 @@ QCoro::Task<QList<StrategizeGoalEntry>> OnboardingStrategizeApi::getState() cons
 
 QCoro::Task<StartSessionResult> OnboardingStrategizeApi::startSession(QString goalId) const
 {
+    OnboardingClientOverride::refuseDuringRun();
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
         + QStringLiteral("/start-session");
@@ -33,6 +34,7 @@ QCoro::Task<StartSessionResult> OnboardingStrategizeApi::startSession(QString go
 
 QCoro::Task<void> OnboardingStrategizeApi::skipGoal(QString goalId) const
 {
+    OnboardingClientOverride::refuseDuringRun();
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const QString path
         = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId) + QStringLiteral("/skip");
@@ -42,6 +44,7 @@ QCoro::Task<void> OnboardingStrategizeApi::skipGoal(QString goalId) const
 
 QCoro::Task<void> OnboardingStrategizeApi::commit() const
 {
+    OnboardingClientOverride::refuseDuringRun();
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const HttpResponse reply = co_await http->request(
         QByteArrayLiteral("POST"), QStringLiteral("/onboarding/strategize/commit"), {}, RequestBody().sentOnce());
@@ -50,6 +53,7 @@ QCoro::Task<void> OnboardingStrategizeApi::commit() const
 
 QCoro::Task<QJsonObject> OnboardingStrategizeApi::fallbackProposal(QString goalId) const
 {
+    OnboardingClientOverride::refuseDuringRun();
     const std::shared_ptr<OnboardingHttp> http = m_http;
     const QString path = QStringLiteral("/onboarding/strategize/") + onboardingrequest::segment(goalId)
         + QStringLiteral("/fallback-proposal");

@@ -10,8 +10,10 @@
 #include <memory>
 
 // The strategize step's client: per-goal planning sessions. Always on the
-// shared client, also during a demonstration run, since the planning chat
-// runs on the real assistant.
+// shared client, since the planning chat runs on the real assistant; during
+// a demonstration run its writes (every POST) are refused with
+// DemoRunRefusal before anything is sent, so a run never opens or commits
+// real planning sessions.
 class OnboardingStrategizeApi
 {
 public:

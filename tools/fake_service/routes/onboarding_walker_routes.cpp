@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "onboarding_strategize_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -32,6 +33,7 @@ const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
     { "goals", "pick" },
+    { "strategize", "strategize" },
     // The brand kit, connection plan and review plan steps end with their
     // own acknowledgements, which move the walk past them.
     { "connection-plan", "ack" },
@@ -309,23 +311,6 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
             { "blockers", QJsonArray {} }, { "activated", false } }));
     });
 
-    serve("GET", "/onboarding/strategize/state", [](const Request &) {
-        return Response::json(QJsonObject { { "goals",
-            QJsonArray { QJsonObject { { "goalId", "goal:goal-machinery-1" }, { "goalName", "Grow weekday covers" },
-                             { "category", "growth" }, { "sessionStatus", "in_progress" },
-                             { "conversationId", "conv-covers" }, { "strategyId", "strat-covers" } },
-                QJsonObject {
-                    { "goalId", "goal-waste" }, { "goalName", "Cut food waste" }, { "category", "operations" } } } } });
-    });
-    serve("POST", "/onboarding/strategize/:goal/start-session", [](const Request &request) {
-        return Response::json(
-            QJsonObject { { "conversationId", QStringLiteral("conv-") + request.params.value("goal") },
-                { "sessionStatus", "in_progress" }, { "existing", false } });
-    });
-    serve("POST", "/onboarding/strategize/:goal/skip", [](const Request &) {
-        return Response::json(QJsonObject { { "ok", true } });
-    });
-
     // Moving the walk and locking the plans in.
     serve("POST", "/onboarding/walker/back", [walk](const Request &) {
         if (walk->position == 0)
@@ -382,18 +367,15 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         return Response::json(enveloped(QJsonObject { { "submittedAt", walkerTime(0) },
             { "skipped", sent.value("skipped").toBool() }, { "brandKitId", sent.value("brandKitId") } }));
     });
-    serve("POST", "/onboarding/strategize/commit", [](const Request &) {
-        return Response::json(QJsonObject { { "ok", true } });
-    });
-    serve("POST", "/onboarding/strategize/:goal/fallback-proposal", [](const Request &request) {
-        return Response::json(QJsonObject { { "goalId", request.params.value("goal") },
-            { "title", "Win back weekday lunch guests" }, { "steps", QJsonArray { "Post the lunch menu daily" } } });
-    });
     serve("POST", "/onboarding/team-invites", [](const Request &request) {
         const QJsonArray invites = request.json().toObject().value("invites").toArray();
         return Response::json(QJsonObject { { "teamInvites", QJsonObject { { "invites", invites } } },
             { "dispatch",
                 QJsonObject { { "sent", invites.size() }, { "failed", 0 }, { "failures", QJsonArray {} } } } });
+    });
+    installOnboardingStrategizeRoutes(service, switches, [walk] {
+        if (walk->position < kWalk.size() && kWalk.at(walk->position).first == QLatin1String("strategize"))
+            ++walk->position;
     });
     return switches;
 }

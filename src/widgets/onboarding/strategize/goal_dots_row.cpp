@@ -1,0 +1,204 @@
+#include "widgets/onboarding/strategize/goal_dots_row.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <utility>
+
+namespace {
+
+constexpr QRgb kLockedGreen = 0xFF2D8B3D;
+constexpr char32_t kVigilanceGlyph = 0xE497; // radar
+constexpr char32_t kLockedGlyph = 0xE10B; // lock
+constexpr char32_t kOpenGlyph = onboardingglyph::kDot;
+
+// One painted dot with room for the active shadow around it.
+class GoalDot : public QWidget
+{
+public:
+    GoalDot(GoalDotsRow::DotLook look, bool active, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_look(std::move(look))
+        , m_active(active)
+        , m_onTap(std::move(onTap))
+    {
+        setFixedSize(m_look.size + 8, m_look.size + 8);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal border = m_look.borderWidthX2 / 2.0;
+        const QRectF circle
+            = QRectF((width() - m_look.size) / 2.0, (height() - m_look.size) / 2.0 - 1, m_look.size, m_look.size);
+        if (m_active) {
+            // A soft shadow of the dot's colour, a little below it.
+            for (int ring = 4; ring >= 1; --ring) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(AppTheme::withOpacity(m_look.color, 0.07));
+                p.drawEllipse(circle.translated(0, 2).adjusted(-ring, -ring, ring, ring));
+            }
+        }
+        p.setPen(QPen(m_look.color, border));
+        p.setBrush(m_look.filled ? QBrush(m_look.color) : QBrush(Qt::NoBrush));
+        p.drawEllipse(circle.adjusted(border / 2, border / 2, -border / 2, -border / 2));
+        const QRectF glyph(circle.center() - QPointF(m_look.glyphPx / 2.0, m_look.glyphPx / 2.0),
+            QSizeF(m_look.glyphPx, m_look.glyphPx));
+        Icon::paintGlyph(p, m_look.glyph, m_look.glyphColor, glyph, m_look.glyphPx);
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    GoalDotsRow::DotLook m_look;
+    bool m_active;
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+QString GoalDotsRow::statusLabel(const StrategizeGoalEntry &goal)
+{
+    if (goal.isRatified())
+        return QStringLiteral("Locked in");
+    if (goal.isSkipped())
+        return QStringLiteral("Skipped");
+    if (goal.sessionStatus == QLatin1String("in_progress"))
+        return QStringLiteral("Planning with you");
+    return QStringLiteral("Ready to plan");
+}
+
+GoalDotsRow::DotLook GoalDotsRow::look(const StrategizeGoalEntry &goal, bool active)
+{
+    DotLook look;
+    look.statusLabel = statusLabel(goal);
+    const QColor accent = AppTheme::accent();
+    if (goal.isRatified()) {
+        look.color = QColor::fromRgba(kLockedGreen);
+        look.filled = true;
+        look.glyphColor = Qt::white;
+    } else if (goal.isSkipped()) {
+        look.color = AppTheme::withOpacity(accent, 0.45);
+        look.glyphColor = accent;
+    } else if (active) {
+        look.color = accent;
+        look.filled = true;
+        look.glyphColor = Qt::white;
+    } else {
+        look.color = AppTheme::warmBorderSubtleClr();
+        look.glyphColor = AppTheme::txtSecondary();
+    }
+    look.borderWidthX2 = active ? 4 : 3;
+    look.size = goal.isVigilance() ? 36 : 32;
+    if (goal.isVigilance()) {
+        look.glyph = kVigilanceGlyph;
+        look.glyphPx = 16;
+    } else {
+        look.glyph = goal.isRatified() ? kLockedGlyph : goal.isSkipped() ? onboardingglyph::kSkipped : kOpenGlyph;
+        look.glyphPx = 14;
+    }
+    return look;
+}
+
+GoalDotsRow::GoalDotsRow(
+    QList<StrategizeGoalEntry> goals, int activeIndex, std::function<void(int)> onTap, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("goalDotsRow"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    // The page's wash shows through: the row paints nothing but its dots.
+    setStyleSheet(QStringLiteral("QScrollArea#goalDotsRow, QScrollArea#goalDotsRow > QWidget > QWidget "
+                                 "{ background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
+    auto *strip = new QWidget;
+    strip->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    // The dots' own margins hold the shadow; 8 px between the circles.
+    row->setSpacing(0);
+    for (int i = 0; i < goals.size(); ++i) {
+        const StrategizeGoalEntry &goal = goals.at(i);
+        auto *dot = new GoalDot(
+            look(goal, i == activeIndex), i == activeIndex,
+            [onTap, i] {
+                if (onTap)
+                    onTap(i);
+            },
+            strip);
+        dot->setObjectName(QStringLiteral("goalDot%1").arg(i));
+        dot->setToolTip(goal.goalName + QLatin1Char('\n') + statusLabel(goal));
+        dot->setToolTipDuration(-1);
+        row->addWidget(dot, 0, Qt::AlignVCenter);
+        m_dots.append(dot);
+    }
+    setWidget(strip);
+    setFixedHeight(sizeHint().height());
+}
+
+QSize GoalDotsRow::sizeHint() const
+{
+    int width = 0;
+    for (const QWidget *dot : m_dots)
+        width += dot->width();
+    return { width, 36 + 8 };
+}
+
+ActiveGoalLabel::ActiveGoalLabel(const StrategizeGoalEntry &entry, std::function<void()> onSkip, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("activeGoalLabel"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (entry.isVigilance()) {
+        auto *glyph = new OnboardingGlyph(
+            kVigilanceGlyph, [] { return AppTheme::accent(); }, 14, this);
+        glyph->setObjectName(QStringLiteral("activeGoalVigilance"));
+        row->addWidget(glyph);
+        row->addSpacing(4);
+    }
+    auto *name = new ElegantLabel(entry.goalName, this);
+    name->setObjectName(QStringLiteral("activeGoalName"));
+    name->setStyle(TextStyle { 14, 600, 0, 1.4, {} });
+    name->setColorFunction([] { return AppTheme::txtPrimary(); });
+    name->setMaxLines(1);
+    row->addWidget(name, 1);
+    row->addSpacing(8);
+    ElegantTone tone = ElegantTone::Neutral;
+    if (entry.isRatified())
+        tone = ElegantTone::Success;
+    else if (entry.isSkipped())
+        tone = ElegantTone::Warning;
+    else if (entry.sessionStatus == QLatin1String("in_progress"))
+        tone = ElegantTone::Info;
+    auto *chip = new ElegantToneChip(GoalDotsRow::statusLabel(entry), tone, false, this);
+    chip->setObjectName(QStringLiteral("activeGoalChip"));
+    row->addWidget(chip, 0, Qt::AlignVCenter);
+    if (!entry.isResolved()) {
+        row->addSpacing(4);
+        auto *skip = new TextActionButton(QStringLiteral("Skip for now"), std::move(onSkip), this);
+        skip->setObjectName(QStringLiteral("activeGoalSkip"));
+        skip->setFontPx(12, 500);
+        skip->setPadding(QMargins(8, 4, 8, 4));
+        skip->setTextStyleColor([] { return AppTheme::txtSecondary(); });
+        row->addWidget(skip, 0, Qt::AlignVCenter);
+    }
+}
