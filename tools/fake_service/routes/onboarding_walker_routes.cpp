@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "routes/onboarding_connections_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -31,8 +32,19 @@ struct WalkerStandIn
 const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
+    { "subjects", "pick" },
     { "goals", "pick" },
+    { "conditional-connect", "pick" },
 };
+
+QJsonObject stepConfig(const QString &moduleId)
+{
+    if (moduleId == QLatin1String("subjects"))
+        return subjectsStepConfig();
+    if (moduleId == QLatin1String("conditional-connect"))
+        return conditionalConnectStepConfig();
+    return QJsonObject { { "maxPicks", 3 } };
+}
 
 QJsonObject stateBody(const WalkerStandIn &walk)
 {
@@ -50,7 +62,7 @@ QJsonObject stateBody(const WalkerStandIn &walk)
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
                 { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
-                { "config", QJsonObject { { "maxPicks", 3 } } } });
+                { "config", stepConfig(moduleId) } });
     } else {
         body.insert("currentSubstep", QJsonValue::Null);
     }
