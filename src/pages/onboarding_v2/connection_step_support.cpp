@@ -47,11 +47,6 @@ private:
     std::function<QColor()> m_fill;
 };
 
-QColor connectedGreen()
-{
-    return QColor::fromRgba(kConnectedGreen);
-}
-
 QColor connectedGreenWash()
 {
     QColor wash = connectedGreen();
@@ -113,6 +108,13 @@ ProviderChrome glyphChrome(const char *name, char32_t icon)
 }
 
 } // namespace
+
+// The fixed green of "Connected" in the light theme; the dark theme's
+// success green keeps the pill readable on a dark card.
+QColor connectedGreen()
+{
+    return AppTheme::isDark() ? AppTheme::successClr() : QColor::fromRgba(kConnectedGreen);
+}
 
 std::optional<OAuthTarget> oauthTarget(const QString &key)
 {
@@ -367,11 +369,14 @@ void StepFrame::setBody(QWidget *body)
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
     if (m_body) {
+        // Deleted later, since the tap that changed the state may come from
+        // inside it; until then it is hidden and nameless, so nothing finds
+        // its rows, and it stays in the page, so it never outlives it.
         m_column->removeWidget(m_body);
-        // Out of the tree at once (nothing finds the old rows), deleted
-        // later: the tap that changed the state may come from inside it.
         m_body->hide();
-        m_body->setParent(nullptr);
+        m_body->setObjectName(QString());
+        for (QObject *child : m_body->findChildren<QObject *>())
+            child->setObjectName(QString());
         m_body->deleteLater();
     }
     m_body = body;

@@ -116,6 +116,8 @@ private:
 };
 
 inline constexpr QRgb kConnectedGreen = 0xFF0F7B0F;
+// kConnectedGreen in the light theme, the success green in the dark one.
+QColor connectedGreen();
 inline constexpr QRgb kAccent = 0xFF3D4A94;
 
 } // namespace connectionstep

@@ -225,8 +225,7 @@ QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
         }
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(new OnboardingGlyph(
-            onboardingglyph::kCheckCircle, [] { return QColor::fromRgba(connectionstep::kConnectedGreen); }, 16, card));
+        row->addWidget(new OnboardingGlyph(onboardingglyph::kCheckCircle, connectionstep::connectedGreen, 16, card));
         auto *line = connectionstep::label(
             QStringLiteral("I'll read ") + name + QStringLiteral("."), 14, 400, connectionstep::secondaryText, card);
         line->setObjectName(QStringLiteral("companyConfirmed"));

@@ -166,15 +166,27 @@ private:
     std::function<QColor()> m_border;
 };
 
+// A 1 px line in the light border colour, asked for on every paint.
+class SubjectHairline : public QWidget
+{
+public:
+    explicit SubjectHairline(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), AppTheme::bdrLight());
+    }
+};
+
 QWidget *subjectHairline(QWidget *parent)
 {
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, AppTheme::bdrLight());
-    line->setPalette(palette);
-    return line;
+    return new SubjectHairline(parent);
 }
 
 // The glyph square of a connector: the brand on its colour, a line icon on
@@ -251,8 +263,7 @@ QWidget *connectorRow(
     if (!connector.integrated && in.hasRequest) {
         middle->addSpacing(4);
         auto *note = connectionstep::label(
-            QStringLiteral("Our team will set this up"), 12, 600,
-            [] { return QColor::fromRgba(connectionstep::kConnectedGreen); }, box);
+            QStringLiteral("Our team will set this up"), 12, 600, connectionstep::connectedGreen, box);
         note->setObjectName(QStringLiteral("teamWillSetUp"));
         middle->addWidget(note);
     }
@@ -337,7 +348,7 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(
     m_customField->setFrame(false);
     m_customField->setMinimumHeight(36);
     m_customField->setPlaceholderText(QStringLiteral("Add your own"));
-    m_customField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_customField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     connect(m_customField, &QLineEdit::returnPressed, this, [this] { addCustomItem(); });
     row->addWidget(m_customField, 1);
     auto *add = new TextActionButton(
