@@ -962,6 +962,11 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
         settle();
         ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name))) << name.toStdString();
     };
+    const auto toEnd = [](connectionstep::StepFrame &frame) {
+        settle();
+        QScrollBar *bar = frame.scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    };
     for (const bool dark : { false, true }) {
         controller.apply(dark);
         for (const int width : { 1280, 700 }) {
@@ -977,6 +982,9 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 ASSERT_TRUE(waitUntil([&] { return page->linkedInNeedsSelection(); }));
                 page->selectCompany("harbour-street-kitchen");
                 shoot(page.get(), "onboarding_connect_list" + tail, width);
+                toEnd(page->frame());
+                shoot(page.get(), "onboarding_connect_list_footer" + tail, width);
+                page->frame().scrollArea()->verticalScrollBar()->setValue(0);
                 signInConnects("twitter");
                 page->connectProvider("twitter");
                 ASSERT_TRUE(waitUntil([&] { return page->justConnected().has_value(); }));
@@ -1014,6 +1022,8 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 AppLifecycle::instance().setState(AppLifecycleState::resumed);
                 ASSERT_TRUE(waitUntil([&] { return page->allGapsSatisfied(); }));
                 shoot(page.get(), "onboarding_conditional_connect_ready" + tail, width);
+                toEnd(page->frame());
+                shoot(page.get(), "onboarding_conditional_connect_ready_footer" + tail, width);
             }
             standOn("conditional-connect", "pick", QJsonObject {});
             walker->set("/onboarding/substep/:module/:substep/commit", OnboardingFailure::ServerError);
@@ -1039,8 +1049,7 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
                 page->customField()->setText("Parking on Harbour Street");
                 page->addCustomItem();
                 shoot(page.get(), "onboarding_subjects_catalog_top" + tail, width);
-                QScrollBar *bar = page->frame().scrollArea()->verticalScrollBar();
-                bar->setValue(bar->maximum());
+                toEnd(page->frame());
                 shoot(page.get(), "onboarding_subjects_catalog" + tail, width);
                 page->requestSetup("Table bookings", "operations");
                 ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));

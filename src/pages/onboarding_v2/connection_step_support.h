@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/oauth_connection.h"
+#include "pages/onboarding_v2/connection_targets.h"
 
 #include <QColor>
 #include <QList>
@@ -19,35 +19,11 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-// What the subjects, connect and conditional connect steps do alike with the
-// user's account connections: which sign-in a key runs, when a key counts as
-// connected, how a connect failure reads, and the glyphs and pills their
-// rows share.
+// What the subjects, connect and conditional connect steps draw alike: the
+// transient message, the provider chrome, the glyphs and pills of their
+// rows, the texts and the frame (the rules they share are in
+// connection_targets.h).
 namespace connectionstep {
-
-// A key whose sign-in goes through another provider and is proven by a
-// product connection, not by the provider's own flag.
-struct OAuthTarget
-{
-    QString provider;
-    QString product;
-    QString provingProduct;
-};
-std::optional<OAuthTarget> oauthTarget(const QString &key);
-
-// provider → connected; a later record of the same provider wins.
-QMap<QString, bool> mapConnections(const QList<OAuthConnection> &connections);
-bool productConnected(const QList<ProductConnection> &products, const QString &product);
-// The connect and conditional connect rule: a key of the target table by
-// its proving product, any other key by its own flag.
-bool isConnected(const QString &key, const QMap<QString, bool> &connections, const QList<ProductConnection> &products);
-
-inline constexpr char kConnectFailed[] = "Couldn't connect. Try again.";
-// A sign-in the user closed: said by its text ("CANCELED" or "cancelled").
-bool isCancellation(const std::exception_ptr &error);
-// What a non-"success" connect result says, or the default line.
-QString refusalText(const QMap<QString, QString> &result);
-bool succeeded(const QMap<QString, QString> &result);
 
 // A transient message at the foot of the window, only while the page is
 // shown.

@@ -5,6 +5,7 @@
 #include "pages/onboarding_v2/subjects_step_records.h"
 
 #include <QCoroTask>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -17,8 +18,6 @@
 #include <optional>
 
 class OnboardingWalkerApi;
-class QLineEdit;
-class QScrollArea;
 enum class AppLifecycleState;
 
 namespace connectionstep {

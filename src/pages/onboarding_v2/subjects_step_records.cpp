@@ -1,6 +1,6 @@
 #include "pages/onboarding_v2/subjects_step_records.h"
 
-#include "pages/onboarding_v2/connection_step_support.h"
+#include "pages/onboarding_v2/connection_targets.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
