@@ -748,6 +748,49 @@ TEST_F(ConnectionPagesTest, EverySlugResolvesToASignInTheConnectionServiceAccept
         EXPECT_FALSE(OAuthConnectionService::isProductWord(word)) << word;
 }
 
+TEST(SubjectsStepRecords, BadConfigurationsFailTheLoadOrFallBackAsWritten)
+{
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        bool throws;
+        int proposals;
+    };
+    const QList<Case> cases {
+        { "no keys at all", R"({})", false, 0 },
+        { "the list as text", R"({"subjectProposals":"all"})", true, 0 },
+        { "a label as a number", R"({"subjectProposals":[{"id":"a","label":7}]})", true, 0 },
+        { "connectors as an object", R"({"subjectProposals":[{"id":"a","connectors":{}}]})", true, 0 },
+        { "integrated as text", R"({"subjectProposals":[{"id":"a","connectors":[{"slug":"x","integrated":"yes"}]}]})",
+            true, 0 },
+        { "connected as a number", R"({"subjectProposals":[{"id":"a","connectors":[{"slug":"x","connected":1}]}]})",
+            true, 0 },
+        { "elements that are not objects are skipped", R"({"subjectProposals":[1,"b",null,{"id":"a"}]})", false, 1 },
+        { "a huge number where a text belongs", R"({"subjectProposals":[{"id":12345678901234567890123}]})", true, 0 },
+        { "missing fields read as empty", R"({"subjectProposals":[{}]})", false, 1 },
+    };
+    for (const Case &c : cases) {
+        const QJsonObject config = QJsonDocument::fromJson(c.json).object();
+        try {
+            const QList<subjectsstep::ProposalEntry> entries = subjectsstep::proposalList(config, "subjectProposals");
+            EXPECT_FALSE(c.throws) << c.name;
+            EXPECT_EQ(entries.size(), c.proposals) << c.name;
+        } catch (const JsonShapeError &) {
+            EXPECT_TRUE(c.throws) << c.name;
+        }
+    }
+    // Blank descriptions and notes are none; others are trimmed.
+    const subjectsstep::ProposalEntry entry = subjectsstep::ProposalEntry::fromJson(
+        QJsonDocument::fromJson(R"({"description":"  Reviews  ","watchNote":"   "})").object());
+    EXPECT_EQ(entry.description, "Reviews");
+    EXPECT_FALSE(entry.watchNote);
+    EXPECT_TRUE(entry.id.isEmpty());
+    // The set-up request leaves out what is empty.
+    EXPECT_EQ(subjectsstep::FdeNeed({ "Sales", QString(), std::nullopt }).toJson(),
+        (QJsonObject { { "subjectLabel", "Sales" } }));
+}
+
 TEST_F(ConnectionPagesTest, SubjectsStartTickedAndContinueSendsTheExactAnswer)
 {
     standOn("subjects", "pick", fake::subjectsStepConfig());
