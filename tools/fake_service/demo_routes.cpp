@@ -21,6 +21,7 @@
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
 #include "routes/onboarding_connection_review_routes.h"
+#include "routes/onboarding_connections_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
@@ -82,6 +83,7 @@ void installDemoRoutes(FakeService &service)
         stream->stamps.append({ module.module, 1 });
     installOnboardingWalkerRoutes(service);
     installOnboardingConnectionReviewRoutes(service);
+    installOnboardingConnectionsRoutes(service);
     installOnboardingStepListRoutes(service);
 }
 

@@ -5,6 +5,10 @@
 // The walk's spine: entry, walker, completion and the confirm-list steps.
 
 // The discovery steps: research, interview, goals, subjects, connect.
+#include "pages/onboarding_v2/connector_setup_on_web.h"
+#include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
+#include "pages/onboarding_v2/onboarding_connect_page.h"
+#include "pages/onboarding_v2/onboarding_subjects_page.h"
 
 // The brand kit and the plan review.
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
@@ -33,8 +37,18 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
 
 void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(tree);
     Q_UNUSED(services);
+
+    // Subjects and connections.
+    addFadePage(tree, QStringLiteral("/onboarding/subjects"), [](const RouteState &) -> QWidget * {
+        // No credential wizard in this client: those connectors are set up
+        // on the web.
+        return new OnboardingSubjectsPage(showConnectorSetupOnWeb);
+    });
+    addFadePage(tree, QStringLiteral("/onboarding/connect"),
+        [](const RouteState &) -> QWidget * { return new OnboardingConnectPage; });
+    addFadePage(tree, QStringLiteral("/onboarding/conditional-connect"),
+        [](const RouteState &) -> QWidget * { return new OnboardingConditionalConnectPage; });
 }
 
 void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -316,15 +317,24 @@ bool OAuthConnectionService::isProviderKey(const QString &provider)
 {
     static const QStringList keys { QStringLiteral("twitter"), QStringLiteral("google"), QStringLiteral("facebook"),
         QStringLiteral("linkedin"), QStringLiteral("linkedinCommunity"), QStringLiteral("whatsapp"),
-        QStringLiteral("tiktok"), QStringLiteral("snapchat"), QStringLiteral("reddit") };
+        QStringLiteral("tiktok"), QStringLiteral("snapchat"), QStringLiteral("reddit"), QStringLiteral("zoho"),
+        QStringLiteral("microsoft"), QStringLiteral("google_workspace"), QStringLiteral("google_business_profile") };
     return keys.contains(provider);
 }
 
 bool OAuthConnectionService::isProductWord(const QString &product)
 {
     static const QStringList words { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
-        QStringLiteral("google_youtube") };
-    return words.contains(product);
+        QStringLiteral("google_youtube"), QStringLiteral("google_workspace_gmail"), QStringLiteral("google_ads"),
+        QStringLiteral("google_business_profile") };
+    if (words.contains(product))
+        return true;
+    // The per-app products of the office suites come as families
+    // ("zoho_books", "microsoft_outlook"); the words still come from the
+    // server, so a family member is only lower-case letters, digits and "_".
+    static const QRegularExpression family(
+        QRegularExpression::anchoredPattern(QStringLiteral("(zoho|microsoft|google_workspace)_[a-z0-9_]+")));
+    return family.match(product).hasMatch();
 }
 
 std::optional<QUrl> OAuthConnectionService::signInPage(

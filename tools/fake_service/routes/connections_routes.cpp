@@ -15,7 +15,7 @@ namespace fake {
 
 namespace {
 const QStringList kProviders { "twitter", "google", "facebook", "linkedin", "linkedinCommunity", "whatsapp", "tiktok",
-    "snapchat", "reddit" };
+    "snapchat", "reddit", "zoho", "microsoft", "google_workspace", "google_business_profile" };
 
 bool hasPages(const QString &provider)
 {
@@ -100,8 +100,8 @@ void installConnectionsRoutes(FakeService &service)
 
     service.route(Host::Auth, "GET", QStringLiteral("/oauth/product-connections"), [state](const Request &) {
         QJsonArray items;
-        for (const QString &product :
-            { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"), QStringLiteral("google_youtube") }) {
+        for (const QString &product : { QStringLiteral("meta_whatsapp"), QStringLiteral("meta_facebook"),
+                 QStringLiteral("meta_instagram"), QStringLiteral("google_youtube") }) {
             const bool on = state->products.contains(product);
             items.append(QJsonObject { { "product", product }, { "connected", on }, { "accountCount", on ? 1 : 0 } });
         }
@@ -163,6 +163,10 @@ void installConnectionsRoutes(FakeService &service)
             const QString product = request.query.queryItemValue(QStringLiteral("product"));
             if (!product.isEmpty())
                 state->products.insert(product);
+            // A Meta sign-in for the Facebook product brings in the
+            // Instagram account linked to the Page as well.
+            if (product == QLatin1String("meta_facebook"))
+                state->products.insert(QStringLiteral("meta_instagram"));
             back.addQueryItem(QStringLiteral("status"), QStringLiteral("success"));
             back.addQueryItem(QStringLiteral("provider"), provider);
             back.addQueryItem(QStringLiteral("connectionToken"), token);

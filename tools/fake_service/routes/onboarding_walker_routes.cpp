@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "onboarding_strategize_routes.h"
+#include "routes/onboarding_connections_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -32,7 +33,9 @@ struct WalkerStandIn
 const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
+    { "subjects", "pick" },
     { "goals", "pick" },
+    { "conditional-connect", "pick" },
     { "strategize", "strategize" },
     // The brand kit, connection plan and review plan steps end with their
     // own acknowledgements, which move the walk past them.
@@ -46,6 +49,15 @@ void stepPast(WalkerStandIn &walk, const QString &moduleId)
 {
     if (walk.position < kWalk.size() && kWalk.at(walk.position).first == moduleId)
         ++walk.position;
+}
+
+QJsonObject stepConfig(const QString &moduleId)
+{
+    if (moduleId == QLatin1String("subjects"))
+        return subjectsStepConfig();
+    if (moduleId == QLatin1String("conditional-connect"))
+        return conditionalConnectStepConfig();
+    return QJsonObject { { "maxPicks", 3 } };
 }
 
 QJsonObject stateBody(const WalkerStandIn &walk)
@@ -64,7 +76,7 @@ QJsonObject stateBody(const WalkerStandIn &walk)
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
                 { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
-                { "config", QJsonObject { { "maxPicks", 3 } } } });
+                { "config", stepConfig(moduleId) } });
     } else {
         body.insert("currentSubstep", QJsonValue::Null);
     }

@@ -1,0 +1,331 @@
+#include "pages/onboarding_v2/connection_step_support.h"
+
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/button.h"
+#include "theme/ui/chrome/shell_look.h"
+#include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/toast.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace connectionstep {
+
+namespace {
+
+// A rounded fill behind a short row; the fill is asked for on every paint
+// so the theme reaches it.
+class ConnectionPillBox : public QWidget
+{
+public:
+    ConnectionPillBox(std::function<QColor()> fill, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(std::move(fill))
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill());
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+
+private:
+    std::function<QColor()> m_fill;
+};
+
+QColor connectedGreenWash()
+{
+    QColor wash = connectedGreen();
+    wash.setAlphaF(0.12);
+    return wash;
+}
+
+// A brandChrome SVG in white on the brandChrome's colour, or the neutral bordered tile
+// with a line icon (or nothing) in the secondary colour.
+class ProviderGlyphTile : public QWidget
+{
+public:
+    ProviderGlyphTile(std::optional<ProviderChrome> chrome, int square, int glyphPx, QWidget *parent)
+        : QWidget(parent)
+        , m_chrome(std::move(chrome))
+        , m_glyphPx(glyphPx)
+    {
+        setFixedSize(square, square);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool branded = m_chrome && !m_chrome->svgAsset.isEmpty();
+        if (branded) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_chrome->color);
+        } else {
+            painter.setPen(QPen(AppTheme::bdrLight(), 1));
+            painter.setBrush(AppTheme::bgSecondary());
+        }
+        painter.drawRoundedRect(box, 6, 6);
+        if (branded) {
+            const QPixmap pixmap = ShellLook::svgIcon(m_chrome->svgAsset, m_glyphPx, Qt::white, devicePixelRatioF());
+            const QSizeF logical = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+            painter.drawPixmap(QPointF((width() - logical.width()) / 2, (height() - logical.height()) / 2), pixmap);
+        } else if (m_chrome && m_chrome->icon) {
+            Icon::paintGlyph(painter, m_chrome->icon, AppTheme::txtSecondary(), QRectF(rect()), m_glyphPx);
+        }
+    }
+
+private:
+    std::optional<ProviderChrome> m_chrome;
+    int m_glyphPx;
+};
+
+ProviderChrome brandChrome(const char *name, const char *asset, QRgb color)
+{
+    return ProviderChrome { QString::fromUtf8(name), QStringLiteral("assets/icons/") + QLatin1String(asset),
+        QColor::fromRgba(color), 0 };
+}
+
+ProviderChrome glyphChrome(const char *name, char32_t icon)
+{
+    return ProviderChrome { QString::fromUtf8(name), QString(), QColor(), icon };
+}
+
+} // namespace
+
+// The fixed green of "Connected" in the light theme; the dark theme's
+// success green keeps the pill readable on a dark card.
+QColor connectedGreen()
+{
+    return AppTheme::isDark() ? AppTheme::successClr() : QColor::fromRgba(kConnectedGreen);
+}
+
+void showSnack(QWidget *page, const QString &text)
+{
+    if (!page || !page->isVisible())
+        return;
+    ToastOptions options;
+    options.variant = ToastVariant::Error;
+    showToast(page, text, std::move(options));
+}
+
+std::optional<ProviderChrome> providerChrome(const QString &key, ChromeTable table)
+{
+    static const QMap<QString, ProviderChrome> all {
+        { QStringLiteral("twitter"), brandChrome("X", "x.svg", 0xFF000000) },
+        { QStringLiteral("linkedin"), brandChrome("LinkedIn", "linkedin.svg", 0xFF0A66C2) },
+        { QStringLiteral("linkedinCommunity"), brandChrome("LinkedIn Community", "linkedin.svg", 0xFF0A66C2) },
+        { QStringLiteral("facebook"), brandChrome("Facebook", "facebook.svg", 0xFF0866FF) },
+        { QStringLiteral("instagram"), brandChrome("Instagram", "instagram.svg", 0xFFE1306C) },
+        { QStringLiteral("youtube"), brandChrome("YouTube", "youtube.svg", 0xFFFF0000) },
+        { QStringLiteral("tiktok"), brandChrome("TikTok", "tiktok.svg", 0xFF000000) },
+        { QStringLiteral("whatsapp"), brandChrome("WhatsApp", "whatsapp.svg", 0xFF25D366) },
+        { QStringLiteral("reddit"), brandChrome("Reddit", "reddit.svg", 0xFFFF4500) },
+        { QStringLiteral("snapchat"), brandChrome("Snapchat", "snapchat.svg", 0xFFFFFC00) },
+        { QStringLiteral("google"), brandChrome("Google", "google.svg", 0xFF4285F4) },
+        { QStringLiteral("razorpay"), glyphChrome("Razorpay", 0xE0AA) },
+        { QStringLiteral("zoho_books"), glyphChrome("Zoho Books", 0xE062) },
+        { QStringLiteral("zoho_crm"), glyphChrome("Zoho CRM", 0xE1A4) },
+        { QStringLiteral("google_workspace"), glyphChrome("Google Workspace", 0xE10F) },
+        { QStringLiteral("microsoft"), glyphChrome("Microsoft", 0xE10F) },
+    };
+    static const QStringList social { QStringLiteral("twitter"), QStringLiteral("linkedin"),
+        QStringLiteral("linkedinCommunity"), QStringLiteral("facebook"), QStringLiteral("instagram"),
+        QStringLiteral("youtube"), QStringLiteral("tiktok"), QStringLiteral("whatsapp"), QStringLiteral("reddit"),
+        QStringLiteral("snapchat"), QStringLiteral("google") };
+    static const QStringList offices { QStringLiteral("google_workspace"), QStringLiteral("microsoft") };
+    static const QStringList subjects { QStringLiteral("twitter"), QStringLiteral("linkedin"),
+        QStringLiteral("facebook"), QStringLiteral("instagram"), QStringLiteral("youtube"), QStringLiteral("whatsapp"),
+        QStringLiteral("razorpay"), QStringLiteral("zoho_books"), QStringLiteral("zoho_crm"),
+        QStringLiteral("google_workspace"), QStringLiteral("microsoft") };
+    bool listed = false;
+    switch (table) {
+    case ChromeTable::connect:
+        listed = social.contains(key);
+        break;
+    case ChromeTable::conditionalConnect:
+        listed = social.contains(key) || offices.contains(key);
+        break;
+    case ChromeTable::subjects:
+        listed = subjects.contains(key);
+        break;
+    }
+    if (!listed)
+        return std::nullopt;
+    return all.value(key);
+}
+
+QString fallbackName(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("Account");
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+ElegantLabel *label(const QString &value, qreal px, int weight, std::function<QColor()> color, QWidget *parent)
+{
+    auto *line = new ElegantLabel(value, parent);
+    line->setStyle(TextStyle { px, weight, 0, 1.4, color() });
+    line->setColorFunction(std::move(color));
+    line->setWordWrap(true);
+    return line;
+}
+
+QColor primaryText()
+{
+    return AppTheme::txtPrimary();
+}
+
+QColor secondaryText()
+{
+    return AppTheme::txtSecondary();
+}
+
+QColor tertiaryText()
+{
+    return AppTheme::txtTertiary();
+}
+
+QWidget *centredMessage(const QString &title, const QString &detail, const QString &action,
+    std::function<void()> onAction, const QString &actionName)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 48, 0, 24);
+    column->setSpacing(12);
+    auto *heading = label(title, 18, 600, primaryText, box);
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addWidget(heading);
+    auto *body = label(detail, 14, 400, tertiaryText, box);
+    body->setAlignment(Qt::AlignHCenter);
+    body->setMaxLines(3);
+    body->setObjectName(QStringLiteral("messageDetail"));
+    column->addWidget(body);
+    auto *button = new PrimaryButton(action, std::move(onAction), box);
+    button->setObjectName(actionName);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget *skeletonBody()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 24, 0, 0);
+    column->addWidget(new OnboardingSkeleton(box));
+    return box;
+}
+
+QWidget *makeProviderGlyph(const std::optional<ProviderChrome> &chrome, int square, int glyphPx, QWidget *parent)
+{
+    auto *tile = new ProviderGlyphTile(chrome, square, glyphPx, parent);
+    tile->setObjectName(QStringLiteral("providerGlyph"));
+    return tile;
+}
+
+QWidget *makeStatusPill(const QString &text, int iconPx, int weight, QWidget *parent)
+{
+    auto *pill = new ConnectionPillBox(connectedGreenWash, parent);
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->setSpacing(4);
+    if (iconPx > 0)
+        row->addWidget(new OnboardingGlyph(onboardingglyph::kCheckCircle, connectedGreen, iconPx, pill));
+    auto *label = new ElegantLabel(text, pill);
+    label->setStyle(TextStyle { 12, weight, 0, 1.3, connectedGreen() });
+    label->setColorFunction(connectedGreen);
+    row->addWidget(label);
+    pill->setObjectName(QStringLiteral("statusPill"));
+    return pill;
+}
+
+QWidget *makeMutedPill(const QString &text, QWidget *parent)
+{
+    auto *pill = new ConnectionPillBox([] { return AppTheme::bgSecondary(); }, parent);
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(10, 5, 10, 5);
+    auto *label = new ElegantLabel(text, pill);
+    label->setStyle(TextStyle { 12, 600, 0, 1.3, AppTheme::txtTertiary() });
+    label->setColorFunction([] { return AppTheme::txtTertiary(); });
+    row->addWidget(label);
+    pill->setObjectName(QStringLiteral("mutedPill"));
+    return pill;
+}
+
+QWidget *makeSpinner(QWidget *parent)
+{
+    auto *spinner = new CircularLoader(parent, 20, 2, AppTheme::accentAdapted(QColor::fromRgba(kAccent)));
+    spinner->setObjectName(QStringLiteral("connectSpinner"));
+    return spinner;
+}
+
+StepFrame::StepFrame(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api)
+{
+    OnboardingProgressParams progress;
+    progress.api = std::move(api);
+    m_strip = new OnboardingProgressStrip(std::move(progress));
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("stepScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto *content = new QWidget;
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    content->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(24, 0, 24, 0);
+    auto *columnHolder = new QWidget(content);
+    columnHolder->setMaximumWidth(1008);
+    m_column = new QVBoxLayout(columnHolder);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(columnHolder, 1);
+    m_scroll->setWidget(content);
+
+    OnboardingChromeParams params;
+    params.child = m_scroll;
+    params.progressStrip = m_strip;
+    params.showBack = false;
+    params.showSkip = true;
+    m_shell = new OnboardingChromeShell(std::move(params), page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(m_shell);
+}
+
+void StepFrame::setBody(QWidget *body)
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    if (m_body) {
+        // Deleted later, since the tap that changed the state may come from
+        // inside it; until then it is hidden and nameless, so nothing finds
+        // its rows, and it stays in the page, so it never outlives it.
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->setObjectName(QString());
+        for (QObject *child : m_body->findChildren<QObject *>())
+            child->setObjectName(QString());
+        m_body->deleteLater();
+    }
+    m_body = body;
+    m_column->addWidget(body);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+} // namespace connectionstep

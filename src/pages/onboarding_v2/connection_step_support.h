@@ -1,0 +1,99 @@
+#pragma once
+
+#include "pages/onboarding_v2/connection_targets.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ElegantLabel;
+class OnboardingChromeShell;
+class OnboardingProgressStrip;
+class OnboardingWalkerApi;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// What the subjects, connect and conditional connect steps draw alike: the
+// transient message, the provider chrome, the glyphs and pills of their
+// rows, the texts and the frame (the rules they share are in
+// connection_targets.h).
+namespace connectionstep {
+
+// A transient message at the foot of the window, only while the page is
+// shown.
+void showSnack(QWidget *page, const QString &text);
+
+// How a provider is drawn: a brand SVG on its colour, or a line-icon glyph
+// on the neutral tile.
+struct ProviderChrome
+{
+    QString name;
+    QString svgAsset; // empty: draw `icon`
+    QColor color;
+    char32_t icon = 0;
+};
+// The three pages' tables agree on every key they share; each page has its
+// own set of keys.
+enum class ChromeTable { connect, conditionalConnect, subjects };
+std::optional<ProviderChrome> providerChrome(const QString &key, ChromeTable table);
+
+// "Account" for an empty text, else the text with its first letter raised.
+QString fallbackName(const QString &text);
+
+// The text looks of the three steps: server and user text in plain text,
+// wrapped, its colour asked for on every paint.
+ElegantLabel *label(const QString &value, qreal px, int weight, std::function<QColor()> color, QWidget *parent);
+QColor primaryText();
+QColor secondaryText();
+QColor tertiaryText();
+// A centred title, a muted detail of at most three lines and one button:
+// the steps' error and empty views.
+QWidget *centredMessage(const QString &title, const QString &detail, const QString &action,
+    std::function<void()> onAction, const QString &actionName);
+// The body of a step that is reading or leaving: the page skeleton.
+QWidget *skeletonBody();
+
+// A `square` px tile: the chrome's colour with its white SVG, the neutral
+// bordered tile with the chrome's icon, or an empty neutral tile.
+QWidget *makeProviderGlyph(const std::optional<ProviderChrome> &chrome, int square, int glyphPx, QWidget *parent);
+// The green "Connected" pill with its check (iconPx 0: no check) or an
+// "On it" pill, and the 20 px spinner of a running action.
+QWidget *makeStatusPill(const QString &text, int iconPx, int weight, QWidget *parent);
+QWidget *makeMutedPill(const QString &text, QWidget *parent);
+QWidget *makeSpinner(QWidget *parent);
+
+// The frame the three steps share: the onboarding chrome with the progress
+// strip, no Back, the skip action, and a scrolling body centred at most
+// 1008 px wide whose content the page replaces whenever its state changes.
+class StepFrame
+{
+public:
+    StepFrame(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api);
+
+    OnboardingChromeShell *shell() const { return m_shell; }
+    OnboardingProgressStrip *progressStrip() const { return m_strip; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QWidget *body() const { return m_body; }
+    // Swaps in a new body, keeping the scroll position.
+    void setBody(QWidget *body);
+
+private:
+    OnboardingChromeShell *m_shell = nullptr;
+    OnboardingProgressStrip *m_strip = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+inline constexpr QRgb kConnectedGreen = 0xFF0F7B0F;
+// kConnectedGreen in the light theme, the success green in the dark one.
+QColor connectedGreen();
+inline constexpr QRgb kAccent = 0xFF3D4A94;
+
+} // namespace connectionstep

@@ -1,0 +1,542 @@
+#include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
+
+#include "pages/onboarding_v2/connection_step_support.h"
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "platform/ui/app_lifecycle.h"
+#include "services/connections/oauth_connection_service.h"
+#include "services/onboarding/onboarding_walker_api.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
+#include "utils/detached_task.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
+
+#include <QBoxLayout>
+#include <QJsonArray>
+#include <QPainter>
+
+namespace {
+
+// "lead-gen_form" → "Lead gen form".
+QString neededForChipText(const QString &type)
+{
+    QString words = type;
+    words.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return words.isEmpty() ? words : words.left(1).toUpper() + words.mid(1);
+}
+
+QWidget *neededForChips(const QStringList &types, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("neededFor"));
+    auto *flow = new FlowLayout(box, 6, 4);
+    auto *lead = connectionstep::label(
+        QStringLiteral("Needed for:"), 12, 400, [] { return AppTheme::txtMuted(); }, box);
+    lead->setWordWrap(false);
+    flow->addWidget(lead);
+    for (const QString &type : types.mid(0, 2))
+        flow->addWidget(new ElegantToneChip(neededForChipText(type), ElegantTone::Neutral, false, box));
+    return box;
+}
+
+char32_t assistedCategoryIcon(const QString &category)
+{
+    if (category == QLatin1String("erp"))
+        return 0xE1BC;
+    if (category == QLatin1String("crm"))
+        return 0xE1A4;
+    if (category == QLatin1String("pos"))
+        return 0xE3D3;
+    if (category == QLatin1String("camera_iot"))
+        return 0xE064;
+    return 0xE062;
+}
+
+ElegantCard *gapTileCard(const QString &name, QWidget *parent)
+{
+    auto *card = new ElegantCard(parent);
+    card->setObjectName(name);
+    return card;
+}
+
+QWidget *gapNameAndDetail(
+    const QString &name, const ConditionalConnectionGap &gap, QWidget *parent, QVBoxLayout *column)
+{
+    auto *title = connectionstep::label(name, 16, 700, connectionstep::primaryText, parent);
+    title->setMaxLines(1);
+    column->addWidget(title);
+    if (!gap.rationale.isEmpty()) {
+        column->addSpacing(4);
+        column->addWidget(connectionstep::label(gap.rationale, 14, 400, connectionstep::secondaryText, parent));
+    }
+    if (!gap.achievementTypes.isEmpty()) {
+        column->addSpacing(8);
+        column->addWidget(neededForChips(gap.achievementTypes, parent));
+    }
+    return title;
+}
+
+struct GapInputs
+{
+    bool connected = false;
+    bool covered = false;
+    bool connecting = false;
+    bool busy = false;
+    std::function<void()> onConnect;
+};
+
+QWidget *gapTile(const ConditionalConnectionGap &gap, const GapInputs &in, QWidget *parent)
+{
+    ElegantCard *card = gapTileCard(QStringLiteral("gapTile-") + gap.provider, parent);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    const std::optional<connectionstep::ProviderChrome> chrome
+        = connectionstep::providerChrome(gap.provider, connectionstep::ChromeTable::conditionalConnect);
+    row->addWidget(connectionstep::makeProviderGlyph(chrome, 44, chrome && !chrome->svgAsset.isEmpty() ? 22 : 20, card),
+        0, Qt::AlignTop);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(0);
+    gapNameAndDetail(gap.displayName ? *gap.displayName
+            : chrome                 ? chrome->name
+                                     : connectionstep::fallbackName(gap.provider),
+        gap, card, middle);
+    row->addLayout(middle, 1);
+    QWidget *action = nullptr;
+    if (in.connected) {
+        action = connectionstep::makeStatusPill(QStringLiteral("Connected"), 16, 700, card);
+    } else if (in.covered) {
+        action = connectionstep::makeMutedPill(QStringLiteral("Covered"), card);
+    } else if (in.connecting) {
+        action = connectionstep::makeSpinner(card);
+    } else {
+        auto *button
+            = new PrimaryButton(QStringLiteral("Connect"), in.busy ? std::function<void()>() : in.onConnect, card);
+        button->setObjectName(QStringLiteral("connectButton"));
+        action = button;
+    }
+    row->addWidget(action, 0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+// The neutral tile with the category's line icon.
+class AssistedCategoryGlyph : public QWidget
+{
+public:
+    AssistedCategoryGlyph(char32_t icon, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+    {
+        setFixedSize(44, 44);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::bdrLight(), 1));
+        painter.setBrush(AppTheme::bgSecondary());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.setFont(AppTheme::iconFont(20));
+        painter.setPen(AppTheme::txtSecondary());
+        painter.drawText(rect(), Qt::AlignCenter, QString::fromUcs4(&m_icon, 1));
+    }
+
+private:
+    char32_t m_icon;
+};
+
+struct AssistedInputs
+{
+    bool requested = false;
+    bool requesting = false;
+    bool busy = false;
+    std::function<void()> onRequest;
+};
+
+QWidget *assistedTile(const ConditionalConnectionGap &gap, const AssistedInputs &in, QWidget *parent)
+{
+    const QString category = gap.category.value_or(QString());
+    ElegantCard *card = gapTileCard(QStringLiteral("assistedTile-") + category, parent);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    row->addWidget(new AssistedCategoryGlyph(assistedCategoryIcon(category), card), 0, Qt::AlignTop);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(0);
+    const QString name = gap.displayName ? *gap.displayName
+                                         : connectionstep::fallbackName(gap.category ? *gap.category : gap.provider);
+    gapNameAndDetail(name, gap, card, middle);
+    middle->addSpacing(8);
+    auto *status = connectionstep::label(in.requested
+            ? QStringLiteral("A specialist will reach out within a day or two.")
+            : QStringLiteral("We don't have a one-click connection for this yet. Our team can "
+                             "set it up with you."),
+        14, 400, connectionstep::tertiaryText, card);
+    status->setObjectName(QStringLiteral("assistedStatus"));
+    middle->addWidget(status);
+    row->addLayout(middle, 1);
+    QWidget *action = nullptr;
+    if (in.requested) {
+        action = connectionstep::makeStatusPill(QStringLiteral("On it"), 0, 600, card);
+    } else if (in.requesting) {
+        action = connectionstep::makeSpinner(card);
+    } else {
+        auto *button = new PrimaryButton(
+            QStringLiteral("Request setup"), in.busy ? std::function<void()>() : in.onRequest, card);
+        button->setObjectName(QStringLiteral("requestButton"));
+        action = button;
+    }
+    row->addWidget(action, 0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+} // namespace
+
+OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(QWidget *parent)
+    : OnboardingConditionalConnectPage(std::make_shared<OnboardingWalkerApi>(), parent)
+{ }
+
+OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
+    std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+    : QWidget(parent)
+    , m_api(std::move(api))
+    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+{
+    setObjectName(QStringLiteral("onboardingConditionalConnectPage"));
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
+        [this](AppLifecycleState state) { onLifecycle(state); });
+    render();
+    detachTask(bootstrap(), this, "conditional connect first read");
+}
+
+OnboardingConditionalConnectPage::~OnboardingConditionalConnectPage() = default;
+
+void OnboardingConditionalConnectPage::onLifecycle(AppLifecycleState state)
+{
+    if (state == AppLifecycleState::resumed)
+        detachTask(refreshConnections(), this, "conditional connect resume read");
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::bootstrap()
+{
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    m_loading = true;
+    m_error = nullptr;
+    m_emptyCommitFailed = false;
+    render();
+    try {
+        const WalkerState state = co_await m_api->getState();
+        if (!self)
+            co_return;
+        // A visit while the walk stands elsewhere shows and commits nothing.
+        if (walkerstep::belongsElsewhere(state, QString::fromLatin1(kModule))) {
+            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
+            co_return;
+        }
+        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject();
+        QList<ConditionalConnectionGap> gaps;
+        for (const QJsonValue &value : config.value(QStringLiteral("gaps")).toArray()) {
+            if (value.isObject())
+                gaps << ConditionalConnectionGap::fromJson(value.toObject());
+        }
+        const quint64 serial = ++m_readSerial;
+        const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+        if (!self)
+            co_return;
+        m_gaps = std::move(gaps);
+        if (serial == m_readSerial)
+            m_connections = connectionstep::mapConnections(connections);
+        m_requested.clear();
+        for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
+            if (gap.isAssisted() && gap.requested && gap.category)
+                m_requested.insert(*gap.category);
+        }
+        m_loading = false;
+        render();
+        if (m_gaps.isEmpty()) {
+            // Without a substep of its own there is nothing to answer.
+            if (!state.currentSubstep) {
+                walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
+                co_return;
+            }
+            detachTask(commitEmpty(), this, "conditional connect empty commit");
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_error = std::current_exception();
+        m_loading = false;
+        render();
+    }
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::commitEmpty()
+{
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    try {
+        co_await m_api->commitConditionalConnect({}, false);
+        if (!self)
+            co_return;
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    } catch (...) {
+        if (!self)
+            co_return;
+        // Back at the walker this step would open again and fail again:
+        // stay, say so, and let Retry read and commit afresh.
+        m_error = std::current_exception();
+        m_emptyCommitFailed = true;
+        render();
+    }
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::refreshConnections()
+{
+    if (m_loading)
+        co_return;
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    const quint64 serial = ++m_readSerial;
+    try {
+        const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+        if (!self || serial != m_readSerial)
+            co_return;
+        m_connections = connectionstep::mapConnections(connections);
+        render();
+    } catch (...) {
+        // A failed refresh keeps what the tiles show.
+    }
+}
+
+QSet<QString> OnboardingConditionalConnectPage::satisfiedGroups() const
+{
+    QSet<QString> groups;
+    for (const ConditionalConnectionGap &gap : m_gaps) {
+        if (!gap.isAssisted() && gap.satisfyGroup && m_connections.value(gap.provider, false))
+            groups.insert(*gap.satisfyGroup);
+    }
+    return groups;
+}
+
+bool OnboardingConditionalConnectPage::allGapsSatisfied() const
+{
+    if (m_gaps.isEmpty())
+        return false;
+    const QSet<QString> groups = satisfiedGroups();
+    for (const ConditionalConnectionGap &gap : m_gaps) {
+        if (gap.isAssisted())
+            continue;
+        const bool own = m_connections.value(gap.provider, false);
+        const bool grouped = gap.satisfyGroup && groups.contains(*gap.satisfyGroup);
+        if (!own && !grouped)
+            return false;
+    }
+    return true;
+}
+
+QStringList OnboardingConditionalConnectPage::connectedNativeProviders() const
+{
+    QStringList providers;
+    for (const ConditionalConnectionGap &gap : m_gaps) {
+        if (!gap.isAssisted() && m_connections.value(gap.provider, false))
+            providers << gap.provider;
+    }
+    return providers;
+}
+
+void OnboardingConditionalConnectPage::connectProvider(const QString &provider)
+{
+    detachTask(handleConnect(provider), this, "conditional connect sign-in");
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provider)
+{
+    // One sign-in or request at a time: the tiles disable the rest too.
+    if (m_connecting || m_requesting)
+        co_return;
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    m_connecting = provider;
+    render();
+    try {
+        const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(provider);
+        if (!self)
+            co_return;
+        co_await refreshConnections();
+        if (!self)
+            co_return;
+        m_connecting.reset();
+        render();
+        if (!connectionstep::succeeded(result))
+            connectionstep::showSnack(this, connectionstep::refusalText(result));
+    } catch (...) {
+        if (!self)
+            co_return;
+        const std::exception_ptr error = std::current_exception();
+        m_connecting.reset();
+        render();
+        if (!connectionstep::isCancellation(error))
+            connectionstep::showSnack(this, QString::fromUtf8(connectionstep::kConnectFailed));
+    }
+}
+
+void OnboardingConditionalConnectPage::requestAssisted(const QString &category)
+{
+    detachTask(handleAssistedRequest(category), this, "conditional connect assisted request");
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::handleAssistedRequest(QString category)
+{
+    if (m_requesting || m_connecting)
+        co_return;
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    ElegantConfirmOptions options;
+    options.title = QStringLiteral("Get help connecting");
+    options.body = QStringLiteral("We'll send a request so a specialist can reach out and help you get this set up.");
+    options.confirmLabel = QStringLiteral("Yes, send for me");
+    options.cancelLabel = QStringLiteral("Not now");
+    const std::optional<bool> answer = co_await showElegantConfirm(this, std::move(options));
+    if (!self || answer != true || m_requesting || m_connecting)
+        co_return;
+    m_requesting = category;
+    render();
+    try {
+        co_await m_api->requestAssistedConnect(category);
+        if (!self)
+            co_return;
+        m_requested.insert(category);
+        m_requesting.reset();
+        render();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_requesting.reset();
+        render();
+        connectionstep::showSnack(this, QStringLiteral("Couldn't send the request. Try again."));
+    }
+}
+
+void OnboardingConditionalConnectPage::continueStep()
+{
+    if (m_saving || !allGapsSatisfied())
+        return;
+    detachTask(commit(connectedNativeProviders(), false), this, "conditional connect commit");
+}
+
+void OnboardingConditionalConnectPage::skipStep()
+{
+    if (m_saving)
+        return;
+    detachTask(commit(connectedNativeProviders(), true), this, "conditional connect skip");
+}
+
+void OnboardingConditionalConnectPage::retry()
+{
+    detachTask(bootstrap(), this, "conditional connect first read");
+}
+
+QCoro::Task<void> OnboardingConditionalConnectPage::commit(QStringList providers, bool skipped)
+{
+    QPointer<OnboardingConditionalConnectPage> self(this);
+    m_saving = true;
+    render();
+    try {
+        co_await m_api->commitConditionalConnect(providers, skipped);
+        if (!self)
+            co_return;
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_error = std::current_exception();
+        m_saving = false;
+        render();
+        connectionstep::showSnack(this,
+            skipped ? QStringLiteral("Couldn't skip. Try again.")
+                    : QStringLiteral("Couldn't save your picks. Try again."));
+    }
+}
+
+void OnboardingConditionalConnectPage::render()
+{
+    if (m_loading || (m_gaps.isEmpty() && !m_error)) {
+        m_frame->setBody(connectionstep::skeletonBody());
+        return;
+    }
+    if (m_error && m_gaps.isEmpty()) {
+        m_frame->setBody(connectionstep::centredMessage(
+            QStringLiteral("We couldn't pull up the accounts you still need to connect."),
+            walkerstep::failureText(m_error), QStringLiteral("Retry"), [this] { retry(); }, QStringLiteral("retry")));
+        return;
+    }
+    m_frame->setBody(buildList());
+}
+
+QWidget *OnboardingConditionalConnectPage::buildList()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(connectionstep::label(
+        QStringLiteral("One last thing: these unlock what you asked for"), 20, 600, connectionstep::primaryText, box));
+    column->addSpacing(4);
+    column->addWidget(connectionstep::label(
+        QStringLiteral("The outcomes you picked rely on these accounts. Connect them now and we can "
+                       "deliver everything you asked for end-to-end."),
+        14, 400, connectionstep::secondaryText, box));
+    column->addSpacing(20);
+    const bool busy = m_connecting || m_requesting;
+    const QSet<QString> groups = satisfiedGroups();
+    for (const ConditionalConnectionGap &gap : std::as_const(m_gaps)) {
+        if (gap.isAssisted()) {
+            const QString category = gap.category.value_or(QString());
+            AssistedInputs in;
+            in.requested = m_requested.contains(category) || gap.requested;
+            in.requesting = m_requesting == category;
+            in.busy = busy;
+            in.onRequest = [this, category] { requestAssisted(category); };
+            column->addWidget(assistedTile(gap, in, box));
+        } else {
+            GapInputs in;
+            in.connected = m_connections.value(gap.provider, false);
+            in.covered = gap.satisfyGroup && groups.contains(*gap.satisfyGroup) && !in.connected;
+            in.connecting = m_connecting == gap.provider;
+            in.busy = busy;
+            const QString provider = gap.provider;
+            in.onConnect = [this, provider] { connectProvider(provider); };
+            column->addWidget(gapTile(gap, in, box));
+        }
+        column->addSpacing(12);
+    }
+
+    const bool can = allGapsSatisfied() && !m_saving;
+    if (!can && !m_saving) {
+        auto *hint = connectionstep::label(
+            QStringLiteral("Wire each account so we can deliver what you asked for. If now isn't the "
+                           "moment, skip and we'll nudge you later."),
+            14, 400, connectionstep::tertiaryText, box);
+        hint->setObjectName(QStringLiteral("continueHint"));
+        hint->setAlignment(Qt::AlignRight);
+        column->addWidget(hint);
+        column->addSpacing(8);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *skip = new TextActionButton(QStringLiteral("Skip for now"),
+        m_saving ? std::function<void()>() : std::function<void()>([this] { skipStep(); }), box);
+    skip->setObjectName(QStringLiteral("skipButton"));
+    skip->setTextStyleColor(connectionstep::secondaryText);
+    row->addWidget(skip);
+    row->addSpacing(12);
+    auto *next = new PrimaryButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
+        can ? std::function<void()>([this] { continueStep(); }) : std::function<void()>(), box);
+    next->setObjectName(QStringLiteral("continueButton"));
+    row->addWidget(next);
+    column->addLayout(row);
+    column->addSpacing(24);
+    column->addStretch(1);
+    return box;
+}

@@ -1,0 +1,712 @@
+#include "pages/onboarding_v2/onboarding_connect_page.h"
+
+#include "data/persona_catalog.h"
+#include "pages/onboarding_v2/connection_step_support.h"
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "platform/ui/app_lifecycle.h"
+#include "services/connections/oauth_connection_service.h"
+#include "services/onboarding/onboarding_walker_api.h"
+#include "services/onboarding/vertical_onboarding_service.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_motion.h"
+#include "utils/detached_task.h"
+#include "widgets/oauth/oauth_connect_launcher.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
+
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+
+bool isLinkedInProvider(const QString &provider)
+{
+    return provider == QLatin1String("linkedin") || provider == QLatin1String("linkedinCommunity");
+}
+
+// A small label in a colour on the same colour at 12 %.
+class ConnectBadgePill : public QWidget
+{
+public:
+    ConnectBadgePill(const QString &label, std::function<QColor()> color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(6, 2, 6, 2);
+        auto *line = new ElegantLabel(label, this);
+        line->setStyle(TextStyle { 12, 700, 0.4, 1.3, m_color() });
+        line->setColorFunction(m_color);
+        row->addWidget(line);
+        setObjectName(QStringLiteral("requirementBadge"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = m_color();
+        fill.setAlphaF(0.12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(rect(), 4, 4);
+    }
+
+private:
+    std::function<QColor()> m_color;
+};
+
+QWidget *requirementBadge(const PersonaConnectionEntry &entry, QWidget *parent)
+{
+    if (entry.isRequired())
+        return new ConnectBadgePill(
+            QStringLiteral("Required"), [] { return AppTheme::warningClr(); }, parent);
+    if (entry.atLeastOneOfGroup())
+        return new ConnectBadgePill(
+            QStringLiteral("One of these is enough"), [] { return AppTheme::infoClr(); }, parent);
+    if (entry.recommended)
+        return new ConnectBadgePill(
+            QStringLiteral("Recommended"),
+            [] { return AppTheme::accentAdapted(QColor::fromRgba(connectionstep::kAccent)); }, parent);
+    return nullptr;
+}
+
+struct ConnectTileInputs
+{
+    bool connected = false;
+    bool connecting = false;
+    bool busy = false;
+    bool justConnected = false;
+    std::function<void()> onConnect;
+};
+
+QWidget *connectTileAction(const ConnectTileInputs &in, QWidget *parent)
+{
+    if (in.connected)
+        return connectionstep::makeStatusPill(QStringLiteral("Connected"), 16, 700, parent);
+    if (in.connecting)
+        return connectionstep::makeSpinner(parent);
+    auto *button
+        = new PrimaryButton(QStringLiteral("Connect"), in.busy ? std::function<void()>() : in.onConnect, parent);
+    button->setObjectName(QStringLiteral("connectButton"));
+    return button;
+}
+
+QWidget *providerTile(const PersonaConnectionEntry &entry, const ConnectTileInputs &in, QWidget *parent)
+{
+    auto *card = new ElegantCard(parent);
+    card->setObjectName(QStringLiteral("providerTile-") + entry.provider);
+    QVBoxLayout *column = card->contentLayout();
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    const std::optional<connectionstep::ProviderChrome> chrome
+        = connectionstep::providerChrome(entry.provider, connectionstep::ChromeTable::connect);
+    row->addWidget(connectionstep::makeProviderGlyph(chrome, 44, 22, card), 0, Qt::AlignTop);
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(8);
+    auto *name = connectionstep::label(chrome ? chrome->name : connectionstep::fallbackName(entry.provider), 16, 700,
+        connectionstep::primaryText, card);
+    name->setWordWrap(false);
+    name->setMaxLines(1);
+    nameRow->addWidget(name);
+    if (QWidget *badge = requirementBadge(entry, card))
+        nameRow->addWidget(badge);
+    nameRow->addStretch(1);
+    middle->addLayout(nameRow);
+    if (entry.rationale && !entry.rationale->isEmpty())
+        middle->addWidget(connectionstep::label(*entry.rationale, 14, 400, connectionstep::secondaryText, card));
+    row->addLayout(middle, 1);
+    row->addWidget(connectTileAction(in, card), 0, Qt::AlignVCenter);
+    column->addLayout(row);
+
+    auto *marker = connectionstep::label(
+        QStringLiteral("Reading your recent posts now."), 12, 400, connectionstep::secondaryText, card);
+    marker->setObjectName(QStringLiteral("readingMarker"));
+    marker->setContentsMargins(4, 6, 0, 0);
+    auto *fade = new QGraphicsOpacityEffect(marker);
+    fade->setOpacity(in.justConnected ? 1.0 : 0.0);
+    marker->setGraphicsEffect(fade);
+    marker->setProperty("shown", in.justConnected);
+    if (in.justConnected && KitMotion::animationsEnabled()) {
+        auto *animation = new QPropertyAnimation(fade, "opacity", marker);
+        animation->setDuration(280);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    column->addWidget(marker);
+    return card;
+}
+
+struct CompanyPickerInputs
+{
+    bool loading = false;
+    QList<LinkedInCompanyOption> options;
+    std::optional<QString> selected;
+    bool confirmed = false;
+    bool saving = false;
+    std::optional<QString> error;
+    std::function<void(QString)> onSelect;
+    std::function<void()> onConfirm;
+};
+
+// A page chip: accent when chosen, neutral otherwise.
+class CompanyChip : public QWidget
+{
+public:
+    CompanyChip(const LinkedInCompanyOption &option, bool selected, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_selected(selected)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("companyChip-") + option.slug);
+        setCursor(Qt::PointingHandCursor);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 6, 12, 6);
+        row->setSpacing(4);
+        const auto color = [selected] {
+            return selected ? AppTheme::accentAdapted(QColor::fromRgba(connectionstep::kAccent))
+                            : AppTheme::txtPrimary();
+        };
+        if (!option.isCompany)
+            row->addWidget(new OnboardingGlyph(onboardingglyph::kPerson, color, 16, this));
+        row->addWidget(connectionstep::label(option.displayName, 16, selected ? 600 : 400, color, this));
+        if (option.isCompany)
+            row->addWidget(new ElegantToneChip(QStringLiteral("Page"), ElegantTone::Neutral, false, this));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor accent = AppTheme::accentAdapted(QColor::fromRgba(connectionstep::kAccent));
+        QColor fill = m_selected ? accent : AppTheme::bgSecondary();
+        QColor border = m_selected ? accent : AppTheme::bdrLight();
+        if (m_selected) {
+            fill.setAlphaF(0.08);
+            border.setAlphaF(0.32);
+        }
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (m_onTap)
+            m_onTap();
+    }
+
+private:
+    bool m_selected;
+    std::function<void()> m_onTap;
+};
+
+QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
+{
+    auto *card = new ElegantCard(parent);
+    card->setObjectName(QStringLiteral("linkedInPicker"));
+    QVBoxLayout *column = card->contentLayout();
+    column->setSpacing(8);
+    if (in.confirmed) {
+        QString name = QStringLiteral("your page");
+        for (const LinkedInCompanyOption &option : in.options) {
+            if (in.selected && option.slug == *in.selected)
+                name = option.displayName;
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new OnboardingGlyph(onboardingglyph::kCheckCircle, connectionstep::connectedGreen, 16, card));
+        auto *line = connectionstep::label(
+            QStringLiteral("I'll read ") + name + QStringLiteral("."), 14, 400, connectionstep::secondaryText, card);
+        line->setObjectName(QStringLiteral("companyConfirmed"));
+        row->addWidget(line, 1);
+        column->addLayout(row);
+        return card;
+    }
+    if (in.loading) {
+        auto *bar = new QWidget(card);
+        bar->setObjectName(QStringLiteral("companiesLoading"));
+        bar->setFixedSize(120, 16);
+        bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(AppTheme::bgSecondary().name()));
+        column->addWidget(bar);
+        return card;
+    }
+    column->addWidget(connectionstep::label(
+        QStringLiteral("Which LinkedIn page should I read?"), 16, 600, connectionstep::primaryText, card));
+    column->addWidget(connectionstep::label(
+        QStringLiteral("I'll read this page's posts to learn your voice and track what's resonating."), 14, 400,
+        connectionstep::secondaryText, card));
+    auto *chips = new QWidget(card);
+    auto *flow = new FlowLayout(chips, 8, 8);
+    for (const LinkedInCompanyOption &option : in.options) {
+        const QString slug = option.slug;
+        const auto onSelect = in.onSelect;
+        flow->addWidget(new CompanyChip(
+            option, in.selected && *in.selected == slug, [onSelect, slug] { onSelect(slug); }, chips));
+    }
+    column->addWidget(chips);
+    if (in.error) {
+        auto *line = connectionstep::label(
+            *in.error, 14, 400, [] { return QColor::fromRgba(0xFFE53E3E); }, card);
+        line->setObjectName(QStringLiteral("companyError"));
+        column->addWidget(line);
+    }
+    const bool canConfirm = in.selected.has_value() && !in.saving;
+    auto *confirm = new PrimaryButton(in.saving ? QStringLiteral("Saving…") : QStringLiteral("Confirm"),
+        canConfirm ? in.onConfirm : std::function<void()>(), card);
+    confirm->setObjectName(QStringLiteral("confirmCompany"));
+    column->addWidget(confirm, 0, Qt::AlignRight);
+    return card;
+}
+
+} // namespace
+
+OnboardingConnectPage::OnboardingConnectPage(QWidget *parent)
+    : OnboardingConnectPage(std::make_shared<OnboardingWalkerApi>(), parent)
+{ }
+
+OnboardingConnectPage::OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent)
+    : QWidget(parent)
+    , m_api(std::move(api))
+    , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+{
+    setObjectName(QStringLiteral("onboardingConnectPage"));
+    connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
+        [this](AppLifecycleState state) { onLifecycle(state); });
+    render();
+    detachTask(bootstrap(), this, "connect step first read");
+}
+
+// The timer goes with the page, so a late marker clears nothing.
+OnboardingConnectPage::~OnboardingConnectPage() = default;
+
+void OnboardingConnectPage::onLifecycle(AppLifecycleState state)
+{
+    if (state == AppLifecycleState::resumed)
+        detachTask(refreshConnections(), this, "connect step resume read");
+}
+
+QCoro::Task<QString> OnboardingConnectPage::resolveProfessionType() const
+{
+    VerticalOnboardingService holder;
+    const VerticalOnboardingState state = co_await holder.loadState();
+    const QString roleId = state.selections.value(QStringLiteral("role"));
+    if (!roleId.isEmpty()) {
+        if (const std::optional<PersonaRole> role = findRoleById(roleId))
+            co_return role->professionType;
+    }
+    co_return QStringLiteral("OTHER");
+}
+
+QCoro::Task<void> OnboardingConnectPage::bootstrap()
+{
+    QPointer<OnboardingConnectPage> self(this);
+    m_loading = true;
+    m_error = nullptr;
+    render();
+    try {
+        const QString professionType = co_await resolveProfessionType();
+        if (!self)
+            co_return;
+        const quint64 serial = ++m_readSerial;
+        auto entriesTask = m_api->listPersonaConnections(professionType);
+        auto connectionsTask = OAuthConnectionService::fetchConnections();
+        auto productsTask = OAuthConnectionService::fetchProductConnections();
+        QList<PersonaConnectionEntry> entries = co_await std::move(entriesTask);
+        QList<OAuthConnection> connections = co_await std::move(connectionsTask);
+        QList<ProductConnection> products = co_await std::move(productsTask);
+        if (!self)
+            co_return;
+        m_entries = std::move(entries);
+        if (serial == m_readSerial) {
+            m_connections = connectionstep::mapConnections(connections);
+            m_products = std::move(products);
+        }
+        m_loading = false;
+        render();
+        bool anyConnected = false;
+        for (const PersonaConnectionEntry &entry : std::as_const(m_entries))
+            anyConnected = anyConnected || isConnected(entry.provider);
+        if (!m_scrapeTriggered && anyConnected) {
+            m_scrapeTriggered = true;
+            startScrape();
+        }
+        if (m_connections.value(QStringLiteral("linkedin")) || m_connections.value(QStringLiteral("linkedinCommunity")))
+            detachTask(fetchLinkedInCompanies(), this, "connect step LinkedIn pages");
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_error = std::current_exception();
+        m_loading = false;
+        render();
+    }
+}
+
+void OnboardingConnectPage::startScrape()
+{
+    detachTask(m_api->triggerScrape(), this, "connect step post reading");
+}
+
+bool OnboardingConnectPage::isConnected(const QString &provider) const
+{
+    return connectionstep::isConnected(provider, m_connections, m_products);
+}
+
+QCoro::Task<void> OnboardingConnectPage::refreshConnections()
+{
+    if (m_loading)
+        co_return;
+    QPointer<OnboardingConnectPage> self(this);
+    const quint64 serial = ++m_readSerial;
+    try {
+        auto connectionsTask = OAuthConnectionService::fetchConnections();
+        auto productsTask = OAuthConnectionService::fetchProductConnections();
+        QList<OAuthConnection> connections = co_await std::move(connectionsTask);
+        QList<ProductConnection> products = co_await std::move(productsTask);
+        if (!self || serial != m_readSerial)
+            co_return;
+        m_connections = connectionstep::mapConnections(connections);
+        m_products = std::move(products);
+        render();
+    } catch (...) {
+        // A failed refresh keeps what the tiles show.
+    }
+}
+
+void OnboardingConnectPage::connectProvider(const QString &provider)
+{
+    detachTask(handleConnect(provider), this, "connect step sign-in");
+}
+
+QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
+{
+    if (m_connecting)
+        co_return;
+    QPointer<OnboardingConnectPage> self(this);
+    m_connecting = provider;
+    render();
+    try {
+        QString signIn = provider;
+        std::optional<QString> product;
+        if (const std::optional<connectionstep::OAuthTarget> target = connectionstep::oauthTarget(provider)) {
+            signIn = target->provider;
+            product = target->product;
+        }
+        const OAuthConnectionService::ConnectResult result = co_await OAuthConnectionService::connect(signIn, product);
+        if (!self)
+            co_return;
+        co_await refreshConnections();
+        if (!self)
+            co_return;
+        m_connecting.reset();
+        render();
+        if (!connectionstep::succeeded(result)) {
+            connectionstep::showSnack(this, connectionstep::refusalText(result));
+            co_return;
+        }
+        const OAuthAssetPickerResult picked = co_await maybePresentOAuthAssetPickerForResult(this, result);
+        if (!self)
+            co_return;
+        if (picked.outcome == OAuthAssetPickerOutcome::attached) {
+            co_await refreshConnections();
+            if (!self)
+                co_return;
+        }
+        startScrape();
+        m_justConnected = provider;
+        m_flashTimer = KitTimer::create();
+        m_flashTimer->start(kJustConnectedFor, [this] {
+            m_justConnected.reset();
+            render();
+        });
+        render();
+        if (isLinkedInProvider(provider))
+            detachTask(fetchLinkedInCompanies(), this, "connect step LinkedIn pages");
+    } catch (...) {
+        if (!self)
+            co_return;
+        const std::exception_ptr error = std::current_exception();
+        m_connecting.reset();
+        render();
+        if (!connectionstep::isCancellation(error))
+            connectionstep::showSnack(this, QString::fromUtf8(connectionstep::kConnectFailed));
+    }
+}
+
+QCoro::Task<void> OnboardingConnectPage::fetchLinkedInCompanies()
+{
+    if (m_linkedInLoading)
+        co_return;
+    QPointer<OnboardingConnectPage> self(this);
+    m_linkedInLoading = true;
+    m_linkedInError.reset();
+    render();
+    try {
+        const LinkedInCompanyAnchor anchor = co_await m_api->getLinkedInCompanies();
+        if (!self)
+            co_return;
+        if (!anchor.needsSelection) {
+            m_linkedInNeedsSelection = false;
+            m_linkedInOptions.clear();
+        } else {
+            m_linkedInNeedsSelection = true;
+            m_linkedInOptions = anchor.options;
+            for (const LinkedInCompanyOption &option : anchor.options) {
+                if (anchor.target && option.slug == *anchor.target) {
+                    m_selectedSlug = option.slug;
+                    m_linkedInConfirmed = true;
+                }
+            }
+        }
+        m_linkedInLoading = false;
+        render();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_linkedInLoading = false;
+        render();
+    }
+}
+
+void OnboardingConnectPage::selectCompany(const QString &slug)
+{
+    m_selectedSlug = slug;
+    m_linkedInError.reset();
+    render();
+}
+
+void OnboardingConnectPage::confirmCompany()
+{
+    detachTask(confirmLinkedInCompany(), this, "connect step LinkedIn choice");
+}
+
+QCoro::Task<void> OnboardingConnectPage::confirmLinkedInCompany()
+{
+    if (!m_selectedSlug || m_linkedInSaving)
+        co_return;
+    QPointer<OnboardingConnectPage> self(this);
+    m_linkedInSaving = true;
+    m_linkedInError.reset();
+    render();
+    try {
+        co_await m_api->selectLinkedInCompany(*m_selectedSlug);
+        if (!self)
+            co_return;
+        m_linkedInConfirmed = true;
+        m_linkedInNeedsSelection = false;
+        m_linkedInSaving = false;
+        render();
+        startScrape();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_linkedInSaving = false;
+        m_linkedInError = QStringLiteral("Couldn't save that choice. Please try again.");
+        render();
+    }
+}
+
+bool OnboardingConnectPage::linkedInOutstanding() const
+{
+    return m_linkedInNeedsSelection && !m_linkedInConfirmed && !m_linkedInLoading;
+}
+
+bool OnboardingConnectPage::canContinue() const
+{
+    if (m_loading || m_saving)
+        return false;
+    bool any = false;
+    QStringList groups;
+    for (const PersonaConnectionEntry &entry : m_entries) {
+        const bool connected = isConnected(entry.provider);
+        any = any || connected;
+        if (entry.isRequired() && !connected)
+            return false;
+        if (const std::optional<QString> group = entry.atLeastOneOfGroup(); group && !groups.contains(*group))
+            groups << *group;
+    }
+    if (!any)
+        return false;
+    for (const QString &group : std::as_const(groups)) {
+        bool met = false;
+        for (const PersonaConnectionEntry &entry : m_entries)
+            met = met || (entry.atLeastOneOfGroup() == group && isConnected(entry.provider));
+        if (!met)
+            return false;
+    }
+    return !linkedInOutstanding();
+}
+
+QString OnboardingConnectPage::continueHint() const
+{
+    if (linkedInOutstanding())
+        return QStringLiteral("Choose which LinkedIn page I should read.");
+    for (const PersonaConnectionEntry &entry : m_entries) {
+        if (entry.isRequired() && !isConnected(entry.provider))
+            return QStringLiteral("Connect the required account to continue.");
+    }
+    for (const PersonaConnectionEntry &entry : m_entries) {
+        const std::optional<QString> group = entry.atLeastOneOfGroup();
+        if (!group)
+            continue;
+        bool met = false;
+        for (const PersonaConnectionEntry &other : m_entries)
+            met = met || (other.atLeastOneOfGroup() == group && isConnected(other.provider));
+        if (!met)
+            return QStringLiteral("Connect at least one highlighted account to continue.");
+    }
+    return QStringLiteral("Connect one account so we have somewhere to start.");
+}
+
+void OnboardingConnectPage::continueStep()
+{
+    if (m_saving)
+        return;
+    QStringList selected;
+    for (const PersonaConnectionEntry &entry : std::as_const(m_entries)) {
+        if (isConnected(entry.provider))
+            selected << entry.provider;
+    }
+    if (selected.isEmpty())
+        return;
+    detachTask(commit(selected, false), this, "connect step commit");
+}
+
+void OnboardingConnectPage::skipStep()
+{
+    if (m_saving || m_loading)
+        return;
+    detachTask(commit({}, true), this, "connect step skip");
+}
+
+void OnboardingConnectPage::retry()
+{
+    detachTask(bootstrap(), this, "connect step first read");
+}
+
+QCoro::Task<void> OnboardingConnectPage::commit(QStringList providers, bool skipped)
+{
+    QPointer<OnboardingConnectPage> self(this);
+    m_saving = true;
+    render();
+    try {
+        co_await m_api->commitConnect(providers, skipped);
+        if (!self)
+            co_return;
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_error = std::current_exception();
+        m_saving = false;
+        render();
+        // The list stays; without a word the user would not know the
+        // step was not saved.
+        connectionstep::showSnack(this,
+            skipped ? QStringLiteral("Couldn't skip. Try again.")
+                    : QStringLiteral("Couldn't save your picks. Try again."));
+    }
+}
+
+void OnboardingConnectPage::render()
+{
+    if (m_loading) {
+        m_frame->setBody(connectionstep::skeletonBody());
+        return;
+    }
+    if (m_error && m_entries.isEmpty()) {
+        m_frame->setBody(connectionstep::centredMessage(
+            QStringLiteral("We couldn't pull up your accounts to connect yet."), walkerstep::failureText(m_error),
+            QStringLiteral("Retry"), [this] { retry(); }, QStringLiteral("retry")));
+        return;
+    }
+    if (m_entries.isEmpty()) {
+        m_frame->setBody(connectionstep::centredMessage(
+            QStringLiteral("Nothing to connect right now. We'll wire accounts in when we need them."),
+            QStringLiteral("Keep going. When an account is needed to deliver an outcome you picked, we'll ask for "
+                           "it then."),
+            QStringLiteral("Keep going"), [this] { skipStep(); }, QStringLiteral("keepGoing")));
+        return;
+    }
+    m_frame->setBody(buildList());
+}
+
+QWidget *OnboardingConnectPage::buildList()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        connectionstep::label(QStringLiteral("Where do you post?"), 20, 600, connectionstep::primaryText, box));
+    column->addSpacing(4);
+    column->addWidget(
+        connectionstep::label(QStringLiteral("Connect the accounts you actively post and respond on. This is where we "
+                                             "start watching and working from."),
+            14, 400, connectionstep::secondaryText, box));
+    column->addSpacing(20);
+
+    int lastLinkedIn = -1;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (isLinkedInProvider(m_entries.at(i).provider))
+            lastLinkedIn = i;
+    }
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const PersonaConnectionEntry &entry = m_entries.at(i);
+        ConnectTileInputs in;
+        in.connected = isConnected(entry.provider);
+        in.connecting = m_connecting == entry.provider;
+        in.busy = m_connecting.has_value();
+        in.justConnected = m_justConnected == entry.provider;
+        const QString provider = entry.provider;
+        in.onConnect = [this, provider] { connectProvider(provider); };
+        column->addWidget(providerTile(entry, in, box));
+        column->addSpacing(12);
+        if (i == lastLinkedIn && (m_linkedInNeedsSelection || m_linkedInLoading || m_linkedInConfirmed)) {
+            CompanyPickerInputs picker;
+            picker.loading = m_linkedInLoading;
+            picker.options = m_linkedInOptions;
+            picker.selected = m_selectedSlug;
+            picker.confirmed = m_linkedInConfirmed;
+            picker.saving = m_linkedInSaving;
+            picker.error = m_linkedInError;
+            picker.onSelect = [this](const QString &slug) { selectCompany(slug); };
+            picker.onConfirm = [this] { confirmCompany(); };
+            column->addWidget(companyPicker(picker, box));
+            column->addSpacing(12);
+        }
+    }
+    column->addSpacing(16);
+
+    const bool can = canContinue();
+    if (!can && !m_saving) {
+        auto *hint = connectionstep::label(continueHint(), 14, 400, connectionstep::tertiaryText, box);
+        hint->setObjectName(QStringLiteral("continueHint"));
+        hint->setAlignment(Qt::AlignRight);
+        column->addWidget(hint);
+        column->addSpacing(8);
+    }
+    auto *next = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"),
+        can ? std::function<void()>([this] { continueStep(); }) : std::function<void()>(), box);
+    next->setObjectName(QStringLiteral("continueButton"));
+    column->addWidget(next, 0, Qt::AlignRight);
+    column->addSpacing(8);
+    auto *skip = new TextActionButton(QStringLiteral("Skip for now, I'll connect later"),
+        m_saving ? std::function<void()>() : std::function<void()>([this] { skipStep(); }), box);
+    skip->setObjectName(QStringLiteral("skipButton"));
+    skip->setTextStyleColor(connectionstep::tertiaryText);
+    column->addWidget(skip, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    column->addStretch(1);
+    return box;
+}

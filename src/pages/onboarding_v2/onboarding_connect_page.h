@@ -1,0 +1,97 @@
+#pragma once
+
+#include "models/oauth_connection.h"
+#include "models/onboarding/walker_records.h"
+
+#include <QCoroTask>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class KitTimer;
+class OnboardingWalkerApi;
+enum class AppLifecycleState;
+
+namespace connectionstep {
+class StepFrame;
+}
+
+// The walk's "connect" step ("Where do you post?"): the accounts that suit
+// the persona, each connected through the web sign-in, the LinkedIn page
+// choice when a login manages several, and the server's post reading
+// started as soon as something is connected. Continue commits the connected
+// providers; skip commits an empty, skipped answer.
+class OnboardingConnectPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kJustConnectedFor { 3200 };
+
+    explicit OnboardingConnectPage(QWidget *parent = nullptr);
+    OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
+    ~OnboardingConnectPage() override;
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    const QList<PersonaConnectionEntry> &entries() const { return m_entries; }
+    bool isConnected(const QString &provider) const;
+    bool canContinue() const;
+    QString continueHint() const;
+    std::optional<QString> connectingProvider() const { return m_connecting; }
+    std::optional<QString> justConnected() const { return m_justConnected; }
+    bool linkedInConfirmed() const { return m_linkedInConfirmed; }
+    bool linkedInNeedsSelection() const { return m_linkedInNeedsSelection; }
+    std::optional<QString> selectedCompanySlug() const { return m_selectedSlug; }
+    std::optional<QString> linkedInError() const { return m_linkedInError; }
+    connectionstep::StepFrame &frame() const { return *m_frame; }
+
+    // The page's actions, as its controls run them.
+    void connectProvider(const QString &provider);
+    void selectCompany(const QString &slug);
+    void confirmCompany();
+    void continueStep();
+    void skipStep();
+    void retry();
+
+private:
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<QString> resolveProfessionType() const;
+    QCoro::Task<void> refreshConnections();
+    QCoro::Task<void> handleConnect(QString provider);
+    QCoro::Task<void> fetchLinkedInCompanies();
+    QCoro::Task<void> confirmLinkedInCompany();
+    QCoro::Task<void> commit(QStringList providers, bool skipped);
+    void onLifecycle(AppLifecycleState state);
+    void startScrape();
+    bool linkedInOutstanding() const;
+    void render();
+    QWidget *buildList();
+
+    std::shared_ptr<OnboardingWalkerApi> m_api;
+    std::unique_ptr<connectionstep::StepFrame> m_frame;
+    QList<PersonaConnectionEntry> m_entries;
+    QMap<QString, bool> m_connections;
+    QList<ProductConnection> m_products;
+    bool m_loading = true;
+    std::exception_ptr m_error;
+    bool m_saving = false;
+    std::optional<QString> m_connecting;
+    bool m_scrapeTriggered = false;
+    std::optional<QString> m_justConnected;
+    std::unique_ptr<KitTimer> m_flashTimer;
+    bool m_linkedInLoading = false;
+    bool m_linkedInNeedsSelection = false;
+    QList<LinkedInCompanyOption> m_linkedInOptions;
+    std::optional<QString> m_selectedSlug;
+    bool m_linkedInConfirmed = false;
+    bool m_linkedInSaving = false;
+    std::optional<QString> m_linkedInError;
+    // Only the newest connection read applies: a resume read can overlap
+    // the read after a sign-in and land first.
+    quint64 m_readSerial = 0;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "models/oauth_connection.h"
+#include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/subjects_step_records.h"
+
+#include <QCoroTask>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class OnboardingWalkerApi;
+enum class AppLifecycleState;
+
+namespace connectionstep {
+class StepFrame;
+}
+
+// Opens the credential setup of a connector that has no web sign-in
+// ("app_store_connect", "google_play_console", "razorpay") over the page
+// and answers when it closes: true when the setup says it connected.
+using ConnectorSetupLauncher = std::function<QCoro::Task<bool>(QWidget *context, QString slug)>;
+
+// The walk's "subjects" step ("What do you want to keep an eye on?"): the
+// subjects the assistant proposes, each with the accounts that would feed
+// it, a catalog of more, subjects of the user's own, connections made from
+// inside a subject's card, and requests for the team to set a tool up by
+// hand. Continue commits the picks; skip commits {"skipped": true}.
+class OnboardingSubjectsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr char kModule[] = "subjects";
+    static constexpr char kSubstep[] = "pick";
+
+    explicit OnboardingSubjectsPage(ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
+    OnboardingSubjectsPage(
+        ConnectorSetupLauncher launchSetup, std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
+    ~OnboardingSubjectsPage() override;
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    QString title() const { return m_title; }
+    const QList<subjectsstep::ProposalEntry> &proposals() const { return m_proposals; }
+    const QList<subjectsstep::ProposalEntry> &catalog() const { return m_catalog; }
+    bool catalogOpen() const { return m_catalogOpen; }
+    QStringList picks() const { return m_picks; }
+    QSet<QString> expanded() const { return m_expanded; }
+    QStringList customItems() const { return m_custom; }
+    const QList<subjectsstep::FdeNeed> &fdeNeeds() const { return m_fdeNeeds; }
+    const QList<subjectsstep::ConnectedProvider> &connectedProviders() const { return m_connected; }
+    std::optional<QString> connectingSlug() const { return m_connectingSlug; }
+    bool isConnected(const QString &slug) const;
+    bool canContinue() const;
+    QJsonObject answer() const;
+    QLineEdit *customField() const { return m_customField; }
+    connectionstep::StepFrame &frame() const { return *m_frame; }
+
+    void toggleProposal(const QString &id);
+    void toggleExpanded(const QString &id);
+    void toggleCatalog();
+    void addCustomItem();
+    void removeCustomItem(int index);
+    void connectSlug(const QString &slug, const QString &id, const QString &label, const QString &category);
+    void requestSetup(const QString &label, const QString &category);
+    void continueStep();
+    void skipStep();
+    void retry();
+
+private:
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> refreshConnections();
+    QCoro::Task<void> handleConnect(QString slug, QString id, QString label, QString category);
+    QCoro::Task<void> launchSetup(QString slug, QString id);
+    QCoro::Task<void> handleFde(QString label, QString category);
+    QCoro::Task<void> commit(QJsonObject answer, bool skipped);
+    void recordConnected(const QString &id, const QString &slug);
+    void onLifecycle(AppLifecycleState state);
+    void render();
+    QWidget *buildList();
+    QWidget *proposalCard(const subjectsstep::ProposalEntry &entry, bool striped, QWidget *parent);
+
+    ConnectorSetupLauncher m_launchSetup;
+    std::shared_ptr<OnboardingWalkerApi> m_api;
+    std::unique_ptr<connectionstep::StepFrame> m_frame;
+    QString m_title;
+    QList<subjectsstep::ProposalEntry> m_proposals;
+    QList<subjectsstep::ProposalEntry> m_catalog;
+    bool m_allowCustom = true;
+    bool m_catalogOpen = false;
+    QStringList m_picks; // in the order they were ticked
+    QSet<QString> m_expanded;
+    QStringList m_custom;
+    QList<subjectsstep::FdeNeed> m_fdeNeeds;
+    QList<subjectsstep::ConnectedProvider> m_connected;
+    QMap<QString, bool> m_connections;
+    QList<ProductConnection> m_products;
+    std::optional<QString> m_connectingSlug;
+    bool m_loading = true;
+    std::exception_ptr m_error;
+    bool m_saving = false;
+    std::optional<WalkerProgress> m_progress;
+    // The "Add your own" box outlives the rebuilt bodies, so typing, the
+    // cursor and the focus survive every state change.
+    QPointer<QWidget> m_addBox;
+    QPointer<QLineEdit> m_customField;
+    quint64 m_readSerial = 0;
+};
