@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "onboarding_research_goals_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -31,7 +32,7 @@ struct WalkerStandIn
 const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
-    { "goals", "pick" },
+    { "goal-proposal", "pick" },
 };
 
 QJsonObject stateBody(const WalkerStandIn &walk)
@@ -49,8 +50,10 @@ QJsonObject stateBody(const WalkerStandIn &walk)
             QJsonObject { { "moduleId", moduleId }, { "substepId", substepId },
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
-                { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
-                { "config", QJsonObject { { "maxPicks", 3 } } } });
+                { "title", moduleId == QLatin1String("goal-proposal") ? "What should I work towards?" : "Let's get set up" },
+                { "config",
+                    moduleId == QLatin1String("goal-proposal") ? goalProposalConfig()
+                                                               : QJsonObject { { "maxPicks", 3 } } } });
     } else {
         body.insert("currentSubstep", QJsonValue::Null);
     }
