@@ -70,10 +70,7 @@ protected:
         standIn = fake::installOnboardingResearchGoalsRoutes(*service);
     }
 
-    void TearDown() override
-    {
-        HttpTest::TearDown();
-    }
+    void TearDown() override { HttpTest::TearDown(); }
 
     // Serves GET "/onboarding/state" from the test's own body from now on.
     void stateIs(std::function<QJsonObject()> body)
@@ -84,8 +81,9 @@ protected:
 
     void noIdentityHint()
     {
-        service->route(fake::Host::Api, "GET", "/onboarding/identity-hint",
-            [](const fake::Request &) { return fake::Response::json(QJsonObject { { "data", QJsonObject {} } }); });
+        service->route(fake::Host::Api, "GET", "/onboarding/identity-hint", [](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "data", QJsonObject {} } });
+        });
     }
 
     QList<fake::Request> requestsTo(const QString &suffix, const QByteArray &method = "POST") const
@@ -207,7 +205,8 @@ TEST_F(PagesTest, ResearchWaitsForTheIdentityThenCommitsEveryOpenPieceInOrder)
     EXPECT_EQ(page->summaryText(), "A neighbourhood restaurant in Porto with a loyal brunch crowd.");
     EXPECT_TRUE(page->showsLooksRight("business-basics"));
 
-    page->sectionEditor("business-basics")->setPlainText("- Owner of Harbour Street Kitchen\n  \u2022 * Seasonal - menu \n***");
+    page->sectionEditor("business-basics")
+        ->setPlainText("- Owner of Harbour Street Kitchen\n  \u2022 * Seasonal - menu \n***");
     EXPECT_FALSE(page->showsLooksRight("business-basics"));
     page->freeTextEdit()->setPlainText("  We cater weddings too.  ");
     page->continueCommit();
@@ -268,18 +267,16 @@ TEST_F(PagesTest, ResearchRetriesTwiceAfterHalfASecondThenASecond)
     timers.advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(testsupport::waitUntil([&] { return generatesOf("suppliers").size() == 2; }));
     EXPECT_EQ(generatesOf("suppliers").last().json().toObject(), parsed(R"({"force":true})"));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return page->pieceState("suppliers") == OnboardingResearchPage::PieceState::troubleLoading;
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return page->pieceState("suppliers") == OnboardingResearchPage::PieceState::troubleLoading; }));
 
     standIn->failingPieces.clear();
     page->retryPiece("suppliers");
     timers.advance(std::chrono::milliseconds(999));
     EXPECT_EQ(generatesOf("suppliers").size(), 2);
     timers.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return page->pieceState("suppliers") == OnboardingResearchPage::PieceState::couldNotFind;
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return page->pieceState("suppliers") == OnboardingResearchPage::PieceState::couldNotFind; }));
     EXPECT_FALSE(page->retryAllowed("suppliers"));
     // A third retry is refused: no wait starts, the section never reloads.
     page->retryPiece("suppliers");
@@ -292,10 +289,9 @@ TEST_F(PagesTest, ResearchLockedPiecesShowTheirWordAndReopen)
 {
     noIdentityHint();
     stateIs([] {
-        return researchState(QJsonObject {
-            { "business-basics",
-                QJsonObject { { "status", "COMPLETED" }, { "source", "qa_interview" },
-                    { "content", "Owner of Harbour Street Kitchen\n\u2022 Porto" } } },
+        return researchState(QJsonObject { { "business-basics",
+                                               QJsonObject { { "status", "COMPLETED" }, { "source", "qa_interview" },
+                                                   { "content", "Owner of Harbour Street Kitchen\n\u2022 Porto" } } },
             { "audience", QJsonObject { { "status", "SKIPPED" } } },
             { "online-presence", QJsonObject { { "status", "COMPLETED" }, { "source", "web" } } } });
     });
@@ -356,7 +352,8 @@ TEST_F(PagesTest, ResearchOnAnotherStepLeavesOnlyWhileTheWalkIsUnfinished)
         stateIs([c] { return researchState({}, "module", c.completed, 8); });
         auto page = researchPage();
         if (c.leaves) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
+            ASSERT_TRUE(
+                testsupport::waitUntil([&] { return navigator.locations == QStringList { "/onboarding/walker" }; }));
         } else {
             ASSERT_TRUE(testsupport::waitUntil([&] { return page->body() == OnboardingResearchPage::Body::list; }));
             EXPECT_TRUE(navigator.locations.isEmpty());
@@ -388,7 +385,8 @@ TEST_F(PagesTest, ResearchEditsSurviveTheInterviewAndBack)
     page->answerPiece("suppliers");
     ASSERT_EQ(navigator.locations, QStringList { "/onboarding/research/interview" });
     EXPECT_EQ(navigator.extras.first().toMap(),
-        (QVariantMap { { "stepId", "research" }, { "substepId", "suppliers" }, { "returnTo", "/onboarding/research" } }));
+        (QVariantMap {
+            { "stepId", "research" }, { "substepId", "suppliers" }, { "returnTo", "/onboarding/research" } }));
     page.reset();
 
     const qsizetype before = generatesOf("business-basics").size();
@@ -405,8 +403,8 @@ TEST_F(PagesTest, ResearchAppliesOnlyTheNewestAnswerOfASection)
     ManualKitTimers timers;
     noIdentityHint();
     // The first generation answers before the retry's, but after it began.
-    service->route(fake::Host::Api, "POST", "/onboarding/substep/research/:substep/generate",
-        [](const fake::Request &request) {
+    service->route(
+        fake::Host::Api, "POST", "/onboarding/substep/research/:substep/generate", [](const fake::Request &request) {
             const bool forced = request.json().toObject().value("force").toBool();
             fake::Response reply = fake::Response::json(QJsonObject { { "source", "research" },
                 { "candidates",
@@ -433,12 +431,13 @@ TEST_F(PagesTest, ResearchShowsAtMostSixHooksOneAtATime)
 {
     ManualKitTimers timers;
     noIdentityHint();
-    service->route(fake::Host::Api, "POST", "/onboarding/substep/research/:substep/generate",
-        [](const fake::Request &request) {
+    service->route(
+        fake::Host::Api, "POST", "/onboarding/substep/research/:substep/generate", [](const fake::Request &request) {
             const QString piece = request.path.section('/', 4, 4);
             QJsonArray hooks;
             for (int i = 0; i < 2; ++i)
-                hooks.append(QJsonObject { { "text", QString("%1 finding %2").arg(piece).arg(i) }, { "confidence", 0.8 } });
+                hooks.append(
+                    QJsonObject { { "text", QString("%1 finding %2").arg(piece).arg(i) }, { "confidence", 0.8 } });
             hooks.append(QJsonObject { { "text", "Too unsure" }, { "confidence", 0.59 } });
             hooks.append(QJsonObject { { "text", "" }, { "confidence", 0.9 } });
             hooks.append(QJsonObject { { "text", "Shared by all" }, { "confidence", 0.9 } });
@@ -658,7 +657,8 @@ TEST_F(GoalsTest, FreshSuggestionsWaitBehindRefreshOnceTheUserHasChosen)
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->freshSuggestionsReady(); }));
     EXPECT_EQ(page->ungrouped().size(), 2);
     EXPECT_EQ(page->selected(), (QSet<QString> { "__ungrouped:0", "__ungrouped:1" }));
-    EXPECT_TRUE(page->shownTexts().contains("Fresher suggestions are ready")) << page->shownTexts().join("|").toStdString();
+    EXPECT_TRUE(page->shownTexts().contains("Fresher suggestions are ready"))
+        << page->shownTexts().join("|").toStdString();
 
     page->applyFreshSuggestions();
     EXPECT_FALSE(page->freshSuggestionsReady());

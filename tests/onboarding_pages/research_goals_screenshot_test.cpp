@@ -13,9 +13,9 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
 #include "utils/json_reader.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
-#include "theme/ui/modal_host.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,16 +95,20 @@ TEST_F(PagesScreenshotTest, ResearchAndGoalsScreenshots)
         for (const int width : { 1280, 700 }) {
             const QString suffix = QStringLiteral("_%1_%2").arg(dark ? "dark" : "light").arg(width);
             {
+                // The goals shots below answer the walker state their own way.
+                fake::installOnboardingWalkerRoutes(*service);
+                fake::installOnboardingResearchGoalsRoutes(*service);
                 auto page = research(width);
-                ASSERT_TRUE(testsupport::waitUntil(
-                    [&] { return page->body() == OnboardingResearchPage::Body::identity; }));
+                ASSERT_TRUE(
+                    testsupport::waitUntil([&] { return page->body() == OnboardingResearchPage::Body::identity; }));
                 saveShot(*page, "onboarding_research_identity" + suffix);
                 page->proceedAfterIdentity();
                 ASSERT_TRUE(testsupport::waitUntil([&] {
                     return page->sectionStatus("suppliers") != OnboardingResearchPage::SectionStatus::loading
                         && page->sectionStatus("business-basics") != OnboardingResearchPage::SectionStatus::loading;
                 }));
-                page->sectionEditor("online-presence")->setPlainText("- Instagram @harbourstreetkitchen\n- My own line");
+                page->sectionEditor("online-presence")
+                    ->setPlainText("- Instagram @harbourstreetkitchen\n- My own line");
                 page->looksRight("business-basics");
                 saveShot(*page, "onboarding_research_list" + suffix);
                 page->reopenConfirmed("business-basics");
@@ -112,8 +116,10 @@ TEST_F(PagesScreenshotTest, ResearchAndGoalsScreenshots)
                 saveShot(*page, "onboarding_research_reopened" + suffix);
             }
             {
-                service->route(fake::Host::Api, "GET", "/onboarding/config/substeps/research",
-                    [](const fake::Request &) { return fake::Response::json(QJsonObject { { "substeps", QJsonArray {} } }); });
+                service->route(
+                    fake::Host::Api, "GET", "/onboarding/config/substeps/research", [](const fake::Request &) {
+                        return fake::Response::json(QJsonObject { { "substeps", QJsonArray {} } });
+                    });
                 auto page = research(width);
                 ASSERT_TRUE(
                     testsupport::waitUntil([&] { return page->body() == OnboardingResearchPage::Body::error; }));

@@ -100,10 +100,14 @@ QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate,
     column->setSpacing(6);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(label(goal.title, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600), 1);
+    head->addWidget(label(
+                        goal.title, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600),
+        1);
     if (goal.metric && !goal.metric->isEmpty()) {
-        auto *pill = label(*goal.metric, TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
+        auto *pill = label(
+            *goal.metric, TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
         pill->setObjectName(QStringLiteral("goal-metric"));
+        pill->setAttribute(Qt::WA_StyledBackground);
         pill->setWordWrap(false);
         pill->setContentsMargins(8, 2, 8, 2);
         pill->setStyleSheet(boxStyle(QStringLiteral("goal-metric"), AppTheme::bgTertiary(), AppTheme::bdrLight(), 9));
@@ -113,7 +117,8 @@ QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate,
     if (goal.rationale && !goal.rationale->isEmpty()) {
         auto *why = new QFrame;
         why->setObjectName(QStringLiteral("goal-rationale"));
-        why->setStyleSheet(boxStyle(QStringLiteral("goal-rationale"), AppTheme::bgSecondary(), AppTheme::bgSecondary(), 6));
+        why->setStyleSheet(
+            boxStyle(QStringLiteral("goal-rationale"), AppTheme::bgSecondary(), AppTheme::bgSecondary(), 6));
         auto *whyLayout = new QVBoxLayout(why);
         whyLayout->setContentsMargins(10, 6, 10, 6);
         whyLayout->addWidget(label(*goal.rationale, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
@@ -136,7 +141,9 @@ QWidget *customRow(const QString &text, std::function<void()> onRemove)
     box->setChecked(true);
     box->setEnabled(false);
     row->addWidget(box);
-    row->addWidget(label(text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600), 1);
+    row->addWidget(label(
+                       text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600),
+        1);
     auto *remove = new TextActionButton(QStringLiteral("\u2715"), std::move(onRemove));
     remove->setToolTip(QStringLiteral("Remove"));
     row->addWidget(remove);
@@ -151,13 +158,16 @@ QWidget *accordionHeader(const QString &text, int count, bool open, std::functio
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(2, 10, 2, 4);
     row->setSpacing(8);
-    row->addWidget(label(text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700));
-    auto *pill = label(QString::number(count), TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
+    row->addWidget(label(
+        text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700));
+    auto *pill = label(
+        QString::number(count), TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
     pill->setWordWrap(false);
     pill->setContentsMargins(8, 1, 8, 1);
     pill->setObjectName(QStringLiteral("goal-count"));
+    pill->setAttribute(Qt::WA_StyledBackground);
     pill->setStyleSheet(boxStyle(QStringLiteral("goal-count"), AppTheme::bgTertiary(), AppTheme::bgTertiary(), 9));
-    row->addWidget(pill);
+    row->addWidget(pill, 0, Qt::AlignVCenter);
     row->addStretch(1);
     // Open: pointing down; folded: a quarter turn anticlockwise.
     row->addWidget(label(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"), TextRole::BodyLarge,
@@ -258,7 +268,8 @@ QWidget *errorView(const QString &error, std::function<void()> onRetry)
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(0, 48, 0, 48);
     column->setSpacing(12);
-    auto *heading = label(QStringLiteral("We couldn't load your goal suggestions."), TextRole::BodyLarge,
+    auto *heading = label(
+        QStringLiteral("We couldn't load your goal suggestions."), TextRole::BodyLarge,
         [] { return AppTheme::txtPrimary(); }, 600);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
@@ -302,12 +313,13 @@ OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *
     {
         auto *row = new QHBoxLayout(m_addField);
         row->setContentsMargins(12, 4, 4, 4);
-        row->addWidget(gp::label(QStringLiteral("+"), TextRole::BodyLarge, [] { return AppTheme::txtTertiary(); }, 600));
+        row->addWidget(gp::label(
+            QStringLiteral("+"), TextRole::BodyLarge, [] { return AppTheme::txtTertiary(); }, 600));
         m_customField = new QLineEdit;
         m_customField->setObjectName(QStringLiteral("goal-custom-field"));
         m_customField->setPlaceholderText(QStringLiteral("Add your own goal in plain words"));
         m_customField->setFrame(false);
-        m_customField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+        m_customField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
         row->addWidget(m_customField, 1);
         row->addWidget(new TextActionButton(QStringLiteral("Add"), [this] { addCustomItem(); }));
         connect(m_customField, &QLineEdit::returnPressed, this, [this] { addCustomItem(); });
@@ -901,12 +913,14 @@ void OnboardingGoalsPage::rebuildList()
     auto *column = new QVBoxLayout(m_listPart);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto *heading = gp::label(m_title, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, 700);
+    auto *heading = gp::label(
+        m_title, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, 700);
     heading->setObjectName(QStringLiteral("goals-title"));
     column->addWidget(heading);
-    column->addWidget(gp::label(QStringLiteral("These are based on what you told me. Pick the ones that matter to you, and "
-                                           "add any of your own at the bottom."),
-        TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+    column->addWidget(
+        gp::label(QStringLiteral("These are based on what you told me. Pick the ones that matter to you, and "
+                                 "add any of your own at the bottom."),
+            TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
     if (m_banner)
         column->addWidget(gp::tintedNote(QStringLiteral("goals-banner"),
             QStringLiteral("Starting points while I keep working on yours."), AppTheme::warningBg(),
@@ -920,8 +934,9 @@ void OnboardingGoalsPage::rebuildList()
         column->addWidget(bar);
     }
     if (m_groups.isEmpty() && m_ungrouped.isEmpty())
-        column->addWidget(gp::label(QStringLiteral("No suggestions yet. Add your own goals below and we will get started."),
-            TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(
+            gp::label(QStringLiteral("No suggestions yet. Add your own goals below and we will get started."),
+                TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
     for (const GoalProposalGroup &group : std::as_const(m_groups)) {
         const bool open = !m_collapsed.contains(group.subjectId);
         const QString subject = group.subjectId;
@@ -936,8 +951,8 @@ void OnboardingGoalsPage::rebuildList()
         }
     }
     if (!m_ungrouped.isEmpty()) {
-        column->addWidget(gp::accordionHeader(QStringLiteral("For you"), int(m_ungrouped.size()), !m_forYouCollapsed,
-            [this] { toggleForYou(); }));
+        column->addWidget(gp::accordionHeader(
+            QStringLiteral("For you"), int(m_ungrouped.size()), !m_forYouCollapsed, [this] { toggleForYou(); }));
         if (!m_forYouCollapsed) {
             for (int i = 0; i < m_ungrouped.size(); ++i) {
                 const QString key = ungroupedKey(i);

@@ -64,7 +64,8 @@ PieceCopy copyFor(PieceState state)
         return { QStringLiteral("Couldn't find"), ElegantTone::Critical,
             QStringLiteral("I couldn't find much here \u2014 want to tell me?") };
     case PieceState::troubleLoading:
-        return { QStringLiteral("Couldn't load"), ElegantTone::Critical, QStringLiteral("I had trouble loading this.") };
+        return { QStringLiteral("Couldn't load"), ElegantTone::Critical,
+            QStringLiteral("I had trouble loading this.") };
     }
     return {};
 }
@@ -154,13 +155,15 @@ public:
     CompactPieceRow()
     {
         setPadding({ 16, 12, 16, 12 });
+        setElevation(ElegantElevation::Flat);
         auto *row = new QWidget;
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         m_icon = new Glyph(Glyph::Kind::check, [this] { return m_iconColor(); });
         layout->addWidget(m_icon, 0, Qt::AlignVCenter);
-        m_title = label({}, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
+        m_title = label(
+            {}, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
         layout->addWidget(m_title, 1);
         m_word = label({}, TextRole::LabelSmall, [] { return AppTheme::txtTertiary(); });
         m_word->setWordWrap(false);
@@ -260,13 +263,17 @@ public:
 
         m_card = new ElegantCard;
         m_card->setObjectName(QStringLiteral("research-section-card"));
+        // Flat: a dozen blurred shadows repainted on every answer that moves
+        // the cards below it would cost more than the answer itself.
+        m_card->setElevation(ElegantElevation::Flat);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        m_title = label({}, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700);
+        m_title = label(
+            {}, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700);
         head->addWidget(m_title, 1);
         m_chipSlot = new QHBoxLayout;
         m_chipSlot->setContentsMargins(0, 0, 0, 0);
@@ -308,7 +315,8 @@ public:
         m_kebab->setToolTip(QStringLiteral("More"));
         auto *kebabLayout = new QHBoxLayout(m_kebab);
         kebabLayout->setContentsMargins(8, 6, 8, 6);
-        kebabLayout->addWidget(new Glyph(Glyph::Kind::more, [] { return AppTheme::txtSecondary(); }, 20));
+        kebabLayout->addWidget(new Glyph(
+            Glyph::Kind::more, [] { return AppTheme::txtSecondary(); }, 20));
         controls->addWidget(m_kebab);
         controls->addStretch(1);
         column->addWidget(m_controls);
@@ -322,20 +330,24 @@ public:
         m_view = view;
         switch (view.mode) {
         case SectionView::Mode::compactSkipped:
-            m_compact->show(view.title, Glyph::Kind::skip, [] { return AppTheme::txtTertiary(); },
+            m_compact->show(
+                view.title, Glyph::Kind::skip, [] { return AppTheme::txtTertiary(); },
                 QStringLiteral("Skipped for now"), m_actions.unskip);
             break;
         case SectionView::Mode::compactConfirmed:
-            m_compact->show(view.title, Glyph::Kind::check, [] { return QColor::fromRgba(kAccentRgb); },
+            m_compact->show(
+                view.title, Glyph::Kind::check, [] { return QColor::fromRgba(kAccentRgb); },
                 QStringLiteral("Looks right"), m_actions.reopen);
             break;
         case SectionView::Mode::compactLocked:
             if (view.lockedSkipped)
-                m_compact->show(view.title, Glyph::Kind::skip, [] { return AppTheme::txtTertiary(); },
-                    view.lockedWord, m_actions.reopenLocked);
+                m_compact->show(
+                    view.title, Glyph::Kind::skip, [] { return AppTheme::txtTertiary(); }, view.lockedWord,
+                    m_actions.reopenLocked);
             else
-                m_compact->show(view.title, Glyph::Kind::check, [] { return QColor::fromRgba(kAccentRgb); },
-                    view.lockedWord, m_actions.reopenLocked);
+                m_compact->show(
+                    view.title, Glyph::Kind::check, [] { return QColor::fromRgba(kAccentRgb); }, view.lockedWord,
+                    m_actions.reopenLocked);
             break;
         case SectionView::Mode::card:
             break;
@@ -370,11 +382,12 @@ public:
         const bool choice = OnboardingResearchPage::needsChoice(view.state);
         m_controls->setVisible(choice);
         m_retry->setOnPressed(view.retryAllowed ? m_actions.retry : std::function<void()>());
-        m_retry->setTextStyleColor(view.retryAllowed ? std::function<QColor()>([] { return QColor::fromRgba(kIndigoRgb); })
-                                                     : std::function<QColor()>([] { return AppTheme::txtTertiary(); }));
+        m_retry->setTextStyleColor(view.retryAllowed
+                ? std::function<QColor()>([] { return AppTheme::accentAdapted(QColor::fromRgba(kIndigoRgb)); })
+                : std::function<QColor()>([] { return AppTheme::txtTertiary(); }));
         if (choice)
-            m_card->setAccent(copy.tone == ElegantTone::Warning ? QColor::fromRgba(kAccentRgb)
-                                                                : QColor::fromRgba(kCriticalRgb));
+            m_card->setAccent(
+                copy.tone == ElegantTone::Warning ? QColor::fromRgba(kAccentRgb) : QColor::fromRgba(kCriticalRgb));
         else
             m_card->setAccent(std::nullopt);
         placeControls();
@@ -438,9 +451,10 @@ private:
 
     void restyleEditorBox()
     {
-        m_editorBox->setStyleSheet(QStringLiteral("#research-section-editor-box { background: %1; border: 1px solid %2; "
-                                                  "border-radius: 8px; } QPlainTextEdit { background: transparent; }")
-                                       .arg(AppTheme::bgCard().name(QColor::HexArgb), AppTheme::bdrMedium().name(QColor::HexArgb)));
+        m_editorBox->setStyleSheet(
+            QStringLiteral("#research-section-editor-box { background: %1; border: 1px solid %2; "
+                           "border-radius: 8px; } QPlainTextEdit { background: transparent; border: none; }")
+                .arg(AppTheme::bgCard().name(QColor::HexArgb), AppTheme::bdrMedium().name(QColor::HexArgb)));
     }
 
     SectionActions m_actions;
@@ -473,7 +487,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 8);
         column->setSpacing(8);
-        column->addWidget(label(QStringLiteral("Here's what we found about you"), TextRole::HeadlineSmall,
+        column->addWidget(label(
+            QStringLiteral("Here's what we found about you"), TextRole::HeadlineSmall,
             [] { return AppTheme::txtPrimary(); }, 700));
         column->addWidget(label(QStringLiteral("We read up on you so you don't have to type it out. Skim it, remove "
                                                "anything wrong, and add what we missed. That is what the engine will "
@@ -495,7 +510,8 @@ public:
         setToolTip(QStringLiteral("Dictate"));
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(6, 6, 6, 6);
-        m_glyph = new Glyph(Glyph::Kind::mic, [this] { return colour(); }, 20);
+        m_glyph = new Glyph(
+            Glyph::Kind::mic, [this] { return colour(); }, 20);
         layout->addWidget(m_glyph);
     }
     void setState(DictationEngine::State state)
@@ -545,8 +561,8 @@ QString withoutScheme(QString website)
 class IdentityConfirmationCard : public QWidget
 {
 public:
-    IdentityConfirmationCard(const IdentityHint &hint, std::function<void()> onConfirm,
-        std::function<void(QString)> onContext)
+    IdentityConfirmationCard(
+        const IdentityHint &hint, std::function<void()> onConfirm, std::function<void(QString)> onContext)
         : m_onConfirm(std::move(onConfirm))
         , m_onContext(std::move(onContext))
     {
@@ -554,8 +570,9 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        column->addWidget(label(QStringLiteral("Before I look you up"), TextRole::HeadlineSmall,
-            [] { return AppTheme::txtPrimary(); }, 700));
+        column->addWidget(label(
+            QStringLiteral("Before I look you up"), TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); },
+            700));
         column->addWidget(label(QStringLiteral("I'm about to research this person. Make sure I have the right one."),
             TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
 
@@ -568,7 +585,8 @@ public:
         rows->setSpacing(8);
         for (const auto &[name, value] : hintRows(hint)) {
             auto *row = new QHBoxLayout;
-            auto *l = label(name, TextRole::LabelSmall, [] { return AppTheme::txtTertiary(); }, 600);
+            auto *l = label(
+                name, TextRole::LabelSmall, [] { return AppTheme::txtTertiary(); }, 600);
             l->setFixedWidth(84);
             row->addWidget(l, 0, Qt::AlignTop);
             row->addWidget(label(value, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), 1, Qt::AlignTop);
@@ -583,7 +601,7 @@ public:
         yes->setWidth(PrimaryButton::fullWidth);
         collapsed->addWidget(yes);
         auto *more = new TextActionButton(QStringLiteral("Add more context"), [this] { setContextOpen(true); });
-        more->setTextStyleColor([] { return QColor::fromRgba(kIndigoRgb); });
+        more->setTextStyleColor([] { return AppTheme::accentAdapted(QColor::fromRgba(kIndigoRgb)); });
         collapsed->addWidget(more, 0, Qt::AlignHCenter);
         column->addWidget(m_collapsed);
 
@@ -663,7 +681,8 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 48, 0, 48);
         column->setSpacing(12);
-        auto *heading = label(QStringLiteral("We couldn't load your research yet."), TextRole::BodyLarge,
+        auto *heading = label(
+            QStringLiteral("We couldn't load your research yet."), TextRole::BodyLarge,
             [] { return AppTheme::txtPrimary(); }, 600);
         heading->setAlignment(Qt::AlignHCenter);
         column->addWidget(heading);
@@ -694,23 +713,26 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, 
         auto *column = new QVBoxLayout(m_sharedBox);
         column->setContentsMargins(0, 8, 0, 0);
         column->setSpacing(8);
-        column->addWidget(rp::label(QStringLiteral("Anything we missed across all of the above?"), TextRole::BodyLarge,
+        column->addWidget(rp::label(
+            QStringLiteral("Anything we missed across all of the above?"), TextRole::BodyLarge,
             [] { return AppTheme::txtPrimary(); }, 600));
         auto *box = new QFrame;
         box->setObjectName(QStringLiteral("research-shared-box"));
         box->setStyleSheet(QStringLiteral("#research-shared-box { border: 1px solid %1; border-radius: 8px; } "
-                                          "QPlainTextEdit { background: transparent; }")
+                                          "QPlainTextEdit { background: transparent; border: none; }")
                                .arg(AppTheme::bdrMedium().name(QColor::HexArgb)));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(10, 6, 6, 6);
         m_freeText = new QPlainTextEdit;
         m_freeText->setObjectName(QStringLiteral("research-page-free-text"));
-        m_freeText->setPlaceholderText(QStringLiteral("Drop anything that didn't fit a section, or tap the mic to dictate."));
+        m_freeText->setPlaceholderText(
+            QStringLiteral("Drop anything that didn't fit a section, or tap the mic to dictate."));
         m_freeText->setFrameShape(QFrame::NoFrame);
         m_freeText->setTabChangesFocus(true);
         const auto fitFree = [this] {
             const int lines = std::clamp(m_freeText->document()->lineCount(), 1, 3);
-            m_freeText->setFixedHeight(lines * m_freeText->fontMetrics().lineSpacing() + 16);
+            m_freeText->setFixedHeight(lines * m_freeText->fontMetrics().lineSpacing()
+                + int(m_freeText->document()->documentMargin() * 2) + 10);
             m_freeTextSpacer->setFixedHeight(m_freeText->height());
         };
         m_freeTextSpacer = new QWidget;
@@ -743,7 +765,6 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(24, 16, 24, 32);
     auto *bodyHost = new QWidget;
@@ -1540,7 +1561,7 @@ void OnboardingResearchPage::refreshSection(const QString &pieceId)
         view.mode = rp::SectionView::Mode::compactLocked;
         const ResearchPieceStatus status = m_researchStatuses.value(pieceId);
         view.lockedSkipped = status.status == QLatin1String("SKIPPED");
-        view.lockedWord = view.lockedSkipped ? QStringLiteral("Skipped")
+        view.lockedWord = view.lockedSkipped  ? QStringLiteral("Skipped")
             : status.isAnsweredViaInterview() ? QStringLiteral("Answered")
                                               : QStringLiteral("Done");
     } else if (m_skipped.contains(pieceId)) {

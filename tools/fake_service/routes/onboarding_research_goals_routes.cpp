@@ -63,20 +63,19 @@ QJsonObject goalProposalConfig()
     return QJsonObject { { "answerType", "goal-proposal" }, { "title", "What should we aim for?" },
         { "allowCustom", true }, { "personalizing", false },
         { "goalGroups",
-            QJsonArray {
-                QJsonObject { { "subjectId", "subj-reviews" }, { "subjectLabel", "Guest reviews" },
-                    { "proposals",
-                        QJsonArray { goal("Reply to every review within a day", "reply time", 0.86,
-                                         "Guests who get a reply come back more often."),
-                            goal("Lift the average rating to 4.8", "rating", 0.64,
-                                "You are at 4.6; service is what guests praise.") } } },
+            QJsonArray { QJsonObject { { "subjectId", "subj-reviews" }, { "subjectLabel", "Guest reviews" },
+                             { "proposals",
+                                 QJsonArray { goal("Reply to every review within a day", "reply time", 0.86,
+                                                  "Guests who get a reply come back more often."),
+                                     goal("Lift the average rating to 4.8", "rating", 0.64,
+                                         "You are at 4.6; service is what guests praise.") } } },
                 QJsonObject { { "subjectId", "subj-instagram" }, { "subjectLabel", "Instagram" },
                     { "proposals",
                         QJsonArray { goal("Post three times a week", "posts per week", 0.78,
                             "Your brunch photos get the most saves.") } } } } },
         { "ungrouped",
-            QJsonArray { goal("Fill weekday lunch tables", "weekday covers", 0.72,
-                             "Weekdays are half as full as weekends."),
+            QJsonArray {
+                goal("Fill weekday lunch tables", "weekday covers", 0.72, "Weekdays are half as full as weekends."),
                 goal("Start a private dinners list", "sign-ups", 0.5, "") } } };
 }
 
@@ -115,8 +114,8 @@ std::shared_ptr<ResearchGoalsStandIn> installOnboardingResearchGoalsRoutes(FakeS
                              { "description", "Where you are and what you serve" } },
                 QJsonObject { { "id", "online-presence" }, { "title", "Where guests find you" } },
                 QJsonObject { { "id", "audience" }, { "title", "Your guests" } },
-                QJsonObject { { "id", "team" }, { "title", "Your team" },
-                    { "description", "Who works with you day to day" } },
+                QJsonObject {
+                    { "id", "team" }, { "title", "Your team" }, { "description", "Who works with you day to day" } },
                 QJsonObject { { "id", "suppliers" }, { "title", "Your suppliers" } } } } });
     });
     serve("POST", "/onboarding/substep/research/:substep/generate", [standIn](const Request &request) {

@@ -50,7 +50,8 @@ QJsonObject stateBody(const WalkerStandIn &walk)
             QJsonObject { { "moduleId", moduleId }, { "substepId", substepId },
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
-                { "title", moduleId == QLatin1String("goal-proposal") ? "What should I work towards?" : "Let's get set up" },
+                { "title",
+                    moduleId == QLatin1String("goal-proposal") ? "What should I work towards?" : "Let's get set up" },
                 { "config",
                     moduleId == QLatin1String("goal-proposal") ? goalProposalConfig()
                                                                : QJsonObject { { "maxPicks", 3 } } } });
