@@ -932,7 +932,7 @@ QString OnboardingResearchPage::summaryText() const
         const auto it = m_sections.constFind(entry.id);
         if (it == m_sections.constEnd() || it->status != SectionStatus::ready || !it->result || !it->result->summary)
             continue;
-        const QString summary = it->result->summary->trimmed();
+        QString summary = it->result->summary->trimmed();
         if (!summary.isEmpty())
             return summary;
     }
@@ -1188,8 +1188,7 @@ void OnboardingResearchPage::retryPiece(const QString &pieceId)
     std::shared_ptr<KitTimer> timer = KitTimer::create();
     m_retryTimers.insert(pieceId, timer);
     QPointer<OnboardingResearchPage> self(this);
-    const ResearchSubstepEntry piece = *entry;
-    timer->start(kRetryStep * (used + 1), [self, piece] {
+    timer->start(kRetryStep * (used + 1), [self, piece = *entry] {
         if (!self)
             return;
         self->m_retrying.remove(piece.id);

@@ -20,7 +20,7 @@ public:
         SubstepGenerateResult result;
     };
 
-    void keepSection(const QString &pieceId, Section section) { m_sections.insert(pieceId, std::move(section)); }
+    void keepSection(const QString &pieceId, const Section &section) { m_sections.insert(pieceId, section); }
     const Section *section(const QString &pieceId) const;
     void dropSection(const QString &pieceId) { m_sections.remove(pieceId); }
     bool isEmpty() const { return m_sections.isEmpty() && m_freeText.isEmpty(); }
