@@ -22,6 +22,7 @@
 #include "routes/notes_routes.h"
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_connections_routes.h"
+#include "routes/onboarding_research_goals_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
@@ -84,6 +85,7 @@ void installDemoRoutes(FakeService &service)
     installOnboardingWalkerRoutes(service);
     installOnboardingConnectionReviewRoutes(service);
     installOnboardingConnectionsRoutes(service);
+    installOnboardingResearchGoalsRoutes(service);
     installOnboardingStepListRoutes(service);
 }
 

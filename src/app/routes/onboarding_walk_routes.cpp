@@ -8,14 +8,19 @@
 #include "pages/onboarding_v2/connector_setup_on_web.h"
 #include "pages/onboarding_v2/onboarding_conditional_connect_page.h"
 #include "pages/onboarding_v2/onboarding_connect_page.h"
+#include "pages/onboarding_v2/onboarding_goals_page.h"
+#include "pages/onboarding_v2/onboarding_research_page.h"
 #include "pages/onboarding_v2/onboarding_subjects_page.h"
+#include "pages/onboarding_v2/research_drafts.h"
+#include "services/auth/auth_service.h"
+#include "view_models/scope_context_view_model.h"
+#include "widgets/composer/transcription_dictation.h"
 
 // The brand kit and the plan review.
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 #include "pages/onboarding_v2/onboarding_review_plan_page.h"
 #include "pages/onboarding_v2/onboarding_strategize_page.h"
-#include "widgets/composer/transcription_dictation.h"
 
 namespace {
 
@@ -37,7 +42,22 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
 
 void addDiscoveryRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(services);
+    // Research and goals.
+    // The research edits of this session, kept through a trip to the interview.
+    auto researchDrafts = std::make_shared<ResearchDrafts>();
+    AuthService *auth = &services.auth;
+    addFadePage(tree, QStringLiteral("/onboarding/research"), [researchDrafts, auth](const RouteState &) -> QWidget * {
+        researchDrafts->claimFor(auth->sessionUserId().value_or(QString()));
+        OnboardingResearchParams params;
+        params.drafts = researchDrafts;
+        params.dictation = &TranscriptionDictation::instance();
+        params.pickedRole = &OnboardingResearchPage::pickedRoleOnThisDevice;
+        if (ScopeContextViewModel *scope = ScopeContextViewModel::installed())
+            params.addOperates = OperatesCandidatesCard::addingTo(*scope);
+        return new OnboardingResearchPage(std::move(params));
+    });
+    addFadePage(tree, QStringLiteral("/onboarding/goals"),
+        [](const RouteState &) -> QWidget * { return new OnboardingGoalsPage(); });
 
     // Subjects and connections.
     addFadePage(tree, QStringLiteral("/onboarding/subjects"), [](const RouteState &) -> QWidget * {

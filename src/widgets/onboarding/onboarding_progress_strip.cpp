@@ -86,16 +86,14 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
     hello->setColorFunction([] { return AppTheme::txtPrimary(); });
     hello->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(hello);
-    const QString note = m_params.note.value_or(QString()).trimmed();
-    if (!note.isEmpty()) {
-        auto *aside = new ElegantLabel(QStringLiteral("And btw, ") + note);
-        aside->setObjectName(QStringLiteral("onboardingProgressNote"));
-        aside->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
-        aside->setColorFunction([] { return AppTheme::txtSecondary(); });
-        aside->setItalic(true);
-        aside->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        column->addWidget(aside);
-    }
+    m_note = new ElegantLabel(QString());
+    m_note->setObjectName(QStringLiteral("onboardingProgressNote"));
+    m_note->setStyle(AppTheme::textStyle(TextRole::BodyMedium));
+    m_note->setColorFunction([] { return AppTheme::txtSecondary(); });
+    m_note->setItalic(true);
+    m_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(m_note);
+    setNote(m_params.note);
 
     auto *labels = new QHBoxLayout;
     labels->setContentsMargins(0, 4, 0, 0);
@@ -130,6 +128,14 @@ QString OnboardingProgressStrip::greeting(const QString &userName)
         return QStringLiteral("Let's get you set up quickly.");
     return QStringLiteral("Hi, ") + name + QStringLiteral(". Let's get ") + QStringLiteral("you")
         + QStringLiteral(" set up quickly.");
+}
+
+void OnboardingProgressStrip::setNote(std::optional<QString> note)
+{
+    m_params.note = std::move(note);
+    const QString text = m_params.note.value_or(QString()).trimmed();
+    m_note->setText(text.isEmpty() ? QString() : QStringLiteral("And btw, ") + text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void OnboardingProgressStrip::setProgress(std::optional<WalkerProgress> progress)

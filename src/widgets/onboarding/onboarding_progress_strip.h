@@ -39,6 +39,9 @@ public:
 
     // A page that later holds the progress hands it in; it wins from then on.
     void setProgress(std::optional<WalkerProgress> progress);
+    // The aside under the greeting ("And btw, " + note); none hides it.
+    void setNote(std::optional<QString> note);
+    std::optional<QString> note() const { return m_params.note; }
 
     bool isReady() const { return m_params.progress.has_value() || m_loaded; }
     int completed() const { return m_params.progress ? m_params.progress->completed : m_completed; }
@@ -63,6 +66,7 @@ private:
     bool m_loaded = false;
     double m_shown = 0;
     QWidget *m_body = nullptr;
+    ElegantLabel *m_note = nullptr;
     ElegantLabel *m_count = nullptr;
     QWidget *m_bar = nullptr;
     QVariantAnimation *m_fill = nullptr;

@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "onboarding_research_goals_routes.h"
 #include "onboarding_strategize_routes.h"
 #include "routes/onboarding_connections_routes.h"
 
@@ -34,7 +35,7 @@ const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
     { "subjects", "pick" },
-    { "goals", "pick" },
+    { "goal-proposal", "pick" },
     { "conditional-connect", "pick" },
     { "strategize", "strategize" },
     // The brand kit, connection plan and review plan steps end with their
@@ -57,6 +58,8 @@ QJsonObject stepConfig(const QString &moduleId)
         return subjectsStepConfig();
     if (moduleId == QLatin1String("conditional-connect"))
         return conditionalConnectStepConfig();
+    if (moduleId == QLatin1String("goal-proposal"))
+        return goalProposalConfig();
     return QJsonObject { { "maxPicks", 3 } };
 }
 
@@ -75,7 +78,8 @@ QJsonObject stateBody(const WalkerStandIn &walk)
             QJsonObject { { "moduleId", moduleId }, { "substepId", substepId },
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
-                { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
+                { "title",
+                    moduleId == QLatin1String("goal-proposal") ? "What should I work towards?" : "Let's get set up" },
                 { "config", stepConfig(moduleId) } });
     } else {
         body.insert("currentSubstep", QJsonValue::Null);
