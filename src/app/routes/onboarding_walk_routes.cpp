@@ -7,6 +7,9 @@
 // The discovery steps: research, interview, goals, subjects, connect.
 
 // The brand kit and the plan review.
+#include "pages/onboarding_v2/onboarding_plan_sheet_page.h"
+#include "pages/onboarding_v2/onboarding_rules_plan_page.h"
+#include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
 namespace {
 
@@ -36,6 +39,17 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
 {
     Q_UNUSED(tree);
     Q_UNUSED(services);
+
+    // Watch plan, rules plan and plan sheets.
+    for (const char *base : { "/onboarding/", "/_dev/" }) {
+        const QString prefix = QString::fromLatin1(base);
+        addFadePage(tree, prefix + QStringLiteral("watch-plan"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingWatchPlanPage(state.location.path); });
+        addFadePage(tree, prefix + QStringLiteral("rules-plan"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingRulesPlanPage(state.location.path); });
+        addFadePage(tree, prefix + QStringLiteral("plan-sheets"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingPlanSheetPage(state.location.path); });
+    }
 }
 
 } // namespace
