@@ -95,7 +95,8 @@ int main(int argc, char **argv)
             positions.push_back({ s, r });
         }
     }
-    verdicts.check("every row has its widget", int(before.size()) == kRows
+    verdicts.check("every row has its widget",
+        int(before.size()) == kRows
             && std::none_of(before.begin(), before.end(), [](QWidget *w) { return w == nullptr; }));
 
     const int ticks = benchsupport::rounds(120);
@@ -150,8 +151,8 @@ int main(int argc, char **argv)
     const double median = percentile(tickFrames, 0.5);
     const double bareP95 = percentile(bareFrames, 0.95);
     std::printf("\nwatch plan, %d rows in %d sections, %zu ticks\n", kRows, kSections, tickFrames.size());
-    std::printf("  click to paint  median %8.3f ms   p95 %8.3f ms   bare list p95 %8.3f ms   ratio %.2f\n", median,
-        p95, bareP95, bareP95 > 0 ? p95 / bareP95 : 0);
+    std::printf("  click to paint  median %8.3f ms   p95 %8.3f ms   bare list p95 %8.3f ms   ratio %.2f\n", median, p95,
+        bareP95, bareP95 > 0 ? p95 / bareP95 : 0);
 
     verdicts.check("every tick landed on its row and the button's count", everyTickLanded);
     verdicts.check("no row widget was made again", neverRebuilt);

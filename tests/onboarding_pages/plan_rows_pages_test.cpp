@@ -199,8 +199,8 @@ TEST_F(WatchPlanPageTest, EmptyPlanAndWordEdits)
 
     // A kept word edit copies only well-typed values.
     RowPatchResult result;
-    result.patched = QJsonObject { { "label", "harbour brunch Porto" }, { "cadenceMinutes", 1440.5 },
-        { "selected", "no" } };
+    result.patched
+        = QJsonObject { { "label", "harbour brunch Porto" }, { "cadenceMinutes", 1440.5 }, { "selected", "no" } };
     page->applyPatch(0, 0, result);
     const auto &row = page->sections().at(0).rows.at(0);
     EXPECT_EQ(row.label, "harbour brunch Porto");
@@ -221,9 +221,8 @@ TEST(WatchPlanTables, KindNamesAndDefaults)
     EXPECT_EQ(OnboardingWatchPlanPage::addHintForKind("calendar"), "+ add");
     EXPECT_TRUE(OnboardingWatchPlanPage::defaultCadenceOptionsForKind("youtube").isEmpty());
     EXPECT_EQ(OnboardingWatchPlanPage::defaultCadenceOptionsForKind("reddit").size(), 3);
-    for (const auto &[kind, minutes] :
-        std::initializer_list<std::pair<const char *, int>> { { "news", 360 }, { "twitter", 360 }, { "keyword", 720 },
-            { "youtube", 0 }, { "reddit", 1440 } })
+    for (const auto &[kind, minutes] : std::initializer_list<std::pair<const char *, int>> {
+             { "news", 360 }, { "twitter", 360 }, { "keyword", 720 }, { "youtube", 0 }, { "reddit", 1440 } })
         EXPECT_EQ(OnboardingWatchPlanPage::defaultCadenceMinutesForKind(kind), minutes) << kind;
 }
 
@@ -438,8 +437,8 @@ TEST_F(PlanSheetPageTest, BudgetRoundTrip)
         QJsonObject question { { "key", "budget" }, { "label", "Spend on boosts?" }, { "kind", "budget" } };
         if (*c.stored)
             question.insert("answer", c.stored);
-        sheets.append(QJsonObject { { "sheetId", "sheet-boost" }, { "title", "Boost posts" },
-            { "rows", QJsonArray {} }, { "questions", QJsonArray { question } } });
+        sheets.append(QJsonObject { { "sheetId", "sheet-boost" }, { "title", "Boost posts" }, { "rows", QJsonArray {} },
+            { "questions", QJsonArray { question } } });
         stand->sheetsOverride = sheets;
         stand->sheetsOverrideSet = true;
         stand->approvedSheets.clear();
@@ -576,8 +575,7 @@ TEST(PlanSheetRows, HowEachRowReads)
     choice.value = QJsonValue("Email");
     EXPECT_EQ(OnboardingPlanSheetPage::choiceChips(choice), (QStringList { "Email", "WhatsApp", "LinkedIn" }));
     choice.value = QJsonValue("SMS");
-    EXPECT_EQ(
-        OnboardingPlanSheetPage::choiceChips(choice), (QStringList { "SMS", "email", "WhatsApp", "LinkedIn" }));
+    EXPECT_EQ(OnboardingPlanSheetPage::choiceChips(choice), (QStringList { "SMS", "email", "WhatsApp", "LinkedIn" }));
 
     PlanSheetRow binding;
     binding.value = QJsonValue("Google Calendar or Outlook");

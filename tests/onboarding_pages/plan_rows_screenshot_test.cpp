@@ -73,13 +73,13 @@ TEST_F(PlanRowsScreenshotTest, ScreenshotsOfThePlanPages)
                 shoot(watch, "plan_rows_watch_content" + suffix, width);
                 RowEditAffordance *edit = watch.rowEditor(0, 0);
                 edit->openPanel();
-                edit->instructionField()->setText(QStringLiteral("Only the brunch reviews, checked daily"));
+                edit->instructionField()->setText(QStringLiteral("Check it daily"));
                 edit->submit();
                 ASSERT_TRUE(testsupport::waitUntil([&] { return edit->result().has_value(); }));
                 shoot(watch, "plan_rows_row_edit_diff" + suffix, width);
                 watch.commit();
-                ASSERT_TRUE(testsupport::waitUntil(
-                    [&] { return watch.view() == OnboardingWatchPlanPage::View::Confirmed; }));
+                ASSERT_TRUE(
+                    testsupport::waitUntil([&] { return watch.view() == OnboardingWatchPlanPage::View::Confirmed; }));
                 shoot(watch, "plan_rows_watch_done" + suffix, width);
             }
             {

@@ -146,7 +146,7 @@ TEST_F(RowEditTest, SendsWhatThePageGaveAndShowsTheDifference)
     EXPECT_FALSE(body.contains("rowKey"));
     EXPECT_FALSE(body.contains("rulesRowType"));
     EXPECT_EQ(edit->beforeLine(), "Eater Porto, checked every 6 hours");
-    EXPECT_EQ(edit->afterLine(), "check it daily, checked daily");
+    EXPECT_EQ(edit->afterLine(), "Eater Porto, checked daily");
 
     auto sheet = control(QStringLiteral("plan-sheet"));
     ask(*sheet, QStringLiteral("make it 60 days"));

@@ -17,13 +17,13 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QFontMetrics>
-#include <QRegularExpressionValidator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +57,10 @@ public:
     }
 
 protected:
-    QFont chipFont() const { return AppTheme::textStyle(TextRole::LabelLarge).withWeight(m_selected ? 600 : 500).font(); }
+    QFont chipFont() const
+    {
+        return AppTheme::textStyle(TextRole::LabelLarge).withWeight(m_selected ? 600 : 500).font();
+    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -864,8 +867,9 @@ QWidget *OnboardingPlanSheetPage::goalChips(const QStringList &ids, const QStrin
 QWidget *OnboardingPlanSheetPage::buildApprovedCard(int sheet)
 {
     const SheetState &state = m_sheets.at(sheet);
-    return planpage::successCard(state.approvedEarlier ? QStringLiteral("Already approved earlier. Nothing more to do here.")
-                                                       : lockedInLine(state.sheet.approvedAt),
+    return planpage::successCard(state.approvedEarlier
+            ? QStringLiteral("Already approved earlier. Nothing more to do here.")
+            : lockedInLine(state.sheet.approvedAt),
         state.sheet.title);
 }
 
@@ -880,7 +884,8 @@ QWidget *OnboardingPlanSheetPage::buildSheetCard(int sheet)
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     if (state.sheet.isContentPlan())
-        title->addWidget(new OnboardingGlyph(onboardingglyph::kArticle, [] { return AppTheme::accent(); }, 18));
+        title->addWidget(new OnboardingGlyph(
+            onboardingglyph::kArticle, [] { return AppTheme::accent(); }, 18));
     title->addWidget(sheetText(state.sheet.title, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }), 1);
     column->addLayout(title);
     if (QWidget *chips = goalChips(state.sheet.goalIds, state.sheet.title))
@@ -893,7 +898,8 @@ QWidget *OnboardingPlanSheetPage::buildSheetCard(int sheet)
         if (state.sheet.isContentPlan() && state.sheet.rows.at(r).key == QLatin1String("voice")) {
             auto *hint = new QHBoxLayout;
             hint->setSpacing(6);
-            hint->addWidget(new OnboardingGlyph(onboardingglyph::kSparkles, [] { return AppTheme::txtTertiary(); }, 12));
+            hint->addWidget(new OnboardingGlyph(
+                onboardingglyph::kSparkles, [] { return AppTheme::txtTertiary(); }, 12));
             ElegantLabel *text = sheetText(QStringLiteral("Add your brand kit later in setup for tighter drafts."),
                 TextRole::BodySmall, [] { return AppTheme::txtTertiary(); });
             text->setItalic(true);
@@ -904,9 +910,9 @@ QWidget *OnboardingPlanSheetPage::buildSheetCard(int sheet)
 
     if (!state.sheet.questions.isEmpty()) {
         column->addSpacing(8);
-        column->addWidget(makeElegantSectionLabel(state.sheet.questions.size() == 1
-                ? QStringLiteral("One quick question")
-                : QStringLiteral("A couple of questions")));
+        column->addWidget(
+            makeElegantSectionLabel(state.sheet.questions.size() == 1 ? QStringLiteral("One quick question")
+                                                                      : QStringLiteral("A couple of questions")));
         for (int q = 0; q < state.sheet.questions.size(); ++q) {
             if (q > 0)
                 column->addSpacing(12);
@@ -938,19 +944,20 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(sheetText(question.label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 500));
+    column->addWidget(sheetText(
+        question.label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 500));
     if (question.kind == QLatin1String("budget")) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
-        const std::optional<bool> answer = state.budgetAnswers.contains(key)
-            ? std::optional<bool>(state.budgetAnswers.value(key))
-            : std::nullopt;
+        const std::optional<bool> answer
+            = state.budgetAnswers.contains(key) ? std::optional<bool>(state.budgetAnswers.value(key)) : std::nullopt;
         line->addWidget(new SheetChip(QStringLiteral("Yes"), answer == true,
             [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, true); }));
         line->addWidget(new SheetChip(QStringLiteral("Not for now"), answer == false,
             [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, false); }));
         if (answer == true) {
-            ElegantLabel *sign = sheetText(QString(), TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
+            ElegantLabel *sign = sheetText(
+                QString(), TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
             sign->setText(rupeeSign(AppTheme::textStyle(TextRole::BodyMedium).font()));
             sign->setObjectName(QStringLiteral("rupeeSign"));
             line->addSpacing(8);
@@ -960,8 +967,8 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
                 line->addWidget(field);
                 field->show();
             }
-            line->addWidget(sheetText(QStringLiteral("per month"), TextRole::BodyMedium,
-                [] { return AppTheme::txtSecondary(); }));
+            line->addWidget(
+                sheetText(QStringLiteral("per month"), TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
         }
         line->addStretch(1);
         column->addLayout(line);
@@ -1058,7 +1065,8 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
             line->setContentsMargins(0, 0, 0, 0);
             line->setSpacing(6);
             const QString value = valueText(row);
-            line->addWidget(sheetText(value.isEmpty() ? QStringLiteral("0") : value, TextRole::BodyMedium, primary, 700));
+            line->addWidget(
+                sheetText(value.isEmpty() ? QStringLiteral("0") : value, TextRole::BodyMedium, primary, 700));
             if (row.valueEditable()) {
                 auto *edit = new SheetEditGlyph([this, sheetId, key] { startEdit(indexOf(sheetId), key); });
                 edit->setObjectName(QStringLiteral("thresholdEdit"));
@@ -1093,7 +1101,8 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
         line->setSpacing(6);
         const bool bound = isBound(row);
         if (bound)
-            line->addWidget(new OnboardingGlyph(onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 14));
+            line->addWidget(new OnboardingGlyph(
+                onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 14));
         line->addWidget(sheetText(valueText(row), TextRole::BodyMedium,
                             bound ? std::function<QColor()>(primary)
                                   : std::function<QColor()>([] { return AppTheme::txtSecondary(); })),

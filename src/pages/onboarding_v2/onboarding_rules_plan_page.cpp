@@ -502,7 +502,8 @@ void OnboardingRulesPlanPage::render()
             auto *area = new QVBoxLayout;
             area->setSpacing(8);
             if (m_commitError)
-                area->addWidget(new ElegantAdvisoryCard(QStringLiteral("Error"), *m_commitError, ElegantTone::Critical));
+                area->addWidget(
+                    new ElegantAdvisoryCard(QStringLiteral("Error"), *m_commitError, ElegantTone::Critical));
             m_commitButton = new OnboardingBusyButton(QStringLiteral("Lock in these rules"));
             m_commitButton->setBusy(m_committing);
             m_commitButton->setAction([this] { commit(); });
@@ -521,19 +522,22 @@ QWidget *OnboardingRulesPlanPage::buildFloorStrip()
     card->setPadding(QMargins(16, 12, 16, 12));
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
-    line->addWidget(new OnboardingGlyph(onboardingglyph::kSkipped, [] { return AppTheme::txtSecondary(); }, 16));
-    line->addWidget(ruleText(QStringLiteral("I quietly keep junk out of the way, always."), TextRole::BodyMedium,
+    line->addWidget(new OnboardingGlyph(
+        onboardingglyph::kSkipped, [] { return AppTheme::txtSecondary(); }, 16));
+    line->addWidget(ruleText(
+                        QStringLiteral("I quietly keep junk out of the way, always."), TextRole::BodyMedium,
                         [] { return AppTheme::txtPrimary(); }, 600),
         1);
     if (!m_floorLabels.isEmpty()) {
-        auto *chevron = new OnboardingGlyph(onboardingglyph::kChevronDown, [] { return AppTheme::txtTertiary(); }, 16);
+        auto *chevron = new OnboardingGlyph(
+            onboardingglyph::kChevronDown, [] { return AppTheme::txtTertiary(); }, 16);
         line->addWidget(chevron);
         card->setOnTap([this] { toggleFloor(); });
     }
     card->contentLayout()->addLayout(line);
     if (m_floorExpanded && !m_floorLabels.isEmpty())
-        card->contentLayout()->addWidget(
-            ruleText(m_floorLabels.join(QStringLiteral(", ")), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+        card->contentLayout()->addWidget(ruleText(
+            m_floorLabels.join(QStringLiteral(", ")), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
     return card;
 }
 
@@ -562,7 +566,9 @@ QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
     texts->setSpacing(4);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(ruleText(row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600), 1);
+    head->addWidget(ruleText(
+                        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600),
+        1);
     head->addWidget(new ElegantToneChip(mattersLabel(row.matters), mattersTone(row.matters)), 0, Qt::AlignTop);
     texts->addLayout(head);
     if (!row.action.isEmpty())
@@ -605,7 +611,8 @@ QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
     line->addWidget(tick, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(ruleText(row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600));
+    texts->addWidget(ruleText(
+        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600));
     if (!row.streams.isEmpty())
         texts->addWidget(streamChips(row.streams));
     line->addLayout(texts, 1);

@@ -730,11 +730,10 @@ void OnboardingWatchPlanPage::render()
                     card->contentLayout()->addWidget(new ElegantDivider);
                 auto *line = new QHBoxLayout;
                 line->setSpacing(8);
+                line->addWidget(new OnboardingGlyph(
+                    onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 16));
                 line->addWidget(
-                    new OnboardingGlyph(onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 16));
-                line->addWidget(watchText(
-                                    m_automatic.at(i).label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }),
-                    1);
+                    watchText(m_automatic.at(i).label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), 1);
                 card->contentLayout()->addLayout(line);
             }
             body->addWidget(card);
@@ -760,7 +759,8 @@ QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
     auto *line = new QHBoxLayout(strip);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    line->addWidget(new OnboardingGlyph(onboardingglyph::kCalendar, [] { return AppTheme::txtTertiary(); }, 14));
+    line->addWidget(new OnboardingGlyph(
+        onboardingglyph::kCalendar, [] { return AppTheme::txtTertiary(); }, 14));
     line->addWidget(watchText(timezoneLine(), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
     line->addWidget(watchText(QStringLiteral("·"), TextRole::BodySmall, [] { return AppTheme::txtTertiary(); }));
     if (m_timezoneSaving) {
@@ -806,7 +806,8 @@ QWidget *OnboardingWatchPlanPage::buildSection(int index)
     }
     auto *add = new QHBoxLayout;
     add->setSpacing(8);
-    add->addWidget(new OnboardingGlyph(onboardingglyph::kPlus, [] { return AppTheme::txtTertiary(); }, 14));
+    add->addWidget(new OnboardingGlyph(
+        onboardingglyph::kPlus, [] { return AppTheme::txtTertiary(); }, 14));
     QLineEdit *field = fieldFor(section.key, addHintForKind(section.kind));
     const QString key = section.key;
     connect(field, &QLineEdit::returnPressed, this, [this, key, field] {
@@ -838,8 +839,9 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(watchText(row.label.isEmpty() ? row.identifier : row.label, TextRole::BodyMedium,
-        [] { return AppTheme::txtPrimary(); }, 600));
+    texts->addWidget(watchText(
+        row.label.isEmpty() ? row.identifier : row.label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); },
+        600));
     if (!row.rationale.isEmpty()) {
         ElegantLabel *why = watchText(row.rationale, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); });
         why->setMaxLines(2);
@@ -867,9 +869,9 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
     line->addLayout(texts, 1);
 
     if (row.cadenceOptions.isEmpty()) {
-        line->addWidget(watchText(QStringLiteral("as it happens"), TextRole::BodySmall,
-                            [] { return AppTheme::txtTertiary(); }),
-            0, Qt::AlignTop);
+        line->addWidget(
+            watchText(QStringLiteral("as it happens"), TextRole::BodySmall, [] { return AppTheme::txtTertiary(); }), 0,
+            Qt::AlignTop);
     } else {
         auto *chip = new OnboardingDropdownChip;
         chip->setLabel(cadenceChipText(row));
@@ -903,7 +905,8 @@ void OnboardingWatchPlanPage::refreshRow(int section, int row)
     const Row &state = m_sections.at(section).rows.at(row);
     auto *view = static_cast<WatchRowView *>(m_rowWidgets.at(section).at(row).view);
     view->setLook(state.selected, row % 2 == 1);
-    if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("watchRowTick")); tick && tick->isChecked() != state.selected)
+    if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("watchRowTick"));
+        tick && tick->isChecked() != state.selected)
         tick->setChecked(state.selected);
     m_rowWidgets.at(section).at(row).editor->setRow(state.editMap());
 }
@@ -913,8 +916,8 @@ void OnboardingWatchPlanPage::refreshCommitButton()
     if (!m_commitButton)
         return;
     const int n = tickedCount();
-    m_commitButton->setLabel(n > 0 ? QStringLiteral("Watch these for me (%1)").arg(n)
-                                  : QStringLiteral("Watch these for me"));
+    m_commitButton->setLabel(
+        n > 0 ? QStringLiteral("Watch these for me (%1)").arg(n) : QStringLiteral("Watch these for me"));
     m_commitButton->setBusy(m_committing);
     if (n > 0 && !m_committing)
         m_commitButton->setAction([this] { commit(); });

@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 
+#include "pages/onboarding_v2/walker_step_support.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -8,7 +9,6 @@
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
-#include "pages/onboarding_v2/walker_step_support.h"
 
 #include <QBoxLayout>
 #include <QScrollArea>
@@ -139,8 +139,9 @@ QWidget *successCard(const QString &text, const QString &title)
     card->setAccent(AppTheme::successClr());
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    row->addWidget(new OnboardingGlyph(onboardingglyph::kCheckCircle, [] { return AppTheme::successClr(); }, 22), 0,
-        Qt::AlignTop);
+    row->addWidget(new OnboardingGlyph(
+                       onboardingglyph::kCheckCircle, [] { return AppTheme::successClr(); }, 22),
+        0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     if (!title.isEmpty()) {

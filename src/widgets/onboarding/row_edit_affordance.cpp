@@ -162,7 +162,7 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     m_field->setObjectName(QStringLiteral("rowEditInstruction"));
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 6px; padding: 6px "
                                           "8px; }")
-            .arg(AppTheme::bgSecondary().name()));
+                               .arg(AppTheme::bgSecondary().name()));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (graphemeCount(text) > kInstructionLimit) {
             const int cursor = m_field->cursorPosition();
@@ -174,7 +174,8 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     fieldRow->addWidget(m_field, 1);
     m_spinner = new CircularLoader(input, 16, 2);
     fieldRow->addWidget(m_spinner, 0, Qt::AlignVCenter);
-    m_send = new OnboardingGlyph(onboardingglyph::kArrowRight, [] { return AppTheme::accent(); }, 18, input);
+    m_send = new OnboardingGlyph(
+        onboardingglyph::kArrowRight, [] { return AppTheme::accent(); }, 18, input);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->installEventFilter(this);
     fieldRow->addWidget(m_send, 0, Qt::AlignVCenter);
@@ -183,7 +184,8 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     m_errorLine->setStyle(AppTheme::textStyle(TextRole::BodySmall));
     m_errorLine->setColorFunction([] { return toneColor(ElegantTone::Critical); });
     inputColumn->addWidget(m_errorLine);
-    m_cancel = new TextActionButton(QStringLiteral("Cancel"), [this] { closePanel(); }, input);
+    m_cancel = new TextActionButton(
+        QStringLiteral("Cancel"), [this] { closePanel(); }, input);
     inputColumn->addWidget(m_cancel, 0, Qt::AlignRight);
     m_pages->addWidget(input);
 
@@ -211,11 +213,14 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     diffColumn->addWidget(m_summary);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_undo = new TextActionButton(QStringLiteral("Undo"), [this] { undoOrEditAgain(); }, diff);
+    m_undo = new TextActionButton(
+        QStringLiteral("Undo"), [this] { undoOrEditAgain(); }, diff);
     buttons->addWidget(m_undo);
-    m_editAgain = new TextActionButton(QStringLiteral("Edit again"), [this] { undoOrEditAgain(); }, diff);
+    m_editAgain = new TextActionButton(
+        QStringLiteral("Edit again"), [this] { undoOrEditAgain(); }, diff);
     buttons->addWidget(m_editAgain);
-    m_primary = new PrimaryButton(QString(), [this] { keep(); }, diff);
+    m_primary = new PrimaryButton(
+        QString(), [this] { keep(); }, diff);
     m_primary->setHeight(34);
     m_primary->setPadding(QMargins(14, 7, 14, 7));
     buttons->addWidget(m_primary);

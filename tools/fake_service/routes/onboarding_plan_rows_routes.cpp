@@ -30,9 +30,8 @@ QJsonArray planRowsCadences(std::initializer_list<std::pair<const char *, int>> 
 QJsonObject planRowsWatchRow(const char *id, const char *label, const char *identifier, const char *why, int minutes,
     const QJsonArray &options, QJsonArray goals)
 {
-    return QJsonObject { { "candidateId", id }, { "label", label }, { "identifier", identifier },
-        { "rationale", why }, { "defaultCadenceMinutes", minutes }, { "cadenceOptions", options },
-        { "forGoalIds", goals } };
+    return QJsonObject { { "candidateId", id }, { "label", label }, { "identifier", identifier }, { "rationale", why },
+        { "defaultCadenceMinutes", minutes }, { "cadenceOptions", options }, { "forGoalIds", goals } };
 }
 
 QJsonObject planRowsWatchPlan(const QString &timezone)
@@ -47,10 +46,10 @@ QJsonObject planRowsWatchPlan(const QString &timezone)
                 QJsonObject { { "key", "news" }, { "title", "News" }, { "kind", "news" },
                     { "rows",
                         QJsonArray { planRowsWatchRow("cand-eater", "Eater Porto", "https://porto.eater.example/rss",
-                                         "New openings near you show up here first", 360, often,
-                                         { "goal-covers" }),
+                                         "New openings near you show up here first", 360, often, { "goal-covers" }),
                             planRowsWatchRow("cand-publico", "Público food section", "https://publico.example/food.rss",
-                                "Reviews that bring weekday guests", 1440, often, { "goal-covers", "goal-reviews" }) } } },
+                                "Reviews that bring weekday guests", 1440, often,
+                                { "goal-covers", "goal-reviews" }) } } },
                 QJsonObject { { "key", "twitter" }, { "title", "Accounts on X" }, { "kind", "twitter" },
                     { "rows",
                         QJsonArray { planRowsWatchRow("cand-foodie", "Porto Foodie", "@portofoodie",
@@ -58,13 +57,15 @@ QJsonObject planRowsWatchPlan(const QString &timezone)
                             planRowsWatchRow("cand-rival", "", "@ribeira_bistro", "", 360, social, {}) } } },
                 QJsonObject { { "key", "youtube" }, { "title", "YouTube channels" }, { "kind", "youtube" },
                     { "rows",
-                        QJsonArray { planRowsWatchRow("cand-yt", "Taste of Porto", "https://youtube.example/@tasteofporto",
-                            "Food walks that mention your street", 0, QJsonArray {}, { "goal-covers" }) } } },
+                        QJsonArray {
+                            planRowsWatchRow("cand-yt", "Taste of Porto", "https://youtube.example/@tasteofporto",
+                                "Food walks that mention your street", 0, QJsonArray {}, { "goal-covers" }) } } },
                 QJsonObject { { "key", "keyword" }, { "title", "Keywords" }, { "kind", "keyword" },
                     { "rows",
                         QJsonArray { planRowsWatchRow("cand-kw", "“Harbour Street Kitchen”", "Harbour Street Kitchen",
                             "Every mention of your name", 720,
-                            planRowsCadences({ { "Few times a day", 360 }, { "Daily", 1440 } }), { "goal-reviews" }) } } },
+                            planRowsCadences({ { "Few times a day", 360 }, { "Daily", 1440 } }),
+                            { "goal-reviews" }) } } },
                 QJsonObject { { "key", "reddit" }, { "title", "Reddit communities" }, { "kind", "reddit" },
                     { "rows", QJsonArray {} } } } },
         { "automatic",
@@ -78,10 +79,9 @@ QJsonObject planRowsRules(const QString &committedAt)
 {
     return QJsonObject { { "floorLabels", QJsonArray { "spam", "supplier promotions", "automated receipts" } },
         { "flag",
-            QJsonArray {
-                QJsonObject { { "key", "bad-review" }, { "condition", "A review of two stars or less" },
-                    { "matters", "critical" }, { "streams", QJsonArray { "all" } },
-                    { "action", "Tell you within the hour and draft a reply" }, { "selected", true } },
+            QJsonArray { QJsonObject { { "key", "bad-review" }, { "condition", "A review of two stars or less" },
+                             { "matters", "critical" }, { "streams", QJsonArray { "all" } },
+                             { "action", "Tell you within the hour and draft a reply" }, { "selected", true } },
                 QJsonObject { { "key", "large-booking" }, { "condition", "A booking request for ten or more" },
                     { "matters", "important" }, { "streams", QJsonArray { "instagram", "facebook" } },
                     { "action", "Bring it to you the same day" }, { "selected", true } },
@@ -89,14 +89,14 @@ QJsonObject planRowsRules(const QString &committedAt)
                     { "matters", "routine" }, { "streams", QJsonArray { "news", "twitter" } }, { "action", "" },
                     { "selected", false } } } },
         { "skip",
-            QJsonArray {
-                QJsonObject { { "key", "job-seekers" }, { "condition", "Job applications sent to the page" },
-                    { "streams", QJsonArray { "facebook" } }, { "selected", true } },
+            QJsonArray { QJsonObject { { "key", "job-seekers" }, { "condition", "Job applications sent to the page" },
+                             { "streams", QJsonArray { "facebook" } }, { "selected", true } },
                 QJsonObject { { "key", "ad-offers" }, { "condition", "Offers to run your ads" },
                     { "streams", QJsonArray { "meta-ads", "instagram" } }, { "selected", true } } } },
         { "judge",
-            QJsonObject { { "text", "Anything about a guest's safety or an allergy comes to you first, whatever "
-                                    "the channel." } } },
+            QJsonObject { { "text",
+                "Anything about a guest's safety or an allergy comes to you first, whatever "
+                "the channel." } } },
         { "committedAt", committedAt.isEmpty() ? QJsonValue() : QJsonValue(committedAt) }, { "degraded", false },
         { "generating", false } };
 }
@@ -106,28 +106,29 @@ QJsonArray planRowsSheets()
     const QJsonObject winBack { { "sheetId", "sheet-winback" }, { "template", "generic" },
         { "title", "Win back lapsed regulars" }, { "goalIds", QJsonArray { "goal-covers" } },
         { "rows",
-            QJsonArray {
-                QJsonObject { { "key", "lapse_days" }, { "type", "threshold" },
-                    { "label", "Count a regular as lapsed after (days)" }, { "value", 45 },
-                    { "editableKeys", QJsonArray { "value" } } },
+            QJsonArray { QJsonObject { { "key", "lapse_days" }, { "type", "threshold" },
+                             { "label", "Count a regular as lapsed after (days)" }, { "value", 45 },
+                             { "editableKeys", QJsonArray { "value" } } },
                 QJsonObject { { "key", "reminders" }, { "type", "ladder" }, { "label", "How I'll nudge them" },
                     { "params",
-                        QJsonObject { { "1", "1|email|polite" }, { "3", "3|WhatsApp|firm" }, { "10", "10||urgent" } } } },
+                        QJsonObject {
+                            { "1", "1|email|polite" }, { "3", "3|WhatsApp|firm" }, { "10", "10||urgent" } } } },
                 QJsonObject { { "key", "channel" }, { "type", "choice" }, { "label", "Main channel" },
                     { "value", "email" }, { "editableKeys", QJsonArray { "value" } } },
                 QJsonObject { { "key", "guest_list" }, { "type", "binding" }, { "label", "Guest list" },
                     { "value", "Square customer directory" } } } },
         { "questions",
-            QJsonArray { QJsonObject { { "key", "offer_budget" }, { "label", "Can I offer a free dessert to win "
-                                                                           "someone back?" },
+            QJsonArray { QJsonObject { { "key", "offer_budget" },
+                { "label",
+                    "Can I offer a free dessert to win "
+                    "someone back?" },
                 { "kind", "budget" }, { "answer", "yes:5000" } } } },
         { "approved", false } };
     const QJsonObject content { { "sheetId", "sheet-content" }, { "template", "content-plan" },
         { "title", "Posts that fill weekday tables" }, { "goalIds", QJsonArray { "goal-covers" } },
         { "rows",
-            QJsonArray {
-                QJsonObject { { "key", "voice" }, { "type", "text" }, { "label", "Voice" },
-                    { "value", "Warm, a little cheeky, never salesy" } },
+            QJsonArray { QJsonObject { { "key", "voice" }, { "type", "text" }, { "label", "Voice" },
+                             { "value", "Warm, a little cheeky, never salesy" } },
                 QJsonObject { { "key", "pillar_1" }, { "type", "text" }, { "label", "Pillar" },
                     { "value", "Behind the scenes | goal-covers, goal-reviews" } },
                 QJsonObject { { "key", "cadence" }, { "type", "routine" }, { "label", "Rhythm" },
@@ -154,11 +155,13 @@ QJsonObject planRowsPatched(const QJsonObject &previous, const QString &instruct
     } else if (surface == QLatin1String("plan-sheet") && row.contains("value") && row.value("value").isDouble()) {
         const QString digits = QString(instruction).remove(QRegularExpression("[^0-9]"));
         row.insert("value", digits.isEmpty() ? row.value("value").toDouble() : digits.toDouble());
+    } else if (surface == QLatin1String("watch-row")
+        && instruction.contains(QLatin1String("daily"), Qt::CaseInsensitive)) {
+        // "check it daily" changes how often, not what.
+        row.insert("cadenceMinutes", 1440);
     } else {
         row.insert("label", instruction);
     }
-    if (surface == QLatin1String("watch-row") && instruction.contains(QLatin1String("daily"), Qt::CaseInsensitive))
-        row.insert("cadenceMinutes", 1440);
     return row;
 }
 
@@ -167,17 +170,18 @@ QJsonObject planRowsPatched(const QJsonObject &previous, const QString &instruct
 QJsonObject watchPlanOfSize(int sections, int rows)
 {
     QJsonArray all;
-    const QJsonArray options = planRowsCadences({ { "Every hour", 60 }, { "Few times a day", 360 }, { "Daily", 1440 } });
+    const QJsonArray options
+        = planRowsCadences({ { "Every hour", 60 }, { "Few times a day", 360 }, { "Daily", 1440 } });
     for (int s = 0; s < sections; ++s) {
         QJsonArray sectionRows;
         const int count = rows / sections + (s < rows % sections ? 1 : 0);
         for (int r = 0; r < count; ++r) {
             const QString id = QStringLiteral("cand-%1-%2").arg(s).arg(r);
-            sectionRows.append(QJsonObject { { "candidateId", id },
-                { "label", QStringLiteral("Source %1.%2").arg(s + 1).arg(r + 1) },
-                { "identifier", QStringLiteral("https://feeds.example/%1").arg(id) },
-                { "rationale", "Mentions your street and your dishes" }, { "defaultCadenceMinutes", 360 },
-                { "cadenceOptions", options }, { "forGoalIds", QJsonArray { "goal-covers" } } });
+            sectionRows.append(
+                QJsonObject { { "candidateId", id }, { "label", QStringLiteral("Source %1.%2").arg(s + 1).arg(r + 1) },
+                    { "identifier", QStringLiteral("https://feeds.example/%1").arg(id) },
+                    { "rationale", "Mentions your street and your dishes" }, { "defaultCadenceMinutes", 360 },
+                    { "cadenceOptions", options }, { "forGoalIds", QJsonArray { "goal-covers" } } });
         }
         all.append(QJsonObject { { "key", QStringLiteral("section-%1").arg(s) },
             { "title", QStringLiteral("Section %1").arg(s + 1) }, { "kind", "news" }, { "rows", sectionRows } });
@@ -225,15 +229,16 @@ std::shared_ptr<PlanRowsStandIn> installOnboardingPlanRowsRoutes(FakeService &se
     serve("GET", "/onboarding/watch-plan", [stand](const Request &) {
         if (stand->watchWarmingReads > 0) {
             --stand->watchWarmingReads;
-            return Response::json(planRowsEnvelope(QJsonObject { { "status", "warming" },
-                { "failures", QJsonArray { QJsonObject { { "kind", "reddit" } } } } }));
+            return Response::json(planRowsEnvelope(QJsonObject {
+                { "status", "warming" }, { "failures", QJsonArray { QJsonObject { { "kind", "reddit" } } } } }));
         }
         if (!stand->watchPlanOverride.isEmpty())
             return Response::json(planRowsEnvelope(stand->watchPlanOverride));
         return Response::json(planRowsEnvelope(planRowsWatchPlan(stand->timezone)));
     });
     serve("POST", "/onboarding/watch-plan/commit", [](const Request &) {
-        return Response::json(planRowsEnvelope(QJsonObject { { "committedAt", planRowsNow() }, { "activatedAt", QJsonValue() } }));
+        return Response::json(
+            planRowsEnvelope(QJsonObject { { "committedAt", planRowsNow() }, { "activatedAt", QJsonValue() } }));
     });
     serve("PUT", "/user/profile", [stand](const Request &request) {
         const QJsonValue zone = request.json().toObject().value("timezone");
@@ -261,7 +266,8 @@ std::shared_ptr<PlanRowsStandIn> installOnboardingPlanRowsRoutes(FakeService &se
     serve("GET", "/onboarding/plan-sheets", [stand](const Request &) {
         if (stand->sheetsGeneratingReads > 0) {
             --stand->sheetsGeneratingReads;
-            return Response::json(planRowsEnvelope(QJsonObject { { "status", "generating" }, { "sheets", QJsonArray {} } }));
+            return Response::json(
+                planRowsEnvelope(QJsonObject { { "status", "generating" }, { "sheets", QJsonArray {} } }));
         }
         QJsonArray sheets = stand->sheetsOverrideSet ? stand->sheetsOverride : planRowsSheets();
         for (qsizetype i = 0; i < sheets.size(); ++i) {
@@ -273,14 +279,14 @@ std::shared_ptr<PlanRowsStandIn> installOnboardingPlanRowsRoutes(FakeService &se
             }
             sheets.replace(i, sheet);
         }
-        return Response::json(planRowsEnvelope(QJsonObject { { "status", "ready" }, { "sheets", sheets },
-            { "degraded", false }, { "generatedAt", planRowsNow() } }));
+        return Response::json(planRowsEnvelope(QJsonObject {
+            { "status", "ready" }, { "sheets", sheets }, { "degraded", false }, { "generatedAt", planRowsNow() } }));
     });
     serve("POST", "/onboarding/plan-sheets/:sheet/approve", [stand](const Request &request) {
         const QString id = request.params.value("sheet");
         stand->approvedSheets.insert(id, planRowsNow());
-        return Response::json(planRowsEnvelope(
-            QJsonObject { { "sheetId", id }, { "approved", true }, { "approvedAt", stand->approvedSheets.value(id) } }));
+        return Response::json(planRowsEnvelope(QJsonObject {
+            { "sheetId", id }, { "approved", true }, { "approvedAt", stand->approvedSheets.value(id) } }));
     });
 
     serve("POST", "/onboarding/patch-row", [stand](const Request &request) {
@@ -310,8 +316,9 @@ std::shared_ptr<PlanRowsStandIn> installOnboardingPlanRowsRoutes(FakeService &se
                 }
             }
         }
-        return Response::json(planRowsEnvelope(QJsonObject { { "patched", planRowsPatched(previous, instruction, surface) },
-            { "previous", previous }, { "summary", QStringLiteral("Changed as you asked: ") + instruction } }));
+        return Response::json(
+            planRowsEnvelope(QJsonObject { { "patched", planRowsPatched(previous, instruction, surface) },
+                { "previous", previous }, { "summary", QStringLiteral("Changed as you asked: ") + instruction } }));
     });
     return stand;
 }
