@@ -19,6 +19,18 @@ QJsonObject parsed(const char *json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
+// A demonstration run's transport; a row edit must never reach it.
+class DemoTransport : public OnboardingHttp
+{
+public:
+    QCoro::Task<HttpResponse> request(QByteArray, QString, QUrlQuery, RequestBody, RequestOptions) override
+    {
+        ++calls;
+        co_return HttpResponse {};
+    }
+    int calls = 0;
+};
+
 TEST(RowEditLine, RendersEveryRowShape)
 {
     const struct
@@ -244,20 +256,14 @@ TEST_F(RowEditTest, LockedAndDemonstrationRuns)
 
     // A demonstration run answers no row edits, and a stored surface would
     // keep this one: nothing is sent.
-    class Refusing : public OnboardingHttp
-    {
-    public:
-        QCoro::Task<HttpResponse> request(QByteArray, QString, QUrlQuery, RequestBody, RequestOptions) override
-        {
-            co_return HttpResponse {};
-        }
-    };
-    OnboardingClientOverride::set(std::make_shared<Refusing>());
+    const auto demo = std::make_shared<DemoTransport>();
+    OnboardingClientOverride::set(demo);
     edit->instructionField()->setText(QStringLiteral("make it 60 days"));
     edit->submit();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !edit->isSubmitting(); }));
     EXPECT_EQ(edit->errorText().value_or(QString()), "Not available in the demo.");
     EXPECT_EQ(service->count(fake::Host::Api, "/onboarding/patch-row"), 0);
+    EXPECT_EQ(demo->calls, 0);
 }
 
 TEST_F(RowEditTest, InstructionIsCutAtThreeHundredCharacters)

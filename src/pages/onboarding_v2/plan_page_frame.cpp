@@ -109,8 +109,13 @@ QWidget *shimmerCard(const QList<int> &rowWidths, int rowHeight)
     card->setPadding(QMargins(16, 16, 16, 16));
     card->contentLayout()->setSpacing(10);
     card->contentLayout()->addWidget(shimmerBar(140, 14), 0, Qt::AlignLeft);
-    for (const int width : rowWidths)
-        card->contentLayout()->addWidget(shimmerBar(width, rowHeight), 0, Qt::AlignLeft);
+    for (const int width : rowWidths) {
+        // A full-width bar takes the column; a short one keeps its width.
+        if (width > 0)
+            card->contentLayout()->addWidget(shimmerBar(width, rowHeight), 0, Qt::AlignLeft);
+        else
+            card->contentLayout()->addWidget(shimmerBar(width, rowHeight));
+    }
     return card;
 }
 

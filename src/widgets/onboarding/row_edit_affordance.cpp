@@ -579,7 +579,7 @@ QString RowEditAffordance::rowLine(const QJsonObject &row)
         if (!joined.isEmpty())
             line = line.isEmpty() ? joined : line + QStringLiteral(", ") + joined;
     }
-    const QString cadence = cadencePhrase(row.value(QStringLiteral("cadenceMinutes")));
+    QString cadence = cadencePhrase(row.value(QStringLiteral("cadenceMinutes")));
     if (cadence.isEmpty())
         return line;
     if (line.isEmpty())
