@@ -1,13 +1,18 @@
 // The watch plan, rules plan and plan sheets pages against the stand-in:
 // polling while the service prepares a plan, reads that answer late, the
 // commits and approvals, and the user's edits surviving every reload.
+#include "app/client_services.h"
+#include "app/route_table.h"
 #include "pages/onboarding_v2/onboarding_plan_sheet_page.h"
 #include "pages/onboarding_v2/onboarding_rules_plan_page.h"
 #include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 #include "plan_rows_fixture.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/row_edit_affordance.h"
 
 #include <QFontMetrics>
@@ -23,6 +28,23 @@ using WatchView = OnboardingWatchPlanPage::View;
 const QString kWatch = QStringLiteral("/onboarding/watch-plan");
 const QString kRules = QStringLiteral("/onboarding/rules-plan");
 const QString kSheets = QStringLiteral("/onboarding/plan-sheets");
+
+TEST_F(PlanRowsPageTest, EachPageIsRoutedInsideAndOutsideTheWalk)
+{
+    const RouteTree tree = buildRouteTable(ClientServices::production());
+    for (const char *base : { "/onboarding/", "/_dev/" }) {
+        const auto build = [&tree, base](const char *step) {
+            RouteState state;
+            state.location = Location::parse(QString::fromLatin1(base) + QLatin1String(step));
+            const std::optional<RouteMatch> match = tree.match(state.location.path);
+            EXPECT_TRUE(match.has_value()) << base << step;
+            return std::unique_ptr<QWidget>(match ? match->chain.back()->page(state) : nullptr);
+        };
+        EXPECT_NE(dynamic_cast<OnboardingWatchPlanPage *>(build("watch-plan").get()), nullptr) << base;
+        EXPECT_NE(dynamic_cast<OnboardingRulesPlanPage *>(build("rules-plan").get()), nullptr) << base;
+        EXPECT_NE(dynamic_cast<OnboardingPlanSheetPage *>(build("plan-sheets").get()), nullptr) << base;
+    }
+}
 
 class WatchPlanPageTest : public PlanRowsPageTest
 {
@@ -211,6 +233,23 @@ TEST_F(WatchPlanPageTest, EmptyPlanAndWordEdits)
     EXPECT_EQ(page->sections().at(0).rows.at(0).cadenceMinutes, 1440);
     EXPECT_FALSE(page->sections().at(0).rows.at(0).selected);
     EXPECT_EQ(page->commitButton()->label(), "Watch these for me");
+}
+
+TEST_F(WatchPlanPageTest, BackOnlyInsideTheWalk)
+{
+    auto inside = open();
+    auto *shell = inside->findChild<OnboardingChromeShell *>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_FALSE(shell->topBar()->backButton()->isHidden());
+    // The service's answer and any failure are ignored: the walker decides.
+    service->fault(fake::Host::Api, "POST", "/onboarding/walker/back", fake::Fault { 500 });
+    shell->topBar()->triggerBack();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !navigator.locations.isEmpty(); }));
+    EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
+    EXPECT_EQ(service->count(fake::Host::Api, "/onboarding/walker/back"), 1);
+
+    auto outside = open(QStringLiteral("/_dev/watch-plan"));
+    EXPECT_TRUE(outside->findChild<OnboardingChromeShell *>()->topBar()->backButton()->isHidden());
 }
 
 TEST(WatchPlanTables, KindNamesAndDefaults)
