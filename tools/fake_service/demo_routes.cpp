@@ -22,6 +22,7 @@
 #include "routes/notes_routes.h"
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_connections_routes.h"
+#include "routes/onboarding_plan_rows_routes.h"
 #include "routes/onboarding_research_goals_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
@@ -86,6 +87,7 @@ void installDemoRoutes(FakeService &service)
     installOnboardingConnectionReviewRoutes(service);
     installOnboardingConnectionsRoutes(service);
     installOnboardingResearchGoalsRoutes(service);
+    installOnboardingPlanRowsRoutes(service);
     installOnboardingStepListRoutes(service);
 }
 

@@ -19,8 +19,11 @@
 // The brand kit and the plan review.
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
+#include "pages/onboarding_v2/onboarding_plan_sheet_page.h"
 #include "pages/onboarding_v2/onboarding_review_plan_page.h"
+#include "pages/onboarding_v2/onboarding_rules_plan_page.h"
 #include "pages/onboarding_v2/onboarding_strategize_page.h"
+#include "pages/onboarding_v2/onboarding_watch_plan_page.h"
 
 namespace {
 
@@ -92,6 +95,16 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
         deps.dictation = &TranscriptionDictation::instance();
         return new OnboardingStrategizePage(std::move(deps));
     });
+    // Watch plan, rules plan and plan sheets.
+    for (const char *base : { "/onboarding/", "/_dev/" }) {
+        const QString prefix = QString::fromLatin1(base);
+        addFadePage(tree, prefix + QStringLiteral("watch-plan"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingWatchPlanPage(state.location.path); });
+        addFadePage(tree, prefix + QStringLiteral("rules-plan"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingRulesPlanPage(state.location.path); });
+        addFadePage(tree, prefix + QStringLiteral("plan-sheets"),
+            [](const RouteState &state) -> QWidget * { return new OnboardingPlanSheetPage(state.location.path); });
+    }
 }
 
 } // namespace

@@ -25,6 +25,14 @@ void OnboardingBusyButton::setBusy(bool busy)
     apply();
 }
 
+void OnboardingBusyButton::setLabel(const QString &label)
+{
+    if (label == m_label)
+        return;
+    m_label = label;
+    apply();
+}
+
 void OnboardingBusyButton::apply()
 {
     setText(m_busy ? QString() : m_label);

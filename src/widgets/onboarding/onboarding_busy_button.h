@@ -15,6 +15,8 @@ public:
     // The action runs only while not busy; none makes the button inert.
     void setAction(std::function<void()> action);
     void setBusy(bool busy);
+    // A label that follows the page's state (a count in brackets).
+    void setLabel(const QString &label);
     bool isBusy() const { return m_busy; }
     QString label() const { return m_label; }
 

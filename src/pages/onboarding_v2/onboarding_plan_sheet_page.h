@@ -1,0 +1,136 @@
+#pragma once
+
+#include "models/onboarding/plan_commit_records.h"
+#include "models/onboarding/plan_records.h"
+#include "pages/onboarding_v2/plan_rows_frame.h"
+#include "services/onboarding/onboarding_plan_apis.h"
+#include "services/onboarding/onboarding_walker_api.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class KitTimer;
+class OnboardingBusyButton;
+class QLineEdit;
+class RowEditAffordance;
+
+// The plan sheets step: for goals the assistant acts on, one sheet each with
+// a few settings (rows) and perhaps questions, edited directly or in words
+// and approved sheet by sheet. While the service is still writing them the
+// page asks every 4 s.
+class OnboardingPlanSheetPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 4000;
+    static constexpr int kReturnMs = 600;
+
+    struct SheetState
+    {
+        PlanSheet sheet;
+        bool submitting = false;
+        bool approvedEarlier = false;
+        std::optional<QString> error;
+        std::optional<QString> editingKey;
+        // Question key → "Yes" (true) or "Not for now" (false).
+        QHash<QString, bool> budgetAnswers;
+        // Rows and questions the user changed on the page and not yet sent.
+        QSet<QString> touchedRows;
+        QSet<QString> touchedQuestions;
+    };
+
+    enum class View { Loading, NoGoals, LoadError, Sheets };
+
+    explicit OnboardingPlanSheetPage(QString routePath, QWidget *parent = nullptr);
+    ~OnboardingPlanSheetPage() override;
+
+    View view() const;
+    bool generating() const { return m_generating; }
+    bool degraded() const { return m_degraded; }
+    const QList<SheetState> &sheets() const { return m_sheets; }
+    bool allApproved() const;
+    bool allQuestionsAnswered(int sheet) const;
+    QLineEdit *amountField(int sheet, const QString &questionKey) const;
+    QLineEdit *thresholdField(int sheet) const;
+    OnboardingBusyButton *approveButton(int sheet) const { return m_approveButtons.value(sheet); }
+    RowEditAffordance *rowEditor(int sheet, int row) const;
+    // The "₹" before the amount, or "Rs" where the font has no rupee sign.
+    static QString rupeeSign(const QFont &font);
+
+    // The page's actions, as the controls run them.
+    void retry();
+    void goBack();
+    void approve(int sheet);
+    void setBudgetAnswer(int sheet, const QString &questionKey, bool yes);
+    void setChoiceAnswer(int sheet, const QString &questionKey, const QString &option);
+    void startEdit(int sheet, const QString &rowKey);
+    void commitEdit(int sheet);
+    void chooseRowValue(int sheet, const QString &rowKey, const QString &value);
+    void applyPatch(int sheet, const QString &rowKey, const RowPatchResult &result);
+    void reloadAfterConflict();
+
+    static QString lockedInLine(const std::optional<QString> &approvedAt);
+    // "Day 1: a friendly reminder by email"; none for a step without a day.
+    static std::optional<QString> ladderStepLine(const QString &step);
+    static QStringList ladderLines(const PlanSheetRow &row);
+    static QStringList choiceChips(const PlanSheetRow &row);
+    static bool isBound(const PlanSheetRow &row);
+    static QString routineText(const PlanSheetRow &row, bool contentPlan);
+    // The text of a text row, and the goal ids of a content pillar.
+    static std::pair<QString, QStringList> textRowContent(
+        const PlanSheetRow &row, bool contentPlan, const QStringList &sheetGoals);
+    static QString valueText(const PlanSheetRow &row);
+
+private:
+    enum class Keep { Nothing, UnsentChanges };
+
+    QCoro::Task<void> bootstrap(Keep keep);
+    QCoro::Task<void> fetchGoalNames();
+    QCoro::Task<void> fetchSheets(bool isPoll, Keep keep);
+    QCoro::Task<void> runApprove(QString sheetId);
+    QCoro::Task<void> runBack();
+    void startPollTimer();
+    void stopPollTimer();
+    void maybeReturnIfAllApproved();
+    void adoptSheets(const QList<PlanSheet> &sheets, Keep keep);
+    int indexOf(const QString &sheetId) const;
+    void render();
+    QWidget *buildSheetCard(int sheet);
+    QWidget *buildApprovedCard(int sheet);
+    QWidget *buildRow(int sheet, int row);
+    QWidget *buildRowView(int sheet, int row);
+    QWidget *buildQuestion(int sheet, int question);
+    QWidget *goalChips(const QStringList &ids, const QString &exceptName = {});
+    void refreshRow(int sheet, const QString &rowKey);
+
+    QString m_routePath;
+    OnboardingPlanSheetApi m_api;
+    OnboardingWalkerApi m_walkerApi;
+    planrows::Frame m_frame;
+
+    bool m_loading = true;
+    bool m_generating = false;
+    bool m_noGoals = false;
+    bool m_degraded = false;
+    std::exception_ptr m_loadError;
+    QList<SheetState> m_sheets;
+    QHash<QString, QString> m_goalNames;
+    // The amount fields per sheet id and question key, and the threshold
+    // field per sheet id: they keep what was typed over redraws.
+    QHash<QString, QHash<QString, QLineEdit *>> m_amountFields;
+    QHash<QString, QLineEdit *> m_thresholdFields;
+
+    std::unique_ptr<KitTimer> m_pollTimer;
+    std::unique_ptr<KitTimer> m_returnTimer;
+    int m_fetchSequence = 0;
+
+    QList<OnboardingBusyButton *> m_approveButtons;
+    QList<QHash<QString, RowEditAffordance *>> m_rowEditors;
+};

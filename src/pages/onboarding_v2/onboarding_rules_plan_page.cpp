@@ -1,0 +1,663 @@
+#include "pages/onboarding_v2/onboarding_rules_plan_page.h"
+
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "services/onboarding/onboarding_errors.h"
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
+#include "theme/ui/kit_motion.h"
+#include "utils/detached_task.h"
+#include "widgets/onboarding/onboarding_busy_button.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/row_edit_affordance.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QHash>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// A flag or skip rule: the tick box and a tap anywhere toggle it, with a
+// light tint while it is ticked. Ticking repaints it in place.
+class RuleRowView : public QWidget
+{
+public:
+    explicit RuleRowView(std::function<void()> onToggle)
+        : m_onToggle(std::move(onToggle))
+    { }
+    void setLook(bool selected, bool active)
+    {
+        m_selected = selected;
+        m_active = active;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_selected)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.06));
+        painter.drawRoundedRect(rect(), 8, 8);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_active && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onToggle)
+            m_onToggle();
+    }
+
+private:
+    std::function<void()> m_onToggle;
+    bool m_selected = true;
+    bool m_active = true;
+};
+
+ElegantLabel *ruleText(const QString &text, TextRole role, std::function<QColor()> color, int weight = 400)
+{
+    auto *label = new ElegantLabel(text);
+    label->setStyle(AppTheme::textStyle(role).withWeight(weight));
+    label->setColorFunction(std::move(color));
+    return label;
+}
+
+QStringList ruleTextItems(const QJsonArray &items)
+{
+    QStringList out;
+    for (const QJsonValue &item : items) {
+        if (item.isString())
+            out.append(item.toString());
+    }
+    return out;
+}
+
+ElegantCard *ruleSectionCard(const QString &label)
+{
+    auto *card = new ElegantCard;
+    card->setPadding(QMargins(16, 16, 16, 12));
+    card->contentLayout()->setSpacing(4);
+    card->contentLayout()->addWidget(makeElegantSectionLabel(label));
+    return card;
+}
+
+} // namespace
+
+QString OnboardingRulesPlanPage::mattersLabel(const QString &matters)
+{
+    const QString lower = matters.toLower();
+    if (lower == QLatin1String("critical"))
+        return QStringLiteral("Critical");
+    if (lower == QLatin1String("important"))
+        return QStringLiteral("Important");
+    return QStringLiteral("Routine");
+}
+
+ElegantTone OnboardingRulesPlanPage::mattersTone(const QString &matters)
+{
+    const QString lower = matters.toLower();
+    if (lower == QLatin1String("critical"))
+        return ElegantTone::Critical;
+    if (lower == QLatin1String("important"))
+        return ElegantTone::Warning;
+    return ElegantTone::Neutral;
+}
+
+QString OnboardingRulesPlanPage::streamLabel(const QString &stream)
+{
+    static const QHash<QString, QString> labels {
+        { "all", "Everywhere" },
+        { "twitter", "X" },
+        { "news", "News" },
+        { "instagram", "Instagram" },
+        { "facebook", "Facebook" },
+        { "linkedin", "LinkedIn" },
+        { "reddit", "Reddit" },
+        { "youtube", "YouTube" },
+        { "trends", "Trends" },
+        { "meta-ads", "Ads" },
+    };
+    const auto found = labels.constFind(stream.toLower());
+    if (found != labels.constEnd())
+        return *found;
+    if (stream.isEmpty())
+        return stream;
+    return stream.left(1).toUpper() + stream.mid(1);
+}
+
+QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &committedAt)
+{
+    const QString day = committedAt ? planrows::lockedInDay(*committedAt) : QString();
+    if (day.isEmpty())
+        return QStringLiteral("Locked in. I'll follow these from here.");
+    return QStringLiteral("Locked in") + day + QStringLiteral(". I'll follow these from here.");
+}
+
+OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *parent)
+    : QWidget(parent)
+    , m_routePath(std::move(routePath))
+    , m_pollTimer(KitTimer::create())
+    , m_returnTimer(KitTimer::create())
+{
+    m_frame = planrows::buildFrame(this, m_routePath, [this] { goBack(); });
+    render();
+    detachTask(bootstrap(Keep::Nothing), this, "rules plan load");
+}
+
+OnboardingRulesPlanPage::~OnboardingRulesPlanPage()
+{
+    m_pollTimer->stop();
+    m_returnTimer->stop();
+}
+
+OnboardingRulesPlanPage::View OnboardingRulesPlanPage::view() const
+{
+    if (m_loading || m_generating)
+        return View::Loading;
+    if (m_noGoals)
+        return View::NoGoals;
+    if (m_loadError)
+        return View::LoadError;
+    return View::Rules;
+}
+
+void OnboardingRulesPlanPage::retry()
+{
+    detachTask(bootstrap(Keep::Nothing), this, "rules plan load");
+}
+
+QCoro::Task<void> OnboardingRulesPlanPage::bootstrap(Keep keep)
+{
+    stopPollTimer();
+    m_loading = true;
+    m_generating = false;
+    m_loadError = nullptr;
+    m_noGoals = false;
+    render();
+    co_await fetchPlan(false, keep);
+}
+
+void OnboardingRulesPlanPage::startPollTimer()
+{
+    QPointer<OnboardingRulesPlanPage> self(this);
+    std::function<void()> tick = [self] {
+        if (!self)
+            return;
+        self->startPollTimer();
+        detachTask(self->fetchPlan(true, Keep::Nothing), self, "rules plan poll");
+    };
+    m_pollTimer->stop();
+    m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
+}
+
+void OnboardingRulesPlanPage::stopPollTimer()
+{
+    m_pollTimer->stop();
+}
+
+QCoro::Task<void> OnboardingRulesPlanPage::fetchPlan(bool isPoll, Keep keep)
+{
+    QPointer<OnboardingRulesPlanPage> self(this);
+    const int sequence = ++m_fetchSequence;
+    std::optional<RulesPlanData> reply;
+    bool noGoals = false;
+    std::exception_ptr failure;
+    try {
+        reply = co_await m_api.getRulesPlan();
+    } catch (const RulesPlanNoGoalsException &) {
+        noGoals = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Only the newest read is applied: an older answer that comes late
+    // would otherwise put back what a newer one replaced.
+    if (!self || sequence != m_fetchSequence)
+        co_return;
+    if (noGoals) {
+        stopPollTimer();
+        m_loading = false;
+        m_generating = false;
+        m_noGoals = true;
+        render();
+        co_return;
+    }
+    if (failure) {
+        if (isPoll)
+            co_return;
+        stopPollTimer();
+        m_loading = false;
+        m_loadError = failure;
+        render();
+        co_return;
+    }
+    if (reply->generating) {
+        m_loading = false;
+        m_generating = true;
+        m_loadError = nullptr;
+        render();
+        startPollTimer();
+        co_return;
+    }
+    stopPollTimer();
+    QHash<QString, bool> flagTicks;
+    QHash<QString, bool> skipTicks;
+    if (keep == Keep::LocalTicks) {
+        for (const RulesPlanFlagRow &row : std::as_const(m_flag))
+            flagTicks.insert(row.key, row.selected);
+        for (const RulesPlanSkipRow &row : std::as_const(m_skip))
+            skipTicks.insert(row.key, row.selected);
+    }
+    m_loading = false;
+    m_generating = false;
+    m_loadError = nullptr;
+    m_degraded = reply->degraded;
+    m_floorLabels = reply->floorLabels;
+    m_flag = reply->flag;
+    m_skip = reply->skip;
+    m_judge = reply->judgeText;
+    m_committedAt = reply->committedAt;
+    m_done = reply->committedAt.has_value();
+    if (!m_done) {
+        // A reload after an edit conflict keeps the ticks the user made: the
+        // service stores word edits itself, but ticks live only here.
+        for (RulesPlanFlagRow &row : m_flag) {
+            if (flagTicks.contains(row.key))
+                row.selected = flagTicks.value(row.key);
+        }
+        for (RulesPlanSkipRow &row : m_skip) {
+            if (skipTicks.contains(row.key))
+                row.selected = skipTicks.value(row.key);
+        }
+    }
+    render();
+}
+
+void OnboardingRulesPlanPage::toggleFlag(int index)
+{
+    if (m_done || index < 0 || index >= m_flag.size())
+        return;
+    m_flag[index].selected = !m_flag[index].selected;
+    refreshFlagRow(index);
+}
+
+void OnboardingRulesPlanPage::toggleSkip(int index)
+{
+    if (m_done || index < 0 || index >= m_skip.size())
+        return;
+    m_skip[index].selected = !m_skip[index].selected;
+    refreshSkipRow(index);
+}
+
+void OnboardingRulesPlanPage::toggleFloor()
+{
+    if (m_floorLabels.isEmpty())
+        return;
+    m_floorExpanded = !m_floorExpanded;
+    render();
+}
+
+void OnboardingRulesPlanPage::applyFlagPatch(int index, const RowPatchResult &result)
+{
+    if (index < 0 || index >= m_flag.size())
+        return;
+    RulesPlanFlagRow &row = m_flag[index];
+    const QJsonObject &patched = result.patched;
+    if (patched.value(QStringLiteral("condition")).isString())
+        row.condition = patched.value(QStringLiteral("condition")).toString();
+    if (patched.value(QStringLiteral("matters")).isString())
+        row.matters = patched.value(QStringLiteral("matters")).toString();
+    if (patched.value(QStringLiteral("action")).isString())
+        row.action = patched.value(QStringLiteral("action")).toString();
+    if (patched.value(QStringLiteral("streams")).isArray())
+        row.streams = ruleTextItems(patched.value(QStringLiteral("streams")).toArray());
+    if (patched.value(QStringLiteral("selected")).isBool())
+        row.selected = patched.value(QStringLiteral("selected")).toBool();
+    render();
+}
+
+void OnboardingRulesPlanPage::applySkipPatch(int index, const RowPatchResult &result)
+{
+    if (index < 0 || index >= m_skip.size())
+        return;
+    RulesPlanSkipRow &row = m_skip[index];
+    const QJsonObject &patched = result.patched;
+    if (patched.value(QStringLiteral("condition")).isString())
+        row.condition = patched.value(QStringLiteral("condition")).toString();
+    if (patched.value(QStringLiteral("streams")).isArray())
+        row.streams = ruleTextItems(patched.value(QStringLiteral("streams")).toArray());
+    if (patched.value(QStringLiteral("selected")).isBool())
+        row.selected = patched.value(QStringLiteral("selected")).toBool();
+    render();
+}
+
+void OnboardingRulesPlanPage::applyJudgePatch(const RowPatchResult &result)
+{
+    if (result.patched.value(QStringLiteral("text")).isString())
+        m_judge = result.patched.value(QStringLiteral("text")).toString();
+    render();
+}
+
+void OnboardingRulesPlanPage::commit()
+{
+    if (m_committing || m_done)
+        return;
+    m_committing = true;
+    m_commitError.reset();
+    render();
+    detachTask(runCommit(), this, "rules plan commit");
+}
+
+QCoro::Task<void> OnboardingRulesPlanPage::runCommit()
+{
+    QPointer<OnboardingRulesPlanPage> self(this);
+    std::optional<CommitRulesPlanResult> result;
+    bool locked = false;
+    std::optional<QString> error;
+    try {
+        result = co_await m_api.commitRulesPlan(m_flag, m_judge, m_skip);
+    } catch (const RulesPlanConflictException &) {
+        locked = true;
+    } catch (const RulesPlanValidationException &refusal) {
+        error = refusal.message().isEmpty() ? QStringLiteral("Validation error") : refusal.message();
+    } catch (const std::exception &) {
+        error = QStringLiteral("Something went wrong. Please try again.");
+    }
+    if (!self)
+        co_return;
+    m_committing = false;
+    if (error) {
+        m_commitError = error;
+        render();
+        co_return;
+    }
+    m_done = true;
+    if (locked)
+        m_alreadyLocked = true;
+    else
+        m_committedAt = result->committedAt;
+    render();
+    maybeReturnToWalker();
+}
+
+void OnboardingRulesPlanPage::maybeReturnToWalker()
+{
+    QPointer<OnboardingRulesPlanPage> self(this);
+    m_returnTimer->start(std::chrono::milliseconds(kReturnMs), [self] {
+        if (self && walkerstep::isInsideWalk(self->m_routePath))
+            walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    });
+}
+
+void OnboardingRulesPlanPage::goBack()
+{
+    detachTask(runBack(), this, "rules plan back");
+}
+
+QCoro::Task<void> OnboardingRulesPlanPage::runBack()
+{
+    QPointer<OnboardingRulesPlanPage> self(this);
+    try {
+        co_await m_walkerApi.goBack();
+    } catch (const std::exception &) {
+        // The walker decides where the user stands either way.
+    }
+    if (self)
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+}
+
+QString OnboardingRulesPlanPage::doneLine() const
+{
+    return m_alreadyLocked ? QStringLiteral("Already locked in from an earlier pass.") : lockedInLine(m_committedAt);
+}
+
+void OnboardingRulesPlanPage::render()
+{
+    m_flagViews.clear();
+    m_skipViews.clear();
+    m_flagEditors.clear();
+    m_skipEditors.clear();
+    m_judgeEditor = nullptr;
+    m_commitButton = nullptr;
+    planrows::clear(m_frame.body);
+    QVBoxLayout *body = m_frame.body;
+
+    switch (view()) {
+    case View::Loading:
+        body->addWidget(planrows::shimmerBar(260, 28), 0, Qt::AlignLeft);
+        body->addWidget(planrows::shimmerBar(0, 16));
+        body->addWidget(planrows::shimmerBar(320, 16), 0, Qt::AlignLeft);
+        if (m_generating)
+            body->addWidget(
+                planrows::paragraph(QStringLiteral("Working out the rules I'll follow. This takes a minute.")));
+        body->addWidget(planrows::shimmerCard({ 0 }));
+        body->addWidget(planrows::shimmerCard({ 0, 220, 220 }));
+        body->addWidget(planrows::shimmerCard({ 0, 220 }));
+        break;
+    case View::NoGoals:
+        body->addWidget(planrows::messageCard(QStringLiteral("Pick your goals first"),
+            QStringLiteral("Once you have chosen your goals, I can show you the rules I plan to follow."), {}, {},
+            AppTheme::accent()));
+        break;
+    case View::LoadError:
+        body->addWidget(planrows::messageCard(QStringLiteral("I had trouble loading your rules."),
+            QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
+        break;
+    case View::Rules: {
+        body->addWidget(planrows::heading(QStringLiteral("Rules I'll follow")));
+        body->addWidget(planrows::paragraph(QStringLiteral("These are the rules I use to decide what deserves your "
+                                                           "attention and what to skip. Adjust anything, then lock "
+                                                           "them in.")));
+        if (m_degraded)
+            body->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"),
+                QStringLiteral(
+                    "I could not fully personalize these rules just now; these are sensible defaults you can edit."),
+                ElegantTone::Warning));
+        body->addWidget(buildFloorStrip());
+        if (!m_flag.isEmpty()) {
+            ElegantCard *card = ruleSectionCard(QStringLiteral("Flag for you"));
+            for (int i = 0; i < m_flag.size(); ++i) {
+                if (i > 0)
+                    card->contentLayout()->addWidget(new ElegantDivider);
+                card->contentLayout()->addWidget(buildFlagRow(i));
+            }
+            body->addWidget(card);
+        }
+        if (!m_skip.isEmpty()) {
+            ElegantCard *card = ruleSectionCard(QStringLiteral("Skip for you"));
+            for (int i = 0; i < m_skip.size(); ++i) {
+                if (i > 0)
+                    card->contentLayout()->addWidget(new ElegantDivider);
+                card->contentLayout()->addWidget(buildSkipRow(i));
+            }
+            body->addWidget(card);
+        }
+        ElegantCard *judge = ruleSectionCard(QStringLiteral("How I'll judge everything else"));
+        RowEditParams params;
+        params.surface = QStringLiteral("decision-rule");
+        params.rulesRowType = QStringLiteral("judge");
+        params.locked = m_done;
+        QPointer<OnboardingRulesPlanPage> self(this);
+        params.onPatched = [self](const RowPatchResult &result) {
+            if (self)
+                self->applyJudgePatch(result);
+        };
+        params.onConflict = [self] {
+            if (self)
+                detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+        };
+        m_judgeEditor = new RowEditAffordance(
+            ruleText(m_judge, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), std::move(params));
+        judge->contentLayout()->addWidget(m_judgeEditor);
+        body->addWidget(judge);
+
+        if (m_done) {
+            body->addWidget(planrows::successCard(doneLine()));
+        } else {
+            auto *area = new QVBoxLayout;
+            area->setSpacing(8);
+            if (m_commitError)
+                area->addWidget(
+                    new ElegantAdvisoryCard(QStringLiteral("Error"), *m_commitError, ElegantTone::Critical));
+            m_commitButton = new OnboardingBusyButton(QStringLiteral("Lock in these rules"));
+            m_commitButton->setBusy(m_committing);
+            m_commitButton->setAction([this] { commit(); });
+            area->addWidget(m_commitButton, 0, Qt::AlignRight);
+            body->addLayout(area);
+        }
+        break;
+    }
+    }
+    body->addStretch(1);
+}
+
+QWidget *OnboardingRulesPlanPage::buildFloorStrip()
+{
+    auto *card = new ElegantCard;
+    card->setPadding(QMargins(16, 12, 16, 12));
+    auto *line = new QHBoxLayout;
+    line->setSpacing(10);
+    line->addWidget(new OnboardingGlyph(
+        onboardingglyph::kSkipped, [] { return AppTheme::txtSecondary(); }, 16));
+    line->addWidget(ruleText(
+                        QStringLiteral("I quietly keep junk out of the way, always."), TextRole::BodyMedium,
+                        [] { return AppTheme::txtPrimary(); }, 600),
+        1);
+    if (!m_floorLabels.isEmpty()) {
+        auto *chevron = new OnboardingGlyph(
+            onboardingglyph::kChevronDown, [] { return AppTheme::txtTertiary(); }, 16);
+        line->addWidget(chevron);
+        card->setOnTap([this] { toggleFloor(); });
+    }
+    card->contentLayout()->addLayout(line);
+    if (m_floorExpanded && !m_floorLabels.isEmpty())
+        card->contentLayout()->addWidget(ruleText(
+            m_floorLabels.join(QStringLiteral(", ")), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+    return card;
+}
+
+QWidget *OnboardingRulesPlanPage::streamChips(const QStringList &streams)
+{
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 4, 4);
+    flow->setContentsMargins(0, 4, 0, 0);
+    for (const QString &stream : streams)
+        flow->addWidget(new ElegantToneChip(streamLabel(stream), ElegantTone::Neutral));
+    return chips;
+}
+
+QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
+{
+    const RulesPlanFlagRow &row = m_flag.at(index);
+    auto *view = new RuleRowView([this, index] { toggleFlag(index); });
+    auto *line = new QHBoxLayout(view);
+    line->setContentsMargins(8, 8, 8, 8);
+    line->setSpacing(12);
+    auto *tick = new QCheckBox(view);
+    tick->setObjectName(QStringLiteral("ruleTick"));
+    connect(tick, &QCheckBox::clicked, this, [this, index] { toggleFlag(index); });
+    line->addWidget(tick, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(ruleText(
+                        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600),
+        1);
+    head->addWidget(new ElegantToneChip(mattersLabel(row.matters), mattersTone(row.matters)), 0, Qt::AlignTop);
+    texts->addLayout(head);
+    if (!row.action.isEmpty())
+        texts->addWidget(ruleText(row.action, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+    if (!row.streams.isEmpty())
+        texts->addWidget(streamChips(row.streams));
+    line->addLayout(texts, 1);
+
+    RowEditParams params;
+    params.surface = QStringLiteral("decision-rule");
+    params.rulesRowType = QStringLiteral("flag");
+    params.rowKey = row.key;
+    params.locked = m_done;
+    QPointer<OnboardingRulesPlanPage> self(this);
+    params.onPatched = [self, index](const RowPatchResult &result) {
+        if (self)
+            self->applyFlagPatch(index, result);
+    };
+    params.onConflict = [self] {
+        if (self)
+            detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+    };
+    auto *editor = new RowEditAffordance(view, std::move(params));
+    m_flagViews.append(view);
+    m_flagEditors.append(editor);
+    refreshFlagRow(index);
+    return editor;
+}
+
+QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
+{
+    const RulesPlanSkipRow &row = m_skip.at(index);
+    auto *view = new RuleRowView([this, index] { toggleSkip(index); });
+    auto *line = new QHBoxLayout(view);
+    line->setContentsMargins(8, 8, 8, 8);
+    line->setSpacing(12);
+    auto *tick = new QCheckBox(view);
+    tick->setObjectName(QStringLiteral("ruleTick"));
+    connect(tick, &QCheckBox::clicked, this, [this, index] { toggleSkip(index); });
+    line->addWidget(tick, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(ruleText(
+        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600));
+    if (!row.streams.isEmpty())
+        texts->addWidget(streamChips(row.streams));
+    line->addLayout(texts, 1);
+
+    RowEditParams params;
+    params.surface = QStringLiteral("decision-rule");
+    params.rulesRowType = QStringLiteral("skip");
+    params.rowKey = row.key;
+    params.locked = m_done;
+    QPointer<OnboardingRulesPlanPage> self(this);
+    params.onPatched = [self, index](const RowPatchResult &result) {
+        if (self)
+            self->applySkipPatch(index, result);
+    };
+    params.onConflict = [self] {
+        if (self)
+            detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+    };
+    auto *editor = new RowEditAffordance(view, std::move(params));
+    m_skipViews.append(view);
+    m_skipEditors.append(editor);
+    refreshSkipRow(index);
+    return editor;
+}
+
+void OnboardingRulesPlanPage::refreshFlagRow(int index)
+{
+    if (index >= m_flagViews.size())
+        return;
+    auto *view = static_cast<RuleRowView *>(m_flagViews.at(index));
+    view->setLook(m_flag.at(index).selected, !m_done);
+    if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("ruleTick"))) {
+        tick->setChecked(m_flag.at(index).selected);
+        tick->setEnabled(!m_done);
+    }
+}
+
+void OnboardingRulesPlanPage::refreshSkipRow(int index)
+{
+    if (index >= m_skipViews.size())
+        return;
+    auto *view = static_cast<RuleRowView *>(m_skipViews.at(index));
+    view->setLook(m_skip.at(index).selected, !m_done);
+    if (auto *tick = view->findChild<QCheckBox *>(QStringLiteral("ruleTick"))) {
+        tick->setChecked(m_skip.at(index).selected);
+        tick->setEnabled(!m_done);
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "models/onboarding/plan_commit_records.h"
+#include "models/onboarding/plan_records.h"
+#include "pages/onboarding_v2/plan_rows_frame.h"
+#include "services/onboarding/onboarding_plan_apis.h"
+#include "services/onboarding/onboarding_walker_api.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class KitTimer;
+class OnboardingBusyButton;
+class RowEditAffordance;
+
+// The rules step: what the assistant brings to the user (flag rules), what
+// it keeps out of the way (skip rules), the junk it always filters and one
+// free-text rule for the rest. Ticks and word edits, then one commit. While
+// the service is still working the rules out the page asks every 4 s.
+class OnboardingRulesPlanPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kPollMs = 4000;
+    static constexpr int kReturnMs = 600;
+
+    enum class View { Loading, NoGoals, LoadError, Rules };
+
+    explicit OnboardingRulesPlanPage(QString routePath, QWidget *parent = nullptr);
+    ~OnboardingRulesPlanPage() override;
+
+    View view() const;
+    bool generating() const { return m_generating; }
+    bool done() const { return m_done; }
+    bool alreadyLocked() const { return m_alreadyLocked; }
+    bool degraded() const { return m_degraded; }
+    bool floorExpanded() const { return m_floorExpanded; }
+    std::optional<QString> commitError() const { return m_commitError; }
+    const QList<RulesPlanFlagRow> &flagRows() const { return m_flag; }
+    const QList<RulesPlanSkipRow> &skipRows() const { return m_skip; }
+    const QStringList &floorLabels() const { return m_floorLabels; }
+    QString judgeText() const { return m_judge; }
+    QString doneLine() const;
+    OnboardingBusyButton *commitButton() const { return m_commitButton; }
+    QWidget *flagRowWidget(int index) const { return m_flagViews.value(index); }
+    RowEditAffordance *flagEditor(int index) const { return m_flagEditors.value(index); }
+    RowEditAffordance *skipEditor(int index) const { return m_skipEditors.value(index); }
+    RowEditAffordance *judgeEditor() const { return m_judgeEditor; }
+
+    void toggleFlag(int index);
+    void toggleSkip(int index);
+    void toggleFloor();
+    void retry();
+    void commit();
+    void goBack();
+    // What a kept word edit of a row brings back.
+    void applyFlagPatch(int index, const RowPatchResult &result);
+    void applySkipPatch(int index, const RowPatchResult &result);
+    void applyJudgePatch(const RowPatchResult &result);
+
+    static QString mattersLabel(const QString &matters);
+    static ElegantTone mattersTone(const QString &matters);
+    static QString streamLabel(const QString &stream);
+    // "Locked in on 5 Mar. I'll follow these from here." or the plain form.
+    static QString lockedInLine(const std::optional<QString> &committedAt);
+
+private:
+    enum class Keep { Nothing, LocalTicks };
+
+    QCoro::Task<void> bootstrap(Keep keep);
+    QCoro::Task<void> fetchPlan(bool isPoll, Keep keep);
+    QCoro::Task<void> runCommit();
+    QCoro::Task<void> runBack();
+    void startPollTimer();
+    void stopPollTimer();
+    void maybeReturnToWalker();
+    void render();
+    void refreshFlagRow(int index);
+    void refreshSkipRow(int index);
+    QWidget *buildFloorStrip();
+    QWidget *buildFlagRow(int index);
+    QWidget *buildSkipRow(int index);
+    QWidget *streamChips(const QStringList &streams);
+
+    QString m_routePath;
+    OnboardingRulesPlanApi m_api;
+    OnboardingWalkerApi m_walkerApi;
+    planrows::Frame m_frame;
+
+    bool m_loading = true;
+    bool m_generating = false;
+    bool m_noGoals = false;
+    bool m_degraded = false;
+    bool m_committing = false;
+    bool m_done = false;
+    bool m_alreadyLocked = false;
+    bool m_floorExpanded = false;
+    std::exception_ptr m_loadError;
+    std::optional<QString> m_commitError;
+    QStringList m_floorLabels;
+    QList<RulesPlanFlagRow> m_flag;
+    QList<RulesPlanSkipRow> m_skip;
+    QString m_judge;
+    std::optional<QString> m_committedAt;
+
+    std::unique_ptr<KitTimer> m_pollTimer;
+    std::unique_ptr<KitTimer> m_returnTimer;
+    int m_fetchSequence = 0;
+
+    QList<QWidget *> m_flagViews;
+    QList<QWidget *> m_skipViews;
+    QList<RowEditAffordance *> m_flagEditors;
+    QList<RowEditAffordance *> m_skipEditors;
+    RowEditAffordance *m_judgeEditor = nullptr;
+    OnboardingBusyButton *m_commitButton = nullptr;
+};
