@@ -263,7 +263,7 @@ TEST_F(ProgressStripReadTest, ReadsTheWalkerStateOnceWithoutSuppliedProgress)
     EXPECT_FALSE(strip.isReady());
     EXPECT_TRUE(strip.sizeHint().isEmpty());
     ASSERT_TRUE(testsupport::waitUntil([&] { return strip.isReady(); }));
-    EXPECT_EQ(strip.countText(), "0 of 3");
+    EXPECT_EQ(strip.countText(), "0 of 7");
     EXPECT_TRUE(strip.findChild<QWidget *>("onboardingProgressBody")->isVisible());
     EXPECT_EQ(stateReads(), 1);
 

@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "onboarding_confirm_steps_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -31,6 +32,10 @@ struct WalkerStandIn
 const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
+    { "footprint", "locations" },
+    { "competitors", "confirm" },
+    { "important-dates", "confirm" },
+    { "achievement-proposal", "pick" },
     { "goals", "pick" },
 };
 
@@ -50,7 +55,7 @@ QJsonObject stateBody(const WalkerStandIn &walk)
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
                 { "answerType", moduleId == QLatin1String("connect") ? "oauth" : "single-select" },
                 { "title", moduleId == QLatin1String("goals") ? "What should I work towards?" : "Let's get set up" },
-                { "config", QJsonObject { { "maxPicks", 3 } } } });
+                { "config", confirmStepConfig(moduleId).value_or(QJsonObject { { "maxPicks", 3 } }) } });
     } else {
         body.insert("currentSubstep", QJsonValue::Null);
     }
