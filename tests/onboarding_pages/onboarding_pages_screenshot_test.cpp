@@ -100,7 +100,7 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
             for (const StepPage &step : pages) {
                 const QString base = QStringLiteral("onboarding_") + QLatin1String(step.name);
                 failCommits(fake::OnboardingFailure::None);
-                serveConfig(step.moduleId, step.substepId, 60000);
+                serveConfig(step.moduleId, step.substepId, 1500);
                 {
                     std::unique_ptr<QWidget> loading(step.make());
                     shoot(loading.get(), base + "_loading" + suffix, width);
@@ -119,7 +119,7 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
                 step.beforeSave(page.get());
                 shoot(page.get(), base + "_content" + suffix, width);
                 failCommits(fake::OnboardingFailure::Slow);
-                switches->slowMs = 60000;
+                switches->slowMs = 1500;
                 if (auto *button = page->findChild<KitButtonBase *>("continue"))
                     button->press();
                 shoot(page.get(), base + "_saving" + suffix, width);
