@@ -288,6 +288,7 @@ TEST_F(AchievementPageTest, PicksAreTypesInTickOrderWithoutBlanksOrRepeats)
     ASSERT_TRUE(loaded(*page));
     ASSERT_EQ(page->proposals().size(), 4);
     EXPECT_TRUE(page->chiefOfStaff());
+    EXPECT_TRUE(page->findChild<QWidget *>("hint")->isHidden());
     EXPECT_EQ(page->picks(), (QStringList { "grow_covers", "reputation" }));
 
     // Unticking one unticks the master row; ticking it back ticks it again.
@@ -301,7 +302,7 @@ TEST_F(AchievementPageTest, PicksAreTypesInTickOrderWithoutBlanksOrRepeats)
     page->toggleChiefOfStaff(false);
     EXPECT_TRUE(page->selected().isEmpty());
     EXPECT_FALSE(page->canContinue());
-    EXPECT_TRUE(page->findChild<QWidget *>("hint")->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->findChild<QWidget *>("hint")->isHidden());
     EXPECT_TRUE(page->findChild<KitButtonBase *>("continue")->isInert());
 
     // Only untyped outcomes ticked: Continue sends nothing.

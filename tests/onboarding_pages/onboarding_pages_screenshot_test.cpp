@@ -12,6 +12,7 @@
 #include "screenshots.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/button.h"
 #include "theme/ui/modal_host.h"
 
 #include <QTest>

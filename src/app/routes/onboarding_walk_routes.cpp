@@ -9,6 +9,7 @@
 #include "pages/onboarding_v2/onboarding_footprint_page.h"
 #include "pages/onboarding_v2/onboarding_important_dates_page.h"
 #include "pages/onboarding_v2/onboarding_vertical_qa_page.h"
+#include "pages/onboarding_v2/vertical_onboarding_pages.h"
 
 // The discovery steps: research, interview, goals, subjects, connect.
 
@@ -44,6 +45,12 @@ void addSpineRoutes(RouteTree &tree, const ClientServices &services)
         [](const RouteState &) -> QWidget * { return new OnboardingImportantDatesPage(); });
     addFadePage(tree, QStringLiteral("/onboarding/achievement-proposal"),
         [](const RouteState &) -> QWidget * { return new OnboardingAchievementPage(); });
+    addFadePage(tree, QStringLiteral("/onboarding/vertical"),
+        [vertical](const RouteState &) -> QWidget * { return new VerticalOnboardingFlow(vertical); });
+    addFadePage(tree, QStringLiteral("/onboarding/vertical/ready"),
+        [vertical](const RouteState &) -> QWidget * { return new OnboardingReadyPage(vertical); });
+    addFadePage(tree, QStringLiteral("/landing/stub"),
+        [vertical](const RouteState &) -> QWidget * { return new StubLandingPage(vertical); });
     addFadePage(tree, QStringLiteral("/onboarding/vertical/qa"), [](const RouteState &) -> QWidget * {
         return new OnboardingVerticalQAPage(OnboardingVerticalQAPage::verticalTarget());
     });

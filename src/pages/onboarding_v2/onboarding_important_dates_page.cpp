@@ -17,6 +17,7 @@
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -100,6 +101,14 @@ QWidget *customCard(const OnboardingImportantDatesPage::CustomDate &custom, std:
     if (custom.note)
         card->body()->addWidget(confirmviews::bodyLine(*custom.note, QStringLiteral("note")));
     return card;
+}
+
+// The config's proposals in display order.
+QList<OnboardingImportantDatesPage::Proposal> readProposals(const QJsonObject &config, const QDate &today)
+{
+    return OnboardingImportantDatesPage::sortByPriority(onboardingjson::records(config,
+        QStringLiteral("importantDateProposals"),
+        [today](const QJsonObject &json) { return OnboardingImportantDatesPage::Proposal::fromJson(json, today); }));
 }
 
 QWidget *addButton(std::function<void()> onTap)
@@ -288,10 +297,7 @@ QCoro::Task<void> OnboardingImportantDatesPage::bootstrap()
             co_return;
         }
         const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
-        const QDate day = today();
-        const QList<Proposal> proposals
-            = sortByPriority(onboardingjson::records(config, QStringLiteral("importantDateProposals"),
-                [day](const QJsonObject &json) { return Proposal::fromJson(json, day); }));
+        const QList<Proposal> proposals = datesview::readProposals(config, today());
         m_title = json::string(config, QStringLiteral("title"), datesview::kDefaultTitle);
         m_proposals = proposals;
         m_progress = state.progress;
