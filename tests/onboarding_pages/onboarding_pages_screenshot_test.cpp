@@ -8,12 +8,16 @@
 #include "pages/onboarding_v2/onboarding_footprint_page.h"
 #include "pages/onboarding_v2/onboarding_important_dates_page.h"
 #include "pages/onboarding_v2/onboarding_vertical_qa_page.h"
+#include "pages/onboarding_v2/vertical_onboarding_pages.h"
+#include "providers/vertical_onboarding_provider.h"
 #include "routes/onboarding_confirm_steps_routes.h"
+#include "routes/onboarding_step_list_routes.h"
 #include "screenshots.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
 #include "theme/ui/modal_host.h"
+#include "widgets/onboarding/onboarding_qa_card.h"
 
 #include <QTest>
 
@@ -75,6 +79,9 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
 {
     ThemeProvider provider;
     ThemeController controller(&provider);
+    fake::installOnboardingStepListRoutes(*service);
+    VerticalOnboardingProvider vertical;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return vertical.hydrated(); }));
     const QList<StepPage> pages = {
         { "footprint", "footprint", "locations", [] { return new OnboardingFootprintPage(); }, [](QWidget *) {} },
         { "competitors", "competitors", "confirm", [] { return new OnboardingCompetitorsPage(); },
@@ -131,8 +138,26 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
             }
             {
                 OnboardingVerticalQAPage host(OnboardingVerticalQAPage::interviewTarget({}));
+                host.resize(width, 900);
+                host.show();
+                ASSERT_TRUE(
+                    testsupport::waitUntil([&] { return host.card()->view() != OnboardingQACard::View::loading; }));
                 host.markDone();
                 shoot(&host, "onboarding_interview_host" + suffix, width);
+            }
+            testsupport::await(vertical.reset());
+            {
+                VerticalOnboardingFlow flow(&vertical);
+                shoot(&flow, "onboarding_vertical_selection" + suffix, width);
+                testsupport::await(vertical.selectVertical("poultry"));
+                shoot(&flow, "onboarding_vertical_question" + suffix, width);
+                testsupport::await(vertical.select("subtype", "layer"));
+            }
+            {
+                OnboardingReadyPage ready(&vertical);
+                shoot(&ready, "onboarding_vertical_ready" + suffix, width);
+                StubLandingPage landing(&vertical);
+                shoot(&landing, "onboarding_landing_stub" + suffix, width);
             }
         }
     }
