@@ -10,6 +10,7 @@
 #include "app/window_geometry.h"
 #include "pages/auth/auth_layout.h"
 #include "pages/fallback/not_found_page.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
 #include "platform/ui/device_media_playback.h"
@@ -161,6 +162,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
     m_themeControl = std::make_unique<ThemeProviderControl>(&themeProvider());
     AuthLayout::setThemeControl(m_themeControl.get());
+    stepframe::setThemeControl(m_themeControl.get());
     zoomProvider();
     dashboardConfig();
     m_services.verticalOnboarding = &verticalOnboarding();

@@ -1,14 +1,27 @@
 #include "pages/onboarding_v2/step_page_frame.h"
 
+#include "theme/ui/chrome/theme_control.h"
+#include "utils/process_wide.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QHBoxLayout>
 #include <QLayoutItem>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace stepframe {
+
+namespace {
+QPointer<ThemeControl> g_themeControl;
+const ProcessWide::Registrar kThemeControlReset("stepframe.themeControl", [] { g_themeControl = nullptr; });
+} // namespace
+
+void setThemeControl(ThemeControl *theme)
+{
+    g_themeControl = theme;
+}
 
 Frame build(QWidget *page, Options options)
 {
@@ -51,6 +64,7 @@ Frame build(QWidget *page, Options options)
     params.showBack = options.showBack;
     params.onBack = std::move(options.onBack);
     params.showSkip = true;
+    params.theme = g_themeControl;
     frame.shell = new OnboardingChromeShell(std::move(params), page);
     auto *fill = new QVBoxLayout(page);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@ class OnboardingProgressStrip;
 class OnboardingWalkerApi;
 class QVBoxLayout;
 class QWidget;
+class ThemeControl;
 
 // The frame the confirm-list steps and the small entry pages share: the
 // onboarding chrome with its options menu, an optional progress strip, and
@@ -34,6 +35,9 @@ struct Options
     // Centres the column vertically when it is shorter than the window.
     bool centreVertically = false;
 };
+
+// What the frames' theme action cycles; the application view installs it.
+void setThemeControl(ThemeControl *theme);
 
 // Builds the frame into `page`, filling it.
 Frame build(QWidget *page, Options options);
