@@ -14,6 +14,7 @@
 #include "platform/ui/device_media_playback.h"
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
+#include "providers/vertical_onboarding_provider.h"
 #include "services/connectivity_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/documents/artifact_panel_controller.h"
@@ -162,6 +163,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     ThemeControl::install(m_themeControl.get());
     zoomProvider();
     dashboardConfig();
+    m_services.verticalOnboarding = &verticalOnboarding();
 
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>(
@@ -353,6 +355,13 @@ ScopeContextViewModel &AppView::scopeContext()
         ScopeContextViewModel::install(m_scopeContext.get());
     }
     return *m_scopeContext;
+}
+
+VerticalOnboardingProvider &AppView::verticalOnboarding()
+{
+    if (!m_verticalOnboarding)
+        m_verticalOnboarding = std::make_unique<VerticalOnboardingProvider>();
+    return *m_verticalOnboarding;
 }
 
 DashboardConfigViewModel &AppView::dashboardConfig()

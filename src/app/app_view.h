@@ -23,6 +23,7 @@ class TeamContextViewModel;
 class ThemeController;
 class ThemeProvider;
 class ThemeProviderControl;
+class VerticalOnboardingProvider;
 class WindowCaptionOverlay;
 class ZoomProvider;
 
@@ -83,6 +84,7 @@ public:
     ActiveScreenContext &activeScreenContext();
     ScopeContextViewModel &scopeContext();
     DashboardConfigViewModel &dashboardConfig();
+    VerticalOnboardingProvider &verticalOnboarding();
 
     AppRouter *router() const { return m_router.get(); }
     DesktopShell *shell() const;
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<ActiveScreenContext> m_screenContext;
     std::unique_ptr<ScopeContextViewModel> m_scopeContext;
     std::unique_ptr<DashboardConfigViewModel> m_dashboardConfig;
+    std::unique_ptr<VerticalOnboardingProvider> m_verticalOnboarding;
     bool m_sessionRestoreStarted = false;
     std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;

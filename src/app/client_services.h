@@ -1,6 +1,7 @@
 #pragma once
 
 class AuthService;
+class VerticalOnboardingProvider;
 
 // The services the start-up builds once and hands, through their
 // constructors, to the pages, the shell and the kit; they outlive every
@@ -9,6 +10,9 @@ class AuthService;
 struct ClientServices
 {
     AuthService &auth;
+    // The application view's holder of the vertical onboarding's stored
+    // state; set by the view before it builds the routes.
+    VerticalOnboardingProvider *verticalOnboarding = nullptr;
 
     // The ones the running client uses.
     static ClientServices production();

@@ -57,3 +57,7 @@ struct Config
 const Config &config();
 
 } // namespace vertical
+
+// The vertical prototype's question, named apart from the first
+// onboarding's step record.
+using VerticalStep = vertical::Step;

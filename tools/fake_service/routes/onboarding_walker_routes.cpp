@@ -1,6 +1,7 @@
 #include "onboarding_walker_routes.h"
 
 #include "fake_service.h"
+#include "onboarding_confirm_steps_routes.h"
 #include "onboarding_research_goals_routes.h"
 #include "onboarding_strategize_routes.h"
 #include "routes/onboarding_connections_routes.h"
@@ -35,7 +36,11 @@ const QList<QPair<QString, QString>> kWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
     { "subjects", "pick" },
+    { "footprint", "locations" },
+    { "competitors", "confirm" },
+    { "important-dates", "confirm" },
     { "goal-proposal", "pick" },
+    { "achievement-proposal", "pick" },
     { "conditional-connect", "pick" },
     { "strategize", "strategize" },
     // The brand kit, connection plan and review plan steps end with their
@@ -60,6 +65,8 @@ QJsonObject stepConfig(const QString &moduleId)
         return conditionalConnectStepConfig();
     if (moduleId == QLatin1String("goal-proposal"))
         return goalProposalConfig();
+    if (const std::optional<QJsonObject> confirm = confirmStepConfig(moduleId))
+        return *confirm;
     return QJsonObject { { "maxPicks", 3 } };
 }
 

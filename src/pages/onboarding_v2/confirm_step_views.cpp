@@ -1,0 +1,171 @@
+#include "pages/onboarding_v2/confirm_step_views.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace confirmviews {
+
+namespace {
+
+constexpr QRgb kTickAccent = 0xFFD97548;
+
+ElegantLabel *label(const QString &text, TextRole role, std::function<QColor()> color, const QString &name)
+{
+    auto *line = new ElegantLabel(text);
+    line->setStyle(AppTheme::textStyle(role));
+    line->setColorFunction(std::move(color));
+    line->setWordWrap(true);
+    if (!name.isEmpty())
+        line->setObjectName(name);
+    return line;
+}
+
+} // namespace
+
+ElegantLabel *heading(const QString &text, const QString &name)
+{
+    return label(
+        text, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, name);
+}
+
+ElegantLabel *bodyLine(const QString &text, const QString &name)
+{
+    return label(
+        text, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }, name);
+}
+
+ElegantLabel *errorLine(const QString &text, const QString &name)
+{
+    return label(
+        text, TextRole::BodyMedium, [] { return AppTheme::error(); }, name);
+}
+
+QWidget *hero(const QString &title, const QString &subtitle)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("hero"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 8, 0, 8);
+    column->setSpacing(6);
+    column->addWidget(heading(title, QStringLiteral("hero-title")));
+    column->addWidget(bodyLine(subtitle, QStringLiteral("hero-subtitle")));
+    return box;
+}
+
+QWidget *errorView(const QString &headingText, const QString &failure, std::function<void()> onRetry)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("error-view"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 48, 0, 48);
+    column->setSpacing(10);
+    ElegantLabel *title = heading(headingText, QStringLiteral("error-heading"));
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    ElegantLabel *text = bodyLine(failure, QStringLiteral("error-text"));
+    text->setAlignment(Qt::AlignHCenter);
+    text->setMaxLines(3);
+    column->addWidget(text);
+    auto *retry = new PrimaryButton(QStringLiteral("Retry"), std::move(onRetry));
+    retry->setObjectName(QStringLiteral("retry"));
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+    return box;
+}
+
+Footer footer(bool saving, std::function<void()> onContinue, std::function<void()> onSkip, const QString &savingLabel)
+{
+    Footer parts;
+    parts.row = new QWidget;
+    parts.row->setObjectName(QStringLiteral("footer"));
+    auto *row = new QHBoxLayout(parts.row);
+    row->setContentsMargins(0, 12, 0, 0);
+    row->setSpacing(12);
+    row->addStretch(1);
+    if (onSkip || saving) {
+        auto *skip = new TextActionButton(QStringLiteral("Skip for now"), saving ? nullptr : std::move(onSkip));
+        skip->setObjectName(QStringLiteral("skip"));
+        row->addWidget(skip);
+        parts.skip = skip;
+    }
+    auto *primary = new PrimaryButton(saving ? savingLabel : QStringLiteral("Continue"), std::move(onContinue));
+    primary->setObjectName(QStringLiteral("continue"));
+    primary->setHeight(44);
+    row->addWidget(primary);
+    parts.primary = primary;
+    return parts;
+}
+
+TickCard::TickCard(bool ticked, bool alternate, std::function<void()> onToggle, QWidget *parent)
+    : QWidget(parent)
+    , m_ticked(ticked)
+    , m_alternate(alternate)
+    , m_onToggle(std::move(onToggle))
+{
+    setCursor(Qt::PointingHandCursor);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    m_check = new QCheckBox;
+    m_check->setChecked(ticked);
+    m_check->setObjectName(QStringLiteral("tick"));
+    // The card decides: the box only mirrors the tick and forwards a click.
+    QObject::connect(m_check, &QCheckBox::clicked, this, [this] {
+        m_check->setChecked(m_ticked);
+        if (m_onToggle)
+            m_onToggle();
+    });
+    row->addWidget(m_check, 0, Qt::AlignTop);
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(4);
+    row->addLayout(m_body, 1);
+}
+
+void TickCard::setTicked(bool ticked)
+{
+    m_ticked = ticked;
+    m_check->setChecked(ticked);
+    update();
+}
+
+void TickCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = QColor::fromRgba(kTickAccent);
+    QColor fill = Qt::transparent;
+    QColor border = AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3);
+    if (m_ticked) {
+        fill = AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.14 : 0.08);
+        border = AppTheme::withOpacity(accent, 0.45);
+    } else if (m_alternate) {
+        fill = AppTheme::subtleOverlay(0.03);
+    }
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void TickCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onToggle)
+        m_onToggle();
+}
+
+QList<TickCard *> tickCards(const QWidget *root)
+{
+    QList<TickCard *> cards;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (auto *card = dynamic_cast<TickCard *>(widget))
+            cards.append(card);
+    }
+    return cards;
+}
+
+} // namespace confirmviews

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class ElegantLabel;
+class QCheckBox;
+class QVBoxLayout;
+class KitButtonBase;
+
+// View pieces the confirm-list steps (footprint, competitors, important
+// dates, outcomes) draw alike: the heading block, the error and empty
+// views, the footer and the tickable card.
+namespace confirmviews {
+
+ElegantLabel *heading(const QString &text, const QString &name = {});
+ElegantLabel *bodyLine(const QString &text, const QString &name = {});
+ElegantLabel *errorLine(const QString &text, const QString &name);
+
+// Title and subtitle over the list.
+QWidget *hero(const QString &title, const QString &subtitle);
+
+// "We couldn't load …", the failure's text in at most three lines, Retry.
+QWidget *errorView(const QString &heading, const QString &failure, std::function<void()> onRetry);
+
+// A right-aligned row of a "Skip for now" text button (inert without an
+// action) and the primary button, "Saving..." while saving.
+struct Footer
+{
+    QWidget *row = nullptr;
+    KitButtonBase *skip = nullptr;
+    KitButtonBase *primary = nullptr;
+};
+Footer footer(bool saving, std::function<void()> onContinue, std::function<void()> onSkip,
+    const QString &savingLabel = QStringLiteral("Saving..."));
+
+// A card with a checkbox whose whole surface toggles it: accent-tinted
+// while ticked, faintly tinted on alternate rows.
+class TickCard : public QWidget
+{
+public:
+    TickCard(bool ticked, bool alternate, std::function<void()> onToggle, QWidget *parent = nullptr);
+
+    QVBoxLayout *body() const { return m_body; }
+    bool ticked() const { return m_ticked; }
+    // A toggle repaints the card in place, so the list keeps its scroll.
+    void setTicked(bool ticked);
+    QCheckBox *checkBox() const { return m_check; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_ticked;
+    bool m_alternate;
+    std::function<void()> m_onToggle;
+    QCheckBox *m_check = nullptr;
+    QVBoxLayout *m_body = nullptr;
+};
+
+// The tick cards under `root`. The card has no meta-object of its own, so
+// findChildren cannot tell it from other widgets.
+QList<TickCard *> tickCards(const QWidget *root);
+
+} // namespace confirmviews

@@ -1,0 +1,327 @@
+#include "pages/onboarding_v2/onboarding_competitors_page.h"
+
+#include "models/onboarding/onboarding_json.h"
+#include "pages/onboarding_v2/confirm_step_views.h"
+#include "pages/onboarding_v2/step_page_frame.h"
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "services/notice_sink.h"
+#include "services/onboarding/onboarding_walker_api.h"
+#include "theme/app_theme.h"
+#include "theme/icon.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/flow_layout.h"
+#include "utils/detached_task.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+// Named apart: the folder's sources are compiled in batches, where two
+// pages' file-local pieces would otherwise meet.
+namespace competitorsview {
+
+const QString kModule = QStringLiteral("competitors");
+const QString kSubstep = QStringLiteral("confirm");
+
+// A small rounded chip with a platform and its handle.
+class PlatformChip : public QWidget
+{
+public:
+    explicit PlatformChip(const QString &text)
+        : m_text(text)
+    {
+        setObjectName(QStringLiteral("platform-chip"));
+        setFont(AppTheme::textStyle(TextRole::LabelMedium).font());
+    }
+    QString text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return { metrics.horizontalAdvance(m_text) + 20, metrics.height() + 8 };
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.4), 1));
+        painter.setBrush(AppTheme::bgSecondary());
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.setPen(AppTheme::txtSecondary());
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+confirmviews::TickCard *competitorCard(
+    const OnboardingCompetitorsPage::Proposal &proposal, bool ticked, bool alternate, std::function<void()> onToggle)
+{
+    auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
+    card->setObjectName(QStringLiteral("competitor-") + proposal.id);
+    auto *name = new ElegantLabel(proposal.name);
+    name->setStyle(AppTheme::textStyle(TextRole::BodyLarge).withWeight(600));
+    name->setWordWrap(true);
+    card->body()->addWidget(name);
+    if (!proposal.angle.isEmpty())
+        card->body()->addWidget(confirmviews::bodyLine(proposal.angle, QStringLiteral("angle")));
+    if (!proposal.platforms.isEmpty()) {
+        auto *chips = new QWidget;
+        auto *flow = new FlowLayout(chips, 8, 4);
+        for (const auto &handle : proposal.platforms)
+            flow->addWidget(new PlatformChip(OnboardingCompetitorsPage::chipText(handle)));
+        card->body()->addWidget(chips);
+    }
+    if (proposal.website) {
+        auto *line = new QWidget;
+        auto *row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 2, 0, 0);
+        row->setSpacing(6);
+        auto *icon = new QLabel;
+        icon->setPixmap(Icon::pixmap(QStringLiteral("link"), AppTheme::txtTertiary(), 14, icon->devicePixelRatioF()));
+        row->addWidget(icon);
+        auto *site = new ElegantLabel(OnboardingCompetitorsPage::stripUrlScheme(*proposal.website));
+        site->setObjectName(QStringLiteral("website"));
+        site->setStyle(AppTheme::textStyle(TextRole::BodySmall));
+        site->setColorFunction([] { return AppTheme::txtTertiary(); });
+        site->setMaxLines(1);
+        row->addWidget(site, 1);
+        card->body()->addWidget(line);
+    }
+    return card;
+}
+
+} // namespace competitorsview
+} // namespace
+
+OnboardingCompetitorsPage::PlatformHandle OnboardingCompetitorsPage::PlatformHandle::fromJson(const QJsonObject &json)
+{
+    return { json::string(json, QStringLiteral("platform")), json::string(json, QStringLiteral("handle")) };
+}
+
+OnboardingCompetitorsPage::Proposal OnboardingCompetitorsPage::Proposal::fromJson(const QJsonObject &json)
+{
+    Proposal proposal;
+    proposal.id = json::string(json, QStringLiteral("id"));
+    proposal.name = json::string(json, QStringLiteral("name"));
+    proposal.angle = json::string(json, QStringLiteral("angle"));
+    proposal.platforms = onboardingjson::records(json, QStringLiteral("platforms"), &PlatformHandle::fromJson);
+    const QString website = json::string(json, QStringLiteral("website")).trimmed();
+    if (!website.isEmpty())
+        proposal.website = website;
+    return proposal;
+}
+
+OnboardingCompetitorsPage::OnboardingCompetitorsPage(QWidget *parent)
+    : QWidget(parent)
+    , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_title(QStringLiteral("Keep an eye on your competitors"))
+{
+    setObjectName(QStringLiteral("onboarding-competitors-page"));
+    stepframe::Options options;
+    options.progressApi = m_api;
+    m_frame = std::make_unique<stepframe::Frame>(stepframe::build(this, std::move(options)));
+    rebuild();
+    detachTask(bootstrap(), this, "[OnboardingCompetitors] load");
+}
+
+OnboardingCompetitorsPage::~OnboardingCompetitorsPage() = default;
+
+QString OnboardingCompetitorsPage::stripUrlScheme(const QString &url)
+{
+    static const QRegularExpression scheme(QStringLiteral("^https?://"));
+    static const QRegularExpression trailing(QStringLiteral("/$"));
+    QString out = url;
+    out.replace(scheme, QString());
+    out.replace(trailing, QString());
+    return out;
+}
+
+QString OnboardingCompetitorsPage::titleCasePlatform(const QString &platform)
+{
+    if (platform.isEmpty())
+        return platform;
+    const QString lower = platform.toLower();
+    if (lower == QLatin1String("youtube"))
+        return QStringLiteral("YouTube");
+    return lower.left(1).toUpper() + lower.mid(1);
+}
+
+QString OnboardingCompetitorsPage::chipText(const PlatformHandle &handle)
+{
+    QString text = titleCasePlatform(handle.platform);
+    if (!handle.handle.isEmpty())
+        text += QStringLiteral(" · @") + handle.handle;
+    return text;
+}
+
+OnboardingCompetitorsPage::View OnboardingCompetitorsPage::view() const
+{
+    if (m_loading)
+        return View::loading;
+    if (m_loadError && m_proposals.isEmpty())
+        return View::error;
+    if (m_proposals.isEmpty())
+        return View::empty;
+    return View::list;
+}
+
+QCoro::Task<void> OnboardingCompetitorsPage::bootstrap()
+{
+    QPointer<OnboardingCompetitorsPage> self(this);
+    m_loading = true;
+    m_loadError.reset();
+    rebuild();
+    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
+    try {
+        const WalkerState state = co_await api->getState();
+        if (!self)
+            co_return;
+        if (walkerstep::belongsElsewhere(state, competitorsview::kModule)) {
+            walkerstep::goAfterFrame(this, QString::fromLatin1(walkerstep::kWalkerRoute));
+            co_return;
+        }
+        const QJsonObject config = state.currentSubstep ? state.currentSubstep->config : QJsonObject {};
+        const QList<Proposal> proposals
+            = onboardingjson::records(config, QStringLiteral("competitorProposals"), &Proposal::fromJson);
+        m_title = json::string(config, QStringLiteral("title"), QStringLiteral("Keep an eye on your competitors"));
+        m_proposals = proposals;
+        m_progress = state.progress;
+        m_kept.clear();
+        for (const Proposal &proposal : proposals)
+            m_kept.append(proposal.id);
+        m_loading = false;
+        if (m_frame->progress)
+            m_frame->progress->setProgress(m_progress);
+        rebuild();
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_loadError = walkerstep::failureText(error);
+        m_loading = false;
+        rebuild();
+    }
+}
+
+void OnboardingCompetitorsPage::retry()
+{
+    detachTask(bootstrap(), this, "[OnboardingCompetitors] load");
+}
+
+void OnboardingCompetitorsPage::toggleProposal(const QString &id)
+{
+    if (m_kept.contains(id))
+        m_kept.removeAll(id);
+    else
+        m_kept.append(id);
+    // Repaint the cards in place so the list keeps its scroll position.
+    for (auto *card : confirmviews::tickCards(this))
+        card->setTicked(m_kept.contains(card->objectName().mid(QStringLiteral("competitor-").size())));
+}
+
+void OnboardingCompetitorsPage::onContinue()
+{
+    if (m_saving || m_loading)
+        return;
+    QJsonArray deselected;
+    for (const Proposal &proposal : std::as_const(m_proposals)) {
+        if (!m_kept.contains(proposal.id))
+            deselected.append(proposal.id);
+    }
+    const QJsonObject answer { { QStringLiteral("confirmed"), QJsonArray::fromStringList(m_kept) },
+        { QStringLiteral("deselected"), deselected } };
+    detachTask(
+        commit(answer, QStringLiteral("Couldn't save your picks. Try again.")), this, "[OnboardingCompetitors] commit");
+}
+
+void OnboardingCompetitorsPage::onSkip()
+{
+    if (m_saving)
+        return;
+    detachTask(commit(QJsonObject { { QStringLiteral("skipped"), true } }, QStringLiteral("Couldn't skip. Try again.")),
+        this, "[OnboardingCompetitors] skip");
+}
+
+QCoro::Task<void> OnboardingCompetitorsPage::commit(QJsonObject answer, QString failureMessage)
+{
+    QPointer<OnboardingCompetitorsPage> self(this);
+    m_saving = true;
+    rebuild();
+    const std::shared_ptr<OnboardingWalkerApi> api = m_api;
+    try {
+        const QJsonObject reply
+            = co_await api->commitSubstep(answer, competitorsview::kModule, competitorsview::kSubstep);
+        Q_UNUSED(reply);
+        if (!self)
+            co_return;
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+    } catch (const std::exception &) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        rebuild();
+        NoticeSink::toast(ToastVariant::Error, failureMessage);
+    }
+}
+
+void OnboardingCompetitorsPage::rebuild()
+{
+    QVBoxLayout *column = m_frame->column;
+    stepframe::clear(column);
+    switch (view()) {
+    case View::loading:
+        column->addWidget(new OnboardingSkeleton);
+        return;
+    case View::error:
+        column->addWidget(confirmviews::errorView(QStringLiteral("We couldn't load your competitors yet."),
+            m_loadError.value_or(QString()), [this] { retry(); }));
+        return;
+    case View::empty: {
+        auto *empty = new QWidget;
+        empty->setObjectName(QStringLiteral("empty-view"));
+        auto *box = new QVBoxLayout(empty);
+        box->setContentsMargins(0, 48, 0, 48);
+        box->setSpacing(10);
+        ElegantLabel *title = confirmviews::heading(QStringLiteral("We didn't find any competitors to suggest yet."));
+        title->setAlignment(Qt::AlignHCenter);
+        box->addWidget(title);
+        ElegantLabel *line = confirmviews::bodyLine(QStringLiteral("You can always add some to keep an eye on later."));
+        line->setAlignment(Qt::AlignHCenter);
+        box->addWidget(line);
+        auto *go = new PrimaryButton(
+            m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
+            m_saving ? std::function<void()>() : [this] { onSkip(); });
+        go->setObjectName(QStringLiteral("continue"));
+        box->addWidget(go, 0, Qt::AlignHCenter);
+        column->addWidget(empty);
+        return;
+    }
+    case View::list:
+        break;
+    }
+    column->addWidget(confirmviews::hero(m_title,
+        QStringLiteral("We found these while researching your business. Keep the ones you want us to watch for you.")));
+    for (qsizetype i = 0; i < m_proposals.size(); ++i) {
+        const Proposal &proposal = m_proposals.at(i);
+        const QString id = proposal.id;
+        column->addWidget(competitorsview::competitorCard(
+            proposal, m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); }));
+    }
+    const bool enabled = !m_saving && !m_loading;
+    column->addWidget(confirmviews::footer(
+        m_saving, enabled ? std::function<void()>([this] { onContinue(); }) : nullptr,
+        m_saving ? std::function<void()>() : [this] {
+            onSkip();
+        }).row);
+}

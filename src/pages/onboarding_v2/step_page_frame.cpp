@@ -1,0 +1,76 @@
+#include "pages/onboarding_v2/step_page_frame.h"
+
+#include "theme/ui/chrome/theme_control.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
+
+#include <QHBoxLayout>
+#include <QLayoutItem>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace stepframe {
+
+Frame build(QWidget *page, Options options)
+{
+    Frame frame;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("step-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+
+    auto *canvas = new QWidget;
+    canvas->setAutoFillBackground(false);
+    auto *outer = new QVBoxLayout(canvas);
+    outer->setContentsMargins(24, 24, 24, 32);
+    auto *row = new QHBoxLayout;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("step-content"));
+    content->setMaximumWidth(options.maxWidth);
+    frame.column = new QVBoxLayout(content);
+    frame.column->setContentsMargins(0, 0, 0, 0);
+    frame.column->setSpacing(12);
+    row->addStretch(1);
+    row->addWidget(content, 100);
+    row->addStretch(1);
+    if (options.centreVertically)
+        outer->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+    scroll->setWidget(canvas);
+
+    OnboardingChromeParams params;
+    params.child = scroll;
+    if (options.progressApi) {
+        OnboardingProgressParams strip;
+        strip.api = options.progressApi;
+        frame.progress = new OnboardingProgressStrip(std::move(strip));
+        params.progressStrip = frame.progress;
+    }
+    params.showBack = options.showBack;
+    params.onBack = std::move(options.onBack);
+    params.showSkip = true;
+    frame.shell = new OnboardingChromeShell(std::move(params), page);
+    auto *fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(frame.shell);
+    return frame;
+}
+
+void clear(QVBoxLayout *column)
+{
+    // A view is often replaced from inside one of its own buttons' clicks,
+    // so the old widgets leave the tree now and are deleted later.
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace stepframe
