@@ -20,6 +20,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
@@ -80,6 +81,7 @@ void installDemoRoutes(FakeService &service)
     for (const auto &module : stream->modules)
         stream->stamps.append({ module.module, 1 });
     installOnboardingWalkerRoutes(service);
+    installOnboardingSpineRoutes(service);
     installOnboardingStepListRoutes(service);
 }
 
