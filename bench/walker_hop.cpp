@@ -163,7 +163,7 @@ int main(int argc, char **argv)
         totals.push_back(double(elapsed) / 1e6);
         client.push_back(double(elapsed - http->waitedNs) / 1e6);
     }
-    const bool walkMoved = walk->commits.size() == totals.size();
+    const bool walkMoved = size_t(walk->commits.size()) == totals.size();
     const double p95 = percentile(totals, 0.95);
     const double clientP95 = percentile(client, 0.95);
     std::printf("\nwalker hop on the stand-in, %d hops\n", hops);

@@ -51,9 +51,8 @@ QByteArray inlineState()
                 { "description", "Pick the one that brings in most of your covers." },
                 { "config",
                     QJsonObject { { "options",
-                        QJsonArray { QJsonObject { { "id", "walk-in" }, { "label", "They walk past and come in" } },
-                            QJsonObject { { "id", "search" }, { "label", "They search for somewhere nearby" } },
-                            QJsonObject { { "id", "social" }, { "label", "They see us on Instagram" } } } } } } } } };
+                        QJsonArray { "They walk past and come in", "They search for somewhere nearby",
+                            "They see us on Instagram" } } } } } } };
     return QJsonDocument(state).toJson(QJsonDocument::Compact);
 }
 

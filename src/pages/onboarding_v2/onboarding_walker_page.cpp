@@ -443,6 +443,7 @@ void OnboardingWalkerPage::rebuild()
     QWidget *next = buildBody();
     if (m_body) {
         m_column->removeWidget(m_body);
+        m_body->hide();
         // The kept card must not go down with the body it sat in.
         if (m_keptCard && m_body->isAncestorOf(m_keptCard)) {
             m_keptCard->hide();
@@ -477,6 +478,8 @@ QWidget *OnboardingWalkerPage::buildError()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 48, 0, 48);
     layout->setSpacing(10);
+    // Centred in the height the page gives it.
+    layout->addStretch(1);
     auto *title = onboardingtext::heading(QStringLiteral("Something stalled."), box, 17);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
@@ -500,6 +503,7 @@ QWidget *OnboardingWalkerPage::buildError()
     }
     actions->addStretch(1);
     layout->addLayout(actions);
+    layout->addStretch(1);
     return box;
 }
 

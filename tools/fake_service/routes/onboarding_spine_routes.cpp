@@ -8,14 +8,6 @@ namespace fake {
 
 namespace {
 
-QJsonObject spineOption(const char *id, const char *label, const char *description = nullptr)
-{
-    QJsonObject entry { { "id", id }, { "label", label } };
-    if (description)
-        entry.insert("description", description);
-    return entry;
-}
-
 QJsonObject spineStepJson(const SpineWalk::Step &step)
 {
     return QJsonObject { { "moduleId", step.moduleId }, { "substepId", step.substepId }, { "kind", step.kind },
@@ -48,19 +40,15 @@ QList<SpineWalk::Step> SpineWalk::standardSteps()
         { "business-basics", "service-style", "module", "single-select", "How do guests usually find you?",
             "Pick the one that brings in most of your covers.",
             QJsonObject { { "options",
-                QJsonArray { spineOption("walk-in", "They walk past and come in"),
-                    spineOption("search", "They search for somewhere to eat nearby"),
-                    spineOption("social", "They see us on Instagram"),
-                    spineOption("regulars", "Mostly regulars and their friends") } } } },
+                QJsonArray { "They walk past and come in", "They search for somewhere to eat nearby",
+                    "They see us on Instagram", "Mostly regulars and their friends" } } } },
         { "business-basics", "priorities", "module", "text", "What would make this month a good one?",
             "A sentence is enough; I'll turn it into goals later.",
             QJsonObject { { "config",
                 QJsonObject { { "answerType", "multi-select" },
                     { "options",
-                        QJsonArray { spineOption("weekday", "Fuller weekday lunches"),
-                            spineOption("reviews", "More five-star reviews"),
-                            spineOption("events", "Book two private events"),
-                            spineOption("waste", "Less food thrown away") } } } } } },
+                        QJsonArray { "Fuller weekday lunches", "More five-star reviews", "Book two private events",
+                            "Less food thrown away" } } } } } },
         { "team-invites", "invites", "meta", "text", "Who else works with you?", {}, {} },
     };
 }
@@ -71,10 +59,7 @@ QList<SpineWalk::Step> SpineWalk::inlineQuestions(int count)
     for (int i = 0; i < count; ++i) {
         steps.append({ "business-basics", QStringLiteral("question-%1").arg(i + 1), "module", "single-select",
             QStringLiteral("Question %1 of %2: how busy is a Tuesday?").arg(i + 1).arg(count),
-            "Pick the closest answer.",
-            QJsonObject { { "options",
-                QJsonArray { spineOption("quiet", "Quiet"), spineOption("steady", "Steady"),
-                    spineOption("packed", "Packed") } } } });
+            "Pick the closest answer.", QJsonObject { { "options", QJsonArray { "Quiet", "Steady", "Packed" } } } });
     }
     return steps;
 }

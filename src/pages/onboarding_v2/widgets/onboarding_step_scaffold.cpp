@@ -133,7 +133,9 @@ void OnboardingStepScaffold::rebuildBody()
 
 void OnboardingStepScaffold::placeColumn()
 {
-    const int available = std::max(0, m_scroll->viewport()->width() - 48);
+    // The page's width less the scroll bar's room and a margin each side;
+    // the scroll view itself has no size while the skeleton stands in front.
+    const int available = std::max(0, width() - 48);
     m_columnHost->setFixedWidth(contentWidth(available));
     const int columns = columnsFor(available);
     if (columns != m_columns || !m_body) {
