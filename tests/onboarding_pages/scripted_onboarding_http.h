@@ -55,7 +55,7 @@ public:
         QByteArray body;
     };
 
-    void script(const QString &key, QList<Answer> answers) { m_answers.insert(key, std::move(answers)); }
+    void script(const QString &key, QList<Answer> answers) { m_answers.insert(key, answers); }
     void answer(const QString &key, const QByteArray &body, int status = 200) { script(key, { { status, body } }); }
     // The next request to `key` waits for the returned hold.
     std::shared_ptr<HeldAnswer> hold(const QString &key)

@@ -172,7 +172,7 @@ QString OnboardingPersonaPickPage::previewHeading(const QString &label)
 
 QString OnboardingPersonaPickPage::normalizeWebsite(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
     if (trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://")))
         return trimmed;
     return QStringLiteral("https://") + trimmed;
@@ -336,7 +336,7 @@ QWidget *OnboardingPersonaPickPage::roleSection(int width)
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(20);
     for (int i = 0; i < roles.size(); ++i) {
-        const PersonaRole role = roles.at(i);
+        const PersonaRole &role = roles.at(i);
         const bool selected = m_role && m_role->id == role.id;
         auto *tile = new ElegantCard(section);
         tile->setObjectName(QStringLiteral("persona-role-") + role.id);
