@@ -4,8 +4,11 @@
 #include "onboarding_pages/scripted_onboarding_http.h"
 #include "pages/onboarding_v2/module_picker_page.h"
 #include "pages/onboarding_v2/onboarding_complete_page.h"
+#include "pages/onboarding_v2/onboarding_persona_pick_page.h"
 #include "pages/onboarding_v2/onboarding_start_page.h"
 #include "pages/onboarding_v2/onboarding_walker_page.h"
+#include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
+#include "providers/vertical_onboarding_provider.h"
 #include "services/navigator.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/ui/button.h"
@@ -21,6 +24,7 @@
 #include "widgets/onboarding/substeps/select_substep_cards.h"
 
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -237,12 +241,19 @@ TEST_F(WalkerPage, BackAnsweredWith204HidesBackUntilTheNextReadAndDoesNothingWhi
     page->refreshState();
     ASSERT_TRUE(waitUntil([&] { return page->showsBack() && !page->isBusy(); }));
 
+    // The mouse's back button steps back on the service as well.
+    http->script(kBack, { { 200, R"({"ok":true})" } });
+    QTest::mouseClick(page.get(), Qt::BackButton);
+    ASSERT_TRUE(waitUntil([&] { return http->sentTo(kState).size() == 3 && !page->isBusy(); }));
+    EXPECT_EQ(http->sentTo(kBack).size(), 2);
+    EXPECT_TRUE(navigator.locations.isEmpty()) << "back never leaves the walker";
+
     // A back step while a commit is in flight sends nothing.
     const auto held = http->hold("POST /onboarding/substep/basics/s1/commit");
     page->handleCommit(SubstepResult { OrderedJson::object() });
     ASSERT_TRUE(page->isBusy());
     page->handleBack();
-    EXPECT_EQ(http->sentTo(kBack).size(), 1);
+    EXPECT_EQ(http->sentTo(kBack).size(), 2);
     held->release();
 }
 
@@ -499,6 +510,71 @@ TEST(ModulePicker, ASecondReportWhileSavingSendsNothingAndAFailureLetsTheUserTry
     EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
     EXPECT_EQ(bodyOf(commits->sentTo(commit).last()),
         (QJsonObject { { "editedOutputs", QJsonObject { { "picked", QJsonArray { "reviews" } } } } }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PersonaPick, LayoutHeadingAndWebsiteRules)
+{
+    EXPECT_EQ(OnboardingPersonaPickPage::contentWidth(1600), 960);
+    EXPECT_EQ(OnboardingPersonaPickPage::contentWidth(1000), 800);
+    EXPECT_EQ(OnboardingPersonaPickPage::contentWidth(600), 600);
+    EXPECT_EQ(OnboardingPersonaPickPage::gridColumns(960, 3), 3);
+    EXPECT_EQ(OnboardingPersonaPickPage::gridColumns(960, 8), 5);
+    EXPECT_EQ(OnboardingPersonaPickPage::gridColumns(700, 8), 3);
+    EXPECT_EQ(OnboardingPersonaPickPage::gridColumns(600, 8), 2);
+    EXPECT_EQ(OnboardingPersonaPickPage::previewHeading("Founder"), "What you'll get as a Founder");
+    EXPECT_EQ(OnboardingPersonaPickPage::previewHeading("Influencer"), "What you'll get as an Influencer");
+    EXPECT_EQ(OnboardingPersonaPickPage::previewHeading("Something else"), "What you'll get");
+    EXPECT_EQ(OnboardingPersonaPickPage::normalizeWebsite(" harbour.example "), "https://harbour.example");
+    EXPECT_EQ(OnboardingPersonaPickPage::normalizeWebsite("http://harbour.example"), "http://harbour.example");
+    EXPECT_EQ(OnboardingStepScaffold::contentWidth(500), 500);
+    EXPECT_EQ(OnboardingStepScaffold::contentWidth(1400), 820);
+    EXPECT_EQ(OnboardingStepScaffold::contentWidth(800), 624);
+    EXPECT_EQ(OnboardingStepScaffold::columnsFor(500), 2);
+    EXPECT_EQ(OnboardingStepScaffold::columnsFor(470), 1);
+}
+
+TEST(PersonaPick, TheCommitSkipsTheProfileDuringADemoAndGoesOnWhenTheProfileFails)
+{
+    for (const bool demo : { false, true }) {
+        SCOPED_TRACE(demo);
+        MovesNavigator navigator;
+        auto walker = std::make_shared<ScriptedOnboardingHttp>();
+        walker->answer(kIntro, "{}");
+        auto profile = std::make_shared<ScriptedOnboardingHttp>();
+        profile->answer("PUT /user/profile", R"({"message":"down"})", 500);
+        if (demo)
+            OnboardingClientOverride::set(walker);
+        VerticalOnboardingProvider vertical;
+        OnboardingPersonaPickPage::Params params;
+        params.vertical = &vertical;
+        params.api = std::make_shared<OnboardingWalkerApi>(walker);
+        params.profileHttp = profile;
+        OnboardingPersonaPickPage page(std::move(params));
+        page.chooseAccountType(OnboardingPersonaPickPage::AccountType::business);
+        page.businessNameField()->setText("Harbour Street Kitchen");
+        page.chooseAccountType(OnboardingPersonaPickPage::AccountType::self);
+        EXPECT_TRUE(page.businessNameField()->text().isEmpty()) << "a type switch empties the fields";
+        EXPECT_FALSE(page.pickedRole().has_value());
+        page.pickRole(PersonaCatalog::roles().first());
+        page.websiteField()->setText("ada.example");
+        page.continueOn();
+        ASSERT_TRUE(waitUntil([&] { return !navigator.locations.isEmpty(); }));
+        OnboardingClientOverride::clear();
+        EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
+        EXPECT_EQ(navigator.extras.first().toMap().value("pickedRoleId"), PersonaCatalog::roles().first().id);
+        EXPECT_EQ(profile->sentTo("PUT /user/profile").size(), demo ? 0 : 1);
+        const QJsonObject data
+            = bodyOf(walker->sentTo(kIntro).first()).value("introduction").toObject().value("data").toObject();
+        EXPECT_EQ(data.value("roleId"), PersonaCatalog::roles().first().id);
+        EXPECT_EQ(data.value("accountType"), "self");
+        EXPECT_EQ(data.value("businessWebsite"), "https://ada.example");
+        EXPECT_FALSE(data.contains("businessName"));
+        EXPECT_EQ(vertical.state().selections.value("role"), PersonaCatalog::roles().first().id);
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -257,6 +258,16 @@ void OnboardingWalkerPage::handleBack()
     if (m_busy)
         return;
     detachTask(back(), this, "walker back", [] {});
+}
+
+void OnboardingWalkerPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        event->accept();
+        handleBack();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void OnboardingWalkerPage::handleCommit(const SubstepResult &result)

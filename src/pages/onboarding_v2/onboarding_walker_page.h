@@ -100,6 +100,11 @@ public:
     void handleBack();
     void handleCommit(const SubstepResult &result);
 
+protected:
+    // The mouse's back button is the desktop's back gesture: a step back on
+    // the service, never leaving the page.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     QCoro::Task<void> refresh();
     QCoro::Task<void> routeToComplete();
