@@ -14,8 +14,9 @@ inline constexpr char kDashboard[] = "/dashboard";
 inline constexpr char kUnifiedHome[] = "/unified-home";
 inline constexpr char kSupporterHome[] = "/supporter-home";
 inline constexpr char kLogin[] = "/login";
-// Where a user who still has to be onboarded starts.
-inline constexpr char kOnboardingStart[] = "/onboarding";
+// Where a user who still has to be onboarded starts: a page that asks the
+// setup walk where the user stands and goes on from there.
+inline constexpr char kOnboardingStart[] = "/onboarding/start";
 // The expanded layout begins at this window width.
 inline constexpr int kExpandedWidth = 840;
 

@@ -21,9 +21,9 @@ TEST_F(TeamTest, PostAuthDestinations)
         std::optional<int> offered; // teams offered for switching
     };
     const Case cases[] = {
-        { "owner not onboarded", sessionJson(true, false, { a }), "LA", 1200, "/onboarding", std::nullopt,
+        { "owner not onboarded", sessionJson(true, false, { a }), "LA", 1200, "/onboarding/start", std::nullopt,
             std::nullopt },
-        { "owner without workspace record", sessionJson(true, std::nullopt, { a, b }), "LA", 1200, "/onboarding",
+        { "owner without workspace record", sessionJson(true, std::nullopt, { a, b }), "LA", 1200, "/onboarding/start",
             std::nullopt, std::nullopt },
         { "owner, last team listed", sessionJson(true, true, { a, b }), "LB", 1200, "/dashboard", "LB", 2 },
         { "owner, no last team", sessionJson(true, true, { a }), std::nullopt, 600, "/unified-home", std::nullopt, 1 },
@@ -35,7 +35,7 @@ TEST_F(TeamTest, PostAuthDestinations)
             std::nullopt, std::nullopt },
         { "supporter", sessionJson(false, std::nullopt, {}, 1, false), std::nullopt, 1200, "/supporter-home",
             std::nullopt, std::nullopt },
-        { "nothing", sessionJson(false, std::nullopt, {}), std::nullopt, 1200, "/onboarding", std::nullopt,
+        { "nothing", sessionJson(false, std::nullopt, {}), std::nullopt, 1200, "/onboarding/start", std::nullopt,
             std::nullopt },
     };
     for (const Case &c : cases) {

@@ -136,12 +136,13 @@ TEST_F(TeamTest, HomeRouteFollowsTheSessionCapacitiesAndTheWindowWidth)
     const Case cases[] = {
         { "onboarded owner, wide", sessionJson(true, true, {}), 840, "/dashboard" },
         { "onboarded owner, narrow", sessionJson(true, true, {}), 839, "/unified-home" },
-        { "owner not onboarded", sessionJson(true, false, { m }), 1200, "/onboarding" },
-        { "owner without a workspace record, with teams", sessionJson(true, std::nullopt, { m }), 1200, "/onboarding" },
+        { "owner not onboarded", sessionJson(true, false, { m }), 1200, "/onboarding/start" },
+        { "owner without a workspace record, with teams", sessionJson(true, std::nullopt, { m }), 1200,
+            "/onboarding/start" },
         { "team member", sessionJson(false, std::nullopt, { m }), 500, "/unified-home" },
         { "supporter", sessionJson(false, std::nullopt, {}, 1), 1200, "/supporter-home" },
         { "supporter, memberships absent", sessionJson(false, std::nullopt, {}, 1, false), 1200, "/supporter-home" },
-        { "no capacity", sessionJson(false, std::nullopt, {}), 1200, "/onboarding" },
+        { "no capacity", sessionJson(false, std::nullopt, {}), 1200, "/onboarding/start" },
     };
     for (const Case &c : cases) {
         holdSession(c.session);

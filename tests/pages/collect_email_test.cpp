@@ -69,7 +69,7 @@ TEST_F(CollectEmailTest, CodeFinishesTheSignInAndLands)
     ASSERT_TRUE(waitUntil([this] { return !navigator.locations.isEmpty(); }));
     waitIdle();
     // The demo's new account still has to be onboarded.
-    EXPECT_EQ(navigator.locations, QStringList { "/onboarding" });
+    EXPECT_EQ(navigator.locations, QStringList { "/onboarding/start" });
     EXPECT_TRUE(AuthState::instance().isAuthenticated());
     EXPECT_FALSE(AuthState::instance().loginInProgress());
     const QJsonObject verify = service->requests(fake::Host::Auth, "/oauth/verify-otp").first().json().toObject();

@@ -24,6 +24,7 @@
 #include "routes/onboarding_connections_routes.h"
 #include "routes/onboarding_plan_rows_routes.h"
 #include "routes/onboarding_research_goals_routes.h"
+#include "routes/onboarding_spine_routes.h"
 #include "routes/onboarding_step_list_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "routes/reports_routes.h"
@@ -88,6 +89,7 @@ void installDemoRoutes(FakeService &service)
     installOnboardingConnectionsRoutes(service);
     installOnboardingResearchGoalsRoutes(service);
     installOnboardingPlanRowsRoutes(service);
+    installOnboardingSpineRoutes(service);
     installOnboardingStepListRoutes(service);
 }
 

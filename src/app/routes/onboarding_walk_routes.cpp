@@ -4,12 +4,21 @@
 
 // The walk's spine: entry, walker, completion and the confirm-list steps.
 #include "pages/onboarding_v2/flow_choice_page.h"
+#include "pages/onboarding_v2/module_picker_page.h"
 #include "pages/onboarding_v2/onboarding_achievement_page.h"
 #include "pages/onboarding_v2/onboarding_competitors_page.h"
+#include "pages/onboarding_v2/onboarding_complete_page.h"
 #include "pages/onboarding_v2/onboarding_footprint_page.h"
 #include "pages/onboarding_v2/onboarding_important_dates_page.h"
+#include "pages/onboarding_v2/onboarding_persona_pick_page.h"
+#include "pages/onboarding_v2/onboarding_start_page.h"
 #include "pages/onboarding_v2/onboarding_vertical_qa_page.h"
+#include "pages/onboarding_v2/onboarding_walker_page.h"
+#include "pages/onboarding_v2/onboarding_welcome_page.h"
 #include "pages/onboarding_v2/vertical_onboarding_pages.h"
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "providers/vertical_onboarding_provider.h"
+#include "services/auth/auth_service.h"
 
 // The discovery steps: research, interview, goals, subjects, connect.
 #include "pages/onboarding_v2/connector_setup_on_web.h"
@@ -34,7 +43,7 @@
 
 namespace {
 
-[[maybe_unused]] void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
+void addFadePage(RouteTree &tree, const QString &pattern, PageFactory factory)
 {
     RouteDef route;
     route.pattern = pattern;
@@ -46,11 +55,44 @@ namespace {
 
 void addSpineRoutes(RouteTree &tree, const ClientServices &services)
 {
-    Q_UNUSED(tree);
-    Q_UNUSED(services);
+    AuthService *auth = &services.auth;
+    VerticalOnboardingProvider *vertical = services.verticalOnboarding;
+    const auto dropSession = [auth] { auth->clearSessionContext(); };
+    // The walker's memory of where it last sent the user, across its visits.
+    auto hops = std::make_shared<WalkerHopMemory>();
+
+    addFadePage(tree, QString::fromLatin1(OnboardingStartPage::kPath),
+        [dropSession](const RouteState &) -> QWidget * { return new OnboardingStartPage(dropSession); });
+    addFadePage(tree, QString::fromLatin1(walkerstep::kWalkerRoute), [hops, vertical](const RouteState &) -> QWidget * {
+        OnboardingWalkerPageParams params;
+        params.hops = hops;
+        params.pickedRole = [vertical]() -> std::optional<PersonaRole> {
+            if (!vertical)
+                return std::nullopt;
+            const QString roleId = vertical->state().selections.value(QStringLiteral("role"));
+            return roleId.isEmpty() ? std::nullopt : findRoleById(roleId);
+        };
+        return new OnboardingWalkerPage(std::move(params));
+    });
+    addFadePage(tree, QStringLiteral("/onboarding/welcome"),
+        [](const RouteState &) -> QWidget * { return new OnboardingWelcomePage; });
+    addFadePage(tree, QStringLiteral("/onboarding/persona-pick"), [vertical](const RouteState &) -> QWidget * {
+        OnboardingPersonaPickPage::Params params;
+        params.vertical = vertical;
+        return new OnboardingPersonaPickPage(std::move(params));
+    });
+    addFadePage(tree, QStringLiteral("/onboarding/module-picker"),
+        [](const RouteState &) -> QWidget * { return new ModulePickerPage; });
+    addFadePage(tree, QStringLiteral("/onboarding/team-invites"),
+        [](const RouteState &) -> QWidget * { return new TeamInvitesPage; });
+    addFadePage(tree, QStringLiteral("/onboarding/complete"), [dropSession](const RouteState &state) -> QWidget * {
+        std::optional<WalkerCompletion> completion;
+        if (state.extra.metaType() == QMetaType::fromType<WalkerCompletion>())
+            completion = state.extra.value<WalkerCompletion>();
+        return new OnboardingCompletePage(completion, dropSession);
+    });
 
     // The confirm-list steps, the flow choice and the vertical prototype.
-    VerticalOnboardingProvider *vertical = services.verticalOnboarding;
     addFadePage(tree, QStringLiteral("/post-auth-choice"), [vertical](const RouteState &state) -> QWidget * {
         return new FlowChoicePage(vertical, state.query(QStringLiteral("intended")));
     });

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -194,3 +195,6 @@ struct ModulePickerCatalog
     QList<ModulePickerCatalogEntry> entries;
     static ModulePickerCatalog fromJson(const QJsonObject &json);
 };
+
+// The completion page receives the record as its route's extra.
+Q_DECLARE_METATYPE(WalkerCompletion)

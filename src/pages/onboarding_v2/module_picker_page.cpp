@@ -1,0 +1,119 @@
+#include "pages/onboarding_v2/module_picker_page.h"
+
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "services/onboarding/onboarding_http.h"
+#include "services/onboarding/onboarding_walker_api.h"
+#include "theme/ui/toast.h"
+#include "utils/detached_task.h"
+#include "utils/exception_text.h"
+#include "utils/ordered_json_writer.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_progress_strip.h"
+#include "widgets/onboarding/substeps/module_picker_card.h"
+#include "widgets/onboarding/team_invites_card.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The walk's frame around one card: no Back, the options menu, the progress
+// strip reading the walk itself, the card centred in a scrolling column.
+void frameCard(QWidget *page, QWidget *card, int maxWidth, std::shared_ptr<OnboardingWalkerApi> api = nullptr)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget(scroll);
+    canvas->setAutoFillBackground(false);
+    scroll->setWidget(canvas);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(24, 24, 24, 24);
+    auto *host = new QWidget(canvas);
+    host->setMaximumWidth(maxWidth);
+    centre->addStretch(1);
+    centre->addWidget(host, 100);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(card);
+    column->addStretch(1);
+
+    OnboardingChromeParams chrome;
+    chrome.child = scroll;
+    OnboardingProgressParams progress;
+    progress.api = std::move(api);
+    chrome.progressStrip = new OnboardingProgressStrip(std::move(progress));
+    chrome.showSkip = true;
+    auto *shell = new OnboardingChromeShell(std::move(chrome), page);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(shell);
+}
+
+SubstepDescriptor pickerDescriptor()
+{
+    SubstepDescriptor descriptor;
+    descriptor.moduleId = QStringLiteral("module-picker");
+    descriptor.substepId = QStringLiteral("picker");
+    descriptor.answerType = SubstepAnswerType::multiSelect;
+    return descriptor;
+}
+
+} // namespace
+
+const QString ModulePickerPage::kSaveFailure = QStringLiteral("Couldn't save your selections. Please try again.");
+
+ModulePickerPage::ModulePickerPage(
+    std::shared_ptr<OnboardingWalkerApi> commitApi, std::shared_ptr<OnboardingWalkerApi> catalogApi, QWidget *parent)
+    : QWidget(parent)
+    , m_commitApi(commitApi ? std::move(commitApi) : std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared()))
+{
+    setObjectName(QStringLiteral("modulePickerPage"));
+    m_card = new ModulePickerCard(
+        pickerDescriptor(), [this](const SubstepResult &result) { onCommit(result); }, catalogApi);
+    frameCard(this, m_card, kMaxBodyWidth, std::move(catalogApi));
+}
+
+ModulePickerPage::~ModulePickerPage() = default;
+
+void ModulePickerPage::onCommit(const SubstepResult &result)
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    m_card->setEnabled(false);
+    detachTask(commit(result), this, "module picker commit", [] {});
+}
+
+QCoro::Task<void> ModulePickerPage::commit(SubstepResult result)
+{
+    QPointer<ModulePickerPage> self(this);
+    try {
+        const QJsonObject reply = co_await m_commitApi->commitSubstep(
+            ordered_json::toQtObject(result.editedOutputs), QStringLiteral("module-picker"), QStringLiteral("picker"));
+        Q_UNUSED(reply);
+    } catch (...) {
+        qDebug().noquote() << "[ModulePickerPage] commit failed: " + exceptionText(std::current_exception());
+        if (!self)
+            co_return;
+        m_saving = false;
+        m_card->setEnabled(true);
+        showError(this, kSaveFailure);
+        co_return;
+    }
+    if (self)
+        walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute));
+}
+
+TeamInvitesPage::TeamInvitesPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("teamInvitesPage"));
+    m_card = new TeamInvitesCard(
+        [](const TeamInvitesSaveResult &) { walkerstep::go(QString::fromLatin1(walkerstep::kWalkerRoute)); });
+    frameCard(this, m_card, kMaxBodyWidth);
+}

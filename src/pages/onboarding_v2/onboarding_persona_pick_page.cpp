@@ -1,0 +1,424 @@
+#include "pages/onboarding_v2/onboarding_persona_pick_page.h"
+
+#include "pages/onboarding_lab/onboarding_lab_page.h"
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "providers/vertical_onboarding_provider.h"
+#include "services/onboarding/onboarding_http.h"
+#include "services/onboarding/onboarding_walker_api.h"
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "utils/detached_task.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/onboarding_text.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char32_t kSelfGlyph = 0xE19F; // user
+constexpr char32_t kBusinessGlyph = 0xE1A4; // store
+constexpr char32_t kSelectedGlyph = 0xE06C; // check
+constexpr char32_t kChevronGlyph = 0xE049; // chevron-right
+constexpr int kSideBySideFrom = 620;
+constexpr qreal kDimmed = 0.42;
+
+QString wireWord(OnboardingPersonaPickPage::AccountType type)
+{
+    return type == OnboardingPersonaPickPage::AccountType::self ? QStringLiteral("self") : QStringLiteral("business");
+}
+
+void dim(QWidget *widget, bool dimmed)
+{
+    if (!dimmed)
+        return;
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(kDimmed);
+    widget->setGraphicsEffect(effect);
+}
+
+// A large choice: an icon, a title and a line, accent-tinted when chosen.
+ElegantCard *choiceTile(const QString &name, char32_t glyph, const QString &title, const QString &description,
+    bool selected, std::function<void()> onTap, QWidget *parent)
+{
+    auto *card = new ElegantCard(parent);
+    card->setObjectName(name);
+    card->setRadius(16);
+    card->setPadding(QMargins(18, 16, 18, 16));
+    if (selected)
+        card->setAccent(AppTheme::accent());
+    card->setOnTap(std::move(onTap));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    auto *icon = new OnboardingGlyph(
+        glyph, [selected] { return selected ? QColor::fromRgba(AppTheme::accentDeepRgb) : AppTheme::txtSecondary(); },
+        22, card);
+    icon->setBackdrop(
+        OnboardingGlyph::Backdrop::tile, [] { return AppTheme::withOpacity(AppTheme::accent(), 0.12); }, 44);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(onboardingtext::colored(
+        title, [] { return AppTheme::txtPrimary(); }, 16, 600, card));
+    texts->addWidget(onboardingtext::colored(
+        description, [] { return AppTheme::txtSecondary(); }, 13, 400, card));
+    row->addLayout(texts, 1);
+    row->addWidget(new OnboardingGlyph(
+                       selected ? kSelectedGlyph : kChevronGlyph,
+                       [selected] { return selected ? AppTheme::accent() : AppTheme::txtTertiary(); }, 16, card),
+        0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+QLineEdit *field(const QString &name, const QString &hint, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(hint);
+    edit->setMinimumHeight(38);
+    return edit;
+}
+
+} // namespace
+
+const QString OnboardingPersonaPickPage::kSaveFailure = QStringLiteral("We couldn't save your pick. Try again.");
+
+OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *parent)
+    : QWidget(parent)
+    , m_params(std::move(params))
+    , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+{
+    setObjectName(QStringLiteral("onboardingPersonaPickPage"));
+    m_name = field(QStringLiteral("persona-business-name"), QStringLiteral("Business name"), this);
+    m_website = field(QStringLiteral("persona-website"), QString(), this);
+    m_name->hide();
+    m_website->hide();
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *canvas = new QWidget(scroll);
+    canvas->setAutoFillBackground(false);
+    scroll->setWidget(canvas);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(0, 24, 0, 24);
+    m_columnHost = new QWidget(canvas);
+    centre->addStretch(1);
+    centre->addWidget(m_columnHost);
+    centre->addStretch(1);
+    m_column = new QVBoxLayout(m_columnHost);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(18);
+    auto *title = onboardingtext::colored(
+        QStringLiteral("Are you setting this up for yourself or a business?"), [] { return AppTheme::txtPrimary(); },
+        30, 700, m_columnHost);
+    title->setAlignment(Qt::AlignHCenter);
+    m_column->addWidget(title);
+    auto *lead = onboardingtext::colored(
+        QStringLiteral("Your answer shapes the Goals I will suggest and the way I speak "
+                       "to you. You can change this later."),
+        [] { return AppTheme::txtSecondary(); }, 15, 400, m_columnHost);
+    lead->setAlignment(Qt::AlignHCenter);
+    m_column->addWidget(lead);
+
+    OnboardingChromeParams chrome;
+    chrome.child = scroll;
+    chrome.showBack = true;
+    chrome.onBack = [] { walkerstep::go(QStringLiteral("/onboarding/welcome")); };
+    chrome.showSkip = true;
+    auto *shell = new OnboardingChromeShell(std::move(chrome), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(shell);
+    rebuild();
+}
+
+OnboardingPersonaPickPage::~OnboardingPersonaPickPage() = default;
+
+int OnboardingPersonaPickPage::contentWidth(int available)
+{
+    const double share = available >= 1440 ? 0.6 : 0.8;
+    return int(std::lround(std::clamp(share * available, double(std::min(720, available)), 1320.0)));
+}
+
+int OnboardingPersonaPickPage::gridColumns(int available, int roleCount)
+{
+    if (available >= 900)
+        return std::clamp(roleCount, 1, 5);
+    return available >= kSideBySideFrom ? 3 : 2;
+}
+
+QString OnboardingPersonaPickPage::previewHeading(const QString &label)
+{
+    if (label == QLatin1String("Something else"))
+        return QStringLiteral("What you'll get");
+    const QChar first = label.isEmpty() ? QChar() : label.at(0).toLower();
+    const bool vowel = QStringLiteral("aeiou").contains(first) && !first.isNull();
+    return QStringLiteral("What you'll get as ") + (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + label;
+}
+
+QString OnboardingPersonaPickPage::normalizeWebsite(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.startsWith(QLatin1String("http://")) || trimmed.startsWith(QLatin1String("https://")))
+        return trimmed;
+    return QStringLiteral("https://") + trimmed;
+}
+
+QList<PersonaRole> OnboardingPersonaPickPage::rolesFor(AccountType type)
+{
+    QList<PersonaRole> roles;
+    for (const PersonaRole &role : PersonaCatalog::roles()) {
+        if (role.offeredTo(wireWord(type)))
+            roles.append(role);
+    }
+    return roles;
+}
+
+void OnboardingPersonaPickPage::chooseAccountType(AccountType type)
+{
+    if (m_type != type) {
+        m_role.reset();
+        m_name->clear();
+        m_website->clear();
+    }
+    m_type = type;
+    m_error.reset();
+    rebuild();
+}
+
+void OnboardingPersonaPickPage::pickRole(const PersonaRole &role)
+{
+    m_role = role;
+    m_error.reset();
+    rebuild();
+}
+
+void OnboardingPersonaPickPage::continueOn()
+{
+    if (!m_role || m_saving)
+        return;
+    m_saving = true;
+    m_error.reset();
+    rebuild();
+    detachTask(commitAndAdvance(*m_role), this, "persona pick", [] {});
+}
+
+QCoro::Task<void> OnboardingPersonaPickPage::commitAndAdvance(PersonaRole role)
+{
+    QPointer<OnboardingPersonaPickPage> self(this);
+    const std::optional<AccountType> type = m_type;
+    const QString businessName = m_name->text().trimmed();
+    const QString typedSite = m_website->text().trimmed();
+    const std::optional<QString> website
+        = typedSite.isEmpty() ? std::nullopt : std::optional<QString>(normalizeWebsite(typedSite));
+    QJsonObject details { { QStringLiteral("professionType"), role.professionType } };
+    if (type)
+        details.insert(QStringLiteral("accountType"), wireWord(*type));
+    if (!businessName.isEmpty())
+        details.insert(QStringLiteral("businessName"), businessName);
+    if (website)
+        details.insert(QStringLiteral("businessWebsite"), *website);
+    try {
+        VerticalOnboardingProvider *vertical = m_params.vertical;
+        if (vertical) {
+            co_await vertical->reset();
+            co_await vertical->selectVertical(QStringLiteral("default"));
+            co_await vertical->select(QStringLiteral("role"), role.id);
+            if (type)
+                co_await vertical->select(QStringLiteral("accountType"), wireWord(*type));
+            co_await vertical->complete();
+        }
+        if (!OnboardingClientOverride::isSet()) {
+            const std::shared_ptr<OnboardingHttp> http
+                = m_params.profileHttp ? m_params.profileHttp : OnboardingHttp::shared();
+            try {
+                co_await http->request("PUT", QStringLiteral("/user/profile"), {}, RequestBody::json(details));
+            } catch (...) {
+                // The walk goes on without the profile update.
+            }
+        }
+        QJsonObject data { { QStringLiteral("roleId"), role.id } };
+        for (auto it = details.begin(); it != details.end(); ++it)
+            data.insert(it.key(), it.value());
+        co_await m_api->markIntroComplete(data);
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_error = kSaveFailure;
+        m_saving = false;
+        rebuild();
+        co_return;
+    }
+    if (self)
+        walkerstep::go(
+            QString::fromLatin1(walkerstep::kWalkerRoute), QVariantMap { { QStringLiteral("pickedRoleId"), role.id } });
+}
+
+void OnboardingPersonaPickPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (contentWidth(std::max(0, width() - 48)) != m_builtWidth)
+        rebuild();
+}
+
+void OnboardingPersonaPickPage::rebuild()
+{
+    const int width = contentWidth(std::max(0, this->width() - 48));
+    m_builtWidth = width;
+    m_columnHost->setFixedWidth(width);
+    m_name->setParent(this);
+    m_name->hide();
+    m_website->setParent(this);
+    m_website->hide();
+    if (m_sections) {
+        m_column->removeWidget(m_sections);
+        m_sections->deleteLater();
+    }
+    m_sections = new QWidget(m_columnHost);
+    auto *layout = new QVBoxLayout(m_sections);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    layout->addWidget(accountTypeGate(width));
+    if (m_type)
+        layout->addWidget(roleSection(width));
+    if (m_role)
+        layout->addWidget(previewCard(width));
+    m_column->addWidget(m_sections);
+}
+
+QWidget *OnboardingPersonaPickPage::accountTypeGate(int width)
+{
+    auto *gate = new QWidget;
+    gate->setObjectName(QStringLiteral("persona-account-gate"));
+    QBoxLayout *layout = width >= kSideBySideFrom ? static_cast<QBoxLayout *>(new QHBoxLayout(gate))
+                                                  : static_cast<QBoxLayout *>(new QVBoxLayout(gate));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(choiceTile(
+                          QStringLiteral("persona-type-self"), kSelfGlyph, QStringLiteral("For myself"),
+                          QStringLiteral("Personal brand, my own audience, my own automations. Founder, leader, "
+                                         "creator, public figure."),
+                          m_type == AccountType::self, [this] { chooseAccountType(AccountType::self); }, gate),
+        1);
+    layout->addWidget(
+        choiceTile(
+            QStringLiteral("persona-type-business"), kBusinessGlyph, QStringLiteral("For a business"),
+            QStringLiteral("A business, farm, restaurant, or store I run, even if it's just me running it."),
+            m_type == AccountType::business, [this] { chooseAccountType(AccountType::business); }, gate),
+        1);
+    return gate;
+}
+
+QWidget *OnboardingPersonaPickPage::roleSection(int width)
+{
+    auto *section = new QWidget;
+    section->setObjectName(QStringLiteral("roles-") + wireWord(*m_type));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    const QList<PersonaRole> roles = rolesFor(*m_type);
+    const int columns = gridColumns(width, int(roles.size()));
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(20);
+    grid->setVerticalSpacing(20);
+    for (int i = 0; i < roles.size(); ++i) {
+        const PersonaRole &role = roles.at(i);
+        const bool selected = m_role && m_role->id == role.id;
+        auto *tile = new ElegantCard(section);
+        tile->setObjectName(QStringLiteral("persona-role-") + role.id);
+        tile->setRadius(16);
+        tile->setFixedHeight(140);
+        tile->setPadding(QMargins(16, 16, 16, 14));
+        if (selected)
+            tile->setAccent(AppTheme::accent());
+        tile->setOnTap([this, role] { pickRole(role); });
+        tile->contentLayout()->addWidget(new OnboardingGlyph(
+            personaGlyph(role.icon), [selected] { return selected ? AppTheme::accent() : AppTheme::txtSecondary(); },
+            26, tile));
+        tile->contentLayout()->addStretch(1);
+        auto *label = onboardingtext::colored(
+            role.label, [] { return AppTheme::txtPrimary(); }, 15, 600, tile);
+        label->setMaxLines(2);
+        tile->contentLayout()->addWidget(label);
+        dim(tile, m_role && !selected);
+        grid->addWidget(tile, i / columns, i % columns);
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    layout->addLayout(grid);
+    const PersonaRole &freestyle = PersonaCatalog::freestyle();
+    const bool freeSelected = m_role && m_role->id == freestyle.id;
+    QWidget *free = choiceTile(
+        QStringLiteral("persona-freestyle"), 0xE412, QStringLiteral("Something else"),
+        QStringLiteral("None of these quite fit? Tell me what you do and I'll research your world, then shape your "
+                       "workspace around it."),
+        freeSelected, [this] { pickRole(PersonaCatalog::freestyle()); }, section);
+    dim(free, m_role && !freeSelected);
+    layout->addWidget(free);
+    return section;
+}
+
+QWidget *OnboardingPersonaPickPage::previewCard(int width)
+{
+    auto *card = new ElegantCard;
+    card->setObjectName(QStringLiteral("preview-") + m_role->id);
+    card->setRadius(16);
+    card->setPadding(QMargins(22, 20, 22, 20));
+    QVBoxLayout *content = card->contentLayout();
+    content->setSpacing(10);
+    auto *heading = onboardingtext::heading(previewHeading(m_role->label), card, 18);
+    heading->setObjectName(QStringLiteral("persona-preview-heading"));
+    content->addWidget(heading);
+    for (const QString &line : m_role->promises)
+        content->addWidget(new ElegantBulletRow(line, card));
+    if (m_type == AccountType::business) {
+        content->addWidget(
+            onboardingtext::muted(QStringLiteral("Tell us a bit about the business (optional)"), card, 13));
+        m_name->setParent(card);
+        m_name->show();
+        content->addWidget(m_name);
+        m_website->setPlaceholderText(QStringLiteral("Website (optional, e.g. harbourstreetkitchen.com)"));
+    } else if (m_type == AccountType::self) {
+        content->addWidget(onboardingtext::colored(
+            QStringLiteral("Have a website or a page about you? (optional)"), [] { return AppTheme::txtPrimary(); }, 14,
+            600, card));
+        content->addWidget(
+            onboardingtext::muted(QStringLiteral("I will read it to get to know you faster."), card, 13));
+        m_website->setPlaceholderText(QStringLiteral("Your website or social page (optional)"));
+    }
+    if (m_type) {
+        m_website->setParent(card);
+        m_website->show();
+        content->addWidget(m_website);
+    }
+    if (m_error) {
+        auto *error = onboardingtext::error(*m_error, card);
+        error->setObjectName(QStringLiteral("persona-error"));
+        content->addWidget(error);
+    }
+    auto *button = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"),
+        m_saving ? std::function<void()>() : std::function<void()>([this] { continueOn(); }), card);
+    button->setObjectName(QStringLiteral("persona-continue"));
+    button->setHeight(44);
+    if (width >= kSideBySideFrom) {
+        content->addWidget(button, 0, Qt::AlignRight);
+    } else {
+        button->setWidth(PrimaryButton::fullWidth);
+        content->addWidget(button);
+    }
+    return card;
+}

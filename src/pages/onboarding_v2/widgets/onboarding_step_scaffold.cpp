@@ -1,0 +1,151 @@
+#include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_skeletons.h"
+#include "widgets/onboarding/onboarding_text.h"
+
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+OnboardingStepScaffold::OnboardingStepScaffold(Params params, QWidget *parent)
+    : QWidget(parent)
+    , m_params(std::move(params))
+{
+    setObjectName(QStringLiteral("onboardingStepScaffold"));
+    auto *content = new QWidget;
+    m_stack = new QStackedLayout(content);
+    m_skeleton = new OnboardingSkeleton(content);
+    m_stack->addWidget(m_skeleton);
+
+    m_scroll = new QScrollArea(content);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *canvas = new QWidget(m_scroll);
+    canvas->setAutoFillBackground(false);
+    m_scroll->setWidget(canvas);
+    auto *centre = new QHBoxLayout(canvas);
+    centre->setContentsMargins(0, 24, 0, 24);
+    m_columnHost = new QWidget(canvas);
+    centre->addStretch(1);
+    centre->addWidget(m_columnHost);
+    centre->addStretch(1);
+    auto *column = new QVBoxLayout(m_columnHost);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_title = onboardingtext::colored(
+        m_params.title, [] { return AppTheme::txtPrimary(); }, 30, 700, m_columnHost);
+    m_title->setObjectName(QStringLiteral("step-title"));
+    m_title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_title);
+    m_subtitle = onboardingtext::colored(
+        m_params.subtitle, [] { return AppTheme::txtSecondary(); }, 15, 400, m_columnHost);
+    m_subtitle->setObjectName(QStringLiteral("step-subtitle"));
+    m_subtitle->setAlignment(Qt::AlignHCenter);
+    column->addWidget(m_subtitle);
+    column->addSpacing(12);
+    m_bodySlot = new QVBoxLayout;
+    m_bodySlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_bodySlot);
+    column->addSpacing(12);
+    m_continue = new PrimaryButton(QStringLiteral("Continue"), {}, m_columnHost);
+    m_continue->setObjectName(QStringLiteral("step-continue"));
+    m_continue->setHeight(44);
+    column->addWidget(m_continue, 0, Qt::AlignRight);
+    column->addStretch(1);
+    m_stack->addWidget(m_scroll);
+
+    OnboardingChromeParams chrome;
+    chrome.child = content;
+    chrome.showSkip = true;
+    m_chrome = new OnboardingChromeShell(std::move(chrome), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_chrome);
+
+    refreshButton();
+}
+
+int OnboardingStepScaffold::contentWidth(int available)
+{
+    const double wanted = 0.78 * available;
+    const double lower = std::min(560, available);
+    return int(std::lround(std::clamp(wanted, lower, 820.0)));
+}
+
+void OnboardingStepScaffold::setTitle(const QString &title, const QString &subtitle)
+{
+    m_title->setText(title);
+    m_subtitle->setText(subtitle);
+}
+
+void OnboardingStepScaffold::setLoading(bool loading)
+{
+    m_loading = loading;
+    m_stack->setCurrentWidget(loading ? m_skeleton : static_cast<QWidget *>(m_scroll));
+    if (!loading)
+        placeColumn();
+}
+
+void OnboardingStepScaffold::setSaving(bool saving)
+{
+    m_saving = saving;
+    refreshButton();
+}
+
+void OnboardingStepScaffold::setCanContinue(bool canContinue)
+{
+    m_canContinue = canContinue;
+    refreshButton();
+}
+
+void OnboardingStepScaffold::refreshButton()
+{
+    m_continue->setText(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
+    if (m_canContinue && !m_saving)
+        m_continue->setOnPressed(m_params.onContinue);
+    else
+        m_continue->setOnPressed({});
+}
+
+void OnboardingStepScaffold::rebuildBody()
+{
+    if (m_body) {
+        m_bodySlot->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_body = m_params.body ? m_params.body(m_columns) : nullptr;
+    if (m_body) {
+        m_body->setParent(m_columnHost);
+        m_bodySlot->addWidget(m_body);
+        m_body->show();
+    }
+}
+
+void OnboardingStepScaffold::placeColumn()
+{
+    // The page's width less the scroll bar's room and a margin each side;
+    // the scroll view itself has no size while the skeleton stands in front.
+    const int available = std::max(0, width() - 48);
+    m_columnHost->setFixedWidth(contentWidth(available));
+    const int columns = columnsFor(available);
+    if (columns != m_columns || !m_body) {
+        m_columns = columns;
+        rebuildBody();
+    }
+}
+
+void OnboardingStepScaffold::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeColumn();
+}
