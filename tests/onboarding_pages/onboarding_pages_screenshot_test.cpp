@@ -23,7 +23,7 @@
 
 namespace {
 
-void settle()
+void settleSpinePage()
 {
     for (int i = 0; i < 8; ++i) {
         QCoreApplication::processEvents();
@@ -50,7 +50,7 @@ protected:
         page->resize(width, 900);
         page->show();
         ModalHost::instance().setWindow(page);
-        settle();
+        settleSpinePage();
         ASSERT_TRUE(page->grab().save(testsupport::screenshotPath(name))) << name.toStdString();
     }
 
@@ -116,7 +116,7 @@ TEST_F(OnboardingPagesScreenshotTest, LightAndDarkWideAndCompact)
                 serveState(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
                 {
                     std::unique_ptr<QWidget> failed(step.make());
-                    settle();
+                    settleSpinePage();
                     ASSERT_TRUE(testsupport::waitUntil([&] { return failed->findChild<QWidget *>("error-view"); }));
                     shoot(failed.get(), base + "_error" + suffix, width);
                 }

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject parsed(const char *json)
+QJsonObject parsedRowJson(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
@@ -62,7 +62,7 @@ TEST(RowEditLine, RendersEveryRowShape)
         { R"({})", "" },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RowEditAffordance::rowLine(parsed(c.row)), QString::fromUtf8(c.line)) << c.row;
+        EXPECT_EQ(RowEditAffordance::rowLine(parsedRowJson(c.row)), QString::fromUtf8(c.line)) << c.row;
 }
 
 class RowEditTest : public PlanRowsPageTest
