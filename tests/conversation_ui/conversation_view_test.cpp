@@ -276,6 +276,20 @@ TEST_F(ConversationViewChat, OlderPagesGoOnTopWithoutMovingTheRowsInView)
     // Near the top, as a reader paging back would be.
     controller.jumpTo(300);
     TranscriptListView *list = view.listView();
+    // Each layout pass measures only within a frame's budget, so on a busy
+    // machine the rows in view settle over a few passes: compare settled rows.
+    const auto settleRowsInView = [&] {
+        return testsupport::waitUntil([&] {
+            list->layoutNow();
+            const int rows = 1 + int(chat->messages().size());
+            for (int row = 1; row < rows && list->rowViewportY(row) < list->viewportHeight(); ++row) {
+                if (list->rowViewportY(row) + list->rowHeight(row) > 0 && !list->isRowMeasured(row))
+                    return false;
+            }
+            return true;
+        });
+    };
+    ASSERT_TRUE(settleRowsInView());
     int anchorRow = 1;
     while (list->rowViewportY(anchorRow) < 0)
         ++anchorRow;
@@ -285,7 +299,7 @@ TEST_F(ConversationViewChat, OlderPagesGoOnTopWithoutMovingTheRowsInView)
     // While loading, the spacer turns into the indicator above the anchor.
     EXPECT_EQ(view.rowKind(0), ConversationView::RowKind::loadingOlder);
     ASSERT_TRUE(testsupport::await(std::move(older)));
-    list->layoutNow();
+    ASSERT_TRUE(settleRowsInView());
     ASSERT_EQ(chat->messages().size(), 100);
     const int movedRow
         = 1 + int(std::find_if(chat->messages().cbegin(), chat->messages().cend(), [&](const Message &m) {
