@@ -59,6 +59,15 @@ void livePump()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// How many of the page's current tiles have been painted.
+int paintedNow(const LivePaintWatch &watch, const QList<WidgetTile *> &tiles)
+{
+    int count = 0;
+    for (WidgetTile *tile : tiles)
+        count += watch.painted.contains(tile) ? 1 : 0;
+    return count;
+}
+
 // The live page: returns the milliseconds from the stream's end to the
 // last tile's paint, and the cards it showed.
 double liveRound(int &painted, QList<HomeWidget> &cards)
@@ -83,24 +92,28 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
             if (state == StreamingWidgetOrchestrator::StreamState::live && !ended) {
                 ended = true;
                 clock.start();
-                watch.painted.clear(); // the tiles repainted after the end count
             }
         });
+    // Watched from the application, so a tile made and painted within one
+    // turn of the loop is seen too.
+    qApp->installEventFilter(&watch);
     source->attach(page.get());
     page->show();
     QElapsedTimer limit;
     limit.start();
     double ms = -1;
+    // A tile painted before the stream's end and unchanged since need not
+    // paint again: what counts is that every tile on the page has now been
+    // painted.
     while (limit.elapsed() < 20000) {
         livePump();
-        for (WidgetTile *tile : page->gridTiles())
-            tile->installEventFilter(&watch);
-        if (ended && page->gridTiles().size() >= kModules && watch.painted.size() >= page->gridTiles().size()) {
+        if (ended && page->gridTiles().size() >= kModules && paintedNow(watch, page->gridTiles()) >= kModules) {
             ms = clock.nsecsElapsed() / 1e6;
             break;
         }
     }
-    painted = int(watch.painted.size());
+    qApp->removeEventFilter(&watch);
+    painted = paintedNow(watch, page->gridTiles());
     cards = page->widgets();
     page.reset();
     source.reset();
