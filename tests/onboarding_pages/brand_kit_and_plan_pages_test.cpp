@@ -396,7 +396,7 @@ TEST_F(ConnectionPlanPageTest, TheDemoPlanShowsItsSectionsAndSendsWhatWasLeftAnd
     page->acknowledge();
     ASSERT_TRUE(testsupport::waitUntil([&] { return page->isConfirmed(); }));
     EXPECT_EQ(lastBody("/onboarding/connection-plan/ack"),
-        R"({"choices":{"billing":"none"},"skippedProviders":["google_business_profile","youtube","zoho_books","razorpay","linkedin","assisted:pos"]})");
+        R"({"choices":{"billing":"none"},"skippedProviders":["google_business_profile","youtube","zoho_books","razorpay","app_store_connect","linkedin","assisted:pos"]})");
 }
 
 TEST_F(ConnectionPlanPageTest, AnAcknowledgementAlreadyMadeCountsAsDoneAndOtherFailuresMayBeRetried)
@@ -473,6 +473,33 @@ TEST_F(ConnectionPlanPageTest, ConnectingGoesThroughConnectViaAndReadsThePlanAga
         EXPECT_EQ(connects, QStringList { "google/google_youtube" }) << c.name;
         EXPECT_EQ(notices.titles(), c.toasts) << c.name;
     }
+}
+
+TEST_F(ConnectionPlanPageTest, SetupRoutesOpenOnlyTheStoreConsolesGuidedSetupThenReadThePlanAgain)
+{
+    QStringList launched;
+    auto page = open();
+    page->setConnectorSetup([&launched](QWidget *, QString slug) -> QCoro::Task<bool> {
+        launched << slug;
+        co_return false;
+    });
+    // The route's text does not choose: a setup route under another
+    // provider key opens nothing and signs nobody in.
+    ConnectionPlanRow other = rowOf(*page, "zoho_books");
+    other.setupRoute = QString("/settings/connectors/app-store-connect");
+    page->connectRow(other);
+    EXPECT_TRUE(launched.isEmpty());
+
+    const ConnectionPlanRow store = rowOf(*page, "app_store_connect");
+    ASSERT_TRUE(store.setupRoute);
+    for (const char *console : { "app_store_connect", "google_play_console" }) {
+        ConnectionPlanRow row = store;
+        row.provider = console;
+        page->connectRow(row);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return count("/onboarding/connection-plan") == 3; }));
+    EXPECT_EQ(launched, (QStringList { "app_store_connect", "google_play_console" }));
+    EXPECT_TRUE(connects.isEmpty());
 }
 
 TEST_F(ConnectionPlanPageTest, AReturnToTheForegroundReadsThePlanAgainAndNoGoalsShowTheirCard)

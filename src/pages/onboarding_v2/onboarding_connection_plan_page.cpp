@@ -371,11 +371,27 @@ void OnboardingConnectionPlanPage::connectRow(const ConnectionPlanRow &row)
 {
     if (m_connecting || m_confirmed)
         return;
-    // The guided setups of the two app stores are not part of this client
-    // yet: their rows stay as they are.
-    if (row.setupRoute)
+    // A setup route is chosen by the row's provider key, not by the route's
+    // text: only the two store consoles have a guided setup; any other
+    // such row stays as it is.
+    if (row.setupRoute) {
+        if (m_launchSetup
+            && (row.provider == QLatin1String("app_store_connect")
+                || row.provider == QLatin1String("google_play_console")))
+            detachTask(runSetup(row.provider), this, "connection plan setup");
         return;
+    }
     detachTask(runConnect(row), this, "connection plan connect");
+}
+
+QCoro::Task<void> OnboardingConnectionPlanPage::runSetup(QString provider)
+{
+    QPointer<OnboardingConnectionPlanPage> self(this);
+    // What the setup answers is not read: the plan says what is connected.
+    co_await m_launchSetup(this, provider);
+    if (!self)
+        co_return;
+    co_await refreshPlan();
 }
 
 QCoro::Task<void> OnboardingConnectionPlanPage::runConnect(ConnectionPlanRow row)

@@ -2,6 +2,7 @@
 
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
+#include "pages/onboarding_v2/connector_setup_on_web.h"
 #include "services/onboarding/onboarding_http.h"
 
 #include <QCoroTask>
@@ -63,6 +64,10 @@ public:
         GoalNames goalNames = {}, QWidget *parent = nullptr);
     ~OnboardingConnectionPlanPage() override;
 
+    // The guided setup a row with a setup route opens (the two store
+    // consoles); without one such rows stay as they are.
+    void setConnectorSetup(ConnectorSetupLauncher launchSetup) { m_launchSetup = std::move(launchSetup); }
+
     bool isLoading() const { return m_loading; }
     bool hasNoGoals() const { return m_noGoals; }
     bool isSaving() const { return m_saving; }
@@ -85,6 +90,7 @@ private:
     QCoro::Task<void> bootstrap();
     QCoro::Task<void> refreshPlan();
     QCoro::Task<void> runConnect(ConnectionPlanRow row);
+    QCoro::Task<void> runSetup(QString provider);
     QCoro::Task<void> runAssisted(ConnectionPlanRow row, QString category);
     QCoro::Task<void> runAck();
     QCoro::Task<void> goBack();
@@ -104,6 +110,7 @@ private:
     std::unique_ptr<OnboardingConnectionPlanApi> m_api;
     std::unique_ptr<OnboardingWalkerApi> m_walkerApi;
     Connector m_connector;
+    ConnectorSetupLauncher m_launchSetup;
     GoalNames m_goalNames;
     std::unique_ptr<KitTimer> m_leaveTimer;
     QVBoxLayout *m_column = nullptr;

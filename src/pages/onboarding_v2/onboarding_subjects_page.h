@@ -2,6 +2,7 @@
 
 #include "models/oauth_connection.h"
 #include "models/onboarding/walker_records.h"
+#include "pages/onboarding_v2/connector_setup_on_web.h"
 #include "pages/onboarding_v2/subjects_step_records.h"
 
 #include <QCoroTask>
@@ -23,11 +24,6 @@ enum class AppLifecycleState;
 namespace connectionstep {
 class StepFrame;
 }
-
-// Opens the credential setup of a connector that has no web sign-in
-// ("app_store_connect", "google_play_console", "razorpay") over the page
-// and answers when it closes: true when the setup says it connected.
-using ConnectorSetupLauncher = std::function<QCoro::Task<bool>(QWidget *context, QString slug)>;
 
 // The walk's "subjects" step ("What do you want to keep an eye on?"): the
 // subjects the assistant proposes, each with the accounts that would feed

@@ -26,6 +26,12 @@ QJsonObject accessVia(QJsonObject base, const char *provider, const char *produc
     return base;
 }
 
+QJsonObject accessSetup(QJsonObject base, const char *route)
+{
+    base.insert("setupRoute", route);
+    return base;
+}
+
 QJsonObject accessAssisted(QJsonObject base, const char *category)
 {
     base.insert("assisted", true);
@@ -51,7 +57,10 @@ QJsonObject demoConnectionPlanData()
             accessRow("youtube", "YouTube", "Your kitchen videos show what people watch to the end", { "goal-brand" }),
             "google", "google_youtube"),
         accessRow("zoho_books", "Zoho Books", "Invoices tell me which catering clients come back", { "goal-catering" }),
-        accessRow("razorpay", "Razorpay", "Payments show which offers sell", { "goal-catering", "goal-covers" }) };
+        accessRow("razorpay", "Razorpay", "Payments show which offers sell", { "goal-catering", "goal-covers" }),
+        accessSetup(accessRow("app_store_connect", "App Store Connect", "Reviews of your booking app",
+                        { "goal-reviews" }),
+            "/settings/connectors/app-store-connect") };
     const QJsonArray optional { accessRow(
                                     "linkedin", "LinkedIn", "Event planners find caterers here", { "goal-catering" }),
         accessAssisted(accessRow("assisted:pos", "Your till system", "Sales by hour show the slow weekday slots",

@@ -103,7 +103,6 @@ QJsonObject connectionRow(const char *provider, const char *name, const char *wh
         row.insert("assistedCategory", "pos");
     } else {
         row.insert("connectVia", QJsonObject { { "provider", provider }, { "product", "pages" } });
-        row.insert("setupRoute", QStringLiteral("/settings/connections/") + QLatin1String(provider));
     }
     return row;
 }
