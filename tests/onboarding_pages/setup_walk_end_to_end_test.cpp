@@ -45,9 +45,11 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace std::chrono_literals;
 using testsupport::waitUntil;
 
 namespace {
