@@ -79,25 +79,56 @@ QWidget *errorView(const QString &headingText, const QString &failure, std::func
     return box;
 }
 
+EmptyView emptyView(const QString &headingText, const QString &line)
+{
+    EmptyView parts;
+    parts.view = new QWidget;
+    parts.view->setObjectName(QStringLiteral("empty-view"));
+    parts.layout = new QVBoxLayout(parts.view);
+    parts.layout->setContentsMargins(0, 48, 0, 48);
+    parts.layout->setSpacing(10);
+    ElegantLabel *title = heading(headingText);
+    title->setAlignment(Qt::AlignHCenter);
+    parts.layout->addWidget(title);
+    ElegantLabel *text = bodyLine(line);
+    text->setAlignment(Qt::AlignHCenter);
+    parts.layout->addWidget(text);
+    return parts;
+}
+
+PrimaryButton *continueButton(const QString &label, std::function<void()> onPressed)
+{
+    auto *button = new PrimaryButton(label, std::move(onPressed));
+    button->setObjectName(QStringLiteral("continue"));
+    return button;
+}
+
+FooterRow footerRow()
+{
+    FooterRow parts;
+    parts.row = new QWidget;
+    parts.row->setObjectName(QStringLiteral("footer"));
+    parts.layout = new QHBoxLayout(parts.row);
+    parts.layout->setContentsMargins(0, 12, 0, 0);
+    parts.layout->setSpacing(12);
+    parts.layout->addStretch(1);
+    return parts;
+}
+
 Footer footer(bool saving, std::function<void()> onContinue, std::function<void()> onSkip, const QString &savingLabel)
 {
     Footer parts;
-    parts.row = new QWidget;
-    parts.row->setObjectName(QStringLiteral("footer"));
-    auto *row = new QHBoxLayout(parts.row);
-    row->setContentsMargins(0, 12, 0, 0);
-    row->setSpacing(12);
-    row->addStretch(1);
+    const FooterRow row = footerRow();
+    parts.row = row.row;
     if (onSkip || saving) {
         auto *skip = new TextActionButton(QStringLiteral("Skip for now"), saving ? nullptr : std::move(onSkip));
         skip->setObjectName(QStringLiteral("skip"));
-        row->addWidget(skip);
+        row.layout->addWidget(skip);
         parts.skip = skip;
     }
-    auto *primary = new PrimaryButton(saving ? savingLabel : QStringLiteral("Continue"), std::move(onContinue));
-    primary->setObjectName(QStringLiteral("continue"));
+    PrimaryButton *primary = continueButton(saving ? savingLabel : QStringLiteral("Continue"), std::move(onContinue));
     primary->setHeight(44);
-    row->addWidget(primary);
+    row.layout->addWidget(primary);
     parts.primary = primary;
     return parts;
 }
@@ -166,6 +197,14 @@ QList<TickCard *> tickCards(const QWidget *root)
             cards.append(card);
     }
     return cards;
+}
+
+void setTicks(const QWidget *root, const QString &prefix, const QStringList &ticked)
+{
+    for (TickCard *card : tickCards(root)) {
+        if (card->objectName().startsWith(prefix))
+            card->setTicked(ticked.contains(card->objectName().mid(prefix.size())));
+    }
 }
 
 } // namespace confirmviews

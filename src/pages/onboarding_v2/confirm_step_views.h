@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
 class ElegantLabel;
+class PrimaryButton;
 class QCheckBox;
+class QHBoxLayout;
 class QVBoxLayout;
 class KitButtonBase;
 
@@ -24,6 +27,27 @@ QWidget *hero(const QString &title, const QString &subtitle);
 
 // "We couldn't load …", the failure's text in at most three lines, Retry.
 QWidget *errorView(const QString &heading, const QString &failure, std::function<void()> onRetry);
+
+// A step with nothing to confirm: a centred heading and line, under which
+// the page puts its own way on.
+struct EmptyView
+{
+    QWidget *view = nullptr;
+    QVBoxLayout *layout = nullptr;
+};
+EmptyView emptyView(const QString &heading, const QString &line);
+
+// The primary button every confirm-list step ends with, inert without an
+// action.
+PrimaryButton *continueButton(const QString &label, std::function<void()> onPressed = {});
+
+// The footer's right-aligned row, to which the page adds its buttons.
+struct FooterRow
+{
+    QWidget *row = nullptr;
+    QHBoxLayout *layout = nullptr;
+};
+FooterRow footerRow();
 
 // A right-aligned row of a "Skip for now" text button (inert without an
 // action) and the primary button, "Saving..." while saving.
@@ -64,5 +88,9 @@ private:
 // The tick cards under `root`. The card has no meta-object of its own, so
 // findChildren cannot tell it from other widgets.
 QList<TickCard *> tickCards(const QWidget *root);
+
+// Ticks in place each card named `prefix` + an id by whether `ticked`
+// holds the id, so the list keeps its scroll position.
+void setTicks(const QWidget *root, const QString &prefix, const QStringList &ticked);
 
 } // namespace confirmviews

@@ -295,35 +295,24 @@ void OnboardingAchievementPage::rebuild()
             m_loadError.value_or(QString()), [this] { retry(); }));
         return;
     case View::empty: {
-        auto *empty = new QWidget;
-        empty->setObjectName(QStringLiteral("empty-view"));
-        auto *box = new QVBoxLayout(empty);
-        box->setContentsMargins(0, 48, 0, 48);
-        box->setSpacing(10);
-        ElegantLabel *title = confirmviews::heading(QStringLiteral("I'll line up your outcomes as I get to know you."));
-        title->setAlignment(Qt::AlignHCenter);
-        box->addWidget(title);
-        ElegantLabel *line = confirmviews::bodyLine(
-            QStringLiteral("Nothing to pick just yet. I'll keep learning from your accounts and the research, and "
-                           "surface outcomes on your dashboard as they take shape."));
-        line->setAlignment(Qt::AlignHCenter);
-        box->addWidget(line);
+        const confirmviews::EmptyView empty
+            = confirmviews::emptyView(QStringLiteral("I'll line up your outcomes as I get to know you."),
+                QStringLiteral("Nothing to pick just yet. I'll keep learning from your accounts and the research, and "
+                               "surface outcomes on your dashboard as they take shape."));
         auto *buttons = new QWidget;
         auto *row = new QHBoxLayout(buttons);
         row->setContentsMargins(0, 8, 0, 0);
         row->addStretch(1);
-        auto *go = new PrimaryButton(
+        row->addWidget(confirmviews::continueButton(
             m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"),
-            m_saving ? std::function<void()>() : [this] { skipStep(); });
-        go->setObjectName(QStringLiteral("continue"));
-        row->addWidget(go);
+            m_saving ? std::function<void()>() : [this] { skipStep(); }));
         auto *again = new TextActionButton(
             QStringLiteral("Try again"), m_saving ? std::function<void()>() : [this] { retry(); });
         again->setObjectName(QStringLiteral("try-again"));
         row->addWidget(again);
         row->addStretch(1);
-        box->addWidget(buttons);
-        column->addWidget(empty);
+        empty.layout->addWidget(buttons);
+        column->addWidget(empty.view);
         return;
     }
     case View::list:
@@ -364,21 +353,16 @@ void OnboardingAchievementPage::rebuild()
     if (m_commitFailed)
         column->addWidget(confirmviews::errorLine(
             QStringLiteral("Couldn't save your picks. Try again in a moment."), QStringLiteral("save-error")));
-    auto *footer = new QWidget;
-    footer->setObjectName(QStringLiteral("footer"));
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 12, 0, 0);
-    row->setSpacing(12);
-    row->addStretch(1);
+    const confirmviews::FooterRow footer = confirmviews::footerRow();
     m_hint = confirmviews::bodyLine(QStringLiteral("Pick at least one to continue."), QStringLiteral("hint"));
-    row->addWidget(m_hint);
-    auto *primary = new PrimaryButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
-    primary->setObjectName(QStringLiteral("continue"));
+    footer.layout->addWidget(m_hint);
+    PrimaryButton *primary
+        = confirmviews::continueButton(m_saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
     primary->setHeight(44);
     primary->setBorderRadius(8);
     primary->setDisabledColor(QColor::fromRgba(0xFFCCCCCC));
     m_continue = primary;
-    row->addWidget(primary);
-    column->addWidget(footer);
+    footer.layout->addWidget(primary);
+    column->addWidget(footer.row);
     refreshFooter();
 }

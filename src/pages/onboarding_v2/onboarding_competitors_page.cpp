@@ -225,9 +225,7 @@ void OnboardingCompetitorsPage::toggleProposal(const QString &id)
         m_kept.removeAll(id);
     else
         m_kept.append(id);
-    // Repaint the cards in place so the list keeps its scroll position.
-    for (auto *card : confirmviews::tickCards(this))
-        card->setTicked(m_kept.contains(card->objectName().mid(QStringLiteral("competitor-").size())));
+    confirmviews::setTicks(this, QStringLiteral("competitor-"), m_kept);
 }
 
 void OnboardingCompetitorsPage::onContinue()
@@ -288,23 +286,14 @@ void OnboardingCompetitorsPage::rebuild()
             m_loadError.value_or(QString()), [this] { retry(); }));
         return;
     case View::empty: {
-        auto *empty = new QWidget;
-        empty->setObjectName(QStringLiteral("empty-view"));
-        auto *box = new QVBoxLayout(empty);
-        box->setContentsMargins(0, 48, 0, 48);
-        box->setSpacing(10);
-        ElegantLabel *title = confirmviews::heading(QStringLiteral("We didn't find any competitors to suggest yet."));
-        title->setAlignment(Qt::AlignHCenter);
-        box->addWidget(title);
-        ElegantLabel *line = confirmviews::bodyLine(QStringLiteral("You can always add some to keep an eye on later."));
-        line->setAlignment(Qt::AlignHCenter);
-        box->addWidget(line);
-        auto *go = new PrimaryButton(
-            m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
-            m_saving ? std::function<void()>() : [this] { onSkip(); });
-        go->setObjectName(QStringLiteral("continue"));
-        box->addWidget(go, 0, Qt::AlignHCenter);
-        column->addWidget(empty);
+        const confirmviews::EmptyView empty
+            = confirmviews::emptyView(QStringLiteral("We didn't find any competitors to suggest yet."),
+                QStringLiteral("You can always add some to keep an eye on later."));
+        empty.layout->addWidget(confirmviews::continueButton(
+                                    m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"),
+                                    m_saving ? std::function<void()>() : [this] { onSkip(); }),
+            0, Qt::AlignHCenter);
+        column->addWidget(empty.view);
         return;
     }
     case View::list:

@@ -378,8 +378,8 @@ void OnboardingFootprintPage::rebuild()
     auto *box = new QVBoxLayout(footer);
     box->setContentsMargins(0, 12, 0, 0);
     box->setSpacing(6);
-    auto *primary = new PrimaryButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
-    primary->setObjectName(QStringLiteral("continue"));
+    PrimaryButton *primary
+        = confirmviews::continueButton(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     primary->setHeight(44);
     m_continue = primary;
     refreshContinue();

@@ -328,11 +328,7 @@ void OnboardingImportantDatesPage::toggleProposal(const QString &id)
         m_kept.removeAll(id);
     else
         m_kept.append(id);
-    const QString prefix = QStringLiteral("date-");
-    for (auto *card : confirmviews::tickCards(this)) {
-        if (card->objectName().startsWith(prefix))
-            card->setTicked(m_kept.contains(card->objectName().mid(prefix.size())));
-    }
+    confirmviews::setTicks(this, QStringLiteral("date-"), m_kept);
 }
 
 void OnboardingImportantDatesPage::openAddForm()
@@ -500,25 +496,15 @@ void OnboardingImportantDatesPage::rebuild()
             m_loadError.value_or(QString()), [this] { retry(); }));
         return;
     case View::empty: {
-        auto *empty = new QWidget;
-        empty->setObjectName(QStringLiteral("empty-view"));
-        auto *box = new QVBoxLayout(empty);
-        box->setContentsMargins(0, 48, 0, 48);
-        box->setSpacing(10);
-        ElegantLabel *title
-            = confirmviews::heading(QStringLiteral("We didn't find any important dates to suggest yet."));
-        title->setAlignment(Qt::AlignHCenter);
-        box->addWidget(title);
-        ElegantLabel *line = confirmviews::bodyLine(
-            QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
-        line->setAlignment(Qt::AlignHCenter);
-        box->addWidget(line);
-        box->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignHCenter);
-        auto *go = new PrimaryButton(
-            QStringLiteral("Continue"), m_saving ? std::function<void()>() : [this] { onSkip(); });
-        go->setObjectName(QStringLiteral("continue"));
-        box->addWidget(go, 0, Qt::AlignHCenter);
-        column->addWidget(empty);
+        const confirmviews::EmptyView empty
+            = confirmviews::emptyView(QStringLiteral("We didn't find any important dates to suggest yet."),
+                QStringLiteral("You can add your own dates to get reminders for, or skip for now."));
+        empty.layout->addWidget(datesview::addButton([this] { openAddForm(); }), 0, Qt::AlignHCenter);
+        empty.layout->addWidget(
+            confirmviews::continueButton(
+                QStringLiteral("Continue"), m_saving ? std::function<void()>() : [this] { onSkip(); }),
+            0, Qt::AlignHCenter);
+        column->addWidget(empty.view);
         return;
     }
     case View::list:

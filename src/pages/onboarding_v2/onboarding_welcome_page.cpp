@@ -376,6 +376,13 @@ void OnboardingWelcomePage::refresh()
         m_scaffold->setLoading(m_loading);
     else if (!m_loading)
         m_scaffold->rebuildBody();
+    // The introduction is what the page asks first: its field takes the
+    // focus once, when it appears, with the cursor after a prefilled name.
+    if (!m_loading && !m_introFocused) {
+        m_introFocused = true;
+        m_intro->moveCursor(QTextCursor::End);
+        m_intro->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget *OnboardingWelcomePage::buildBody(int columns)

@@ -55,6 +55,7 @@ public:
     bool isReturning() const { return m_returning; }
     bool showsPrefillBanner() const { return m_banner; }
     QString introduction() const;
+    QPlainTextEdit *introductionField() const { return m_intro; }
     void setIntroduction(const QString &text);
     // The picked accounts, in the order they are sent.
     QStringList picked() const { return m_picked; }
@@ -92,4 +93,5 @@ private:
     bool m_saving = false;
     bool m_returning = false;
     bool m_banner = false;
+    bool m_introFocused = false;
 };

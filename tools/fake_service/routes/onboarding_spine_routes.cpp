@@ -25,8 +25,13 @@ QJsonObject spineStateBody(const SpineWalk &walk)
         body.insert("currentSubstep",
             QJsonObject { { "moduleId", "intro" }, { "substepId", "welcome" }, { "kind", "meta" },
                 { "answerType", "text" }, { "title", "Welcome" } });
-    else
+    else if (!walk.finished())
         body.insert("currentSubstep", spineStepJson(walk.steps.at(walk.position)));
+    else
+        // A walk set up without these steps still waits for the persona.
+        body.insert("currentSubstep",
+            QJsonObject { { "moduleId", "intro" }, { "substepId", "persona" }, { "kind", "meta" },
+                { "answerType", "single-select" }, { "title", "Who is this for?" } });
     return body;
 }
 
@@ -104,7 +109,7 @@ std::shared_ptr<SpineWalk> installOnboardingSpineRoutes(FakeService &service)
             walk->personaSet = true;
         else if (data.contains("introduction") || !walk->introductionDone)
             walk->introductionDone = true;
-        else if (!walk->finished() && !walk->finished() && walk->steps.at(walk->position).moduleId == "intro")
+        else if (!walk->finished() && walk->steps.at(walk->position).moduleId == "intro")
             ++walk->position;
         return Response::json(QJsonObject { { "introductionStatus", "COMPLETED" } });
     });

@@ -32,7 +32,8 @@ struct WalkerStandIn
     bool researchCommitted = false;
 };
 
-const QList<QPair<QString, QString>> kWalk = {
+// A new owner's walk from the research on.
+const QList<WalkerStep> kDemoWalk = {
     { "research", "business-basics" },
     { "connect", "connect" },
     { "subjects", "pick" },
@@ -50,10 +51,10 @@ const QList<QPair<QString, QString>> kWalk = {
     { "review-plan", "activate" },
 };
 
-// An acknowledgement of the step the walk stands on moves it on.
-void stepPast(WalkerStandIn &walk, const QString &moduleId)
+// An acknowledgement or a commit of the step the walk stands on moves it on.
+void stepPast(WalkerStandIn &walk, const QList<WalkerStep> &steps, const QString &moduleId)
 {
-    if (walk.position < kWalk.size() && kWalk.at(walk.position).first == moduleId)
+    if (walk.position < steps.size() && steps.at(walk.position).moduleId == moduleId)
         ++walk.position;
 }
 
@@ -70,17 +71,17 @@ QJsonObject stepConfig(const QString &moduleId)
     return QJsonObject { { "maxPicks", 3 } };
 }
 
-QJsonObject stateBody(const WalkerStandIn &walk)
+QJsonObject stateBody(const WalkerStandIn &walk, const QList<WalkerStep> &steps)
 {
-    QJsonObject body { { "progress", QJsonObject { { "completed", walk.position }, { "total", kWalk.size() } } },
+    QJsonObject body { { "progress", QJsonObject { { "completed", walk.position }, { "total", steps.size() } } },
         { "personaSet", true },
         { "researchStatuses",
             QJsonObject { { "business-basics",
                               QJsonObject { { "status", walk.researchCommitted ? "COMPLETED" : "PENDING" },
                                   { "source", "web" } } },
                 { "audience", QJsonObject { { "status", "SKIPPED" } } } } } };
-    if (walk.position < kWalk.size()) {
-        const auto &[moduleId, substepId] = kWalk.at(walk.position);
+    if (walk.position < steps.size()) {
+        const auto &[moduleId, substepId] = steps.at(walk.position);
         body.insert("currentSubstep",
             QJsonObject { { "moduleId", moduleId }, { "substepId", substepId },
                 { "kind", moduleId == QLatin1String("research") ? "research" : "meta" },
@@ -167,6 +168,7 @@ QJsonObject largeWatchPlanData(int rows)
 std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &service)
 {
     auto switches = std::make_shared<OnboardingSwitches>();
+    switches->walk = kDemoWalk;
     auto walk = std::make_shared<WalkerStandIn>();
 
     // Every route answers through its switch first.
@@ -194,10 +196,10 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         });
     };
 
-    serve("GET", "/onboarding/state", [walk](const Request &) { return Response::json(stateBody(*walk)); });
-    serve("POST", "/onboarding/substep/:module/:substep/commit", [walk](const Request &request) {
-        if (walk->position < kWalk.size() && kWalk.at(walk->position).first == request.params.value("module"))
-            ++walk->position;
+    serve("GET", "/onboarding/state",
+        [walk, switches](const Request &) { return Response::json(stateBody(*walk, switches->walk)); });
+    serve("POST", "/onboarding/substep/:module/:substep/commit", [walk, switches](const Request &request) {
+        stepPast(*walk, switches->walk, request.params.value("module"));
         if (request.params.value("module") == QLatin1String("research"))
             walk->researchCommitted = true;
         return Response::json(QJsonObject { { "ok", true }, { "warnings", QJsonArray {} } });
@@ -349,8 +351,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("PATCH", "/onboarding/research-context/identity", [](const Request &) {
         return Response::json(QJsonObject { { "ok", true } });
     });
-    serve("POST", "/onboarding/connection-plan/ack", [walk](const Request &) {
-        stepPast(*walk, QStringLiteral("connection-plan"));
+    serve("POST", "/onboarding/connection-plan/ack", [walk, switches](const Request &) {
+        stepPast(*walk, switches->walk, QStringLiteral("connection-plan"));
         return Response::json(enveloped(QJsonObject { { "ackedAt", walkerTime(0) } }));
     });
     serve("POST", "/onboarding/watch-plan/commit", [](const Request &) {
@@ -370,8 +372,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     serve("POST", "/onboarding/review-plan/update", [](const Request &) {
         return Response::json(QJsonObject { { "ok", true } });
     });
-    serve("POST", "/onboarding/activate", [walk](const Request &) {
-        stepPast(*walk, QStringLiteral("review-plan"));
+    serve("POST", "/onboarding/activate", [walk, switches](const Request &) {
+        stepPast(*walk, switches->walk, QStringLiteral("review-plan"));
         return Response::json(enveloped(QJsonObject { { "activated", true }, { "activatedAt", walkerTime(0) },
             { "results", QJsonObject { { "failed", QJsonArray {} } } } }));
     });
@@ -383,8 +385,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
         return Response::json(enveloped(QJsonObject {
             { "patched", row }, { "previous", previous }, { "summary", "I changed that row as you asked." } }));
     });
-    serve("POST", "/onboarding/brand-kit/ack", [walk](const Request &request) {
-        stepPast(*walk, QStringLiteral("brand-kit"));
+    serve("POST", "/onboarding/brand-kit/ack", [walk, switches](const Request &request) {
+        stepPast(*walk, switches->walk, QStringLiteral("brand-kit"));
         const QJsonObject sent = request.json().toObject();
         return Response::json(enveloped(QJsonObject { { "submittedAt", walkerTime(0) },
             { "skipped", sent.value("skipped").toBool() }, { "brandKitId", sent.value("brandKitId") } }));
@@ -395,10 +397,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
             { "dispatch",
                 QJsonObject { { "sent", invites.size() }, { "failed", 0 }, { "failures", QJsonArray {} } } } });
     });
-    installOnboardingStrategizeRoutes(service, switches, [walk] {
-        if (walk->position < kWalk.size() && kWalk.at(walk->position).first == QLatin1String("strategize"))
-            ++walk->position;
-    });
+    installOnboardingStrategizeRoutes(
+        service, switches, [walk, switches] { stepPast(*walk, switches->walk, QStringLiteral("strategize")); });
     return switches;
 }
 

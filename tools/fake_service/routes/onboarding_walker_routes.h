@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -12,12 +13,22 @@ class FakeService;
 // demo) asks it to.
 enum class OnboardingFailure { None, NotFound, Conflict, ServerError, Slow, Malformed };
 
-// Failure switches of the onboarding routes, keyed by the route's pattern
-// (e.g. "/onboarding/plan-sheets"); the routes read them on every request.
+// One step of the walk as the service names it.
+struct WalkerStep
+{
+    QString moduleId;
+    QString substepId;
+};
+
+// Switches of the onboarding routes, which read them on every request: the
+// failures keyed by the route's pattern (e.g. "/onboarding/plan-sheets"),
+// and the walk's steps in order (the demo's walk unless a test sets its own
+// before the walk starts).
 struct OnboardingSwitches
 {
     QHash<QString, OnboardingFailure> failures;
     int slowMs = 3000;
+    QList<WalkerStep> walk;
     void set(const QString &pattern, OnboardingFailure failure) { failures.insert(pattern, failure); }
 };
 

@@ -119,6 +119,9 @@ void OnboardingStepScaffold::refreshButton()
 
 void OnboardingStepScaffold::rebuildBody()
 {
+    // A page may move a widget of the old body into the new one (a field
+    // the user is typing in); moving it takes its focus, so it gets it back.
+    const QPointer<QWidget> focused = window()->focusWidget();
     if (m_body) {
         m_bodySlot->removeWidget(m_body);
         m_body->deleteLater();
@@ -128,6 +131,8 @@ void OnboardingStepScaffold::rebuildBody()
         m_body->setParent(m_columnHost);
         m_bodySlot->addWidget(m_body);
         m_body->show();
+        if (focused && m_body->isAncestorOf(focused))
+            focused->setFocus(Qt::OtherFocusReason);
     }
 }
 
