@@ -29,7 +29,9 @@ int RevealBox::contentHeight(int width) const
         return 0;
     if (m_content->hasHeightForWidth())
         return m_content->heightForWidth(width);
-    return m_content->sizeHint().height();
+    // A widget without a layout has no hint; its fixed or least height stands.
+    const int hint = m_content->sizeHint().height();
+    return std::clamp(hint, m_content->minimumHeight(), m_content->maximumHeight());
 }
 
 int RevealBox::heightForWidth(int width) const
