@@ -32,8 +32,11 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/json_reader.h"
+#include "widgets/onboarding/keyed_tweens.h"
+#include "widgets/onboarding/reveal_box.h"
 
 #include <QCoroSignal>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -41,6 +44,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 using fake::Host;
@@ -1112,3 +1116,95 @@ TEST_F(ConnectionPagesTest, ScreenshotsOfEveryStateLightAndDarkWideAndCompact)
 }
 
 } // namespace
+
+TEST_F(ConnectionPagesTest, TheReadingMarkerFadesInOnceAndOutWhenItsTimeIsUp)
+{
+    ManualKitTimers timers;
+    personaConnections({ entry("twitter", {}, true), entry("linkedin", {}, true) });
+    connected = { { "linkedin", true } };
+    auto page = connectPage();
+    ASSERT_TRUE(waitUntil([&] { return page->linkedInNeedsSelection(); }));
+    KitMotion::setAnimationsEnabled(true);
+    KeyedTweens *tweens = page->tweens();
+    const auto markerOpacity = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *marker = page->findChild<QWidget *>("providerTile-twitter")->findChild<QWidget *>("readingMarker");
+        return static_cast<QGraphicsOpacityEffect *>(marker->graphicsEffect())->opacity();
+    };
+    EXPECT_EQ(markerOpacity(), 0);
+
+    signInConnects("twitter");
+    page->connectProvider("twitter");
+    ASSERT_TRUE(waitUntil([&] { return page->justConnected() == "twitter"; }));
+    ASSERT_TRUE(tweens->isRunning("reading-twitter"));
+    EXPECT_EQ(tweens->animation("reading-twitter")->duration(), OnboardingConnectPage::kMarkerFadeMs);
+    tweens->animation("reading-twitter")->setCurrentTime(OnboardingConnectPage::kMarkerFadeMs);
+    EXPECT_EQ(markerOpacity(), 1);
+    // A rebuild while the provider is still just connected keeps the marker
+    // shown instead of fading it in again.
+    page->selectCompany("harbour-street-catering");
+    EXPECT_FALSE(tweens->isRunning("reading-twitter"));
+    EXPECT_EQ(markerOpacity(), 1);
+    // The chosen page chip eases to its accent look.
+    ASSERT_TRUE(tweens->isRunning("company-harbour-street-catering"));
+    EXPECT_EQ(tweens->animation("company-harbour-street-catering")->duration(), OnboardingConnectPage::kChipChangeMs);
+
+    timers.advance(OnboardingConnectPage::kJustConnectedFor);
+    ASSERT_FALSE(page->justConnected());
+    ASSERT_TRUE(tweens->isRunning("reading-twitter"));
+    tweens->animation("reading-twitter")->setCurrentTime(OnboardingConnectPage::kMarkerFadeMs / 2);
+    const qreal midway = markerOpacity();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+    tweens->animation("reading-twitter")->setCurrentTime(OnboardingConnectPage::kMarkerFadeMs);
+    EXPECT_EQ(markerOpacity(), 0);
+}
+
+TEST_F(ConnectionPagesTest, ASubjectCardEasesItsLookItsChevronAndItsDetail)
+{
+    standOn("subjects", "pick", fake::subjectsStepConfig());
+    auto page = subjectsPage();
+    KitMotion::setAnimationsEnabled(true);
+    KeyedTweens *tweens = page->tweens();
+    const auto detail = [&]() -> RevealBox * {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return page->findChild<QWidget *>("proposalCard-subj-local")->findChild<RevealBox *>("proposalDetail");
+    };
+    EXPECT_FALSE(detail());
+
+    page->toggleExpanded("subj-local");
+    ASSERT_TRUE(tweens->isRunning("detail-subj-local"));
+    EXPECT_EQ(tweens->animation("detail-subj-local")->duration(), OnboardingSubjectsPage::kDetailFadeMs);
+    ASSERT_TRUE(tweens->isRunning("turn-subj-local"));
+    EXPECT_EQ(tweens->animation("turn-subj-local")->duration(), OnboardingSubjectsPage::kCardChangeMs);
+    ASSERT_TRUE(detail());
+    EXPECT_EQ(detail()->share(), 0) << "the detail grows in from nothing";
+    EXPECT_TRUE(detail()->content()->findChild<QWidget *>("watchNote"));
+    tweens->animation("detail-subj-local")->setCurrentTime(OnboardingSubjectsPage::kDetailFadeMs / 2);
+    const qreal midway = detail()->share();
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+
+    // Closed midway: it shrinks back from there and is gone at the end.
+    page->toggleExpanded("subj-local");
+    EXPECT_FALSE(page->expanded().contains("subj-local"));
+    ASSERT_TRUE(detail()) << "still drawn while it fades out";
+    EXPECT_DOUBLE_EQ(tweens->animation("detail-subj-local")->startValue().toReal(), midway);
+    tweens->animation("detail-subj-local")->setCurrentTime(OnboardingSubjectsPage::kDetailFadeMs);
+    EXPECT_EQ(tweens->value("detail-subj-local"), 0);
+    EXPECT_TRUE(detail()->isHidden());
+
+    // Unticking eases the card's look back to rest.
+    page->toggleProposal("subj-reviews");
+    ASSERT_TRUE(tweens->isRunning("look-subj-reviews"));
+    tweens->animation("look-subj-reviews")->setCurrentTime(OnboardingSubjectsPage::kCardChangeMs);
+    EXPECT_EQ(tweens->value("look-subj-reviews"), 0);
+
+    // Left mid-motion, the page takes its tweens with it.
+    page->toggleProposal("subj-reviews");
+    QPointer<QVariantAnimation> running = tweens->animation("look-subj-reviews");
+    ASSERT_TRUE(running);
+    page.reset();
+    EXPECT_TRUE(running.isNull());
+    QCoreApplication::processEvents();
+}

@@ -12,12 +12,16 @@
 #include "theme/ui/button.h"
 #include "theme/ui/modal_host.h"
 #include "widgets/composer/composer_field.h"
+#include "widgets/onboarding/cross_fade_slot.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/strategize/embedded_setup_session_canvas.h"
+#include "widgets/onboarding/strategize/goal_dots_row.h"
 #include "widgets/onboarding/strategize/goal_session_controller.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +101,61 @@ TEST_F(StrategizeTest, TheFirstOpenGoalOpensWithItsConversationAndNoSecondOpenin
     EXPECT_TRUE(sentCommands().isEmpty());
     EXPECT_EQ(count("/onboarding/strategize/goal%3Agoal-machinery-1/start-session"), 1);
     EXPECT_TRUE(page->continueButton()->isInert());
+}
+
+TEST_F(StrategizeTest, TheHeaderCrossFadesAsItFoldsAndAFoldUndoneMidwayEndsUnfolded)
+{
+    open();
+    // The header is on screen once the content's queued show has run.
+    QCoreApplication::processEvents();
+    CrossFadeSlot *slot = page->headerSlot();
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->key(), "expanded");
+    EXPECT_FALSE(slot->isSwitching());
+    page->toggleHeader();
+    ASSERT_TRUE(slot->isSwitching());
+    EXPECT_EQ(slot->key(), "collapsed");
+    EXPECT_EQ(slot->animation()->duration(), OnboardingStrategizePage::kHeaderFadeMs);
+    EXPECT_TRUE(slot->content()->findChild<QWidget *>("strategizeHeaderLine"));
+    slot->animation()->setCurrentTime(OnboardingStrategizePage::kHeaderFadeMs / 2);
+
+    page->toggleHeader();
+    ASSERT_TRUE(slot->isSwitching());
+    EXPECT_EQ(slot->key(), "expanded");
+    slot->animation()->setCurrentTime(OnboardingStrategizePage::kHeaderFadeMs);
+    EXPECT_FALSE(slot->isSwitching());
+    EXPECT_TRUE(slot->content()->findChild<QWidget *>("strategizeGreeting"));
+    EXPECT_EQ(slot->content()->graphicsEffect(), nullptr);
+}
+
+TEST_F(StrategizeTest, ADotBecomingActiveEasesAndATapMidwayEndsAtTheNewestGoal)
+{
+    open();
+    ASSERT_EQ(page->goals().size(), 3);
+    KeyedTweens *tweens = page->tweens();
+    QStringList keys;
+    for (const StrategizeGoalEntry &goal : page->goals())
+        keys << "dot-" + goal.goalId;
+    EXPECT_EQ(tweens->value(keys.at(0)), 1);
+    EXPECT_FALSE(tweens->isRunning(keys.at(0)));
+
+    page->onDotTapped(1);
+    ASSERT_TRUE(tweens->isRunning(keys.at(1)));
+    EXPECT_EQ(tweens->animation(keys.at(1))->duration(), GoalDotsRow::kDotChangeMs);
+    tweens->animation(keys.at(1))->setCurrentTime(GoalDotsRow::kDotChangeMs / 2);
+    const qreal midway = tweens->value(keys.at(1));
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 1);
+
+    page->onDotTapped(2);
+    EXPECT_DOUBLE_EQ(tweens->animation(keys.at(1))->startValue().toReal(), midway);
+    for (const QString &key : keys) {
+        if (QVariantAnimation *running = tweens->animation(key))
+            running->setCurrentTime(running->duration());
+    }
+    EXPECT_EQ(tweens->value(keys.at(0)), 0);
+    EXPECT_EQ(tweens->value(keys.at(1)), 0);
+    EXPECT_EQ(tweens->value(keys.at(2)), 1);
 }
 
 TEST_F(StrategizeTest, LockItInCommitsOnceHoweverFastAndTheNextGoalStarts)

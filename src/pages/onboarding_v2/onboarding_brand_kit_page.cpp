@@ -129,12 +129,20 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(QString routePath, std::shared_pt
     auto *loading = new QVBoxLayout(m_loadingView);
     loading->setContentsMargins(0, 0, 0, 0);
     loading->setSpacing(12);
-    loading->addWidget(bar(220, 28));
-    loading->addWidget(bar(ShimmerLoader::fill, 16));
+    // The page's light band sweeps every 1600 ms, eased in and out
+    // (cubic-bezier(0.42, 0, 0.58, 1)).
+    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
+    easeInOut.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    const auto sweeping = [easeInOut](ShimmerLoader *block) {
+        block->setSweep(kShimmerMs, easeInOut);
+        return block;
+    };
+    loading->addWidget(sweeping(bar(220, 28)));
+    loading->addWidget(sweeping(bar(ShimmerLoader::fill, 16)));
     auto *loadingCard = new ElegantCard;
     loadingCard->contentLayout()->setSpacing(14);
     for (int i = 0; i < 3; ++i)
-        loadingCard->contentLayout()->addWidget(bar(ShimmerLoader::fill, 38));
+        loadingCard->contentLayout()->addWidget(sweeping(bar(ShimmerLoader::fill, 38)));
     loading->addWidget(loadingCard);
     m_column->addWidget(m_loadingView);
 

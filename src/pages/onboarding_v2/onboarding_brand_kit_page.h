@@ -28,6 +28,8 @@ class OnboardingBrandKitPage : public QWidget
 {
     Q_OBJECT
 public:
+    // The loading placeholder's sweep.
+    static constexpr int kShimmerMs = 1600;
     // The picker offers these, in this order.
     static const QStringList &logoExtensions();
     // The upload's type for a file extension, whatever its case; anything

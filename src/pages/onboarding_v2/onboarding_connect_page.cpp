@@ -15,13 +15,13 @@
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPropertyAnimation>
 
 namespace {
 
@@ -85,6 +85,8 @@ struct ConnectTileInputs
     bool busy = false;
     bool justConnected = false;
     std::function<void()> onConnect;
+    // The page's tweens, which carry the marker's fade across rebuilds.
+    KeyedTweens *tweens = nullptr;
 };
 
 QWidget *connectTileAction(const ConnectTileInputs &in, QWidget *parent)
@@ -132,17 +134,18 @@ QWidget *providerTile(const PersonaConnectionEntry &entry, const ConnectTileInpu
         QStringLiteral("Reading your recent posts now."), 12, 400, connectionstep::secondaryText, card);
     marker->setObjectName(QStringLiteral("readingMarker"));
     marker->setContentsMargins(4, 6, 0, 0);
+    // The marker keeps its room and fades in while the provider is just
+    // connected, and out again afterwards.
+    const QString key = QStringLiteral("reading-") + entry.provider;
+    in.tweens->track(key, in.justConnected ? 1 : 0, OnboardingConnectPage::kMarkerFadeMs);
     auto *fade = new QGraphicsOpacityEffect(marker);
-    fade->setOpacity(in.justConnected ? 1.0 : 0.0);
+    fade->setOpacity(in.tweens->value(key));
     marker->setGraphicsEffect(fade);
     marker->setProperty("shown", in.justConnected);
-    if (in.justConnected && KitMotion::animationsEnabled()) {
-        auto *animation = new QPropertyAnimation(fade, "opacity", marker);
-        animation->setDuration(280);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    QObject::connect(in.tweens, &KeyedTweens::stepped, fade, [fade, key](const QString &stepKey, qreal value) {
+        if (stepKey == key)
+            fade->setOpacity(value);
+    });
     column->addWidget(marker);
     return card;
 }
@@ -157,18 +160,24 @@ struct CompanyPickerInputs
     std::optional<QString> error;
     std::function<void(QString)> onSelect;
     std::function<void()> onConfirm;
+    KeyedTweens *tweens = nullptr;
 };
 
 // A page chip: accent when chosen, neutral otherwise.
 class CompanyChip : public QWidget
 {
 public:
-    CompanyChip(const LinkedInCompanyOption &option, bool selected, std::function<void()> onTap, QWidget *parent)
+    CompanyChip(const LinkedInCompanyOption &option, bool selected, KeyedTweens *tweens, std::function<void()> onTap,
+        QWidget *parent)
         : QWidget(parent)
         , m_selected(selected)
+        , m_tweens(tweens)
+        , m_key(QStringLiteral("company-") + option.slug)
         , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("companyChip-") + option.slug);
+        m_tweens->track(m_key, selected ? 1 : 0, OnboardingConnectPage::kChipChangeMs);
+        m_tweens->repaintOnStep(m_key, this);
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
@@ -189,13 +198,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor accent = AppTheme::accentAdapted(QColor::fromRgba(connectionstep::kAccent));
-        QColor fill = m_selected ? accent : AppTheme::bgSecondary();
-        QColor border = m_selected ? accent : AppTheme::bdrLight();
-        if (m_selected) {
-            fill.setAlphaF(0.08);
-            border.setAlphaF(0.32);
-        }
+        const QColor accent = AppTheme::accentAdapted(QColor::fromRgba(connectionstep::kAccent));
+        const qreal chosen = m_tweens->value(m_key, m_selected ? 1 : 0);
+        const QColor fill = KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.08), chosen);
+        const QColor border = KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.32), chosen);
         painter.setPen(QPen(border, 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
@@ -208,6 +214,8 @@ protected:
 
 private:
     bool m_selected;
+    KeyedTweens *m_tweens;
+    QString m_key;
     std::function<void()> m_onTap;
 };
 
@@ -252,7 +260,7 @@ QWidget *companyPicker(const CompanyPickerInputs &in, QWidget *parent)
         const QString slug = option.slug;
         const auto onSelect = in.onSelect;
         flow->addWidget(new CompanyChip(
-            option, in.selected && *in.selected == slug, [onSelect, slug] { onSelect(slug); }, chips));
+            option, in.selected && *in.selected == slug, in.tweens, [onSelect, slug] { onSelect(slug); }, chips));
     }
     column->addWidget(chips);
     if (in.error) {
@@ -279,6 +287,7 @@ OnboardingConnectPage::OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi
     : QWidget(parent)
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+    , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingConnectPage"));
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
@@ -668,6 +677,7 @@ QWidget *OnboardingConnectPage::buildList()
         in.connecting = m_connecting == entry.provider;
         in.busy = m_connecting.has_value();
         in.justConnected = m_justConnected == entry.provider;
+        in.tweens = m_tweens;
         const QString provider = entry.provider;
         in.onConnect = [this, provider] { connectProvider(provider); };
         column->addWidget(providerTile(entry, in, box));
@@ -682,6 +692,7 @@ QWidget *OnboardingConnectPage::buildList()
             picker.error = m_linkedInError;
             picker.onSelect = [this](const QString &slug) { selectCompany(slug); };
             picker.onConfirm = [this] { confirmCompany(); };
+            picker.tweens = m_tweens;
             column->addWidget(companyPicker(picker, box));
             column->addSpacing(12);
         }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class KitTimer;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
@@ -31,6 +32,10 @@ class OnboardingConnectPage : public QWidget
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kJustConnectedFor { 3200 };
+    // The "Reading your recent posts now." marker's fade and a page chip's
+    // change of look.
+    static constexpr int kMarkerFadeMs = 280;
+    static constexpr int kChipChangeMs = 150;
 
     explicit OnboardingConnectPage(QWidget *parent = nullptr);
     OnboardingConnectPage(std::shared_ptr<OnboardingWalkerApi> api, QWidget *parent = nullptr);
@@ -49,6 +54,7 @@ public:
     std::optional<QString> selectedCompanySlug() const { return m_selectedSlug; }
     std::optional<QString> linkedInError() const { return m_linkedInError; }
     connectionstep::StepFrame &frame() const { return *m_frame; }
+    KeyedTweens *tweens() const { return m_tweens; }
 
     // The page's actions, as its controls run them.
     void connectProvider(const QString &provider);
@@ -74,6 +80,7 @@ private:
 
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;
+    KeyedTweens *m_tweens;
     QList<PersonaConnectionEntry> m_entries;
     QMap<QString, bool> m_connections;
     QList<ProductConnection> m_products;

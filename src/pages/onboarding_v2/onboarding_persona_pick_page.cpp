@@ -6,10 +6,13 @@
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
+#include "theme/ui/box_painter.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/cross_fade_slot.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
@@ -18,6 +21,7 @@
 #include <QGridLayout>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -33,37 +37,109 @@ constexpr char32_t kSelectedGlyph = 0xE06C; // check
 constexpr char32_t kChevronGlyph = 0xE049; // chevron-right
 constexpr int kSideBySideFrom = 620;
 constexpr qreal kDimmed = 0.42;
+constexpr qreal kPickedGrow = 0.02;
 
 QString wireWord(OnboardingPersonaPickPage::AccountType type)
 {
     return type == OnboardingPersonaPickPage::AccountType::self ? QStringLiteral("self") : QStringLiteral("business");
 }
 
-void dim(QWidget *widget, bool dimmed)
+// A card whose accent border eases in as it is chosen and, for the role
+// tiles, whose box grows to 1.02 of its size; the share chosen is the tween
+// of `key`, read on every paint so a rebuilt card carries the motion on.
+class PersonaTintCard : public ElegantCard
 {
-    if (!dimmed)
-        return;
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(kDimmed);
-    widget->setGraphicsEffect(effect);
+public:
+    PersonaTintCard(KeyedTweens *tweens, QString key, qreal grow, QWidget *parent)
+        : ElegantCard(parent)
+        , m_tweens(tweens)
+        , m_key(std::move(key))
+        , m_grow(grow)
+    {
+        m_tweens->repaintOnStep(m_key, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal chosen = m_tweens->value(m_key);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        BoxDecoration box = decoration();
+        if (chosen > 0) {
+            box.borderColor = AppTheme::withOpacity(AppTheme::accent(), 0.28 * chosen);
+            box.borderWidth = 1;
+        }
+        QRectF area = boxRect();
+        if (m_grow > 0 && chosen > 0) {
+            const QPointF centre = area.center();
+            const qreal scale = 1 + m_grow * chosen;
+            area.setSize(area.size() * scale);
+            area.moveCenter(centre);
+        }
+        BoxPainter::paint(painter, area, box);
+        const QColor feedback = feedbackColor();
+        if (feedback.alpha() > 0)
+            painter.fillPath(BoxPainter::roundedPath(area, box), feedback);
+    }
+
+private:
+    KeyedTweens *m_tweens;
+    QString m_key;
+    qreal m_grow;
+};
+
+// Dims `widget` to the tween of `key`; at full opacity it draws without an
+// effect, exactly as built.
+void followDimming(QWidget *widget, KeyedTweens *tweens, const QString &key)
+{
+    const auto apply = [widget, tweens, key] {
+        const qreal opacity = tweens->value(key, 1);
+        if (opacity >= 1) {
+            widget->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(widget);
+            widget->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    };
+    apply();
+    QObject::connect(tweens, &KeyedTweens::stepped, widget, [apply, key](const QString &stepKey, qreal) {
+        if (stepKey == key)
+            apply();
+    });
+}
+
+// A glyph whose colour eases between two as the tween of `key` moves.
+OnboardingGlyph *tweenedGlyph(char32_t glyph, KeyedTweens *tweens, const QString &key, std::function<QColor()> rest,
+    std::function<QColor()> chosen, int px, QWidget *parent)
+{
+    auto *icon = new OnboardingGlyph(
+        glyph, [tweens, key, rest, chosen] { return KeyedTweens::blend(rest(), chosen(), tweens->value(key)); }, px,
+        parent);
+    tweens->repaintOnStep(key, icon);
+    return icon;
 }
 
 // A large choice: an icon, a title and a line, accent-tinted when chosen.
-ElegantCard *choiceTile(const QString &name, char32_t glyph, const QString &title, const QString &description,
-    bool selected, std::function<void()> onTap, QWidget *parent)
+ElegantCard *choiceTile(KeyedTweens *tweens, const QString &name, char32_t glyph, const QString &title,
+    const QString &description, bool selected, std::function<void()> onTap, QWidget *parent)
 {
-    auto *card = new ElegantCard(parent);
+    const QString key = name + QStringLiteral("/chosen");
+    tweens->track(key, selected ? 1 : 0, OnboardingPersonaPickPage::kTileTintMs);
+    auto *card = new PersonaTintCard(tweens, key, 0, parent);
     card->setObjectName(name);
     card->setRadius(16);
     card->setPadding(QMargins(18, 16, 18, 16));
-    if (selected)
-        card->setAccent(AppTheme::accent());
     card->setOnTap(std::move(onTap));
     auto *row = new QHBoxLayout;
     row->setSpacing(14);
-    auto *icon = new OnboardingGlyph(
-        glyph, [selected] { return selected ? QColor::fromRgba(AppTheme::accentDeepRgb) : AppTheme::txtSecondary(); },
-        22, card);
+    auto *icon = tweenedGlyph(
+        glyph, tweens, key, [] { return AppTheme::txtSecondary(); },
+        [] { return QColor::fromRgba(AppTheme::accentDeepRgb); }, 22, card);
     icon->setBackdrop(
         OnboardingGlyph::Backdrop::tile, [] { return AppTheme::withOpacity(AppTheme::accent(), 0.12); }, 44);
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -105,6 +181,7 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *par
     m_website = field(QStringLiteral("persona-website"), QString(), this);
     m_name->hide();
     m_website->hide();
+    m_tweens = new KeyedTweens(this);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -133,6 +210,17 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *par
         [] { return AppTheme::txtSecondary(); }, 15, 400, m_columnHost);
     lead->setAlignment(Qt::AlignHCenter);
     m_column->addWidget(lead);
+    m_sections = new QWidget(m_columnHost);
+    m_sectionsLayout = new QVBoxLayout(m_sections);
+    m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_sectionsLayout->setSpacing(20);
+    m_roleSlot = new CrossFadeSlot({ kSectionSwitchMs, 0.04 }, m_sections);
+    m_roleSlot->setObjectName(QStringLiteral("persona-role-slot"));
+    m_previewSlot = new CrossFadeSlot({ kSectionSwitchMs, 0.08 }, m_sections);
+    m_previewSlot->setObjectName(QStringLiteral("persona-preview-slot"));
+    m_sectionsLayout->addWidget(m_roleSlot);
+    m_sectionsLayout->addWidget(m_previewSlot);
+    m_column->addWidget(m_sections);
 
     OnboardingChromeParams chrome;
     chrome.child = scroll;
@@ -191,6 +279,9 @@ QList<PersonaRole> OnboardingPersonaPickPage::rolesFor(AccountType type)
 void OnboardingPersonaPickPage::chooseAccountType(AccountType type)
 {
     if (m_type != type) {
+        // The new type's tiles start from rest, whatever they showed before.
+        m_tweens->forget(QStringLiteral("persona-role-"));
+        m_tweens->forget(QStringLiteral("persona-freestyle"));
         m_role.reset();
         m_name->clear();
         m_website->clear();
@@ -280,24 +371,34 @@ void OnboardingPersonaPickPage::rebuild()
     const int width = contentWidth(std::max(0, this->width() - 48));
     m_builtWidth = width;
     m_columnHost->setFixedWidth(width);
+    QWidget *gate = accountTypeGate(width);
+    if (m_gate) {
+        m_sectionsLayout->replaceWidget(m_gate, gate);
+        m_gate->hide();
+        m_gate->deleteLater();
+    } else {
+        m_sectionsLayout->insertWidget(0, gate);
+    }
+    m_gate = gate;
+    // A section rebuilt under the same key is swapped at once; a new key
+    // (another account type, another role) cross-fades.
+    const QString roleKey = m_type ? QStringLiteral("roles-") + wireWord(*m_type) : QStringLiteral("roles-empty");
+    m_roleSlot->switchTo(roleKey, [this, width]() -> QWidget * { return m_type ? roleSection(width) : nullptr; });
+    const QString previewKey = m_role ? QStringLiteral("preview-") + m_role->id : QStringLiteral("preview-empty");
+    m_previewSlot->switchTo(previewKey, [this, width]() -> QWidget * {
+        // The fields leave the old card only now, after the slot has taken
+        // its picture of it.
+        parkFields();
+        return m_role ? previewCard(width) : nullptr;
+    });
+}
+
+void OnboardingPersonaPickPage::parkFields()
+{
     m_name->setParent(this);
     m_name->hide();
     m_website->setParent(this);
     m_website->hide();
-    if (m_sections) {
-        m_column->removeWidget(m_sections);
-        m_sections->deleteLater();
-    }
-    m_sections = new QWidget(m_columnHost);
-    auto *layout = new QVBoxLayout(m_sections);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
-    layout->addWidget(accountTypeGate(width));
-    if (m_type)
-        layout->addWidget(roleSection(width));
-    if (m_role)
-        layout->addWidget(previewCard(width));
-    m_column->addWidget(m_sections);
 }
 
 QWidget *OnboardingPersonaPickPage::accountTypeGate(int width)
@@ -309,14 +410,14 @@ QWidget *OnboardingPersonaPickPage::accountTypeGate(int width)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     layout->addWidget(choiceTile(
-                          QStringLiteral("persona-type-self"), kSelfGlyph, QStringLiteral("For myself"),
+                          m_tweens, QStringLiteral("persona-type-self"), kSelfGlyph, QStringLiteral("For myself"),
                           QStringLiteral("Personal brand, my own audience, my own automations. Founder, leader, "
                                          "creator, public figure."),
                           m_type == AccountType::self, [this] { chooseAccountType(AccountType::self); }, gate),
         1);
     layout->addWidget(
         choiceTile(
-            QStringLiteral("persona-type-business"), kBusinessGlyph, QStringLiteral("For a business"),
+            m_tweens, QStringLiteral("persona-type-business"), kBusinessGlyph, QStringLiteral("For a business"),
             QStringLiteral("A business, farm, restaurant, or store I run, even if it's just me running it."),
             m_type == AccountType::business, [this] { chooseAccountType(AccountType::business); }, gate),
         1);
@@ -338,23 +439,25 @@ QWidget *OnboardingPersonaPickPage::roleSection(int width)
     for (int i = 0; i < roles.size(); ++i) {
         const PersonaRole &role = roles.at(i);
         const bool selected = m_role && m_role->id == role.id;
-        auto *tile = new ElegantCard(section);
-        tile->setObjectName(QStringLiteral("persona-role-") + role.id);
+        const QString name = QStringLiteral("persona-role-") + role.id;
+        const QString pickKey = name + QStringLiteral("/chosen");
+        m_tweens->track(pickKey, selected ? 1 : 0, kTileTintMs);
+        m_tweens->track(name + QStringLiteral("/opacity"), m_role && !selected ? kDimmed : 1, kRoleDimMs);
+        auto *tile = new PersonaTintCard(m_tweens, pickKey, kPickedGrow, section);
+        tile->setObjectName(name);
         tile->setRadius(16);
         tile->setFixedHeight(140);
         tile->setPadding(QMargins(16, 16, 16, 14));
-        if (selected)
-            tile->setAccent(AppTheme::accent());
         tile->setOnTap([this, role] { pickRole(role); });
-        tile->contentLayout()->addWidget(new OnboardingGlyph(
-            personaGlyph(role.icon), [selected] { return selected ? AppTheme::accent() : AppTheme::txtSecondary(); },
-            26, tile));
+        tile->contentLayout()->addWidget(tweenedGlyph(
+            personaGlyph(role.icon), m_tweens, pickKey, [] { return AppTheme::txtSecondary(); },
+            [] { return AppTheme::accent(); }, 26, tile));
         tile->contentLayout()->addStretch(1);
         auto *label = onboardingtext::colored(
             role.label, [] { return AppTheme::txtPrimary(); }, 15, 600, tile);
         label->setMaxLines(2);
         tile->contentLayout()->addWidget(label);
-        dim(tile, m_role && !selected);
+        followDimming(tile, m_tweens, name + QStringLiteral("/opacity"));
         grid->addWidget(tile, i / columns, i % columns);
     }
     for (int c = 0; c < columns; ++c)
@@ -362,12 +465,14 @@ QWidget *OnboardingPersonaPickPage::roleSection(int width)
     layout->addLayout(grid);
     const PersonaRole &freestyle = PersonaCatalog::freestyle();
     const bool freeSelected = m_role && m_role->id == freestyle.id;
+    const QString freeName = QStringLiteral("persona-role-freestyle-tile");
+    m_tweens->track(freeName + QStringLiteral("/opacity"), m_role && !freeSelected ? kDimmed : 1, kRoleDimMs);
     QWidget *free = choiceTile(
-        QStringLiteral("persona-freestyle"), 0xE412, QStringLiteral("Something else"),
+        m_tweens, QStringLiteral("persona-freestyle"), 0xE412, QStringLiteral("Something else"),
         QStringLiteral("None of these quite fit? Tell me what you do and I'll research your world, then shape your "
                        "workspace around it."),
         freeSelected, [this] { pickRole(PersonaCatalog::freestyle()); }, section);
-    dim(free, m_role && !freeSelected);
+    followDimming(free, m_tweens, freeName + QStringLiteral("/opacity"));
     layout->addWidget(free);
     return section;
 }

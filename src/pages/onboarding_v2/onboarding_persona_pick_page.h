@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class CrossFadeSlot;
+class KeyedTweens;
 class OnboardingWalkerApi;
 class OnboardingHttp;
 class QLineEdit;
@@ -27,6 +29,12 @@ public:
     enum class AccountType { self, business };
 
     static const QString kSaveFailure;
+    // The account type tiles' tint and the role tiles' growth when chosen,
+    // the dimming of the others, and the switch of the role and preview
+    // sections (sliding up from 4 % and 8 % of their height).
+    static constexpr int kTileTintMs = 200;
+    static constexpr int kRoleDimMs = 220;
+    static constexpr int kSectionSwitchMs = 260;
 
     struct Params
     {
@@ -56,6 +64,9 @@ public:
     std::optional<QString> errorText() const { return m_error; }
     QLineEdit *businessNameField() const { return m_name; }
     QLineEdit *websiteField() const { return m_website; }
+    CrossFadeSlot *roleSlot() const { return m_roleSlot; }
+    CrossFadeSlot *previewSlot() const { return m_previewSlot; }
+    KeyedTweens *tweens() const { return m_tweens; }
 
     void chooseAccountType(AccountType type);
     void pickRole(const PersonaRole &role);
@@ -70,6 +81,7 @@ private:
     QWidget *accountTypeGate(int width);
     QWidget *roleSection(int width);
     QWidget *previewCard(int width);
+    void parkFields();
 
     Params m_params;
     std::shared_ptr<OnboardingWalkerApi> m_api;
@@ -82,5 +94,10 @@ private:
     QWidget *m_columnHost = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_sections = nullptr;
+    QVBoxLayout *m_sectionsLayout = nullptr;
+    QWidget *m_gate = nullptr;
+    KeyedTweens *m_tweens = nullptr;
+    CrossFadeSlot *m_roleSlot = nullptr;
+    CrossFadeSlot *m_previewSlot = nullptr;
     int m_builtWidth = -1;
 };

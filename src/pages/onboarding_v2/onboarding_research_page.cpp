@@ -1417,7 +1417,11 @@ void OnboardingResearchPage::setHook(std::optional<PamperingHook> hook, bool vis
 {
     m_activeHook = std::move(hook);
     m_hookVisible = visible;
-    m_progressStrip->setNote(shownHook());
+    // A finding on its way out fades during the gap before the next one.
+    if (m_activeHook && !visible)
+        m_progressStrip->fadeOutNote(int(kHookGap.count()));
+    else
+        m_progressStrip->setNote(shownHook());
     emit changed();
 }
 

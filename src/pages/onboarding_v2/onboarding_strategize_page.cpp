@@ -10,6 +10,8 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/cross_fade_slot.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -138,6 +140,7 @@ OnboardingStrategizePage::OnboardingStrategizePage(Deps deps, QWidget *parent)
     : QWidget(parent)
     , m_deps(std::move(deps))
     , m_api(m_deps.api ? m_deps.api : std::make_shared<const OnboardingStrategizeApi>())
+    , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingStrategizePage"));
     if (!m_deps.confirmSkip)
@@ -436,9 +439,10 @@ void OnboardingStrategizePage::render()
             auto *column = new QVBoxLayout(next);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(0);
-            m_headerSlot = new QVBoxLayout;
-            m_headerSlot->setContentsMargins(0, 0, 0, 0);
-            column->addLayout(m_headerSlot);
+            // The full and the one-line header cross-fade as it folds.
+            m_headerSlot = new CrossFadeSlot({ kHeaderFadeMs, 0 }, next);
+            m_headerSlot->setObjectName(QStringLiteral("strategizeHeaderSlot"));
+            column->addWidget(m_headerSlot);
             m_area = new QWidget(next);
             m_area->setObjectName(QStringLiteral("strategizeGoalArea"));
             m_area->installEventFilter(this);
@@ -532,7 +536,7 @@ void OnboardingStrategizePage::renderHeader()
                 progressText(), done ? ElegantTone::Success : ElegantTone::Neutral, false, header);
             chip->setObjectName(QStringLiteral("strategizeProgressChip"));
             auto *dots = new GoalDotsRow(
-                m_goals, m_activeIndex, [this](int i) { onDotTapped(i); }, header);
+                m_goals, m_activeIndex, [this](int i) { onDotTapped(i); }, m_tweens, header);
             dots->setMaximumWidth(std::max(dots->sizeHint().width(), 1));
             QBoxLayout *pair
                 = m_wide ? static_cast<QBoxLayout *>(new QHBoxLayout) : static_cast<QBoxLayout *>(new QVBoxLayout);
@@ -556,13 +560,8 @@ void OnboardingStrategizePage::renderHeader()
         }
         column->addSpacing(8);
     }
-    if (m_header) {
-        m_header->hide();
-        m_headerSlot->removeWidget(m_header);
-        m_header->deleteLater();
-    }
     m_header = header;
-    m_headerSlot->addWidget(header);
+    m_headerSlot->setContent(m_headerCollapsed ? QStringLiteral("collapsed") : QStringLiteral("expanded"), header);
 }
 
 int OnboardingStrategizePage::canvasAvailableHeight() const

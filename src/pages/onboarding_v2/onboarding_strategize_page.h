@@ -12,12 +12,14 @@
 #include <optional>
 
 class ChatService;
+class CrossFadeSlot;
 class DictationEngine;
 class EmbeddedSetupSessionCanvas;
 class GoalSessionController;
 class OnboardingBusyButton;
 class OnboardingStrategizeApi;
 class ElegantLabel;
+class KeyedTweens;
 class QVBoxLayout;
 
 // The strategize step of the setup walk ("/onboarding/strategize"): one
@@ -47,6 +49,8 @@ public:
     ~OnboardingStrategizePage() override;
 
     static constexpr int kExpandedWidth = 840;
+    // The full and the one-line header cross-fade over this as it folds.
+    static constexpr int kHeaderFadeMs = 200;
 
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &loadError() const { return m_error; }
@@ -61,6 +65,8 @@ public:
     // The planning chat shown now, if any.
     EmbeddedSetupSessionCanvas *canvas() const;
     OnboardingBusyButton *continueButton() const { return m_continue; }
+    CrossFadeSlot *headerSlot() const { return m_headerSlot; }
+    KeyedTweens *tweens() const { return m_tweens; }
     // "<resolved> of <total> planned", and the collapsed header's line.
     QString progressText() const;
     QString collapsedHeaderText() const;
@@ -96,6 +102,8 @@ private:
 
     Deps m_deps;
     std::shared_ptr<const OnboardingStrategizeApi> m_api;
+    // The goal dots' motion, kept across the header's rebuilds.
+    KeyedTweens *m_tweens;
     bool m_loading = true;
     std::optional<QString> m_error;
     QList<StrategizeGoalEntry> m_goals;
@@ -111,7 +119,7 @@ private:
     QWidget *m_shown = nullptr;
     enum class Shown { none, loading, error, content } m_shownKind = Shown::none;
     QWidget *m_content = nullptr;
-    QVBoxLayout *m_headerSlot = nullptr;
+    CrossFadeSlot *m_headerSlot = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_area = nullptr;
     QVBoxLayout *m_areaSlot = nullptr;

@@ -13,11 +13,14 @@
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
+#include "widgets/onboarding/reveal_box.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -84,13 +87,14 @@ private:
     std::function<void()> m_onToggle;
 };
 
-// The chevron that points down while closed and up while open.
+// The chevron that points down while closed and up while open; `turn` is
+// the share of the half turn shown now.
 class SubjectExpandIndicator : public QWidget
 {
 public:
-    SubjectExpandIndicator(bool open, std::function<void()> onTap, QWidget *parent)
+    SubjectExpandIndicator(std::function<qreal()> turn, std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
-        , m_open(open)
+        , m_turn(std::move(turn))
         , m_onTap(std::move(onTap))
     {
         setFixedSize(28, 28);
@@ -104,8 +108,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(width() / 2.0, height() / 2.0);
-        if (m_open)
-            painter.rotate(180);
+        painter.rotate(180 * m_turn());
         Icon::paintGlyph(painter, onboardingglyph::kChevronDown, AppTheme::txtTertiary(), QRectF(-10, -10, 20, 20), 16);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -115,7 +118,7 @@ protected:
     }
 
 private:
-    bool m_open;
+    std::function<qreal()> m_turn;
     std::function<void()> m_onTap;
 };
 
@@ -187,6 +190,24 @@ protected:
 QWidget *subjectHairline(QWidget *parent)
 {
     return new SubjectHairline(parent);
+}
+
+// A card's detail at a share of its cross-fade from nothing: cut to that
+// share of its height and faded to it; settled open, it draws as built.
+void showDetailShare(RevealBox *reveal, qreal share)
+{
+    reveal->setShare(share);
+    reveal->setVisible(share > 0);
+    if (share >= 1) {
+        reveal->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(reveal->graphicsEffect());
+    if (!fade) {
+        fade = new QGraphicsOpacityEffect(reveal);
+        reveal->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(share);
 }
 
 // The glyph square of a connector: the brand on its colour, a line icon on
@@ -331,6 +352,7 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(
     , m_launchSetup(std::move(launchSetup))
     , m_api(std::move(api))
     , m_frame(std::make_unique<connectionstep::StepFrame>(this, m_api))
+    , m_tweens(new KeyedTweens(this))
     , m_title(kSubjectsDefaultTitle)
 {
     setObjectName(QStringLiteral("onboardingSubjectsPage"));
@@ -705,18 +727,29 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
     const bool selected = m_picks.contains(entry.id);
     const bool open = m_expanded.contains(entry.id);
     const bool hasDetail = !entry.connectors.isEmpty() || entry.watchNote.has_value();
+    // The look, the chevron and the detail ease between their states; the
+    // keys carry the motion over the page's rebuilds.
+    KeyedTweens *tweens = m_tweens;
+    const QString lookKey = QStringLiteral("look-") + entry.id;
+    const QString turnKey = QStringLiteral("turn-") + entry.id;
+    const QString detailKey = QStringLiteral("detail-") + entry.id;
+    tweens->track(lookKey, selected ? 1 : 0, kCardChangeMs);
+    tweens->track(turnKey, open ? 1 : 0, kCardChangeMs);
+    const qreal detailShown = tweens->track(detailKey, open && hasDetail ? 1 : 0, kDetailFadeMs);
     auto *card = new SubjectPanel(
-        [selected, striped]() -> QColor {
-            if (selected)
-                return subjectAccentAt(0.05);
+        [tweens, lookKey, striped]() -> QColor {
+            QColor rest = Qt::transparent;
             if (striped) {
-                QColor stripe = AppTheme::bgSecondary();
-                stripe.setAlphaF(0.04);
-                return stripe;
+                rest = AppTheme::bgSecondary();
+                rest.setAlphaF(0.04);
             }
-            return Qt::transparent;
+            return KeyedTweens::blend(rest, subjectAccentAt(0.05), tweens->value(lookKey));
         },
-        [selected] { return selected ? subjectAccentAt(0.2) : AppTheme::bdrLight(); }, parent);
+        [tweens, lookKey] {
+            return KeyedTweens::blend(AppTheme::bdrLight(), subjectAccentAt(0.2), tweens->value(lookKey));
+        },
+        parent);
+    tweens->repaintOnStep(lookKey, card);
     card->setObjectName(QStringLiteral("proposalCard-") + entry.id);
     card->setProperty("selected", selected);
     card->setProperty("expanded", open);
@@ -744,20 +777,29 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
         middle->addWidget(description);
     }
     row->addLayout(middle, 1);
-    if (hasDetail)
-        row->addWidget(new SubjectExpandIndicator(
-                           open, [this, id] { toggleExpanded(id); }, header),
-            0, Qt::AlignTop);
+    if (hasDetail) {
+        auto *indicator = new SubjectExpandIndicator(
+            [tweens, turnKey] { return tweens->value(turnKey); }, [this, id] { toggleExpanded(id); }, header);
+        tweens->repaintOnStep(turnKey, indicator);
+        row->addWidget(indicator, 0, Qt::AlignTop);
+    }
     column->addWidget(header);
 
-    if (open && entry.connectors.isEmpty() && entry.watchNote) {
-        column->addWidget(subjectHairline(card));
-        auto *note = connectionstep::label(*entry.watchNote, 14, 400, connectionstep::secondaryText, card);
+    // The detail stays built while it fades out after a close.
+    if (!hasDetail || (!open && detailShown <= 0))
+        return card;
+    auto *detail = new QWidget;
+    auto *detailColumn = new QVBoxLayout(detail);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    if (entry.connectors.isEmpty() && entry.watchNote) {
+        detailColumn->addWidget(subjectHairline(detail));
+        auto *note = connectionstep::label(*entry.watchNote, 14, 400, connectionstep::secondaryText, detail);
         note->setObjectName(QStringLiteral("watchNote"));
         note->setContentsMargins(14, 10, 14, 12);
-        column->addWidget(note);
-    } else if (open && !entry.connectors.isEmpty()) {
-        column->addWidget(subjectHairline(card));
+        detailColumn->addWidget(note);
+    } else if (!entry.connectors.isEmpty()) {
+        detailColumn->addWidget(subjectHairline(detail));
         bool hasRequest = false;
         for (const subjectsstep::FdeNeed &need : std::as_const(m_fdeNeeds))
             hasRequest = hasRequest || need.subjectLabel == entry.label;
@@ -773,9 +815,17 @@ QWidget *OnboardingSubjectsPage::proposalCard(const subjectsstep::ProposalEntry 
             const QString category = entry.category;
             in.onConnect = [this, slug, id, label, category] { connectSlug(slug, id, label, category); };
             in.onSetup = [this, label, category] { requestSetup(label, category); };
-            column->addWidget(connectorRow(connector, in, i == entry.connectors.size() - 1, card));
+            detailColumn->addWidget(connectorRow(connector, in, i == entry.connectors.size() - 1, detail));
         }
     }
+    auto *reveal = new RevealBox(detail, card);
+    reveal->setObjectName(QStringLiteral("proposalDetail"));
+    showDetailShare(reveal, detailShown);
+    connect(tweens, &KeyedTweens::stepped, reveal, [reveal, detailKey](const QString &key, qreal value) {
+        if (key == detailKey)
+            showDetailShare(reveal, value);
+    });
+    column->addWidget(reveal);
     return card;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class OnboardingWalkerApi;
 enum class AppLifecycleState;
 
@@ -36,6 +37,10 @@ class OnboardingSubjectsPage : public QWidget
 public:
     static constexpr char kModule[] = "subjects";
     static constexpr char kSubstep[] = "pick";
+    // A card's change of look and its chevron's half turn; the detail's
+    // cross-fade from nothing.
+    static constexpr int kCardChangeMs = 150;
+    static constexpr int kDetailFadeMs = 200;
 
     explicit OnboardingSubjectsPage(ConnectorSetupLauncher launchSetup, QWidget *parent = nullptr);
     OnboardingSubjectsPage(
@@ -59,6 +64,7 @@ public:
     QJsonObject answer() const;
     QLineEdit *customField() const { return m_customField; }
     connectionstep::StepFrame &frame() const { return *m_frame; }
+    KeyedTweens *tweens() const { return m_tweens; }
 
     void toggleProposal(const QString &id);
     void toggleExpanded(const QString &id);
@@ -87,6 +93,7 @@ private:
     ConnectorSetupLauncher m_launchSetup;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<connectionstep::StepFrame> m_frame;
+    KeyedTweens *m_tweens;
     QString m_title;
     QList<subjectsstep::ProposalEntry> m_proposals;
     QList<subjectsstep::ProposalEntry> m_catalog;

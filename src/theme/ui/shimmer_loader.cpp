@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 ShimmerLoader::ShimmerLoader(std::optional<qreal> width, qreal height, qreal radius, ShimmerShape shape,
@@ -39,16 +40,26 @@ QSize ShimmerLoader::minimumSizeHint() const
     return sizeHint();
 }
 
+void ShimmerLoader::setSweep(int periodMs, const QEasingCurve &curve)
+{
+    m_periodMs = std::max(1, periodMs);
+    m_curve = curve;
+    if (m_animation) {
+        m_animation->setDuration(m_periodMs);
+        m_animation->setEasingCurve(m_curve);
+    }
+}
+
 void ShimmerLoader::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!KitMotion::animationsEnabled() || m_animation)
         return;
     m_animation = new QVariantAnimation(this);
-    m_animation->setDuration(1500);
+    m_animation->setDuration(m_periodMs);
     m_animation->setStartValue(-2.0);
     m_animation->setEndValue(2.0);
-    m_animation->setEasingCurve(QEasingCurve::InOutSine);
+    m_animation->setEasingCurve(m_curve);
     m_animation->setLoopCount(-1);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_position = value.toReal();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QMargins>
 #include <QWidget>
 #include <limits>
@@ -10,7 +11,7 @@ class QVariantAnimation;
 enum class ShimmerShape { Rectangle, Circle };
 
 // One placeholder block: a grey shape with a soft light band sweeping
-// across it (1500 ms, eased, left to right) while it is shown.
+// across it (1500 ms unless set, eased, left to right) while it is shown.
 class ShimmerLoader : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     ShimmerLoader(std::optional<qreal> width, qreal height, qreal radius, ShimmerShape shape,
         std::optional<QMargins> margin = std::nullopt, QWidget *parent = nullptr);
 
+    // The band's period and curve (1500 ms, eased in and out, unless set).
+    void setSweep(int periodMs, const QEasingCurve &curve);
+    int sweepPeriod() const { return m_periodMs; }
     // The band's peak, from -2 (left of the block) to 2 (right of it).
     qreal bandPosition() const { return m_position; }
     bool isAnimating() const;
@@ -40,5 +44,7 @@ private:
     ShimmerShape m_shape;
     QMargins m_margin;
     qreal m_position = 0;
+    int m_periodMs = 1500;
+    QEasingCurve m_curve { QEasingCurve::InOutSine };
     QVariantAnimation *m_animation = nullptr;
 };

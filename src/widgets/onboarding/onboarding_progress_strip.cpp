@@ -7,6 +7,7 @@
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -132,10 +133,52 @@ QString OnboardingProgressStrip::greeting(const QString &userName)
 
 void OnboardingProgressStrip::setNote(std::optional<QString> note)
 {
+    if (m_noteFade)
+        m_noteFade->stop();
+    m_note->setGraphicsEffect(nullptr);
     m_params.note = std::move(note);
     const QString text = m_params.note.value_or(QString()).trimmed();
     m_note->setText(text.isEmpty() ? QString() : QStringLiteral("And btw, ") + text);
     m_note->setVisible(!text.isEmpty());
+}
+
+void OnboardingProgressStrip::fadeOutNote(int ms)
+{
+    const int duration = KitMotion::duration(ms);
+    if (duration <= 0 || m_note->isHidden()) {
+        setNote(std::nullopt);
+        return;
+    }
+    if (!m_noteFade) {
+        m_noteFade = new QVariantAnimation(this);
+        m_noteFade->setStartValue(1.0);
+        m_noteFade->setEndValue(0.0);
+        connect(m_noteFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_note->graphicsEffect()))
+                effect->setOpacity(value.toReal());
+        });
+        connect(m_noteFade, &QVariantAnimation::finished, this, [this] { setNote(std::nullopt); });
+    }
+    m_noteFade->stop();
+    m_noteFade->setDuration(duration);
+    m_noteFade->setEasingCurve(KitMotion::easeOut());
+    auto *effect = new QGraphicsOpacityEffect(m_note);
+    effect->setOpacity(1);
+    m_note->setGraphicsEffect(effect);
+    m_noteFade->start();
+}
+
+qreal OnboardingProgressStrip::noteOpacity() const
+{
+    if (m_note->isHidden())
+        return 0;
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(m_note->graphicsEffect());
+    return effect ? effect->opacity() : 1;
+}
+
+QVariantAnimation *OnboardingProgressStrip::noteFade() const
+{
+    return m_noteFade && m_noteFade->state() == QAbstractAnimation::Running ? m_noteFade : nullptr;
 }
 
 void OnboardingProgressStrip::setProgress(std::optional<WalkerProgress> progress)

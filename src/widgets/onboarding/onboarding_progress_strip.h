@@ -42,6 +42,13 @@ public:
     // The aside under the greeting ("And btw, " + note); none hides it.
     void setNote(std::optional<QString> note);
     std::optional<QString> note() const { return m_params.note; }
+    // Fades the aside out over `ms`, then drops it; a note set meanwhile
+    // shows at once at full strength.
+    void fadeOutNote(int ms);
+    // The aside's opacity now: below 1 only while it fades out.
+    qreal noteOpacity() const;
+    // The running fade, so a test can drive its clock.
+    QVariantAnimation *noteFade() const;
 
     bool isReady() const { return m_params.progress.has_value() || m_loaded; }
     int completed() const { return m_params.progress ? m_params.progress->completed : m_completed; }
@@ -70,4 +77,5 @@ private:
     ElegantLabel *m_count = nullptr;
     QWidget *m_bar = nullptr;
     QVariantAnimation *m_fill = nullptr;
+    QVariantAnimation *m_noteFade = nullptr;
 };

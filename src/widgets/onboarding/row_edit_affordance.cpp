@@ -12,6 +12,7 @@
 #include "utils/detached_task.h"
 #include "utils/grapheme_limit.h"
 #include "widgets/onboarding/onboarding_glyph.h"
+#include "widgets/onboarding/reveal_box.h"
 
 #include <QBoxLayout>
 #include <QEnterEvent>
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QVariantAnimation>
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -125,7 +127,8 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     auto *line = new QHBoxLayout(m_line);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    m_glyph = new RowEditGlyph([this] { return glyphOpacity(); },
+    m_glyphShown = glyphOpacity();
+    m_glyph = new RowEditGlyph([this] { return m_glyphShown; },
         [this] {
             if (m_panelOpen)
                 dismissPanel();
@@ -136,13 +139,32 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     line->addWidget(m_glyph, 0, Qt::AlignVCenter);
     column->addWidget(m_line);
 
-    auto *holder = new QWidget(this);
+    auto *holder = new QWidget;
     auto *holderColumn = new QVBoxLayout(holder);
     holderColumn->setContentsMargins(0, 8, 0, 4);
     m_panel = new ElegantCard(holder);
     m_panel->setPadding(QMargins(12, 12, 12, 12));
     m_panel->setElevation(ElegantElevation::Flat);
     holderColumn->addWidget(m_panel);
+    // The panel grows down from the row line as it opens and shrinks back.
+    m_reveal = new RevealBox(holder, this);
+    m_reveal->setObjectName(QStringLiteral("rowEditPanel"));
+    m_reveal->setShare(0);
+    m_reveal->hide();
+    column->addWidget(m_reveal);
+    m_panelResize = new QVariantAnimation(this);
+    m_panelResize->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_panelResize, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { m_reveal->setShare(value.toReal()); });
+    connect(m_panelResize, &QVariantAnimation::finished, this, [this] {
+        if (m_reveal->share() <= 0)
+            m_reveal->hide();
+    });
+    m_glyphFade = new QVariantAnimation(this);
+    connect(m_glyphFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_glyphShown = value.toReal();
+        m_glyph->update();
+    });
     m_pages = new QStackedWidget(m_panel);
     m_panel->contentLayout()->addWidget(m_pages);
 
@@ -227,7 +249,6 @@ RowEditAffordance::RowEditAffordance(QWidget *child, RowEditParams params, QWidg
     diffColumn->addLayout(buttons);
     m_pages->addWidget(diff);
 
-    column->addWidget(holder);
     setChild(child);
     refresh();
 }
@@ -440,9 +461,10 @@ QString RowEditAffordance::afterLine() const
 void RowEditAffordance::refresh()
 {
     const bool open = m_panelOpen && !m_params.locked;
-    m_panel->parentWidget()->setVisible(open);
+    followPanel(open);
     m_glyph->setVisible(!m_params.locked);
-    m_glyph->update();
+    followGlyph();
+    // A closing panel keeps what it showed while it shrinks away.
     if (!open)
         return;
     if (!m_result) {
@@ -472,15 +494,75 @@ void RowEditAffordance::refresh()
 void RowEditAffordance::enterEvent(QEnterEvent *event)
 {
     m_hovering = true;
-    m_glyph->update();
+    followGlyph();
     QWidget::enterEvent(event);
 }
 
 void RowEditAffordance::leaveEvent(QEvent *event)
 {
     m_hovering = false;
-    m_glyph->update();
+    followGlyph();
     QWidget::leaveEvent(event);
+}
+
+void RowEditAffordance::followGlyph()
+{
+    const qreal target = glyphOpacity();
+    const bool running = m_glyphFade->state() == QAbstractAnimation::Running;
+    const qreal aim = running ? m_glyphFade->endValue().toReal() : m_glyphShown;
+    if (qFuzzyCompare(1 + aim, 1 + target))
+        return;
+    m_glyphFade->stop();
+    const int ms = KitMotion::duration(kGlyphFadeMs);
+    if (ms <= 0) {
+        m_glyphShown = target;
+        m_glyph->update();
+        return;
+    }
+    m_glyphFade->setStartValue(m_glyphShown);
+    m_glyphFade->setEndValue(target);
+    m_glyphFade->setDuration(ms);
+    m_glyphFade->start();
+}
+
+void RowEditAffordance::followPanel(bool open)
+{
+    const qreal target = open ? 1 : 0;
+    if (open)
+        m_reveal->show();
+    const bool running = m_panelResize->state() == QAbstractAnimation::Running;
+    const qreal aim = running ? m_panelResize->endValue().toReal() : m_reveal->share();
+    if (qFuzzyCompare(1 + aim, 1 + target)) {
+        if (!open && !running)
+            m_reveal->hide();
+        return;
+    }
+    m_panelResize->stop();
+    const int ms = KitMotion::duration(kPanelResizeMs);
+    if (ms <= 0 || !isVisible()) {
+        m_reveal->setShare(target);
+        m_reveal->setVisible(open);
+        return;
+    }
+    m_panelResize->setStartValue(m_reveal->share());
+    m_panelResize->setEndValue(target);
+    m_panelResize->setDuration(ms);
+    m_panelResize->start();
+}
+
+qreal RowEditAffordance::panelShare() const
+{
+    return m_reveal->isHidden() ? 0 : m_reveal->share();
+}
+
+QVariantAnimation *RowEditAffordance::glyphFade() const
+{
+    return m_glyphFade->state() == QAbstractAnimation::Running ? m_glyphFade : nullptr;
+}
+
+QVariantAnimation *RowEditAffordance::panelResize() const
+{
+    return m_panelResize->state() == QAbstractAnimation::Running ? m_panelResize : nullptr;
 }
 
 void RowEditAffordance::mousePressEvent(QMouseEvent *event)

@@ -18,6 +18,8 @@ class ElegantLabel;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
+class QVariantAnimation;
+class RevealBox;
 class QVBoxLayout;
 class TextActionButton;
 class PrimaryButton;
@@ -53,6 +55,10 @@ class RowEditAffordance : public QWidget
     Q_OBJECT
 public:
     static constexpr int kInstructionLimit = 300;
+    // The glyph's fade to its opacity, and the panel's growth from the row
+    // line (eased in and out) as it opens and closes.
+    static constexpr int kGlyphFadeMs = 150;
+    static constexpr int kPanelResizeMs = 200;
 
     RowEditAffordance(QWidget *child, RowEditParams params, QWidget *parent = nullptr);
 
@@ -69,6 +75,13 @@ public:
     std::optional<QString> errorText() const { return m_error; }
     const std::optional<RowPatchResult> &result() const { return m_result; }
     qreal glyphOpacity() const;
+    // The glyph's opacity as drawn now, on its way to glyphOpacity().
+    qreal shownGlyphOpacity() const { return m_glyphShown; }
+    // The share of the panel's height shown now: 0 closed, 1 open.
+    qreal panelShare() const;
+    // The running fade and resize, so a test can drive their clocks.
+    QVariantAnimation *glyphFade() const;
+    QVariantAnimation *panelResize() const;
     QLineEdit *instructionField() const { return m_field; }
     // The lines the difference shows (empty before when it is not drawn).
     QString beforeLine() const;
@@ -100,12 +113,18 @@ private:
     QCoro::Task<void> send(RowPatchRequest request, int sequence);
     void handBack();
     void refresh();
+    void followGlyph();
+    void followPanel(bool open);
 
     RowEditParams m_params;
     QPointer<QWidget> m_child;
     QWidget *m_line = nullptr;
     QWidget *m_glyph = nullptr;
     ElegantCard *m_panel = nullptr;
+    RevealBox *m_reveal = nullptr;
+    QVariantAnimation *m_glyphFade = nullptr;
+    QVariantAnimation *m_panelResize = nullptr;
+    qreal m_glyphShown = 0;
     QStackedWidget *m_pages = nullptr;
     QLineEdit *m_field = nullptr;
     CircularLoader *m_spinner = nullptr;

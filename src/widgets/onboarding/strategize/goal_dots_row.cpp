@@ -5,12 +5,14 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -21,41 +23,51 @@ constexpr char32_t kLockedGlyph = 0xE10B; // lock
 constexpr char32_t kOpenGlyph = onboardingglyph::kDot;
 
 // One painted dot with room for the active shadow around it.
+// The dot eases between its resting and its active look by the share
+// `activeShare` gives (read on every paint); the settled looks are drawn
+// exactly as `GoalDotsRow::look` describes them.
 class GoalDot : public QWidget
 {
 public:
-    GoalDot(GoalDotsRow::DotLook look, bool active, std::function<void()> onTap, QWidget *parent)
+    GoalDot(GoalDotsRow::DotLook rest, GoalDotsRow::DotLook active, std::function<qreal()> activeShare,
+        std::function<void()> onTap, QWidget *parent)
         : QWidget(parent)
-        , m_look(std::move(look))
-        , m_active(active)
+        , m_rest(std::move(rest))
+        , m_active(std::move(active))
+        , m_activeShare(std::move(activeShare))
         , m_onTap(std::move(onTap))
     {
-        setFixedSize(m_look.size + 8, m_look.size + 8);
+        setFixedSize(m_rest.size + 8, m_rest.size + 8);
         setCursor(Qt::PointingHandCursor);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const qreal share = std::clamp(m_activeShare(), 0.0, 1.0);
+        const QColor color = KeyedTweens::blend(m_rest.color, m_active.color, share);
+        const QColor glyphColor = KeyedTweens::blend(m_rest.glyphColor, m_active.glyphColor, share);
+        const qreal fill = (m_rest.filled ? 1 - share : 0) + (m_active.filled ? share : 0);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal border = m_look.borderWidthX2 / 2.0;
+        const qreal border = (m_rest.borderWidthX2 + (m_active.borderWidthX2 - m_rest.borderWidthX2) * share) / 2.0;
         const QRectF circle
-            = QRectF((width() - m_look.size) / 2.0, (height() - m_look.size) / 2.0 - 1, m_look.size, m_look.size);
-        if (m_active) {
+            = QRectF((width() - m_rest.size) / 2.0, (height() - m_rest.size) / 2.0 - 1, m_rest.size, m_rest.size);
+        if (share > 0) {
             // A soft shadow of the dot's colour, a little below it.
             for (int ring = 4; ring >= 1; --ring) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(AppTheme::withOpacity(m_look.color, 0.07));
+                p.setBrush(AppTheme::withOpacity(color, 0.07 * share));
                 p.drawEllipse(circle.translated(0, 2).adjusted(-ring, -ring, ring, ring));
             }
         }
-        p.setPen(QPen(m_look.color, border));
-        p.setBrush(m_look.filled ? QBrush(m_look.color) : QBrush(Qt::NoBrush));
+        p.setPen(QPen(color, border));
+        p.setBrush(fill > 0 ? QBrush(AppTheme::withOpacity(color, color.alphaF() * fill)) : QBrush(Qt::NoBrush));
         p.drawEllipse(circle.adjusted(border / 2, border / 2, -border / 2, -border / 2));
-        const QRectF glyph(circle.center() - QPointF(m_look.glyphPx / 2.0, m_look.glyphPx / 2.0),
-            QSizeF(m_look.glyphPx, m_look.glyphPx));
-        Icon::paintGlyph(p, m_look.glyph, m_look.glyphColor, glyph, m_look.glyphPx);
+        const GoalDotsRow::DotLook &shape = share >= 0.5 ? m_active : m_rest;
+        const QRectF glyph(
+            circle.center() - QPointF(shape.glyphPx / 2.0, shape.glyphPx / 2.0), QSizeF(shape.glyphPx, shape.glyphPx));
+        Icon::paintGlyph(p, shape.glyph, glyphColor, glyph, shape.glyphPx);
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -65,8 +77,9 @@ protected:
     }
 
 private:
-    GoalDotsRow::DotLook m_look;
-    bool m_active;
+    GoalDotsRow::DotLook m_rest;
+    GoalDotsRow::DotLook m_active;
+    std::function<qreal()> m_activeShare;
     std::function<void()> m_onTap;
 };
 
@@ -117,6 +130,11 @@ GoalDotsRow::DotLook GoalDotsRow::look(const StrategizeGoalEntry &goal, bool act
 
 GoalDotsRow::GoalDotsRow(
     QList<StrategizeGoalEntry> goals, int activeIndex, std::function<void(int)> onTap, QWidget *parent)
+    : GoalDotsRow(std::move(goals), activeIndex, std::move(onTap), nullptr, parent)
+{ }
+
+GoalDotsRow::GoalDotsRow(QList<StrategizeGoalEntry> goals, int activeIndex, std::function<void(int)> onTap,
+    KeyedTweens *tweens, QWidget *parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("goalDotsRow"));
@@ -136,13 +154,22 @@ GoalDotsRow::GoalDotsRow(
     row->setSpacing(0);
     for (int i = 0; i < goals.size(); ++i) {
         const StrategizeGoalEntry &goal = goals.at(i);
+        const bool active = i == activeIndex;
+        std::function<qreal()> share = [active] { return active ? 1.0 : 0.0; };
+        const QString key = QStringLiteral("dot-") + goal.goalId;
+        if (tweens) {
+            tweens->track(key, active ? 1 : 0, kDotChangeMs);
+            share = [tweens, key, active] { return tweens->value(key, active ? 1 : 0); };
+        }
         auto *dot = new GoalDot(
-            look(goal, i == activeIndex), i == activeIndex,
+            look(goal, false), look(goal, true), share,
             [onTap, i] {
                 if (onTap)
                     onTap(i);
             },
             strip);
+        if (tweens)
+            tweens->repaintOnStep(key, dot);
         dot->setObjectName(QStringLiteral("goalDot%1").arg(i));
         dot->setToolTip(goal.goalName + QLatin1Char('\n') + statusLabel(goal));
         dot->setToolTipDuration(-1);

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class KeyedTweens;
 class QHBoxLayout;
 
 // One dot per goal of the strategize page, by planning status, in a row
@@ -33,8 +34,16 @@ public:
         int glyphPx = 14;
     };
 
+    // A dot moving to or from active eases its colour, border and shadow
+    // over this, on the page's tweens (keyed "dot-" + the goal id).
+    static constexpr int kDotChangeMs = 200;
+
     GoalDotsRow(
         QList<StrategizeGoalEntry> goals, int activeIndex, std::function<void(int)> onTap, QWidget *parent = nullptr);
+    // With `tweens` (the page's, which outlive this row's rebuilds), a change
+    // of the active goal eases in; without, it shows at once.
+    GoalDotsRow(QList<StrategizeGoalEntry> goals, int activeIndex, std::function<void(int)> onTap, KeyedTweens *tweens,
+        QWidget *parent = nullptr);
 
     static DotLook look(const StrategizeGoalEntry &goal, bool active);
     // What the status chip and the tooltip call a goal's status.
