@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,9 +41,13 @@ double probedSeconds(const QString &path)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed().toDouble();
 }
 
-// Runs the task on this thread's event loop to its end.
+// Runs the task on this thread's event loop to its end, the loop asleep
+// between events as the application's is (a loop that spins on
+// processEvents() takes a core from the ffmpeg it waits for, which the bare
+// run, blocked in waitForFinished(), does not).
 template<typename T> bool drive(QCoro::Task<T> task)
 {
+    QEventLoop loop;
     bool done = false;
     bool ok = true;
     auto run = [&]() -> QCoro::Task<void> {
@@ -53,10 +58,11 @@ template<typename T> bool drive(QCoro::Task<T> task)
             ok = false;
         }
         done = true;
+        loop.quit();
     };
     QCoro::Task<void> running = run();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!done)
+        loop.exec();
     return ok;
 }
 
@@ -105,23 +111,22 @@ int main(int argc, char **argv)
     qint64 bareNs = std::numeric_limits<qint64>::max();
     bool editorRight = true;
     bool bareRight = true;
-    for (int round = 0; round < kRounds; ++round) {
-        // The editor: a working copy (its own, as it deletes it), the trim,
-        // and a build.
+    // The editor: a working copy (its own, as it deletes it), the trim, and
+    // a build.
+    const auto editorRound = [&](int round) {
         const QString copy = dir.filePath(QStringLiteral("working %1.mp4").arg(round));
         QFile::copy(source, copy);
-        {
-            EditableVideoArtifact video(*info, copy, QStringLiteral("https://files.example/clip.mp4"));
-            video.setTrim(startMs, endMs);
-            QElapsedTimer timer;
-            timer.start();
-            const bool built = drive(video.exportVideo(true));
-            editorNs = std::min(editorNs, timer.nsecsElapsed());
-            const std::optional<QString> output = video.bakedPath();
-            const double seconds = output ? probedSeconds(*output) : -1;
-            editorRight = editorRight && built && output && std::abs(seconds - expectedSeconds) < 0.15;
-        }
-
+        EditableVideoArtifact video(*info, copy, QStringLiteral("https://files.example/clip.mp4"));
+        video.setTrim(startMs, endMs);
+        QElapsedTimer timer;
+        timer.start();
+        const bool built = drive(video.exportVideo(true));
+        editorNs = std::min(editorNs, timer.nsecsElapsed());
+        const std::optional<QString> output = video.bakedPath();
+        const double seconds = output ? probedSeconds(*output) : -1;
+        editorRight = editorRight && built && output && std::abs(seconds - expectedSeconds) < 0.15;
+    };
+    const auto bareRound = [&](int round) {
         const QString bareOutput = dir.filePath(QStringLiteral("bare %1.mp4").arg(round));
         const QStringList args = buildFfmpegArgs(*encoder, *info, source, bareOutput, params);
         QElapsedTimer timer;
@@ -130,6 +135,17 @@ int main(int argc, char **argv)
         bareNs = std::min(bareNs, timer.nsecsElapsed());
         bareRight = bareRight && ran && std::abs(probedSeconds(bareOutput) - expectedSeconds) < 0.15;
         QFile::remove(bareOutput);
+    };
+    // Taking turns in both orders, so a drift of the machine's load hits
+    // both sides alike.
+    for (int round = 0; round < kRounds; ++round) {
+        if (round % 2 == 0) {
+            editorRound(round);
+            bareRound(round);
+        } else {
+            bareRound(round);
+            editorRound(round);
+        }
     }
     const double ratio = double(editorNs) / double(std::max<qint64>(bareNs, 1));
     std::printf("video_trim: %.0f s clip, keep %.1f s, %s\n", kClipSeconds, expectedSeconds,

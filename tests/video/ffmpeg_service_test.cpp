@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -157,6 +158,40 @@ TEST_F(FfmpegServiceTest, AFolderWithoutARunnableProbeIsPassedOver)
     const std::optional<FfmpegBinaries> found = testsupport::await(service.locate());
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(QFileInfo(found->ffmpeg).absolutePath(), QFileInfo(full).absoluteFilePath());
+}
+
+// A stand-in ffmpeg that writes part of its output and then ignores the ask
+// to end: a cancel must still end the render, by a kill after the grace, and
+// leave no partial file. Cancelled before the start and while running.
+TEST_F(FfmpegServiceTest, ACancelThatFfmpegIgnoresEndsInAKill)
+{
+    const QString folder = dir.filePath(QStringLiteral("stubborn"));
+    QDir().mkpath(folder);
+    for (const QString &name : { FfmpegService::ffmpegProgramName(), FfmpegService::ffprobeProgramName() }) {
+        QFile script(QDir(folder).filePath(name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n[ \"$1\" = \"-version\" ] && exit 0\n"
+                     "for last; do :; done\necho partial > \"${last#file:}\"\n"
+                     "trap '' TERM\nexec sleep 60\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    FfmpegService &service = FfmpegService::instance();
+    service.setCandidateDirsForTesting(QStringList { folder });
+    service.setKillGraceForTesting(200ms);
+    for (const bool beforeStart : { true, false }) {
+        SCOPED_TRACE(beforeStart ? "cancelled before the start" : "cancelled while running");
+        const QString output = dir.filePath(QStringLiteral("stubborn out.mp4"));
+        auto handle = std::make_shared<FfmpegRenderHandle>();
+        if (beforeStart)
+            handle->cancel();
+        else
+            QTimer::singleShot(300ms, [handle] { handle->cancel(); });
+        EXPECT_THROW(testsupport::await(
+                         service.render({ QStringLiteral("-y"), ffmpegFileArgument(output) }, 1000, handle, {}), 10s),
+            FfmpegCancelledException);
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
 }
 
 class FfmpegRealMedia : public FfmpegServiceTest

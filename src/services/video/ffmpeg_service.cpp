@@ -112,16 +112,18 @@ QString joinedPath(const QString &folder, const QString &name)
 
 void FfmpegRenderHandle::cancel()
 {
+    if (m_cancelled)
+        return;
     m_cancelled = true;
-    if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->terminate();
+    stopProcess(m_process, m_killGrace);
 }
 
-void FfmpegRenderHandle::attach(QProcess *process)
+void FfmpegRenderHandle::attach(QProcess *process, std::chrono::milliseconds killGrace)
 {
     m_process = process;
-    if (m_cancelled && process)
-        process->terminate();
+    m_killGrace = killGrace;
+    if (m_cancelled)
+        stopProcess(process, killGrace);
 }
 
 FfmpegService &FfmpegService::instance()
@@ -437,24 +439,12 @@ QCoro::Task<void> FfmpegService::render(QStringList arguments, qint64 expectedDu
         removeOutput();
         throw FfmpegException(QStringLiteral("Couldn't finish building the video. Please try again."));
     }
-    if (handle) {
-        handle->attach(raw);
-        if (handle->isCancelled())
-            stopProcess(raw, grace);
-    }
-    // Polls the handle so a terminate ffmpeg ignores still ends in a kill.
-    QTimer watchdog;
-    bool killScheduled = false;
-    QObject::connect(&watchdog, &QTimer::timeout, raw, [&] {
-        if (handle && handle->isCancelled() && !killScheduled) {
-            killScheduled = true;
-            stopProcess(raw, grace);
-        }
-    });
-    watchdog.start(50);
+    // A cancel from now on stops the process itself (terminate, then kill),
+    // so nothing here polls the handle while ffmpeg runs.
+    if (handle)
+        handle->attach(raw, grace);
     if (raw->state() != QProcess::NotRunning)
         co_await qCoro(raw, &QProcess::finished);
-    watchdog.stop();
     if (handle)
         handle->detach();
     raw->setReadChannel(QProcess::StandardOutput);

@@ -50,17 +50,19 @@ struct FfmpegBinaries
 };
 
 // Lets the owner of a render stop it: cancelling before ffmpeg started stops
-// it as soon as it starts.
+// it as soon as it starts. A stop asks ffmpeg to end and kills it when it
+// has not ended after the grace.
 class FfmpegRenderHandle
 {
 public:
     void cancel();
     bool isCancelled() const { return m_cancelled; }
-    void attach(QProcess *process);
+    void attach(QProcess *process, std::chrono::milliseconds killGrace);
     void detach() { m_process = nullptr; }
 
 private:
     QPointer<QProcess> m_process;
+    std::chrono::milliseconds m_killGrace { 3000 };
     bool m_cancelled = false;
 };
 
