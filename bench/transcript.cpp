@@ -493,8 +493,15 @@ int main(int argc, char **argv)
     const QList<ConversationMessage> rows10k = generateMessages(kLarge);
 
     // ---- open ----
-    std::printf("open (1280x800, to the first paint at the end; median of %d, the two views in turn)\n",
-        benchsupport::rounds(7));
+    // The whole run stays near a minute: an open of 10,000 naive rows lays
+    // out every row's document, and the scroll pass walks all 10,000 rows a
+    // wheel step a frame, so each is done as few times as its figure needs.
+    constexpr int kOpenRounds = 3;
+    constexpr int kNaiveRound = 1; // the naive view once, between ours
+    QElapsedTimer phase;
+    phase.start();
+    std::printf("open (1280x800, to the first paint at the end; median of %d, the naive view once in the middle)\n",
+        benchsupport::rounds(kOpenRounds));
     QList<double> ours1k;
     QList<double> ours10k;
     QList<double> pass10k;
@@ -503,15 +510,14 @@ int main(int argc, char **argv)
     int naivePainted = 0;
     QList<double> naive1k;
     QList<double> naive10k;
-    for (int run = 0; run < benchsupport::rounds(7); ++run) {
+    for (int run = 0; run < benchsupport::rounds(kOpenRounds); ++run) {
         ours1k.append(openOurs(rows1k, counter).total);
         const OpenResult result = openOurs(rows10k, counter);
         ours10k.append(result.total);
         pass10k.append(result.onePass);
         built = result.built;
         oursPainted = result.painted;
-        // The naive view is slow; three of its runs, between ours.
-        if (run % 3 == 0) {
+        if (run == std::min(kNaiveRound, benchsupport::rounds(kOpenRounds) - 1)) {
             naive1k.append(openNaive(rows1k, &naivePainted));
             naive10k.append(openNaive(rows10k, &naivePainted));
         }
@@ -536,12 +542,13 @@ int main(int argc, char **argv)
     TranscriptScrollController controller;
     MessageRowStateStore rowStates;
     const ConversationView::Options options = chatOptions(source, rowStates);
-    // Three passes; the best one's worst frame counts (a shared host is noisy).
-    FrameStats best;
-    bool bestReachedTop = false;
-    bool bestPainted = false;
-    int bestWheelFrames = 0;
-    for (int attempt = 0; attempt < benchsupport::rounds(3); ++attempt) {
+    std::printf("  (open took %.1f s)\n", double(phase.restart()) / 1000);
+    // One pass: it walks the whole transcript a wheel step a frame.
+    FrameStats passStats;
+    bool passReachedTop = false;
+    bool passPainted = false;
+    int passWheelFrames = 0;
+    {
         QWidget window;
         window.resize(1280, 800);
         auto *view = new ConversationView(&source, &controller, options, &window);
@@ -602,17 +609,15 @@ int main(int argc, char **argv)
         while (list->isAnimating() && guard.elapsed() < 3000)
             frame([&] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16); });
         const bool painted = counter.painted > paintedBefore && list->isAtEnd();
-        if (attempt == 0 || stats.worst() < best.worst()) {
-            best = stats;
-            bestReachedTop = reachedTop;
-            bestPainted = painted;
-            bestWheelFrames = wheelFrames;
-        }
+        passStats = stats;
+        passReachedTop = reachedTop;
+        passPainted = painted;
+        passWheelFrames = wheelFrames;
         delete view;
     }
-    const FrameStats &stats = best;
-    const bool reachedTop = bestReachedTop;
-    const int wheelFrames = bestWheelFrames;
+    const FrameStats &stats = passStats;
+    const bool reachedTop = passReachedTop;
+    const int wheelFrames = passWheelFrames;
     std::printf("  frames %lld (wheel %d, to the top: %s), over 16.7 ms: %d, p99 %.2f ms, worst %.2f ms, "
                 "frames with placeholders: %d\n",
         qlonglong(stats.frames.size()), wheelFrames, reachedTop ? "yes" : "no", stats.over(), stats.p99(),
@@ -620,9 +625,10 @@ int main(int argc, char **argv)
     if (!stats.slow.isEmpty())
         std::printf("  over budget: %s\n", qPrintable(stats.slow.join(QStringLiteral(", "))));
     g_verdicts.goal("scroll: 0 frames over 16.7 ms", stats.over() == 0);
-    g_verdicts.check("scroll: the pass reached the top and rows were painted", reachedTop && bestPainted);
+    g_verdicts.check("scroll: the pass reached the top and rows were painted", reachedTop && passPainted);
 
     // ---- prepend ----
+    std::printf("  (scroll took %.1f s)\n", double(phase.restart()) / 1000);
     std::printf("prepend (pages of 50 older messages on top of 10,000, reading mid-list)\n");
     {
         // Older messages: earlier than every message already shown.

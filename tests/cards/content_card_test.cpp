@@ -84,6 +84,10 @@ TEST(ContentExtraction, MarkerLines)
             { "Body", std::nullopt, "https://end.example/x", std::nullopt } },
         { "why stops at a URL marker", "**Context**: first\n**URL**: https://u.example\nafter",
             { "after", std::nullopt, "https://u.example", "first" } },
+        { "bold or http at a line's start is no marker", "Lead\n**bold** start\nhttp is old\nText",
+            { "Lead\n**bold** start\nhttp is old\nText", std::nullopt, std::nullopt, std::nullopt } },
+        { "why goes on over bold and http lines", "**Context**: first\nhttp is old\n**bold** lead\nText",
+            { "", std::nullopt, std::nullopt, "first http is old **bold** lead Text" } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,8 @@ namespace {
 
 using RE = QRegularExpression;
 
+constexpr QLatin1String kMarker("**");
+
 const RE &re(const char *pattern, RE::PatternOptions options = RE::NoPatternOption)
 {
     // Compiled once per pattern: the extraction runs on every assistant message.
@@ -78,7 +80,8 @@ ExtractedContentData extractContentFromText(const QString &input)
 {
     QString text = input;
     // Only at the very start; the pattern is anchored.
-    text.replace(re(R"(\A\*\*(News Article Added|Tweet Added|YouTube Video Added)\*\*\s*\n*)"), QString());
+    if (text.startsWith(kMarker))
+        text.replace(re(R"(\A\*\*(News Article Added|Tweet Added|YouTube Video Added)\*\*\s*\n*)"), QString());
     const QStringList lines = text.split(QLatin1Char('\n'));
     QStringList body;
     QStringList why;
@@ -96,6 +99,22 @@ ExtractedContentData extractContentFromText(const QString &input)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const QString t = line.trimmed();
+        // Every marker pattern starts with "**" and the bare link with
+        // "http": most lines of an answer are neither and skip the matching.
+        const bool marked = t.startsWith(kMarker);
+        const bool web = t.startsWith(QLatin1String("http"));
+        if (!marked && !web) {
+            if (whyMode) {
+                if (t.isEmpty()) {
+                    whyMode = false;
+                    continue;
+                }
+                why.append(t);
+                continue;
+            }
+            body.append(line);
+            continue;
+        }
         if (QRegularExpressionMatch m = source.match(t); m.hasMatch()) {
             sourceName = m.captured(1).trimmed();
             whyMode = false;
