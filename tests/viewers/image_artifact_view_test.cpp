@@ -1,6 +1,7 @@
 #include "services/navigator.h"
 #include "viewer_fixture.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
+#include "widgets/web_docs/web_view_bridges.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -132,11 +133,12 @@ TEST_F(ImageViewTest, HeaderEditOpensTheEditorOnlyForAStoredImage)
         actions.editButton()->press();
         EXPECT_EQ(navigator.pushed, c.location);
         if (!c.location.isEmpty()) {
-            const QVariantMap args = navigator.extra.toMap();
-            EXPECT_EQ(args.value("backendFileId"), *c.fileId);
-            EXPECT_EQ(args.value("imageUrl"), storageUrl("/files/photo.png"));
-            EXPECT_EQ(args.value("fileName"), "Photo");
-            EXPECT_EQ(args.value("conversationId"), "conv-1");
+            ASSERT_EQ(navigator.extra.metaType(), QMetaType::fromType<ImageEditorPageArgs>());
+            const auto args = navigator.extra.value<ImageEditorPageArgs>();
+            EXPECT_EQ(args.fileId, *c.fileId);
+            EXPECT_EQ(args.imageUrl, storageUrl("/files/photo.png"));
+            EXPECT_EQ(args.title, "Photo");
+            EXPECT_EQ(args.conversationId, "conv-1");
         }
     }
     Navigator::install(nullptr);

@@ -25,6 +25,11 @@ public:
         if (!navigationFilter || navigationFilter(url))
             loaded.append(url);
     }
+    void setContent(const QByteArray &html, const QUrl &baseUrl) override
+    {
+        contents.append(html);
+        contentBase = baseUrl;
+    }
     void setUserScripts(const QList<EmbeddedUserScript> &list) override { scripts = list; }
     void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
     {
@@ -44,6 +49,8 @@ public:
     }
 
     QList<QUrl> loaded;
+    QList<QByteArray> contents; // documents shown with setContent, in order
+    QUrl contentBase;
     QList<EmbeddedUserScript> scripts;
     QStringList evaluated;
     QVariant answer;

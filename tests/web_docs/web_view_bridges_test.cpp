@@ -149,8 +149,9 @@ TEST(EditorMessages, OnlyListedTypesWithTheirFieldsGetThrough)
         { R"({"type":"ready"})", true },
         { R"({"type":"dirtyChanged","dirty":true})", true },
         { R"({"type":"dirtyChanged","dirty":false})", true },
-        { R"({"type":"dirtyChanged","dirty":"yes"})", false },
-        { R"({"type":"dirtyChanged"})", false },
+        // Anything but true is clean: the page reads it, the check lets it by.
+        { R"({"type":"dirtyChanged","dirty":"yes"})", true },
+        { R"({"type":"dirtyChanged"})", true },
         { R"({"type":"exportResult","imageBase64":"iVBORw0KGgo=","recipe":{"layers":[]},"changeSummary":"Cropped"})",
             true },
         // Still the export's answer: the save then fails with its own words.
@@ -164,11 +165,15 @@ TEST(EditorMessages, OnlyListedTypesWithTheirFieldsGetThrough)
         { R"({"type":"requestLibraryImage","requestId":""})", false },
         { R"({"type":"requestLibraryImage","requestId":{"a":1}})", false },
         { R"({"type":"requestRemoveBackground","requestId":"r2","imageBase64":"AAAA"})", true },
-        { R"({"type":"requestRemoveBackground","requestId":"r2"})", false },
+        // A missing field is the handler's own refusal; a field of the wrong kind
+        // drops the message.
+        { R"({"type":"requestRemoveBackground","requestId":"r2"})", true },
         { R"({"type":"requestBrandImage","requestId":"r3","id":"doc-logo"})", true },
         { R"({"type":"requestArtifactImage","requestId":"r4","id":["doc"]})", false },
         { R"({"type":"requestFont","requestId":"r5","family":"Inter","weight":600})", true },
-        { R"({"type":"requestFont","requestId":"r5","family":"Inter"})", false },
+        { R"({"type":"requestFont","requestId":"r5","family":"Inter"})", true },
+        { R"({"type":"requestFont","requestId":"r5","family":700})", false },
+        { R"({"type":"requestBrandImage","requestId":"r3"})", true },
         { R"({"type":"requestCanvasAssist","requestId":"r6","ask":"warmer","mode":"style"})", true },
         { R"({"type":"requestCanvasAssist","requestId":"r6","ask":"warmer","mode":"style","imageBase64":1})", false },
         { R"({"type":"requestBrandKit","requestId":"r7"})", true },

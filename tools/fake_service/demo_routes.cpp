@@ -17,6 +17,7 @@
 #include "routes/entity_routes.h"
 #include "routes/goals_routes.h"
 #include "routes/home_routes.h"
+#include "routes/image_editor_routes.h"
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
@@ -62,6 +63,7 @@ void installDemoRoutes(FakeService &service)
     installVideoToolsRoutes(service);
     installSagaReviewRoutes(service);
     installDeckRoutes(service);
+    installImageEditorRoutes(service);
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.

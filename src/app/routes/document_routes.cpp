@@ -2,6 +2,7 @@
 
 #include "pages/documents/deck_editor_page.h"
 #include "pages/documents/documents_page.h"
+#include "pages/documents/image_editor_page.h"
 #include "pages/studio/studio_workspace_page.h"
 #include "state/floating_composer_session.h"
 
@@ -47,6 +48,17 @@ void addDocumentRoutes(RouteTree &tree)
         return new DeckEditorPage(deck);
     };
     tree.add(std::move(deckEditor));
+
+    RouteDef imageEditor;
+    imageEditor.pattern = QStringLiteral("/documents/image/:fileId/editor");
+    imageEditor.transition = PageTransition::Platform;
+    imageEditor.page = [](const RouteState &state) -> QWidget * {
+        // Only the panel's own arguments open it; a bare address does not.
+        if (state.extra.metaType() != QMetaType::fromType<ImageEditorPageArgs>())
+            return ImageEditorPage::missingImagePage();
+        return new ImageEditorPage(state.extra.value<ImageEditorPageArgs>());
+    };
+    tree.add(std::move(imageEditor));
 
     RouteDef library;
     library.pattern = QStringLiteral("/documents");

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/documents/editor_session_contract.h"
+#include "services/documents/image_versions_io.h"
 #include "services/http/dio_client.h"
 #include "services/pending_actions/review_downloads.h"
 #include "utils/iso8601.h"
@@ -64,6 +65,14 @@ QString hostOf(const QString &url)
 }
 
 } // namespace
+
+ImageDerivedVersionResult ImageDerivedVersionResult::fromJson(const QJsonObject &json)
+{
+    const QJsonValue bound = json.value(QStringLiteral("boundArtifact"));
+    if (!bound.isObject())
+        throw DocumentIoException(QStringLiteral("Response missing boundArtifact."));
+    return ImageDerivedVersionResult { BoundArtifact::fromJson(bound.toObject()) };
+}
 
 namespace ArtifactIO {
 
@@ -221,6 +230,57 @@ QCoro::Task<QByteArray> convertMarkdown(QString fileName, QString markdown, QStr
     if (response.body.isEmpty())
         throw DocumentIoException(QStringLiteral("Conversion returned an empty file."));
     co_return response.body;
+}
+
+QCoro::Task<ImageDerivedVersionResult> saveImageDerivedVersion(QByteArray bytes, std::optional<QString> conversationId,
+    QString fileId, QString fileName, std::optional<QJsonObject> recipeJson, std::optional<QString> summary)
+{
+    const QString path = documentsPath(fileId, QStringLiteral("/derived-version"));
+    QJsonObject body { { QStringLiteral("imageBase64"), QString::fromLatin1(bytes.toBase64()) },
+        { QStringLiteral("fileName"), fileName } };
+    if (conversationId)
+        body.insert(QStringLiteral("conversationId"), *conversationId);
+    if (recipeJson)
+        body.insert(QStringLiteral("recipeJson"), *recipeJson);
+    if (summary && !summary->trimmed().isEmpty())
+        body.insert(QStringLiteral("summary"), summary->trimmed());
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> posting
+            = DioClient::instance().post(path, RequestBody::json(body).sentOnce(), options);
+        response = co_await std::move(posting);
+    } catch (const HttpError &error) {
+        throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not save this image.")));
+    }
+    const QJsonObject reply = response.jsonObject();
+    if (response.body.trimmed().isEmpty() || reply.isEmpty())
+        throw DocumentIoException(QStringLiteral("Save response was empty."));
+    co_return ImageDerivedVersionResult::fromJson(reply);
+}
+
+QCoro::Task<QString> removeBackgroundBytes(QString imageBase64)
+{
+    RequestOptions options;
+    options.suppressErrorToast = true;
+    HttpResponse response;
+    try {
+        QCoro::Task<HttpResponse> posting
+            = DioClient::instance().post(DioClient::url(QStringLiteral("/media/remove-background-bytes")),
+                RequestBody::json(QJsonObject { { QStringLiteral("imageBase64"), imageBase64 } }).sentOnce(), options);
+        response = co_await std::move(posting);
+    } catch (const HttpError &error) {
+        if (error.statusCode() == 502)
+            throw BackgroundRemovalUnavailableException(
+                serverMessageOr(error, QStringLiteral("Could not remove the background right now. Please try again.")));
+        throw DocumentIoException(serverMessageOr(error, QStringLiteral("Could not remove the background.")));
+    }
+    const QJsonValue image
+        = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("imageBase64"));
+    if (!image.isString() || image.toString().isEmpty())
+        throw DocumentIoException(QStringLiteral("Background-removal response was empty."));
+    co_return image.toString();
 }
 
 QCoro::Task<void> bindArtifact(QString conversationId, BoundArtifact artifact)

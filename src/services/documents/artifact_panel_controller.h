@@ -198,6 +198,11 @@ public:
     // a failure there is only logged.
     void unbindFromConversation(const QString &conversationId, const QString &artifactId);
     void bumpConversationArtifactsRefresh(const QString &conversationId);
+    // An edited image saved as a new version: the conversation lists it
+    // (the save has told the service already), and a panel still showing
+    // the image it came from shows the version instead, read-only.
+    void applyImageDerivedVersion(
+        const BoundArtifact &version, const std::optional<QString> &conversationId, const QString &sourceBackendId);
 
     // The title an open gets without one: the link's last path segment.
     static QString titleFromUrl(const QString &url);

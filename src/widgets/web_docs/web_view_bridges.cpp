@@ -201,10 +201,14 @@ bool fits(const QJsonValue &value, Need need)
 const QHash<QString, QList<FieldRule>> &editorMessageRules()
 {
     static const QHash<QString, QList<FieldRule>> rules = [] {
+        // A request without its id is dropped (nobody could be answered); a
+        // listed field that is missing gets the handler's own refusal, one
+        // of another kind drops the message.
         const FieldRule id { QStringLiteral("requestId"), Need::RequestId, true };
         QHash<QString, QList<FieldRule>> table;
         table.insert(QStringLiteral("ready"), {});
-        table.insert(QStringLiteral("dirtyChanged"), { { QStringLiteral("dirty"), Need::Bool, true } });
+        // Anything but a JSON true counts as clean, so any value passes.
+        table.insert(QStringLiteral("dirtyChanged"), { { QStringLiteral("dirty"), Need::Any, false } });
         // A result without its image is still the answer to the export: the
         // save fails with its own message.
         table.insert(QStringLiteral("exportResult"),
@@ -213,16 +217,16 @@ const QHash<QString, QList<FieldRule>> &editorMessageRules()
         table.insert(QStringLiteral("log"), { { QStringLiteral("message"), Need::Text, true } });
         table.insert(QStringLiteral("requestLibraryImage"), { id });
         table.insert(
-            QStringLiteral("requestRemoveBackground"), { id, { QStringLiteral("imageBase64"), Need::Text, true } });
+            QStringLiteral("requestRemoveBackground"), { id, { QStringLiteral("imageBase64"), Need::Text, false } });
         table.insert(QStringLiteral("requestBrandKit"), { id });
-        table.insert(QStringLiteral("requestBrandImage"), { id, { QStringLiteral("id"), Need::Text, true } });
+        table.insert(QStringLiteral("requestBrandImage"), { id, { QStringLiteral("id"), Need::Text, false } });
         table.insert(QStringLiteral("requestBrandFonts"), { id });
-        table.insert(QStringLiteral("requestArtifactImage"), { id, { QStringLiteral("id"), Need::Text, true } });
+        table.insert(QStringLiteral("requestArtifactImage"), { id, { QStringLiteral("id"), Need::Text, false } });
         table.insert(QStringLiteral("requestFontCatalog"), { id });
         table.insert(QStringLiteral("requestFont"),
-            { id, { QStringLiteral("family"), Need::Text, true }, { QStringLiteral("weight"), Need::Any, true } });
+            { id, { QStringLiteral("family"), Need::Text, false }, { QStringLiteral("weight"), Need::Any, false } });
         table.insert(QStringLiteral("requestCanvasAssist"),
-            { id, { QStringLiteral("ask"), Need::Text, true }, { QStringLiteral("mode"), Need::Text, true },
+            { id, { QStringLiteral("ask"), Need::Text, false }, { QStringLiteral("mode"), Need::Text, false },
                 { QStringLiteral("imageBase64"), Need::Text, false },
                 { QStringLiteral("recipeSummary"), Need::Text, false } });
         return table;

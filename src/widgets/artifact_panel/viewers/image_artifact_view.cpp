@@ -10,6 +10,7 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
+#include "widgets/web_docs/web_view_bridges.h"
 
 #include <QDebug>
 #include <QGraphicsPixmapItem>
@@ -21,7 +22,6 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVariantMap>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -197,13 +197,12 @@ void ImageHeaderActions::openEditor()
     Navigator *navigator = Navigator::current();
     if (location.isEmpty() || !navigator)
         return;
-    // The editor page's arguments, in its order: file id, link, name, conversation.
-    QVariantMap args;
-    args.insert(QStringLiteral("backendFileId"), *m_fileId);
-    args.insert(QStringLiteral("imageUrl"), m_url);
-    args.insert(QStringLiteral("fileName"), m_title);
-    args.insert(QStringLiteral("conversationId"), m_conversationId.value_or(QString()));
-    navigator->push(location, args);
+    ImageEditorPageArgs args;
+    args.fileId = *m_fileId;
+    args.imageUrl = m_url;
+    args.title = m_title;
+    args.conversationId = m_conversationId;
+    navigator->push(location, QVariant::fromValue(args));
 }
 
 void ImageHeaderActions::download()
