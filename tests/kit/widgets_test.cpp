@@ -146,6 +146,25 @@ TEST_F(KitWidgets, LabelShowsPlainTextAndElidesToMaxLines)
     EXPECT_EQ(message.visibleLines(300).size(), 5);
 }
 
+TEST_F(KitWidgets, LabelLaysOutAgainWhenItsTextOrLookChanges)
+{
+    // Every change is asked about at a width already laid out before it.
+    constexpr int kWidth = 120;
+    ElegantLabel label(QStringLiteral("short"));
+    const int oneLine = label.heightForWidth(kWidth);
+    EXPECT_EQ(label.visibleLines(kWidth), QStringList { QStringLiteral("short") });
+
+    label.setText(QStringLiteral("a much longer text that has to wrap over several lines at this width"));
+    EXPECT_GT(label.heightForWidth(kWidth), oneLine);
+    EXPECT_GT(label.visibleLines(kWidth).size(), 1);
+    label.setWordWrap(false);
+    EXPECT_EQ(label.visibleLines(kWidth).size(), 1);
+    label.setWordWrap(true);
+    const int body = label.heightForWidth(kWidth);
+    label.setStyle(AppTheme::textStyle(TextRole::HeadlineSmall));
+    EXPECT_GT(label.heightForWidth(kWidth), body);
+}
+
 TEST_F(KitWidgets, PrimaryButtonStates)
 {
     QWidget host;

@@ -1436,6 +1436,7 @@ void OnboardingResearchPage::showBody(Body body)
     m_sharedBox->hide();
     m_cards.clear();
     m_summary = nullptr;
+    m_operatesSlot = nullptr;
     m_continue = nullptr;
     delete m_bodyWidget;
     m_bodyWidget = new QWidget;
@@ -1486,6 +1487,7 @@ void OnboardingResearchPage::buildList()
     auto *slotLayout = new QVBoxLayout(operatesSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(operatesSlot);
+    m_operatesSlot = operatesSlot;
     for (const ResearchSubstepEntry &entry : m_pieces) {
         const QString id = entry.id;
         rp::SectionActions actions;
@@ -1525,7 +1527,8 @@ void OnboardingResearchPage::refreshList()
         summary->setText(text);
         summary->setVisible(!text.isEmpty());
     }
-    auto *slot = m_bodyWidget->findChild<QWidget *>(QStringLiteral("research-operates-slot"));
+    // Kept rather than searched for: every answer comes through here.
+    QWidget *slot = m_operatesSlot;
     const bool wanted = slot && m_operates && !m_operatesResolved && m_params.addOperates;
     if (wanted && !m_operatesCard) {
         QPointer<OnboardingResearchPage> self(this);

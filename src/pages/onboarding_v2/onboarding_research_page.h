@@ -199,6 +199,7 @@ private:
     QWidget *m_bodyWidget = nullptr;
     QHash<QString, QWidget *> m_cards;
     QWidget *m_summary = nullptr;
+    QWidget *m_operatesSlot = nullptr;
     QPointer<QWidget> m_operatesCard;
     QWidget *m_sharedBox = nullptr;
     QPlainTextEdit *m_freeText = nullptr;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -38,6 +39,22 @@ QAccessibleInterface *elegantLabelAccessibleFactory(const QString &className, QO
     return label ? new ElegantLabelAccessible(label) : nullptr;
 }
 
+// Laying out the text is most of what a layout pass costs, and one pass
+// asks each label for the same few widths many times: the last few stay,
+// per label, until its text or look changes or it goes.
+template<typename LineT> struct LaidOutText
+{
+    qreal width;
+    qreal zoom;
+    QList<LineT> lines;
+};
+
+template<typename LineT> QHash<const QWidget *, QList<LaidOutText<LineT>>> &laidOutTexts()
+{
+    static QHash<const QWidget *, QList<LaidOutText<LineT>>> texts;
+    return texts;
+}
+
 } // namespace
 
 ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
@@ -52,6 +69,8 @@ ElegantLabel::ElegantLabel(const QString &text, QWidget *parent)
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    connect(
+        this, &QObject::destroyed, [key = static_cast<const QWidget *>(this)] { laidOutTexts<Line>().remove(key); });
 }
 
 void ElegantLabel::setText(const QString &text)
@@ -59,6 +78,7 @@ void ElegantLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    laidOutTexts<Line>().remove(this);
     updateGeometry();
     update();
     if (QAccessible::isActive() && accessibleName().isEmpty()) {
@@ -70,6 +90,7 @@ void ElegantLabel::setText(const QString &text)
 void ElegantLabel::setStyle(const TextStyle &style)
 {
     m_style = style;
+    laidOutTexts<Line>().remove(this);
     updateGeometry();
     update();
 }
@@ -83,6 +104,7 @@ void ElegantLabel::setColorFunction(std::function<QColor()> color)
 void ElegantLabel::setMaxLines(int lines)
 {
     m_maxLines = lines;
+    laidOutTexts<Line>().remove(this);
     updateGeometry();
     update();
 }
@@ -90,6 +112,7 @@ void ElegantLabel::setMaxLines(int lines)
 void ElegantLabel::setWordWrap(bool wrap)
 {
     m_wrap = wrap;
+    laidOutTexts<Line>().remove(this);
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
     setSizePolicy(policy);
@@ -118,6 +141,7 @@ void ElegantLabel::setMonospace(bool monospace)
     if (monospace == m_monospace)
         return;
     m_monospace = monospace;
+    laidOutTexts<Line>().remove(this);
     updateGeometry();
     update();
 }
@@ -127,6 +151,7 @@ void ElegantLabel::setItalic(bool italic)
     if (italic == m_italic)
         return;
     m_italic = italic;
+    laidOutTexts<Line>().remove(this);
     updateGeometry();
     update();
 }
@@ -138,6 +163,16 @@ qreal ElegantLabel::lineHeightPx() const
 
 QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
 {
+    constexpr qsizetype kKeptWidths = 4;
+    const qreal zoom = ZoomScope::zoomFor(this);
+    QList<LaidOutText<Line>> &kept = laidOutTexts<Line>()[this];
+    for (const LaidOutText<Line> &text : std::as_const(kept)) {
+        if (text.width == width && text.zoom == zoom)
+            return text.lines;
+    }
+    if (kept.size() >= kKeptWidths)
+        kept.removeFirst();
+
     QList<Line> lines;
     const QFont font = currentFont();
     const QFontMetricsF metrics(font);
@@ -184,6 +219,7 @@ QList<ElegantLabel::Line> ElegantLabel::layoutLines(qreal width) const
         rest.replace(QLatin1Char('\n'), QLatin1Char(' '));
         last.text = metrics.elidedText(rest + QStringLiteral(" \u2026"), Qt::ElideRight, width);
     }
+    kept.append({ width, zoom, lines });
     return lines;
 }
 
@@ -253,6 +289,7 @@ void ElegantLabel::paintEvent(QPaintEvent *)
 bool ElegantLabel::event(QEvent *event)
 {
     if (event->type() == ZoomScope::zoomChangeEvent()) {
+        laidOutTexts<Line>().remove(this);
         updateGeometry();
         update();
     }
