@@ -5,6 +5,7 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 #include "services/onboarding/onboarding_plan_apis.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "theme/ui/elegant/surfaces.h"
 
 #include <QCoroTask>
 #include <QList>
