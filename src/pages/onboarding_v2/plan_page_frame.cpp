@@ -11,8 +11,48 @@
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// Keeps the widgets a clear took out of the tree until their deferred
+// delete, so none outlives the page when the page goes first.
+class PlanColumnRetired : public QObject
+{
+public:
+    explicit PlanColumnRetired(QObject *owner)
+        : QObject(owner)
+    {
+        setObjectName(QStringLiteral("planColumnRetired"));
+    }
+    ~PlanColumnRetired() override
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(m_widgets))
+            delete widget.data();
+    }
+    void keep(QWidget *widget)
+    {
+        m_widgets.removeAll(QPointer<QWidget>());
+        m_widgets.append(widget);
+    }
+
+private:
+    QList<QPointer<QWidget>> m_widgets;
+};
+
+PlanColumnRetired *retiredOf(QLayout *column)
+{
+    QWidget *owner = column->parentWidget();
+    if (!owner)
+        return nullptr;
+    auto *retired = dynamic_cast<PlanColumnRetired *>(
+        owner->findChild<QObject *>(QStringLiteral("planColumnRetired"), Qt::FindDirectChildrenOnly));
+    return retired ? retired : new PlanColumnRetired(owner);
+}
+
+} // namespace
 
 PlanPageFrameParams PlanPageFrameParams::forRoute(const QString &routePath, std::function<void()> onBack)
 {
@@ -65,10 +105,13 @@ PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
 
 void clearPlanColumn(QLayout *column)
 {
+    PlanColumnRetired *retired = retiredOf(column);
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->hide();
             widget->setParent(nullptr);
+            if (retired)
+                retired->keep(widget);
             widget->deleteLater();
         } else if (QLayout *inner = item->layout()) {
             clearPlanColumn(inner);
