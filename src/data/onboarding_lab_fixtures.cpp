@@ -95,11 +95,24 @@ QJsonObject goal(const QString &id, const QString &title, const QString &intent,
         { "rationale", rationale }, { "lane", lane }, { "picked", true } };
 }
 
-QJsonObject flagRule(const QString &key, const QString &condition, const QString &matters, const QStringList &streams,
-    const QString &action)
+// How much a flag rule matters, which decides what I do when it fires.
+enum class RuleWeight { Critical, Important, Routine };
+
+QJsonObject flagRule(const QString &key, const QString &condition, RuleWeight weight, const QStringList &streams)
 {
-    return { { "key", key }, { "condition", condition }, { "matters", matters }, { "streams", texts(streams) },
-        { "action", action }, { "selected", true } };
+    struct Handling
+    {
+        const char *matters;
+        const char *action;
+    };
+    static const Handling kHandling[] = {
+        { "critical", "Flag it for you right away." },
+        { "important", "Bring it to your morning note." },
+        { "routine", "Log it quietly, no need to flag." },
+    };
+    const Handling &handling = kHandling[static_cast<int>(weight)];
+    return { { "key", key }, { "condition", condition }, { "matters", handling.matters }, { "streams", texts(streams) },
+        { "action", handling.action }, { "selected", true } };
 }
 
 QJsonObject skipRule(const QString &key, const QString &condition, const QStringList &streams)
@@ -149,11 +162,26 @@ QJsonObject toneQuestion(const QString &label, const QString &first, const QStri
         { "options", QJsonArray { first, second } }, { "answer", second } };
 }
 
-QJsonObject research(const QString &id, const QString &title, const QString &description, const QString &findings,
-    const QStringList &candidates)
+// The four research pieces every persona's walk has, in their order.
+enum class ResearchPiece { Background, RecentActivity, Competition, Audience };
+
+QJsonObject research(ResearchPiece piece, const QString &findings, const QStringList &candidates)
 {
-    return { { "id", id }, { "title", title }, { "description", description }, { "findings", findings },
-        { "candidates", texts(candidates) } };
+    struct Heading
+    {
+        const char *id;
+        const char *title;
+        const char *description;
+    };
+    static const Heading kHeadings[] = {
+        { "personal_background", "Your background", "What I found about your history." },
+        { "recent_activity", "Recent activity", "What you have been posting and saying." },
+        { "competitive_landscape", "Who you compete with", "Who else is in your space." },
+        { "audience", "Who follows you", "What I could tell about your audience." },
+    };
+    const Heading &heading = kHeadings[static_cast<int>(piece)];
+    return { { "id", heading.id }, { "title", heading.title }, { "description", heading.description },
+        { "findings", findings }, { "candidates", texts(candidates) } };
 }
 
 QJsonObject personaConnection(
@@ -278,12 +306,11 @@ QJsonObject founderFixture()
                     QJsonArray { toneQuestion(
                         "How bold should the posts be?", "Measured and practical", "Opinionated and contrarian") }) } },
         { "rulesFlag",
-            QJsonArray { flagRule("urgent-mention", "Someone influential criticises Cobaltline", "critical",
-                             { "twitter", "news" }, "Flag it for you right away."),
-                flagRule("competitor-ship", "A competitor ships a new feature", "important", { "linkedin" },
-                    "Bring it to your morning note."),
-                flagRule("routine-mention", "A routine mention with nothing to act on", "routine", { "twitter" },
-                    "Log it quietly, no need to flag.") } },
+            QJsonArray { flagRule("urgent-mention", "Someone influential criticises Cobaltline", RuleWeight::Critical,
+                             { "twitter", "news" }),
+                flagRule("competitor-ship", "A competitor ships a new feature", RuleWeight::Important, { "linkedin" }),
+                flagRule("routine-mention", "A routine mention with nothing to act on", RuleWeight::Routine,
+                    { "twitter" }) } },
         { "rulesSkip", QJsonArray { skipRule("spam-mentions", "Spam or bot replies", { "twitter" }) } },
         { "rulesJudgeText", "When a mention could move a deal, I flag it rather than wait for the morning note." },
         { "rulesFloorLabels", QJsonArray { "Never miss a critical mention", "Never send without your approval" } },
@@ -293,19 +320,17 @@ QJsonObject founderFixture()
                 personaConnection(
                     "gmail", false, "optional", "Connect if you want replies drafted from your inbox.") } },
         { "researchSubsteps",
-            QJsonArray { research("personal_background", "Your background", "What I found about your history.",
+            QJsonArray { research(ResearchPiece::Background,
                              "You founded Cobaltline four years ago after running finance at a logistics start-up.",
                              { "Founded Cobaltline in 2022", "Ran finance at a logistics start-up",
                                  "Speaks often about finance automation" }),
-                research("recent_activity", "Recent activity", "What you have been posting and saying.",
+                research(ResearchPiece::RecentActivity,
                     "You posted twice a week on X this quarter, mostly about closing the books faster.",
                     { "Two posts a week on X", "A podcast appearance last month", "A launch thread that did well" }),
-                research("competitive_landscape", "Who you compete with", "Who else is in your space.",
-                    "Ledgerline and Tallyworks come up most when buyers compare you.",
+                research(ResearchPiece::Competition, "Ledgerline and Tallyworks come up most when buyers compare you.",
                     { "Ledgerline is the most-cited comparison", "Tallyworks ships quickly",
                         "Sumbridge is a smaller name" }),
-                research("audience", "Who follows you", "What I could tell about your audience.",
-                    "Your followers are mostly finance leads and other founders.",
+                research(ResearchPiece::Audience, "Your followers are mostly finance leads and other founders.",
                     { "Finance leads at small companies", "Other founders", "A few investors" }) } },
         { "ingestionRows", QJsonArray { ingestion("twitter", 64, "posts"), ingestion("linkedin", 12, "updates") } },
         { "identityHint", hint("Dana Okafor", "twitter", "@danaokafor", "https://cobaltline.example", "Founder") },
@@ -378,12 +403,12 @@ QJsonObject politicianFixture()
                     QJsonArray { toneQuestion(
                         "How pointed should the posts be?", "Calm and factual", "Firm on the record") }) } },
         { "rulesFlag",
-            QJsonArray { flagRule("opposition-attack", "An opponent attacks your record", "critical",
-                             { "news", "facebook" }, "Flag it for you right away."),
-                flagRule("water-issue-mention", "Someone raises the water issue", "important",
-                    { "facebook", "whatsapp" }, "Bring it to your morning note."),
-                flagRule("routine-comment", "A routine comment with nothing to act on", "routine", { "facebook" },
-                    "Log it quietly, no need to flag.") } },
+            QJsonArray { flagRule("opposition-attack", "An opponent attacks your record", RuleWeight::Critical,
+                             { "news", "facebook" }),
+                flagRule("water-issue-mention", "Someone raises the water issue", RuleWeight::Important,
+                    { "facebook", "whatsapp" }),
+                flagRule("routine-comment", "A routine comment with nothing to act on", RuleWeight::Routine,
+                    { "facebook" }) } },
         { "rulesSkip", QJsonArray { skipRule("spam-comments", "Spam or bot comments", { "facebook" }) } },
         { "rulesJudgeText", "When a comment could become a story, I flag it rather than wait." },
         { "rulesFloorLabels", QJsonArray { "Never miss a direct attack", "Never send a reply without your approval" } },
@@ -392,19 +417,16 @@ QJsonObject politicianFixture()
                 personaConnection("facebook", true, "required", "Your page is where constituents comment."),
                 personaConnection("news", false, "optional", "Connect if you want me to follow local papers.") } },
         { "researchSubsteps",
-            QJsonArray { research("personal_background", "Your background", "What I found about your history.",
+            QJsonArray { research(ResearchPiece::Background,
                              "You have represented Hebbal Lake for six years and chaired the water committee.",
                              { "Six years as the member for Hebbal Lake", "Chaired the water committee",
                                  "Former schoolteacher" }),
-                research("recent_activity", "Recent activity", "What you have been posting and saying.",
-                    "You held four ward meetings this month and posted about each.",
+                research(ResearchPiece::RecentActivity, "You held four ward meetings this month and posted about each.",
                     { "Four ward meetings this month", "A statement on the new pipeline", "Daily Facebook updates" }),
-                research("competitive_landscape", "Who you compete with", "Who else is in your space.",
-                    "Ravi Menon and Civic Front are the voices that answer you most.",
+                research(ResearchPiece::Competition, "Ravi Menon and Civic Front are the voices that answer you most.",
                     { "Ravi Menon contests your record", "Civic Front is active on Facebook",
                         "New Voice Party is emerging" }),
-                research("audience", "Who follows you", "What I could tell about your audience.",
-                    "Your page is followed mostly by residents of your own wards.",
+                research(ResearchPiece::Audience, "Your page is followed mostly by residents of your own wards.",
                     { "Residents of your wards", "Local journalists", "Party volunteers" }) } },
         { "ingestionRows",
             QJsonArray { ingestion("facebook", 37, "posts and comments"), ingestion("news", 14, "articles") } },
@@ -484,12 +506,11 @@ QJsonObject restaurantOwnerFixture()
                     QJsonArray { toneQuestion(
                         "How playful should the offers sound?", "Simple and clear", "Playful and festive") }) } },
         { "rulesFlag",
-            QJsonArray { flagRule("guest-complaint", "A guest complains about an outlet", "critical", { "whatsapp" },
-                             "Flag it for you right away."),
-                flagRule("rival-offer", "A rival posts a weekend offer", "important", { "instagram" },
-                    "Bring it to your morning note."),
-                flagRule("routine-tag", "A routine tag with nothing to act on", "routine", { "instagram" },
-                    "Log it quietly, no need to flag.") } },
+            QJsonArray {
+                flagRule("guest-complaint", "A guest complains about an outlet", RuleWeight::Critical, { "whatsapp" }),
+                flagRule("rival-offer", "A rival posts a weekend offer", RuleWeight::Important, { "instagram" }),
+                flagRule(
+                    "routine-tag", "A routine tag with nothing to act on", RuleWeight::Routine, { "instagram" }) } },
         { "rulesSkip", QJsonArray { skipRule("spam-tags", "Spam or bot comments", { "instagram" }) } },
         { "rulesJudgeText", "When a guest sounds unhappy, I flag it rather than wait for the morning note." },
         { "rulesFloorLabels",
@@ -499,17 +520,17 @@ QJsonObject restaurantOwnerFixture()
                 personaConnection("instagram", true, "required", "Guests tag your outlets here."),
                 personaConnection("news", false, "optional", "Connect if you want me to follow reviews.") } },
         { "researchSubsteps",
-            QJsonArray { research("personal_background", "Your background", "What I found about your history.",
+            QJsonArray { research(ResearchPiece::Background,
                              "Saffron Table opened its first outlet ten years ago and now runs three.",
                              { "Ten years in the city", "Three outlets", "Known for its thalis" }),
-                research("recent_activity", "Recent activity", "What you have been posting and saying.",
+                research(ResearchPiece::RecentActivity,
                     "You post weekend offers most Thursdays and reply to tags within a day.",
                     { "Thursday offer posts", "Quick replies to tags", "A festive menu last season" }),
-                research("competitive_landscape", "Who you compete with", "Who else is in your space.",
+                research(ResearchPiece::Competition,
                     "Spice Route and Copper Pot are the names guests compare you with.",
                     { "Spice Route is the most-cited comparison", "Copper Pot competes on weekends",
                         "Leaf and Ladle is new" }),
-                research("audience", "Who follows you", "What I could tell about your audience.",
+                research(ResearchPiece::Audience,
                     "Your followers are mostly families and office groups near your outlets.",
                     { "Families on weekends", "Office groups at lunch", "Food bloggers" }) } },
         { "ingestionRows",
@@ -557,10 +578,6 @@ QJsonObject genericFixtureFor(const QString &professionType)
         if (professionType != QLatin1String("POULTRY_FARMER"))
             locations.append(location("location-2", "Second location", "22 Commerce Road", false));
     }
-    QJsonObject firstDate { { "id", "date-1" }, { "label", "Your next big launch" }, { "date", isoDateDaysFromNow(30) },
-        { "picked", true } };
-    QJsonObject secondDate { { "id", "date-2" }, { "label", "An anniversary worth marking" },
-        { "date", isoDateDaysFromNow(90) }, { "picked", true } };
     QJsonObject thirdCompetitor
         = competitor("competitor-3", "Rival Three", "@rivalthree", "A smaller, less frequent mention.", false);
     return {
@@ -574,7 +591,9 @@ QJsonObject genericFixtureFor(const QString &professionType)
                              "The most-cited comparison when people talk about " + name + ".", true),
                 competitor("competitor-2", "Rival Two", "@rivaltwo", "Comes up often as a secondary comparison.", true),
                 thirdCompetitor } },
-        { "importantDates", QJsonArray { firstDate, secondDate } },
+        { "importantDates",
+            QJsonArray { importantDate("date-1", "Your next big launch", 30),
+                importantDate("date-2", "An anniversary worth marking", 90) } },
         { "goals",
             QJsonArray { goal("goal-watch-1", "Catch anything people say about " + name + " before it spreads",
                              "Watch for mentions and flag anything that needs a reply.", "mentions caught",
@@ -611,12 +630,12 @@ QJsonObject genericFixtureFor(const QString &professionType)
             QJsonArray { replySheet("Reply drafting plan", 60, "Friendly and direct"),
                 contentSheet("Weekly content plan", { "goal-machinery-2" }, ladder(1, 2, 3), QJsonArray {}) } },
         { "rulesFlag",
-            QJsonArray { flagRule("urgent-mention", "Someone influential mentions " + name + " negatively", "critical",
-                             { "twitter", "news" }, "Flag it for you right away."),
-                flagRule("competitor-move", "A competitor ships something new", "important", { "news", "linkedin" },
-                    "Bring it to your morning note."),
-                flagRule("routine-mention", "A routine mention with nothing to act on", "routine", { "twitter" },
-                    "Log it quietly, no need to flag.") } },
+            QJsonArray { flagRule("urgent-mention", "Someone influential mentions " + name + " negatively",
+                             RuleWeight::Critical, { "twitter", "news" }),
+                flagRule("competitor-move", "A competitor ships something new", RuleWeight::Important,
+                    { "news", "linkedin" }),
+                flagRule("routine-mention", "A routine mention with nothing to act on", RuleWeight::Routine,
+                    { "twitter" }) } },
         { "rulesSkip", QJsonArray { skipRule("spam-mentions", "Spam or bot replies", { "twitter" }) } },
         { "rulesJudgeText", "When in doubt, I lean toward flagging things for you rather than staying quiet." },
         { "rulesFloorLabels", QJsonArray { "Never miss a critical mention", "Never send without your approval" } },
@@ -628,28 +647,24 @@ QJsonObject genericFixtureFor(const QString &professionType)
                 personaConnection(
                     "gmail", false, "optional", "Connect if you want replies drafted from your inbox.") } },
         { "researchSubsteps",
-            QJsonArray { research("personal_background", "Your background", "What I found about your history.",
+            QJsonArray { research(ResearchPiece::Background,
                              "Been active in the " + name
                                  + " space for a while, with a consistent presence across your channels.",
                              { "Been active in this space for a while", "Building a reputation people recognize",
                                  "Consistent presence across your channels" }),
-                research("recent_activity", "Recent activity", "What you have been posting and saying.",
+                research(ResearchPiece::RecentActivity,
                     "Posted steadily over the last few weeks, with engagement picking up recently.",
                     { "Posted steadily over the last few weeks", "Engagement has been picking up",
                         "A mix of updates and behind-the-scenes posts" }),
-                research("competitive_landscape", "Who you compete with", "Who else is in your space.",
+                research(ResearchPiece::Competition,
                     "Rival One and Rival Two are the names that come up most often when people compare you to others.",
                     { "Rival One is the most-cited comparison", "Rival Two comes up in conversations too",
                         "A smaller field of others worth watching" }),
-                research("audience", "Who follows you", "What I could tell about your audience.",
+                research(ResearchPiece::Audience,
                     "Your audience is engaged and returning, most active around your regular updates.",
                     { "Engaged, returning followers", "Most active around your regular updates",
                         "A mix of long-time and new followers" }) } },
-        { "ingestionRows",
-            QJsonArray { QJsonObject { { "connector", "twitter" }, { "state", "done" }, { "count", 42 },
-                             { "label", "Read 42 recent posts" } },
-                QJsonObject { { "connector", "news" }, { "state", "done" }, { "count", 15 },
-                    { "label", "Read 15 recent articles" } } } },
+        { "ingestionRows", QJsonArray { ingestion("twitter", 42, "posts"), ingestion("news", 15, "articles") } },
         { "identityHint",
             hint(role ? role->label : QStringLiteral("You"), "twitter", "@yourhandle", QJsonValue::Null,
                 role ? QJsonValue(role->label) : QJsonValue(QJsonValue::Null)) },

@@ -1,22 +1,19 @@
 #include "pages/documents/deck_editor_page.h"
 
-#include "services/documents/artifact_io.h"
 #include "services/navigator.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
-#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
-#include "utils/error_translation.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
 #include "widgets/web_docs/deck_artifact_view.h"
 #include "widgets/web_docs/deck_editor_session.h"
-#include "widgets/web_docs/deck_header_actions.h"
+#include "widgets/web_docs/deck_export_menu.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
 #include <QLabel>
@@ -29,7 +26,6 @@ namespace {
 constexpr char32_t kEditorDeckGlyph = 0xE4AE;
 constexpr char32_t kEditorExportGlyph = 0xE152;
 constexpr char32_t kEditorRetryGlyph = 0xE145;
-constexpr char32_t kEditorDocumentGlyph = 0xE0CC;
 constexpr const char *kEditorFallbackRoute = "/dashboard";
 
 // The page's background, as every full page has it.
@@ -51,6 +47,7 @@ protected:
 DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, QWidget *parent)
     : QWidget(parent)
     , m_deck(std::move(deck))
+    , m_menu(std::make_unique<DeckExportMenu>(DeckExportMenu::Options { false, 180, PopupAlign::end }))
 {
     setObjectName(QStringLiteral("deckEditorPage"));
     setAutoFillBackground(false);
@@ -94,8 +91,7 @@ DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, QWidget *pare
 
 DeckEditorPage::~DeckEditorPage()
 {
-    if (m_menu)
-        m_menu->dismiss();
+    m_menu.reset();
     dropView();
 }
 
@@ -266,28 +262,11 @@ void DeckEditorPage::openExportMenu()
 {
     if (m_exporting)
         return;
-    if (m_menu && !m_menu->isDismissed()) {
-        m_menu->dismiss();
-        m_menu.reset();
-        return;
-    }
-    const QList<ElegantPopupItem<QString>> items {
-        { QStringLiteral("pptx"), QStringLiteral("PowerPoint (.pptx)"), kEditorDocumentGlyph },
-        { QStringLiteral("pdf"), QStringLiteral("PDF (.pdf)"), kEditorDocumentGlyph },
-    };
-    ElegantPopupOptions options;
-    options.menuWidth = 180;
-    options.align = PopupAlign::end;
     QPointer<DeckEditorPage> self(this);
-    m_menu = std::make_unique<ElegantPopupHandle>(showElegantPopup<QString>(
-        m_export, items,
-        [self](const QString &format) {
-            if (!self)
-                return;
-            self->m_menu.reset();
+    m_menu->toggle(m_export, [self](const QString &format) {
+        if (self)
             self->exportAs(format);
-        },
-        options));
+    });
 }
 
 void DeckEditorPage::exportAs(const QString &format)
@@ -303,31 +282,11 @@ void DeckEditorPage::exportAs(const QString &format)
 QCoro::Task<void> DeckEditorPage::runExport(QString format)
 {
     QPointer<DeckEditorPage> self(this);
-    try {
-        QCoro::Task<DeckExportResult> exporting = ArtifactIO::exportDeck(m_deck->backendArtifactId(), format);
-        const DeckExportResult result = co_await std::move(exporting);
-        if (!self)
-            co_return;
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(result.downloadUrl, true, true);
-        const QByteArray bytes = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        const QString written = ViewerSupport::saveCopy(
-            DeckHeaderActions::exportFileName(result.fileName, m_deck->title(), format, std::nullopt), bytes);
-        showSuccess(this, QStringLiteral("Saved"), written);
-    } catch (const DeckExportUnavailableException &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("PDF export isn't ready yet"), error.message());
-    } catch (const DocumentIoException &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("Could not export"), error.message());
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("Could not export"), friendlyErrorMessage(error));
-    }
+    QCoro::Task<QString> exporting = DeckExportMenu::run(
+        this, m_deck, m_deck->title(), format, std::nullopt, QStringLiteral("PDF export isn't ready yet"));
+    co_await std::move(exporting);
+    if (!self)
+        co_return;
     m_exporting = false;
     refreshBar();
     emit stateChanged();

@@ -13,7 +13,7 @@
 
 class CircularLoader;
 class DeckEditorSession;
-class ElegantPopupHandle;
+class DeckExportMenu;
 class PageTopBar;
 class PanelBusyIndicator;
 class PanelIconButton;
@@ -86,5 +86,5 @@ private:
     QStackedLayout *m_stack = nullptr;
     QWidget *m_loading = nullptr;
     QPointer<ViewerMessage> m_message;
-    std::unique_ptr<ElegantPopupHandle> m_menu;
+    std::unique_ptr<DeckExportMenu> m_menu;
 };

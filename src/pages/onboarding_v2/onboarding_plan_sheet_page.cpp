@@ -177,7 +177,7 @@ QString OnboardingPlanSheetPage::valueText(const PlanSheetRow &row)
 
 QString OnboardingPlanSheetPage::lockedInLine(const std::optional<QString> &approvedAt)
 {
-    const QString day = approvedAt ? planrows::lockedInDay(*approvedAt) : QString();
+    const QString day = approvedAt ? planpage::lockedInDay(*approvedAt) : QString();
     return QStringLiteral("Locked in") + day + QLatin1Char('.');
 }
 
@@ -297,7 +297,7 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, QWidget *par
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = planrows::buildFrame(this, m_routePath, [this] { goBack(); });
+    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
     render();
     detachTask(bootstrap(Keep::Nothing), this, "plan sheets load");
 }
@@ -793,29 +793,29 @@ void OnboardingPlanSheetPage::render()
     }
     m_approveButtons.clear();
     m_rowEditors.clear();
-    planrows::clear(m_frame.body);
-    QVBoxLayout *body = m_frame.body;
+    clearPlanColumn(m_frame.column);
+    QVBoxLayout *body = m_frame.column;
 
     switch (view()) {
     case View::Loading:
-        body->addWidget(planrows::shimmerBar(0, 40));
-        body->addWidget(planrows::shimmerBar(200, 40), 0, Qt::AlignLeft);
+        body->addWidget(planpage::shimmerBar(0, 40));
+        body->addWidget(planpage::shimmerBar(200, 40), 0, Qt::AlignLeft);
         if (m_generating)
-            body->addWidget(planrows::paragraph(QStringLiteral("Working out your plans. This takes a minute.")));
-        body->addWidget(planrows::shimmerCard({ 0, 200, 200 }));
-        body->addWidget(planrows::shimmerCard({ 0, 200, 200 }));
+            body->addWidget(planpage::paragraph(QStringLiteral("Working out your plans. This takes a minute.")));
+        body->addWidget(planpage::shimmerCard({ 0, 200, 200 }));
+        body->addWidget(planpage::shimmerCard({ 0, 200, 200 }));
         break;
     case View::NoGoals:
-        body->addWidget(planrows::messageCard(QStringLiteral("Pick your goals first"),
+        body->addWidget(planpage::messageCard(QStringLiteral("Pick your goals first"),
             QStringLiteral("Once you have chosen your goals, I can show you how I plan to work each one.")));
         break;
     case View::LoadError:
-        body->addWidget(planrows::messageCard(QStringLiteral("I had trouble loading your plans."),
+        body->addWidget(planpage::messageCard(QStringLiteral("I had trouble loading your plans."),
             QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
         break;
     case View::Sheets:
-        body->addWidget(planrows::heading(QStringLiteral("My plans")));
-        body->addWidget(planrows::paragraph(QStringLiteral("Some of your goals need me to act, not just watch. Here's "
+        body->addWidget(planpage::heading(QStringLiteral("My plans")));
+        body->addWidget(planpage::paragraph(QStringLiteral("Some of your goals need me to act, not just watch. Here's "
                                                            "how I plan to work each one. Change any number, then "
                                                            "approve.")));
         if (m_degraded)
@@ -824,7 +824,7 @@ void OnboardingPlanSheetPage::render()
                                "defaults you can edit."),
                 ElegantTone::Warning));
         if (m_sheets.isEmpty()) {
-            body->addWidget(planrows::messageCard(QStringLiteral("Nothing needs a plan from me right now."),
+            body->addWidget(planpage::messageCard(QStringLiteral("Nothing needs a plan from me right now."),
                 QStringLiteral("Your goals are covered by the watching you have already set up. You can keep going.")));
             break;
         }
@@ -835,7 +835,7 @@ void OnboardingPlanSheetPage::render()
         }
         if (allApproved()) {
             body->addSpacing(16);
-            body->addWidget(planrows::successCard(
+            body->addWidget(planpage::successCard(
                 QStringLiteral("All plans approved. Everything starts working when you finish setup.")));
         }
         break;
@@ -867,7 +867,7 @@ QWidget *OnboardingPlanSheetPage::goalChips(const QStringList &ids, const QStrin
 QWidget *OnboardingPlanSheetPage::buildApprovedCard(int sheet)
 {
     const SheetState &state = m_sheets.at(sheet);
-    return planrows::successCard(state.approvedEarlier
+    return planpage::successCard(state.approvedEarlier
             ? QStringLiteral("Already approved earlier. Nothing more to do here.")
             : lockedInLine(state.sheet.approvedAt),
         state.sheet.title);

@@ -2,7 +2,7 @@
 
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
-#include "pages/onboarding_v2/plan_rows_frame.h"
+#include "pages/onboarding_v2/plan_page_frame.h"
 #include "services/onboarding/onboarding_plan_apis.h"
 #include "services/onboarding/onboarding_walker_api.h"
 
@@ -113,7 +113,7 @@ private:
     QString m_routePath;
     OnboardingPlanSheetApi m_api;
     OnboardingWalkerApi m_walkerApi;
-    planrows::Frame m_frame;
+    PlanPageFrame m_frame;
 
     bool m_loading = true;
     bool m_generating = false;

@@ -133,7 +133,7 @@ QString OnboardingRulesPlanPage::streamLabel(const QString &stream)
 
 QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &committedAt)
 {
-    const QString day = committedAt ? planrows::lockedInDay(*committedAt) : QString();
+    const QString day = committedAt ? planpage::lockedInDay(*committedAt) : QString();
     if (day.isEmpty())
         return QStringLiteral("Locked in. I'll follow these from here.");
     return QStringLiteral("Locked in") + day + QStringLiteral(". I'll follow these from here.");
@@ -145,7 +145,7 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *par
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = planrows::buildFrame(this, m_routePath, [this] { goBack(); });
+    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
     render();
     detachTask(bootstrap(Keep::Nothing), this, "rules plan load");
 }
@@ -424,33 +424,33 @@ void OnboardingRulesPlanPage::render()
     m_skipEditors.clear();
     m_judgeEditor = nullptr;
     m_commitButton = nullptr;
-    planrows::clear(m_frame.body);
-    QVBoxLayout *body = m_frame.body;
+    clearPlanColumn(m_frame.column);
+    QVBoxLayout *body = m_frame.column;
 
     switch (view()) {
     case View::Loading:
-        body->addWidget(planrows::shimmerBar(260, 28), 0, Qt::AlignLeft);
-        body->addWidget(planrows::shimmerBar(0, 16));
-        body->addWidget(planrows::shimmerBar(320, 16), 0, Qt::AlignLeft);
+        body->addWidget(planpage::shimmerBar(260, 28), 0, Qt::AlignLeft);
+        body->addWidget(planpage::shimmerBar(0, 16));
+        body->addWidget(planpage::shimmerBar(320, 16), 0, Qt::AlignLeft);
         if (m_generating)
             body->addWidget(
-                planrows::paragraph(QStringLiteral("Working out the rules I'll follow. This takes a minute.")));
-        body->addWidget(planrows::shimmerCard({ 0 }));
-        body->addWidget(planrows::shimmerCard({ 0, 220, 220 }));
-        body->addWidget(planrows::shimmerCard({ 0, 220 }));
+                planpage::paragraph(QStringLiteral("Working out the rules I'll follow. This takes a minute.")));
+        body->addWidget(planpage::shimmerCard({ 0 }));
+        body->addWidget(planpage::shimmerCard({ 0, 220, 220 }));
+        body->addWidget(planpage::shimmerCard({ 0, 220 }));
         break;
     case View::NoGoals:
-        body->addWidget(planrows::messageCard(QStringLiteral("Pick your goals first"),
+        body->addWidget(planpage::messageCard(QStringLiteral("Pick your goals first"),
             QStringLiteral("Once you have chosen your goals, I can show you the rules I plan to follow."), {}, {},
             AppTheme::accent()));
         break;
     case View::LoadError:
-        body->addWidget(planrows::messageCard(QStringLiteral("I had trouble loading your rules."),
+        body->addWidget(planpage::messageCard(QStringLiteral("I had trouble loading your rules."),
             QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
         break;
     case View::Rules: {
-        body->addWidget(planrows::heading(QStringLiteral("Rules I'll follow")));
-        body->addWidget(planrows::paragraph(QStringLiteral("These are the rules I use to decide what deserves your "
+        body->addWidget(planpage::heading(QStringLiteral("Rules I'll follow")));
+        body->addWidget(planpage::paragraph(QStringLiteral("These are the rules I use to decide what deserves your "
                                                            "attention and what to skip. Adjust anything, then lock "
                                                            "them in.")));
         if (m_degraded)
@@ -497,7 +497,7 @@ void OnboardingRulesPlanPage::render()
         body->addWidget(judge);
 
         if (m_done) {
-            body->addWidget(planrows::successCard(doneLine()));
+            body->addWidget(planpage::successCard(doneLine()));
         } else {
             auto *area = new QVBoxLayout;
             area->setSpacing(8);

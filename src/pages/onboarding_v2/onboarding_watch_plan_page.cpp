@@ -244,7 +244,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, QWidget *par
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
-    m_frame = planrows::buildFrame(this, m_routePath, [this] { goBack(); });
+    m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
     render();
     detachTask(bootstrap(), this, "watch plan load");
 }
@@ -683,39 +683,39 @@ void OnboardingWatchPlanPage::render()
     }
     m_rowWidgets.clear();
     m_commitButton = nullptr;
-    planrows::clear(m_frame.body);
-    QVBoxLayout *body = m_frame.body;
+    clearPlanColumn(m_frame.column);
+    QVBoxLayout *body = m_frame.column;
 
     switch (view()) {
     case View::Loading:
-        body->addWidget(planrows::shimmerBar(0, 28));
-        body->addWidget(planrows::shimmerBar(220, 16), 0, Qt::AlignLeft);
-        body->addWidget(planrows::paragraph(kWatchGathering));
-        body->addWidget(planrows::shimmerCard({ 0, 220, 220 }));
-        body->addWidget(planrows::shimmerCard({ 0, 220, 220 }));
+        body->addWidget(planpage::shimmerBar(0, 28));
+        body->addWidget(planpage::shimmerBar(220, 16), 0, Qt::AlignLeft);
+        body->addWidget(planpage::paragraph(kWatchGathering));
+        body->addWidget(planpage::shimmerCard({ 0, 220, 220 }));
+        body->addWidget(planpage::shimmerCard({ 0, 220, 220 }));
         break;
     case View::LoadError:
-        body->addWidget(planrows::messageCard(QStringLiteral("I had trouble loading your watch suggestions."),
+        body->addWidget(planpage::messageCard(QStringLiteral("I had trouble loading your watch suggestions."),
             QStringLiteral("Check your connection and try again."), QStringLiteral("Try again"), [this] { retry(); }));
         break;
     case View::Confirmed:
-        body->addWidget(planrows::successCard(m_alreadyLocked
+        body->addWidget(planpage::successCard(m_alreadyLocked
                 ? QStringLiteral("Already locked in from an earlier pass.")
                 : QStringLiteral("Locked in. I will start watching these when you finish setup.")));
         break;
     case View::Warming:
     case View::Ready: {
-        body->addWidget(planrows::heading(QStringLiteral("What I'll watch")));
-        body->addWidget(planrows::paragraph(
+        body->addWidget(planpage::heading(QStringLiteral("What I'll watch")));
+        body->addWidget(planpage::paragraph(
             QStringLiteral("I found these worth watching. Untick anything you don't want, add anything I missed.")));
         if (m_timezone)
             body->addWidget(buildTimezoneStrip());
         if (!m_failures.isEmpty())
             body->addWidget(new ElegantAdvisoryCard(QStringLiteral("Note"), failureNote(), ElegantTone::Warning));
         if (view() == View::Warming) {
-            body->addWidget(planrows::paragraph(kWatchGathering));
+            body->addWidget(planpage::paragraph(kWatchGathering));
             for (int i = 0; i < 3; ++i)
-                body->addWidget(planrows::shimmerCard({ 0, 220, 220 }));
+                body->addWidget(planpage::shimmerCard({ 0, 220, 220 }));
             break;
         }
         body->addWidget(buildReady());
@@ -949,7 +949,7 @@ QWidget *OnboardingWatchPlanPage::buildEmptyCard()
     auto *card = new ElegantCard;
     card->setPadding(QMargins(16, 16, 16, 16));
     card->contentLayout()->setSpacing(10);
-    card->contentLayout()->addWidget(planrows::paragraph(
+    card->contentLayout()->addWidget(planpage::paragraph(
         QStringLiteral("I did not find anything worth watching yet. Add anything you want me to keep an eye on.")));
     auto *line = new QHBoxLayout;
     line->setSpacing(8);

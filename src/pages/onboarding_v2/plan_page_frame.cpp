@@ -1,13 +1,68 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 
+#include "pages/onboarding_v2/walker_step_support.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/shimmer_loader.h"
+#include "utils/iso8601.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
+#include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+namespace {
+
+// Keeps the widgets a clear took out of the tree until their deferred
+// delete, so none outlives the page when the page goes first.
+class PlanColumnRetired : public QObject
+{
+public:
+    explicit PlanColumnRetired(QObject *owner)
+        : QObject(owner)
+    {
+        setObjectName(QStringLiteral("planColumnRetired"));
+    }
+    ~PlanColumnRetired() override
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(m_widgets))
+            delete widget.data();
+    }
+    void keep(QWidget *widget)
+    {
+        m_widgets.removeAll(QPointer<QWidget>());
+        m_widgets.append(widget);
+    }
+
+private:
+    QList<QPointer<QWidget>> m_widgets;
+};
+
+PlanColumnRetired *retiredOf(QLayout *column)
+{
+    QWidget *owner = column->parentWidget();
+    if (!owner)
+        return nullptr;
+    auto *retired = dynamic_cast<PlanColumnRetired *>(
+        owner->findChild<QObject *>(QStringLiteral("planColumnRetired"), Qt::FindDirectChildrenOnly));
+    return retired ? retired : new PlanColumnRetired(owner);
+}
+
+} // namespace
+
+PlanPageFrameParams PlanPageFrameParams::forRoute(const QString &routePath, std::function<void()> onBack)
+{
+    PlanPageFrameParams params;
+    params.showSkip = true;
+    params.showBack = walkerstep::isInsideWalk(routePath);
+    if (params.showBack)
+        params.onBack = std::move(onBack);
+    return params;
+}
 
 PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
 {
@@ -27,9 +82,11 @@ PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    centring->addStretch(1);
-    centring->addWidget(body, 100);
-    centring->addStretch(1);
+    // The column takes the width up to its most; only then does the rest
+    // go to the sides, so it stays centred.
+    centring->addStretch(0);
+    centring->addWidget(body, 1);
+    centring->addStretch(0);
     scroll->setWidget(canvas);
 
     OnboardingChromeParams chrome;
@@ -38,7 +95,7 @@ PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
     chrome.showBack = params.showBack;
     chrome.onBack = std::move(params.onBack);
     chrome.showSkip = params.showSkip;
-    auto *shell = new OnboardingChromeShell(std::move(chrome));
+    auto *shell = new OnboardingChromeShell(std::move(chrome), page);
 
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -46,11 +103,19 @@ PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params)
     return PlanPageFrame { shell, column };
 }
 
-void clearPlanColumn(QVBoxLayout *column)
+void clearPlanColumn(QLayout *column)
 {
+    PlanColumnRetired *retired = retiredOf(column);
     while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            if (retired)
+                retired->keep(widget);
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearPlanColumn(inner);
+        }
         delete item;
     }
 }
@@ -81,6 +146,92 @@ QWidget *rightAligned(QWidget *child)
     row->addStretch(1);
     row->addWidget(child);
     return holder;
+}
+
+QString lockedInDay(const QString &isoText)
+{
+    static const char *const kMonths[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    const QString trimmed = isoText.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    QDate day;
+    if (const std::optional<QDateTime> time = parseIso8601(trimmed); time && time->isValid())
+        day = time->toLocalTime().date();
+    else
+        // A date without a time stays on its day wherever the user is.
+        day = QDate::fromString(trimmed, Qt::ISODate);
+    if (!day.isValid())
+        return QString();
+    return QStringLiteral(" on %1 %2").arg(day.day()).arg(QLatin1String(kMonths[day.month() - 1]));
+}
+
+ElegantLabel *heading(const QString &value)
+{
+    return text(value, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); });
+}
+
+ElegantLabel *paragraph(const QString &value)
+{
+    return text(value, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+}
+
+QWidget *shimmerBar(int width, int height)
+{
+    return bar(width > 0 ? qreal(width) : ShimmerLoader::fill, height);
+}
+
+QWidget *shimmerCard(const QList<int> &rowWidths, int rowHeight)
+{
+    auto *card = new ElegantCard;
+    card->setPadding(QMargins(16, 16, 16, 16));
+    card->contentLayout()->setSpacing(10);
+    card->contentLayout()->addWidget(shimmerBar(140, 14), 0, Qt::AlignLeft);
+    for (const int width : rowWidths) {
+        // A full-width bar takes the column; a short one keeps its width.
+        if (width > 0)
+            card->contentLayout()->addWidget(shimmerBar(width, rowHeight), 0, Qt::AlignLeft);
+        else
+            card->contentLayout()->addWidget(shimmerBar(width, rowHeight));
+    }
+    return card;
+}
+
+QWidget *messageCard(const QString &title, const QString &line, const QString &button, std::function<void()> onButton,
+    std::optional<QColor> accent)
+{
+    auto *card = new ElegantCard;
+    card->setPadding(QMargins(20, 20, 20, 20));
+    card->setAccent(accent);
+    card->contentLayout()->setSpacing(8);
+    card->contentLayout()->addWidget(text(
+        title, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600));
+    if (!line.isEmpty())
+        card->contentLayout()->addWidget(paragraph(line));
+    if (!button.isEmpty())
+        card->contentLayout()->addWidget(new PrimaryButton(button, std::move(onButton)), 0, Qt::AlignLeft);
+    return card;
+}
+
+QWidget *successCard(const QString &line, const QString &title)
+{
+    auto *card = new ElegantCard;
+    card->setPadding(QMargins(20, 16, 20, 16));
+    card->setAccent(AppTheme::successClr());
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->addWidget(new OnboardingGlyph(
+                       onboardingglyph::kCheckCircle, [] { return AppTheme::successClr(); }, 22),
+        0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    if (!title.isEmpty())
+        texts->addWidget(text(
+            title, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600));
+    texts->addWidget(text(line, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }));
+    row->addLayout(texts, 1);
+    card->contentLayout()->addLayout(row);
+    return card;
 }
 
 } // namespace planpage

@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <chrono>
 #include <functional>
@@ -9,14 +11,15 @@
 
 class ElegantLabel;
 class OnboardingChromeShell;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 class ShimmerLoader;
 
-// The frame the brand kit and plan-review pages share: the onboarding
-// chrome with the self-reading progress strip, and under it a scrolling
-// column, centred and at most 1008 px wide, that the page refills on every
-// state change.
+// The frame the brand kit, connection plan, review plan, watch plan, rules
+// plan and plan sheets pages share: the onboarding chrome with the
+// self-reading progress strip, and under it a scrolling column, centred and
+// at most 1008 px wide, that the page refills on every state change.
 struct PlanPageFrame
 {
     static constexpr int kMaxWidth = 1008;
@@ -30,15 +33,20 @@ struct PlanPageFrameParams
     bool showBack = false;
     std::function<void()> onBack;
     bool showSkip = false;
+
+    // Skip always; Back (running onBack) only inside the walk.
+    static PlanPageFrameParams forRoute(const QString &routePath, std::function<void()> onBack);
 };
 
 // Lays the frame into `page` (which gets a zero-margin layout of its own).
 PlanPageFrame buildPlanPageFrame(QWidget *page, PlanPageFrameParams params);
 
-// Deletes everything in the column, so the next state draws from scratch.
-void clearPlanColumn(QVBoxLayout *column);
+// Empties the column, nested layouts included. A state is often replaced
+// from inside one of its own buttons' clicks, so the old widgets leave the
+// tree now and are deleted later.
+void clearPlanColumn(QLayout *column);
 
-// The pieces the three pages draw alike.
+// The pieces the six pages draw alike.
 namespace planpage {
 inline constexpr QRgb kSuccessGreen = 0xFF2D8B3D;
 inline constexpr QRgb kTroubleAccent = 0xFFD97548;
@@ -52,4 +60,19 @@ ElegantLabel *text(const QString &value, TextRole role, std::function<QColor()> 
 ShimmerLoader *bar(std::optional<qreal> width, qreal height);
 // The child at the right end of a row.
 QWidget *rightAligned(QWidget *child);
+
+// " on 5 Mar" for a date the text parses to in local time, else nothing.
+QString lockedInDay(const QString &isoText);
+
+ElegantLabel *heading(const QString &value);
+ElegantLabel *paragraph(const QString &value);
+// A placeholder bar whose width 0 fills the column.
+QWidget *shimmerBar(int width, int height = 16);
+// A placeholder card: a short title bar and the rows given (0 = full width).
+QWidget *shimmerCard(const QList<int> &rowWidths, int rowHeight = 40);
+// A card with a bold first line, a second line and, when given, a button.
+QWidget *messageCard(const QString &title, const QString &line, const QString &button = {},
+    std::function<void()> onButton = {}, std::optional<QColor> accent = std::nullopt);
+// The success card of a finished step: a check and one line.
+QWidget *successCard(const QString &line, const QString &title = {});
 } // namespace planpage

@@ -6,14 +6,13 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
-#include "utils/error_translation.h"
 #include "widgets/artifact_panel/panel_chrome.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
+#include "widgets/web_docs/deck_export_menu.h"
 #include "widgets/web_docs/deck_version_history_sheet.h"
 
 #include <QHBoxLayout>
@@ -27,23 +26,12 @@ constexpr char32_t kDeckEditorGlyph = 0xE1F9;
 constexpr char32_t kDeckExportGlyph = 0xE152;
 constexpr char32_t kDeckDownloadGlyph = 0xE0B2;
 constexpr char32_t kDeckHistoryGlyph = 0xE1F5;
-constexpr char32_t kDeckDocumentGlyph = 0xE0CC;
-constexpr char32_t kDeckImagesGlyph = 0xE0F6;
 
 // The characters a file name cannot hold, as the document names replace them.
 QString replaceReserved(QString name)
 {
     static const QRegularExpression reserved(QStringLiteral("[\\\\/:*?\"<>|]"));
     return name.replace(reserved, QStringLiteral("_"));
-}
-
-// What a failed export says: our own sentences as they stand, the rest
-// translated.
-QString exportFailureText(const std::exception &error)
-{
-    if (const auto *io = dynamic_cast<const DocumentIoException *>(&error))
-        return io->message();
-    return friendlyErrorMessage(error);
 }
 
 } // namespace
@@ -54,6 +42,7 @@ DeckHeaderActions::DeckHeaderActions(std::shared_ptr<DeckArtifact> deck, std::op
     , m_deck(std::move(deck))
     , m_title(std::move(title))
     , m_controller(std::move(controller))
+    , m_menu(std::make_unique<DeckExportMenu>(DeckExportMenu::Options {}))
 {
     setObjectName(QStringLiteral("deckHeaderActions"));
     auto *row = new QHBoxLayout(this);
@@ -72,11 +61,7 @@ DeckHeaderActions::DeckHeaderActions(std::shared_ptr<DeckArtifact> deck, std::op
     refresh();
 }
 
-DeckHeaderActions::~DeckHeaderActions()
-{
-    if (m_menu)
-        m_menu->dismiss();
-}
+DeckHeaderActions::~DeckHeaderActions() = default;
 
 void DeckHeaderActions::refresh()
 {
@@ -93,7 +78,7 @@ QString DeckHeaderActions::titleText() const
 
 bool DeckHeaderActions::isExportMenuOpen() const
 {
-    return m_menu && !m_menu->isDismissed();
+    return m_menu->isOpen();
 }
 
 QString DeckHeaderActions::editorLocation() const
@@ -131,32 +116,15 @@ QString DeckHeaderActions::exportFileName(
 
 void DeckHeaderActions::toggleExportMenu()
 {
-    if (isExportMenuOpen()) {
-        m_menu->dismiss();
-        m_menu.reset();
-        return;
-    }
-    const QList<ElegantPopupItem<QString>> items {
-        { QStringLiteral("pptx"), QStringLiteral("PowerPoint (.pptx)"), kDeckDocumentGlyph },
-        { QStringLiteral("pdf"), QStringLiteral("PDF (.pdf)"), kDeckDocumentGlyph },
-        { QStringLiteral("png"), QStringLiteral("Images (.png)"), kDeckImagesGlyph },
-    };
-    ElegantPopupOptions options;
-    options.menuWidth = 200;
-    options.align = PopupAlign::start;
     QPointer<DeckHeaderActions> self(this);
-    m_menu = std::make_unique<ElegantPopupHandle>(showElegantPopup<QString>(
-        m_export, items,
-        [self](const QString &format) {
-            if (!self)
-                return;
-            self->m_menu.reset();
-            if (format == QLatin1String("png"))
-                detachTask(self->askScaleAndExport(), self, "ask the scale of an image export");
-            else
-                self->exportAs(format);
-        },
-        options));
+    m_menu->toggle(m_export, [self](const QString &format) {
+        if (!self)
+            return;
+        if (format == QLatin1String("png"))
+            detachTask(self->askScaleAndExport(), self, "ask the scale of an image export");
+        else
+            self->exportAs(format);
+    });
 }
 
 QCoro::Task<void> DeckHeaderActions::askScaleAndExport()
@@ -215,27 +183,11 @@ void DeckHeaderActions::exportAs(const QString &format, std::optional<int> scale
 QCoro::Task<void> DeckHeaderActions::runExport(QString format, std::optional<int> scale)
 {
     QPointer<DeckHeaderActions> self(this);
-    QString written;
-    try {
-        QCoro::Task<DeckExportResult> exporting = ArtifactIO::exportDeck(m_deck->backendArtifactId(), format, scale);
-        const DeckExportResult result = co_await std::move(exporting);
-        if (!self)
-            co_return;
-        QCoro::Task<QByteArray> fetching = ArtifactIO::fetchUrl(result.downloadUrl, true, true);
-        const QByteArray bytes = co_await std::move(fetching);
-        if (!self)
-            co_return;
-        written = ViewerSupport::saveCopy(exportFileName(result.fileName, titleText(), format, scale), bytes);
-        showSuccess(this, QStringLiteral("Saved"), written);
-    } catch (const DeckExportUnavailableException &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("That export isn't ready yet"), error.message());
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        showError(this, QStringLiteral("Could not export"), exportFailureText(error));
-    }
+    QCoro::Task<QString> exporting
+        = DeckExportMenu::run(this, m_deck, titleText(), format, scale, QStringLiteral("That export isn't ready yet"));
+    const QString written = co_await std::move(exporting);
+    if (!self)
+        co_return;
     m_exporting = false;
     refresh();
     emit exportFinished(written);

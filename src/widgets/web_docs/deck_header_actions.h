@@ -10,7 +10,7 @@
 #include <optional>
 
 class ArtifactPanelController;
-class ElegantPopupHandle;
+class DeckExportMenu;
 class PanelIconButton;
 class ViewerActionButton;
 
@@ -67,7 +67,7 @@ private:
     QPointer<ArtifactPanelController> m_controller;
     bool m_exporting = false;
     bool m_downloading = false;
-    std::unique_ptr<ElegantPopupHandle> m_menu;
+    std::unique_ptr<DeckExportMenu> m_menu;
     ViewerActionButton *m_editor = nullptr;
     ViewerActionButton *m_export = nullptr;
     ViewerActionButton *m_download = nullptr;

@@ -1,6 +1,7 @@
 #include "onboarding_connection_review_routes.h"
 
 #include "fake_service.h"
+#include "switched_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -104,35 +105,30 @@ std::shared_ptr<ConnectionReviewStandIn> installOnboardingConnectionReviewRoutes
     standIn->reviewPlan = demoReviewPlanData();
     standIn->activationBlockers = { QStringLiteral("Connect Google Business Profile so I can read your reviews.") };
 
-    const auto serve = [&service, standIn](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [standIn, pattern, handler](const Request &request) {
-            switch (standIn->failures.value(pattern, PlanStepFailure::None)) {
-            case PlanStepFailure::BadRequest:
-                return Response::json(
-                    QJsonObject { { "status", "error" }, { "message", "That does not look right to me." } }, 400);
-            case PlanStepFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case PlanStepFailure::Conflict:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Already done." } }, 409);
-            case PlanStepFailure::Unprocessable:
-                return Response::json(QJsonObject { { "status", "error" },
-                                          { "blockers", QJsonArray::fromStringList(standIn->activationBlockers) } },
-                    422);
-            case PlanStepFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case PlanStepFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case PlanStepFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = standIn->slowMs;
-                return slow;
-            }
-            case PlanStepFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(service, [standIn](const QString &pattern) {
+        switch (standIn->failures.value(pattern, PlanStepFailure::None)) {
+        case PlanStepFailure::BadRequest:
+            return SwitchedReply::replace(errorReply(400, QStringLiteral("That does not look right to me.")));
+        case PlanStepFailure::NotFound:
+            return SwitchedReply::replace(errorReply(404, QStringLiteral("Not found")));
+        case PlanStepFailure::Conflict:
+            return SwitchedReply::replace(errorReply(409, QStringLiteral("Already done.")));
+        case PlanStepFailure::Unprocessable:
+            return SwitchedReply::replace(
+                Response::json(QJsonObject { { "status", "error" },
+                                   { "blockers", QJsonArray::fromStringList(standIn->activationBlockers) } },
+                    422));
+        case PlanStepFailure::ServerError:
+            return SwitchedReply::replace(errorReply(500, QStringLiteral("Internal error")));
+        case PlanStepFailure::Malformed:
+            return SwitchedReply::replace(Response::text(kNotAnObjectBody, 200, "application/json"));
+        case PlanStepFailure::Slow:
+            return SwitchedReply::slow(standIn->slowMs);
+        case PlanStepFailure::None:
+            break;
+        }
+        return SwitchedReply::none();
+    });
 
     serve("GET", "/onboarding/connection-plan",
         [standIn](const Request &) { return Response::json(accessEnvelope(standIn->connectionPlan)); });

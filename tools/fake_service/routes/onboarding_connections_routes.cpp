@@ -1,6 +1,7 @@
 #include "onboarding_connections_routes.h"
 
 #include "fake_service.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QJsonArray>
 
@@ -73,29 +74,9 @@ QJsonObject conditionalConnectStepConfig()
 std::shared_ptr<OnboardingSwitches> installOnboardingConnectionsRoutes(FakeService &service)
 {
     auto switches = std::make_shared<OnboardingSwitches>();
-    const auto serve = [&service, switches](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [switches, pattern, handler](const Request &request) {
-            switch (switches->failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(
-                    QJsonObject { { "status", "error" }, { "message", "That step is already done." } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("{\"connections\": \"soon\"", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = switches->slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(service,
+        onboardingSwitchLookup(
+            switches, { QStringLiteral("That step is already done."), "{\"connections\": \"soon\"" }));
 
     serve("GET", "/onboarding/persona-connections", [](const Request &) {
         return Response::json(QJsonObject { { "connections",

@@ -1,6 +1,7 @@
 #include "onboarding_plan_rows_routes.h"
 
 #include "fake_service.h"
+#include "switched_routes.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -194,37 +195,31 @@ std::shared_ptr<PlanRowsStandIn> installOnboardingPlanRowsRoutes(FakeService &se
 {
     auto stand = std::make_shared<PlanRowsStandIn>();
 
-    const auto serve = [&service, stand](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [stand, pattern, handler](const Request &request) {
-            switch (stand->failures.value(pattern, PlanRowsFailure::None)) {
-            case PlanRowsFailure::Invalid:
-                return Response::json(
-                    QJsonObject { { "status", "error" }, { "message", "Pick at least one channel." } }, 400);
-            case PlanRowsFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case PlanRowsFailure::Conflict:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Already locked in." } }, 409);
-            case PlanRowsFailure::Unprocessable: {
-                QJsonObject data;
-                if (!stand->unprocessableMessage.isEmpty())
-                    data.insert("message", stand->unprocessableMessage);
-                return Response::json(QJsonObject { { "status", "error" }, { "data", data } }, 422);
-            }
-            case PlanRowsFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case PlanRowsFailure::Malformed:
-                return Response::text("{\"data\": [1, 2", 200, "application/json");
-            case PlanRowsFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = stand->slowMs;
-                return slow;
-            }
-            case PlanRowsFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(service, [stand](const QString &pattern) {
+        switch (stand->failures.value(pattern, PlanRowsFailure::None)) {
+        case PlanRowsFailure::Invalid:
+            return SwitchedReply::replace(errorReply(400, QStringLiteral("Pick at least one channel.")));
+        case PlanRowsFailure::NotFound:
+            return SwitchedReply::replace(errorReply(404, QStringLiteral("Not found")));
+        case PlanRowsFailure::Conflict:
+            return SwitchedReply::replace(errorReply(409, QStringLiteral("Already locked in.")));
+        case PlanRowsFailure::Unprocessable: {
+            QJsonObject data;
+            if (!stand->unprocessableMessage.isEmpty())
+                data.insert("message", stand->unprocessableMessage);
+            return SwitchedReply::replace(Response::json(QJsonObject { { "status", "error" }, { "data", data } }, 422));
+        }
+        case PlanRowsFailure::ServerError:
+            return SwitchedReply::replace(errorReply(500, QStringLiteral("Internal error")));
+        case PlanRowsFailure::Malformed:
+            return SwitchedReply::replace(Response::text("{\"data\": [1, 2", 200, "application/json"));
+        case PlanRowsFailure::Slow:
+            return SwitchedReply::slow(stand->slowMs);
+        case PlanRowsFailure::None:
+            break;
+        }
+        return SwitchedReply::none();
+    });
 
     serve("GET", "/onboarding/watch-plan", [stand](const Request &) {
         if (stand->watchWarmingReads > 0) {

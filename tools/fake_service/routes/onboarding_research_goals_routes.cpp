@@ -1,6 +1,7 @@
 #include "onboarding_research_goals_routes.h"
 
 #include "fake_service.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,28 +84,9 @@ std::shared_ptr<ResearchGoalsStandIn> installOnboardingResearchGoalsRoutes(FakeS
 {
     auto standIn = std::make_shared<ResearchGoalsStandIn>();
 
-    const auto serve = [&service, standIn](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [standIn, pattern, handler](const Request &request) {
-            switch (standIn->switches.failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Already done." } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = standIn->switches.slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(service,
+        onboardingSwitchLookup(std::shared_ptr<const OnboardingSwitches>(standIn, &standIn->switches),
+            { QStringLiteral("Already done.") }));
 
     serve("GET", "/onboarding/config/substeps/research", [standIn](const Request &) {
         if (standIn->emptyResearch)

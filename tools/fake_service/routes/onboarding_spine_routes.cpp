@@ -1,6 +1,7 @@
 #include "onboarding_spine_routes.h"
 
 #include "fake_service.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QJsonArray>
 
@@ -76,30 +77,14 @@ std::shared_ptr<SpineWalk> installOnboardingSpineRoutes(FakeService &service)
 
     // While the spine is unfinished it answers; afterwards the rest of the
     // walk's routes do.
-    const auto serve = [&service, walk](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [walk, pattern, handler](const Request &request) {
+    const SwitchedRoutes serve(service,
+        [walk,
+            switched = onboardingSwitchLookup(std::shared_ptr<const OnboardingSwitches>(walk, &walk->switches),
+                { QStringLiteral("Already done.") })](const QString &pattern) {
             if (walk->introductionDone && walk->personaSet && walk->finished())
-                return Response::pass();
-            switch (walk->switches.failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Already done." } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = walk->switches.slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
+                return SwitchedReply::replace(Response::pass());
+            return switched(pattern);
         });
-    };
 
     serve("GET", "/onboarding/state", [walk](const Request &) { return Response::json(spineStateBody(*walk)); });
     serve("PUT", "/onboarding/step/introduction", [walk](const Request &request) {

@@ -1,6 +1,7 @@
 #include "onboarding_step_list_routes.h"
 
 #include "fake_service.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -78,28 +79,7 @@ std::shared_ptr<OnboardingSwitches> installOnboardingStepListRoutes(FakeService 
     auto switches = std::make_shared<OnboardingSwitches>();
     auto walk = std::make_shared<StepListStandIn>();
 
-    const auto serve = [&service, switches](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [switches, pattern, handler](const Request &request) {
-            switch (switches->failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Already done" } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = switches->slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(service, onboardingSwitchLookup(switches, { QStringLiteral("Already done") }));
 
     serve("GET", "/onboarding/config",
         [](const Request &) { return Response::json(stepListEnveloped(stepListConfigBody())); });

@@ -2,6 +2,7 @@
 
 #include "fake_service.h"
 #include "onboarding_walker_routes.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -147,29 +148,8 @@ void installOnboardingStrategizeRoutes(
     seed(*state);
 
     // Every step route answers through its switch first, like the walker's.
-    const auto serve = [&service, switches](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [switches, pattern, handler](const Request &request) {
-            switch (switches->failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(
-                    QJsonObject { { "status", "error" }, { "message", "The plans are locked in already." } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = switches->slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(
+        service, onboardingSwitchLookup(switches, { QStringLiteral("The plans are locked in already.") }));
 
     serve("GET", "/onboarding/strategize/state", [state](const Request &) {
         QMutexLocker lock(&state->mutex);

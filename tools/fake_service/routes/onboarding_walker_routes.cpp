@@ -5,6 +5,7 @@
 #include "onboarding_research_goals_routes.h"
 #include "onboarding_strategize_routes.h"
 #include "routes/onboarding_connections_routes.h"
+#include "routes/onboarding_switch_replies.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -172,29 +173,8 @@ std::shared_ptr<OnboardingSwitches> installOnboardingWalkerRoutes(FakeService &s
     auto walk = std::make_shared<WalkerStandIn>();
 
     // Every route answers through its switch first.
-    const auto serve = [&service, switches](const QByteArray &method, const QString &pattern, Handler handler) {
-        service.route(Host::Api, method, pattern, [switches, pattern, handler](const Request &request) {
-            switch (switches->failures.value(pattern, OnboardingFailure::None)) {
-            case OnboardingFailure::NotFound:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
-            case OnboardingFailure::Conflict:
-                return Response::json(
-                    QJsonObject { { "status", "error" }, { "message", "Commit your goals first." } }, 409);
-            case OnboardingFailure::ServerError:
-                return Response::json(QJsonObject { { "status", "error" }, { "message", "Internal error" } }, 500);
-            case OnboardingFailure::Malformed:
-                return Response::text("[\"not\",\"an\",\"object\"]", 200, "application/json");
-            case OnboardingFailure::Slow: {
-                Response slow = handler(request);
-                slow.delayMs = switches->slowMs;
-                return slow;
-            }
-            case OnboardingFailure::None:
-                break;
-            }
-            return handler(request);
-        });
-    };
+    const SwitchedRoutes serve(
+        service, onboardingSwitchLookup(switches, { QStringLiteral("Commit your goals first.") }));
 
     serve("GET", "/onboarding/state",
         [walk, switches](const Request &) { return Response::json(stateBody(*walk, switches->walk)); });
