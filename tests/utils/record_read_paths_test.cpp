@@ -168,7 +168,7 @@ TEST(RecordReadPaths, WalkAndLookupReadEveryEdgeCaseAlike)
         // Each rule's values.
         { R"({"flag":false,"yes":true})", with({ { "flag=-", "flag=false" }, { "yes=false", "yes=true" } }) },
         { R"({"whole":-9007199254740992})", with({ { "whole=-", "whole=-9007199254740992" } }) },
-        { R"({"number":1e308})", with({ { "number=-", "number=1.0000000000000001e+308" } }) },
+        { R"({"number":1e308})", with({ { "number=-", "number=1e+308" } }) },
         { R"({"cut":1e300,"counted":7})", with({ { "cut=-1", "cut=2147483647" }, { "counted=-1", "counted=7" } }) },
         { R"({"cut":-3.9})", with({ { "cut=-1", "cut=-3" } }) },
         { R"({"when":"2026-03-01T10:00:00.125+01:00"})", with({ { "when=-", "when=2026-03-01T09:00:00.125Z" } }) },
