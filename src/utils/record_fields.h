@@ -348,7 +348,7 @@ std::array<Found, sizeof...(Fields)> findAll(
 // members, so the walk pays while the object has at most twice the fields.
 inline bool walkPays(qsizetype members, std::size_t fields)
 {
-    return members <= qsizetype(2 * fields);
+    return members <= 2 * static_cast<qsizetype>(fields);
 }
 
 // The two ways of reading, which give the same record; read picks one.
