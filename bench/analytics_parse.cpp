@@ -2,9 +2,11 @@
 // bytes to a JSON document alone, against the bytes to a document and then
 // to the accounts' records, in interleaved rounds so both see the same
 // machine. Prints the whole read as a multiple of the JSON parse (goal at
-// most 2) and fails when the records did not all come out with their
+// most 2), beside the parse with only a walk of the document copying its
+// texts out (the floor of any reader of Qt's document), and fails when the records did not all come out with their
 // numbers (campaign count and impression sum).
 #include "bench_support.h"
+#include "json_walk.h"
 #include "models/analytics/ads_analytics.h"
 
 #include <QElapsedTimer>
@@ -76,6 +78,7 @@ int main(int argc, char **argv)
 
     std::vector<double> parseMs;
     std::vector<double> fullMs;
+    std::vector<double> walkMs;
     qsizetype campaigns = 0;
     qint64 impressions = 0;
     const int rounds = benchsupport::rounds(9);
@@ -93,6 +96,11 @@ int main(int argc, char **argv)
             accounts.append(AdsAccountStatsResult::fromJson(item.toObject(), QStringLiteral("meta")));
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
+        timer.restart();
+        const QJsonDocument walked = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(benchsupport::copyEveryTextOf(walked.object()));
+        walkMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
         campaigns = 0;
         impressions = 0;
         for (const AdsAccountStatsResult &account : accounts) {
@@ -104,9 +112,10 @@ int main(int argc, char **argv)
     const double parse = median(parseMs);
     const double full = median(fullMs);
     const double ratio = parse > 0 ? full / parse : 0;
+    const double floor = parse > 0 ? median(walkMs) / parse : 0;
     std::printf("ads stats  %6lld campaigns  %6.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
-                "ratio %5.2f\n",
-        static_cast<long long>(campaigns), double(bytes.size()) / 1e6, parse, full, ratio);
+                "ratio %5.2f  (parse + walk copying every text: %5.2f)\n",
+        static_cast<long long>(campaigns), double(bytes.size()) / 1e6, parse, full, ratio, floor);
     verdicts.check("every campaign came out", campaigns == qsizetype(kAccounts) * kCampaignsPerAccount);
     verdicts.check("the impressions add up to what was sent", impressions == expectedImpressions);
     verdicts.check("the reply is about 2 MB", bytes.size() >= 1'800'000);

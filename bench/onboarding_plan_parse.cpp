@@ -3,8 +3,11 @@
 // of 300 rows. Measures the bytes to a JSON document alone against the
 // bytes to a document and then to the plan records, in interleaved rounds
 // so both see the same machine. Prints the whole read as a multiple of the
-// JSON parse (goal at most 2) and fails when the rows did not all come out.
+// JSON parse (goal at most 2), beside the parse with only a walk of the
+// documents copying their texts out (the floor of any reader of Qt's
+// document), and fails when the rows did not all come out.
 #include "bench_support.h"
+#include "json_walk.h"
 #include "models/onboarding/plan_records.h"
 #include "routes/onboarding_walker_routes.h"
 
@@ -43,6 +46,7 @@ int main(int argc, char **argv)
 
     std::vector<double> parseMs;
     std::vector<double> fullMs;
+    std::vector<double> walkMs;
     qsizetype sheetRows = 0;
     qsizetype sheets = 0;
     qsizetype watchRows = 0;
@@ -62,6 +66,13 @@ int main(int argc, char **argv)
             QJsonDocument::fromJson(watchBytes).object().value(QStringLiteral("data")).toObject());
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
+        timer.restart();
+        const QJsonDocument sheetsWalked = QJsonDocument::fromJson(sheetBytes);
+        const QJsonDocument watchWalked = QJsonDocument::fromJson(watchBytes);
+        benchmark::DoNotOptimize(
+            benchsupport::copyEveryTextOf(sheetsWalked.object()) + benchsupport::copyEveryTextOf(watchWalked.object()));
+        walkMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
         sheets = plan.sheets.size();
         sheetRows = 0;
         for (const PlanSheet &sheet : plan.sheets)
@@ -73,10 +84,11 @@ int main(int argc, char **argv)
     const double parse = median(parseMs);
     const double full = median(fullMs);
     const double ratio = parse > 0 ? full / parse : 0;
+    const double floor = parse > 0 ? median(walkMs) / parse : 0;
     std::printf("plan replies  %lld sheets  %lld sheet rows  %lld watch rows  %6.2f MB  JSON parse %8.2f ms  "
-                "parse + records %8.2f ms  ratio %5.2f\n",
+                "parse + records %8.2f ms  ratio %5.2f  (parse + walk copying every text: %5.2f)\n",
         static_cast<long long>(sheets), static_cast<long long>(sheetRows), static_cast<long long>(watchRows),
-        double(sheetBytes.size() + watchBytes.size()) / 1e6, parse, full, ratio);
+        double(sheetBytes.size() + watchBytes.size()) / 1e6, parse, full, ratio, floor);
     verdicts.check("every sheet came out", sheets == kSheets);
     verdicts.check("every sheet row came out", sheetRows == qsizetype(kSheets) * kRowsPerSheet);
     verdicts.check("every watch row came out", watchRows == kWatchRows);

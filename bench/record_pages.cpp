@@ -2,10 +2,12 @@
 // JSON document alone, against the bytes to a document and then to the page
 // of records (the envelope unwrapped and every item read), in interleaved
 // rounds so both see the same machine. One row a family: each prints the
-// records' own cost as a share of the JSON parse (goal at most 1.0) and
-// fails when its records did not all come out as sent. A family adds its
-// row with one call of measurePage.
+// records' own cost as a share of the JSON parse (goal at most 1.0) beside
+// the cost of only walking the document and copying its texts out (the
+// floor of any reader of Qt's document), and fails when its records did not
+// all come out as sent. A family adds its row with one call of measurePage.
 #include "bench_support.h"
+#include "json_walk.h"
 #include "models/contacts/contact.h"
 #include "models/pagination/paginated_response.h"
 #include "models/task.h"
@@ -140,6 +142,7 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
 {
     std::vector<double> parseMs;
     std::vector<double> fullMs;
+    std::vector<double> walkMs;
     PageOutcome outcome;
     const int rounds = benchsupport::rounds(9);
     for (int round = 0; round < rounds; ++round) {
@@ -153,13 +156,20 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
         const QJsonDocument doc = QJsonDocument::fromJson(bytes);
         outcome = readPage(doc.object());
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        const QJsonDocument walked = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(benchsupport::copyEveryTextOf(walked.object()));
+        walkMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double parse = median(parseMs);
     const double full = median(fullMs);
+    const double walk = median(walkMs);
     const double ratio = parse > 0 ? (full - parse) / parse : 0;
+    const double floor = parse > 0 ? (walk - parse) / parse : 0;
     std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
-                "records' own cost / JSON parse %5.2f\n",
-        name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio);
+                "records' own cost / JSON parse %5.2f  (walk copying every text: %5.2f)\n",
+        name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio, floor);
     const std::string check = std::string(name) + ": every record came out, in order, as sent";
     verdicts.check(check.c_str(), outcome.records == expected && outcome.asSent);
     const std::string goal = std::string(name) + ": records' own cost at most the JSON parse";

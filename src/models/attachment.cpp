@@ -1,5 +1,6 @@
 #include "models/attachment.h"
 
+#include "utils/ascii_case.h"
 #include "utils/json_reader.h"
 #include "utils/record_changes.h"
 #include "utils/wire_words.h"
@@ -45,6 +46,13 @@ AttachmentFileType attachmentFileTypeFromJson(const std::optional<QString> &text
 {
     if (!text)
         return AttachmentFileType::DOCUMENT;
+    if (ascii_case::isAscii(*text)) {
+        for (const WireWord<AttachmentFileType> &word : kFileTypes) {
+            if (ascii_case::upperEquals(*text, word.wire))
+                return word.value;
+        }
+        return AttachmentFileType::DOCUMENT;
+    }
     return wire::valueOr(kFileTypes, std::optional<QString>(text->toUpper()), AttachmentFileType::DOCUMENT);
 }
 

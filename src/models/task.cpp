@@ -2,6 +2,7 @@
 
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/record_fields.h"
@@ -18,56 +19,76 @@ namespace {
 // time per thread, so a thread-local counter is enough.
 thread_local int taskStepDepth = 0;
 
-QDateTime taskDateOrParseTime(const QJsonObject &json, const QString &key)
+// The task's integer rule for a number: cut toward zero, none out of range.
+std::optional<qint64> taskIntOfNumber(double number)
+{
+    // The range is checked before the cut: a cast of an out-of-range double
+    // is undefined.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(number) || number >= kLimit || number < -kLimit)
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(number));
+}
+
+QDateTime taskDateOrParseTime(const json::Member &member)
 {
     // Asked for the time only when the date is missing: reading the clock
     // in local time costs more than parsing the date.
-    std::optional<QDateTime> date = json::optDateTime(json, key);
+    std::optional<QDateTime> date = json::member::optDateTime(member);
     return date ? *std::move(date) : QDateTime::currentDateTime();
 }
 
-std::optional<qint64> taskInt(const QJsonObject &json, const QString &key)
+std::optional<qint64> taskInt(const json::Member &member)
 {
-    return Task::readInt(json.value(key));
+    if (member.isString()) {
+        bool ok = false;
+        const qint64 parsed = member.toString().toLongLong(&ok);
+        return ok ? std::optional(parsed) : std::nullopt;
+    }
+    return member.isDouble() ? taskIntOfNumber(member.toDouble()) : std::nullopt;
 }
 
 // Non-empty texts in order; anything else in the list is skipped, and a
 // value that is no list gives an empty one.
-QStringList taskStringList(const QJsonObject &json, const QString &key)
+QStringList taskStringList(const json::Member &member)
 {
     QStringList out;
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
+    if (!member.isArray())
         return out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isString() && !item.toString().isEmpty())
-            out.append(item.toString());
+    const QJsonArray list = member.toArray();
+    out.reserve(list.size());
+    for (const QJsonValueConstRef item : list) {
+        if (!item.isString())
+            continue;
+        QString text = item.toString();
+        if (!text.isEmpty())
+            out.append(std::move(text));
     }
     return out;
 }
 
-std::optional<TaskProgressNotePreview> taskProgressNote(const QJsonObject &json, const QString &key)
+std::optional<TaskProgressNotePreview> taskProgressNote(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isObject())
+    if (!member.isObject())
         return std::nullopt;
-    return TaskProgressNotePreview::fromJson(value.toObject());
+    return TaskProgressNotePreview::fromJson(member.toObject());
 }
 
-std::optional<QList<Attachment>> taskAttachments(const QJsonObject &json, const QString &key)
+std::optional<QList<Attachment>> taskAttachments(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
+    if (!member.isArray())
         return std::nullopt;
+    const QJsonArray list = member.toArray();
     QList<Attachment> out;
-    for (const QJsonValue &item : value.toArray()) {
+    out.reserve(list.size());
+    for (const QJsonValueConstRef item : list) {
         if (item.isObject())
             out.append(Task::attachmentFromDto(item.toObject()));
     }
     return out;
 }
 
-std::optional<QList<Task>> taskSteps(const QJsonObject &json, const QString &key)
+std::optional<QList<Task>> taskSteps(const json::Member &member)
 {
     if (taskStepDepth >= Task::kMaxStepDepth)
         return std::nullopt;
@@ -76,23 +97,24 @@ std::optional<QList<Task>> taskSteps(const QJsonObject &json, const QString &key
     {
         ~Leave() { --taskStepDepth; }
     } leave;
-    return record::objectRecords<Task>(json, key);
+    return record::objectRecords<Task>(member);
 }
 
-std::optional<QJsonValue> taskAnyValue(const QJsonObject &json, const QString &key)
+std::optional<QJsonValue> taskAnyValue(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (value.isNull() || value.isUndefined())
+    if (member.isAbsent())
         return std::nullopt;
-    return value;
+    return member.value();
 }
 
-std::optional<QDateTime> taskLenientDate(const QJsonObject &json, const QString &key)
+std::optional<QDateTime> taskLenientDate(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isString() || value.toString().isEmpty())
+    if (!member.isString())
         return std::nullopt;
-    return parseIso8601(value.toString());
+    const QString text = member.toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return parseIso8601(text);
 }
 
 OrderedJson taskWriteDate(const QDateTime &time)
@@ -178,20 +200,13 @@ std::optional<qint64> Task::readInt(const QJsonValue &value)
     }
     if (!value.isDouble())
         return std::nullopt;
-    const double number = value.toDouble();
-    // The range is checked before the cut: a cast of an out-of-range double
-    // is undefined.
-    constexpr double kLimit = 9223372036854775808.0; // 2^63
-    if (!std::isfinite(number) || number >= kLimit || number < -kLimit)
-        return std::nullopt;
-    return static_cast<qint64>(std::trunc(number));
+    return taskIntOfNumber(value.toDouble());
 }
 
 Task Task::fromJson(const QJsonObject &json)
 {
-    Task task = record::read<Task>(json, kTaskWireFields);
-    std::apply([&](const auto &...field) { (record::detail::readField(json, task, field), ...); }, kTaskReadOnlyFields);
-    return task;
+    static constexpr std::tuple kTaskFields = std::tuple_cat(kTaskWireFields, kTaskReadOnlyFields);
+    return record::read<Task>(json, kTaskFields);
 }
 
 nlohmann::ordered_json Task::toOrderedJson() const
@@ -216,11 +231,10 @@ Task Task::copyWith(std::optional<QString> newStatus, std::optional<qint64> newC
 
 Attachment Task::attachmentFromDto(const QJsonObject &json)
 {
-    QJsonObject copy = json;
-    const QString kind = json::textForm(copy.value(QStringLiteral("fileType"))).toUpper();
-    if (kind == QLatin1String("ASSET") || kind == QLatin1String("POSTER"))
-        copy.insert(QStringLiteral("fileType"), QStringLiteral("DOCUMENT"));
-    return Attachment::fromJson(copy);
+    // "ASSET" and "POSTER" (in any case) are no attachment kind of ours, so
+    // the kind's fallback already reads them as documents: the object is
+    // read as it is, with no copy of it to rewrite the kind in.
+    return Attachment::fromJson(json);
 }
 
 TaskRef TaskRef::fromJson(const QJsonObject &json)

@@ -1,6 +1,7 @@
 #include "utils/json_reader.h"
 
 #include "utils/iso8601.h"
+#include "utils/json_member.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -8,41 +9,172 @@
 
 namespace json {
 namespace {
-[[noreturn]] void wrongType(const QString &key, const char *expected)
+[[noreturn]] void wrongType(QStringView key, const char *expected)
 {
     throw JsonShapeError(QStringLiteral("\"%1\" is not %2").arg(key, QLatin1String(expected)));
 }
+
+QJsonValue::Type typeAt(const QJsonObject &object, QJsonObject::const_iterator at)
+{
+    return at == object.constEnd() ? QJsonValue::Undefined : (*at).type();
+}
 } // namespace
+
+Member::Member(const QJsonObject &object, const QString &key)
+    : m_at(object.constFind(key))
+    , m_type(typeAt(object, m_at))
+    , m_key(key)
+    , m_name(m_key)
+{ }
+
+Member::Member(const QJsonObject &object, QLatin1StringView key, QStringView name)
+    : m_at(object.constFind(key))
+    , m_type(typeAt(object, m_at))
+    , m_name(name)
+{ }
+
+Member::Member(QJsonObject::const_iterator at, QStringView name)
+    : m_at(at)
+    , m_type((*at).type())
+    , m_name(name)
+{ }
+
+QString Member::toString() const
+{
+    return m_type == QJsonValue::String ? (*m_at).toString() : QString();
+}
+
+double Member::toDouble() const
+{
+    return m_type == QJsonValue::Double ? (*m_at).toDouble() : 0.0;
+}
+
+bool Member::toBool() const
+{
+    return m_type == QJsonValue::Bool && (*m_at).toBool();
+}
+
+QJsonObject Member::toObject() const
+{
+    return m_type == QJsonValue::Object ? (*m_at).toObject() : QJsonObject();
+}
+
+QJsonArray Member::toArray() const
+{
+    return m_type == QJsonValue::Array ? (*m_at).toArray() : QJsonArray();
+}
+
+QJsonValue Member::value() const
+{
+    return m_type == QJsonValue::Undefined ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*m_at);
+}
+
+namespace member {
+
+std::optional<QString> optString(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isString())
+        wrongType(member.name(), "a text");
+    return member.toString();
+}
+
+std::optional<bool> optBool(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isBool())
+        wrongType(member.name(), "a boolean");
+    return member.toBool();
+}
+
+std::optional<qint64> optInt(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isDouble())
+        wrongType(member.name(), "a number");
+    const double d = member.toDouble();
+    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.007199254740992e15)
+        wrongType(member.name(), "a whole number");
+    return static_cast<qint64>(d);
+}
+
+std::optional<double> optNumber(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isDouble())
+        wrongType(member.name(), "a number");
+    return member.toDouble();
+}
+
+std::optional<QJsonObject> optObject(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isObject())
+        wrongType(member.name(), "an object");
+    return member.toObject();
+}
+
+std::optional<QJsonArray> optArray(const Member &member)
+{
+    if (member.isAbsent())
+        return std::nullopt;
+    if (!member.isArray())
+        wrongType(member.name(), "a list");
+    return member.toArray();
+}
+
+std::optional<QDateTime> optDateTime(const Member &member)
+{
+    const std::optional<QString> text = optString(member);
+    if (!text)
+        return std::nullopt;
+    std::optional<QDateTime> parsed = parseIso8601(*text);
+    if (!parsed)
+        wrongType(member.name(), "an ISO-8601 date");
+    return parsed;
+}
+
+std::optional<QStringList> optStringList(const Member &member)
+{
+    const std::optional<QJsonArray> array = optArray(member);
+    if (!array)
+        return std::nullopt;
+    QStringList result;
+    result.reserve(array->size());
+    for (const QJsonValueConstRef item : *array) {
+        if (!item.isString())
+            wrongType(member.name(), "a list of texts");
+        result.append(item.toString());
+    }
+    return result;
+}
+
+} // namespace member
 
 bool isAbsent(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    return v.isUndefined() || v.isNull();
+    return Member(object, key).isAbsent();
 }
 
 std::optional<QString> optString(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isString())
-        wrongType(key, "a text");
-    return v.toString();
+    return member::optString(Member(object, key));
 }
 
 QString string(const QJsonObject &object, const QString &key, const QString &fallback)
 {
-    return optString(object, key).value_or(fallback);
+    std::optional<QString> text = optString(object, key);
+    return text ? *std::move(text) : fallback;
 }
 
 std::optional<bool> optBool(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isBool())
-        wrongType(key, "a boolean");
-    return v.toBool();
+    return member::optBool(Member(object, key));
 }
 
 bool boolean(const QJsonObject &object, const QString &key, bool fallback)
@@ -52,15 +184,7 @@ bool boolean(const QJsonObject &object, const QString &key, bool fallback)
 
 std::optional<qint64> optInt(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isDouble())
-        wrongType(key, "a number");
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 9.007199254740992e15)
-        wrongType(key, "a whole number");
-    return static_cast<qint64>(d);
+    return member::optInt(Member(object, key));
 }
 
 qint64 integer(const QJsonObject &object, const QString &key, qint64 fallback)
@@ -70,12 +194,7 @@ qint64 integer(const QJsonObject &object, const QString &key, qint64 fallback)
 
 std::optional<double> optNumber(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isDouble())
-        wrongType(key, "a number");
-    return v.toDouble();
+    return member::optNumber(Member(object, key));
 }
 
 double number(const QJsonObject &object, const QString &key, double fallback)
@@ -85,48 +204,22 @@ double number(const QJsonObject &object, const QString &key, double fallback)
 
 std::optional<QJsonObject> optObject(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isObject())
-        wrongType(key, "an object");
-    return v.toObject();
+    return member::optObject(Member(object, key));
 }
 
 std::optional<QJsonArray> optArray(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue v = object.value(key);
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (!v.isArray())
-        wrongType(key, "a list");
-    return v.toArray();
+    return member::optArray(Member(object, key));
 }
 
 std::optional<QDateTime> optDateTime(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QString> text = optString(object, key);
-    if (!text)
-        return std::nullopt;
-    std::optional<QDateTime> parsed = parseIso8601(*text);
-    if (!parsed)
-        wrongType(key, "an ISO-8601 date");
-    return parsed;
+    return member::optDateTime(Member(object, key));
 }
 
 std::optional<QStringList> optStringList(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QJsonArray> array = optArray(object, key);
-    if (!array)
-        return std::nullopt;
-    QStringList result;
-    result.reserve(array->size());
-    for (const QJsonValue &item : *array) {
-        if (!item.isString())
-            wrongType(key, "a list of texts");
-        result.append(item.toString());
-    }
-    return result;
+    return member::optStringList(Member(object, key));
 }
 
 std::optional<QString> firstPresentKey(const QJsonObject &object, std::initializer_list<const char *> keys)

@@ -1,5 +1,6 @@
 #include "utils/json_rules.h"
 
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 
 #include <cmath>
@@ -18,12 +19,17 @@ int truncateToInt(double d)
     return static_cast<int>(t);
 }
 
-std::optional<int> optTruncated(const QJsonObject &object, const QString &key)
+static std::optional<int> truncatedMember(const json::Member &member)
 {
-    const std::optional<double> value = json::optNumber(object, key);
+    const std::optional<double> value = json::member::optNumber(member);
     if (!value)
         return std::nullopt;
     return truncateToInt(*value);
+}
+
+std::optional<int> optTruncated(const QJsonObject &object, const QString &key)
+{
+    return truncatedMember(json::Member(object, key));
 }
 
 int truncated(const QJsonObject &object, const QString &key, int fallback)
@@ -31,12 +37,17 @@ int truncated(const QJsonObject &object, const QString &key, int fallback)
     return optTruncated(object, key).value_or(fallback);
 }
 
-std::optional<int> optWhole(const QJsonObject &object, const QString &key)
+static std::optional<int> wholeMember(const json::Member &member)
 {
-    const std::optional<qint64> value = json::optInt(object, key);
+    const std::optional<qint64> value = json::member::optInt(member);
     if (!value)
         return std::nullopt;
     return truncateToInt(static_cast<double>(*value));
+}
+
+std::optional<int> optWhole(const QJsonObject &object, const QString &key)
+{
+    return wholeMember(json::Member(object, key));
 }
 
 int whole(const QJsonObject &object, const QString &key, int fallback)
@@ -44,12 +55,16 @@ int whole(const QJsonObject &object, const QString &key, int fallback)
     return optWhole(object, key).value_or(fallback);
 }
 
+static std::optional<QJsonObject> objectMember(const json::Member &member)
+{
+    if (!member.isObject())
+        return std::nullopt;
+    return member.toObject();
+}
+
 std::optional<QJsonObject> objectIfObject(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isObject())
-        return std::nullopt;
-    return value.toObject();
+    return objectMember(json::Member(object, key));
 }
 
 QStringList textElements(const QJsonValue &value)
@@ -57,7 +72,9 @@ QStringList textElements(const QJsonValue &value)
     QStringList out;
     if (!value.isArray())
         return out;
-    for (const QJsonValue &item : value.toArray()) {
+    // A const list: iterating a shared one that is not const copies it.
+    const QJsonArray list = value.toArray();
+    for (const QJsonValueConstRef item : list) {
         if (item.isString())
             out.append(item.toString());
     }

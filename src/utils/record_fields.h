@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/record_changes.h"
@@ -9,7 +10,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -65,6 +68,8 @@ template<std::size_t N> struct Key
         }
     }
     QString qt() const { return QString::fromRawData(reinterpret_cast<const QChar *>(utf16), N - 1); }
+    QStringView view() const { return QStringView(utf16, N - 1); }
+    QLatin1StringView latin() const { return QLatin1StringView(latin1, N - 1); }
     std::string name() const { return std::string(latin1, N - 1); }
 };
 
@@ -82,54 +87,83 @@ constexpr auto field(const char (&key)[N], Member Record::*member, Emit when = E
 }
 
 // Converting readers for the common rules that json_reader.h reads strictly.
+// Each is an object callable with a member already found (how record::read
+// calls it) or with an object and a key.
 
 // True only for the JSON value true; "true", 1 and every other value are false.
-inline bool exactTrue(const QJsonObject &object, const QString &key)
+struct ExactTrue
 {
-    const QJsonValue value = object.value(key);
-    return value.isBool() && value.toBool();
-}
+    bool operator()(const json::Member &member) const { return member.toBool(); }
+    bool operator()(const QJsonObject &object, const QString &key) const { return (*this)(json::Member(object, key)); }
+};
+inline constexpr ExactTrue exactTrue {};
 
 // Any present value in its text form (42 gives "42"); missing or null gives none.
-inline std::optional<QString> convertedText(const QJsonObject &object, const QString &key)
+struct ConvertedText
 {
-    const QJsonValue value = object.value(key);
-    if (value.isNull() || value.isUndefined())
-        return std::nullopt;
-    return json::textForm(value);
-}
+    std::optional<QString> operator()(const json::Member &member) const
+    {
+        if (member.isAbsent())
+            return std::nullopt;
+        if (member.isString())
+            return member.toString();
+        return json::textForm(member.value());
+    }
+    std::optional<QString> operator()(const QJsonObject &object, const QString &key) const
+    {
+        return (*this)(json::Member(object, key));
+    }
+};
+inline constexpr ConvertedText convertedText {};
 
 // A list of records, type-checked: a value that is not a list, or an element
 // that is not an object, throws JsonShapeError. Missing or null gives none.
-template<typename T> std::optional<QList<T>> checkedRecords(const QJsonObject &object, const QString &key)
+template<typename T> struct CheckedRecords
 {
-    const std::optional<QJsonArray> array = json::optArray(object, key);
-    if (!array)
-        return std::nullopt;
-    QList<T> records;
-    records.reserve(array->size());
-    for (const QJsonValue &item : *array) {
-        if (!item.isObject())
-            throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(key));
-        records.append(T::fromJson(item.toObject()));
+    std::optional<QList<T>> operator()(const json::Member &member) const
+    {
+        const std::optional<QJsonArray> array = json::member::optArray(member);
+        if (!array)
+            return std::nullopt;
+        QList<T> records;
+        records.reserve(array->size());
+        for (const QJsonValueConstRef item : *array) {
+            if (!item.isObject())
+                throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(member.name()));
+            records.append(T::fromJson(item.toObject()));
+        }
+        return records;
     }
-    return records;
-}
+    std::optional<QList<T>> operator()(const QJsonObject &object, const QString &key) const
+    {
+        return (*this)(json::Member(object, key));
+    }
+};
+template<typename T> inline constexpr CheckedRecords<T> checkedRecords {};
 
 // A list of records, converted: a value that is not a list gives none and
 // elements that are not objects are skipped.
-template<typename T> std::optional<QList<T>> objectRecords(const QJsonObject &object, const QString &key)
+template<typename T> struct ObjectRecords
 {
-    const QJsonValue value = object.value(key);
-    if (!value.isArray())
-        return std::nullopt;
-    QList<T> records;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            records.append(T::fromJson(item.toObject()));
+    std::optional<QList<T>> operator()(const json::Member &member) const
+    {
+        if (!member.isArray())
+            return std::nullopt;
+        const QJsonArray array = member.toArray();
+        QList<T> records;
+        records.reserve(array.size());
+        for (const QJsonValueConstRef item : array) {
+            if (item.isObject())
+                records.append(T::fromJson(item.toObject()));
+        }
+        return records;
     }
-    return records;
-}
+    std::optional<QList<T>> operator()(const QJsonObject &object, const QString &key) const
+    {
+        return (*this)(json::Member(object, key));
+    }
+};
+template<typename T> inline constexpr ObjectRecords<T> objectRecords {};
 
 namespace detail {
 
@@ -207,16 +241,133 @@ template<typename T> bool isEmpty(const T &value)
         return false;
 }
 
-template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
-void readField(const QJsonObject &json, Record &out, const Field<Record, Member, Read, Write, N> &field)
+// The strict readers of json_reader.h, mapped to their
+// forms for a member already found.
+template<auto Read> struct MemberForm
 {
-    auto value = Read(json, field.key.qt());
+    static constexpr std::nullptr_t read = nullptr;
+};
+template<> struct MemberForm<&json::optString>
+{
+    static constexpr auto read = &json::member::optString;
+};
+template<> struct MemberForm<&json::optBool>
+{
+    static constexpr auto read = &json::member::optBool;
+};
+template<> struct MemberForm<&json::optInt>
+{
+    static constexpr auto read = &json::member::optInt;
+};
+template<> struct MemberForm<&json::optNumber>
+{
+    static constexpr auto read = &json::member::optNumber;
+};
+template<> struct MemberForm<&json::optObject>
+{
+    static constexpr auto read = &json::member::optObject;
+};
+template<> struct MemberForm<&json::optArray>
+{
+    static constexpr auto read = &json::member::optArray;
+};
+template<> struct MemberForm<&json::optDateTime>
+{
+    static constexpr auto read = &json::member::optDateTime;
+};
+template<> struct MemberForm<&json::optStringList>
+{
+    static constexpr auto read = &json::member::optStringList;
+};
+
+// Where a field's member was found: by a walk over the object (`at`, a
+// default iterator when the walk met no such key), or not yet (`walked`
+// false: the field looks its key up).
+struct Found
+{
+    bool walked = false;
+    QJsonObject::const_iterator at;
+};
+
+// A field's reader applied: to the member of its key when the reader reads
+// one member, else to the object and the key (a rule that looks at other
+// keys as well).
+template<std::size_t N> json::Member memberOf(const QJsonObject &json, const Key<N> &key, const Found &found)
+{
+    if (!found.walked)
+        return json::Member(json, key.latin(), key.view());
+    return found.at == QJsonObject::const_iterator() ? json::Member(key.view()) : json::Member(found.at, key.view());
+}
+
+template<auto Read, std::size_t N> auto readKey(const QJsonObject &json, const Key<N> &key, const Found &found)
+{
+    if constexpr (!std::is_null_pointer_v<decltype(MemberForm<Read>::read)>)
+        return MemberForm<Read>::read(memberOf(json, key, found));
+    else if constexpr (std::is_invocable_v<decltype(Read), const json::Member &>)
+        return Read(memberOf(json, key, found));
+    else
+        return Read(json, key.qt());
+}
+
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void readField(
+    const QJsonObject &json, Record &out, const Field<Record, Member, Read, Write, N> &field, const Found &found = {})
+{
+    auto value = readKey<Read>(json, field.key, found);
     if constexpr (isOptional<decltype(value)>) {
         if (value)
             assign(out.*field.member, std::move(*value));
     } else {
         assign(out.*field.member, std::move(value));
     }
+}
+
+template<std::size_t N> bool keyIs(const QString &key, const Key<N> &field)
+{
+    return key.size() == qsizetype(N - 1) && std::memcmp(key.constData(), field.utf16, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+// Every declared key's member in one walk over the object, each key copied
+// out once. Qt's objects hold each key once (a parsed duplicate keeps its
+// last value), so the walk finds what a lookup of the key would.
+template<typename... Fields, std::size_t... I>
+std::array<Found, sizeof...(Fields)> findAll(
+    const QJsonObject &json, const std::tuple<Fields...> &fields, std::index_sequence<I...>)
+{
+    std::array<Found, sizeof...(Fields)> found;
+    for (Found &each : found)
+        each.walked = true;
+    for (auto it = json.constBegin(), end = json.constEnd(); it != end; ++it) {
+        const QString key = it.key();
+        ((keyIs(key, std::get<I>(fields).key) ? void(found[I].at = it) : void()), ...);
+    }
+    return found;
+}
+
+// A lookup is a binary search comparing texts, about as dear as walking two
+// members, so the walk pays while the object has at most twice the fields.
+inline bool walkPays(qsizetype members, std::size_t fields)
+{
+    return members <= 2 * static_cast<qsizetype>(fields);
+}
+
+// The two ways of reading, which give the same record; read picks one.
+template<typename Record, typename... Fields>
+Record readByLookup(const QJsonObject &json, const std::tuple<Fields...> &fields)
+{
+    Record out;
+    std::apply([&](const auto &...field) { (readField(json, out, field), ...); }, fields);
+    return out;
+}
+
+template<typename Record, typename... Fields>
+Record readByWalk(const QJsonObject &json, const std::tuple<Fields...> &fields)
+{
+    Record out;
+    const std::array<Found, sizeof...(Fields)> found = findAll(json, fields, std::index_sequence_for<Fields...> {});
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (readField(json, out, std::get<I>(fields), found[I]), ...); }(
+        std::index_sequence_for<Fields...> {});
+    return out;
 }
 
 template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
@@ -236,11 +387,13 @@ void writeField(OrderedJson &out, const Record &record, const Field<Record, Memb
 } // namespace detail
 
 // A default record with each field read by its rule, in declaration order.
+// The members are found by one walk over the object or by a lookup per
+// field, whichever costs less for its size.
 template<typename Record, typename... Fields> Record read(const QJsonObject &json, const std::tuple<Fields...> &fields)
 {
-    Record out;
-    std::apply([&](const auto &...field) { (detail::readField(json, out, field), ...); }, fields);
-    return out;
+    if (detail::walkPays(json.size(), sizeof...(Fields)))
+        return detail::readByWalk<Record>(json, fields);
+    return detail::readByLookup<Record>(json, fields);
 }
 
 // The record as an object whose keys keep the declaration's order.

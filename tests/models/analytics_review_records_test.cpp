@@ -49,6 +49,11 @@ TEST(AnalyticsRecordsTest, CampaignStatusWordsFoldIntoBucketsAndLabels)
         { QString("LINKEDIN_CANCELED"), CampaignStatus::linkedInCanceled, CampaignStatusBucket::archived, "Cancelled" },
         { QString("in review"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
         { QString("ENDED"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
+        { QString("ACTIVE_"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
+        { QString("activ"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
+        // Upper-cased in full beyond ASCII: a dotless "ı" is an "I".
+        { QString("actıve"), CampaignStatus::active, CampaignStatusBucket::active, "Running" },
+        { QString("äctive"), CampaignStatus::other, CampaignStatusBucket::other, "Unknown" },
     };
     for (const Case &c : cases) {
         const std::string name = c.text ? c.text->toStdString() : "(none)";

@@ -51,6 +51,10 @@ TEST(Attachment, FileTypeFromJsonAndMime)
     EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("image")), AttachmentFileType::IMAGE);
     EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("Audio")), AttachmentFileType::AUDIO);
     EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("pdf")), AttachmentFileType::DOCUMENT);
+    EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("imag")), AttachmentFileType::DOCUMENT);
+    EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("VIDEOS")), AttachmentFileType::DOCUMENT);
+    // Upper-cased in full beyond ASCII: a dotless "ı" is an "I".
+    EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("ımage")), AttachmentFileType::IMAGE);
     EXPECT_EQ(attachmentFileTypeFromJson(std::nullopt), AttachmentFileType::DOCUMENT);
 
     struct Case

@@ -1,8 +1,11 @@
 #include "models/analytics/ads_analytics.h"
 
+#include "utils/ascii_case.h"
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -80,45 +83,61 @@ bool hasAdValue(const QJsonValue &value)
     return !value.isNull() && !value.isUndefined();
 }
 
-qint64 adInt(const QJsonObject &json, const QString &key)
+// The numbers of a metrics object: numbers as they are, numeric text read,
+// anything else 0 (the ad_numbers:: rules, without a copy of the value for
+// the common kinds).
+qint64 adInt(const json::Member &member)
 {
-    return ad_numbers::toInt(json.value(key));
+    if (member.isDouble())
+        return adTruncated(member.toDouble());
+    if (member.isString()) {
+        bool ok = false;
+        const qint64 parsed = member.toString().toLongLong(&ok);
+        return ok ? parsed : 0;
+    }
+    return ad_numbers::toInt(member.value());
 }
 
-double adDouble(const QJsonObject &json, const QString &key)
+double adDouble(const json::Member &member)
 {
-    return ad_numbers::toDouble(json.value(key));
+    if (member.isDouble())
+        return member.toDouble();
+    if (member.isString())
+        return finiteDecimalText(member.toString()).value_or(0.0);
+    return ad_numbers::toDouble(member.value());
 }
 
-std::optional<qint64> adOptionalInt(const QJsonObject &json, const QString &key)
+std::optional<qint64> adOptionalInt(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    return hasAdValue(value) ? std::optional<qint64>(ad_numbers::toInt(value)) : std::nullopt;
+    return member.isAbsent() ? std::nullopt : std::optional<qint64>(adInt(member));
 }
 
-std::optional<double> adSetDouble(const QJsonObject &json, const QString &key)
+std::optional<double> adSetDouble(const json::Member &member)
 {
-    return ad_numbers::optionalDouble(json.value(key));
+    if (member.isDouble())
+        return member.toDouble();
+    if (member.isString())
+        return finiteDecimalText(member.toString());
+    return std::nullopt;
 }
 
-std::optional<CampaignStatus> adStatus(const QJsonObject &json, const QString &key)
+std::optional<CampaignStatus> adStatus(const json::Member &member)
 {
-    return parseCampaignStatus(json::optString(json, key));
+    return parseCampaignStatus(json::member::optString(member));
 }
 
 // An object read as the record; any other value gives none.
-template<typename T> std::optional<T> adObjectIfObject(const QJsonObject &json, const QString &key)
+template<typename T> std::optional<T> adObjectIfObject(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isObject())
+    if (!member.isObject())
         return std::nullopt;
-    return T::fromJson(value.toObject());
+    return T::fromJson(member.toObject());
 }
 
 // An object read as the record; another kind of value throws.
-template<typename T> std::optional<T> adCheckedObject(const QJsonObject &json, const QString &key)
+template<typename T> std::optional<T> adCheckedObject(const json::Member &member)
 {
-    const std::optional<QJsonObject> object = json::optObject(json, key);
+    const std::optional<QJsonObject> object = json::member::optObject(member);
     if (!object)
         return std::nullopt;
     return T::fromJson(*object);
@@ -131,7 +150,7 @@ template<typename T> QList<T> adCheckedList(const QJsonObject &json, const char 
     const QJsonArray items = json::optArray(json, name).value_or(QJsonArray());
     QList<T> out;
     out.reserve(items.size());
-    for (const QJsonValue &item : items) {
+    for (const QJsonValueConstRef item : items) {
         if (!item.isObject())
             throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(name));
         out.append(T::fromJson(item.toObject(), platform));
@@ -144,8 +163,9 @@ template<typename T> QList<T> adCheckedList(const QJsonObject &json, const char 
 template<typename T> QList<T> adObjectElements(const QJsonObject &json, const char *key, const QString &platform)
 {
     QList<T> out;
-    const QJsonValue value = json.value(QLatin1String(key));
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray items = json.value(QLatin1String(key)).toArray();
+    out.reserve(items.size());
+    for (const QJsonValueConstRef item : items) {
         if (item.isObject())
             out.append(T::fromJson(item.toObject(), platform));
     }
@@ -184,13 +204,13 @@ OrderedJson writeAdAssets(const std::optional<QList<MediaAsset>> &assets)
     return list;
 }
 
-std::optional<QList<MediaAsset>> adAssets(const QJsonObject &json, const QString &key)
+std::optional<QList<MediaAsset>> adAssets(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
+    if (!member.isArray())
         return std::nullopt;
+    const QJsonArray items = member.toArray();
     QList<MediaAsset> assets;
-    for (const QJsonValue &item : value.toArray()) {
+    for (const QJsonValueConstRef item : items) {
         if (!item.isObject())
             continue;
         if (std::optional<MediaAsset> asset = adAssetFromJson(item.toObject()))
@@ -279,9 +299,12 @@ std::optional<CampaignStatus> parseCampaignStatus(const std::optional<QString> &
 {
     if (!text || text->isEmpty())
         return std::nullopt;
-    const QString upper = text->toUpper();
+    // Words come in any case; an ASCII word is compared letter by letter
+    // rather than upper-cased into a copy first.
+    const bool ascii = ascii_case::isAscii(*text);
+    const QString upper = ascii ? QString() : text->toUpper();
     for (const CampaignStatusRow &row : kCampaignStatusRows) {
-        if (row.wire && upper == QLatin1String(row.wire))
+        if (row.wire && (ascii ? ascii_case::upperEquals(*text, row.wire) : upper == QLatin1String(row.wire)))
             return row.status;
     }
     return CampaignStatus::other;
@@ -401,8 +424,8 @@ Ad Ad::fromJson(const QJsonObject &json, const QString &platform)
     Ad ad = record::read<Ad>(json, kAdFields);
     if (!hasAdValue(json.value(QStringLiteral("platform"))))
         ad.platform = platform;
-    ad.metrics = adObjectIfObject<AdMetrics>(json, QStringLiteral("metrics"));
-    ad.rejection = adObjectIfObject<AdRejection>(json, QStringLiteral("rejection"));
+    ad.metrics = adObjectIfObject<AdMetrics>(json::Member(json, QStringLiteral("metrics")));
+    ad.rejection = adObjectIfObject<AdRejection>(json::Member(json, QStringLiteral("rejection")));
     return ad;
 }
 

@@ -1,6 +1,7 @@
 #include "models/contacts/contact.h"
 
 #include "models/contacts/contact_json.h"
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
 #include "utils/wire_words.h"
@@ -24,14 +25,14 @@ constexpr std::array kSpecialDayNames { WireWord { SpecialDayType::BIRTHDAY, "BI
     WireWord { SpecialDayType::WEDDING_ANNIVERSARY, "WEDDING_ANNIVERSARY" },
     WireWord { SpecialDayType::OTHER, "OTHER" } };
 
-ContactType readContactType(const QJsonObject &json, const QString &key)
+ContactType readContactType(const json::Member &member)
 {
-    return contactwords::contactTypeFromJson(json::optString(json, key));
+    return contactwords::contactTypeFromJson(json::member::optString(member));
 }
 
-RecordStatus readRecordStatus(const QJsonObject &json, const QString &key)
+RecordStatus readRecordStatus(const json::Member &member)
 {
-    return contactwords::recordStatusFromJson(json::optString(json, key));
+    return contactwords::recordStatusFromJson(json::member::optString(member));
 }
 
 OrderedJson writeContactType(ContactType type)
@@ -183,19 +184,19 @@ QString SpecialDay::displayName() const
 ContactListInfo ContactListInfo::fromJson(const QJsonObject &json)
 {
     ContactListInfo info;
-    info.id = contactjson::requiredText(json, QStringLiteral("id"));
-    info.name = contactjson::requiredText(json, QStringLiteral("name"));
+    info.id = contactjson::requiredText(json::Member(json, QStringLiteral("id")));
+    info.name = contactjson::requiredText(json::Member(json, QStringLiteral("name")));
     (void)json::optString(json, QStringLiteral("description"));
     return info;
 }
 
 Contact Contact::fromJson(const QJsonObject &json)
 {
-    Contact contact = record::read<Contact>(json, kContactFields);
-    // Read by the table but never written back, so it stands apart.
-    if (auto lists = record::checkedRecords<ContactListInfo>(json, QStringLiteral("lists")))
-        contact.lists = std::move(*lists);
-    return contact;
+    // "lists" is read by the table but never written back, so it stands
+    // apart from the written fields.
+    static constexpr std::tuple kContactReadFields = std::tuple_cat(kContactFields,
+        std::tuple { record::field<record::checkedRecords<ContactListInfo>>("lists", &Contact::lists) });
+    return record::read<Contact>(json, kContactReadFields);
 }
 
 OrderedJson Contact::toJson() const

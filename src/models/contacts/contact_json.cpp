@@ -9,12 +9,12 @@
 
 namespace contactjson {
 
-QString requiredText(const QJsonObject &json, const QString &key)
+QString requiredText(const json::Member &member)
 {
-    const std::optional<QString> text = json::optString(json, key);
+    std::optional<QString> text = json::member::optString(member);
     if (!text)
-        throw JsonShapeError(QStringLiteral("\"%1\" is required").arg(key));
-    return *text;
+        throw JsonShapeError(QStringLiteral("\"%1\" is required").arg(member.name()));
+    return *std::move(text);
 }
 
 QString textOrEmpty(const QJsonObject &json, const QString &key)
@@ -22,9 +22,9 @@ QString textOrEmpty(const QJsonObject &json, const QString &key)
     return json::optString(json, key).value_or(QString());
 }
 
-std::optional<QStringList> textElementsOfList(const QJsonObject &json, const QString &key)
+std::optional<QStringList> textElementsOfList(const json::Member &member)
 {
-    const std::optional<QJsonArray> list = json::optArray(json, key);
+    const std::optional<QJsonArray> list = json::member::optArray(member);
     if (!list)
         return std::nullopt;
     return jsonrules::textElements(*list);
@@ -71,23 +71,23 @@ std::optional<QDateTime> utcInstant(const QString &text)
     return QDateTime(*day, time, Qt::UTC);
 }
 
-[[noreturn]] void notADate(const QString &key)
+[[noreturn]] void notADate(QStringView key)
 {
     throw JsonShapeError(QStringLiteral("\"%1\" is not an ISO-8601 date").arg(key));
 }
 
 } // namespace
 
-std::optional<QDateTime> optDateTime(const QJsonObject &json, const QString &key)
+std::optional<QDateTime> optDateTime(const json::Member &member)
 {
-    const std::optional<QString> text = json::optString(json, key);
+    const std::optional<QString> text = json::member::optString(member);
     if (!text)
         return std::nullopt;
     if (std::optional<QDateTime> fast = utcInstant(*text))
         return fast;
     std::optional<QDateTime> parsed = parseIso8601(*text);
     if (!parsed)
-        notADate(key);
+        notADate(member.name());
     return parsed;
 }
 
@@ -106,11 +106,11 @@ std::optional<QDate> optDay(const QJsonObject &json, const QString &key)
     return parsed->date();
 }
 
-QDateTime dateOrNow(const QJsonObject &json, const QString &key)
+QDateTime dateOrNow(const json::Member &member)
 {
     // Asked for the time only when the date is missing: reading the clock
     // in local time costs more than parsing the date.
-    std::optional<QDateTime> date = optDateTime(json, key);
+    std::optional<QDateTime> date = optDateTime(member);
     return date ? *std::move(date) : QDateTime::currentDateTime();
 }
 

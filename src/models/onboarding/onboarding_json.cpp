@@ -1,5 +1,6 @@
 #include "models/onboarding/onboarding_json.h"
 
+#include "utils/json_member.h"
 #include "utils/json_rules.h"
 
 #include <algorithm>
@@ -21,13 +22,12 @@ int truncated(const QJsonObject &object, const QString &key, int fallback)
 
 bool exactlyTrue(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    return value.isBool() && value.toBool();
+    return json::Member(object, key).toBool();
 }
 
 double confidence(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
+    const json::Member value(object, key);
     if (!value.isDouble())
         return 0.0;
     const double number = value.toDouble();
@@ -38,8 +38,8 @@ double confidence(const QJsonObject &object, const QString &key)
 
 QJsonArray strictArray(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    const json::Member value(object, key);
+    if (value.isAbsent())
         return {};
     if (!value.isArray())
         throw JsonShapeError(QStringLiteral("\"%1\" is not a list").arg(key));
@@ -48,8 +48,8 @@ QJsonArray strictArray(const QJsonObject &object, const QString &key)
 
 QJsonObject strictObject(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
+    const json::Member value(object, key);
+    if (value.isAbsent())
         return {};
     if (!value.isObject())
         throw JsonShapeError(QStringLiteral("\"%1\" is not an object").arg(key));
@@ -73,7 +73,8 @@ QStringList lenientTexts(const QJsonValue &value)
     QStringList out;
     if (!value.isArray())
         return out;
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray list = value.toArray();
+    for (const QJsonValueConstRef item : list) {
         if (item.isString())
             out.append(item.toString());
     }

@@ -46,7 +46,10 @@ QJsonObject strictObject(const QJsonObject &object, const QString &key);
 template<typename Parse> auto records(const QJsonObject &object, const QString &key, Parse parse)
 {
     QList<decltype(parse(QJsonObject()))> out;
-    for (const QJsonValue &item : strictArray(object, key)) {
+    // Const, so the walk shares the list rather than copying it.
+    const QJsonArray list = strictArray(object, key);
+    out.reserve(list.size());
+    for (const QJsonValueConstRef item : list) {
         if (item.isObject())
             out.append(parse(item.toObject()));
     }
@@ -59,7 +62,9 @@ template<typename Parse> auto lenientRecords(const QJsonValue &value, Parse pars
     QList<decltype(parse(QJsonObject()))> out;
     if (!value.isArray())
         return out;
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray list = value.toArray();
+    out.reserve(list.size());
+    for (const QJsonValueConstRef item : list) {
         if (item.isObject())
             out.append(parse(item.toObject()));
     }

@@ -56,7 +56,7 @@ template<typename T> QList<T> analyticsCheckedRecords(const QJsonArray &items, c
 {
     QList<T> records;
     records.reserve(items.size());
-    for (const QJsonValue &item : items) {
+    for (const QJsonValueConstRef item : items) {
         if (!item.isObject())
             throw JsonShapeError(QStringLiteral("an analytics list holds a value that is not an object"));
         records.append(T::fromJson(item.toObject(), platform));
@@ -191,7 +191,8 @@ QCoro::Task<QList<AccountAnalyticsRecord>> AnalyticsService::getAccountAnalytics
     QList<AccountAnalyticsRecord> records;
     if (!body)
         co_return records;
-    for (const QJsonValue &item : analyticsDataList(*body)) {
+    const QJsonArray items = analyticsDataList(*body);
+    for (const QJsonValueConstRef item : items) {
         if (!item.isObject())
             throw JsonShapeError(QStringLiteral("an analytics snapshot is not an object"));
         records.append(AccountAnalyticsRecord::fromJson(item.toObject()));
