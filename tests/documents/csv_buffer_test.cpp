@@ -135,6 +135,10 @@ TEST(CsvBufferTest, ReadsTrickyInputsAsTheEagerReader)
         { "quotes inside bare fields are literal", "a\"b,c\"\"d\nx\"\n\"y\"z\"w,\"q\" \"r\",s\n" },
         { "text after a closing quote", "\"a\"b,\"c\"\"\"d,\"e\",\n" },
         { "quote after a comma inside a bare run", "ab,\"c,d\"e,f\"g,h\n" },
+        // A doubled quote whose halves fall in two blocks, and a literal
+        // quote in the second, which is then read byte by byte.
+        { "doubled quote split before a literal quote",
+            "\"" + QByteArray(62, 'x') + "\"\"y,z\",a\"b" + QByteArray(64, 'w') + "\nc,d\n" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

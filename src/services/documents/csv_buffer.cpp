@@ -229,7 +229,7 @@ void CsvBuffer::setCellById(qint64 rowId, qsizetype column, const QString &value
     while (cells.size() <= column)
         cells.append(QString());
     cells[column] = value;
-    m_editedRows.insert(rowId, std::move(cells));
+    m_editedRows.insert(rowId, cells);
     edited();
 }
 
