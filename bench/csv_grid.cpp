@@ -98,8 +98,8 @@ int main(int argc, char **argv)
     const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(bytes);
     QList<QStringList> copied;
     copied.reserve(buffer->rowCount());
-    for (const CsvRow &row : buffer->rows())
-        copied.append(row.cells);
+    for (qsizetype i = 0; i < buffer->rowCount(); ++i)
+        copied.append(buffer->rowCells(i));
     InMemoryTable peerModel(buffer->headers(), std::move(copied));
     std::printf("csv_grid: %.1f MB, %lld rows\n", double(bytes.size()) / 1e6, qlonglong(rows));
 

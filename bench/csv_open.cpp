@@ -77,9 +77,10 @@ int main(int argc, char **argv)
         const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(input.bytes);
         parseNs = std::min(parseNs, timer.nsecsElapsed());
         parsedRows = buffer->rowCount();
-        const CsvRow &tenth = buffer->rows().at(10);
-        cellsRight = buffer->columnCount() == 5 && tenth.cells.at(2) == QLatin1String("Lisbon")
-            && tenth.cells.at(4) == QLatin1String("said \"yes\", twice");
+        const QStringList tenth = buffer->rowCells(10);
+        const QStringList last = buffer->rowCells(parsedRows - 1);
+        cellsRight = buffer->columnCount() == 5 && tenth.size() == 5 && tenth.at(2) == QLatin1String("Lisbon")
+            && tenth.at(4) == QLatin1String("said \"yes\", twice") && last.value(0) == QString::number(input.rows - 1);
     }
     const double ratio = double(parseNs) / double(std::max<qint64>(countNs, 1));
     std::printf("  memchr line count: %8.2f ms\n", double(countNs) / 1e6);

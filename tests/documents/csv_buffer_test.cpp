@@ -1,5 +1,7 @@
+#include "csv_reference_reader.h"
 #include "services/documents/csv_buffer.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,226 @@ TEST(CsvBufferTest, ParsesAndWritesBack)
         const Rows again = contentOf(*CsvBuffer::fromBytes(buffer->serialize()));
         EXPECT_EQ(again.headers, content.headers);
         EXPECT_EQ(again.rows, content.rows);
+    }
+}
+
+// The table as the grid reads it, a row at a time.
+csvreference::Table tableReadByRow(const CsvBuffer &buffer)
+{
+    csvreference::Table out { buffer.headers(), {} };
+    for (qsizetype i = 0; i < buffer.rowCount(); ++i)
+        out.rows.append(buffer.rowCells(i));
+    return out;
+}
+
+// Every cell, the counts and the saved bytes against the eager reader.
+void expectReadAsTheEagerReader(const QByteArray &input)
+{
+    const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(input);
+    const csvreference::Table expected = csvreference::table(input);
+    const csvreference::Table byRow = tableReadByRow(*buffer);
+    EXPECT_EQ(byRow.headers, expected.headers);
+    ASSERT_EQ(byRow.rows.size(), expected.rows.size());
+    for (qsizetype r = 0; r < expected.rows.size(); ++r) {
+        ASSERT_EQ(byRow.rows[r], expected.rows[r]) << "row " << r;
+        for (qsizetype c = 0; c < expected.headers.size(); ++c)
+            ASSERT_EQ(buffer->cell(r, c), expected.rows[r][c]) << "row " << r << " column " << c;
+    }
+    EXPECT_EQ(buffer->columnCount(), expected.headers.size());
+    EXPECT_EQ(buffer->serialize(), csvreference::written(expected));
+}
+
+TEST(CsvBufferTest, ReadsTrickyInputsAsTheEagerReader)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        { "empty file", "" },
+        { "byte-order mark only", "\xEF\xBB\xBF" },
+        { "line ends only", "\n\r\n\r" },
+        { "quoted line breaks", "a,b\n\"x\ny\",\"p\r\nq\rr\"\n\"\r\n\",z\n" },
+        { "doubled quotes", "a,b\n\"say \"\"hi\"\"\",\"\"\"\"\n\"\"\"\",\"a\"\"\"\"b\"\n" },
+        { "empty quoted fields", "\"\",\"\"\n\"\"\n,\"\",\n" },
+        { "CR LF", "a,b\r\n1,2\r\n3,4\r\n" },
+        { "CR alone", "a\rb\r\rc,d\r" },
+        { "byte-order mark before a quote", "\xEF\xBB\xBF\"h,1\",b\n1,2" },
+        { "ragged rows", "a,b,c\n1\n1,2,3,4,5\n,\n\n7,8\n" },
+        { "no line end after the last row", "a\n1\n2" },
+        { "blank lines at the end", "a\n1\n\n\n" },
+        { "lone quote at the end", "a,b\n1,\"" },
+        { "a quote and nothing else", "\"" },
+        { "unterminated quote over lines", "h\n\"open,\r\nstill\n,more" },
+        { "invalid UTF-8",
+            "\xFF,\xC3\n\xE2\x82,x\n\"\xF0\x9F\x98\",\xED\xA0\x80\n\"a\xE2\"\"\xC3\",\xC0\xAF\n"
+            "\xF4\x90\x80\x80,\xE2\x28\xA1\n" },
+        { "truncated sequence at the very end", "h\nabc\xE2\x82" },
+        { "valid UTF-8 text", "name,city\nJos\xC3\xA9,S\xC3\xA3o Paulo\n\xE2\x82\xAC,\xF0\x9F\x98\x80\n" },
+        { "quotes inside bare fields are literal", "a\"b,c\"\"d\nx\"\n\"y\"z\"w,\"q\" \"r\",s\n" },
+        { "text after a closing quote", "\"a\"b,\"c\"\"\"d,\"e\",\n" },
+        { "quote after a comma inside a bare run", "ab,\"c,d\"e,f\"g,h\n" },
+        // A doubled quote whose halves fall in two blocks, and a literal
+        // quote in the second, which is then read byte by byte.
+        { "doubled quote split before a literal quote",
+            "\"" + QByteArray(62, 'x') + "\"\"y,z\",a\"b" + QByteArray(64, 'w') + "\nc,d\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        expectReadAsTheEagerReader(c.input);
+        // The same bytes repeated and shifted against the 64-byte blocks the
+        // open reads them in: every state must carry across a block's edge.
+        const QByteArray repeated = c.input + "\n" + c.input + "\r\n" + c.input;
+        for (int shift = 0; shift < 70; ++shift) {
+            SCOPED_TRACE(shift);
+            expectReadAsTheEagerReader(QByteArray(shift, 'p') + ',' + repeated);
+        }
+    }
+}
+
+TEST(CsvBufferTest, RandomBytesReadAsTheEagerReader)
+{
+    // Bytes drawn mostly from what the reading treats specially, so quotes,
+    // separators, line ends and broken UTF-8 meet at every offset.
+    static const char alphabet[]
+        = { '"', '"', '"', ',', ',', ',', '\n', '\n', '\r', 'a', 'b', ' ', '\xC3', '\xA9', '\xFF', '\xE2' };
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray input;
+        const int length = int(random.bounded(1, 600));
+        for (int i = 0; i < length; ++i)
+            input.append(alphabet[random.bounded(int(sizeof(alphabet)))]);
+        SCOPED_TRACE(input.toPercentEncoding().toStdString());
+        expectReadAsTheEagerReader(input);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(CsvBufferTest, ALongQuotedCellAndALongRowCrossManyBlocks)
+{
+    const QByteArray longCell = "\"" + QByteArray(5000, 'q') + "\"\",\n\"\"" + QByteArray(3000, ',') + "\"";
+    const QByteArray longRow = QByteArray(4000, ',') + "x";
+    expectReadAsTheEagerReader("h\n" + longCell + ",after\n" + longRow + "\nend");
+    const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes("h\n" + longRow + "\nend");
+    EXPECT_EQ(buffer->columnCount(), 4001);
+    EXPECT_EQ(buffer->rowCount(), 2);
+}
+
+TEST(CsvBufferTest, EditsThenSaveWriteThePlainTable)
+{
+    // Quoted, ragged, non-ASCII and broken rows beside rows saved as read.
+    const QByteArray input = "id,name,note\r\n"
+                             "1,Ana,plain\r\n"
+                             "2,\"Cruz, Dee\",\"said \"\"no\"\"\"\r\n"
+                             "3,Jos\xC3\xA9\r\n"
+                             "4,\xFF"
+                             "bad,x,extra\r\n"
+                             "5,\"two\nlines\",z";
+    using Table = csvreference::Table;
+    struct Case
+    {
+        const char *name;
+        std::function<void(CsvBuffer &)> edit;
+        std::function<void(Table &)> expected;
+    };
+    auto insertAll = [](Table &t, qsizetype at, const QString &name, const QStringList &values) {
+        t.headers.insert(at, name);
+        for (qsizetype r = 0; r < t.rows.size(); ++r)
+            t.rows[r].insert(at, values.value(r));
+    };
+    auto reorderAll = [](Table &t, const QList<qsizetype> &order) {
+        auto rebuilt = [&order](const QStringList &cells) {
+            QStringList out;
+            for (qsizetype from : order)
+                out.append(cells[from]);
+            return out;
+        };
+        t.headers = rebuilt(t.headers);
+        for (QStringList &row : t.rows)
+            row = rebuilt(row);
+    };
+    const Case cases[] = {
+        { "nothing", [](CsvBuffer &) {}, [](Table &) {} },
+        { "a quoted cell", [](CsvBuffer &b) { b.setCellById(1, 2, "now \"yes\""); },
+            [](Table &t) { t.rows[1][2] = "now \"yes\""; } },
+        { "a cell of the broken row", [](CsvBuffer &b) { b.setCellById(3, 0, "four"); },
+            [](Table &t) { t.rows[3][0] = "four"; } },
+        { "insert and duplicate rows",
+            [](CsvBuffer &b) {
+                b.insertRow(1, { "new", "row" });
+                b.duplicateRow(4);
+            },
+            [](Table &t) {
+                t.rows.insert(1, { "new", "row", "", "" });
+                t.rows.insert(6, t.rows[5]);
+            } },
+        { "delete and reorder rows",
+            [](CsvBuffer &b) {
+                b.deleteRowById(0);
+                b.reorderRowsByIds({ 4, 3, 2, 1 });
+            },
+            [](Table &t) {
+                t.rows.removeAt(0);
+                std::reverse(t.rows.begin(), t.rows.end());
+            } },
+        { "insert a column with some values",
+            [](CsvBuffer &b) {
+                b.insertColumn(1, "added", { "a", "", "c, quoted" });
+            },
+            [&](Table &t) {
+                insertAll(t, 1, "added", { "a", "", "c, quoted" });
+            } },
+        { "delete, move and rename columns",
+            [](CsvBuffer &b) {
+                b.deleteColumn(0);
+                b.reorderColumns({ 2, 0, 1 });
+                b.renameColumn(0, "fourth");
+            },
+            [&](Table &t) {
+                t.headers.removeAt(0);
+                for (QStringList &row : t.rows)
+                    row.removeAt(0);
+                reorderAll(t, { 2, 0, 1 });
+                t.headers[0] = "fourth";
+            } },
+        { "rows and columns edited together",
+            [](CsvBuffer &b) {
+                b.setCellById(2, 1, "Jo");
+                const CsvRow added = b.insertRow(0, { "0", "Zed" });
+                b.insertColumn(4, "tag", { "t0", "t1", "", "t3" });
+                b.setCellById(4, 4, "t-five");
+                b.reorderColumns({ 4, 0, 1, 2, 3 });
+                b.deleteColumn(3);
+                b.setCellById(added.id, 0, "first");
+                b.reorderRowsByIds({ 4, 3, 2, 1, 0, added.id });
+            },
+            [&](Table &t) {
+                t.rows[2][1] = "Jo";
+                t.rows.insert(0, { "0", "Zed", "", "" });
+                insertAll(t, 4, "tag", { "t0", "t1", "", "t3" });
+                t.rows[5][4] = "t-five";
+                reorderAll(t, { 4, 0, 1, 2, 3 });
+                t.headers.removeAt(3);
+                for (QStringList &row : t.rows)
+                    row.removeAt(3);
+                t.rows[0][0] = "first";
+                std::reverse(t.rows.begin() + 1, t.rows.end());
+                t.rows.move(0, t.rows.size() - 1);
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<CsvBuffer> buffer = CsvBuffer::fromBytes(input);
+        Table expected = csvreference::table(input);
+        c.edit(*buffer);
+        c.expected(expected);
+        EXPECT_EQ(tableReadByRow(*buffer), expected);
+        EXPECT_EQ(contentOf(*buffer).rows, expected.rows);
+        const QByteArray saved = buffer->serialize();
+        EXPECT_EQ(saved, csvreference::written(expected));
+        EXPECT_EQ(csvreference::table(saved), expected);
     }
 }
 

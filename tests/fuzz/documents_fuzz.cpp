@@ -1,8 +1,11 @@
 // Feeds the CSV and spreadsheet readers arbitrary bytes. The first byte
-// picks the reader. A CSV table written back must read as the same table;
+// picks the reader. A CSV table must read cell for cell as the plain eager
+// reader reads it and be written as that reader's writer writes it, and
+// written back it must read as the same table;
 // a workbook either opens or fails with an error, and every sheet it opens
 // exports as CSV that the table reader takes. A crash, a hang or a
 // sanitizer report is a fault.
+#include "csv_reference_reader.h"
 #include "services/documents/csv_buffer.h"
 #include "services/documents/xlsx_buffer.h"
 
@@ -33,6 +36,15 @@ void checkCsv(const QByteArray &bytes)
         if (row.cells.size() != first->columnCount())
             fault("a row is not as wide as the header");
     }
+    const csvreference::Table expected = csvreference::table(bytes);
+    if (first->headers() != expected.headers || first->rowCount() != expected.rows.size())
+        fault("the lazy reading differs from the eager one in its shape");
+    for (qsizetype r = 0; r < expected.rows.size(); ++r) {
+        if (first->rowCells(r) != expected.rows[r])
+            fault("the lazy reading differs from the eager one in a row");
+    }
+    if (first->serialize() != csvreference::written(expected))
+        fault("the table is written differently from the eager writer");
     const std::unique_ptr<CsvBuffer> again = CsvBuffer::fromBytes(first->serialize());
     if (tableOf(*again) != tableOf(*first))
         fault("the table written back reads differently");

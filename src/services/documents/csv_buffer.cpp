@@ -1,7 +1,6 @@
 #include "services/documents/csv_buffer.h"
 
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 
 namespace {
@@ -36,126 +35,185 @@ QString markdownLine(const QStringList &cells)
     return QStringLiteral("| ") + escaped.join(QStringLiteral(" | ")) + QStringLiteral(" |");
 }
 
+void appendCsvRecord(QByteArray &out, const QStringList &cells, bool startsFile)
+{
+    // A record of one empty field would be an empty line, which the last
+    // record cannot be: it is written as "" so it reads back.
+    if (cells.size() == 1 && cells.first().isEmpty()) {
+        out.append("\"\"", 2);
+        return;
+    }
+    QString text;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            text.append(QLatin1Char(','));
+        text.append(csvField(cells[c], startsFile && c == 0));
+    }
+    out.append(text.toUtf8());
+}
+
+// True when the record's bytes are what writing its cells would give: no
+// quote, as many fields as the table has columns (none padded), not empty,
+// and valid UTF-8 (nothing to replace).
+bool csvRecordWritesAsRead(QByteArrayView bytes, qsizetype width)
+{
+    if (bytes.isEmpty() || bytes.contains('"'))
+        return false;
+    if (bytes.count(',') + 1 != width)
+        return false;
+    return bytes.isValidUtf8();
+}
+
 } // namespace
 
 QList<QStringList> CsvBuffer::parseRecords(const QByteArray &input)
 {
-    // One decoding pass over the whole input (a leading byte-order mark is
-    // dropped there, and only there); the records are cut from the text.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(input);
-    const QChar *data = text.constData();
-    const qsizetype size = text.size();
+    const CsvRecordIndex index(input);
     QList<QStringList> records;
-    QStringList record;
-    QString field;
-    bool fieldStarted = false; // the record has at least one field
-    qsizetype i = 0;
-    auto endField = [&] {
-        record.append(field);
-        field.clear();
-    };
-    auto endRecord = [&] {
-        endField();
-        records.append(std::move(record));
-        record = QStringList();
-        fieldStarted = false;
-    };
-    while (i < size) {
-        const char16_t c = data[i].unicode();
-        if (c == u'"' && field.isEmpty()) {
-            // A quoted field: commas and line ends inside are literal; a
-            // missing closing quote takes the rest of the input.
-            fieldStarted = true;
-            ++i;
-            while (i < size) {
-                const char16_t q = data[i].unicode();
-                if (q == u'"') {
-                    if (i + 1 < size && data[i + 1] == u'"') {
-                        field.append(u'"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (q == u'\r') {
-                    field.append(u'\n');
-                    i += (i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
-                    continue;
-                }
-                qsizetype j = i + 1;
-                while (j < size && data[j] != u'"' && data[j] != u'\r')
-                    ++j;
-                field.append(data + i, j - i);
-                i = j;
-            }
-            continue;
-        }
-        if (c == u',') {
-            fieldStarted = true;
-            endField();
-            ++i;
-            continue;
-        }
-        if (c == u'\n' || c == u'\r') {
-            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
-            endRecord();
-            continue;
-        }
-        // A bare run up to the next separator or line end; a quote inside it
-        // is literal.
-        fieldStarted = true;
-        qsizetype j = i + 1;
-        while (j < size && data[j] != u',' && data[j] != u'\n' && data[j] != u'\r')
-            ++j;
-        field.append(data + i, j - i);
-        i = j;
-    }
-    if (fieldStarted || !field.isEmpty() || !record.isEmpty())
-        endRecord();
+    records.reserve(index.recordCount());
+    for (qsizetype r = 0; r < index.recordCount(); ++r)
+        records.append(index.fields(r));
     return records;
 }
 
 std::unique_ptr<CsvBuffer> CsvBuffer::fromBytes(const QByteArray &bytes)
 {
     std::unique_ptr<CsvBuffer> buffer(new CsvBuffer);
-    QList<QStringList> records = parseRecords(bytes);
-    if (records.isEmpty()) {
+    buffer->m_file = CsvRecordIndex(bytes);
+    const CsvRecordIndex &file = buffer->m_file;
+    if (file.recordCount() == 0) {
         buffer->m_headers = { QStringLiteral("column_1") };
     } else {
-        buffer->m_headers = records.first();
+        buffer->m_headers = file.fields(0);
         // Cells past the header's width get named columns of their own, so a
         // ragged file loses nothing when it is saved back.
-        qsizetype widest = buffer->m_headers.size();
-        for (qsizetype r = 1; r < records.size(); ++r)
-            widest = std::max(widest, records[r].size());
-        while (buffer->m_headers.size() < widest)
+        while (buffer->m_headers.size() < file.widestRecord())
             buffer->m_headers.append(QStringLiteral("column_") + QString::number(buffer->m_headers.size() + 1));
     }
-    const qsizetype width = buffer->m_headers.size();
-    buffer->m_rows.reserve(std::max<qsizetype>(0, records.size() - 1));
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        QStringList &cells = records[r];
-        while (cells.size() < width)
-            cells.append(QString());
-        buffer->m_rows.append(CsvRow { buffer->m_nextId++, std::move(cells) });
-    }
+    buffer->m_fileRowCount = std::max<qsizetype>(0, file.recordCount() - 1);
+    buffer->m_fileWidth = buffer->m_headers.size();
+    buffer->m_nextId = buffer->m_fileRowCount;
+    buffer->m_columns.reserve(buffer->m_fileWidth);
+    for (qsizetype c = 0; c < buffer->m_fileWidth; ++c)
+        buffer->m_columns.append(ColumnSource { c, nullptr });
     buffer->setOriginalBytes(bytes);
-    buffer->reindex();
     return buffer;
+}
+
+qsizetype CsvBuffer::indexOfRowId(qint64 rowId) const
+{
+    if (!m_order)
+        return rowId >= 0 && rowId < m_fileRowCount ? rowId : -1;
+    return rowId >= 0 && rowId < m_positionById.size() ? m_positionById[rowId] : -1;
+}
+
+qint64 CsvBuffer::rowIdAt(qsizetype index) const
+{
+    if (index < 0 || index >= rowCount())
+        return -1;
+    return m_order ? m_order->at(index) : index;
+}
+
+const QStringList &CsvBuffer::fileCells(qint64 rowId) const
+{
+    // Direct-mapped by record: a window of consecutive rows never collides.
+    constexpr size_t kDecodedRows = 256;
+    if (m_decoded.empty())
+        m_decoded.resize(kDecodedRows);
+    const qsizetype record = rowId + 1;
+    DecodedRecord &slot = m_decoded[size_t(record) % kDecodedRows];
+    if (slot.record != record) {
+        slot.cells = m_file.fields(record);
+        while (slot.cells.size() < m_fileWidth)
+            slot.cells.append(QString());
+        slot.record = record;
+    }
+    return slot.cells;
+}
+
+QString CsvBuffer::fileCell(qint64 rowId, qsizetype column) const
+{
+    const ColumnSource &source = m_columns[column];
+    if (source.fileColumn >= 0)
+        return fileCells(rowId).at(source.fileColumn);
+    if (source.valuesById && rowId < source.valuesById->size())
+        return source.valuesById->at(rowId);
+    return {};
+}
+
+QStringList CsvBuffer::cellsOf(qint64 rowId) const
+{
+    const auto edited = m_editedRows.constFind(rowId);
+    if (edited != m_editedRows.cend())
+        return *edited;
+    if (m_columnsAsInFile)
+        return fileCells(rowId);
+    QStringList cells;
+    cells.reserve(columnCount());
+    for (qsizetype c = 0; c < columnCount(); ++c)
+        cells.append(fileCell(rowId, c));
+    return cells;
+}
+
+QStringList CsvBuffer::rowCells(qsizetype index) const
+{
+    const qint64 id = rowIdAt(index);
+    return id < 0 ? QStringList() : cellsOf(id);
+}
+
+QString CsvBuffer::cell(qsizetype index, qsizetype column) const
+{
+    const qint64 id = rowIdAt(index);
+    if (id < 0 || column < 0 || column >= columnCount())
+        return {};
+    const auto edited = m_editedRows.constFind(id);
+    if (edited != m_editedRows.cend())
+        return column < edited->size() ? edited->at(column) : QString();
+    return fileCell(id, column);
+}
+
+const QList<CsvRow> &CsvBuffer::rows() const
+{
+    if (!m_allRowsCurrent) {
+        m_allRows.clear();
+        m_allRows.reserve(rowCount());
+        for (qsizetype i = 0; i < rowCount(); ++i) {
+            const qint64 id = rowIdAt(i);
+            m_allRows.append(CsvRow { id, cellsOf(id) });
+        }
+        m_allRowsCurrent = true;
+    }
+    return m_allRows;
+}
+
+void CsvBuffer::takeOrder()
+{
+    if (m_order)
+        return;
+    QList<qint64> ids(m_fileRowCount);
+    for (qsizetype i = 0; i < m_fileRowCount; ++i)
+        ids[i] = i;
+    m_order = std::move(ids);
 }
 
 void CsvBuffer::reindex()
 {
-    m_indexById.clear();
-    m_indexById.reserve(m_rows.size());
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        m_indexById.insert(m_rows[i].id, i);
+    m_positionById.fill(-1, m_nextId);
+    for (qsizetype i = 0; i < m_order->size(); ++i)
+        m_positionById[m_order->at(i)] = i;
+}
+
+void CsvBuffer::noteColumnsChanged()
+{
+    m_columnsAsInFile = m_columns.size() == m_fileWidth;
+    for (qsizetype c = 0; m_columnsAsInFile && c < m_columns.size(); ++c)
+        m_columnsAsInFile = m_columns[c].fileColumn == c;
 }
 
 void CsvBuffer::edited()
 {
+    m_allRows.clear();
+    m_allRowsCurrent = false;
     contentChanged();
     markDirty();
 }
@@ -165,23 +223,26 @@ void CsvBuffer::setCellById(qint64 rowId, qsizetype column, const QString &value
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0 || column < 0 || column >= columnCount())
         return;
-    QStringList &cells = m_rows[index].cells;
+    if (cell(index, column) == value)
+        return;
+    QStringList cells = cellsOf(rowId);
     while (cells.size() <= column)
         cells.append(QString());
-    if (cells[column] == value)
-        return;
     cells[column] = value;
+    m_editedRows.insert(rowId, cells);
     edited();
 }
 
 CsvRow CsvBuffer::insertRow(qsizetype index, const QStringList &values)
 {
-    const qsizetype at = std::clamp<qsizetype>(index, 0, m_rows.size());
+    const qsizetype at = std::clamp<qsizetype>(index, 0, rowCount());
     CsvRow row { m_nextId++, QStringList() };
     row.cells.reserve(columnCount());
     for (qsizetype c = 0; c < columnCount(); ++c)
         row.cells.append(c < values.size() ? values[c] : QString());
-    m_rows.insert(at, row);
+    takeOrder();
+    m_editedRows.insert(row.id, row.cells);
+    m_order->insert(at, row.id);
     reindex();
     edited();
     return row;
@@ -192,8 +253,10 @@ std::optional<CsvRow> CsvBuffer::duplicateRow(qint64 rowId)
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0)
         return std::nullopt;
-    CsvRow copy { m_nextId++, m_rows[index].cells };
-    m_rows.insert(index + 1, copy);
+    CsvRow copy { m_nextId++, cellsOf(rowId) };
+    takeOrder();
+    m_editedRows.insert(copy.id, copy.cells);
+    m_order->insert(index + 1, copy.id);
     reindex();
     edited();
     return copy;
@@ -204,26 +267,24 @@ void CsvBuffer::deleteRowById(qint64 rowId)
     const qsizetype index = indexOfRowId(rowId);
     if (index < 0)
         return;
-    m_rows.removeAt(index);
+    takeOrder();
+    m_order->removeAt(index);
+    m_editedRows.remove(rowId);
     reindex();
     edited();
 }
 
 void CsvBuffer::reorderRowsByIds(const QList<qint64> &ids)
 {
-    if (ids.size() != m_rows.size())
+    if (ids.size() != rowCount())
         return;
-    QSet<qint64> seen;
+    QList<bool> seen(m_nextId, false);
     for (qint64 id : ids) {
-        if (!m_indexById.contains(id) || seen.contains(id))
+        if (indexOfRowId(id) < 0 || seen[id])
             return;
-        seen.insert(id);
+        seen[id] = true;
     }
-    QList<CsvRow> reordered;
-    reordered.reserve(m_rows.size());
-    for (qint64 id : ids)
-        reordered.append(std::move(m_rows[m_indexById.value(id)]));
-    m_rows = std::move(reordered);
+    m_order = ids;
     reindex();
     edited();
 }
@@ -231,11 +292,28 @@ void CsvBuffer::reorderRowsByIds(const QList<qint64> &ids)
 void CsvBuffer::insertColumn(qsizetype index, const QString &name, const QStringList &values)
 {
     const qsizetype at = std::clamp<qsizetype>(index, 0, columnCount());
-    m_headers.insert(at, name);
-    for (qsizetype r = 0; r < m_rows.size(); ++r) {
-        QStringList &cells = m_rows[r].cells;
-        cells.insert(std::min(at, cells.size()), r < values.size() ? values[r] : QString());
+    const qsizetype given = std::min(values.size(), rowCount());
+    // Rows as in the file find their value by id; rows held decoded get it
+    // in place.
+    QStringList fileValues;
+    for (qsizetype r = 0; r < given; ++r) {
+        const qint64 id = rowIdAt(r);
+        if (values[r].isEmpty() || !isFileRow(id))
+            continue;
+        if (fileValues.isEmpty())
+            fileValues.resize(m_fileRowCount);
+        fileValues[id] = values[r];
     }
+    for (auto it = m_editedRows.begin(); it != m_editedRows.end(); ++it) {
+        const qsizetype position = indexOfRowId(it.key());
+        QStringList &cells = it.value();
+        cells.insert(std::min(at, cells.size()), position >= 0 && position < given ? values[position] : QString());
+    }
+    m_columns.insert(at,
+        ColumnSource {
+            -1, fileValues.isEmpty() ? nullptr : std::make_shared<const QStringList>(std::move(fileValues)) });
+    m_headers.insert(at, name);
+    noteColumnsChanged();
     edited();
 }
 
@@ -244,10 +322,12 @@ void CsvBuffer::deleteColumn(qsizetype index)
     if (columnCount() < 2 || index < 0 || index >= columnCount())
         return;
     m_headers.removeAt(index);
-    for (CsvRow &row : m_rows) {
-        if (index < row.cells.size())
-            row.cells.removeAt(index);
+    m_columns.removeAt(index);
+    for (QStringList &cells : m_editedRows) {
+        if (index < cells.size())
+            cells.removeAt(index);
     }
+    noteColumnsChanged();
     edited();
 }
 
@@ -277,8 +357,14 @@ void CsvBuffer::reorderColumns(const QList<qsizetype> &order)
         return out;
     };
     m_headers = rebuilt(m_headers);
-    for (CsvRow &row : m_rows)
-        row.cells = rebuilt(row.cells);
+    QList<ColumnSource> columns;
+    columns.reserve(order.size());
+    for (qsizetype from : order)
+        columns.append(m_columns[from]);
+    m_columns = std::move(columns);
+    for (QStringList &cells : m_editedRows)
+        cells = rebuilt(cells);
+    noteColumnsChanged();
     edited();
 }
 
@@ -287,34 +373,37 @@ QStringList CsvBuffer::columnCells(qsizetype index) const
     if (index < 0 || index >= columnCount())
         return {};
     QStringList out;
-    out.reserve(m_rows.size());
-    for (const CsvRow &row : m_rows)
-        out.append(index < row.cells.size() ? row.cells[index] : QString());
+    out.reserve(rowCount());
+    for (qsizetype i = 0; i < rowCount(); ++i)
+        out.append(cell(i, index));
     return out;
 }
 
 QByteArray CsvBuffer::serialize() const
 {
-    QString text;
-    auto appendRecord = [&text](const QStringList &cells) {
-        // A record of one empty field would be an empty line, which the
-        // last record cannot be: it is written as "" so it reads back.
-        if (cells.size() == 1 && cells.first().isEmpty()) {
-            text.append(QLatin1String("\"\""));
-            return;
+    QByteArray out;
+    out.reserve(m_file.bytes().size() + 2 * rowCount() + 64);
+    appendCsvRecord(out, m_headers, true);
+    for (qsizetype i = 0; i < rowCount(); ++i) {
+        out.append("\r\n", 2);
+        const qint64 id = rowIdAt(i);
+        if (m_columnsAsInFile && isFileRow(id)) {
+            // A row as read that writing would give back byte for byte is
+            // copied; any other is decoded and written.
+            const QByteArrayView bytes = m_file.recordBytes(id + 1);
+            if (csvRecordWritesAsRead(bytes, m_fileWidth)) {
+                out.append(bytes);
+                continue;
+            }
+            QStringList cells = CsvRecordIndex::decodeRecord(bytes);
+            while (cells.size() < m_fileWidth)
+                cells.append(QString());
+            appendCsvRecord(out, cells, false);
+            continue;
         }
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0)
-                text.append(QLatin1Char(','));
-            text.append(csvField(cells[c], text.isEmpty()));
-        }
-    };
-    appendRecord(m_headers);
-    for (const CsvRow &row : m_rows) {
-        text.append(QLatin1String("\r\n"));
-        appendRecord(row.cells);
+        appendCsvRecord(out, cellsOf(id), false);
     }
-    return text.toUtf8();
+    return out;
 }
 
 QString CsvBuffer::toMarkdownTable() const
@@ -325,7 +414,7 @@ QString CsvBuffer::toMarkdownTable() const
     for (qsizetype c = 0; c < columnCount(); ++c)
         separators.append(QStringLiteral("---"));
     lines.append(QStringLiteral("| ") + separators.join(QStringLiteral(" | ")) + QStringLiteral(" |"));
-    for (const CsvRow &row : m_rows)
-        lines.append(markdownLine(row.cells));
+    for (qsizetype i = 0; i < rowCount(); ++i)
+        lines.append(markdownLine(rowCells(i)));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "services/documents/artifact.h"
+#include "services/documents/csv_record_index.h"
 
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
 
 struct CsvRow
 {
@@ -13,10 +17,16 @@ struct CsvRow
     QStringList cells;
 };
 
-// The editable form of a CSV document. Parsed once; every data row gets a
-// stable id so the grid addresses rows whatever their position. Cells stay
-// text exactly as written. No operation fails: arguments outside the table
-// are ignored.
+// The editable form of a CSV document. Every data row gets a stable id so
+// the grid addresses rows whatever their position. Cells stay text exactly
+// as written. No operation fails: arguments outside the table are ignored.
+//
+// Opening only finds where each record starts (CsvRecordIndex); a row's
+// cells are decoded from the file's bytes when they are read, and the last
+// rows read are kept decoded for the grid's visible window. A row that is
+// edited, inserted or duplicated is held decoded from then on; columns
+// inserted, deleted or moved are a mapping over the file's columns, so no
+// edit decodes rows it does not touch.
 class CsvBuffer : public EditableArtifact
 {
     Q_OBJECT
@@ -26,10 +36,17 @@ public:
 
     QString kind() const override { return QStringLiteral("csv"); }
     const QStringList &headers() const { return m_headers; }
-    const QList<CsvRow> &rows() const { return m_rows; }
-    qsizetype rowCount() const { return m_rows.size(); }
+    // Every row decoded, in order: for work over the whole table. Built when
+    // first asked for and dropped at the next edit; reading one row at a
+    // time (rowIdAt, rowCells, cell) decodes only that row.
+    const QList<CsvRow> &rows() const;
+    qsizetype rowCount() const { return m_order ? m_order->size() : m_fileRowCount; }
     qsizetype columnCount() const { return m_headers.size(); }
-    qsizetype indexOfRowId(qint64 rowId) const { return m_indexById.value(rowId, -1); }
+    qsizetype indexOfRowId(qint64 rowId) const;
+    // The row at a position: -1, an empty list or "" outside the table.
+    qint64 rowIdAt(qsizetype index) const;
+    QStringList rowCells(qsizetype index) const;
+    QString cell(qsizetype index, qsizetype column) const;
 
     void setCellById(qint64 rowId, qsizetype column, const QString &value);
     CsvRow insertRow(qsizetype index, const QStringList &values = {});
@@ -53,12 +70,49 @@ public:
     static QList<QStringList> parseRecords(const QByteArray &bytes);
 
 private:
+    // Where a column's cells come from for the rows still as in the file: a
+    // column of the file, or (a column inserted later) the values it was
+    // given by row id, "" past them.
+    struct ColumnSource
+    {
+        qsizetype fileColumn = -1;
+        std::shared_ptr<const QStringList> valuesById;
+    };
+    struct DecodedRecord
+    {
+        qsizetype record = -1;
+        QStringList cells;
+    };
+
     CsvBuffer() = default;
+    bool isFileRow(qint64 rowId) const { return rowId < m_fileRowCount && !m_editedRows.contains(rowId); }
+    // A file row's cells in the file's own columns, padded to their count.
+    const QStringList &fileCells(qint64 rowId) const;
+    QString fileCell(qint64 rowId, qsizetype column) const;
+    QStringList cellsOf(qint64 rowId) const;
+    // The rows get an explicit order the first time one moves, comes or goes.
+    void takeOrder();
     void reindex();
+    void noteColumnsChanged();
     void edited();
 
+    CsvRecordIndex m_file;
     QStringList m_headers;
-    QList<CsvRow> m_rows;
+    // Data rows in the file (its records but the header); their ids are
+    // their positions in the file.
+    qsizetype m_fileRowCount = 0;
+    qsizetype m_fileWidth = 0;
+    // Row ids in display order; none while every file row is where it was.
+    std::optional<QList<qint64>> m_order;
+    // Row id -> position, -1 for a deleted row; kept with m_order.
+    QList<qsizetype> m_positionById;
+    // Rows held decoded: edited, inserted or duplicated ones.
+    QHash<qint64, QStringList> m_editedRows;
+    QList<ColumnSource> m_columns;
+    // Every column is the file's column of the same index.
+    bool m_columnsAsInFile = true;
     qint64 m_nextId = 0;
-    QHash<qint64, qsizetype> m_indexById;
+    mutable std::vector<DecodedRecord> m_decoded;
+    mutable QList<CsvRow> m_allRows;
+    mutable bool m_allRowsCurrent = false;
 };

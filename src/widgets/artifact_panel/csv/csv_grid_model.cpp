@@ -57,7 +57,7 @@ std::optional<qint64> CsvGridModel::rowIdAt(int displayRow) const
     const qsizetype index = bufferIndexAt(displayRow);
     if (index < 0)
         return std::nullopt;
-    return m_buffer->rows().at(index).id;
+    return m_buffer->rowIdAt(index);
 }
 
 int CsvGridModel::displayRowOf(qint64 rowId) const
@@ -76,8 +76,7 @@ QVariant CsvGridModel::data(const QModelIndex &index, int role) const
     const qsizetype row = bufferIndexAt(index.row());
     if (row < 0)
         return {};
-    const QStringList &cells = m_buffer->rows().at(row).cells;
-    const QString value = index.column() < cells.size() ? cells.at(index.column()) : QString();
+    const QString value = m_buffer->cell(row, index.column());
     if (role == Qt::ToolTipRole && value.isEmpty())
         return {};
     return value;
@@ -160,11 +159,10 @@ void CsvGridModel::sort(int column, Qt::SortOrder order)
     emit layoutChanged();
 }
 
-bool CsvGridModel::matchesFilters(const CsvRow &row) const
+bool CsvGridModel::matchesFilters(qsizetype bufferIndex) const
 {
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
-        const QString cell = it.key() < row.cells.size() ? row.cells.at(it.key()) : QString();
-        if (!cell.contains(it.value(), Qt::CaseInsensitive))
+        if (!m_buffer->cell(bufferIndex, it.key()).contains(it.value(), Qt::CaseInsensitive))
             return false;
     }
     return true;
@@ -176,29 +174,30 @@ void CsvGridModel::recomputeOrder()
         m_order.reset();
         return;
     }
-    const QList<CsvRow> &rows = m_buffer->rows();
+    const qsizetype count = m_buffer->rowCount();
     QList<qsizetype> positions;
-    positions.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (matchesFilters(rows.at(i)))
+    positions.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (matchesFilters(i))
             positions.append(i);
     }
     if (m_sortColumn) {
+        // The sort column read once per row, not once per comparison: each
+        // read of a row decodes it.
         const int column = *m_sortColumn;
         const Qt::SortOrder order = m_sortOrder;
-        const auto cell = [&](qsizetype i) -> QString {
-            const QStringList &cells = rows.at(i).cells;
-            return column < cells.size() ? cells.at(column) : QString();
-        };
+        QStringList keys(count);
+        for (qsizetype i : positions)
+            keys[i] = m_buffer->cell(i, column);
         std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
-            const int c = compareCells(cell(a), cell(b));
+            const int c = compareCells(keys.at(a), keys.at(b));
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         });
     }
     QList<qint64> ids;
     ids.reserve(positions.size());
     for (qsizetype i : positions)
-        ids.append(rows.at(i).id);
+        ids.append(m_buffer->rowIdAt(i));
     m_order = std::move(ids);
 }
 

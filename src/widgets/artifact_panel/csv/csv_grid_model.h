@@ -64,7 +64,7 @@ private:
     // The shown row ids from the buffer, the filters and the sort; none
     // when every row shows in buffer order.
     void recomputeOrder();
-    bool matchesFilters(const CsvRow &row) const;
+    bool matchesFilters(qsizetype bufferIndex) const;
 
     QPointer<CsvBuffer> m_buffer;
     // Row ids in display order while a column is sorted or rows are filtered.

@@ -531,7 +531,7 @@ void CsvGridView::runRowAction(RowAction action, qint64 rowId)
     case RowAction::Copy: {
         const qsizetype index = m_buffer->indexOfRowId(rowId);
         if (index >= 0)
-            m_copiedRow = m_buffer->rows().at(index).cells;
+            m_copiedRow = m_buffer->rowCells(index);
         break;
     }
     case RowAction::PasteAbove:

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringList>
+#include <vector>
+
+// Where each record of CSV bytes starts, found in one pass when it is built,
+// and one record's fields decoded when they are asked for. The bytes are
+// shared, never copied, and nothing is decoded up front, so opening a large
+// file costs about as much as counting its lines.
+//
+// The reading: records end at LF, CR or CR LF outside quotes. A field that
+// starts with a double quote is quoted: commas and line ends inside it are
+// literal, two quotes stand for one, CR and CR LF become LF, and a missing
+// closing quote takes the rest of the input; text after the closing quote
+// belongs to the same field. A quote anywhere else is literal. A final line
+// end adds no record; an empty line elsewhere is a record of one empty
+// field. A leading UTF-8 byte-order mark is skipped; malformed UTF-8 becomes
+// U+FFFD.
+class CsvRecordIndex
+{
+public:
+    CsvRecordIndex();
+    explicit CsvRecordIndex(QByteArray bytes);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    qsizetype recordCount() const { return qsizetype(m_starts.size()) - 1; }
+    // The most fields of any record; 0 without records.
+    qsizetype widestRecord() const { return m_widest; }
+    // The record's bytes as in the file, without its line end.
+    QByteArrayView recordBytes(qsizetype record) const;
+    // The record's fields, decoded; empty outside the records.
+    QStringList fields(qsizetype record) const;
+
+    // The fields of one record's bytes (no line end outside quotes).
+    static QStringList decodeRecord(QByteArrayView record);
+
+private:
+    QByteArray m_bytes;
+    // The start of every record, then the end of the input.
+    std::vector<qsizetype> m_starts;
+    qsizetype m_widest = 0;
+    // The last record ends in a line end (false when the input just stops).
+    bool m_lastTerminated = true;
+};
