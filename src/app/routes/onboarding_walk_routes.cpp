@@ -159,12 +159,11 @@ void addPlanReviewRoutes(RouteTree &tree, const ClientServices &services)
             [](const RouteState &state) -> QWidget * { return new OnboardingBrandKitPage(state.location.path); });
     for (const QString &path :
         { QStringLiteral("/onboarding/connection-plan"), QStringLiteral("/_dev/connection-plan") })
-        addFadePage(tree, path,
-            [](const RouteState &state) -> QWidget * {
-                auto *page = new OnboardingConnectionPlanPage(state.location.path);
-                page->setConnectorSetup(showConnectorSetupOnWeb);
-                return page;
-            });
+        addFadePage(tree, path, [](const RouteState &state) -> QWidget * {
+            auto *page = new OnboardingConnectionPlanPage(state.location.path);
+            page->setConnectorSetup(showConnectorSetupOnWeb);
+            return page;
+        });
     for (const QString &path : { QStringLiteral("/onboarding/review-plan"), QStringLiteral("/_dev/review-plan") })
         addFadePage(tree, path,
             [](const RouteState &state) -> QWidget * { return new OnboardingReviewPlanPage(state.location.path); });

@@ -355,10 +355,9 @@ void ImageEditorPage::onEditorMessage(const QString &json)
     }
 }
 
-QCoro::Task<ImageEditorPage::ExportResult> ImageEditorPage::requestExport()
+std::shared_ptr<ImageEditorPage::PendingExport> ImageEditorPage::openExport()
 {
-    if (!m_view)
-        throw DocumentIoException(QStringLiteral("The editor isn't ready yet."));
+    // An earlier export still open is given up: only the newest is awaited.
     if (m_pendingExport)
         m_pendingExport->fail(QStringLiteral("Couldn't export the image. Try again."));
     auto pending = std::make_shared<PendingExport>();
@@ -369,6 +368,14 @@ QCoro::Task<ImageEditorPage::ExportResult> ImageEditorPage::requestExport()
         if (const auto slot = weak.lock())
             slot->fail(QStringLiteral("Couldn't export the image. Try again."));
     });
+    return pending;
+}
+
+QCoro::Task<ImageEditorPage::ExportResult> ImageEditorPage::requestExport()
+{
+    if (!m_view)
+        throw DocumentIoException(QStringLiteral("The editor isn't ready yet."));
+    const std::shared_ptr<PendingExport> pending = openExport();
     sendToEditor(writeEditorMessage(QStringLiteral("requestExport"), {}));
     QFuture<ExportResult> future = pending->future();
     ExportResult result = co_await std::move(future);

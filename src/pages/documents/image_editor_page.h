@@ -96,6 +96,7 @@ private:
     void maybeSendInit();
     void sendToEditor(const QByteArray &message);
     static QString themeString();
+    std::shared_ptr<PendingExport> openExport();
     QCoro::Task<ExportResult> requestExport();
     void handleExportResult(const QJsonObject &message);
     void adoptSavedVersion(const BoundArtifact &version, const QString &derivedFrom);

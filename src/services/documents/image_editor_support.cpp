@@ -132,7 +132,7 @@ std::optional<QString> sniffImageFormat(
 
 std::optional<QString> fontFormatFromFileName(const QString &fileName)
 {
-    const std::optional<QString> extension = fileExtensionLower(fileName);
+    std::optional<QString> extension = fileExtensionLower(fileName);
     if (!extension)
         return std::nullopt;
     for (const char *format : { "ttf", "otf", "woff", "woff2" })
@@ -160,7 +160,7 @@ QString resolveFontFamily(const QString &fileName, const std::optional<BrandKit>
     const QString squeezedBase = squeezed(base);
     if (kit) {
         for (const std::optional<QString> &font : { kit->bodyFont, kit->headingFont }) {
-            const QString trimmed = font.value_or(QString()).trimmed();
+            QString trimmed = font.value_or(QString()).trimmed();
             if (trimmed.isEmpty())
                 continue;
             const QString squeezedFont = squeezed(trimmed);

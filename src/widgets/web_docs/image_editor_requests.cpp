@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <QWidget>
 #include <QtConcurrent>
 #include <chrono>
 #include <stdexcept>
@@ -83,6 +84,32 @@ const RequestKind *kindOf(const QString &type)
         if (type == QLatin1String(kind.type))
             return &kind;
     return nullptr;
+}
+
+EditorFields fontReply(const QString &family, const QString &weight, const QJsonObject &entry)
+{
+    return EditorFields { { QStringLiteral("family"), family }, { QStringLiteral("weight"), weight },
+        { QStringLiteral("base64"), entry.value(QStringLiteral("base64")) },
+        { QStringLiteral("format"), entry.value(QStringLiteral("format")) } };
+}
+
+// The kit's pictures the editor may place, in the reply's order.
+struct BrandImageRole
+{
+    std::optional<QString> id;
+    const char *name;
+    const char *role;
+};
+
+QList<BrandImageRole> brandImageRoles(const BrandKit &kit)
+{
+    QList<BrandImageRole> roles;
+    for (const BrandImageRole &role : { BrandImageRole { kit.logoFileId, "Logo", "logo" },
+             BrandImageRole { kit.monogramFileId, "Monogram", "monogram" },
+             BrandImageRole { kit.watermarkFileId, "Watermark", "watermark" } })
+        if (role.id && !role.id->isEmpty())
+            roles.append(role);
+    return roles;
 }
 
 } // namespace
@@ -259,21 +286,10 @@ QCoro::Task<EditorFields> ImageEditorRequests::brandKit()
                 if (it.value().isString() && !hex.isEmpty())
                     colors.append(QJsonObject { { QStringLiteral("hex"), hex }, { QStringLiteral("name"), it.key() } });
             }
-        struct Role
-        {
-            std::optional<QString> id;
-            const char *name;
-            const char *role;
-        };
-        QList<Role> roles;
-        for (const Role &role :
-            { Role { kit->logoFileId, "Logo", "logo" }, Role { kit->monogramFileId, "Monogram", "monogram" },
-                Role { kit->watermarkFileId, "Watermark", "watermark" } })
-            if (role.id && !role.id->isEmpty())
-                roles.append(role);
+        const QList<BrandImageRole> roles = brandImageRoles(*kit);
         // Every thumbnail is asked for at once; the reply waits for all.
         std::vector<QCoro::Task<std::optional<QString>>> thumbnails;
-        for (const Role &role : roles)
+        for (const BrandImageRole &role : roles)
             thumbnails.push_back(brandImageThumbnail(*role.id));
         for (qsizetype i = 0; i < roles.size(); ++i) {
             const std::optional<QString> thumbnail = co_await std::move(thumbnails.at(static_cast<std::size_t>(i)));
@@ -412,13 +428,8 @@ QCoro::Task<EditorFields> ImageEditorRequests::font(QJsonObject message)
     if (weight.isEmpty())
         weight = QStringLiteral("400");
     const QString key = family + QLatin1Char('|') + weight;
-    auto fontFields = [&family, &weight](const QJsonObject &entry) {
-        return EditorFields { { QStringLiteral("family"), family }, { QStringLiteral("weight"), weight },
-            { QStringLiteral("base64"), entry.value(QStringLiteral("base64")) },
-            { QStringLiteral("format"), entry.value(QStringLiteral("format")) } };
-    };
     if (const auto cached = m_fonts.constFind(key); cached != m_fonts.constEnd())
-        co_return fontFields(*cached);
+        co_return fontReply(family, weight, *cached);
     QPointer<ImageEditorRequests> self(this);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("family"), family);
@@ -434,7 +445,7 @@ QCoro::Task<EditorFields> ImageEditorRequests::font(QJsonObject message)
     const QJsonObject entry { { QStringLiteral("base64"), base64 }, { QStringLiteral("format"), format } };
     if (self)
         m_fonts.insert(key, entry);
-    co_return fontFields(entry);
+    co_return fontReply(family, weight, entry);
 }
 
 QCoro::Task<EditorFields> ImageEditorRequests::canvasAssist(QJsonObject message)

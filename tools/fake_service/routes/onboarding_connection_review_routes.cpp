@@ -59,8 +59,8 @@ QJsonObject demoConnectionPlanData()
             "google", "google_youtube"),
         accessRow("zoho_books", "Zoho Books", "Invoices tell me which catering clients come back", { "goal-catering" }),
         accessRow("razorpay", "Razorpay", "Payments show which offers sell", { "goal-catering", "goal-covers" }),
-        accessSetup(accessRow("app_store_connect", "App Store Connect", "Reviews of your booking app",
-                        { "goal-reviews" }),
+        accessSetup(
+            accessRow("app_store_connect", "App Store Connect", "Reviews of your booking app", { "goal-reviews" }),
             "/settings/connectors/app-store-connect") };
     const QJsonArray optional { accessRow(
                                     "linkedin", "LinkedIn", "Event planners find caterers here", { "goal-catering" }),
