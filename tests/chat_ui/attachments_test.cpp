@@ -142,7 +142,9 @@ TEST(Attachments, LayoutShapesAndALocalPhotoDecodedScaled)
     timer.start();
     AttachmentsBlock block(many);
     block.layout(600);
-    EXPECT_LT(timer.elapsed(), 50);
+    // A loose bound: it catches a layout that decodes or loads per item,
+    // not the speed of a busy machine running sanitized code.
+    EXPECT_LT(timer.elapsed(), 250);
     EXPECT_EQ(AttachmentImageLoader::instance().state("https://files.example.test/3.jpg"),
         AttachmentImageLoader::State::None);
 }

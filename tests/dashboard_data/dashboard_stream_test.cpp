@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -180,8 +181,13 @@ TEST_F(DashboardStreamTest, ARefreshedModuleReplacesItsHeldData)
     stand->modules[1].data.insert("previewRemainder", 9);
     testsupport::await(orchestrator->refreshModule(stand->modules[1].module));
     EXPECT_EQ(orchestrator->getModuleData(stand->modules[1].module)->value("previewRemainder").toInt(), 9);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !changed.isEmpty(); }));
-    EXPECT_EQ(changed.first().first().toString(), stand->modules[1].module);
+    // A change of the first stream may still be on its way; the refreshed
+    // module's own must come.
+    const QString refreshed = stand->modules[1].module;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return std::any_of(changed.cbegin(), changed.cend(),
+            [&](const QList<QVariant> &args) { return args.first().toString() == refreshed; });
+    }));
 
     // Ids that would leave the route are refused before any request.
     service->clearRequests();
