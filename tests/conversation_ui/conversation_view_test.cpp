@@ -180,16 +180,21 @@ TEST(ConversationViewThread, CellsTakeRowsAndTheFirstLoadRunsOnceAfterTheFrame)
     view.resize(500, 600);
     view.show();
     view.listView()->layoutNow();
+    // Nothing has run after the frame yet.
+    EXPECT_EQ(source.initialLoads, 0);
     ASSERT_EQ(view.rowCount(), 3);
     EXPECT_EQ(view.rowKind(0), ConversationView::RowKind::message);
     EXPECT_EQ(view.rowKind(1), ConversationView::RowKind::cell);
     EXPECT_EQ(view.rowKind(2), ConversationView::RowKind::message);
+    // A layout pass measures only within a frame's budget, so a busy
+    // machine builds the rows over several passes.
+    const std::optional<QString> unset = QStringLiteral("unset");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return statuses[0] != unset && statuses[1] != unset; }));
     // No card factory and no snapshot: the row draws nothing.
     EXPECT_EQ(view.listView()->rowHeight(1), 0);
     // Thread rows never carry a status line.
     EXPECT_EQ(statuses[0], std::nullopt);
     EXPECT_EQ(statuses[1], std::nullopt);
-    EXPECT_EQ(source.initialLoads, 0);
     EXPECT_TRUE(testsupport::waitUntil([&] { return source.initialLoads == 1; }));
 }
 
