@@ -11,8 +11,10 @@
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -97,6 +99,30 @@ TEST(AnalyticsRecordsTest, LenientNumbersNeverFailAndRefuseNonFiniteText)
         EXPECT_EQ(ad_numbers::toInt(value), c.asInt) << c.json;
         EXPECT_DOUBLE_EQ(ad_numbers::toDouble(value), c.asDouble) << c.json;
         EXPECT_EQ(ad_numbers::optionalDouble(value), c.optionalDouble) << c.json;
+    }
+}
+
+// Numeric text in the plain forms is read from its characters; every form
+// must give what QString's own conversion gives, the doubles to the bit.
+TEST(AnalyticsRecordsTest, NumericTextReadsAsQStringConvertsIt)
+{
+    const char *const texts[] = { "0", "7", "007", "1200", "-12", "-0", "123456789012345678", "-123456789012345678",
+        "1234567890123456789", "99999999999999999999", "2.70", "0.1", "0.30000000000000004", "9007199254740993",
+        "9007199254740993.5", "1.7976931348623157", "4.35", "1.", ".5", "1.2.3", "+5", " 5", "5 ", "1e3", "-2.5",
+        "12345678901234567890.5", "", "-", "\u0663", "0x10" };
+    for (const char *text : texts) {
+        const QString quoted = QString::fromUtf8(
+            QJsonDocument(QJsonArray { QString::fromUtf8(text) }).toJson(QJsonDocument::Compact).mid(1).chopped(1));
+        const QString json = QStringLiteral(R"({"clicks": %1, "ctr": %1})").arg(quoted);
+        const AdMetrics metrics = AdMetrics::fromJson(jsonObject(json.toUtf8().constData()));
+        const QString plain = QString::fromUtf8(text);
+        bool ok = false;
+        const qint64 whole = plain.toLongLong(&ok);
+        EXPECT_EQ(metrics.clicks, ok ? whole : 0) << text;
+        const double decimal = plain.toDouble(&ok);
+        const double expected = ok && std::isfinite(decimal) ? decimal : 0.0;
+        EXPECT_EQ(std::memcmp(&metrics.ctr, &expected, sizeof expected), 0)
+            << text << ": " << metrics.ctr << " against " << expected;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QStringList>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <tuple>
 
@@ -69,8 +70,55 @@ qint64 adTruncated(double value)
     return static_cast<qint64>(value);
 }
 
+// Numeric text in the plain forms the platforms send ("1200", "2.70") read
+// from its characters: QString's conversions go through the locale's number
+// parser, which costs more than the JSON parse of the whole reply. Both give
+// the same value (a whole number exactly, a decimal correctly rounded); any
+// other form (a sign on a decimal, an exponent, spaces, a long text) is left
+// to QString.
+std::optional<qint64> plainWholeText(const QString &text)
+{
+    const qsizetype first = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - first;
+    if (digits < 1 || digits > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return first ? -value : value;
+}
+
+std::optional<double> plainDecimalText(const QString &text)
+{
+    constexpr qsizetype kLongest = 20; // no such text reaches the double's range
+    const qsizetype size = text.size();
+    if (size < 1 || size > kLongest)
+        return std::nullopt;
+    std::array<char, kLongest> chars {};
+    bool point = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'.' && !point && i > 0 && i + 1 < size)
+            point = true;
+        else if (c < u'0' || c > u'9')
+            return std::nullopt;
+        chars[i] = static_cast<char>(c);
+    }
+    double value = 0;
+    const std::from_chars_result read = std::from_chars(chars.data(), chars.data() + size, value);
+    if (read.ec != std::errc() || read.ptr != chars.data() + size)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<double> finiteDecimalText(const QString &text)
 {
+    if (const std::optional<double> plain = plainDecimalText(text))
+        return plain;
     bool ok = false;
     const double parsed = text.toDouble(&ok);
     if (!ok || !std::isfinite(parsed))
@@ -91,8 +139,11 @@ qint64 adInt(const json::Member &member)
     if (member.isDouble())
         return adTruncated(member.toDouble());
     if (member.isString()) {
+        const QString text = member.toString();
+        if (const std::optional<qint64> plain = plainWholeText(text))
+            return *plain;
         bool ok = false;
-        const qint64 parsed = member.toString().toLongLong(&ok);
+        const qint64 parsed = text.toLongLong(&ok);
         return ok ? parsed : 0;
     }
     return ad_numbers::toInt(member.value());
