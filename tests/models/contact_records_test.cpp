@@ -174,6 +174,12 @@ TEST(SpecialDayRecord, LabelsDatesAndWriteBack)
             R"({"label":"Other","date":"2024-03-05"})" },
         { R"({"label":"birthday","date":"0987-01-02"})", SpecialDayType::BIRTHDAY, std::nullopt, "Birthday",
             R"({"label":"Birthday","date":"0987-01-02"})" },
+        // Outside ASCII the label is lower-cased first: the Kelvin sign is a
+        // "k", and a no-break space is trimmed.
+        { "{\"label\":\"wor\u212A anniversary\",\"date\":\"2024-03-05\"}", SpecialDayType::WORK_ANNIVERSARY,
+            std::nullopt, "Work Anniversary", R"({"label":"Work Anniversary","date":"2024-03-05"})" },
+        { "{\"label\":\"Birthday\u00a0\",\"date\":\"2024-03-05\"}", SpecialDayType::BIRTHDAY, std::nullopt, "Birthday",
+            R"({"label":"Birthday","date":"2024-03-05"})" },
         { R"({"label":"Wedding Anniversary","date":"2024-03-05T23:30:00Z","id":"d1"})",
             SpecialDayType::WEDDING_ANNIVERSARY, std::nullopt, "Wedding Anniversary",
             R"({"label":"Wedding Anniversary","date":"2024-03-05"})" },

@@ -1,6 +1,7 @@
 #include "models/contacts/contact.h"
 
 #include "models/contacts/contact_json.h"
+#include "utils/ascii_case.h"
 #include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
@@ -20,6 +21,10 @@ constexpr std::array kSpecialDayLabels { WireWord { SpecialDayType::BIRTHDAY, "B
     WireWord { SpecialDayType::WORK_ANNIVERSARY, "Work Anniversary" },
     WireWord { SpecialDayType::WEDDING_ANNIVERSARY, "Wedding Anniversary" },
     WireWord { SpecialDayType::OTHER, "Other" } };
+// The labels' words in capitals, for a comparison blind to ASCII case.
+constexpr std::array kSpecialDayUpperWords { WireWord { SpecialDayType::BIRTHDAY, "BIRTHDAY" },
+    WireWord { SpecialDayType::WORK_ANNIVERSARY, "WORK ANNIVERSARY" },
+    WireWord { SpecialDayType::WEDDING_ANNIVERSARY, "WEDDING ANNIVERSARY" } };
 constexpr std::array kSpecialDayNames { WireWord { SpecialDayType::BIRTHDAY, "BIRTHDAY" },
     WireWord { SpecialDayType::WORK_ANNIVERSARY, "WORK_ANNIVERSARY" },
     WireWord { SpecialDayType::WEDDING_ANNIVERSARY, "WEDDING_ANNIVERSARY" },
@@ -114,6 +119,17 @@ QString recordStatusWire(RecordStatus status)
 
 SpecialDayType specialDayTypeFromLabel(const QString &label)
 {
+    // An ASCII label, as the service writes them, is compared letter by
+    // letter without a lower-cased copy; any other is lower-cased first, as a
+    // letter outside ASCII may lower-case into one ("\u212A" into "k").
+    if (ascii_case::isAscii(label)) {
+        const QStringView word = QStringView(label).trimmed();
+        for (const WireWord<SpecialDayType> &day : kSpecialDayUpperWords) {
+            if (ascii_case::upperEquals(word, day.wire))
+                return day.value;
+        }
+        return SpecialDayType::OTHER;
+    }
     const QString word = label.toLower().trimmed();
     if (word == QLatin1String("birthday"))
         return SpecialDayType::BIRTHDAY;
