@@ -13,8 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -121,7 +121,7 @@ TEST(AnalyticsRecordsTest, NumericTextReadsAsQStringConvertsIt)
         EXPECT_EQ(metrics.clicks, ok ? whole : 0) << text;
         const double decimal = plain.toDouble(&ok);
         const double expected = ok && std::isfinite(decimal) ? decimal : 0.0;
-        EXPECT_EQ(std::memcmp(&metrics.ctr, &expected, sizeof expected), 0)
+        EXPECT_EQ(std::bit_cast<quint64>(metrics.ctr), std::bit_cast<quint64>(expected))
             << text << ": " << metrics.ctr << " against " << expected;
     }
 }
