@@ -72,10 +72,10 @@ qint64 adTruncated(double value)
 
 // Numeric text in the plain forms the platforms send ("1200", "2.70") read
 // from its characters: QString's conversions go through the locale's number
-// parser, which costs more than the JSON parse of the whole reply. Both give
-// the same value (a whole number exactly, a decimal correctly rounded); any
-// other form (a sign on a decimal, an exponent, spaces, a long text) is left
-// to QString.
+// parser, which took a third of the time of reading a metrics object. Both
+// give the same value (a whole number exactly, a decimal correctly rounded);
+// any other form (a sign on a decimal, an exponent, spaces, a long text) is
+// left to QString.
 std::optional<qint64> plainWholeText(const QString &text)
 {
     const qsizetype first = !text.isEmpty() && text.front() == u'-' ? 1 : 0;
