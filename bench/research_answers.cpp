@@ -11,6 +11,8 @@
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QApplication>
@@ -113,7 +115,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    AppTheme::loadFonts();
+    // The app's font, palette and style sheet, as a user's window has them:
+    // without them the page and the peer paint the platform style's scroll
+    // bars and frames, which the app never shows.
+    ThemeProvider provider;
+    ThemeController theme(&provider);
+    theme.apply(false);
     KitMotion::setAnimationsEnabled(false);
     benchsupport::Verdicts verdicts;
     QRandomGenerator random(47);

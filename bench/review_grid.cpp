@@ -1,10 +1,14 @@
 // Scrolls the broadcast review grid holding 1,000 drafted posts from top to
-// bottom, a repaint per step, beside a bare QListWidget of the same rows in
-// the same run. The goal is no frame over 16.7 ms (60 Hz); the checks are
+// bottom, a repaint per step, each step followed by one of a bare
+// QListWidget of the same rows, so both see the same moments of the
+// machine's load. The goal is no frame over 16.7 ms (60 Hz); the checks are
 // that the grid built every row and painted the rows it scrolled past.
 //
-//   bench_review_grid    prints the frame times of both, their ratio, the
-//                        frames over budget and the rows painted.
+//   bench_review_grid    prints the frame times of both on the wall and on
+//                        the processor, their ratio, the frames over budget
+//                        of each (and how many of them the scheduler
+//                        preempted), and every slow frame of the grid with
+//                        its round, position and rows painted first.
 #include "bench_support.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "theme/app_theme.h"
@@ -19,12 +23,15 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 1000;
 constexpr double kBudgetMs = 1000.0 / 60.0;
+constexpr int kStepPx = 60;
 
 // The review answered from memory: the bench times painting, not loopback.
 class MemoryReview : public SagaReviewDataSource
@@ -66,28 +73,53 @@ public:
     QCoro::Task<void> regenerate(QString, QString, QStringList) override { co_return; }
 };
 
-struct Run
+// One repaint: its wall time, the time this thread was on a processor, and
+// how often it lost the processor: taken by the scheduler (preempted) or
+// given up to wait (blocked; the raster engine hands fills of 96 lines and
+// more to its helper threads and waits for them). A frame long on the wall
+// but short on the processor waited for a processor, not for our work.
+struct Frame
 {
-    std::vector<double> frames;
-    int steps = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+    long preempted = 0;
+    long blocked = 0;
+    int value = 0;
+    int round = 0;
+    int firstPaints = 0; // rows painted for the first time in this frame
 };
 
-// One repaint per step of 60 px, top to bottom.
-Run scroll(QAbstractScrollArea *area)
+double threadCpuMs()
 {
-    Run run;
-    QScrollBar *bar = area->verticalScrollBar();
-    bar->setValue(0);
-    QApplication::processEvents();
-    for (int value = 0; value <= bar->maximum(); value += 60) {
-        QElapsedTimer timer;
-        timer.start();
-        bar->setValue(value);
-        area->viewport()->repaint();
-        run.frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        ++run.steps;
-    }
-    return run;
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+rusage threadUsage()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+}
+
+// Sets the bar and repaints the viewport at once, as a frame would.
+Frame step(QAbstractScrollArea *area, int value)
+{
+    Frame frame;
+    frame.value = value;
+    const rusage before = threadUsage();
+    const double cpu = threadCpuMs();
+    QElapsedTimer timer;
+    timer.start();
+    area->verticalScrollBar()->setValue(value);
+    area->viewport()->repaint();
+    frame.wallMs = double(timer.nsecsElapsed()) / 1e6;
+    frame.cpuMs = threadCpuMs() - cpu;
+    const rusage after = threadUsage();
+    frame.preempted = after.ru_nivcsw - before.ru_nivcsw;
+    frame.blocked = after.ru_nvcsw - before.ru_nvcsw;
+    return frame;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -119,42 +151,118 @@ int main(int argc, char **argv)
     QListWidget bare;
     for (int i = 0; i < kRows; ++i)
         bare.addItem(QStringLiteral("@recipient%1\nfirst_name: Name %1 · event.date: Saturday 12 April").arg(i));
+    bare.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel); // the grid's stride, in pixels
     bare.resize(560, 900);
     bare.show();
     QApplication::processEvents();
 
     const int rounds = benchsupport::rounds(5);
-    Run grid;
-    Run peer;
+    const QList<ReviewRowTile *> tiles = view.rowTiles();
+    std::vector<int> paintsBefore;
+    for (ReviewRowTile *tile : tiles)
+        paintsBefore.push_back(tile->paintCount());
+    std::vector<Frame> grid;
+    std::vector<Frame> peer;
+    QScrollBar *gridBar = view.scrollArea()->verticalScrollBar();
+    QScrollBar *bareBar = bare.verticalScrollBar();
+    int bareValue = 0;
     for (int r = 0; r < rounds; ++r) {
-        // Taking turns, so a drift of the machine's speed hits both.
-        const Run a = scroll(view.scrollArea());
-        const Run b = scroll(&bare);
-        grid.frames.insert(grid.frames.end(), a.frames.begin(), a.frames.end());
-        peer.frames.insert(peer.frames.end(), b.frames.begin(), b.frames.end());
-        grid.steps += a.steps;
+        gridBar->setValue(0);
+        QApplication::processEvents();
+        // Frame by frame in turns, so a moment of the machine's load falls on
+        // both; the bare list wraps to its top when it reaches its end.
+        for (int value = 0; value <= gridBar->maximum(); value += kStepPx) {
+            Frame a = step(view.scrollArea(), value);
+            a.round = r;
+            for (qsizetype t = 0; t < tiles.size(); ++t) {
+                const int paints = tiles.at(t)->paintCount();
+                a.firstPaints += paintsBefore[size_t(t)] == 0 && paints > 0 ? 1 : 0;
+                paintsBefore[size_t(t)] = paints;
+            }
+            grid.push_back(a);
+            if (bareValue > bareBar->maximum())
+                bareValue = 0;
+            Frame b = step(&bare, bareValue);
+            b.round = r;
+            peer.push_back(b);
+            bareValue += kStepPx;
+        }
     }
 
-    const QList<ReviewRowTile *> tiles = view.rowTiles();
     int painted = 0;
     for (ReviewRowTile *tile : tiles)
         painted += tile->paintCount() > 0 ? 1 : 0;
-    const long over = std::count_if(grid.frames.begin(), grid.frames.end(), [](double ms) { return ms > kBudgetMs; });
-    const double gridP95 = percentile(grid.frames, 0.95);
-    const double peerP95 = percentile(peer.frames, 0.95);
-    std::printf("\nreview grid, %d rows, %d rounds, %d steps\n", kRows, rounds, grid.steps);
-    std::printf("  grid   p50 %7.3f ms  p95 %7.3f ms  max %7.3f ms\n", percentile(grid.frames, 0.5), gridP95,
-        percentile(grid.frames, 1.0));
-    std::printf("  bare   p50 %7.3f ms  p95 %7.3f ms  max %7.3f ms\n", percentile(peer.frames, 0.5), peerP95,
-        percentile(peer.frames, 1.0));
+    const auto wall = [](const std::vector<Frame> &frames) {
+        std::vector<double> out;
+        for (const Frame &f : frames)
+            out.push_back(f.wallMs);
+        return out;
+    };
+    const auto cpu = [](const std::vector<Frame> &frames) {
+        std::vector<double> out;
+        for (const Frame &f : frames)
+            out.push_back(f.cpuMs);
+        return out;
+    };
+    const auto overWall = [](const std::vector<Frame> &frames) {
+        return std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.wallMs > kBudgetMs; });
+    };
+    const auto overCpu = [](const std::vector<Frame> &frames) {
+        return std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.cpuMs > kBudgetMs; });
+    };
+    const auto waitedOver = [](const std::vector<Frame> &frames) {
+        return std::count_if(
+            frames.begin(), frames.end(), [](const Frame &f) { return f.wallMs > kBudgetMs && f.cpuMs <= kBudgetMs; });
+    };
+    const std::vector<double> gridWall = wall(grid);
+    const std::vector<double> peerWall = wall(peer);
+    const double gridP95 = percentile(gridWall, 0.95);
+    const double peerP95 = percentile(peerWall, 0.95);
+    std::printf("\nreview grid, %d rows, %d rounds, %zu steps (each followed by a step of the bare list)\n", kRows,
+        rounds, grid.size());
+    std::printf("  grid   wall p50 %7.3f  p95 %7.3f  max %7.3f ms   processor p95 %7.3f  max %7.3f ms\n",
+        percentile(gridWall, 0.5), gridP95, percentile(gridWall, 1.0), percentile(cpu(grid), 0.95),
+        percentile(cpu(grid), 1.0));
+    std::printf("  bare   wall p50 %7.3f  p95 %7.3f  max %7.3f ms   processor p95 %7.3f  max %7.3f ms\n",
+        percentile(peerWall, 0.5), peerP95, percentile(peerWall, 1.0), percentile(cpu(peer), 0.95),
+        percentile(cpu(peer), 1.0));
     std::printf("  p95 ratio grid / bare list %.2f\n", peerP95 > 0 ? gridP95 / peerP95 : 0);
-    std::printf("  frames over 16.7 ms: %ld of %zu; rows painted %d of %d\n", over, grid.frames.size(), painted,
-        int(tiles.size()));
+    std::printf("  frames over 16.7 ms on the wall:      grid %ld of %zu, bare %ld of %zu\n", long(overWall(grid)),
+        grid.size(), long(overWall(peer)), peer.size());
+    std::printf("  of those, under 16.7 ms on the processor (the rest waiting): grid %ld, bare %ld\n",
+        long(waitedOver(grid)), long(waitedOver(peer)));
+    std::printf(
+        "  frames over 16.7 ms on the processor: grid %ld, bare %ld\n", long(overCpu(grid)), long(overCpu(peer)));
+    const auto blocks = [](const std::vector<Frame> &frames) {
+        std::vector<double> out;
+        for (const Frame &f : frames)
+            out.push_back(double(f.blocked));
+        return out;
+    };
+    // How often a frame waits for the raster engine's helper threads anyway:
+    // a slow frame that blocked no more often than this waited for a
+    // processor for those threads, not for more work of ours.
+    std::printf("  waits per frame (median): grid %.0f, bare %.0f\n", percentile(blocks(grid), 0.5),
+        percentile(blocks(peer), 0.5));
+    // Each slow frame with what it did: a cause of ours would show as a
+    // round (the first paints are all in round 1), a position or a long
+    // time on the processor.
+    int listed = 0;
+    for (size_t i = 0; i < grid.size() && listed < 20; ++i) {
+        const Frame &f = grid[i];
+        if (f.wallMs <= kBudgetMs)
+            continue;
+        ++listed;
+        std::printf("    slow grid frame: round %d, at %6d px, wall %7.3f ms, processor %7.3f ms, preempted %ld, "
+                    "blocked %ld, rows first painted %d; the bare step after it %7.3f ms\n",
+            f.round + 1, f.value, f.wallMs, f.cpuMs, f.preempted, f.blocked, f.firstPaints, peer[i].wallMs);
+    }
+    std::printf("  rows painted %d of %d\n", painted, int(tiles.size()));
 
     benchsupport::Verdicts verdicts;
     verdicts.check("the grid built a tile for every row", tiles.size() == kRows);
     // Top to bottom passes every row through the viewport.
     verdicts.check("every row was painted while scrolling", painted == kRows);
-    verdicts.goal("no frame over 16.7 ms", over == 0);
+    verdicts.goal("no frame over 16.7 ms", overWall(grid) == 0);
     return verdicts.exitCode();
 }

@@ -764,10 +764,17 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column grows with every answer that lands. These containers paint
+    // nothing of their own, so a grown one need not repaint what it already
+    // showed: without this each answer repainted the whole visible page
+    // (every other section, the headings, the skeletons) rather than only
+    // its own section and whatever moved below it.
     auto *content = new QWidget;
+    content->setAttribute(Qt::WA_StaticContents);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(24, 16, 24, 32);
     auto *bodyHost = new QWidget;
+    bodyHost->setAttribute(Qt::WA_StaticContents);
     bodyHost->setMaximumWidth(rp::kBodyMaxWidth);
     m_bodyColumn = new QVBoxLayout(bodyHost);
     m_bodyColumn->setContentsMargins(0, 0, 0, 0);
@@ -1440,6 +1447,7 @@ void OnboardingResearchPage::showBody(Body body)
     m_continue = nullptr;
     delete m_bodyWidget;
     m_bodyWidget = new QWidget;
+    m_bodyWidget->setAttribute(Qt::WA_StaticContents); // as the column's hosts, see the constructor
     auto *column = new QVBoxLayout(m_bodyWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
