@@ -173,4 +173,31 @@ TEST(MonotonePath, NeverLeavesTheRangeOfNeighbouringPoints)
     EXPECT_EQ(chartmath::monotonePath({ { 0, 0 }, { 1, 5 } }).elementCount(), 2); // a straight line
 }
 
+TEST(ChartTweenValues, MoveEachPointAndGrowNewOnesFromTheLastOldPoint)
+{
+    struct Case
+    {
+        const char *name;
+        QList<double> from;
+        QList<double> to;
+        double t;
+        QList<double> shown;
+    };
+    const Case cases[] = {
+        { "same length, a quarter of the way", { 0, 10, 20 }, { 40, 10, -20 }, 0.25, { 10, 10, 10 } },
+        { "longer: the extra points start at the old last point", { 2, 4 }, { 4, 8, 12, 0 }, 0.5, { 3, 6, 8, 2 } },
+        { "shorter: the dropped points are gone at once", { 1, 2, 3, 4 }, { 3, 6 }, 0.5, { 2, 4 } },
+        { "nothing drawn before: the new points in place", {}, { 5, 6 }, 0, { 5, 6 } },
+        { "at the start the old points", { 1, 2 }, { 9, 9 }, 0, { 1, 2 } },
+        { "at the end exactly the new points", { 1, 2 }, { 0.1, 0.7 }, 1, { 0.1, 0.7 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chartmath::tweenValues(c.from, c.to, c.t), c.shown) << c.name;
+
+    const chartmath::Range half = chartmath::tweenRange({ 0, 10 }, { 10, 30 }, 0.5);
+    EXPECT_DOUBLE_EQ(half.min, 5);
+    EXPECT_DOUBLE_EQ(half.max, 20);
+    EXPECT_EQ(chartmath::tweenRange({ 0, 10 }, { 0.3, 0.9 }, 1), (chartmath::Range { 0.3, 0.9 }));
+}
+
 } // namespace

@@ -128,6 +128,26 @@ QString tooltipLine(const IndexedSeries &series, int x, const QString &xLabel, b
     return line + series.label + QStringLiteral(": ") + formatNumber(raw);
 }
 
+QList<double> tweenValues(const QList<double> &from, const QList<double> &to, double t)
+{
+    if (t >= 1 || from.isEmpty())
+        return to;
+    QList<double> out;
+    out.reserve(to.size());
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        const double start = i < from.size() ? from.at(i) : from.last();
+        out.append(start + (to.at(i) - start) * t);
+    }
+    return out;
+}
+
+Range tweenRange(const Range &from, const Range &to, double t)
+{
+    if (t >= 1)
+        return to;
+    return { from.min + (to.min - from.min) * t, from.max + (to.max - from.max) * t };
+}
+
 QPainterPath monotonePath(const QList<QPointF> &points)
 {
     QPainterPath path;

@@ -59,6 +59,12 @@ QString formatNumber(double value);
 // "label: value" with the raw point at x (0 past the series' end).
 QString tooltipLine(const IndexedSeries &series, int x, const QString &xLabel, bool first);
 
+// A data change moves a chart from the values it drew to the new ones, t
+// running from 0 to 1. Points the new data adds grow out of the old line's
+// last point; points it drops are no longer drawn.
+QList<double> tweenValues(const QList<double> &from, const QList<double> &to, double t);
+Range tweenRange(const Range &from, const Range &to, double t);
+
 // A curve through the points that never overshoots them (monotone cubic);
 // two points give a straight line.
 QPainterPath monotonePath(const QList<QPointF> &points);
