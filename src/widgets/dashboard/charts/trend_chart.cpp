@@ -263,7 +263,16 @@ void TrendChart::paintEvent(QPaintEvent *)
             points.append(toPlot(i, values.at(i), range));
         p.setPen(QPen(series.color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(chartmath::monotonePath(points));
+        // More points than pixel columns: a curve between them would not
+        // show, so the line is drawn straight through what each column shows.
+        const QList<QPointF> thin = chartmath::thinToColumns(points, devicePixelRatioF());
+        if (thin.size() < points.size()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(series.color);
+            p.drawPolygon(chartmath::columnBand(thin, 1.5, devicePixelRatioF()));
+            p.setBrush(Qt::NoBrush);
+        } else
+            p.drawPath(chartmath::monotonePath(points));
     }
     p.restore();
 
