@@ -173,4 +173,78 @@ TEST(MonotonePath, NeverLeavesTheRangeOfNeighbouringPoints)
     EXPECT_EQ(chartmath::monotonePath({ { 0, 0 }, { 1, 5 } }).elementCount(), 2); // a straight line
 }
 
+TEST(ChartTweenValues, MoveEachPointAndGrowNewOnesFromTheLastOldPoint)
+{
+    struct Case
+    {
+        const char *name;
+        QList<double> from;
+        QList<double> to;
+        double t;
+        QList<double> shown;
+    };
+    const Case cases[] = {
+        { "same length, a quarter of the way", { 0, 10, 20 }, { 40, 10, -20 }, 0.25, { 10, 10, 10 } },
+        { "longer: the extra points start at the old last point", { 2, 4 }, { 4, 8, 12, 0 }, 0.5, { 3, 6, 8, 2 } },
+        { "shorter: the dropped points are gone at once", { 1, 2, 3, 4 }, { 3, 6 }, 0.5, { 2, 4 } },
+        { "nothing drawn before: the new points in place", {}, { 5, 6 }, 0, { 5, 6 } },
+        { "at the start the old points", { 1, 2 }, { 9, 9 }, 0, { 1, 2 } },
+        { "at the end exactly the new points", { 1, 2 }, { 0.1, 0.7 }, 1, { 0.1, 0.7 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chartmath::tweenValues(c.from, c.to, c.t), c.shown) << c.name;
+
+    const chartmath::Range half = chartmath::tweenRange({ 0, 10 }, { 10, 30 }, 0.5);
+    EXPECT_DOUBLE_EQ(half.min, 5);
+    EXPECT_DOUBLE_EQ(half.max, 20);
+    EXPECT_EQ(chartmath::tweenRange({ 0, 10 }, { 0.3, 0.9 }, 1), (chartmath::Range { 0.3, 0.9 }));
+}
+
+TEST(ThinToColumns, KeepsEveryColumnsFirstLowestHighestAndLast)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QPointF> points;
+        double pixelsPerUnit;
+        QList<QPointF> kept;
+    };
+    const QList<QPointF> sparse { { 0, 5 }, { 1, 7 }, { 2, 1 }, { 3, 4 } };
+    const Case cases[] = {
+        { "a point a column stays as it is", sparse, 1, sparse },
+        { "two points a column stay as they are", { { 0, 1 }, { 0.5, 2 }, { 1, 3 }, { 1.5, 4 } }, 1,
+            { { 0, 1 }, { 0.5, 2 }, { 1, 3 }, { 1.5, 4 } } },
+        { "a crowded column: first, low and high in their order, last",
+            { { 0, 5 }, { 0.2, 9 }, { 0.4, 1 }, { 0.6, 6 }, { 0.8, 4 }, { 1, 3 } }, 1,
+            { { 0, 5 }, { 0.2, 9 }, { 0.4, 1 }, { 0.8, 4 }, { 1, 3 } } },
+        { "a lone peak in the crowd is kept",
+            { { 0, 2 }, { 0.1, 2 }, { 0.2, 2 }, { 0.3, 50 }, { 0.4, 2 }, { 0.5, 2 }, { 0.6, 2 }, { 0.7, 2 } }, 1,
+            { { 0, 2 }, { 0.3, 50 }, { 0.7, 2 } } },
+        { "two pixels a unit make columns half as wide",
+            { { 0, 1 }, { 0.1, 3 }, { 0.2, 2 }, { 0.6, 4 }, { 0.7, 0 }, { 0.8, 5 } }, 2,
+            { { 0, 1 }, { 0.1, 3 }, { 0.2, 2 }, { 0.6, 4 }, { 0.7, 0 }, { 0.8, 5 } } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chartmath::thinToColumns(c.points, c.pixelsPerUnit), c.kept) << c.name;
+
+    // Ten thousand points over 500 columns: at most four a column, the
+    // extremes of the whole line among them.
+    QList<QPointF> many;
+    for (int i = 0; i < 10000; ++i)
+        many.append({ i * 0.05, double((i * 7919) % 1000) });
+    many[7777].setY(-40);
+    many[1234].setY(5000);
+    const QList<QPointF> kept = chartmath::thinToColumns(many);
+    EXPECT_LE(kept.size(), 4 * 500);
+    EXPECT_TRUE(kept.contains(many.at(7777)));
+    EXPECT_TRUE(kept.contains(many.at(1234)));
+    EXPECT_EQ(kept.first(), many.first());
+    EXPECT_EQ(kept.last(), many.last());
+
+    // The band to fill: each column from its lowest to its highest point,
+    // the step into the next column counted in both, widened either side.
+    EXPECT_EQ(chartmath::columnBand({ { 0, 5 }, { 0.5, 2 }, { 1, 8 }, { 1.5, 7 } }, 1),
+        (QPolygonF { { 0, 1 }, { 1, 1 }, { 1, 6 }, { 2, 6 }, { 2, 9 }, { 1, 9 }, { 1, 9 }, { 0, 9 } }));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/media/image_loader.h"
 #include "tile_test_support.h"
+#include "widgets/dashboard/charts/chart_tween.h"
 #include "widgets/dashboard/charts/mini_chart.h"
 #include "widgets/dashboard/charts/trend_chart.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
@@ -14,6 +15,7 @@
 
 #include <QTest>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -271,6 +273,30 @@ TEST(TrendChartView, TooltipNamesTheRealNumbers)
     EXPECT_FALSE(empty.hasPlot());
     EXPECT_EQ(empty.heightForWidth(300), 120);
     EXPECT_GT(chart.heightForWidth(300), 120);
+}
+
+TEST(MiniChartView, NewDataMidMoveStartsFromWhatIsDrawn)
+{
+    KitMotion::setAnimationsEnabled(true);
+    MiniChart chart({ 0, 10 }, Qt::blue);
+    chart.setValues({ 10, 20 }, Qt::blue);
+    chart.tween()->animation()->setCurrentTime(75);
+    ASSERT_EQ(chart.shownValues(), (QList<double> { 5, 15 }));
+
+    chart.setValues({ 5, 35 }, Qt::blue);
+    EXPECT_EQ(chart.shownValues(), (QList<double> { 5, 15 }));
+    chart.tween()->animation()->setCurrentTime(75);
+    EXPECT_EQ(chart.shownValues(), (QList<double> { 5, 25 }));
+    chart.tween()->animation()->setCurrentTime(150);
+    EXPECT_EQ(chart.shownValues(), (QList<double> { 5, 35 }));
+    EXPECT_EQ(chart.shownRange(), chartmath::miniYRange({ 5, 35 }));
+
+    // With motion off the chart shows the new values at once.
+    KitMotion::setAnimationsEnabled(false);
+    chart.setValues({ 1, 2 }, Qt::blue);
+    EXPECT_FALSE(chart.tween()->isRunning());
+    EXPECT_EQ(chart.shownValues(), (QList<double> { 1, 2 }));
+    KitMotion::setAnimationsEnabled(true);
 }
 
 } // namespace

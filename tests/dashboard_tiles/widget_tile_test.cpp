@@ -3,7 +3,9 @@
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "tile_test_support.h"
+#include "widgets/dashboard/charts/chart_tween.h"
 #include "widgets/dashboard/charts/mini_chart.h"
+#include "widgets/dashboard/charts/trend_chart.h"
 #include "widgets/dashboard/tile/preview_item_row.h"
 #include "widgets/dashboard/tile/rich_tile_section_factory.h"
 #include "widgets/dashboard/tile/tile_rules.h"
@@ -14,6 +16,7 @@
 #include <QJsonArray>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -99,6 +102,36 @@ QJsonObject withRowTitle(QJsonObject blob, int index, const QString &title)
     items.replace(index, item);
     blob.insert(QStringLiteral("previewItems"), items);
     return blob;
+}
+
+// The inbox card with another chart, and another subtitle, as a provider
+// writes the module's new counts into it.
+HomeWidget withVisual(const char *visual, const QString &subtitle = QStringLiteral("3 need a reply"))
+{
+    QJsonObject blob = json(tiletest::kRichInbox);
+    blob.insert(QStringLiteral("previewVisual"), json(visual));
+    HomeWidget widget = cardFrom(QStringLiteral("inbox"), blob);
+    widget.subtitle = subtitle;
+    return widget;
+}
+
+// The points a chart draws at this moment, one list per line.
+QList<QList<double>> drawnPoints(QWidget *chart)
+{
+    if (auto *mini = qobject_cast<MiniChart *>(chart))
+        return { mini->shownValues() };
+    if (auto *trend = qobject_cast<TrendChart *>(chart))
+        return trend->shownPoints();
+    return {};
+}
+
+ChartTween *tweenOf(QWidget *chart)
+{
+    if (auto *mini = qobject_cast<MiniChart *>(chart))
+        return mini->tween();
+    if (auto *trend = qobject_cast<TrendChart *>(chart))
+        return trend->tween();
+    return nullptr;
 }
 
 TEST_F(WidgetTileTest, EachBlobGetsItsFace)
@@ -481,6 +514,158 @@ TEST_F(WidgetTileTest, SettingsButtonOnlyForANamedInstance)
         EXPECT_EQ(t->hasSettingsButton(), c.button) << c.blob;
         delete t;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WidgetTileTest, ANewSubtitleRebuildsTheHeaderAndKeepsTheBody)
+{
+    QPointer<QWidget> handle = new QWidget;
+    WidgetTileOptions options;
+    options.dragHandle = handle.data();
+    WidgetTile *t = tile();
+    HomeWidget widget = cardFrom(QStringLiteral("inbox"), json(tiletest::kRichInbox));
+    t->setWidget(widget, options);
+    QHash<QString, QWidget *> before;
+    for (const QString &key : t->childKeys())
+        before.insert(key, t->childForKey(key));
+    QWidget *data = t->findChild<QWidget *>(QStringLiteral("tileData"));
+    QWidget *header = t->findChild<QWidget *>(QStringLiteral("tileHeader"));
+
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    const int height = t->heightForWidth(400);
+    ASSERT_TRUE(handle->isVisible());
+
+    widget.title = QStringLiteral("Inbox today");
+    widget.subtitle = QStringLiteral("4 need a reply");
+    EXPECT_EQ(t->setWidget(widget, options), 1);
+    // At once, before the loop turns: a page laying the tile out now must
+    // see it as tall as it will draw, or it moves the neighbours about.
+    QWidget *newHeader = nullptr;
+    for (QWidget *candidate : t->findChildren<QWidget *>(QStringLiteral("tileHeader")))
+        newHeader = candidate != header ? candidate : newHeader;
+    ASSERT_NE(newHeader, nullptr);
+    EXPECT_TRUE(newHeader->isVisible());
+    EXPECT_EQ(t->heightForWidth(400), height);
+    // The page's drag handle moved into the new header's controls, shown.
+    ASSERT_FALSE(handle.isNull());
+    EXPECT_TRUE(newHeader->isAncestorOf(handle));
+    EXPECT_TRUE(handle->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(t->findChild<QWidget *>(QStringLiteral("tileData")), data);
+    for (const QString &key : t->childKeys())
+        EXPECT_EQ(t->childForKey(key), before.value(key)) << key.toStdString();
+    delete t;
+    delete handle.data();
+}
+
+TEST_F(WidgetTileTest, AChartOfTheSameKindMovesToItsNewValuesInPlace)
+{
+    KitMotion::setAnimationsEnabled(true);
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        const char *after;
+        QList<QList<double>> start;
+        QList<QList<double>> halfway;
+        QList<QList<double>> end;
+    };
+    const Case cases[] = {
+        { "sparkline, one point longer: the new point grows out of the old last one",
+            R"({"kind": "sparkline", "series": [4, 6, 5, 9]})", R"({"kind": "sparkline", "series": [8, 2, 5, 13, 20]})",
+            { { 4, 6, 5, 9, 9 } }, { { 6, 4, 5, 11, 14.5 } }, { { 8, 2, 5, 13, 20 } } },
+        { "trend lines follow their label, not their place; a new line appears in place",
+            R"({"kind": "multiLine", "xAxisLabels": ["Mon", "Tue", "Wed"],
+                "multiSeries": [{"label": "instagram", "points": [10, 20, 40]}]})",
+            R"({"kind": "multiLine", "xAxisLabels": ["Mon", "Tue", "Wed"],
+                "multiSeries": [{"label": "facebook", "points": [5, 5, 10]}, {"label": "instagram", "points": [10, 30, 20]}]})",
+            { { 100, 100, 200 }, { 100, 200, 400 } }, { { 100, 100, 200 }, { 100, 250, 300 } },
+            { { 100, 100, 200 }, { 100, 300, 200 } } },
+    };
+    for (const Case &c : cases) {
+        WidgetTile *t = tile();
+        t->setWidget(withVisual(c.before), {});
+        QWidget *chart = t->childForKey(QStringLiteral("visual"));
+        QWidget *data = t->findChild<QWidget *>(QStringLiteral("tileData"));
+        ASSERT_NE(chart, nullptr) << c.name;
+
+        t->setWidget(withVisual(c.after, QStringLiteral("5 need a reply")), {});
+        EXPECT_EQ(t->childForKey(QStringLiteral("visual")), chart) << c.name;
+        EXPECT_EQ(t->findChild<QWidget *>(QStringLiteral("tileData")), data) << c.name;
+        ASSERT_NE(tweenOf(chart), nullptr) << c.name;
+        EXPECT_EQ(tweenOf(chart)->animation()->duration(), 150) << c.name;
+        EXPECT_EQ(tweenOf(chart)->animation()->easingCurve().type(), QEasingCurve::Linear) << c.name;
+        EXPECT_EQ(drawnPoints(chart), c.start) << c.name;
+        tweenOf(chart)->animation()->setCurrentTime(75);
+        EXPECT_EQ(drawnPoints(chart), c.halfway) << c.name;
+        tweenOf(chart)->animation()->setCurrentTime(150);
+        EXPECT_EQ(drawnPoints(chart), c.end) << c.name;
+        EXPECT_FALSE(tweenOf(chart)->isRunning()) << c.name;
+        delete t;
+    }
+}
+
+TEST_F(WidgetTileTest, AChartOfAnotherKindIsBuiltAgain)
+{
+    struct Case
+    {
+        const char *name;
+        const char *before;
+        const char *after;
+        const char *className; // nullptr: no chart any more
+    };
+    const char *spark = R"({"kind": "sparkline", "series": [4, 6, 5, 9]})";
+    const char *trend = R"({"kind": "multiLine", "xAxisLabels": ["Mon", "Tue"],
+        "multiSeries": [{"label": "instagram", "points": [10, 20]}]})";
+    const Case cases[] = {
+        { "sparkline to trend", spark, trend, "TrendChart" },
+        { "trend to sparkline", trend, spark, "MiniChart" },
+        { "sparkline to stat grid", spark, R"({"kind": "statGrid", "stats": [{"label": "Open", "value": "4"}]})",
+            "QWidget" },
+        { "sparkline down to one value", spark, R"({"kind": "sparkline", "series": [7]})", nullptr },
+    };
+    for (const Case &c : cases) {
+        WidgetTile *t = tile();
+        t->setWidget(withVisual(c.before), {});
+        const QPointer<QWidget> chart = t->childForKey(QStringLiteral("visual"));
+        ASSERT_FALSE(chart.isNull()) << c.name;
+        t->setWidget(withVisual(c.after), {});
+        QWidget *now = t->childForKey(QStringLiteral("visual"));
+        EXPECT_NE(now, chart.data()) << c.name;
+        if (c.className) {
+            ASSERT_NE(now, nullptr) << c.name;
+            EXPECT_STREQ(now->metaObject()->className(), c.className) << c.name;
+        } else {
+            EXPECT_EQ(now, nullptr) << c.name;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(chart.isNull()) << c.name;
+        delete t;
+    }
+}
+
+TEST_F(WidgetTileTest, ATileDestroyedMidMoveLeavesNothingRunning)
+{
+    KitMotion::setAnimationsEnabled(true);
+    WidgetTile *t = tile();
+    t->setWidget(withVisual(R"({"kind": "sparkline", "series": [4, 6, 5, 9]})"), {});
+    t->setWidget(withVisual(R"({"kind": "sparkline", "series": [9, 5, 6, 4]})"), {});
+    auto *chart = qobject_cast<MiniChart *>(t->childForKey(QStringLiteral("visual")));
+    ASSERT_NE(chart, nullptr);
+    const QPointer<QVariantAnimation> animation = chart->tween()->animation();
+    animation->setCurrentTime(60);
+    ASSERT_TRUE(chart->tween()->isRunning());
+
+    // The move goes with the chart: nothing is left running that would step
+    // a dead chart on the animation timer's next tick.
+    delete t;
+    EXPECT_TRUE(animation.isNull());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -128,6 +128,26 @@ QString tooltipLine(const IndexedSeries &series, int x, const QString &xLabel, b
     return line + series.label + QStringLiteral(": ") + formatNumber(raw);
 }
 
+QList<double> tweenValues(const QList<double> &from, const QList<double> &to, double t)
+{
+    if (t >= 1 || from.isEmpty())
+        return to;
+    QList<double> out;
+    out.reserve(to.size());
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        const double start = i < from.size() ? from.at(i) : from.last();
+        out.append(start + (to.at(i) - start) * t);
+    }
+    return out;
+}
+
+Range tweenRange(const Range &from, const Range &to, double t)
+{
+    if (t >= 1)
+        return to;
+    return { from.min + (to.min - from.min) * t, from.max + (to.max - from.max) * t };
+}
+
 QPainterPath monotonePath(const QList<QPointF> &points)
 {
     QPainterPath path;
@@ -175,6 +195,79 @@ QPainterPath monotonePath(const QList<QPointF> &points)
             QPointF(p1.x() - third, p1.y() - tangent.at(i + 1) * third), p1);
     }
     return path;
+}
+
+QList<QPointF> thinToColumns(const QList<QPointF> &points, double pixelsPerUnit)
+{
+    if (points.size() < 3)
+        return points;
+    const double first = std::floor(points.first().x() * pixelsPerUnit);
+    const double last = std::floor(points.last().x() * pixelsPerUnit);
+    if (double(points.size()) <= 2 * (last - first + 1))
+        return points;
+    QList<QPointF> out;
+    out.reserve(qsizetype(4 * (last - first + 1)));
+    qsizetype start = 0;
+    while (start < points.size()) {
+        const double column = std::floor(points.at(start).x() * pixelsPerUnit);
+        qsizetype end = start + 1;
+        qsizetype low = start;
+        qsizetype high = start;
+        while (end < points.size() && std::floor(points.at(end).x() * pixelsPerUnit) == column) {
+            if (points.at(end).y() < points.at(low).y())
+                low = end;
+            if (points.at(end).y() > points.at(high).y())
+                high = end;
+            ++end;
+        }
+        // In the order they come, each once.
+        qsizetype picks[] = { start, std::min(low, high), std::max(low, high), end - 1 };
+        qsizetype previous = -1;
+        for (const qsizetype pick : picks) {
+            if (pick != previous)
+                out.append(points.at(pick));
+            previous = pick;
+        }
+        start = end;
+    }
+    return out;
+}
+
+QPolygonF columnBand(const QList<QPointF> &points, double halfWidth, double pixelsPerUnit)
+{
+    struct Span
+    {
+        double column;
+        double low;
+        double high;
+    };
+    QList<Span> spans;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const double column = std::floor(points.at(i).x() * pixelsPerUnit);
+        const double y = points.at(i).y();
+        if (spans.isEmpty() || spans.last().column != column) {
+            // The step from the last column into this one belongs to both.
+            if (!spans.isEmpty()) {
+                spans.last().low = std::min(spans.last().low, y);
+                spans.last().high = std::max(spans.last().high, y);
+            }
+            spans.append({ column, y, y });
+            continue;
+        }
+        spans.last().low = std::min(spans.last().low, y);
+        spans.last().high = std::max(spans.last().high, y);
+    }
+    QPolygonF band;
+    band.reserve(spans.size() * 4);
+    for (const Span &span : std::as_const(spans)) {
+        band.append({ span.column / pixelsPerUnit, span.low - halfWidth });
+        band.append({ (span.column + 1) / pixelsPerUnit, span.low - halfWidth });
+    }
+    for (qsizetype i = spans.size() - 1; i >= 0; --i) {
+        band.append({ (spans.at(i).column + 1) / pixelsPerUnit, spans.at(i).high + halfWidth });
+        band.append({ spans.at(i).column / pixelsPerUnit, spans.at(i).high + halfWidth });
+    }
+    return band;
 }
 
 } // namespace chartmath

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QString>
 
 // The numbers behind the tile charts, kept apart from the painting so they
@@ -59,8 +60,26 @@ QString formatNumber(double value);
 // "label: value" with the raw point at x (0 past the series' end).
 QString tooltipLine(const IndexedSeries &series, int x, const QString &xLabel, bool first);
 
+// A data change moves a chart from the values it drew to the new ones, t
+// running from 0 to 1. Points the new data adds grow out of the old line's
+// last point; points it drops are no longer drawn.
+QList<double> tweenValues(const QList<double> &from, const QList<double> &to, double t);
+Range tweenRange(const Range &from, const Range &to, double t);
+
 // A curve through the points that never overshoots them (monotone cubic);
 // two points give a straight line.
 QPainterPath monotonePath(const QList<QPointF> &points);
+
+// A line of more points than its pixel columns can show, reduced to what
+// they show: per column (1 / pixelsPerUnit wide, by x) its first, lowest,
+// highest and last point in their order, so every peak and dip stays and
+// the line runs between columns as before. Points in x order; a line of at
+// most two points a column comes back as it is.
+QList<QPointF> thinToColumns(const QList<QPointF> &points, double pixelsPerUnit = 1);
+
+// What a line of that many points covers, as one shape to fill: per pixel
+// column the span from its lowest to its highest point, the step to the
+// next column's first point included, widened by halfWidth above and below.
+QPolygonF columnBand(const QList<QPointF> &points, double halfWidth, double pixelsPerUnit = 1);
 
 } // namespace chartmath

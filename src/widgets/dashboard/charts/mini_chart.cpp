@@ -1,7 +1,7 @@
 #include "widgets/dashboard/charts/mini_chart.h"
 
 #include "theme/app_theme.h"
-#include "widgets/dashboard/charts/chart_math.h"
+#include "widgets/dashboard/charts/chart_tween.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,10 +11,40 @@ MiniChart::MiniChart(QList<double> values, QColor color, int height, QWidget *pa
     : QWidget(parent)
     , m_values(std::move(values))
     , m_color(color)
+    , m_range(chartmath::miniYRange(m_values))
+    , m_tween(new ChartTween(this))
 {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MiniChart::setValues(QList<double> values, QColor color)
+{
+    if (values == m_values && color == m_color)
+        return;
+    // From what is drawn now, so new data arriving mid-move does not jump.
+    m_fromValues = shownValues();
+    m_fromRange = shownRange();
+    m_values = std::move(values);
+    m_color = color;
+    m_range = chartmath::miniYRange(m_values);
+    // Nothing was drawn before: the line appears where it belongs.
+    if (m_fromValues.size() < 2) {
+        m_fromValues = m_values;
+        m_fromRange = m_range;
+    }
+    m_tween->restart();
+}
+
+QList<double> MiniChart::shownValues() const
+{
+    return chartmath::tweenValues(m_fromValues, m_values, m_tween->progress());
+}
+
+chartmath::Range MiniChart::shownRange() const
+{
+    return chartmath::tweenRange(m_fromRange, m_range, m_tween->progress());
 }
 
 QSize MiniChart::sizeHint() const
@@ -24,17 +54,18 @@ QSize MiniChart::sizeHint() const
 
 void MiniChart::paintEvent(QPaintEvent *)
 {
-    if (m_values.size() < 2)
+    const QList<double> values = shownValues();
+    if (values.size() < 2)
         return;
-    const chartmath::Range range = chartmath::miniYRange(m_values);
+    const chartmath::Range range = shownRange();
     const QRectF area = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double xSpan = double(m_values.size() - 1);
+    const double xSpan = double(values.size() - 1);
     const double ySpan = range.max - range.min;
     QList<QPointF> points;
-    points.reserve(m_values.size());
-    for (qsizetype i = 0; i < m_values.size(); ++i) {
+    points.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
         const double x = area.left() + area.width() * double(i) / xSpan;
-        const double y = area.bottom() - area.height() * (m_values.at(i) - range.min) / ySpan;
+        const double y = area.bottom() - area.height() * (values.at(i) - range.min) / ySpan;
         points.append({ x, y });
     }
     const QPainterPath line = chartmath::monotonePath(points);

@@ -1,6 +1,7 @@
 #include "widgets/dashboard/charts/trend_chart.h"
 
 #include "theme/app_theme.h"
+#include "widgets/dashboard/charts/chart_tween.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -22,17 +23,75 @@ constexpr qreal kTooltipMaxWidth = 120;
 TrendChart::TrendChart(
     const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels, int chartHeight, QWidget *parent)
     : QWidget(parent)
-    , m_series(chartmath::indexSeries(series))
-    , m_labels(std::move(xAxisLabels))
     , m_chartHeight(chartHeight)
+    , m_tween(new ChartTween(this))
 {
-    m_y = chartmath::trendYRange(m_series);
-    m_yStep = chartmath::trendYStep(m_series);
-    m_xStep = chartmath::trendXStep(int(m_labels.size()));
+    takeData(chartmath::indexSeries(series), std::move(xAxisLabels));
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+void TrendChart::takeData(QList<chartmath::IndexedSeries> series, QStringList xAxisLabels)
+{
+    m_series = std::move(series);
+    m_labels = std::move(xAxisLabels);
+    m_y = chartmath::trendYRange(m_series);
+    m_yStep = chartmath::trendYStep(m_series);
+    m_xStep = chartmath::trendXStep(int(m_labels.size()));
+    m_fromY = m_y;
+    m_fromPoints.clear();
+    for (const chartmath::IndexedSeries &s : std::as_const(m_series))
+        m_fromPoints.append(s.indexed);
+}
+
+void TrendChart::setData(const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels)
+{
+    QList<chartmath::IndexedSeries> indexed = chartmath::indexSeries(series);
+    if (indexed == m_series && xAxisLabels == m_labels)
+        return;
+    const bool hadPlot = hasPlot();
+    const QList<chartmath::IndexedSeries> before = m_series;
+    const QList<QList<double>> shown = shownPoints();
+    const chartmath::Range shownY = shownYRange();
+    const int legendBefore = heightForWidth(width());
+    takeData(std::move(indexed), std::move(xAxisLabels));
+    if (hadPlot) {
+        // A line moves from where its label's line stood; a new label's
+        // line appears in place.
+        QList<bool> used(before.size(), false);
+        for (qsizetype i = 0; i < m_series.size(); ++i) {
+            for (qsizetype j = 0; j < before.size(); ++j) {
+                if (!used.at(j) && before.at(j).label == m_series.at(i).label) {
+                    used[j] = true;
+                    m_fromPoints[i] = shown.at(j);
+                    break;
+                }
+            }
+        }
+        m_fromY = shownY;
+    }
+    if (m_hoverX && *m_hoverX >= m_labels.size())
+        m_hoverX.reset();
+    layoutLegend(width(), &m_legendHeight);
+    if (heightForWidth(width()) != legendBefore)
+        updateGeometry();
+    m_tween->restart();
+}
+
+QList<QList<double>> TrendChart::shownPoints() const
+{
+    QList<QList<double>> out;
+    out.reserve(m_series.size());
+    for (qsizetype i = 0; i < m_series.size(); ++i)
+        out.append(chartmath::tweenValues(m_fromPoints.value(i), m_series.at(i).indexed, m_tween->progress()));
+    return out;
+}
+
+chartmath::Range TrendChart::shownYRange() const
+{
+    return chartmath::tweenRange(m_fromY, m_y, m_tween->progress());
 }
 
 bool TrendChart::hasPlot() const
@@ -103,12 +162,12 @@ QRectF TrendChart::plotRect() const
     return QRectF(kLeftAxis, top, std::max(1, width() - kLeftAxis), std::max<qreal>(1, m_chartHeight - kBottomAxis));
 }
 
-QPointF TrendChart::toPlot(int x, double y) const
+QPointF TrendChart::toPlot(int x, double y, const chartmath::Range &range) const
 {
     const QRectF plot = plotRect();
     const double xSpan = std::max<qsizetype>(1, m_labels.size() - 1);
-    const double ySpan = m_y.max - m_y.min;
-    return { plot.left() + plot.width() * x / xSpan, plot.bottom() - plot.height() * (y - m_y.min) / ySpan };
+    const double ySpan = range.max - range.min;
+    return { plot.left() + plot.width() * x / xSpan, plot.bottom() - plot.height() * (y - range.min) / ySpan };
 }
 
 QStringList TrendChart::tooltipAt(QPointF pos) const
@@ -168,12 +227,13 @@ void TrendChart::paintEvent(QPaintEvent *)
     }
 
     const QRectF plot = plotRect();
+    const chartmath::Range range = shownYRange();
     p.setFont(axisFont());
     const QFontMetricsF axisMetrics(axisFont());
     // Grid and left labels at every y step from the first step inside the range.
-    const double firstTick = std::ceil(m_y.min / m_yStep) * m_yStep;
-    for (double tick = firstTick; tick <= m_y.max + 1e-9; tick += m_yStep) {
-        const qreal y = toPlot(0, tick).y();
+    const double firstTick = std::ceil(range.min / m_yStep) * m_yStep;
+    for (double tick = firstTick; tick <= range.max + 1e-9; tick += m_yStep) {
+        const qreal y = toPlot(0, tick, range).y();
         p.setPen(QPen(AppTheme::subtleOverlay(0.06), 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(AppTheme::txtTertiary());
@@ -192,15 +252,27 @@ void TrendChart::paintEvent(QPaintEvent *)
 
     p.save();
     p.setClipRect(QRectF(plot.left() - 2, plot.top() - 2, plot.width() + 4, plot.height() + 4));
-    for (const chartmath::IndexedSeries &series : m_series) {
+    const QList<QList<double>> shown = shownPoints();
+    for (qsizetype s = 0; s < m_series.size(); ++s) {
+        const chartmath::IndexedSeries &series = m_series.at(s);
+        const QList<double> &values = shown.at(s);
         QList<QPointF> points;
-        const qsizetype count = std::min<qsizetype>(series.indexed.size(), m_labels.size());
+        const qsizetype count = std::min<qsizetype>(values.size(), m_labels.size());
         points.reserve(count);
         for (int i = 0; i < count; ++i)
-            points.append(toPlot(i, series.indexed.at(i)));
+            points.append(toPlot(i, values.at(i), range));
         p.setPen(QPen(series.color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(chartmath::monotonePath(points));
+        // More points than pixel columns: a curve between them would not
+        // show, so the line is drawn straight through what each column shows.
+        const QList<QPointF> thin = chartmath::thinToColumns(points, devicePixelRatioF());
+        if (thin.size() < points.size()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(series.color);
+            p.drawPolygon(chartmath::columnBand(thin, 1.5, devicePixelRatioF()));
+            p.setBrush(Qt::NoBrush);
+        } else
+            p.drawPath(chartmath::monotonePath(points));
     }
     p.restore();
 

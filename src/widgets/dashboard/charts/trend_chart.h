@@ -7,10 +7,13 @@
 #include <QWidget>
 #include <optional>
 
+class ChartTween;
+
 // Several labelled series over shared x-axis labels, each indexed to 100 at
 // its first positive value; the tooltip under the pointer names the real
 // numbers. Painted in one widget: legend, left and bottom axis labels,
-// horizontal grid, one monotone line per series.
+// horizontal grid, one monotone line per series. New data moves each line
+// (matched by its label) and the vertical range from where they stand.
 class TrendChart : public QWidget
 {
     Q_OBJECT
@@ -18,7 +21,14 @@ public:
     TrendChart(const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels, int chartHeight = 120,
         QWidget *parent = nullptr);
 
+    // The series it moves to (or shows once the move is over).
     const QList<chartmath::IndexedSeries> &indexedSeries() const { return m_series; }
+    void setData(const QList<HomeWidgetMultiSeries> &series, QStringList xAxisLabels);
+    // The indexed points drawn at this moment of the move, one list per
+    // series, and the vertical range they are drawn over.
+    QList<QList<double>> shownPoints() const;
+    chartmath::Range shownYRange() const;
+    ChartTween *tween() const { return m_tween; }
     // True when it draws lines (enough labels and at least one series).
     bool hasPlot() const;
     // The tooltip for the x nearest a point of the plot, one line per series;
@@ -46,7 +56,9 @@ private:
         int series;
     };
     QList<LegendEntry> layoutLegend(int width, int *height) const;
-    QPointF toPlot(int x, double y) const;
+    QPointF toPlot(int x, double y) const { return toPlot(x, y, m_y); }
+    QPointF toPlot(int x, double y, const chartmath::Range &range) const;
+    void takeData(QList<chartmath::IndexedSeries> series, QStringList xAxisLabels);
     QFont legendFont() const;
     QFont axisFont() const;
 
@@ -58,4 +70,8 @@ private:
     int m_xStep = 1;
     int m_legendHeight = 0;
     std::optional<int> m_hoverX;
+    // Where the move started: per series (in m_series' order) and the range.
+    QList<QList<double>> m_fromPoints;
+    chartmath::Range m_fromY;
+    ChartTween *m_tween;
 };

@@ -11,12 +11,19 @@ KeyedColumn::KeyedColumn(QWidget *owner, QVBoxLayout *layout)
 int KeyedColumn::sync(const QList<Entry> &entries)
 {
     int built = 0;
+    int updated = 0;
     QSet<QString> wanted;
     QStringList order;
     for (const Entry &entry : entries) {
         wanted.insert(entry.key);
         auto it = m_children.find(entry.key);
         if (it != m_children.end() && it->widget && it->fingerprint == entry.fingerprint) {
+            order.append(entry.key);
+            continue;
+        }
+        if (it != m_children.end() && it->widget && entry.update && entry.update(it->widget)) {
+            it->fingerprint = entry.fingerprint;
+            ++updated;
             order.append(entry.key);
             continue;
         }
@@ -56,7 +63,7 @@ int KeyedColumn::sync(const QList<Entry> &entries)
         if (QWidget *widget = m_children.value(key).widget)
             widget->show();
     }
-    return built;
+    return built + updated;
 }
 
 QWidget *KeyedColumn::child(const QString &key) const

@@ -297,3 +297,29 @@ QWidget *makeRichVisual(const HomeWidgetPreviewVisual &visual, const QColor &acc
     }
     return nullptr;
 }
+
+bool updateRichVisual(QWidget *shown, const HomeWidgetPreviewVisual &visual, const QColor &accent)
+{
+    if (!shown || !tilerules::visualIsDrawable(visual))
+        return false;
+    switch (visual.kind) {
+    case WidgetVisualKind::sparkline:
+        if (auto *chart = qobject_cast<MiniChart *>(shown)) {
+            chart->setValues(visual.series, accent);
+            return true;
+        }
+        return false;
+    case WidgetVisualKind::multiLine:
+        if (auto *chart = qobject_cast<TrendChart *>(shown)) {
+            chart->setData(visual.multiSeries, *visual.xAxisLabels);
+            return true;
+        }
+        return false;
+    case WidgetVisualKind::statGrid:
+    case WidgetVisualKind::stream:
+    case WidgetVisualKind::donut:
+    case WidgetVisualKind::bars:
+        break;
+    }
+    return false;
+}

@@ -369,32 +369,40 @@ int WidgetTile::setWidget(const HomeWidget &widget, const WidgetTileOptions &opt
         fade->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
-    // What the frame (body kind, header, controls) is drawn from; anything
-    // else is the children's business.
+    // The body's kind (plain or rich, rows, chart, layout) and what the
+    // header (title, subtitle, badge, controls) is drawn from. Only a body of
+    // another kind is built again: a new subtitle, which most updates bring,
+    // rebuilds the header alone, and the children follow their own data.
     const tilerules::BodyChoice choice = tilerules::chooseBody(widget, options.size, options.maxItems);
-    QByteArray frame = widget.id.toUtf8() + '|' + widget.title.toUtf8() + '|'
+    QByteArray bodyKind = QByteArray::number(choice.rich) + '|' + QByteArray::number(choice.rowLimit) + '|'
+        + QByteArray::number(choice.showVisual) + '|' + QByteArray::number(int(options.size)) + '|'
+        + QByteArray::number(options.sectioned) + '|' + QByteArray::number(options.fillHeight);
+    QByteArray header = widget.id.toUtf8() + '|' + widget.title.toUtf8() + '|'
         + widget.subtitle.value_or(QString()).toUtf8() + '|' + QByteArray::number(widget.color) + '|'
         + QByteArray::number(quint32(widget.icon)) + '|' + widget.iconAsset.value_or(QString()).toUtf8() + '|'
-        + QByteArray::number(widget.isDismissible) + '|' + QByteArray::number(int(options.size)) + '|'
-        + QByteArray::number(options.sectioned) + '|' + QByteArray::number(options.fillHeight) + '|'
-        + QByteArray::number(bool(options.onSizeChanged)) + '|' + QByteArray::number(bool(options.onRefresh)) + '|'
-        + QByteArray::number(bool(options.onReorder)) + '|' + QByteArray::number(bool(options.onDismiss)) + '|'
-        + QByteArray::number(quintptr(options.dragHandle.data())) + '|' + QByteArray::number(choice.rich) + '|'
-        + QByteArray::number(choice.rowLimit) + '|' + QByteArray::number(choice.showVisual) + '|'
-        + fingerprintOf(metaValue(widget, "widgetInstanceId")) + fingerprintOf(metaValue(widget, "synthesisFocus"))
-        + fingerprintOf(metaValue(widget, "actionPolicy")) + fingerprintOf(metaValue(widget, "subject"));
+        + QByteArray::number(widget.isDismissible) + '|' + QByteArray::number(bool(options.onSizeChanged)) + '|'
+        + QByteArray::number(bool(options.onRefresh)) + '|' + QByteArray::number(bool(options.onReorder)) + '|'
+        + QByteArray::number(bool(options.onDismiss)) + '|' + QByteArray::number(quintptr(options.dragHandle.data()))
+        + '|' + fingerprintOf(metaValue(widget, "widgetInstanceId"))
+        + fingerprintOf(metaValue(widget, "synthesisFocus")) + fingerprintOf(metaValue(widget, "actionPolicy"))
+        + fingerprintOf(metaValue(widget, "subject"));
 
     int built = 0;
-    if (frame != m_frameFingerprint || !m_parts->body) {
-        m_frameFingerprint = frame;
+    if (bodyKind != m_bodyKind || !m_parts->body) {
+        m_bodyKind = std::move(bodyKind);
+        m_headerFingerprint = std::move(header);
         m_choice = choice;
         rebuildAll();
         built = 1 + (m_rich ? syncRich() : 0);
-    } else if (m_rich && !sameWidget) {
-        built = syncRich();
-    } else if (m_rich) {
-        // Same data, new audio snapshot: only the audio parts follow it.
-        built = syncRich();
+    } else {
+        if (header != m_headerFingerprint) {
+            m_headerFingerprint = std::move(header);
+            rebuildHeader();
+            ++built;
+        }
+        // New data or a new audio snapshot: the children whose part changed follow it.
+        if (m_rich)
+            built += syncRich();
     }
 
     if (options.isRefreshing && !m_parts->shade) {
@@ -583,6 +591,25 @@ QWidget *WidgetTile::buildHeader(QWidget *parent)
             m_options.onTap();
     });
     return header;
+}
+
+void WidgetTile::rebuildHeader()
+{
+    QWidget *old = m_parts->header;
+    // Built first: the page's drag handle moves into the new controls
+    // before the old header goes.
+    m_parts->header = buildHeader(m_parts->body);
+    if (old) {
+        delete m_parts->bodyLayout->replaceWidget(old, m_parts->header);
+        old->hide();
+        old->deleteLater();
+    } else {
+        m_parts->bodyLayout->insertWidget(0, m_parts->header);
+    }
+    // Shown now, not at the layout's next turn of the loop: until then the
+    // tile would measure without a header, and the page, laying it out in
+    // between, would move its neighbours up and back down again.
+    m_parts->header->show();
 }
 
 void WidgetTile::rebuildAll()
@@ -848,6 +875,7 @@ int WidgetTile::syncRich()
             } });
     }
     if (m_choice.showVisual && visual) {
+        // A chart of the same kind takes the new data and moves to it.
         data.append({ QStringLiteral("visual"), fingerprintOf(metaValue(w, "previewVisual")) + accentPrint,
             [this, v = *visual](QWidget *parent) -> QWidget * {
                 return makeRichVisual(
@@ -857,7 +885,8 @@ int WidgetTile::syncRich()
                             self->m_options.onOpenRoute(url.toString());
                     },
                     parent);
-            } });
+            },
+            [this, v = *visual](QWidget *shown) { return updateRichVisual(shown, v, accent()); } });
     }
     if (m_options.audio && m_options.audio->activeId) {
         for (const HomeWidgetPreviewItem &item : rows.shown) {

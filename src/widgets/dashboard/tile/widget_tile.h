@@ -49,7 +49,8 @@ struct WidgetTileServices
 
 // One dashboard widget as a card: the plain small face or the rich face,
 // chosen from its size and what its preview carries. Feeding it new data
-// rebuilds only the parts whose data changed.
+// rebuilds only the parts whose data changed; the body stays while its kind
+// does, and its chart moves to the new values.
 class WidgetTile : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,7 @@ protected:
 
 private:
     void rebuildAll();
+    void rebuildHeader();
     void applyCardRoom();
     int syncRich();
     QWidget *buildHeader(QWidget *parent);
@@ -113,7 +115,8 @@ private:
     bool m_rich = false;
     bool m_fallback = false;
     tilerules::BodyChoice m_choice;
-    QByteArray m_frameFingerprint;
+    QByteArray m_bodyKind;
+    QByteArray m_headerFingerprint;
     QByteArray m_optionsSignature;
     std::unique_ptr<Parts> m_parts;
     QList<std::optional<QString>> m_sectionSummaries;

@@ -1,0 +1,249 @@
+// A trend chart of 10,000 points against Qt Charts' line chart of the same
+// points (a QChartView over one QLineSeries), both the same size, painted in
+// turn into an image of their own. One point stands far above the rest, so a
+// picture that left any point out would miss its peak.
+#include "widgets/dashboard/charts/trend_chart.h"
+
+#include "bench_support.h"
+#include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
+#include "widgets/dashboard/charts/chart_math.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 10000;
+constexpr int kPeak = 7777;
+constexpr int kWidth = 640;
+constexpr int kChartHeight = 200;
+constexpr int kRounds = 40;
+const QColor kLine = QColor::fromRgb(0x0078D4); // the chart's colour for a series it does not know
+
+QList<double> points()
+{
+    // A bounded random walk well under the peak.
+    QList<double> out;
+    out.reserve(kPoints);
+    quint32 seed = 12345;
+    double value = 1000;
+    for (int i = 0; i < kPoints; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        value = std::clamp(value + (double(seed >> 8) / double(1 << 24) - 0.5) * 40, 600.0, 1400.0);
+        out.append(value);
+    }
+    out[kPeak] = 3000;
+    return out;
+}
+
+bool isLineColour(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - kLine.red()) + std::abs(qGreen(pixel) - kLine.green())
+        + std::abs(qBlue(pixel) - kLine.blue())
+        < 60;
+}
+
+// What a painted picture shows of the line: how many columns between its
+// first and last hold it, and where its highest pixel is, as a fraction of
+// the way from the first column to the last.
+struct Trace
+{
+    int first = -1;
+    int last = -1;
+    int columns = 0;
+    double peakAt = -1;
+
+    // Only inside the plot: the legend's marker has the line's colour too.
+    static Trace of(const QImage &image, const QRect &plot)
+    {
+        Trace trace;
+        const QRect area = plot.adjusted(-3, -3, 3, 3).intersected(image.rect());
+        int peakRow = image.height();
+        int peakColumn = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            bool found = false;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                if (!isLineColour(image.pixel(x, y)))
+                    continue;
+                found = true;
+                if (y < peakRow) {
+                    peakRow = y;
+                    peakColumn = x;
+                }
+                break;
+            }
+            if (!found)
+                continue;
+            if (trace.first < 0)
+                trace.first = x;
+            trace.last = x;
+            ++trace.columns;
+        }
+        if (trace.last > trace.first)
+            trace.peakAt = double(peakColumn - trace.first) / double(trace.last - trace.first);
+        return trace;
+    }
+
+    // The line runs through most of the width without a gap, and its peak
+    // stands where the one high point is.
+    bool showsAllPoints(int width) const
+    {
+        const double expected = double(kPeak) / double(kPoints - 1);
+        return last - first > width / 2 && columns >= (last - first + 1) * 95 / 100
+            && std::abs(peakAt - expected) < 0.01;
+    }
+};
+
+struct Charts
+{
+    Charts()
+    {
+        const QList<double> raw = points();
+        QStringList labels;
+        labels.reserve(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            labels.append(QStringLiteral("Day %1").arg(i + 1));
+        ours = std::make_unique<TrendChart>(
+            QList<HomeWidgetMultiSeries> { { QStringLiteral("sales"), raw } }, labels, kChartHeight);
+        const int height = ours->heightForWidth(kWidth);
+        ours->resize(kWidth, height);
+
+        // The peer draws the points ours draws: the same indexed values over
+        // the same ranges, in the same colour and width, antialiased.
+        const chartmath::IndexedSeries indexed = chartmath::indexSeries({ { QStringLiteral("sales"), raw } }).first();
+        const chartmath::Range y = chartmath::trendYRange({ indexed });
+        series = new QLineSeries;
+        series->setName(indexed.label);
+        QList<QPointF> xy;
+        xy.reserve(kPoints);
+        for (int i = 0; i < kPoints; ++i)
+            xy.append({ double(i), indexed.indexed.at(i) });
+        series->replace(xy);
+        series->setPen(QPen(kLine, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        auto *chart = new QChart;
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->addSeries(series);
+        auto *xAxis = new QValueAxis;
+        xAxis->setRange(0, kPoints - 1);
+        auto *yAxis = new QValueAxis;
+        yAxis->setRange(y.min, y.max);
+        chart->addAxis(xAxis, Qt::AlignBottom);
+        chart->addAxis(yAxis, Qt::AlignLeft);
+        series->attachAxis(xAxis);
+        series->attachAxis(yAxis);
+        peer = std::make_unique<QChartView>(chart);
+        peer->setRenderHint(QPainter::Antialiasing);
+        peer->resize(kWidth, height);
+
+        ours->show();
+        peer->show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        oursImage = QImage(ours->size(), QImage::Format_ARGB32_Premultiplied);
+        peerImage = QImage(peer->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Milliseconds to paint the widget once into its image.
+    static double paint(QWidget &widget, QImage &image)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        image.fill(Qt::white);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return clock.nsecsElapsed() / 1e6;
+    }
+
+    std::unique_ptr<TrendChart> ours;
+    std::unique_ptr<QChartView> peer;
+    QLineSeries *series = nullptr;
+    QImage oursImage;
+    QImage peerImage;
+};
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::vector<double> g_ours;
+std::vector<double> g_peer;
+Trace g_oursTrace;
+Trace g_peerTrace;
+int g_peerPoints = 0;
+int g_height = 0;
+
+void BM_PaintTenThousandPoints(benchmark::State &state)
+{
+    Charts charts;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        // In turn, each first every other round, so both see the same machine.
+        double oursMs = 0;
+        double peerMs = 0;
+        if (oursFirst) {
+            oursMs = Charts::paint(*charts.ours, charts.oursImage);
+            peerMs = Charts::paint(*charts.peer, charts.peerImage);
+        } else {
+            peerMs = Charts::paint(*charts.peer, charts.peerImage);
+            oursMs = Charts::paint(*charts.ours, charts.oursImage);
+        }
+        oursFirst = !oursFirst;
+        g_ours.push_back(oursMs);
+        g_peer.push_back(peerMs);
+        state.SetIterationTime((oursMs + peerMs) / 1000.0);
+    }
+    g_oursTrace = Trace::of(charts.oursImage, charts.ours->plotRect().toAlignedRect());
+    g_peerTrace
+        = Trace::of(charts.peerImage, charts.peer->mapFromScene(charts.peer->chart()->plotArea()).boundingRect());
+    g_height = charts.ours->height();
+    g_peerPoints = int(charts.series->count());
+}
+BENCHMARK(BM_PaintTenThousandPoints)
+    ->Iterations(benchsupport::iterations(kRounds))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppTheme::loadFonts();
+    KitMotion::setAnimationsEnabled(false);
+    benchsupport::initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_ours.empty())
+        return 0;
+    const double ours = median(g_ours);
+    const double peer = median(g_peer);
+    const double ratio = peer > 0 ? ours / peer : 0;
+    std::printf("\npaint of a trend chart of %d points, %d x %d, %zu rounds in turn\n", kPoints, kWidth, g_height,
+        g_ours.size());
+    std::printf("  TrendChart                 median %8.3f ms\n", ours);
+    std::printf("  QChartView + QLineSeries   median %8.3f ms\n", peer);
+    std::printf("  ratio %.3f (goal <= 0.20)\n", ratio);
+    std::printf("  line columns ours %d of %d, peer %d of %d; peak at %.4f / %.4f (point %d at %.4f)\n",
+        g_oursTrace.columns, g_oursTrace.last - g_oursTrace.first + 1, g_peerTrace.columns,
+        g_peerTrace.last - g_peerTrace.first + 1, g_oursTrace.peakAt, g_peerTrace.peakAt, kPeak,
+        double(kPeak) / double(kPoints - 1));
+    benchsupport::Verdicts verdicts;
+    verdicts.check("the trend chart painted its line through all 10,000 points", g_oursTrace.showsAllPoints(kWidth));
+    verdicts.check("the peer's series holds the 10,000 points", g_peerPoints == kPoints);
+    verdicts.check("the peer painted its line through all 10,000 points", g_peerTrace.showsAllPoints(kWidth));
+    verdicts.goal("the trend chart paints in <= 0.2x the peer's time", ratio <= 0.2);
+    return verdicts.exitCode();
+}
