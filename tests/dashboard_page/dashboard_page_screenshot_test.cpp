@@ -120,7 +120,9 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
             // A module with its queue, captures to review, trackers to check
             // and its settings button.
             page.briefing()->toggleExpanded(QStringLiteral("replies"));
+            page.resize(width, 1700); // tall enough for the whole module
             shoot(page, QStringLiteral("dashboard_page_expanded_sections_%1_%2").arg(theme, size));
+            page.resize(width, 900);
             page.briefing()->collapse();
             shootOverflow(page, QStringLiteral("dashboard_page_overflow_%1_%2").arg(theme, size));
             page.setViewMode(DashboardViewMode::grid);
