@@ -69,7 +69,7 @@ QJsonObject dashboardModuleBlobs()
                     row("cq-2", "Wine rep visit", "Conflicts with the staff briefing") } },
             { "analysis", analysis("2 meetings need a decision before noon") } });
     blobs.insert("inbox_queue",
-        QJsonObject { { "shapeId", "inbox_queue" },
+        QJsonObject { { "shapeId", "inbox_queue" }, { "supportedSizes", QJsonArray { "small", "medium", "large" } },
             { "previewItems",
                 QJsonArray { row("iq-1", "Group booking for 14 on Saturday"),
                     row("iq-2", "Invoice query from Quay Street Market"), row("iq-3", "Press request: spring menu") } },
@@ -127,7 +127,7 @@ QJsonObject dashboardModuleBlobs()
     // A widget the assistant set up when asked to watch a supplier: it
     // carries the instance's settings, and the trackers that feed it.
     blobs.insert("vendor_health",
-        QJsonObject { { "shapeId", "vendor_health" },
+        QJsonObject { { "shapeId", "vendor_health" }, { "supportedSizes", QJsonArray { "small", "medium", "large" } },
             { "previewVisual", statGrid(QJsonArray { stat("Healthy", 4), stat("Attention", "1"), stat("Broken", 0) }) },
             { "widgetInstanceId", "wi-harlow-grain" }, { "synthesisFocus", "Price changes on flour and semolina" },
             { "actionPolicy", "Tell me the same morning when a price moves more than 5%" },
