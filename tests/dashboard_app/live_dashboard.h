@@ -35,6 +35,13 @@ protected:
         // The providers read the module data through the locator's one.
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
         config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>());
+        // A signed-in owner; tests that need another session set their own.
+        session = [] {
+            SessionContext context;
+            context.userId = QStringLiteral("user-owner");
+            context.hasOwnWorkspace = true;
+            return std::optional<SessionContext>(context);
+        };
     }
 
     void TearDown() override

@@ -86,6 +86,22 @@ TEST_F(OrchestratorPageSourceTest, OnlyAUserWithAWorkspaceOfTheirOwnSeesEveryCar
     }
 }
 
+TEST_F(OrchestratorPageSourceTest, WithoutASessionContextThePageSaysSoAndLoadsNothing)
+{
+    session = [] { return std::optional<SessionContext>(); };
+    open();
+    ASSERT_TRUE(waitUntil([this] { return source->sessionFailure().has_value(); }));
+    page->flush();
+    EXPECT_EQ(*source->sessionFailure(), "Unable to load session");
+    EXPECT_FALSE(source->isResolvingSession());
+    bool said = false;
+    for (const QLabel *label : page->currentView()->findChildren<QLabel *>())
+        said |= label->text() == QStringLiteral("Unable to load session");
+    EXPECT_TRUE(said);
+    for (const fake::Request &request : service->requests())
+        EXPECT_FALSE(request.path.startsWith("/dashboard/")) << request.path.toStdString();
+}
+
 TEST_F(OrchestratorPageSourceTest, ABrokenOffStreamKeepsTheTilesAndShowsTheBanner)
 {
     openAndSettle();

@@ -199,6 +199,24 @@ TEST_F(DashboardPageTest, StreamStatesDecideBannerAndViews)
         QStringLiteral("Server unavailable"));
 }
 
+TEST_F(DashboardPageTest, TheSessionContextComesBeforeAnyTile)
+{
+    // The tiles are there; the session decides whether they may show.
+    source.resolvingSession = true;
+    DashboardPage &p = open();
+    EXPECT_TRUE(hasLabel(p.currentView(), QStringLiteral("Compiling insights")));
+    source.resolvingSession = false;
+    source.sessionError = QStringLiteral("Unable to load session");
+    source.setState(State::live);
+    p.flush();
+    EXPECT_TRUE(hasLabel(p.currentView(), QStringLiteral("Unable to load session")));
+    EXPECT_NE(p.currentView(), p.briefing());
+    source.sessionError.reset();
+    source.setState(State::live);
+    p.flush();
+    EXPECT_EQ(p.currentView(), p.briefing());
+}
+
 TEST_F(DashboardPageTest, LoadingWithoutModulesCompilesAndEmptyIsQuiet)
 {
     source.order.clear();

@@ -109,6 +109,8 @@ public:
     int refreshAllCalls = 0;
     int editCalls = 0;
     bool demo = false;
+    bool resolvingSession = false;
+    std::optional<QString> sessionError;
     int setupLabCalls = 0;
     int pitchCalls = 0;
     int reorderSheetCalls = 0;
@@ -183,6 +185,8 @@ public:
     void reorderSheetRequested() override { ++reorderSheetCalls; }
     void resetRequested() override { }
     bool isDemoWorkspace() const override { return demo; }
+    bool isResolvingSession() const override { return resolvingSession; }
+    std::optional<QString> sessionFailure() const override { return sessionError; }
     WidgetInstanceSettingsApi *widgetSettingsApi() override { return settingsApi; }
     void openSetupLab() override { ++setupLabCalls; }
     void openPitchDocument() override { ++pitchCalls; }

@@ -397,7 +397,16 @@ void DashboardPage::syncViews()
     const bool loading = state == DashboardPageSource::StreamState::loading;
     updateChrome();
     QWidget *target = nullptr;
-    if (state == DashboardPageSource::StreamState::failed) {
+    const std::optional<QString> sessionFailure = m_source.sessionFailure();
+    if (sessionFailure) {
+        if (m_error)
+            m_error->deleteLater();
+        m_error = dashchrome::errorView(*sessionFailure, m_errorHost);
+        m_errorHost->layout()->addWidget(m_error);
+        target = m_errorHost;
+    } else if (m_source.isResolvingSession()) {
+        target = m_compiling;
+    } else if (state == DashboardPageSource::StreamState::failed) {
         if (m_error)
             m_error->deleteLater();
         const QString text = m_source.streamError().isEmpty() ? QStringLiteral("Couldn't load your dashboard")

@@ -45,6 +45,14 @@ public:
     // A single-module refresh for this module is running.
     virtual bool isRefreshing(const QString &moduleId) const = 0;
 
+    // The user's session context is still being resolved; the page shows
+    // its compiling view meanwhile.
+    virtual bool isResolvingSession() const { return false; }
+    // Why the session context could not be had ("Unable to load session"
+    // when the fetch gave nothing); none once it is resolved. While set the
+    // page shows only its error view.
+    virtual std::optional<QString> sessionFailure() const { return std::nullopt; }
+
     virtual StreamState streamState() const = 0;
     // The failure's text while the state is failed (or dropped, when known).
     virtual QString streamError() const = 0;

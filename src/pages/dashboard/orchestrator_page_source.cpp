@@ -61,8 +61,6 @@ void OrchestratorPageSource::attach(QWidget *page)
         connect(focus, &ScopeContextViewModel::changed, this, &DashboardPageSource::focusChanged);
     }
     page->installEventFilter(this);
-    if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
-        detachTask(model->load(), this, "loading the dashboard layout");
     detachTask(start(), this, "loading the dashboard");
 }
 
@@ -155,9 +153,42 @@ std::optional<WidgetPermissionContext> OrchestratorPageSource::permissionContext
     return context;
 }
 
+QCoro::Task<bool> OrchestratorPageSource::resolveSession()
+{
+    QPointer<OrchestratorPageSource> self(this);
+    std::optional<SessionContext> session;
+    std::optional<QString> failure;
+    try {
+        if (m_deps.session) {
+            session = m_deps.session();
+        } else if (AuthService::instance().sessionContext()) {
+            session = AuthService::instance().sessionContext();
+        } else {
+            QCoro::Task<std::optional<SessionContext>> fetching = AuthService::instance().fetchSessionContext();
+            session = co_await std::move(fetching);
+        }
+    } catch (const std::exception &error) {
+        failure = pageSourceFailureText(error);
+    }
+    if (!self)
+        co_return false;
+    m_resolvingSession = false;
+    if (!failure && !session)
+        failure = QStringLiteral("Unable to load session");
+    m_sessionFailure = failure;
+    emit streamStateChanged();
+    co_return !failure.has_value();
+}
+
 QCoro::Task<void> OrchestratorPageSource::start()
 {
     QPointer<OrchestratorPageSource> self(this);
+    // Nothing of the dashboard is loaded without the user's session context.
+    QCoro::Task<bool> resolving = resolveSession();
+    if (!co_await std::move(resolving) || !self)
+        co_return;
+    if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
+        detachTask(model->load(), this, "loading the dashboard layout");
     if (!m_orchestrator) {
         try {
             QCoro::Task<WidgetOrchestrator *> waiting = ServiceLocator::instance().widgetOrchestratorAsync();

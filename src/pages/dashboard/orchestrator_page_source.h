@@ -33,8 +33,9 @@ public:
         // Who looks; unset: the session context with the installed team
         // context decides.
         std::function<std::optional<WidgetPermissionContext>()> permissions;
-        // The signed-in user's session context; unset: the one the
-        // authentication service holds.
+        // The signed-in user's session context, none when there is none;
+        // unset: the one the authentication service holds, fetched when it
+        // holds none.
         std::function<std::optional<SessionContext>()> session;
         // The focused subject; none: the installed one.
         QPointer<ScopeContextViewModel> scope;
@@ -57,6 +58,8 @@ public:
     std::optional<HomeWidget> widget(const QString &moduleId) const override;
     bool isRefreshing(const QString &moduleId) const override { return m_refreshing.contains(moduleId); }
     StreamState streamState() const override;
+    bool isResolvingSession() const override { return m_resolvingSession; }
+    std::optional<QString> sessionFailure() const override { return m_sessionFailure; }
     QString streamError() const override { return m_error; }
     std::optional<QList<WidgetCustomization>> customizations() const override;
     std::optional<QString> shapeIdForModule(const QString &moduleId) const override;
@@ -88,6 +91,7 @@ protected:
 
 private:
     QCoro::Task<void> start();
+    QCoro::Task<bool> resolveSession();
     QCoro::Task<void> load(bool full);
     QCoro::Task<void> reread();
     QCoro::Task<void> openPitch(QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request);
@@ -114,4 +118,6 @@ private:
     bool m_rereading = false;
     bool m_rereadAgain = false;
     QPointer<ScopeContextViewModel> m_followedScope;
+    bool m_resolvingSession = true;
+    std::optional<QString> m_sessionFailure;
 };
