@@ -75,8 +75,8 @@ public:
     void dismissModule(const QString &, bool) override { }
     void resizeShape(const QString &, WidgetSizeOption) override { }
     void reorderRequested(const QStringList &) override { }
-    void addRequested() override { }
     void editRequested() override { }
+    void reorderSheetRequested() override { }
     void resetRequested() override { }
 
     void feed(const HomeWidget &widget)

@@ -10,6 +10,7 @@
 #include "routes/dashboard_config_routes.h"
 #include "routes/dashboard_stream_routes.h"
 #include "services/dashboard/dashboard_config_service.h"
+#include "services/dashboard/widget_instance_settings_api.h"
 #include "services/service_locator.h"
 #include "theme/ui/kit_motion.h"
 
@@ -34,6 +35,13 @@ protected:
         // The providers read the module data through the locator's one.
         ServiceLocator::instance().registerWidgetOrchestrator(orchestrator.get());
         config = std::make_unique<DashboardConfigViewModel>(std::make_shared<DashboardConfigService>());
+        // A signed-in owner; tests that need another session set their own.
+        session = [] {
+            SessionContext context;
+            context.userId = QStringLiteral("user-owner");
+            context.hasOwnWorkspace = true;
+            return std::optional<SessionContext>(context);
+        };
     }
 
     void TearDown() override
@@ -51,6 +59,8 @@ protected:
         OrchestratorPageSource::Deps deps;
         deps.orchestrator = orchestrator.get();
         deps.config = config.get();
+        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
+        deps.session = session;
         source = std::make_unique<OrchestratorPageSource>(deps);
         page = std::make_unique<DashboardPage>(*source);
         page->resize(1280, 860);
@@ -86,6 +96,8 @@ protected:
         return bodies;
     }
 
+    // The session context the source reads; unset: the signed-in one.
+    std::function<std::optional<SessionContext>()> session;
     std::shared_ptr<fake::DashboardStreamState> stand;
     std::unique_ptr<StreamingWidgetOrchestrator> orchestrator;
     std::unique_ptr<DashboardConfigViewModel> config;

@@ -5,11 +5,18 @@
 // exact PATCH, a tile refresh asks for a resync, and the breadcrumb follows
 // the focused subject.
 #include "live_dashboard.h"
+#include "recording_ui_seams.h"
+#include "services/documents/artifact_panel_controller.h"
+#include "theme/ui/modal_host.h"
 #include "view_models/scope_context_view_model.h"
+#include "widgets/dashboard/config/reorder_widgets_sheet.h"
+#include "widgets/dashboard/config/widget_catalog_drawer.h"
+#include "widgets/dashboard/tile/widget_settings_sheet.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
 
@@ -18,6 +25,15 @@ using testsupport::waitUntil;
 namespace {
 
 using OrchestratorPageSourceTest = LiveDashboardTest;
+
+template<typename T> T *openPanel()
+{
+    T *found = nullptr;
+    for (ModalOverlay *overlay : ModalHost::instance().openModals())
+        if (auto *panel = overlay->findChild<T *>())
+            found = panel;
+    return found;
+}
 
 TEST_F(OrchestratorPageSourceTest, FirstStreamPutsEveryModuleOnThePageAndTheShownPageHoldsTheWatch)
 {
@@ -43,6 +59,47 @@ TEST_F(OrchestratorPageSourceTest, FirstStreamPutsEveryModuleOnThePageAndTheShow
     page.reset();
     source.reset();
     EXPECT_EQ(orchestrator->freshnessWatchCount(), 0);
+}
+
+TEST_F(OrchestratorPageSourceTest, OnlyAUserWithAWorkspaceOfTheirOwnSeesEveryCardOutsideATeam)
+{
+    // No team selected: the session decides. Someone without a workspace of
+    // their own (a supporter) does not get the cards that need a permission.
+    for (const bool own : { true, false }) {
+        SCOPED_TRACE(own ? "own workspace" : "no own workspace");
+        SessionContext context;
+        context.userId = QStringLiteral("user-1");
+        context.hasOwnWorkspace = own;
+        session = [context] { return std::optional<SessionContext>(context); };
+        openAndSettle();
+        bool tasks = false;
+        bool calendar = false;
+        for (const QString &id : shownIds()) {
+            tasks |= id.startsWith("tasks");
+            calendar |= id.startsWith("calendar_");
+        }
+        EXPECT_EQ(tasks, own);
+        EXPECT_EQ(calendar, own);
+        EXPECT_TRUE(shownIds().first().startsWith("today_briefing")) << "cards anyone may see stay";
+        page.reset();
+        source.reset();
+    }
+}
+
+TEST_F(OrchestratorPageSourceTest, WithoutASessionContextThePageSaysSoAndLoadsNothing)
+{
+    session = [] { return std::optional<SessionContext>(); };
+    open();
+    ASSERT_TRUE(waitUntil([this] { return source->sessionFailure().has_value(); }));
+    page->flush();
+    EXPECT_EQ(*source->sessionFailure(), "Unable to load session");
+    EXPECT_FALSE(source->isResolvingSession());
+    bool said = false;
+    for (const QLabel *label : page->currentView()->findChildren<QLabel *>())
+        said |= label->text() == QStringLiteral("Unable to load session");
+    EXPECT_TRUE(said);
+    for (const fake::Request &request : service->requests())
+        EXPECT_FALSE(request.path.startsWith("/dashboard/")) << request.path.toStdString();
 }
 
 TEST_F(OrchestratorPageSourceTest, ABrokenOffStreamKeepsTheTilesAndShowsTheBanner)
@@ -130,6 +187,102 @@ TEST_F(OrchestratorPageSourceTest, ADropOnThePageReachesTheLayoutServiceAndStays
     ASSERT_TRUE(waitUntil([this] { return source->streamState() == DashboardPageSource::StreamState::live; }));
     page->flush();
     EXPECT_EQ(shownIds().first(), moved);
+}
+
+TEST_F(OrchestratorPageSourceTest, EditWidgetsOpensTheCatalogueWhoseChangesStreamEveryModuleAgain)
+{
+    openAndSettle();
+    const auto streams = [this] {
+        qsizetype count = 0;
+        for (const fake::Request &request : service->requests())
+            count += request.method == "GET" && request.path == "/dashboard/stream";
+        return count;
+    };
+    source->editRequested();
+    WidgetCatalogDrawer *drawer = openPanel<WidgetCatalogDrawer>();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(openPanel<ReorderWidgetsSheet>(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !drawer->isLoading(); }));
+    const qsizetype before = streams();
+    const auto hidden = std::find_if(drawer->entries().cbegin(), drawer->entries().cend(),
+        [](const CatalogEntry &entry) { return entry.shapeId == "reviews_queue.replies"; });
+    ASSERT_NE(hidden, drawer->entries().cend());
+    drawer->toggle(*hidden, true);
+    ASSERT_TRUE(waitUntil([&] { return patches().size() == 1 && !config->isLoading(); }));
+    // Not a re-read of the held modules: the whole stream again.
+    ASSERT_TRUE(waitUntil([&] { return streams() == before + 1; }));
+    closeModal(drawer);
+    ASSERT_TRUE(waitUntil([] { return openPanel<WidgetCatalogDrawer>() == nullptr; }));
+
+    source->reorderSheetRequested();
+    ReorderWidgetsSheet *sheet = openPanel<ReorderWidgetsSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(openPanel<WidgetCatalogDrawer>(), nullptr);
+    closeModal(sheet);
+    ASSERT_TRUE(waitUntil([] { return openPanel<ReorderWidgetsSheet>() == nullptr; }));
+}
+
+TEST_F(OrchestratorPageSourceTest, AnInstancesSettingsSheetSendsWhatChangedAndKeepsTheEditsOnAFailure)
+{
+    openAndSettle();
+    page->setViewMode(DashboardViewMode::grid);
+    page->flush();
+    WidgetTile *tile = nullptr;
+    for (const QString &id : shownIds())
+        if (id.startsWith("vendor_health"))
+            tile = page->tileFor(id);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->hasSettingsButton());
+    const auto sent = [this] {
+        QList<fake::Request> found;
+        for (const fake::Request &request : service->requests())
+            if (request.method == "PATCH" && request.path.startsWith("/dashboard/widget-instance/"))
+                found.append(request);
+        return found;
+    };
+
+    service->fault(fake::Host::Api, "PATCH", "/dashboard/widget-instance/:id",
+        { .status = 500, .body = R"({"message": "The assistant is busy"})" });
+    tile->pressSettings();
+    WidgetSettingsSheet *sheet = openPanel<WidgetSettingsSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->focusEditor()->toPlainText(), "Price changes on flour and semolina");
+    sheet->focusEditor()->setPlainText("  Flour prices only ");
+    sheet->save();
+    ASSERT_TRUE(waitUntil([&] { return sent().size() == 1 && !sheet->isSaving(); }));
+    EXPECT_EQ(sheet->errorText(), "The assistant is busy");
+    EXPECT_EQ(openPanel<WidgetSettingsSheet>(), sheet); // still open, with the edit
+    EXPECT_EQ(sheet->focusEditor()->toPlainText(), "  Flour prices only ");
+
+    sheet->save();
+    ASSERT_TRUE(waitUntil([&] { return openPanel<WidgetSettingsSheet>() == nullptr; }));
+    ASSERT_EQ(sent().size(), 2);
+    EXPECT_EQ(sent().last().path, "/dashboard/widget-instance/wi-harlow-grain");
+    EXPECT_EQ(QJsonDocument::fromJson(sent().last().body).object(),
+        QJsonObject({ { "synthesisFocus", "Flour prices only" } }));
+}
+
+TEST_F(OrchestratorPageSourceTest, TheSetupLabReplacesThePageAndThePitchOpensInTheSidePanel)
+{
+    RecordingNavigator navigator;
+    ArtifactPanelController panel;
+    ArtifactPanelController::install(&panel);
+    openAndSettle();
+    source->openSetupLab();
+    EXPECT_EQ(navigator.locations, (QStringList { "/_dev/onboarding-lab" }));
+    EXPECT_TRUE(navigator.pushed.isEmpty());
+
+    source->openPitchDocument();
+    ASSERT_TRUE(waitUntil([&] { return panel.openDocument().has_value() || panel.error(); }));
+    ASSERT_TRUE(panel.openDocument().has_value()) << panel.error().value_or(QString()).toStdString();
+    EXPECT_EQ(panel.openDocument()->title, "Why Dunmir");
+    EXPECT_EQ(panel.openDocument()->format, DocumentFormat::Markdown);
+    bool asked = false;
+    for (const fake::Request &request : service->requests())
+        asked |= request.path == "/demo/pitch-document"
+            && request.query.queryItemValue(QStringLiteral("format")) == QStringLiteral("md");
+    EXPECT_TRUE(asked);
+    ArtifactPanelController::install(nullptr);
 }
 
 TEST_F(OrchestratorPageSourceTest, ATileRefreshAsksForAResyncFirstAndStreamsTheModuleEvenWhenItFails)

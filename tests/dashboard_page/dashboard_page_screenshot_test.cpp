@@ -11,9 +11,13 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +39,7 @@ void fill(pagetest::FakePageSource &source)
     source.put(card("sales", "Sales today", pagetest::kSales));
     source.put(card("news", "News", pagetest::kNews));
     source.put(card("goals", "Goals", kGoals));
+    source.put(card("replies", "Replies", pagetest::kReplies));
     PeriodActivityReport report;
     report.status = PeriodReportStatus::ready;
     report.scope = PeriodReportScope::module;
@@ -44,12 +49,39 @@ void fill(pagetest::FakePageSource &source)
     source.reports.insert(QStringLiteral("yesterday"), report);
 }
 
+// Only for the settings button to show; nothing is saved in a picture.
+class IdleSettingsApi : public WidgetInstanceSettingsApi
+{
+public:
+    QCoro::Task<int> updateSettings(QString, QJsonObject) override { co_return 200; }
+};
+
 void shoot(DashboardPage &page, const QString &name)
 {
     page.flush();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     ASSERT_TRUE(page.grab().save(testsupport::screenshotPath(name)));
+}
+
+// The page with its overflow menu open over it, as one picture.
+void shootOverflow(DashboardPage &page, const QString &name)
+{
+    page.overflowButton()->click();
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMenu *>(top); found && found->isVisible())
+                menu = found;
+        return menu != nullptr;
+    }));
+    QCoreApplication::processEvents();
+    QPixmap shot = page.grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(page.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+    painter.end();
+    menu->close();
+    ASSERT_TRUE(shot.save(testsupport::screenshotPath(name)));
 }
 
 TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
@@ -66,6 +98,9 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
                 : width < 1000                                        ? QStringLiteral("compact")
                                                                       : QStringLiteral("wide");
             pagetest::FakePageSource source;
+            IdleSettingsApi settings;
+            source.settingsApi = &settings;
+            source.demo = true;
             fill(source);
             DashboardPage page(source);
             page.resize(width, 900);
@@ -82,6 +117,14 @@ TEST(DashboardPageScreenshot, ViewsAndExpandedModuleLightDarkCompactWide)
             ASSERT_TRUE(testsupport::waitUntil(
                 [&] { return page.briefing()->expandedView()->reportCard()->findChildren<QLabel *>().size() > 2; }));
             shoot(page, QStringLiteral("dashboard_page_expanded_report_%1_%2").arg(theme, size));
+            // A module with its queue, captures to review, trackers to check
+            // and its settings button.
+            page.briefing()->toggleExpanded(QStringLiteral("replies"));
+            page.resize(width, 1700); // tall enough for the whole module
+            shoot(page, QStringLiteral("dashboard_page_expanded_sections_%1_%2").arg(theme, size));
+            page.resize(width, 900);
+            page.briefing()->collapse();
+            shootOverflow(page, QStringLiteral("dashboard_page_overflow_%1_%2").arg(theme, size));
             page.setViewMode(DashboardViewMode::grid);
             shoot(page, QStringLiteral("dashboard_page_grid_%1_%2").arg(theme, size));
             page.setViewMode(DashboardViewMode::list);

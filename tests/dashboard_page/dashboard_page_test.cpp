@@ -7,10 +7,15 @@
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
+#include "widgets/dashboard/config/add_widget_dialog.h"
+#include "widgets/dashboard/sections/action_queue_card.h"
+#include "widgets/dashboard/sections/review_sections.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -194,6 +199,24 @@ TEST_F(DashboardPageTest, StreamStatesDecideBannerAndViews)
         QStringLiteral("Server unavailable"));
 }
 
+TEST_F(DashboardPageTest, TheSessionContextComesBeforeAnyTile)
+{
+    // The tiles are there; the session decides whether they may show.
+    source.resolvingSession = true;
+    DashboardPage &p = open();
+    EXPECT_TRUE(hasLabel(p.currentView(), QStringLiteral("Compiling insights")));
+    source.resolvingSession = false;
+    source.sessionError = QStringLiteral("Unable to load session");
+    source.setState(State::live);
+    p.flush();
+    EXPECT_TRUE(hasLabel(p.currentView(), QStringLiteral("Unable to load session")));
+    EXPECT_NE(p.currentView(), p.briefing());
+    source.sessionError.reset();
+    source.setState(State::live);
+    p.flush();
+    EXPECT_EQ(p.currentView(), p.briefing());
+}
+
 TEST_F(DashboardPageTest, LoadingWithoutModulesCompilesAndEmptyIsQuiet)
 {
     source.order.clear();
@@ -234,6 +257,90 @@ TEST_F(DashboardPageTest, EnterOpensARowOrAFocusedTileAndEscapeCloses)
     tile->setFocus();
     QTest::keyClick(tile, Qt::Key_Return);
     EXPECT_EQ(source.opened, (QStringList { "sales" }));
+}
+
+TEST_F(DashboardPageTest, TheBriefingsTodayTileDrawsTheDashboardsOwnSections)
+{
+    // Without the page's section factory the expanded module's tile would
+    // show one plain line per section instead of the working widgets.
+    source.put(card("replies", "Replies", pagetest::kReplies));
+    DashboardPage &p = open();
+    ASSERT_EQ(p.viewMode(), DashboardViewMode::briefing);
+    p.briefing()->toggleExpanded(QStringLiteral("replies"));
+    ASSERT_NE(p.briefing()->expandedView(), nullptr);
+    auto *today = qobject_cast<WidgetTile *>(p.briefing()->expandedView()->todayTile());
+    ASSERT_NE(today, nullptr);
+    EXPECT_NE(qobject_cast<ActionQueueCard *>(today->childForKey(QStringLiteral("action-queue-replies-1"))), nullptr);
+    EXPECT_NE(qobject_cast<ReviewSection *>(today->childForKey(QStringLiteral("memory-review"))), nullptr);
+    EXPECT_NE(qobject_cast<ReviewSection *>(today->childForKey(QStringLiteral("tracking-health"))), nullptr);
+}
+
+TEST_F(DashboardPageTest, AddOpensTheChatEditTheCatalogueAndTheCarouselTheReorderSheet)
+{
+    DashboardPage &p = open();
+    const auto openDialog = [] {
+        AddWidgetDialog *found = nullptr;
+        for (ModalOverlay *overlay : ModalHost::instance().openModals())
+            if (auto *dialog = overlay->findChild<AddWidgetDialog *>())
+                found = dialog;
+        return found;
+    };
+    ASSERT_EQ(p.addButton()->toolTip(), QStringLiteral("Add a widget"));
+    QTest::mouseClick(p.addButton(), Qt::LeftButton);
+    AddWidgetDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(source.editCalls, 0);
+    EXPECT_EQ(source.refreshAllCalls, 0); // nothing until it closes
+    dialog->done();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openDialog() == nullptr; }));
+    EXPECT_EQ(source.refreshAllCalls, 1); // a full refresh, so a new widget shows up
+
+    p.editButton()->click();
+    EXPECT_EQ(source.editCalls, 1);
+    EXPECT_EQ(source.reorderSheetCalls, 0);
+    EXPECT_EQ(openDialog(), nullptr);
+
+    p.resize(480, 800);
+    page->flush();
+    ASSERT_EQ(p.currentView(), p.carousel());
+    WidgetTile *tile = p.carousel()->currentTile();
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(tile->moreMenuLabels().contains(QStringLiteral("Reorder dashboard")));
+    tile->chooseMoreMenuEntry(QStringLiteral("Reorder dashboard"));
+    EXPECT_EQ(source.reorderSheetCalls, 1);
+    EXPECT_EQ(source.editCalls, 1);
+}
+
+TEST_F(DashboardPageTest, TheOverflowMenuOffersTheDemoEntriesAndEachReachesTheSource)
+{
+    source.demo = true;
+    DashboardPage &p = open();
+    p.overflowButton()->click();
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<QMenu *>(top);
+                found && found->isVisible() && found->objectName() == QStringLiteral("dashboardOverflowMenu"))
+                menu = found;
+        return menu != nullptr;
+    }));
+    QStringList labels;
+    for (const QAction *action : menu->actions())
+        labels.append(action->text());
+    EXPECT_EQ(labels, (QStringList { "Reset to default", "See how setup works", "Why Dunmir" }));
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(source.setupLabCalls, 1);
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(source.pitchCalls, 1);
+    menu->close();
+
+    // Leaving the demonstration workspace takes its entry away at the next press.
+    source.demo = false;
+    QStringList values;
+    for (const dashrules::OverflowEntry &entry : p.overflowEntries())
+        values.append(entry.value);
+    EXPECT_FALSE(values.contains(QStringLiteral("why-dunmir")));
+    EXPECT_EQ(values.first(), QStringLiteral("reset"));
 }
 
 TEST_F(DashboardPageTest, BriefingGroupsRowsAndDimsTheHero)

@@ -241,4 +241,27 @@ TEST(Carousel, RowsForHeightAndHeaderText)
     EXPECT_EQ(dashrules::carouselHeaderText(false, false, 1, 1), QStringLiteral("INSIGHTS  \u00B7  1 / 1"));
 }
 
+TEST(DashboardOverflow, EntriesFollowTheWorkspaceAndTheBuild)
+{
+    using Entry = dashrules::OverflowEntry;
+    const Entry reset { "reset", "Reset to default" };
+    const Entry lab { "setup-lab", "See how setup works" };
+    const Entry why { "why-dunmir", "Why Dunmir" };
+    struct Case
+    {
+        bool demo;
+        bool production;
+        QList<Entry> entries;
+    };
+    const Case cases[] = {
+        { false, true, { reset } },
+        { false, false, { reset, lab } },
+        { true, true, { reset, lab, why } },
+        { true, false, { reset, lab, why } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dashrules::overflowEntries(c.demo, c.production), c.entries)
+            << "demo " << c.demo << ", production " << c.production;
+}
+
 } // namespace

@@ -62,6 +62,19 @@ inline const char *const kNews = R"({
   "shapeId": "watch.news-watch", "widgetInstance": {"subjectId": "subj-7"}, "subject": {"name": "Harbor Co"},
   "previewItems": [{"id": "n1", "title": "Harbor Co opens a second yard", "subtitle": "Local Ledger"}]
 })";
+// A module with a queue of drafts, captures to review and trackers to check.
+inline const char *const kReplies = R"({
+  "shapeId": "comms.replies", "module": "replies", "supportedSizes": ["medium", "large"],
+  "widgetInstanceId": "wi-replies", "synthesisFocus": "Anyone waiting more than a day",
+  "previewItems": [{"id": "r1", "title": "Dana Ortiz", "subtitle": "Wants Thursday instead"}],
+  "actionQueue": {"items": [
+    {"id": "pa1", "source": "email", "context": "Dana asked to move the call", "draft": "Thursday 3pm works."}],
+    "synthesisOnEmpty": ""},
+  "pendingMemoryCaptures": [{"id": "c1", "title": "Prefers e-mail", "subtitle": "From Tuesday's chat",
+    "meta": {"content": "Dana prefers e-mail to calls", "subjectName": "Dana Ortiz"}}],
+  "trackingHealth": [{"id": "h1", "title": "Harbor Co price page", "subtitle": "No reading for 3 days",
+    "meta": {"severity": "warning", "lastError": "The page asked for a sign-in"}}]
+})";
 inline const char *const kMalformed = R"({
   "shapeId": "broken.module",
   "previewItems": [17, {"title": "no id"}],
@@ -94,9 +107,18 @@ public:
     QStringList routes;
     QStringList storedWords;
     int refreshAllCalls = 0;
+    int editCalls = 0;
+    bool demo = false;
+    bool resolvingSession = false;
+    std::optional<QString> sessionError;
+    int setupLabCalls = 0;
+    int pitchCalls = 0;
+    int reorderSheetCalls = 0;
     QList<QStringList> reorders;
     std::optional<QString> focused;
     int clearFocusCalls = 0;
+    // Where the tiles' settings sheets save; none: no settings button.
+    WidgetInstanceSettingsApi *settingsApi = nullptr;
     // The digest player the page gets; unset: the page has none.
     std::function<std::unique_ptr<AudioPlaybackSink>()> makePlayer;
 
@@ -159,9 +181,15 @@ public:
     void dismissModule(const QString &, bool) override { }
     void resizeShape(const QString &, WidgetSizeOption) override { }
     void reorderRequested(const QStringList &shapeIds) override { reorders.append(shapeIds); }
-    void addRequested() override { }
-    void editRequested() override { }
+    void editRequested() override { ++editCalls; }
+    void reorderSheetRequested() override { ++reorderSheetCalls; }
     void resetRequested() override { }
+    bool isDemoWorkspace() const override { return demo; }
+    bool isResolvingSession() const override { return resolvingSession; }
+    std::optional<QString> sessionFailure() const override { return sessionError; }
+    WidgetInstanceSettingsApi *widgetSettingsApi() override { return settingsApi; }
+    void openSetupLab() override { ++setupLabCalls; }
+    void openPitchDocument() override { ++pitchCalls; }
 
 signals:
     void released();

@@ -214,7 +214,7 @@ void shootTile(ThemeController &controller, bool dark, const QString &name)
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath("dashboard_tile_with_queue_" + name)));
 }
 
-TEST(DashboardSections, ARichTileWithItsQueueLightAndDark)
+TEST(DashboardSections, ScreenshotOfARichTileWithItsQueueLightAndDark)
 {
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;

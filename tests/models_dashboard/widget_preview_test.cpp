@@ -22,12 +22,15 @@ TEST(BuildWidgetMetadata, CopiesPreviewKeysOnlyWhenTheirTypeIsRight)
         "previewItems": [], "previewRemainder": 2.5, "pendingMemoryCaptures": {},
         "trackingHealthCount": "3", "supportedSizes": ["large"], "previewVisual": [],
         "actionQueue": {"items": []}, "analysis": "text", "supportsResync": false,
+        "widgetInstanceId": "wi-7", "synthesisFocus": "late deliveries", "actionPolicy": 3,
         "openTasks": 12
     })"));
     ASSERT_TRUE(metadata);
+    // The instance's settings come along for the tile's settings sheet.
     EXPECT_EQ(QJsonDocument(*metadata).toJson(QJsonDocument::Compact).toStdString(),
         R"({"actionQueue":{"items":[]},"previewItems":[],"previewRemainder":2.5,)"
-        R"("shapeId":"generic.subject-pulse","supportedSizes":["large"],"supportsResync":false})");
+        R"("shapeId":"generic.subject-pulse","supportedSizes":["large"],"supportsResync":false,)"
+        R"("synthesisFocus":"late deliveries","widgetInstanceId":"wi-7"})");
 }
 
 TEST(BuildWidgetMetadata, GivesNoneWhenNothingIsCopied)

@@ -337,6 +337,29 @@ TEST_F(ReportServicesTest, TheActivityReportAndThePlaybookNoteSheet)
     EXPECT_EQ(service->requests().last().query.toString(), "window=last_month");
     EXPECT_EQ(quiet.status, PeriodReportStatus::empty);
 
+    struct Case
+    {
+        QJsonValue body;
+        const char *message;
+    };
+    const Case cases[] = {
+        { QJsonObject { { "status", "success" } }, "Activity report missing data field" },
+        { QJsonObject { { "data", QJsonArray {} } }, "Activity report missing data field" },
+        { QJsonObject { { "data", "ready" } }, "Activity report missing data field" },
+        { QJsonArray {}, "Unexpected activity-report response shape" },
+        { QJsonValue(QStringLiteral("ready")), "Unexpected activity-report response shape" },
+    };
+    for (const Case &c : cases) {
+        serve("GET", "/memory/activity-report", c.body);
+        try {
+            (void)await(memory.getActivityReport(QStringLiteral("yesterday")));
+            ADD_FAILURE() << c.message;
+        } catch (const HttpError &error) {
+            EXPECT_EQ(error.message(), QLatin1String(c.message));
+            EXPECT_EQ(error.kind(), HttpError::Kind::Unknown);
+        }
+    }
+
     serve("PUT", "/notes/:id", QJsonObject { { "status", "success" } });
     await(
         memory.updatePlaybook(QStringLiteral("note/7"), QStringLiteral("Closed on Mondays"), QStringLiteral("Hours")));

@@ -4,6 +4,7 @@
 #include "pages/dashboard/orchestrator_page_source.h"
 #include "pages/fallback/placeholder_page.h"
 #include "pages/home/home_pages.h"
+#include "services/dashboard/widget_instance_settings_api.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "view_models/team_context_view_model.h"
@@ -37,7 +38,9 @@ RouteDef dashboardRoute(const QString &pattern)
     route.pattern = pattern;
     route.transition = PageTransition::Fade;
     route.page = [](const RouteState &) -> QWidget * {
-        auto *source = new OrchestratorPageSource();
+        OrchestratorPageSource::Deps deps;
+        deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
+        auto *source = new OrchestratorPageSource(std::move(deps));
         auto *page = new DashboardPage(*source);
         // The source goes after the page and every tile that reads it.
         QObject::connect(page, &QObject::destroyed, [source] { delete source; });

@@ -29,6 +29,11 @@ constexpr PreviewKey kPreviewKeys[] = {
     { "widgetInstance", Accepts::object },
     { "subject", Accepts::object },
     { "supportsResync", Accepts::boolean },
+    // The settings of a widget instance the assistant set up, which the
+    // tile's settings sheet edits.
+    { "widgetInstanceId", Accepts::text },
+    { "synthesisFocus", Accepts::text },
+    { "actionPolicy", Accepts::text },
 };
 
 bool accepted(const QJsonValue &value, Accepts type)

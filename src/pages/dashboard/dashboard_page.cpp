@@ -1,5 +1,6 @@
 #include "pages/dashboard/dashboard_page.h"
 
+#include "config/env_config.h"
 #include "models/dashboard/home_widget_preview.h"
 #include "pages/dashboard/dashboard_briefing_view.h"
 #include "pages/dashboard/dashboard_masonry.h"
@@ -14,6 +15,8 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
+#include "widgets/dashboard/config/add_widget_dialog.h"
+#include "widgets/dashboard/sections/dashboard_section_factory.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 
 #include <QDragMoveEvent>
@@ -67,6 +70,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     : QWidget(parent)
     , m_source(source)
     , m_state(std::make_unique<TileStateStore>())
+    , m_tileServices { m_state.get(), &dashboardSectionFactory(), source.widgetSettingsApi() }
 {
     setObjectName(QStringLiteral("dashboardPage"));
     // The page paints the theme's background itself (see paintEvent), so a
@@ -81,10 +85,20 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     bar->setContentsMargins(24, 10, 16, 6);
     bar->setSpacing(4);
     bar->addStretch(1);
-    QToolButton *add = dashchrome::iconButton(QStringLiteral("+"), QStringLiteral("Add widget"), this);
-    connect(add, &QToolButton::clicked, this, [this] { m_source.addRequested(); });
-    QToolButton *edit = dashchrome::iconButton(QStringLiteral("\u270E"), QStringLiteral("Edit widgets"), this);
-    connect(edit, &QToolButton::clicked, this, [this] { m_source.editRequested(); });
+    // "Add a widget" opens the chat in which the assistant sets one up; when
+    // it closes through its buttons the page fetches every card again, so a
+    // widget just made shows up.
+    m_add = new AddWidgetEntryPoint(
+        [self = QPointer<DashboardPage>(this)] {
+            if (self)
+                self->m_source.refreshAll();
+        },
+        this);
+    m_add->setObjectName(QStringLiteral("addWidgetButton"));
+    m_add->setFixedSize(34, 34);
+    m_edit = dashchrome::iconButton(QStringLiteral("\u270E"), QStringLiteral("Edit widgets"), this);
+    m_edit->setObjectName(QStringLiteral("editWidgetsButton"));
+    connect(m_edit, &QToolButton::clicked, this, [this] { m_source.editRequested(); });
     m_viewButton = dashchrome::iconButton(QString(), QString(), this);
     m_viewButton->setObjectName(QStringLiteral("viewModeButton"));
     connect(m_viewButton, &QToolButton::clicked, this, [this] { setViewMode(nextViewMode(m_viewMode)); });
@@ -92,7 +106,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_source.refreshAll(); });
     m_overflow = dashchrome::iconButton(QStringLiteral("\u22EF"), QStringLiteral("More dashboard options"), this);
     connect(m_overflow, &QToolButton::clicked, this, &DashboardPage::openOverflow);
-    for (QWidget *button : std::initializer_list<QWidget *> { add, edit, m_viewButton, m_refresh, m_overflow })
+    for (QWidget *button : std::initializer_list<QWidget *> { m_add, m_edit, m_viewButton, m_refresh, m_overflow })
         bar->addWidget(button);
     root->addLayout(bar);
 
@@ -153,16 +167,16 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     MobileWidgetCarousel::Callbacks callbacks;
     callbacks.onWidgetTap = [this](const HomeWidget &widget) { m_source.openModule(widget.id); };
     callbacks.onDismiss = [this](const QString &id, bool persistent) { m_source.dismissModule(id, persistent); };
-    callbacks.onReorder = [this] { m_source.editRequested(); };
+    callbacks.onReorder = [this] { m_source.reorderSheetRequested(); };
     callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
-    m_carousel = new MobileWidgetCarousel({ m_state.get(), nullptr, nullptr }, callbacks, m_stack);
+    m_carousel = new MobileWidgetCarousel(m_tileServices, callbacks, m_stack);
     for (QWidget *view : { m_compiling, m_errorHost, m_empty, static_cast<QWidget *>(m_briefing),
              static_cast<QWidget *>(m_gridScroll), static_cast<QWidget *>(m_carousel) })
         m_stack->addWidget(view);
     root->addWidget(m_stack, 1);
 
-    m_tiles = std::make_unique<WidgetTileSet>(WidgetTileServices { m_state.get(), nullptr, nullptr }, m_grid,
-        [this](const HomeWidget &widget) { return optionsFor(widget, true); });
+    m_tiles = std::make_unique<WidgetTileSet>(
+        m_tileServices, m_grid, [this](const HomeWidget &widget) { return optionsFor(widget, true); });
 
     if (std::unique_ptr<AudioPlaybackSink> sink = m_source.createDigestPlayer()) {
         m_audio = std::make_unique<DigestAudioPlayer>(
@@ -358,7 +372,9 @@ WidgetTileOptions DashboardPage::optionsFor(const HomeWidget &widget, bool dragg
 
 QWidget *DashboardPage::buildTodayTile(const HomeWidget &widget, QWidget *parent)
 {
-    auto *tile = new WidgetTile({ m_state.get(), nullptr, nullptr }, parent);
+    // The same services as the grid's tiles: the briefing's module shows its
+    // real queue, review and health sections and its settings button.
+    auto *tile = new WidgetTile(m_tileServices, parent);
     tile->setWidget(widget, optionsFor(widget, false));
     m_todayTiles.removeIf([](const QPointer<WidgetTile> &held) { return held.isNull(); });
     m_todayTiles.append(tile);
@@ -381,7 +397,16 @@ void DashboardPage::syncViews()
     const bool loading = state == DashboardPageSource::StreamState::loading;
     updateChrome();
     QWidget *target = nullptr;
-    if (state == DashboardPageSource::StreamState::failed) {
+    const std::optional<QString> sessionFailure = m_source.sessionFailure();
+    if (sessionFailure) {
+        if (m_error)
+            m_error->deleteLater();
+        m_error = dashchrome::errorView(*sessionFailure, m_errorHost);
+        m_errorHost->layout()->addWidget(m_error);
+        target = m_errorHost;
+    } else if (m_source.isResolvingSession()) {
+        target = m_compiling;
+    } else if (state == DashboardPageSource::StreamState::failed) {
         if (m_error)
             m_error->deleteLater();
         const QString text = m_source.streamError().isEmpty() ? QStringLiteral("Couldn't load your dashboard")
@@ -463,12 +488,33 @@ void DashboardPage::showNotice(const QString &text)
     QTimer::singleShot(4000, m_notice, &QLabel::hide);
 }
 
+QList<dashrules::OverflowEntry> DashboardPage::overflowEntries() const
+{
+    return dashrules::overflowEntries(m_source.isDemoWorkspace(), EnvConfig::isProduction());
+}
+
+void DashboardPage::chooseOverflowEntry(const QString &value)
+{
+    if (value == QLatin1String("reset"))
+        detachTask(confirmReset(), this, "dashboard reset");
+    else if (value == QLatin1String("setup-lab"))
+        m_source.openSetupLab();
+    else if (value == QLatin1String("why-dunmir"))
+        m_source.openPitchDocument();
+}
+
 void DashboardPage::openOverflow()
 {
     auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("dashboardOverflowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(
-        QStringLiteral("Reset to default"), this, [this] { detachTask(confirmReset(), this, "dashboard reset"); });
+    // Built at the press, so it follows a switch into or out of a
+    // demonstration workspace.
+    for (const dashrules::OverflowEntry &entry : overflowEntries()) {
+        const QString value = entry.value;
+        QAction *action = menu->addAction(entry.label, this, [this, value] { chooseOverflowEntry(value); });
+        action->setData(value);
+    }
     menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height())));
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/dashboard/dashboard_config.h"
 #include "pages/dashboard/dashboard_page_source.h"
+#include "pages/dashboard/dashboard_rules.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 
+class AddWidgetEntryPoint;
 class DashboardBriefingView;
 class DashboardDragHandle;
 class DashboardMasonry;
@@ -49,6 +51,8 @@ public:
     DashboardBriefingView *briefing() const { return m_briefing; }
     MobileWidgetCarousel *carousel() const { return m_carousel; }
     QLabel *streamBanner() const { return m_banner; }
+    AddWidgetEntryPoint *addButton() const { return m_add; }
+    QToolButton *editButton() const { return m_edit; }
     QToolButton *viewModeButton() const { return m_viewButton; }
     DashboardRefreshButton *refreshButton() const { return m_refresh; }
     QLabel *noticeLabel() const { return m_notice; }
@@ -63,6 +67,11 @@ public:
     // Applies the source's pending changes now rather than at the next turn
     // of the event loop.
     void flush();
+    // The overflow menu's entries as it would show them now, and what
+    // choosing one does.
+    QList<dashrules::OverflowEntry> overflowEntries() const;
+    void chooseOverflowEntry(const QString &value);
+    QToolButton *overflowButton() const { return m_overflow; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -91,6 +100,8 @@ private:
 
     DashboardPageSource &m_source;
     std::unique_ptr<TileStateStore> m_state;
+    // What every tile of the page is built over, whichever view holds it.
+    WidgetTileServices m_tileServices;
     std::unique_ptr<WidgetTileSet> m_tiles;
     std::unique_ptr<DigestAudioPlayer> m_audio;
     // Made once per grid tile and kept, so a rebuilt tile takes the same one.
@@ -101,6 +112,8 @@ private:
     QList<HomeWidget> m_widgets;
     DashboardViewMode m_viewMode = DashboardViewMode::briefing;
     bool m_reloadPending = false;
+    AddWidgetEntryPoint *m_add = nullptr;
+    QToolButton *m_edit = nullptr;
     QToolButton *m_viewButton = nullptr;
     QToolButton *m_overflow = nullptr;
     DashboardRefreshButton *m_refresh = nullptr;

@@ -5,6 +5,7 @@
 #include "models/dashboard/preview_tone.h"
 #include "models/reports/period_activity_report.h"
 #include "platform/core/audio/audio_playback_sink.h"
+#include "services/dashboard/widget_instance_settings_api.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -44,6 +45,14 @@ public:
     // A single-module refresh for this module is running.
     virtual bool isRefreshing(const QString &moduleId) const = 0;
 
+    // The user's session context is still being resolved; the page shows
+    // its compiling view meanwhile.
+    virtual bool isResolvingSession() const { return false; }
+    // Why the session context could not be had ("Unable to load session"
+    // when the fetch gave nothing); none once it is resolved. While set the
+    // page shows only its error view.
+    virtual std::optional<QString> sessionFailure() const { return std::nullopt; }
+
     virtual StreamState streamState() const = 0;
     // The failure's text while the state is failed (or dropped, when known).
     virtual QString streamError() const = 0;
@@ -76,6 +85,10 @@ public:
     // none. May throw: the caller then opens the goal's own route.
     virtual QCoro::Task<std::optional<QString>> latestReportIdForSubject(QString subjectId) = 0;
 
+    // Where the tiles' settings sheets send a widget instance's changes;
+    // none: the tiles offer no settings button.
+    virtual WidgetInstanceSettingsApi *widgetSettingsApi() { return nullptr; }
+
     // The page's one player for digest audio; none: the tiles offer no
     // audio controls.
     virtual std::unique_ptr<AudioPlaybackSink> createDigestPlayer() { return nullptr; }
@@ -99,11 +112,21 @@ public:
     virtual void resizeShape(const QString &shapeId, WidgetSizeOption size) = 0;
     // The visible shapes in their new order, after a drag.
     virtual void reorderRequested(const QStringList &shapeIds) = 0;
-    // The add-widget button and the edit-widgets button.
-    virtual void addRequested() = 0;
+    // "Edit widgets": the catalogue of widgets, whose every accepted change
+    // ends in a full refresh. (The add-widget chat is the page's own; it
+    // asks for refreshAll when it closes.)
     virtual void editRequested() = 0;
+    // The carousel's "Reorder dashboard": the reorder sheet.
+    virtual void reorderSheetRequested() = 0;
     // "Reset to default", after the user confirmed.
     virtual void resetRequested() = 0;
+    // The active workspace is a demonstration account (read when the
+    // overflow menu opens).
+    virtual bool isDemoWorkspace() const { return false; }
+    // "See how setup works": the onboarding lab, in place of the dashboard.
+    virtual void openSetupLab() { }
+    // "Why Dunmir": the pitch document in the side panel.
+    virtual void openPitchDocument() { }
 
 signals:
     // One module's card or refreshing flag changed; only its tile is rebuilt.

@@ -484,3 +484,17 @@ QString carouselHeaderText(bool compiling, bool refreshing, int current, int tot
 }
 
 } // namespace dashrules
+
+namespace dashrules {
+
+QList<OverflowEntry> overflowEntries(bool demoWorkspace, bool productionBuild)
+{
+    QList<OverflowEntry> entries { { QStringLiteral("reset"), QStringLiteral("Reset to default") } };
+    if (demoWorkspace || !productionBuild)
+        entries.append({ QStringLiteral("setup-lab"), QStringLiteral("See how setup works") });
+    if (demoWorkspace)
+        entries.append({ QStringLiteral("why-dunmir"), QStringLiteral("Why Dunmir") });
+    return entries;
+}
+
+} // namespace dashrules

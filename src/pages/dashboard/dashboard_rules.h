@@ -100,6 +100,19 @@ QString relativeTime(const QDateTime &then, const QDateTime &now);
 } // namespace dashrules
 
 namespace dashrules {
+// One entry of the page's overflow menu: its value and its label.
+struct OverflowEntry
+{
+    QString value;
+    QString label;
+    bool operator==(const OverflowEntry &) const = default;
+};
+// "Reset to default" always; "See how setup works" in a demonstration
+// workspace or a build that is not for production; "Why Dunmir" in a
+// demonstration workspace, last.
+QList<OverflowEntry> overflowEntries(bool demoWorkspace, bool productionBuild);
+inline constexpr const char *kSetupLabRoute = "/_dev/onboarding-lab";
+
 // Rows a carousel card of this height has room for: 2 to 8.
 int carouselRowsForHeight(int height, bool hasVisual, bool hasActions);
 // "COMPILING INSIGHTS  …", "REFRESHING  ·  2 / 5" or "INSIGHTS  ·  2 / 5".

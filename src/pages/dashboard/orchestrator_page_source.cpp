@@ -1,9 +1,12 @@
 #include "pages/dashboard/orchestrator_page_source.h"
 
 #include "models/dashboard/widget_provider.h"
+#include "pages/dashboard/dashboard_rules.h"
 #include "platform/core/audio/on_demand_audio.h"
+#include "services/auth/auth_service.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/external_url_opener.h"
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
@@ -14,6 +17,7 @@
 #include "services/storage/preference_store.h"
 #include "utils/detached_task.h"
 #include "view_models/dashboard_config_view_model.h"
+#include "view_models/home_context_bridge.h"
 #include "view_models/team_context_view_model.h"
 #include "widgets/dashboard/config/reorder_widgets_sheet.h"
 #include "widgets/dashboard/config/widget_catalog_drawer.h"
@@ -57,8 +61,6 @@ void OrchestratorPageSource::attach(QWidget *page)
         connect(focus, &ScopeContextViewModel::changed, this, &DashboardPageSource::focusChanged);
     }
     page->installEventFilter(this);
-    if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
-        detachTask(model->load(), this, "loading the dashboard layout");
     detachTask(start(), this, "loading the dashboard");
 }
 
@@ -128,19 +130,65 @@ std::optional<WidgetPermissionContext> OrchestratorPageSource::permissionContext
     if (m_deps.permissions)
         return m_deps.permissions();
     const TeamContextViewModel *team = TeamContextViewModel::installed();
+    const std::optional<SessionContext> session
+        = m_deps.session ? m_deps.session() : AuthService::instance().sessionContext();
+    if (session) {
+        // The session says whether the user has a workspace of their own. An
+        // owner acting inside a team sees only what that membership grants,
+        // so the own workspace counts only while no team is selected.
+        const HomeContextBridge bridge = HomeContextBridge::build(session, team);
+        WidgetPermissionContext context;
+        context.hasOwnWorkspace = bridge.hasOwnWorkspace && !bridge.currentTeam;
+        context.hasPermission = [bridge](const QString &name) { return bridge.hasPermission(name); };
+        return context;
+    }
     if (!team)
         return std::nullopt;
+    // No session context held yet: outside a team the user is taken to be in
+    // their own workspace.
     WidgetPermissionContext context;
-    // Outside a team the user is in their own workspace.
     context.hasOwnWorkspace = !team->currentTeam().has_value();
     context.hasPermission = [team = QPointer<const TeamContextViewModel>(team)](
                                 const QString &name) { return team && team->hasPermission(name); };
     return context;
 }
 
+QCoro::Task<bool> OrchestratorPageSource::resolveSession()
+{
+    QPointer<OrchestratorPageSource> self(this);
+    std::optional<SessionContext> session;
+    std::optional<QString> failure;
+    try {
+        if (m_deps.session) {
+            session = m_deps.session();
+        } else if (AuthService::instance().sessionContext()) {
+            session = AuthService::instance().sessionContext();
+        } else {
+            QCoro::Task<std::optional<SessionContext>> fetching = AuthService::instance().fetchSessionContext();
+            session = co_await std::move(fetching);
+        }
+    } catch (const std::exception &error) {
+        failure = pageSourceFailureText(error);
+    }
+    if (!self)
+        co_return false;
+    m_resolvingSession = false;
+    if (!failure && !session)
+        failure = QStringLiteral("Unable to load session");
+    m_sessionFailure = failure;
+    emit streamStateChanged();
+    co_return !failure.has_value();
+}
+
 QCoro::Task<void> OrchestratorPageSource::start()
 {
     QPointer<OrchestratorPageSource> self(this);
+    // Nothing of the dashboard is loaded without the user's session context.
+    QCoro::Task<bool> resolving = resolveSession();
+    if (!co_await std::move(resolving) || !self)
+        co_return;
+    if (DashboardConfigViewModel *model = config(); model && !model->isLoaded())
+        detachTask(model->load(), this, "loading the dashboard layout");
     if (!m_orchestrator) {
         try {
             QCoro::Task<WidgetOrchestrator *> waiting = ServiceLocator::instance().widgetOrchestratorAsync();
@@ -483,7 +531,7 @@ void OrchestratorPageSource::reorderRequested(const QStringList &shapeIds)
     });
 }
 
-void OrchestratorPageSource::addRequested()
+void OrchestratorPageSource::editRequested()
 {
     DashboardConfigViewModel *model = config();
     if (!model || !m_page)
@@ -494,15 +542,17 @@ void OrchestratorPageSource::addRequested()
         const QStringList ids = m_orchestrator->registeredProviderModuleIds();
         params.drawableModuleIds = QSet<QString>(ids.begin(), ids.end());
     }
+    // A widget switched on may be one the held modules never had: the
+    // cards are streamed again in full, as the refresh button does.
     params.onChanged = [self = QPointer<OrchestratorPageSource>(this)] {
         if (self)
-            detachTask(self->reread(), self, "re-reading the dashboard");
+            self->refreshAll();
     };
     params.context = m_page;
     detachTask(showWidgetCatalogDrawer(m_page, std::move(params)), this, "showing the widget catalogue");
 }
 
-void OrchestratorPageSource::editRequested()
+void OrchestratorPageSource::reorderSheetRequested()
 {
     DashboardConfigViewModel *model = config();
     if (!model || !m_page)
@@ -528,4 +578,47 @@ void OrchestratorPageSource::resetRequested()
             m_orchestrator->clearModuleDataInMemory();
         refreshAll();
     });
+}
+
+bool OrchestratorPageSource::isDemoWorkspace() const
+{
+    const TeamContextViewModel *team = TeamContextViewModel::installed();
+    return team && team->isActiveWorkspaceDemo();
+}
+
+void OrchestratorPageSource::openSetupLab()
+{
+    // In place of the dashboard: going back does not return to the lab.
+    if (Navigator *navigator = Navigator::current())
+        navigator->go(QString::fromLatin1(dashrules::kSetupLabRoute));
+}
+
+void OrchestratorPageSource::openPitchDocument()
+{
+    ArtifactPanelController *panel = ArtifactPanelController::current();
+    if (!panel)
+        return;
+    ArtifactOpenRequest request;
+    request.url = DioClient::url(QStringLiteral("/demo/pitch-document?format=md"));
+    request.format = DocumentFormat::Markdown;
+    request.title = QStringLiteral("Why Dunmir");
+    detachTask(openPitch(panel, std::move(request)), this, "opening the pitch document");
+}
+
+QCoro::Task<void> OrchestratorPageSource::openPitch(
+    QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request)
+{
+    panel->beginLoading(*request.title);
+    QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
+    // A failure ends only this open's loading state, not a newer one's.
+    const quint64 generation = panel->openGeneration();
+    QString failure;
+    try {
+        co_await std::move(opening);
+        co_return;
+    } catch (const std::exception &error) {
+        failure = pageSourceFailureText(error);
+    }
+    if (panel && panel->openGeneration() == generation)
+        panel->cancelLoading(failure);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "models/session_context.h"
 #include "pages/dashboard/dashboard_page_source.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
 #include "services/dashboard/widget_permission_filter.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "view_models/dashboard_config_view_model.h"
 #include "view_models/scope_context_view_model.h"
 
@@ -28,12 +30,19 @@ public:
         QPointer<StreamingWidgetOrchestrator> orchestrator;
         // None: the installed one.
         QPointer<DashboardConfigViewModel> config;
-        // Who looks; unset: the installed team context decides.
+        // Who looks; unset: the session context with the installed team
+        // context decides.
         std::function<std::optional<WidgetPermissionContext>()> permissions;
+        // The signed-in user's session context, none when there is none;
+        // unset: the one the authentication service holds, fetched when it
+        // holds none.
+        std::function<std::optional<SessionContext>()> session;
         // The focused subject; none: the installed one.
         QPointer<ScopeContextViewModel> scope;
         // The digest player; unset: the media plugin's.
         std::function<std::unique_ptr<AudioPlaybackSink>()> makeDigestPlayer;
+        // Where the tiles' settings sheets save; none: no settings button.
+        std::shared_ptr<WidgetInstanceSettingsApi> settingsApi;
     };
 
     explicit OrchestratorPageSource(Deps deps = Deps(), QObject *parent = nullptr);
@@ -49,6 +58,8 @@ public:
     std::optional<HomeWidget> widget(const QString &moduleId) const override;
     bool isRefreshing(const QString &moduleId) const override { return m_refreshing.contains(moduleId); }
     StreamState streamState() const override;
+    bool isResolvingSession() const override { return m_resolvingSession; }
+    std::optional<QString> sessionFailure() const override { return m_sessionFailure; }
     QString streamError() const override { return m_error; }
     std::optional<QList<WidgetCustomization>> customizations() const override;
     std::optional<QString> shapeIdForModule(const QString &moduleId) const override;
@@ -56,6 +67,7 @@ public:
     void clearFocusedSubject() override;
     std::unique_ptr<AudioPlaybackSink> createDigestPlayer() override;
     QCoro::Task<QUrl> digestAudioUrl(QString itemId) override;
+    WidgetInstanceSettingsApi *widgetSettingsApi() override { return m_deps.settingsApi.get(); }
     std::optional<QString> storedViewMode() const override;
     void storeViewMode(const QString &word) override;
     QCoro::Task<PeriodActivityReport> activityReport(QString window, QString module, QString subjectId) override;
@@ -67,17 +79,22 @@ public:
     void dismissModule(const QString &moduleId, bool persistent) override;
     void resizeShape(const QString &shapeId, WidgetSizeOption size) override;
     void reorderRequested(const QStringList &shapeIds) override;
-    void addRequested() override;
     void editRequested() override;
+    void reorderSheetRequested() override;
     void resetRequested() override;
+    bool isDemoWorkspace() const override;
+    void openSetupLab() override;
+    void openPitchDocument() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<void> start();
+    QCoro::Task<bool> resolveSession();
     QCoro::Task<void> load(bool full);
     QCoro::Task<void> reread();
+    QCoro::Task<void> openPitch(QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request);
     QCoro::Task<void> refreshOne(QString widgetId, QString moduleId, std::optional<QString> shapeId);
     ScopeContextViewModel *scope() const;
     void connectOrchestrator();
@@ -101,4 +118,6 @@ private:
     bool m_rereading = false;
     bool m_rereadAgain = false;
     QPointer<ScopeContextViewModel> m_followedScope;
+    bool m_resolvingSession = true;
+    std::optional<QString> m_sessionFailure;
 };

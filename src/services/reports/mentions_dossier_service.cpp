@@ -186,10 +186,20 @@ QCoro::Task<PeriodActivityReport> MemoryApi::getActivityReport(QString window, Q
         query.addQueryItem(QStringLiteral("subjectId"), subjectId);
     if (!module.isEmpty())
         query.addQueryItem(QStringLiteral("module"), module);
-    QCoro::Task<HttpResponse> sending
-        = DioClient::instance().get(DioClient::url(QStringLiteral("/memory/activity-report")), query);
+    const QString url = DioClient::url(QStringLiteral("/memory/activity-report"));
+    QCoro::Task<HttpResponse> sending = DioClient::instance().get(url, query);
     const HttpResponse response = co_await std::move(sending);
-    co_return PeriodActivityReport::fromJson(response.json().toObject().value(QStringLiteral("data")).toObject());
+    // A reply of another shape is a failure the report view shows with its
+    // retry, not an empty report.
+    const QJsonValue body = response.json();
+    if (!body.isObject())
+        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Unexpected activity-report response shape"),
+            response.statusCode, response.body, QStringLiteral("GET"), url);
+    const QJsonValue data = body.toObject().value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw HttpError(HttpError::Kind::Unknown, QStringLiteral("Activity report missing data field"),
+            response.statusCode, response.body, QStringLiteral("GET"), url);
+    co_return PeriodActivityReport::fromJson(data.toObject());
 }
 
 QCoro::Task<void> MemoryApi::updatePlaybook(QString id, QString content, QString title)

@@ -123,6 +123,17 @@ void installDashboardConfigRoutes(FakeService &service)
     service.route(Host::Api, "GET", QStringLiteral("/dashboard/widget-catalog"), [](const Request &) {
         return Response::json(QJsonObject { { "entries", catalogEntries() } });
     });
+    // The overflow menu's "Why Dunmir" in a demonstration workspace.
+    service.route(Host::Api, "GET", QStringLiteral("/demo/pitch-document"), [](const Request &) {
+        return Response::text("# Why Dunmir\n\n"
+                              "Dunmir keeps the whole business in one place: the inbox, the calendar, the suppliers "
+                              "and the numbers, read every morning so you start the day with what needs you.\n\n"
+                              "## What it does for you\n\n"
+                              "- Drafts the replies that wait for you, and sends only what you approve.\n"
+                              "- Watches suppliers and competitors and tells you when something moves.\n"
+                              "- Remembers what you told it, and asks before it keeps anything new.\n",
+            200, "text/markdown; charset=utf-8");
+    });
 }
 
 } // namespace fake

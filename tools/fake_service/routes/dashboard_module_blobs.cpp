@@ -26,6 +26,18 @@ QJsonObject draft(const char *id, const char *source, const char *context, const
         { "primaryAction", QJsonObject { { "label", "Send" }, { "kind", "send" } } } };
 }
 
+QJsonObject capture(const char *id, const char *title, const char *subtitle, const char *content, const char *subject)
+{
+    return QJsonObject { { "id", id }, { "title", title }, { "subtitle", subtitle },
+        { "meta", QJsonObject { { "content", content }, { "subjectName", subject } } } };
+}
+
+QJsonObject tracker(const char *id, const char *title, const char *subtitle, const char *severity, const char *error)
+{
+    return QJsonObject { { "id", id }, { "title", title }, { "subtitle", subtitle },
+        { "meta", QJsonObject { { "severity", severity }, { "lastError", error } } } };
+}
+
 QJsonObject statGrid(const QJsonArray &stats)
 {
     return QJsonObject { { "kind", "statGrid" }, { "stats", stats } };
@@ -57,11 +69,18 @@ QJsonObject dashboardModuleBlobs()
                     row("cq-2", "Wine rep visit", "Conflicts with the staff briefing") } },
             { "analysis", analysis("2 meetings need a decision before noon") } });
     blobs.insert("inbox_queue",
-        QJsonObject { { "shapeId", "inbox_queue" },
+        QJsonObject { { "shapeId", "inbox_queue" }, { "supportedSizes", QJsonArray { "small", "medium", "large" } },
             { "previewItems",
                 QJsonArray { row("iq-1", "Group booking for 14 on Saturday"),
-                    row("iq-2", "Invoice query from Quay Street Market"),
-                    row("iq-3", "Press request: spring menu") } } });
+                    row("iq-2", "Invoice query from Quay Street Market"), row("iq-3", "Press request: spring menu") } },
+            // What the assistant picked up in chats and wants confirmed.
+            { "pendingMemoryCaptures",
+                QJsonArray {
+                    capture("mc-1", "Marta prefers calls before 10:00", "From Monday's chat",
+                        "Marta from Quay Street Market prefers a call before 10:00, not e-mail.", "Marta Sousa"),
+                    capture("mc-2", "Group bookings need a deposit", "From Tuesday's chat",
+                        "Bookings of 10 or more pay a 20% deposit when they confirm.", "Bookings") } },
+            { "pendingMemoryCapturesCount", 2 } });
     blobs.insert("today_briefing",
         QJsonObject { { "shapeId", "today_briefing" }, { "title", "  Wednesday, 16 December  " },
             { "supportedSizes", QJsonArray { "small", "medium", "large" } },
@@ -105,10 +124,21 @@ QJsonObject dashboardModuleBlobs()
         QJsonObject { { "shapeId", "cash_position" },
             { "previewItems",
                 QJsonArray { row("cash-1", "€18,420 across two accounts", "Up €1,100 since Monday") } } });
+    // A widget the assistant set up when asked to watch a supplier: it
+    // carries the instance's settings, and the trackers that feed it.
     blobs.insert("vendor_health",
-        QJsonObject { { "shapeId", "vendor_health" },
-            { "previewVisual",
-                statGrid(QJsonArray { stat("Healthy", 4), stat("Attention", "1"), stat("Broken", 0) }) } });
+        QJsonObject { { "shapeId", "vendor_health" }, { "supportedSizes", QJsonArray { "small", "medium", "large" } },
+            { "previewVisual", statGrid(QJsonArray { stat("Healthy", 4), stat("Attention", "1"), stat("Broken", 0) }) },
+            { "widgetInstanceId", "wi-harlow-grain" }, { "synthesisFocus", "Price changes on flour and semolina" },
+            { "actionPolicy", "Tell me the same morning when a price moves more than 5%" },
+            { "subject", QJsonObject { { "id", "subj-harlow" }, { "name", "Harlow Grain" } } },
+            { "widgetInstance", QJsonObject { { "subjectId", "subj-harlow" } } },
+            { "trackingHealth",
+                QJsonArray { tracker("th-1", "Harlow Grain price list", "No new reading for 3 days", "warning",
+                                 "The page now asks for a sign-in"),
+                    tracker("th-2", "Quay Street Market deliveries", "Last reading failed", "critical",
+                        "The feed answered 503 three times") } },
+            { "trackingHealthCount", 2 } });
     blobs.insert("party_constituency_heat_map",
         QJsonObject { { "shapeId", "party_constituency_heat_map" },
             { "previewItems",

@@ -233,6 +233,29 @@ std::shared_ptr<DashboardStreamState> installDashboardStreamRoutes(FakeService &
         return Response::json(QJsonObject { { "success", false }, { "message", "Unknown widget" } }, 404);
     });
 
+    // A widget instance's settings: the changed keys land in its module's
+    // data, whose stamp moves on, so the module's next data carries them.
+    service.route(Host::Api, "PATCH", "/dashboard/widget-instance/:id", [state](const Request &request) {
+        const QString id = request.params.value("id");
+        const QJsonObject changes = QJsonDocument::fromJson(request.body).object();
+        for (auto &module : state->modules) {
+            if (module.data.value("widgetInstanceId").toString() != id)
+                continue;
+            for (const char *key : { "synthesisFocus", "actionPolicy" })
+                if (changes.contains(key)) {
+                    if (changes.value(key).isString())
+                        module.data.insert(key, changes.value(key));
+                    else
+                        module.data.remove(key);
+                }
+            if (changes.contains("subjectId") && changes.value("subjectId").isNull())
+                module.data.remove("subject");
+            state->bump({ module.module });
+            return Response::json(QJsonObject { { "success", true }, { "widgetInstanceId", id } });
+        }
+        return Response::json(QJsonObject { { "success", false }, { "message", "No such widget" } }, 404);
+    });
+
     service.route(Host::Api, "GET", "/dashboard/freshness", [state](const Request &) {
         QJsonObject changedAt;
         for (const auto &entry : state->stamps)

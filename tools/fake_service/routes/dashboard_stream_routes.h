@@ -45,7 +45,8 @@ QList<DashboardStreamState::Module> demoDashboardModules(int count = 10);
 // providers read, then list modules, `count` in all (24 at most).
 QList<DashboardStreamState::Module> realisticDashboardModules(int count = 24);
 
-// "/dashboard/stream", "/dashboard/refresh/:module", "/dashboard/freshness"
-// and "/dashboard/widgets/:shape/resync" over the returned state.
+// "/dashboard/stream", "/dashboard/refresh/:module", "/dashboard/freshness",
+// "/dashboard/widgets/:shape/resync" and "/dashboard/widget-instance/:id"
+// over the returned state.
 std::shared_ptr<DashboardStreamState> installDashboardStreamRoutes(FakeService &service);
 } // namespace fake
