@@ -20,206 +20,37 @@
 //
 //   bench_startup [runs=5] [--strict]
 #include "bench_support.h"
+#include "child_processes.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+using benchprocess::Child;
+using benchprocess::childEnvironment;
+using benchprocess::mb;
+using benchprocess::Memory;
+using benchprocess::memoryOf;
+using benchprocess::monotonicNs;
+using benchprocess::XServer;
+
 constexpr double kStartupGoal = 2.0; // × the bare window, to the first frame with content
 constexpr double kLoginPssGoalMb = 40.0;
 constexpr double kShellPssGoalMb = 60.0;
 constexpr double kChatPssGoalMb = 80.0;
-constexpr int kLineTimeoutMs = 90'000;
 
 int idleMs()
 {
     return benchsupport::smoke() ? 300 : 2000;
-}
-
-qint64 monotonicNs()
-{
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
-}
-
-double mb(qint64 kb)
-{
-    return double(kb) * 1024.0 / 1e6;
-}
-
-// PSS by mapping: each mapping's name (a file's name, [heap], [anon], ...).
-struct Memory
-{
-    qint64 pssKb = 0;
-    std::map<QString, qint64> byMapping;
-    std::map<QString, qint64> byKind;
-};
-
-QString kindOf(const QString &name)
-{
-    if (name == QLatin1String("[heap]") || name == QLatin1String("[anon]") || name.startsWith(QLatin1String("[anon:")))
-        return QStringLiteral("heap and anonymous");
-    if (name.startsWith(QLatin1String("[stack")))
-        return QStringLiteral("stacks");
-    if (name.startsWith(QLatin1String("/SYSV")) || name.startsWith(QLatin1String("/memfd:"))
-        || name.startsWith(QLatin1String("/dev/shm")))
-        return QStringLiteral("shared memory (window images)");
-    if (name.contains(QLatin1String("/fonts/")) || name.endsWith(QLatin1String(".ttf"))
-        || name.endsWith(QLatin1String(".otf")) || name.endsWith(QLatin1String(".cache-8")))
-        return QStringLiteral("fonts");
-    if (name.contains(QLatin1String("libLLVM")) || name.contains(QLatin1String("_dri.so"))
-        || name.contains(QLatin1String("libgallium")) || name.contains(QLatin1String("libGL"))
-        || name.contains(QLatin1String("libEGL")) || name.contains(QLatin1String("libglapi")))
-        return QStringLiteral("OpenGL driver");
-    if (name.contains(QLatin1String("libQt6")))
-        return QStringLiteral("Qt libraries");
-    if (name.contains(QLatin1String("libclient_")) || name.contains(QLatin1String("bench_driven_client"))
-        || name.contains(QLatin1String("/plugins/")))
-        return QStringLiteral("client code");
-    if (name.contains(QLatin1String(".so")))
-        return QStringLiteral("other libraries");
-    if (name.startsWith(QLatin1Char('/')))
-        return QStringLiteral("other files");
-    return QStringLiteral("other");
-}
-
-std::optional<Memory> memoryOf(qint64 pid)
-{
-    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    Memory memory;
-    static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ \\S+ \\S+ \\S+ \\S+\\s*(.*)$"));
-    QString current;
-    bool any = false;
-    for (const QByteArray &raw : smaps.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (const QRegularExpressionMatch m = header.match(line); m.hasMatch()) {
-            current = m.captured(1).trimmed();
-            current.remove(QStringLiteral(" (deleted)"));
-            if (current.isEmpty())
-                current = QStringLiteral("[anon]");
-            continue;
-        }
-        if (line.startsWith(QLatin1String("Pss:"))) {
-            const qint64 kb = line.mid(4).trimmed().section(u' ', 0, 0).toLongLong();
-            const QString name = current.startsWith(u'/') ? QFileInfo(current).fileName() : current;
-            memory
-                .byMapping[current.startsWith(QLatin1String("/SYSV")) ? QStringLiteral("/SYSV (X shared image)") : name]
-                += kb;
-            memory.byKind[kindOf(current)] += kb;
-            memory.pssKb += kb;
-            any = true;
-        }
-    }
-    return any ? std::optional<Memory>(memory) : std::nullopt;
-}
-
-// A child process read line by line.
-class Child
-{
-public:
-    explicit Child(const QProcessEnvironment &env)
-    {
-        m_process.setProcessEnvironment(env);
-        // To a file: a full pipe would stall a chatty client.
-        m_process.setStandardErrorFile(m_errors.filePath(QStringLiteral("stderr")));
-    }
-    ~Child()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(10'000)) {
-                m_process.kill();
-                m_process.waitForFinished(2'000);
-            }
-        }
-    }
-
-    bool start(const QString &executable, const QStringList &args = {})
-    {
-        m_spawnedNs = monotonicNs();
-        m_process.start(executable, args);
-        return m_process.waitForStarted(10'000);
-    }
-
-    // The rest of the first line starting with prefix; "[BENCH] failed"
-    // lines end the wait.
-    std::optional<QByteArray> waitFor(const QByteArray &prefix)
-    {
-        QDeadlineTimer deadline(kLineTimeoutMs);
-        while (true) {
-            while (m_process.canReadLine()) {
-                const QByteArray line = m_process.readLine().trimmed();
-                if (line.startsWith(prefix))
-                    return line.mid(prefix.size()).trimmed();
-                if (line.startsWith("[BENCH] failed")) {
-                    m_failure = line;
-                    return std::nullopt;
-                }
-            }
-            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
-                break;
-            m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        }
-        m_failure = QByteArray("no \"") + prefix + "\" line (exit " + QByteArray::number(m_process.exitCode())
-            + "): " + errors().right(1500);
-        return std::nullopt;
-    }
-
-    void send(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        m_process.waitForBytesWritten(5'000);
-    }
-
-    QByteArray errors() const
-    {
-        QFile file(m_errors.filePath(QStringLiteral("stderr")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    qint64 pid() const { return m_process.processId(); }
-    qint64 spawnedNs() const { return m_spawnedNs; }
-    QByteArray failure() const { return m_failure; }
-
-private:
-    QTemporaryDir m_errors;
-    QProcess m_process;
-    qint64 m_spawnedNs = 0;
-    QByteArray m_failure;
-};
-
-QProcessEnvironment childEnvironment(const QTemporaryDir &home, const QString &display)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (display.isEmpty()) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), display);
-    }
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("VELMORIN_STARTUP_PROBE"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.path() + QStringLiteral("/Documents"));
-    return env;
 }
 
 std::optional<Memory> idleThenMemory(const Child &child)
@@ -350,42 +181,6 @@ void printBreakdown(const char *title, const Memory &memory, const Memory &bare)
     std::printf("\n");
 }
 
-// An X server of its own for the runs, at a user's screen size; empty when
-// there is no Xvfb.
-class XServer
-{
-public:
-    bool start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return false;
-        m_process.start(xvfb,
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        if (!m_process.waitForStarted(10'000))
-            return false;
-        QDeadlineTimer deadline(20'000);
-        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(500);
-        const QByteArray number = m_process.readLine().trimmed();
-        if (number.isEmpty())
-            return false;
-        m_display = QStringLiteral(":") + QString::fromLatin1(number);
-        return true;
-    }
-    ~XServer()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5'000))
-            m_process.kill();
-    }
-    QString display() const { return m_display; }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 } // namespace
 
 int main(int argc, char *argv[])

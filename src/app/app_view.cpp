@@ -25,6 +25,7 @@
 #include "shell/desktop_shell.h"
 #include "shell/window_caption_overlay.h"
 #include "state/active_screen_context.h"
+#include "state/auth_state.h"
 #include "state/composer_route_reset.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
@@ -59,6 +60,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
@@ -440,5 +442,18 @@ void AppView::runDeferredSteps()
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ ConnectivityService initialization failed:" << e.what();
     }
-    detachTask(runAppModules(), this, "registering the app modules");
+    // The dashboard's data layer opens its cache database (SQLite and its Qt
+    // driver, some 1.5 MB) as it starts; a signed-out user has no dashboard,
+    // so at the login screen it waits for the sign-in.
+    if (AuthState::instance().isAuthenticated()) {
+        detachTask(runAppModules(), this, "registering the app modules");
+        return;
+    }
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(&AuthState::instance(), &AuthState::changed, this, [this, waiting] {
+        if (!AuthState::instance().isAuthenticated())
+            return;
+        disconnect(*waiting);
+        detachTask(runAppModules(), this, "registering the app modules");
+    });
 }

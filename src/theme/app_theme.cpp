@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QResource>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,24 @@ QString addFirstFont(const QStringList &candidates)
             return families.first();
     }
     return {};
+}
+
+// A font compiled into the executable, registered without a copy: added by
+// its resource path, Qt reads the file into the heap once to register it and
+// again for every face it opens (a megabyte each for the icon font), while
+// bytes handed over as data are read in place, only the pages the glyphs
+// need coming in from the executable.
+QString addResourceFont(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    const QByteArray bytes = resource.compressionAlgorithm() == QResource::NoCompression
+        ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+        : resource.uncompressedData();
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
 }
 
 QStringList interCandidates(const QString &file)
@@ -357,7 +376,7 @@ void AppTheme::loadFonts()
             family = found;
     }
     g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
-    const QString icons = addFirstFont({ QStringLiteral(":/assets/fonts/lucide.ttf") });
+    const QString icons = addResourceFont(QStringLiteral(":/assets/fonts/lucide.ttf"));
     g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
 }
 

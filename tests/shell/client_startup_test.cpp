@@ -63,6 +63,10 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
     // The provider sign-in is offered from the start, just not loaded.
     ASSERT_NE(WebAuthFlow::current(), nullptr);
+    // The login screen's own deferred steps have run, and the dashboard's
+    // cache database waits for a signed-in user.
+    ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
+    EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
 
     visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
     visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
@@ -80,6 +84,8 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     };
     const Case cases[] = {
         { "libQt6Widgets", true }, // the reader sees what is there
+        // The dashboard's cache opened with the sign-in.
+        { "libsqlite3", true },
         { "libQt6WebEngineCore", false },
         { "libQt6WebEngineWidgets", false },
         // Code colouring and audio load on first use too.
