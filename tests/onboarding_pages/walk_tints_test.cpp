@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <algorithm>
