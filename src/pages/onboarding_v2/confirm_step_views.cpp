@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "widgets/onboarding/keyed_tweens.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -162,7 +163,24 @@ void TickCard::setTicked(bool ticked)
 {
     m_ticked = ticked;
     m_check->setChecked(ticked);
+    if (m_tweens)
+        m_tweens->track(m_tintKey, ticked ? 1 : 0, kTickTintMs, QEasingCurve::Linear);
     update();
+}
+
+void TickCard::easeTint(KeyedTweens *tweens, const QString &key)
+{
+    m_tweens = tweens;
+    m_tintKey = key;
+    tweens->track(key, m_ticked ? 1 : 0, kTickTintMs, QEasingCurve::Linear);
+    tweens->repaintOnStep(key, this);
+    update();
+}
+
+qreal TickCard::tintShown() const
+{
+    const qreal settled = m_ticked ? 1 : 0;
+    return m_tweens ? m_tweens->value(m_tintKey, settled) : settled;
 }
 
 void TickCard::paintEvent(QPaintEvent *)
@@ -170,14 +188,12 @@ void TickCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = QColor::fromRgba(kTickAccent);
-    QColor fill = Qt::transparent;
-    QColor border = AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3);
-    if (m_ticked) {
-        fill = AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.14 : 0.08);
-        border = AppTheme::withOpacity(accent, 0.45);
-    } else if (m_alternate) {
-        fill = AppTheme::subtleOverlay(0.03);
-    }
+    const qreal shown = tintShown();
+    const QColor rest = m_alternate ? AppTheme::subtleOverlay(0.03) : QColor(Qt::transparent);
+    const QColor fill
+        = KeyedTweens::blend(rest, AppTheme::withOpacity(accent, AppTheme::isDark() ? 0.14 : 0.08), shown);
+    const QColor border = KeyedTweens::blend(
+        AppTheme::withOpacity(AppTheme::bdrNeutral(), 0.3), AppTheme::withOpacity(accent, 0.45), shown);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);

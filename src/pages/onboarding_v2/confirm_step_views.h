@@ -7,6 +7,7 @@
 #include <functional>
 
 class ElegantLabel;
+class KeyedTweens;
 class PrimaryButton;
 class QCheckBox;
 class QHBoxLayout;
@@ -60,6 +61,9 @@ struct Footer
 Footer footer(bool saving, std::function<void()> onContinue, std::function<void()> onSkip,
     const QString &savingLabel = QStringLiteral("Saving..."));
 
+// How long a tick card's background and border take to follow its tick.
+constexpr int kTickTintMs = 150;
+
 // A card with a checkbox whose whole surface toggles it: accent-tinted
 // while ticked, faintly tinted on alternate rows.
 class TickCard : public QWidget
@@ -72,6 +76,11 @@ public:
     // A toggle repaints the card in place, so the list keeps its scroll.
     void setTicked(bool ticked);
     QCheckBox *checkBox() const { return m_check; }
+    // Eases the tint between its looks on `key` of the page's tweens, which
+    // outlive the card, so a card rebuilt mid-change carries it on.
+    void easeTint(KeyedTweens *tweens, const QString &key);
+    // The share of the ticked look drawn now.
+    qreal tintShown() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +92,8 @@ private:
     std::function<void()> m_onToggle;
     QCheckBox *m_check = nullptr;
     QVBoxLayout *m_body = nullptr;
+    KeyedTweens *m_tweens = nullptr;
+    QString m_tintKey;
 };
 
 // The tick cards under `root`. The card has no meta-object of its own, so

@@ -12,6 +12,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
@@ -126,6 +127,7 @@ OnboardingCompetitorsPage::Proposal OnboardingCompetitorsPage::Proposal::fromJso
 OnboardingCompetitorsPage::OnboardingCompetitorsPage(QWidget *parent)
     : QWidget(parent)
     , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_tweens(new KeyedTweens(this))
     , m_title(QStringLiteral("Keep an eye on your competitors"))
 {
     setObjectName(QStringLiteral("onboarding-competitors-page"));
@@ -304,8 +306,10 @@ void OnboardingCompetitorsPage::rebuild()
     for (qsizetype i = 0; i < m_proposals.size(); ++i) {
         const Proposal &proposal = m_proposals.at(i);
         const QString id = proposal.id;
-        column->addWidget(competitorsview::competitorCard(
-            proposal, m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); }));
+        confirmviews::TickCard *card = competitorsview::competitorCard(
+            proposal, m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); });
+        card->easeTint(m_tweens, card->objectName());
+        column->addWidget(card);
     }
     const bool enabled = !m_saving && !m_loading;
     column->addWidget(confirmviews::footer(

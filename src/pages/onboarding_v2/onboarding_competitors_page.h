@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class OnboardingWalkerApi;
 namespace stepframe {
 struct Frame;
@@ -64,6 +65,8 @@ public:
     void onContinue();
     void onSkip();
     void retry();
+    // The cards' tints, keyed "competitor-" + id, so a test can run their clock.
+    KeyedTweens *tweens() const { return m_tweens; }
 
 private:
     QCoro::Task<void> bootstrap();
@@ -72,6 +75,7 @@ private:
 
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<stepframe::Frame> m_frame;
+    KeyedTweens *m_tweens;
     QString m_title;
     QList<Proposal> m_proposals;
     // Insertion-ordered: a re-ticked id goes to the end.

@@ -10,6 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
@@ -31,16 +32,22 @@ const QString kDefaultTitle = QStringLiteral("Where do you operate?");
 constexpr QRgb kHqAccent = 0xFF3D4A94;
 
 // "Head office": accent check and tint when marked, a plain outline when not.
+// The fill, border and ink ease between the two on the page's tween of
+// `key`; the mark and the weight switch at once.
 class HeadOfficeChip : public QWidget
 {
 public:
-    HeadOfficeChip(bool marked, std::function<void()> onTap)
+    HeadOfficeChip(bool marked, KeyedTweens *tweens, QString key, std::function<void()> onTap)
         : m_marked(marked)
+        , m_tweens(tweens)
+        , m_key(std::move(key))
         , m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("head-office"));
         setCursor(Qt::PointingHandCursor);
         setFont(AppTheme::textStyle(TextRole::LabelMedium).withWeight(marked ? 600 : 400).font());
+        m_tweens->track(m_key, marked ? 1 : 0, OnboardingFootprintPage::kChipChangeMs, QEasingCurve::Linear);
+        m_tweens->repaintOnStep(m_key, this);
     }
     bool marked() const { return m_marked; }
     QSize sizeHint() const override
@@ -55,10 +62,11 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = AppTheme::accentAdapted(QColor::fromRgba(kHqAccent));
-        painter.setPen(QPen(m_marked ? AppTheme::withOpacity(accent, 0.5) : AppTheme::bdrLight(), 1));
-        painter.setBrush(m_marked ? AppTheme::withOpacity(accent, 0.1) : QColor(Qt::transparent));
+        const qreal shown = m_tweens->value(m_key, m_marked ? 1 : 0);
+        painter.setPen(QPen(KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.5), shown), 1));
+        painter.setBrush(KeyedTweens::blend(Qt::transparent, AppTheme::withOpacity(accent, 0.1), shown));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter.setPen(m_marked ? accent : AppTheme::txtTertiary());
+        painter.setPen(KeyedTweens::blend(AppTheme::txtTertiary(), accent, shown));
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter,
             (m_marked ? QStringLiteral("✓  ") : QStringLiteral("○  ")) + QStringLiteral("Head office"));
@@ -71,6 +79,8 @@ protected:
 
 private:
     bool m_marked;
+    KeyedTweens *m_tweens;
+    QString m_key;
     std::function<void()> m_onTap;
 };
 
@@ -80,6 +90,7 @@ private:
 OnboardingFootprintPage::OnboardingFootprintPage(QWidget *parent)
     : QWidget(parent)
     , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_tweens(new KeyedTweens(this))
     , m_title(footprintview::kDefaultTitle)
 {
     setObjectName(QStringLiteral("onboarding-footprint-page"));
@@ -215,6 +226,9 @@ void OnboardingFootprintPage::removeRow(int index)
     if (m_rows.size() < 2 || index < 0 || index >= m_rows.size())
         return;
     m_rows.removeAt(index);
+    // The chips are keyed by position: the rows that moved up show their
+    // own look at once instead of easing from their neighbour's.
+    m_tweens->forget(QStringLiteral("head-office-"));
     rebuild();
 }
 
@@ -360,8 +374,9 @@ void OnboardingFootprintPage::rebuild()
             line->addWidget(remove);
         }
         box->addWidget(top);
-        box->addWidget(
-            new footprintview::HeadOfficeChip(m_rows.at(i).isHq, [this, i] { toggleHq(i); }), 0, Qt::AlignLeft);
+        box->addWidget(new footprintview::HeadOfficeChip(m_rows.at(i).isHq, m_tweens,
+                           QStringLiteral("head-office-%1").arg(i), [this, i] { toggleHq(i); }),
+            0, Qt::AlignLeft);
         column->addWidget(card);
     }
     if (m_rows.size() < m_maxLocations) {

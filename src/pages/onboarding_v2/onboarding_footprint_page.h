@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class OnboardingWalkerApi;
 class KitButtonBase;
 namespace stepframe {
@@ -61,6 +62,10 @@ public:
     void onContinue();
     void onSkip();
     void retry();
+    // The head office chips' looks, keyed "head-office-" + row index, so a
+    // test can run their clock.
+    KeyedTweens *tweens() const { return m_tweens; }
+    static constexpr int kChipChangeMs = 150;
 
 private:
     QCoro::Task<void> bootstrap();
@@ -70,6 +75,7 @@ private:
 
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<stepframe::Frame> m_frame;
+    KeyedTweens *m_tweens;
     int m_maxLocations = kDefaultMaxLocations;
     QString m_description;
     QString m_title;

@@ -12,6 +12,7 @@
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
@@ -75,17 +76,51 @@ private:
     std::function<void()> m_onTap;
 };
 
-// A goal the server proposed: checkbox, title, metric pill and rationale.
-QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate, std::function<void()> onToggle)
+// A proposal's rounded box, its background and border blended between the
+// resting and the ticked look by the page's tween of `key`.
+class GoalCardBox : public TappableBox
 {
-    auto *card = new TappableBox(onToggle);
+public:
+    GoalCardBox(KeyedTweens *tweens, QString key, bool alternate, std::function<void()> onTap)
+        : TappableBox(std::move(onTap))
+        , m_tweens(tweens)
+        , m_key(std::move(key))
+        , m_alternate(alternate)
+    {
+        // The 1 px border takes its room inside, as a styled box's would.
+        setContentsMargins(1, 1, 1, 1);
+        m_tweens->repaintOnStep(m_key, this);
+    }
+    qreal tickedShare() const { return m_tweens->value(m_key); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor accent = QColor::fromRgba(kAccentRgb);
+        const qreal shown = tickedShare();
+        const QColor rest = m_alternate ? AppTheme::subtleOverlay(0.03) : QColor(Qt::transparent);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(KeyedTweens::blend(AppTheme::bdrLight(), AppTheme::withOpacity(accent, 0.45), shown), 1));
+        painter.setBrush(KeyedTweens::blend(rest, AppTheme::accentBgTint(accent), shown));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+
+private:
+    KeyedTweens *m_tweens;
+    QString m_key;
+    bool m_alternate;
+};
+
+// A goal the server proposed: checkbox, title, metric pill and rationale.
+QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate, KeyedTweens *tweens,
+    const QString &selectionKey, std::function<void()> onToggle)
+{
+    const QString key = QStringLiteral("goal-card-") + selectionKey;
+    tweens->track(key, ticked ? 1 : 0, OnboardingGoalsPage::kCardChangeMs, QEasingCurve::Linear);
+    auto *card = new GoalCardBox(tweens, key, alternate, onToggle);
     card->setObjectName(QStringLiteral("goal-card"));
     const QColor accent = QColor::fromRgba(kAccentRgb);
-    const QColor background = ticked ? AppTheme::accentBgTint(accent)
-        : alternate                  ? AppTheme::subtleOverlay(0.03)
-                                     : QColor(Qt::transparent);
-    const QColor border = ticked ? AppTheme::withOpacity(accent, 0.45) : AppTheme::bdrLight();
-    card->setStyleSheet(boxStyle(QStringLiteral("goal-card"), background, border));
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 14, 12);
     row->setSpacing(10);
@@ -150,8 +185,50 @@ QWidget *customRow(const QString &text, std::function<void()> onRemove)
     return card;
 }
 
+// A group's fold indicator: the open glyph, turned a quarter turn
+// anticlockwise by the share folded that the page's tween of `key` shows.
+class FoldIndicator : public QWidget
+{
+public:
+    FoldIndicator(KeyedTweens *tweens, QString key)
+        : m_tweens(tweens)
+        , m_key(std::move(key))
+    {
+        setObjectName(QStringLiteral("goal-fold"));
+        setFont(AppTheme::textStyle(TextRole::BodyLarge).font());
+        m_tweens->repaintOnStep(m_key, this);
+    }
+    qreal foldedShare() const { return m_tweens->value(m_key); }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int side = std::max(metrics.horizontalAdvance(QStringLiteral("\u25BE")), metrics.height());
+        return { side, side };
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(QRectF(rect()).center());
+        painter.rotate(-90 * foldedShare());
+        painter.setFont(font());
+        painter.setPen(AppTheme::txtTertiary());
+        const QSizeF box = sizeHint();
+        painter.drawText(
+            QRectF(QPointF(-box.width() / 2, -box.height() / 2), box), Qt::AlignCenter, QStringLiteral("\u25BE"));
+    }
+
+private:
+    KeyedTweens *m_tweens;
+    QString m_key;
+};
+
 // The header of one group: its label, a count pill and the fold indicator.
-QWidget *accordionHeader(const QString &text, int count, bool open, std::function<void()> onTap)
+QWidget *accordionHeader(
+    const QString &text, int count, bool open, KeyedTweens *tweens, const QString &foldKey, std::function<void()> onTap)
 {
     auto *header = new TappableBox(std::move(onTap));
     header->setObjectName(QStringLiteral("goal-group-header"));
@@ -170,8 +247,8 @@ QWidget *accordionHeader(const QString &text, int count, bool open, std::functio
     row->addWidget(pill, 0, Qt::AlignVCenter);
     row->addStretch(1);
     // Open: pointing down; folded: a quarter turn anticlockwise.
-    row->addWidget(label(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"), TextRole::BodyLarge,
-        [] { return AppTheme::txtTertiary(); }));
+    tweens->track(foldKey, open ? 0 : 1, OnboardingGoalsPage::kCardChangeMs, QEasingCurve::Linear);
+    row->addWidget(new FoldIndicator(tweens, foldKey), 0, Qt::AlignVCenter);
     return header;
 }
 
@@ -301,6 +378,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *
     : QWidget(parent)
     , m_params(std::move(params))
     , m_api(m_params.api ? m_params.api : std::make_shared<OnboardingWalkerApi>())
+    , m_tweens(new KeyedTweens(this))
     , m_title(QStringLiteral("What should we aim for?"))
 {
     setObjectName(QStringLiteral("onboarding-goals-page"));
@@ -612,6 +690,8 @@ QCoro::Task<void> OnboardingGoalsPage::refetchPersonalized()
             m_groups = std::move(groups);
             m_ungrouped = std::move(ungrouped);
             m_selected = defaultSelectionFor(m_groups, m_ungrouped);
+            // The keys are positions: a new list shows its own looks at once.
+            m_tweens->forget(QStringLiteral("goal-card-"));
         }
         refresh();
     } catch (const std::exception &) {
@@ -634,6 +714,7 @@ void OnboardingGoalsPage::applyFreshSuggestions()
     m_freshReady = false;
     m_banner = false;
     m_selected = defaultSelectionFor(m_groups, m_ungrouped);
+    m_tweens->forget(QStringLiteral("goal-card-"));
     refresh();
 }
 
@@ -940,24 +1021,24 @@ void OnboardingGoalsPage::rebuildList()
     for (const GoalProposalGroup &group : std::as_const(m_groups)) {
         const bool open = !m_collapsed.contains(group.subjectId);
         const QString subject = group.subjectId;
-        column->addWidget(gp::accordionHeader(
-            group.subjectLabel, int(group.proposals.size()), open, [this, subject] { toggleGroup(subject); }));
+        column->addWidget(gp::accordionHeader(group.subjectLabel, int(group.proposals.size()), open, m_tweens,
+            QStringLiteral("goal-fold-") + subject, [this, subject] { toggleGroup(subject); }));
         if (!open)
             continue;
         for (int i = 0; i < group.proposals.size(); ++i) {
             const QString key = groupedKey(group.subjectId, i);
-            column->addWidget(gp::proposalCard(
-                group.proposals.at(i), m_selected.contains(key), i % 2 == 1, [this, key] { toggleKey(key); }));
+            column->addWidget(gp::proposalCard(group.proposals.at(i), m_selected.contains(key), i % 2 == 1, m_tweens,
+                key, [this, key] { toggleKey(key); }));
         }
     }
     if (!m_ungrouped.isEmpty()) {
-        column->addWidget(gp::accordionHeader(
-            QStringLiteral("For you"), int(m_ungrouped.size()), !m_forYouCollapsed, [this] { toggleForYou(); }));
+        column->addWidget(gp::accordionHeader(QStringLiteral("For you"), int(m_ungrouped.size()), !m_forYouCollapsed,
+            m_tweens, QStringLiteral("goal-fold-for-you"), [this] { toggleForYou(); }));
         if (!m_forYouCollapsed) {
             for (int i = 0; i < m_ungrouped.size(); ++i) {
                 const QString key = ungroupedKey(i);
-                column->addWidget(gp::proposalCard(
-                    m_ungrouped.at(i), m_selected.contains(key), i % 2 == 1, [this, key] { toggleKey(key); }));
+                column->addWidget(gp::proposalCard(m_ungrouped.at(i), m_selected.contains(key), i % 2 == 1, m_tweens,
+                    key, [this, key] { toggleKey(key); }));
             }
         }
     }

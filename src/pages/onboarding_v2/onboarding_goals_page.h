@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class KitTimer;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
@@ -59,6 +60,8 @@ public:
     static constexpr int kMaxCommitPolls = 20;
     static constexpr int kSoftCap = 5;
     static constexpr int kShimmerMs = 1600;
+    // A card's background and border, and a group's fold indicator, change over this.
+    static constexpr int kCardChangeMs = 150;
 
     explicit OnboardingGoalsPage(OnboardingGoalsParams params = {}, QWidget *parent = nullptr);
     ~OnboardingGoalsPage() override;
@@ -103,6 +106,10 @@ public:
     bool forYouCollapsed() const { return m_forYouCollapsed; }
     // The texts of the list as shown, top to bottom (headers, cards, notes).
     QStringList shownTexts() const;
+    // The list's motion: "goal-card-" + selection key for a card's look,
+    // "goal-fold-" + subject id (or "goal-fold-for-you") for a group's
+    // indicator, 1 when folded.
+    KeyedTweens *tweens() const { return m_tweens; }
 
     // What the page's controls run.
     void retryBootstrap();
@@ -137,6 +144,7 @@ private:
 
     OnboardingGoalsParams m_params;
     std::shared_ptr<OnboardingWalkerApi> m_api;
+    KeyedTweens *m_tweens;
 
     QString m_title;
     QList<GoalProposalGroup> m_groups;

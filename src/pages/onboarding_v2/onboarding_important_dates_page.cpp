@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
@@ -37,7 +38,7 @@ const QString kModule = QStringLiteral("important-dates");
 const QString kSubstep = QStringLiteral("confirm");
 const QString kDefaultTitle = QStringLiteral("Important dates we'll track for you");
 
-QWidget *proposalCard(
+confirmviews::TickCard *proposalCard(
     const OnboardingImportantDatesPage::Proposal &proposal, bool ticked, bool alternate, std::function<void()> onToggle)
 {
     auto *card = new confirmviews::TickCard(ticked, alternate, std::move(onToggle));
@@ -165,6 +166,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(std::function<QDateTi
     : QWidget(parent)
     , m_clock(std::move(clock))
     , m_api(std::make_shared<OnboardingWalkerApi>())
+    , m_tweens(new KeyedTweens(this))
     , m_title(datesview::kDefaultTitle)
 {
     setObjectName(QStringLiteral("onboarding-important-dates-page"));
@@ -515,8 +517,10 @@ void OnboardingImportantDatesPage::rebuild()
             "We'll remind you before these dates come up. Keep the ones that matter and add any we missed.")));
     for (qsizetype i = 0; i < m_proposals.size(); ++i) {
         const QString id = m_proposals.at(i).id;
-        column->addWidget(datesview::proposalCard(
-            m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); }));
+        confirmviews::TickCard *card = datesview::proposalCard(
+            m_proposals.at(i), m_kept.contains(id), i % 2 == 1, [this, id] { toggleProposal(id); });
+        card->easeTint(m_tweens, card->objectName());
+        column->addWidget(card);
     }
     for (const CustomDate &custom : std::as_const(m_custom)) {
         const QString id = custom.id;

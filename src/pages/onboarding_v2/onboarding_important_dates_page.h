@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class OnboardingWalkerApi;
 class QLineEdit;
 class QPlainTextEdit;
@@ -96,6 +97,8 @@ public:
     void onContinue();
     void onSkip();
     void retry();
+    // The proposal cards' tints, keyed "date-" + id, so a test can run their clock.
+    KeyedTweens *tweens() const { return m_tweens; }
 
 private:
     QCoro::Task<void> bootstrap();
@@ -108,6 +111,7 @@ private:
     std::function<QDateTime()> m_clock;
     std::shared_ptr<OnboardingWalkerApi> m_api;
     std::unique_ptr<stepframe::Frame> m_frame;
+    KeyedTweens *m_tweens;
     QString m_title;
     QList<Proposal> m_proposals;
     QStringList m_kept;

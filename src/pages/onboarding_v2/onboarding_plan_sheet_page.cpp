@@ -10,6 +10,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/row_edit_affordance.h"
@@ -31,17 +32,24 @@ namespace {
 
 constexpr QRgb kSheetIndigo = 0xFF3D4A94;
 
-// A rounded label that reads as chosen or not; taps run the action.
+// A rounded label that reads as chosen or not; taps run the action. The
+// fill and ink ease between the two looks on the page's tween of `key`,
+// which outlives the chip across the page's rebuilds; the weight switches
+// at once.
 class SheetChip : public QWidget
 {
 public:
-    SheetChip(const QString &text, bool selected, std::function<void()> onTap)
+    SheetChip(const QString &text, bool selected, KeyedTweens *tweens, QString key, std::function<void()> onTap)
         : m_text(text)
         , m_selected(selected)
+        , m_tweens(tweens)
+        , m_key(std::move(key))
         , m_onTap(std::move(onTap))
     {
         setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setAccessibleName(text);
+        m_tweens->track(m_key, selected ? 1 : 0, OnboardingPlanSheetPage::kChipChangeMs, QEasingCurve::Linear);
+        m_tweens->repaintOnStep(m_key, this);
     }
     QString text() const { return m_text; }
     bool selected() const { return m_selected; }
@@ -66,11 +74,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = AppTheme::accentAdapted(QColor::fromRgba(kSheetIndigo));
+        const qreal shown = m_tweens->value(m_key, m_selected ? 1 : 0);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_selected ? AppTheme::withOpacity(accent, 0.10) : AppTheme::bgSecondary());
+        painter.setBrush(KeyedTweens::blend(AppTheme::bgSecondary(), AppTheme::withOpacity(accent, 0.10), shown));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
         painter.setFont(chipFont());
-        painter.setPen(m_selected ? accent : AppTheme::txtSecondary());
+        painter.setPen(KeyedTweens::blend(AppTheme::txtSecondary(), accent, shown));
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -82,8 +91,15 @@ protected:
 private:
     QString m_text;
     bool m_selected;
+    KeyedTweens *m_tweens;
+    QString m_key;
     std::function<void()> m_onTap;
 };
+
+QString chipKey(const QString &sheetId, const QString &key, const QString &text)
+{
+    return QStringLiteral("chip/") + sheetId + u'/' + key + u'/' + text;
+}
 
 ElegantLabel *sheetText(const QString &text, TextRole role, std::function<QColor()> color, int weight = 400)
 {
@@ -294,6 +310,7 @@ QString OnboardingPlanSheetPage::rupeeSign(const QFont &font)
 OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
+    , m_tweens(new KeyedTweens(this))
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
@@ -951,9 +968,11 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
         line->setSpacing(8);
         const std::optional<bool> answer
             = state.budgetAnswers.contains(key) ? std::optional<bool>(state.budgetAnswers.value(key)) : std::nullopt;
-        line->addWidget(new SheetChip(QStringLiteral("Yes"), answer == true,
-            [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, true); }));
-        line->addWidget(new SheetChip(QStringLiteral("Not for now"), answer == false,
+        line->addWidget(
+            new SheetChip(QStringLiteral("Yes"), answer == true, m_tweens, chipKey(sheetId, key, QStringLiteral("Yes")),
+                [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, true); }));
+        line->addWidget(new SheetChip(QStringLiteral("Not for now"), answer == false, m_tweens,
+            chipKey(sheetId, key, QStringLiteral("Not for now")),
             [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, false); }));
         if (answer == true) {
             ElegantLabel *sign = sheetText(
@@ -978,7 +997,7 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
     auto *flow = new FlowLayout(chips, 8, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString &option : question.options) {
-        flow->addWidget(new SheetChip(option, question.answer == option,
+        flow->addWidget(new SheetChip(option, question.answer == option, m_tweens, chipKey(sheetId, key, option),
             [this, sheetId, key, option] { setChoiceAnswer(indexOf(sheetId), key, option); }));
     }
     column->addWidget(chips);
@@ -1091,7 +1110,8 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
             std::function<void()> tap;
             if (row.valueEditable() && chip != current)
                 tap = [this, sheetId, key, chip] { chooseRowValue(indexOf(sheetId), key, chip); };
-            flow->addWidget(new SheetChip(chip, chip == current, std::move(tap)));
+            flow->addWidget(
+                new SheetChip(chip, chip == current, m_tweens, chipKey(sheetId, key, chip), std::move(tap)));
         }
         column->addWidget(chips);
     } else if (row.type == QLatin1String("binding")) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
 class QLineEdit;
@@ -31,6 +32,8 @@ class OnboardingPlanSheetPage : public QWidget
 public:
     static constexpr int kPollMs = 4000;
     static constexpr int kReturnMs = 600;
+    // A chip's look follows its choice over this.
+    static constexpr int kChipChangeMs = 150;
 
     struct SheetState
     {
@@ -61,6 +64,10 @@ public:
     QLineEdit *thresholdField(int sheet) const;
     OnboardingBusyButton *approveButton(int sheet) const { return m_approveButtons.value(sheet); }
     RowEditAffordance *rowEditor(int sheet, int row) const;
+    // The chips' looks (1 = chosen), keyed "chip/" + sheet id + "/" + the
+    // question or row key + "/" + the chip's text, so a test can run their
+    // clock.
+    KeyedTweens *tweens() const { return m_tweens; }
     // The "₹" before the amount, or "Rs" where the font has no rupee sign.
     static QString rupeeSign(const QFont &font);
 
@@ -111,6 +118,7 @@ private:
     void refreshRow(int sheet, const QString &rowKey);
 
     QString m_routePath;
+    KeyedTweens *m_tweens;
     OnboardingPlanSheetApi m_api;
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;

@@ -8,6 +8,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/row_edit_affordance.h"
@@ -23,29 +24,36 @@
 namespace {
 
 // A flag or skip rule: the tick box and a tap anywhere toggle it, with a
-// light tint while it is ticked. Ticking repaints it in place.
+// light tint while it is ticked. Ticking repaints it in place; the tint
+// eases on the page's tween of `key`, which a rebuilt row picks up.
 class RuleRowView : public QWidget
 {
 public:
-    explicit RuleRowView(std::function<void()> onToggle)
+    RuleRowView(KeyedTweens *tweens, QString key, std::function<void()> onToggle)
         : m_onToggle(std::move(onToggle))
-    { }
+        , m_tweens(tweens)
+        , m_key(std::move(key))
+    {
+        m_tweens->repaintOnStep(m_key, this);
+    }
     void setLook(bool selected, bool active)
     {
         m_selected = selected;
         m_active = active;
+        m_tweens->track(m_key, selected ? 1 : 0, OnboardingRulesPlanPage::kRowTintMs, QEasingCurve::Linear);
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_selected)
+        const qreal shown = m_tweens->value(m_key, m_selected ? 1 : 0);
+        if (shown <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.06));
+        painter.setBrush(AppTheme::withOpacity(AppTheme::accent(), 0.06 * shown));
         painter.drawRoundedRect(rect(), 8, 8);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -56,6 +64,8 @@ protected:
 
 private:
     std::function<void()> m_onToggle;
+    KeyedTweens *m_tweens;
+    QString m_key;
     bool m_selected = true;
     bool m_active = true;
 };
@@ -142,6 +152,7 @@ QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &comm
 OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
+    , m_tweens(new KeyedTweens(this))
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
@@ -276,6 +287,11 @@ QCoro::Task<void> OnboardingRulesPlanPage::fetchPlan(bool isPoll, Keep keep)
         }
     }
     render();
+}
+
+QString OnboardingRulesPlanPage::tintKey(bool flag, int index, const QString &rowKey)
+{
+    return (flag ? QStringLiteral("flag-%1-") : QStringLiteral("skip-%1-")).arg(index) + rowKey;
 }
 
 void OnboardingRulesPlanPage::toggleFlag(int index)
@@ -554,7 +570,7 @@ QWidget *OnboardingRulesPlanPage::streamChips(const QStringList &streams)
 QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
 {
     const RulesPlanFlagRow &row = m_flag.at(index);
-    auto *view = new RuleRowView([this, index] { toggleFlag(index); });
+    auto *view = new RuleRowView(m_tweens, tintKey(true, index, row.key), [this, index] { toggleFlag(index); });
     auto *line = new QHBoxLayout(view);
     line->setContentsMargins(8, 8, 8, 8);
     line->setSpacing(12);
@@ -601,7 +617,7 @@ QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
 QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
 {
     const RulesPlanSkipRow &row = m_skip.at(index);
-    auto *view = new RuleRowView([this, index] { toggleSkip(index); });
+    auto *view = new RuleRowView(m_tweens, tintKey(false, index, row.key), [this, index] { toggleSkip(index); });
     auto *line = new QHBoxLayout(view);
     line->setContentsMargins(8, 8, 8, 8);
     line->setSpacing(12);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
 class RowEditAffordance;
@@ -29,6 +30,8 @@ class OnboardingRulesPlanPage : public QWidget
 public:
     static constexpr int kPollMs = 4000;
     static constexpr int kReturnMs = 600;
+    // A flag or skip row's tint follows its tick over this.
+    static constexpr int kRowTintMs = 150;
 
     enum class View { Loading, NoGoals, LoadError, Rules };
 
@@ -52,6 +55,9 @@ public:
     RowEditAffordance *flagEditor(int index) const { return m_flagEditors.value(index); }
     RowEditAffordance *skipEditor(int index) const { return m_skipEditors.value(index); }
     RowEditAffordance *judgeEditor() const { return m_judgeEditor; }
+    // The rows' tints, keyed by tintKey, so a test can run their clock.
+    KeyedTweens *tweens() const { return m_tweens; }
+    static QString tintKey(bool flag, int index, const QString &rowKey);
 
     void toggleFlag(int index);
     void toggleSkip(int index);
@@ -89,6 +95,7 @@ private:
     QWidget *streamChips(const QStringList &streams);
 
     QString m_routePath;
+    KeyedTweens *m_tweens;
     OnboardingRulesPlanApi m_api;
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;

@@ -14,6 +14,7 @@
 #include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/detached_task.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -74,33 +75,36 @@ const std::pair<const char *, const char *> kWatchTimezones[] = {
 };
 
 // One row of a section: tick box, texts, goal chips and cadence chip, with a
-// tint that follows the tick. Ticking repaints it in place.
+// tint that follows the tick. Ticking repaints it in place; the background
+// eases on the page's tween of `key`, which a rebuilt row picks up.
 class WatchRowView : public QWidget
 {
 public:
-    WatchRowView(std::function<void()> onToggle, QWidget *parent = nullptr)
+    WatchRowView(KeyedTweens *tweens, QString key, std::function<void()> onToggle, QWidget *parent = nullptr)
         : QWidget(parent)
         , m_onToggle(std::move(onToggle))
+        , m_tweens(tweens)
+        , m_key(std::move(key))
     {
         setAttribute(Qt::WA_StyledBackground, false);
+        m_tweens->repaintOnStep(m_key, this);
     }
 
     void setLook(bool selected, bool oddRow)
     {
         m_selected = selected;
         m_odd = oddRow;
+        m_tweens->track(m_key, selected ? 1 : 0, OnboardingWatchPlanPage::kRowTintMs, QEasingCurve::Linear);
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor fill;
-        if (m_selected)
-            fill = AppTheme::withOpacity(AppTheme::accent(), 0.06);
-        else if (m_odd)
-            fill = AppTheme::subtleOverlay(0.03);
-        else
+        const QColor rest = m_odd ? AppTheme::subtleOverlay(0.03) : QColor(Qt::transparent);
+        const QColor fill = KeyedTweens::blend(
+            rest, AppTheme::withOpacity(AppTheme::accent(), 0.06), m_tweens->value(m_key, m_selected ? 1 : 0));
+        if (fill.alpha() == 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -116,6 +120,8 @@ protected:
 
 private:
     std::function<void()> m_onToggle;
+    KeyedTweens *m_tweens;
+    QString m_key;
     bool m_selected = true;
     bool m_odd = false;
 };
@@ -241,6 +247,7 @@ int OnboardingWatchPlanPage::defaultCadenceMinutesForKind(const QString &kind)
 OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
+    , m_tweens(new KeyedTweens(this))
     , m_pollTimer(KitTimer::create())
     , m_returnTimer(KitTimer::create())
 {
@@ -824,10 +831,16 @@ QWidget *OnboardingWatchPlanPage::buildSection(int index)
     return card;
 }
 
+QString OnboardingWatchPlanPage::tintKey(const QString &sectionKey, int row)
+{
+    return QStringLiteral("row-%1-").arg(row) + sectionKey;
+}
+
 QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
 {
     const Row &row = m_sections.at(sectionIndex).rows.at(rowIndex);
-    auto *view = new WatchRowView([this, sectionIndex, rowIndex] { toggleRow(sectionIndex, rowIndex); });
+    auto *view = new WatchRowView(m_tweens, tintKey(m_sections.at(sectionIndex).key, rowIndex),
+        [this, sectionIndex, rowIndex] { toggleRow(sectionIndex, rowIndex); });
     auto *line = new QHBoxLayout(view);
     line->setContentsMargins(8, 8, 8, 8);
     line->setSpacing(12);

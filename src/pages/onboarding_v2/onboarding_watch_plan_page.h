@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class KeyedTweens;
 class KitTimer;
 class OnboardingBusyButton;
 class RowEditAffordance;
@@ -30,6 +31,8 @@ class OnboardingWatchPlanPage : public QWidget
 public:
     static constexpr int kPollMs = 4000;
     static constexpr int kReturnMs = 600;
+    // A row's background follows its tick over this.
+    static constexpr int kRowTintMs = 150;
 
     struct Row
     {
@@ -73,6 +76,10 @@ public:
     QString timezoneLine() const;
     QString failureNote() const;
     QString emptyKind() const { return m_emptyKind; }
+    // The rows' tints, keyed by tintKey (1 = the ticked look), so a test can
+    // run their clock.
+    KeyedTweens *tweens() const { return m_tweens; }
+    static QString tintKey(const QString &sectionKey, int row);
     int tickedCount() const;
     OnboardingBusyButton *commitButton() const { return m_commitButton; }
     // The widget drawing one row; it stays the same while the row is ticked.
@@ -128,6 +135,7 @@ private:
     QLineEdit *fieldFor(const QString &key, const QString &hint);
 
     QString m_routePath;
+    KeyedTweens *m_tweens;
     OnboardingWatchPlanApi m_api;
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
 
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QVariantAnimation>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -49,43 +51,26 @@ private:
     const double *m_fraction;
 };
 
-struct ChipLook
-{
-    QColor text;
-    QColor indicator;
-    QColor border;
-    QColor fill;
-};
-
-// One numbered step in the header's row.
+// One numbered step in the header's row. Its title, border and fill come
+// from `look`, read on every paint, so the header can ease them between
+// tones across its rebuilds; the indicator shows the new tone at once.
 class StepChip : public QWidget
 {
 public:
-    StepChip(const QString &title, int number, bool current, const StepStatus &status, QWidget *parent)
+    StepChip(const QString &title, int number, bool current, const StepStatus &status,
+        std::function<OnboardingStepChipLook()> look, QWidget *parent)
         : QWidget(parent)
+        , m_look(std::move(look))
     {
         setObjectName(QStringLiteral("stepChip"));
         const OnboardingStepState state = status.status;
         const bool completed = state == OnboardingStepState::completed;
         const bool failed = state == OnboardingStepState::failed;
         m_current = current;
-        if (current)
-            m_look = { AppTheme::accent(), AppTheme::accent(), AppTheme::accent(),
-                AppTheme::withOpacity(AppTheme::accent(), 0.10) };
-        else if (completed)
-            m_look
-                = { AppTheme::successClr(), AppTheme::successClr(), AppTheme::withOpacity(AppTheme::successClr(), 0.4),
-                      AppTheme::withOpacity(AppTheme::successClr(), 0.08) };
-        else if (failed)
-            m_look = { AppTheme::error(), AppTheme::error(), AppTheme::withOpacity(AppTheme::error(), 0.4),
-                AppTheme::withOpacity(AppTheme::error(), 0.08) };
-        else
-            m_look
-                = { AppTheme::txtSecondary(), AppTheme::txtTertiary(), AppTheme::bdrLight(), AppTheme::bgSecondary() };
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(10, 6, 12, 6);
         line->setSpacing(8);
-        const QColor indicator = m_look.indicator;
+        const QColor indicator = OnboardingStepChipLook::of(current, state).indicator;
         if (state == OnboardingStepState::inProgress) {
             line->addWidget(new CircularLoader(this, 16, 2, indicator));
         } else if (completed) {
@@ -114,7 +99,7 @@ public:
             line->addWidget(ring);
         }
         auto *label = onboardingtext::colored(
-            title, [color = m_look.text] { return color; }, 13, current || completed ? 600 : 500, this);
+            title, [look = m_look] { return look().text; }, 13, current || completed ? 600 : 500, this);
         label->setWordWrap(false);
         label->setObjectName(QStringLiteral("stepChipTitle"));
         line->addWidget(label);
@@ -125,17 +110,39 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_look.border, 1));
-        painter.setBrush(m_look.fill);
+        const OnboardingStepChipLook look = m_look();
+        painter.setPen(QPen(look.border, 1));
+        painter.setBrush(look.fill);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
     }
 
 private:
-    ChipLook m_look;
+    std::function<OnboardingStepChipLook()> m_look;
     bool m_current = false;
 };
 
 } // namespace
+
+OnboardingStepChipLook OnboardingStepChipLook::of(bool current, OnboardingStepState state)
+{
+    if (current)
+        return { AppTheme::accent(), AppTheme::accent(), AppTheme::accent(),
+            AppTheme::withOpacity(AppTheme::accent(), 0.10) };
+    if (state == OnboardingStepState::completed)
+        return { AppTheme::successClr(), AppTheme::successClr(), AppTheme::withOpacity(AppTheme::successClr(), 0.4),
+            AppTheme::withOpacity(AppTheme::successClr(), 0.08) };
+    if (state == OnboardingStepState::failed)
+        return { AppTheme::error(), AppTheme::error(), AppTheme::withOpacity(AppTheme::error(), 0.4),
+            AppTheme::withOpacity(AppTheme::error(), 0.08) };
+    return { AppTheme::txtSecondary(), AppTheme::txtTertiary(), AppTheme::bdrLight(), AppTheme::bgSecondary() };
+}
+
+OnboardingStepChipLook OnboardingStepChipLook::blend(
+    const OnboardingStepChipLook &from, const OnboardingStepChipLook &to, qreal t)
+{
+    return { KeyedTweens::blend(from.text, to.text, t), KeyedTweens::blend(from.indicator, to.indicator, t),
+        KeyedTweens::blend(from.border, to.border, t), KeyedTweens::blend(from.fill, to.fill, t) };
+}
 
 OnboardingProgress::OnboardingProgress(QList<OnboardingStep> steps, OnboardingStatus status, double progress,
     std::optional<QString> currentStepId, QWidget *parent)
@@ -146,6 +153,7 @@ OnboardingProgress::OnboardingProgress(QList<OnboardingStep> steps, OnboardingSt
     , m_chipRow(new QWidget)
     , m_chips(new QHBoxLayout(m_chipRow))
     , m_animation(new QVariantAnimation(this))
+    , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("onboardingProgress"));
     auto *column = new QVBoxLayout(this);
@@ -220,6 +228,40 @@ void OnboardingProgress::setInputs(
     rebuildChips();
 }
 
+QString OnboardingProgress::chipKey(const QString &stepId)
+{
+    return QStringLiteral("step-") + stepId;
+}
+
+// A chip whose tone changes eases from the look it shows now to the new one.
+void OnboardingProgress::aimChip(const QString &key, ChipTone tone)
+{
+    const auto it = m_chipTones.find(key);
+    if (it == m_chipTones.end()) {
+        m_chipTones.insert(key, { tone, OnboardingStepChipLook::of(tone.current, tone.state) });
+        m_tweens->track(key, 1, kChipChangeMs, QEasingCurve::Linear);
+        return;
+    }
+    const ChipTone was = it->tone;
+    if (was.current == tone.current && was.state == tone.state)
+        return;
+    const OnboardingStepChipLook from = shownChipLook(key);
+    *it = { tone, from };
+    m_tweens->forget(key);
+    m_tweens->track(key, 0, kChipChangeMs);
+    m_tweens->track(key, 1, kChipChangeMs, QEasingCurve::Linear);
+}
+
+OnboardingStepChipLook OnboardingProgress::shownChipLook(const QString &key) const
+{
+    const auto it = m_chipTones.constFind(key);
+    if (it == m_chipTones.constEnd())
+        return {};
+    // The end look is read live, so a settled chip follows the theme.
+    return OnboardingStepChipLook::blend(
+        it->from, OnboardingStepChipLook::of(it->tone.current, it->tone.state), m_tweens->value(key, 1));
+}
+
 void OnboardingProgress::rebuildChips()
 {
     while (QLayoutItem *item = m_chips->takeAt(0)) {
@@ -229,8 +271,16 @@ void OnboardingProgress::rebuildChips()
     }
     for (int i = 0; i < m_steps.size(); ++i) {
         const OnboardingStep &step = m_steps.at(i);
-        m_chips->addWidget(
-            new StepChip(step.title, i + 1, m_current == step.id, m_status.getStepStatus(step.id), m_chipRow));
+        const bool current = m_current == step.id;
+        const StepStatus status = m_status.getStepStatus(step.id);
+        const QString key = chipKey(step.id);
+        aimChip(key, { current, status.status });
+        auto *chip = new StepChip(
+            step.title, i + 1, current, status, [this, key] { return shownChipLook(key); }, m_chipRow);
+        m_tweens->repaintOnStep(key, chip);
+        for (QWidget *part : chip->findChildren<QWidget *>())
+            m_tweens->repaintOnStep(key, part);
+        m_chips->addWidget(chip);
     }
     m_chips->addStretch(1);
 }

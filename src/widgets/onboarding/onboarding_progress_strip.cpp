@@ -122,6 +122,16 @@ OnboardingProgressStrip::OnboardingProgressStrip(OnboardingProgressParams params
         fetchProgress();
 }
 
+// The animations are children, deleted after this part of the strip is
+// gone: their hooks back into the strip must not run then.
+OnboardingProgressStrip::~OnboardingProgressStrip()
+{
+    if (m_fill)
+        m_fill->disconnect(this);
+    if (m_noteFade)
+        m_noteFade->disconnect(this);
+}
+
 QString OnboardingProgressStrip::greeting(const QString &userName)
 {
     const QString name = userName.trimmed();

@@ -34,6 +34,7 @@ public:
     static constexpr int kFillMs = 300;
 
     explicit OnboardingProgressStrip(OnboardingProgressParams params, QWidget *parent = nullptr);
+    ~OnboardingProgressStrip() override;
 
     static QString greeting(const QString &userName);
 

@@ -14,6 +14,7 @@
 #include "widgets/composer/dictation_engine.h"
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
+#include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/pampering_hook_strip.h"
 #include "widgets/onboarding/substeps/substep_card_parts.h"
@@ -27,22 +28,28 @@
 
 namespace {
 
-// A candidate the user keeps (accent fill) or drops (light border).
+// A candidate the user keeps (accent fill) or drops (light border). Fill,
+// border and ink ease between the two on the card's tween of the chip's
+// key, which outlives a rebuilt chip; the weight switches at once.
 class CandidateChip : public QWidget
 {
 public:
-    CandidateChip(const SubstepCandidate &candidate, std::function<void()> onTap)
+    CandidateChip(const SubstepCandidate &candidate, KeyedTweens *tweens, std::function<void()> onTap)
         : m_label(candidate.label)
         , m_onTap(std::move(onTap))
+        , m_tweens(tweens)
+        , m_key(QStringLiteral("candidate-") + candidate.id)
     {
         setObjectName(QStringLiteral("research-candidate-") + candidate.id);
         setCursor(Qt::PointingHandCursor);
         setFont(AppTheme::textStyle(TextRole::BodySmall).font());
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_tweens->repaintOnStep(m_key, this);
     }
     void setKept(bool kept)
     {
         m_kept = kept;
+        m_tweens->track(m_key, kept ? 1 : 0, ResearchConfirmCard::kChipChangeMs, QEasingCurve::Linear);
         update();
     }
     bool isKept() const { return m_kept; }
@@ -60,20 +67,18 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (m_kept) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AppTheme::accentAdapted(AppTheme::accent()));
-        } else {
-            p.setPen(QPen(AppTheme::bdrMedium(), 1));
-            p.setBrush(AppTheme::bgSecondary());
-        }
+        const qreal shown = m_tweens->value(m_key, m_kept ? 1 : 0);
+        const QColor accent = AppTheme::accentAdapted(AppTheme::accent());
+        // Kept, the border is the fill's own colour, so none shows.
+        p.setPen(shown >= 1 ? QPen(Qt::NoPen) : QPen(KeyedTweens::blend(AppTheme::bdrMedium(), accent, shown), 1));
+        p.setBrush(KeyedTweens::blend(AppTheme::bgSecondary(), accent, shown));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         QFont f = font();
         f.setWeight(m_kept ? QFont::DemiBold : QFont::Normal);
         p.setFont(f);
         // The adapted accent is light on a dark theme: dark text reads there.
         const QColor onAccent = AppTheme::isDark() ? AppTheme::bg() : QColor(Qt::white);
-        p.setPen(m_kept ? onAccent : AppTheme::txtPrimary());
+        p.setPen(KeyedTweens::blend(AppTheme::txtPrimary(), onAccent, shown));
         p.drawText(rect(), Qt::AlignCenter, m_label);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -85,6 +90,8 @@ protected:
 private:
     QString m_label;
     std::function<void()> m_onTap;
+    KeyedTweens *m_tweens;
+    QString m_key;
     bool m_kept = false;
 };
 
@@ -155,6 +162,7 @@ QStringList texts(const QList<ElegantLabel *> &labels)
 ResearchConfirmCard::ResearchConfirmCard(ResearchConfirmParams params, QWidget *parent)
     : QWidget(parent)
     , m_params(std::move(params))
+    , m_tweens(new KeyedTweens(this))
 {
     setObjectName(QStringLiteral("research-") + m_params.moduleId + QLatin1Char('-') + m_params.substepId);
     auto *outer = new QVBoxLayout(this);
@@ -369,7 +377,7 @@ void ResearchConfirmCard::buildReady()
         auto *flow = new FlowLayout(chips, 8, 8);
         for (const SubstepCandidate &candidate : std::as_const(m_result->candidates)) {
             const QString id = candidate.id;
-            auto *chip = new CandidateChip(candidate, [this, id] { toggle(id); });
+            auto *chip = new CandidateChip(candidate, m_tweens, [this, id] { toggle(id); });
             flow->addWidget(chip);
             m_chips[id].append(chip);
         }

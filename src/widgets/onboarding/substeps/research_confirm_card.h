@@ -14,6 +14,7 @@
 class DictationEngine;
 class ElegantLabel;
 class ElegantTextField;
+class KeyedTweens;
 class OnboardingWalkerApi;
 class PamperingHookStrip;
 class PrimaryButton;
@@ -59,6 +60,10 @@ public:
     QString freeText() const;
     void setFreeText(const QString &text);
     QWidget *chip(const QString &id) const;
+    // A chip's look follows its keeping over this, on the tween
+    // "candidate-" + id (1 = kept).
+    static constexpr int kChipChangeMs = 150;
+    KeyedTweens *tweens() const { return m_tweens; }
     PrimaryButton *continueButton() const { return m_continue; }
     ElegantTextField *freeTextField() const { return m_field; }
     QString errorText() const;
@@ -101,6 +106,7 @@ private:
     QVBoxLayout *m_readyColumn = nullptr;
     QWidget *m_readyBody = nullptr;
     QHash<QString, QList<QWidget *>> m_chips;
+    KeyedTweens *m_tweens = nullptr;
     QWidget *m_inputArea = nullptr;
     ElegantTextField *m_field = nullptr;
     QWidget *m_waveform = nullptr;
