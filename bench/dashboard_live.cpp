@@ -5,6 +5,7 @@
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
+#include "models/session_context.h"
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/orchestrator_page_source.h"
 #include "providers/dashboard/widget_provider_family.h"
@@ -80,6 +81,14 @@ double liveRound(int &painted, QList<HomeWidget> &cards)
     ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
     OrchestratorPageSource::Deps deps;
     deps.orchestrator = &orchestrator;
+    // An owner signed in with a workspace of their own: the bench times the
+    // stream to the painted tiles, not the session read before it.
+    deps.session = [] {
+        SessionContext context;
+        context.userId = QStringLiteral("bench-owner");
+        context.hasOwnWorkspace = true;
+        return std::optional<SessionContext>(context);
+    };
     auto source = std::make_unique<OrchestratorPageSource>(deps);
     auto page = std::make_unique<DashboardPage>(*source);
     page->setViewMode(DashboardViewMode::grid);
