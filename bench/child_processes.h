@@ -6,6 +6,8 @@
 // read from /proc, broken down by mapping and summed over the processes it
 // started (the web engine's helpers).
 
+#include "bench_support.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -315,5 +319,45 @@ private:
     QProcess m_process;
     QString m_display;
 };
+
+// The programs a bench runs beside itself, said by name when one is not built.
+inline bool allBuilt(std::initializer_list<QString> paths, const char *target)
+{
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isExecutable()) {
+            std::fprintf(stderr, "missing %s (build the %s target)\n", qPrintable(path), target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The display the children draw on: the bench's own Xvfb, or none (the
+// offscreen platform) in a smoke run on a machine without Xvfb. No value
+// when a measured run has no Xvfb to run on.
+inline std::optional<QString> displayFor(XServer &x, const char *bench)
+{
+    if (x.start()) {
+        std::printf("Xvfb on %s, 1440x900x24, QT_QPA_PLATFORM=xcb\n", qPrintable(x.display()));
+        return x.display();
+    }
+    if (benchsupport::smoke()) {
+        std::printf("no Xvfb: the smoke run goes offscreen\n");
+        return QString();
+    }
+    std::fprintf(stderr, "the %s bench runs on Xvfb (install xvfb)\n", bench);
+    return std::nullopt;
+}
+
+// Starts the stand-in service on free ports and gives the line it names
+// them on (what it said, when that is not such a line).
+inline QString startEphemeralService(QProcess &service, const QString &executable)
+{
+    service.start(executable, { QStringLiteral("--ephemeral") });
+    QByteArray said;
+    while (!said.contains('\n') && service.waitForReadyRead(20'000))
+        said += service.readAll();
+    return QString::fromUtf8(said);
+}
 
 } // namespace benchprocess

@@ -146,33 +146,20 @@ int main(int argc, char *argv[])
     const QString bareExecutable = here.filePath(QStringLiteral("bench_bare_web_view"));
     const QString deckExecutable = here.filePath(QStringLiteral("../app/bench_deck_view"));
     const QString serviceExecutable = here.filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
-    for (const QString &path : { bareExecutable, deckExecutable, serviceExecutable }) {
-        if (!QFileInfo(path).isExecutable()) {
-            std::fprintf(stderr, "missing %s (build the bench_deck_memory target)\n", qPrintable(path));
-            return 2;
-        }
-    }
+    if (!benchprocess::allBuilt({ bareExecutable, deckExecutable, serviceExecutable }, "bench_deck_memory"))
+        return 2;
 
     XServer x;
-    QString display;
-    if (x.start()) {
-        display = x.display();
-        std::printf("Xvfb on %s, 1440x900x24, QT_QPA_PLATFORM=xcb\n", qPrintable(display));
-    } else if (benchsupport::smoke()) {
-        std::printf("no Xvfb: the smoke run goes offscreen\n");
-    } else {
-        std::fprintf(stderr, "the deck memory bench runs on Xvfb (install xvfb)\n");
+    const std::optional<QString> screen = benchprocess::displayFor(x, "deck memory");
+    if (!screen)
         return 2;
-    }
+    const QString display = *screen;
 
     QProcess service;
-    service.start(serviceExecutable, { QStringLiteral("--ephemeral") });
-    QByteArray said;
-    while (!said.contains('\n') && service.waitForReadyRead(20'000))
-        said += service.readAll();
-    const QRegularExpressionMatch api = QRegularExpression(QStringLiteral("api=(\\S+)")).match(QString::fromUtf8(said));
+    const QString said = benchprocess::startEphemeralService(service, serviceExecutable);
+    const QRegularExpressionMatch api = QRegularExpression(QStringLiteral("api=(\\S+)")).match(said);
     if (!api.hasMatch()) {
-        std::fprintf(stderr, "the stand-in service did not start: %s\n", said.constData());
+        std::fprintf(stderr, "the stand-in service did not start: %s\n", qPrintable(said));
         return 2;
     }
     // The address the deck view loads (its presenter mode); the bare view

@@ -194,35 +194,21 @@ int main(int argc, char *argv[])
     const QString bareExecutable = here.filePath(QStringLiteral("bench_bare_window"));
     const QString clientExecutable = here.filePath(QStringLiteral("../app/bench_driven_client"));
     const QString serviceExecutable = here.filePath(QStringLiteral("../tools/fake_service/fake_service_server"));
-    for (const QString &path : { bareExecutable, clientExecutable, serviceExecutable }) {
-        if (!QFileInfo(path).isExecutable()) {
-            std::fprintf(stderr, "missing %s (build the bench_startup target)\n", qPrintable(path));
-            return 2;
-        }
-    }
+    if (!benchprocess::allBuilt({ bareExecutable, clientExecutable, serviceExecutable }, "bench_startup"))
+        return 2;
 
     XServer x;
-    QString display;
-    if (x.start()) {
-        display = x.display();
-        std::printf("Xvfb on %s, 1440x900x24, QT_QPA_PLATFORM=xcb\n", qPrintable(display));
-    } else if (benchsupport::smoke()) {
-        std::printf("no Xvfb: the smoke run goes offscreen\n");
-    } else {
-        std::fprintf(stderr, "the start-up bench runs on Xvfb (install xvfb)\n");
+    const std::optional<QString> screen = benchprocess::displayFor(x, "start-up");
+    if (!screen)
         return 2;
-    }
+    const QString display = *screen;
 
     QProcess service;
-    service.start(serviceExecutable, { QStringLiteral("--ephemeral") });
-    QByteArray said;
-    while (!said.contains('\n') && service.waitForReadyRead(20'000))
-        said += service.readAll();
+    const QString said = benchprocess::startEphemeralService(service, serviceExecutable);
     const QRegularExpressionMatch hosts
-        = QRegularExpression(QStringLiteral("api=(\\S+) auth=(\\S+) sm=(\\S+) ai=(\\S+)"))
-              .match(QString::fromUtf8(said));
+        = QRegularExpression(QStringLiteral("api=(\\S+) auth=(\\S+) sm=(\\S+) ai=(\\S+)")).match(said);
     if (!hosts.hasMatch()) {
-        std::fprintf(stderr, "the stand-in service did not start: %s\n", said.constData());
+        std::fprintf(stderr, "the stand-in service did not start: %s\n", qPrintable(said));
         return 2;
     }
     const QString hostList
