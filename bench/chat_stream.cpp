@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -140,9 +141,12 @@ public:
     using QCoreApplication::QCoreApplication;
     std::function<void(qint64 nanoseconds)> onDelivered;
 
+    // Only the UI thread's deliveries are timed. The network manager's thread
+    // delivers through here too, and must not read the hook while the bench
+    // replaces it.
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!onDelivered)
+        if (QThread::currentThread() != thread() || !onDelivered)
             return QCoreApplication::notify(receiver, event);
         QElapsedTimer timer;
         timer.start();
