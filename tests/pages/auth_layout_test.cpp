@@ -5,6 +5,7 @@
 #include "theme/ui/brand_footer.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
+#include "theme/ui/chrome/shell_look.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -136,6 +137,52 @@ TEST_F(AuthKitTest, LayoutColumnTopSpaceAndDots)
     }
     const QList<QPointF> dots = AuthDecorativeBackground::dotCentres(QSizeF(100, 61));
     EXPECT_EQ(dots, (QList<QPointF> { { 20, 20 }, { 60, 20 }, { 20, 60 }, { 60, 60 } }));
+}
+
+// The mark is drawn in the theme's ink with the artwork's alpha as its
+// coverage: each drawn pixel lies between the background and the ink as far
+// as the artwork covers it there (its 2 x 2 source pixels averaged), with no
+// speckled edge pixels, in both themes.
+TEST_F(AuthKitTest, BrandLogoEdgesFollowTheArtworksCoverage)
+{
+    const QImage artwork = QImage(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))))
+                               .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(artwork.size(), QSize(240, 240));
+    for (const bool dark : { false, true }) {
+        AppTheme::setDark(dark);
+        QWidget frame;
+        frame.resize(800, 900);
+        auto *layout = new AuthLayout({ .title = "Title", .subtitle = "Subtitle", .child = new QWidget }, &frame);
+        auto *v = new QVBoxLayout(&frame);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->addWidget(layout);
+        frame.show();
+        QCoreApplication::processEvents();
+        auto *logo = layout->findChild<QWidget *>(QStringLiteral("authBrandLogo"));
+        ASSERT_NE(logo, nullptr);
+        ASSERT_EQ(logo->size(), QSize(120, 120));
+        const QImage drawn = logo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = drawn.pixelColor(0, 0);
+        const QColor ink = AppTheme::txtPrimary();
+        int worst = 0;
+        QPoint worstAt;
+        for (int y = 0; y < 120; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                const qreal coverage
+                    = (qAlpha(artwork.pixel(2 * x, 2 * y)) + qAlpha(artwork.pixel(2 * x + 1, 2 * y))
+                          + qAlpha(artwork.pixel(2 * x, 2 * y + 1)) + qAlpha(artwork.pixel(2 * x + 1, 2 * y + 1)))
+                    / (4.0 * 255);
+                const qreal expected = background.red() + (ink.red() - background.red()) * coverage;
+                const int off = qAbs(qRound(expected) - drawn.pixelColor(x, y).red());
+                if (off > worst) {
+                    worst = off;
+                    worstAt = QPoint(x, y);
+                }
+            }
+        }
+        EXPECT_LE(worst, 8) << (dark ? "dark" : "light") << " at " << worstAt.x() << "," << worstAt.y();
+    }
+    AppTheme::setDark(false);
 }
 
 TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)

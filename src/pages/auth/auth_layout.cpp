@@ -89,21 +89,32 @@ protected:
         if (m_mask.isNull())
             return;
         const qreal dpr = devicePixelRatioF();
-        QImage tinted = m_mask.scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        {
-            QPainter mask(&tinted);
+        const QColor ink = AppTheme::txtPrimary();
+        if (m_tinted.isNull() || m_tintedDpr != dpr || m_tintedInk != ink) {
+            // Scaled once premultiplied: Qt 6.4 tints a picture scaled as plain
+            // ARGB and then premultiplied with its edge pixels unpremultiplied,
+            // which speckles the mark's diagonal edges.
+            m_tinted = m_mask.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(QSize(kLogoSize, kLogoSize) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter mask(&m_tinted);
             mask.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            mask.fillRect(tinted.rect(), AppTheme::txtPrimary());
+            mask.fillRect(m_tinted.rect(), ink);
+            mask.end();
+            m_tinted.setDevicePixelRatio(dpr);
+            m_tintedDpr = dpr;
+            m_tintedInk = ink;
         }
-        tinted.setDevicePixelRatio(dpr);
         QPainter p(this);
-        const QSizeF drawn = QSizeF(tinted.size()) / dpr;
-        p.drawImage(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), tinted);
+        const QSizeF drawn = QSizeF(m_tinted.size()) / dpr;
+        p.drawImage(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), m_tinted);
     }
 
 private:
     QImage m_mask;
+    // The mark as last drawn, kept until the scale or the theme's ink changes.
+    QImage m_tinted;
+    qreal m_tintedDpr = 0;
+    QColor m_tintedInk;
 };
 
 // The slim bar over the decoration: the shell's top bar without its fill
