@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kPages = 300;
+// A smoke run checks the same work over a tenth of the pages.
+const int kPages = benchsupport::smoke() ? 30 : 300;
 const int kRounds = benchsupport::smoke() ? 1 : 3;
 
 QByteArray manyPages()

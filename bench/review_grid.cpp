@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr int kRows = 1000;
+// A smoke run checks the same work over a tenth of the rows.
+const int kRows = benchsupport::smoke() ? 100 : 1000;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kStepPx = 60;
 

@@ -1,10 +1,13 @@
 // The one test main: isolates the process in a throwaway home folder (so the
-// documents folder, preferences and caches never touch the developer's own),
+// documents folder, preferences and caches never touch the developer's own)
+// with a temporary folder of its own (so tests that count what they leave in
+// it do not see another test process's files),
 // starts the Qt application on the offscreen platform and runs GoogleTest.
 // Every process-wide object goes back to its start-up state before the first
 // test and after each one, so no test sees what another left behind.
 #include "utils/process_wide.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <gmock/gmock.h>
@@ -50,6 +53,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CACHE_HOME", root + "/.cache");
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
+    if (!QDir().mkpath(home.path() + QStringLiteral("/tmp")))
+        return 2;
+    qputenv("TMPDIR", root + "/tmp");
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     if (testsBeforeApplication)
