@@ -1,7 +1,8 @@
 // The client's own start-up (the real window, view and services, against the
 // stand-in service) up to the login screen and through an e-mail sign-in into
 // the shell: none of it maps the web engine, which only the provider sign-in
-// and connect windows load from their plugin.
+// and connect windows load from their plugin; the login screen maps no image
+// format plugin either.
 #include "app/app_view.h"
 #include "app/client_main.h"
 #include "auth/session_fixture.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 using namespace std::chrono_literals;
+using testsupport::filesMappedFrom;
 using testsupport::libraryMapped;
 using testsupport::waitUntil;
 
@@ -67,6 +69,10 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     // cache database waits for a signed-in user.
     ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
     EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
+    // The logo is a PNG, which Qt reads itself: no image format plugin (nor
+    // the libraries they bring) is loaded to ask about it.
+    const QStringList imagePlugins = filesMappedFrom(QStringLiteral("/imageformats/"));
+    EXPECT_TRUE(imagePlugins.isEmpty()) << imagePlugins.join(u' ').toStdString();
 
     visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
     visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -21,6 +22,22 @@ inline bool libraryMapped(const QString &name)
             return true;
     }
     return false;
+}
+
+// The files mapped into this process from a folder whose path holds
+// folder (e.g. "/imageformats/"), each named once.
+inline QStringList filesMappedFrom(const QString &folder)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList files;
+    for (const QString &line : QString::fromLocal8Bit(maps.readAll()).split(u'\n')) {
+        const qsizetype slash = line.indexOf(u'/');
+        if (slash >= 0 && line.indexOf(folder, slash) >= 0 && !files.contains(line.mid(slash)))
+            files << line.mid(slash);
+    }
+    return files;
 }
 
 } // namespace testsupport

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -79,7 +80,11 @@ public:
     {
         setObjectName(QStringLiteral("authBrandLogo"));
         setFixedSize(kLogoSize, kLogoSize);
-        m_mask.load(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))));
+        // Read as the PNG it is: a reader left to detect the format loads
+        // every image format plugin to ask each about the file first.
+        QImageReader reader(ShellLook::assetFile(BrandConfig::asset(QStringLiteral("splash_logo.png"))), "png");
+        reader.setAutoDetectImageFormat(false);
+        m_mask = reader.read();
     }
     bool hasArtwork() const { return !m_mask.isNull(); }
 
