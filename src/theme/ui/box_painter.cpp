@@ -51,12 +51,11 @@ QString maskKey(const QSizeF &boxSize, const BoxDecoration &decoration, const Th
         .arg(shadow.spread);
 }
 
-QImage shadowMask(
-    const QString &key, const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
+// The blurred shape's alpha. Not kept: only its tinted image is painted, and
+// a second tint of the same shape is rare enough that holding every mask
+// beside its tinted image (a quarter of its size again) does not pay.
+QImage shadowMask(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
 {
-    static QCache<QString, QImage> cache(64 * 1024 * 1024 / 4);
-    if (QImage *hit = cache.object(key))
-        return *hit;
     const QSizeF shape(std::max<qreal>(0, boxSize.width() + 2 * shadow.spread),
         std::max<qreal>(0, boxSize.height() + 2 * shadow.spread));
     QImage mask(
@@ -70,7 +69,6 @@ QImage shadowMask(
         p.drawPath(BoxPainter::roundedPath(QRectF(QPointF(pad, pad), shape), decoration));
     }
     BoxPainter::blur(mask, sigmaFor(shadow.blur));
-    cache.insert(key, new QImage(mask), int(mask.sizeInBytes()));
     return mask;
 }
 
@@ -79,12 +77,12 @@ QImage shadowMask(
 // tinting the whole image again each time costs more than the paint itself.
 QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, const ThemeShadow &shadow, int pad)
 {
-    const QString key = maskKey(boxSize, decoration, shadow);
-    const QString tintKey = key + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
+    const QString tintKey
+        = maskKey(boxSize, decoration, shadow) + QLatin1Char('#') + QString::number(shadow.color.rgba(), 16);
     static QCache<QString, QImage> cache(64 * 1024 * 1024);
     if (QImage *hit = cache.object(tintKey))
         return *hit;
-    const QImage mask = shadowMask(key, boxSize, decoration, shadow, pad);
+    const QImage mask = shadowMask(boxSize, decoration, shadow, pad);
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
