@@ -2,6 +2,7 @@
 
 #include "models/pagination/pagination_meta.h"
 #include "models/pagination/pagination_params.h"
+#include "utils/json_bytes.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -20,6 +21,30 @@ namespace pagination {
 // becomes an empty page. Throws JsonShapeError where a flat body's "limit",
 // "total" or (when hasMore must be worked out) "page" is not an integer.
 QJsonObject extractData(const QJsonValue &body);
+
+// Where a page's parts lie in a reply's bytes, which must be kept while
+// they are read.
+struct BytePage
+{
+    std::optional<jsonbytes::Document> document;
+    jsonbytes::Value status; // the reply's own "status"
+    jsonbytes::Value items;
+    jsonbytes::Value pagination;
+    jsonbytes::Value metadata;
+
+    // "status" is the text "success", as the envelope says a success.
+    bool succeeded() const;
+};
+
+// The parts of a page in its plain shape: the bytes are one JSON object as
+// Qt's parser reads it, whose "data" object (or the object itself, when
+// "data" is no object) holds a list under "items" and an object under
+// "pagination". None for any other bytes, which the document path reads.
+std::optional<BytePage> locateInBytes(QByteArrayView bytes);
+
+// The reply as the document path starts from it: the object or list it
+// holds, undefined when it is no JSON document.
+QJsonValue documentValue(const QByteArray &bytes);
 } // namespace pagination
 
 // One page of a list with where it sits. A value of the wrong JSON type, or
@@ -66,6 +91,47 @@ template<typename T> struct PaginatedResponse
             page.pagination = PaginationMeta { 1, 20, page.items.size(), 1, false, false };
         page.metadata = json::optObject(json, QStringLiteral("metadata"));
         return page;
+    }
+
+    // The page read straight from the bytes of a reply, with no document
+    // built, for records with a reader of bytes (T::fromBytes, which reads
+    // as T::fromJson does). None when the bytes are left to the document
+    // path: an item that is no object, a value some reader refuses, a
+    // "metadata" that is no object. That path then gives the answer, its
+    // errors included, so the bytes never answer differently.
+    static std::optional<PaginatedResponse> fromBytes(const pagination::BytePage &located)
+    {
+        PaginatedResponse page;
+        try {
+            bool objects = true;
+            jsonbytes::forEachItem(located.items, [&](const jsonbytes::Value &item) {
+                if (item.type != QJsonValue::Object)
+                    objects = false;
+                if (objects)
+                    page.items.append(T::fromBytes(jsonbytes::Object(item)));
+            });
+            if (!objects)
+                return std::nullopt;
+            page.pagination = PaginationMeta::fromJson(jsonbytes::toQtObject(located.pagination));
+        } catch (const JsonShapeError &) {
+            return std::nullopt;
+        }
+        if (located.metadata.type == QJsonValue::Object)
+            page.metadata = jsonbytes::toQtObject(located.metadata);
+        else if (!located.metadata.isAbsent())
+            return std::nullopt;
+        return page;
+    }
+
+    // A reply's page of records: from its bytes where they allow it, else
+    // through the document, both reading each item as T::fromJson does.
+    static PaginatedResponse fromReply(const QByteArray &bytes)
+    {
+        if (const std::optional<pagination::BytePage> located = pagination::locateInBytes(bytes)) {
+            if (std::optional<PaginatedResponse> page = fromBytes(*located))
+                return *std::move(page);
+        }
+        return fromJson(extractData(pagination::documentValue(bytes)), &T::fromJson);
     }
 
     // "PaginatedResponse<Task>(items: 3, pagination: PaginationMeta(...))".
