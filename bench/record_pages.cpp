@@ -193,10 +193,8 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
 // The page from the bytes, else (counted as not from them) by the document.
 template<typename T> std::pair<PaginatedResponse<T>, bool> pageOf(const QByteArray &bytes)
 {
-    if (const std::optional<pagination::BytePage> located = pagination::locateInBytes(bytes)) {
-        if (std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(*located))
-            return { *std::move(page), true };
-    }
+    if (std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(QByteArrayView(bytes)))
+        return { *std::move(page), true };
     return { PaginatedResponse<T>::fromReply(bytes), false };
 }
 

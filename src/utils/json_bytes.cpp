@@ -73,10 +73,20 @@ bool skipUtf8(const char *&at, const char *end)
 
 // The checking reader: each function takes `at` past what it read and
 // says whether Qt's parser would take it.
+// Where a value sits, for the item visitor.
+enum class Place { other, outermost, data, items };
+
+bool rawKeyIs(const Value &key, const char *word, std::size_t length)
+{
+    return !key.escaped && std::size_t(key.end - key.begin - 2) == length
+        && std::memcmp(key.begin + 1, word, length) == 0;
+}
+
 struct Checker
 {
     const char *end;
     Ends *ends;
+    const ItemVisitor *visitor;
 
     void space(const char *&at) const
     {
@@ -189,7 +199,7 @@ struct Checker
         return true;
     }
 
-    bool value(const char *&at, Value &out, int depth) const
+    bool value(const char *&at, Value &out, int depth, Place place = Place::other) const
     {
         if (at >= end)
             return false;
@@ -203,7 +213,7 @@ struct Checker
             ends->begins.push_back(start);
             ends->ends.push_back(nullptr);
             const bool isObject = *at == '{';
-            if (!(isObject ? object(at, depth + 1) : array(at, depth + 1)))
+            if (!(isObject ? object(at, depth + 1, place) : array(at, depth + 1, place)))
                 return false;
             ends->ends[slot] = at;
             out = Value { start, at, isObject ? QJsonValue::Object : QJsonValue::Array };
@@ -228,7 +238,7 @@ struct Checker
         return ok;
     }
 
-    bool object(const char *&at, int depth) const
+    bool object(const char *&at, int depth, Place place) const
     {
         if (depth > kMaxDepth)
             return false;
@@ -248,7 +258,14 @@ struct Checker
             ++at;
             space(at);
             Value member;
-            if (!value(at, member, depth))
+            Place inner = Place::other;
+            if (visitor && place != Place::other) {
+                if (rawKeyIs(key, "items", 5))
+                    inner = Place::items;
+                else if (place == Place::outermost && rawKeyIs(key, "data", 4))
+                    inner = Place::data;
+            }
+            if (!value(at, member, depth, inner))
                 return false;
             space(at);
             if (at >= end)
@@ -264,10 +281,11 @@ struct Checker
         }
     }
 
-    bool array(const char *&at, int depth) const
+    bool array(const char *&at, int depth, Place place) const
     {
         if (depth > kMaxDepth)
             return false;
+        const char *list = at;
         ++at;
         space(at);
         if (at < end && *at == ']') {
@@ -278,6 +296,10 @@ struct Checker
             Value item;
             if (!value(at, item, depth))
                 return false;
+            if (place == Place::items) {
+                item.ends = ends;
+                visitor->visit(visitor->context, list, item);
+            }
             space(at);
             if (at >= end)
                 return false;
@@ -454,14 +476,14 @@ const char *Ends::endOf(const char *begin) const
     return ends[std::size_t(at - begins.begin())];
 }
 
-std::optional<Document> checkDocument(QByteArrayView bytes)
+std::optional<Document> checkDocument(QByteArrayView bytes, const ItemVisitor *visitor)
 {
     const char *at = bytes.data();
     auto ends = std::make_shared<Ends>();
     // About one object or list to every 64 bytes of a page of records.
     ends->begins.reserve(std::size_t(bytes.size() / 64));
     ends->ends.reserve(std::size_t(bytes.size() / 64));
-    const Checker checker { bytes.data() + bytes.size(), ends.get() };
+    const Checker checker { bytes.data() + bytes.size(), ends.get(), visitor };
     if (bytes.size() >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0)
         at += 3;
     checker.space(at);
@@ -469,7 +491,7 @@ std::optional<Document> checkDocument(QByteArrayView bytes)
     if (at >= checker.end || (*at != '{' && *at != '['))
         return std::nullopt;
     Value document;
-    if (!checker.value(at, document, 0))
+    if (!checker.value(at, document, 0, visitor ? Place::outermost : Place::other))
         return std::nullopt;
     checker.space(at);
     if (at != checker.end)

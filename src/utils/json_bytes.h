@@ -99,12 +99,24 @@ private:
     Value m_value;
 };
 
+// Told of each item of a list under "items" in the outermost object, or in
+// that object's "data" object, as soon as the item is checked: a page's
+// records are read while their bytes are still in the processor's cache,
+// where a second walk over a large page would fetch them again. `list` is
+// where the list begins; whether it is the page's list, and whether the
+// rest of the bytes are JSON at all, is known only when the check ends.
+struct ItemVisitor
+{
+    void *context = nullptr;
+    void (*visit)(void *context, const char *list, const Value &item) = nullptr;
+};
+
 // The whole of the bytes as one JSON document (a UTF-8 byte order mark
 // skipped, whitespace around), checked as Qt's parser reads it: none when
 // the parser would refuse them, or when they hold something these readers
 // leave to it (nesting deeper than they follow, a backslash before a byte
 // past ASCII).
-std::optional<Document> checkDocument(QByteArrayView bytes);
+std::optional<Document> checkDocument(QByteArrayView bytes, const ItemVisitor *visitor = nullptr);
 
 // The decoded text of a text value.
 QString text(const Value &value);

@@ -453,6 +453,11 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
         { page("[]", R"("pagination":{"page":1},"metadata":{"k":[1]})"), true },
         { R"({"items":[{"id":"c1","name":"Mira"}],"pagination":{"hasMore":true},"data":[1]})", true },
         { R"({"data":{"items":[],"pagination":{}},"data":{"items":[{"id":"c9","name":"Z"}],"pagination":{}}})", true },
+        // A list met earlier than the page's own is not taken for it.
+        { R"({"data":{"items":[{"id":"c1","name":"A"}],"items":[{"id":"c2","name":"B"}],"pagination":{}}})", true },
+        { R"({"items":[{"id":"c1","name":"A"}],"data":{"items":[{"id":"c2"}],"pagination":{}},"data":null,"pagination":{}})",
+            true },
+        { R"({"data":{"ite\u006ds":[{"id":"c3","name":"C"}],"pagination":{}}})", true },
         // Left to the document, which answers as it always did.
         { page(R"([{"id":"c1","name":"Mira"},3])"), false },
         { page(R"([{"id":"c1"}])"), false },
@@ -469,6 +474,10 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
         const std::optional<pagination::BytePage> located = pagination::locateInBytes(c.bytes);
         const bool read = located && PaginatedResponse<Contact>::fromBytes(*located).has_value();
         EXPECT_EQ(read, c.fromBytes) << name;
+        // Read as the bytes are checked, the same page or none.
+        const std::optional<PaginatedResponse<Contact>> early
+            = PaginatedResponse<Contact>::fromBytes(QByteArrayView(c.bytes));
+        EXPECT_EQ(early.has_value(), c.fromBytes) << name;
         const auto pageText = [](const PaginatedResponse<Contact> &p) {
             std::string out = listOf(p.items) + valueText(ordered_json::toQtObject(p.pagination.toJson()));
             return out + opt(p.metadata, [](const QJsonObject &m) { return valueText(m); });
@@ -485,6 +494,8 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
             }
         };
         EXPECT_EQ(show([&] { return PaginatedResponse<Contact>::fromReply(c.bytes); }), show(viaDocument)) << name;
+        if (early)
+            EXPECT_EQ(pageText(*early), show(viaDocument)) << name;
         // The service's reading of a reply: a failed status gives the asked
         // page whichever path reads it.
         const PaginationParams params { 3, 7 };

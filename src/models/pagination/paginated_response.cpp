@@ -56,9 +56,9 @@ bool BytePage::succeeded() const
     return status.type == QJsonValue::String && jsonbytes::text(status) == QLatin1String("success");
 }
 
-std::optional<BytePage> locateInBytes(QByteArrayView bytes)
+std::optional<BytePage> locateInBytes(QByteArrayView bytes, const jsonbytes::ItemVisitor *visitor)
 {
-    std::optional<jsonbytes::Document> document = jsonbytes::checkDocument(bytes);
+    std::optional<jsonbytes::Document> document = jsonbytes::checkDocument(bytes, visitor);
     if (!document || document->value().type != QJsonValue::Object)
         return std::nullopt;
     BytePage page;

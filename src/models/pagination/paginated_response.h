@@ -40,7 +40,8 @@ struct BytePage
 // Qt's parser reads it, whose "data" object (or the object itself, when
 // "data" is no object) holds a list under "items" and an object under
 // "pagination". None for any other bytes, which the document path reads.
-std::optional<BytePage> locateInBytes(QByteArrayView bytes);
+// `visitor` is told of the items while the bytes are checked.
+std::optional<BytePage> locateInBytes(QByteArrayView bytes, const jsonbytes::ItemVisitor *visitor = nullptr);
 
 // The reply as the document path starts from it: the object or list it
 // holds, undefined when it is no JSON document.
@@ -112,6 +113,74 @@ template<typename T> struct PaginatedResponse
             });
             if (!objects)
                 return std::nullopt;
+        } catch (const JsonShapeError &) {
+            return std::nullopt;
+        }
+        return finishedFromBytes(std::move(page), located);
+    }
+
+    // The same, the items read while the bytes are checked. `located` is
+    // given the parts found, when the bytes are a plain page.
+    static std::optional<PaginatedResponse> fromBytes(
+        QByteArrayView bytes, std::optional<pagination::BytePage> *located = nullptr)
+    {
+        EarlyItems early;
+        const jsonbytes::ItemVisitor visitor { &early, &readEarly };
+        std::optional<pagination::BytePage> found = pagination::locateInBytes(bytes, &visitor);
+        if (located)
+            *located = found;
+        if (!found)
+            return std::nullopt;
+        if (early.list != found->items.begin)
+            return fromBytes(*found);
+        if (early.failed)
+            return std::nullopt;
+        PaginatedResponse page;
+        page.items = std::move(early.items);
+        return finishedFromBytes(std::move(page), *found);
+    }
+
+    // A reply's page of records: from its bytes where they allow it, else
+    // through the document, both reading each item as T::fromJson does.
+    static PaginatedResponse fromReply(const QByteArray &bytes)
+    {
+        if (std::optional<PaginatedResponse> page = fromBytes(QByteArrayView(bytes)))
+            return *std::move(page);
+        return fromJson(extractData(pagination::documentValue(bytes)), &T::fromJson);
+    }
+
+private:
+    // The records of the last "items" list met while checking, until one
+    // fails to read.
+    struct EarlyItems
+    {
+        QList<T> items;
+        const char *list = nullptr;
+        bool failed = false;
+    };
+
+    static void readEarly(void *context, const char *list, const jsonbytes::Value &item)
+    {
+        EarlyItems &early = *static_cast<EarlyItems *>(context);
+        if (early.list != list)
+            early = EarlyItems { {}, list, false };
+        if (early.failed)
+            return;
+        if (item.type != QJsonValue::Object) {
+            early.failed = true;
+            return;
+        }
+        try {
+            early.items.append(T::fromBytes(jsonbytes::Object(item)));
+        } catch (const JsonShapeError &) {
+            early.failed = true;
+        }
+    }
+
+    static std::optional<PaginatedResponse> finishedFromBytes(
+        PaginatedResponse page, const pagination::BytePage &located)
+    {
+        try {
             page.pagination = PaginationMeta::fromJson(jsonbytes::toQtObject(located.pagination));
         } catch (const JsonShapeError &) {
             return std::nullopt;
@@ -123,17 +192,7 @@ template<typename T> struct PaginatedResponse
         return page;
     }
 
-    // A reply's page of records: from its bytes where they allow it, else
-    // through the document, both reading each item as T::fromJson does.
-    static PaginatedResponse fromReply(const QByteArray &bytes)
-    {
-        if (const std::optional<pagination::BytePage> located = pagination::locateInBytes(bytes)) {
-            if (std::optional<PaginatedResponse> page = fromBytes(*located))
-                return *std::move(page);
-        }
-        return fromJson(extractData(pagination::documentValue(bytes)), &T::fromJson);
-    }
-
+public:
     // "PaginatedResponse<Task>(items: 3, pagination: PaginationMeta(...))".
     QString toDebugText() const
     {

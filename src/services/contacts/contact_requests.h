@@ -56,12 +56,12 @@ PaginatedResponse<T> pagedReply(const HttpResponse &response, const PaginationPa
 // reads it with T::fromJson.
 template<typename T> PaginatedResponse<T> recordPage(const HttpResponse &response, const PaginationParams &params)
 {
-    if (const std::optional<pagination::BytePage> located = pagination::locateInBytes(response.body)) {
-        if (!located->succeeded())
-            return PaginatedResponse<T>::emptyFor(params);
-        if (std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(*located))
-            return *std::move(page);
-    }
+    std::optional<pagination::BytePage> located;
+    std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(QByteArrayView(response.body), &located);
+    if (located && !located->succeeded())
+        return PaginatedResponse<T>::emptyFor(params);
+    if (page)
+        return *std::move(page);
     return pagedReply<T>(response, params, &T::fromJson);
 }
 
