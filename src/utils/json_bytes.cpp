@@ -259,7 +259,7 @@ struct Checker
             space(at);
             Value member;
             Place inner = Place::other;
-            if (visitor && place != Place::other) {
+            if (visitor && (place == Place::outermost || place == Place::data)) {
                 if (rawKeyIs(key, "items", 5))
                     inner = Place::items;
                 else if (place == Place::outermost && rawKeyIs(key, "data", 4))
