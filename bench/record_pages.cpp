@@ -165,6 +165,9 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         everyRoundFromBytes = everyRoundFromBytes && outcome.fromBytes;
         everyRoundAsSent = everyRoundAsSent && outcome.records == expected && outcome.asSent();
+        // The check holds the page too; let go of it, so the page is freed
+        // here and not inside the next round's timing.
+        outcome.asSent = nullptr;
         // The page and the document are freed, each timed, where they
         // always were, so every parse meets the heap as before.
         timer.restart();
