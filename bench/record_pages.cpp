@@ -1,15 +1,14 @@
 // Reading one large page of records as a list page gets it: the bytes to a
-// JSON document alone, against the bytes to a document and then to the page
-// of records (the envelope unwrapped and every item read), in interleaved
-// rounds so both see the same machine. One row a family: each prints the
-// records' own cost as a share of the JSON parse (goal at most 1.0) beside
-// the cost of only walking the document and copying its texts out (the
-// floor of any reader of Qt's document), and fails when its records did not
-// all come out as sent. Neither side's freeing is in its time (a page that
-// is shown is kept, as the document would be): both are printed apart. A
-// family adds its row with one call of measurePage.
+// JSON document alone, against the bytes straight to the page of records
+// (the envelope located and every item read where it lies, no document
+// built), in interleaved rounds so both see the same machine. One row a
+// family: each prints the records' own cost as a share of the JSON parse,
+// total / parse - 1 (goal at most 1.0), and fails when the page did not come
+// from the bytes or its records did not all come out as sent. Neither side's
+// freeing is in its time (a page that is shown is kept, as the document
+// would be): both are printed apart. A family adds its row with one call of
+// measurePage.
 #include "bench_support.h"
-#include "json_walk.h"
 #include "models/contacts/contact.h"
 #include "models/pagination/paginated_response.h"
 #include "models/task.h"
@@ -22,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -124,13 +124,14 @@ QJsonArray contactItems(int count)
     return items;
 }
 
-// What one read of a page gave: how many records, whether the first and
-// last came out as sent, and the page itself, freed after the timer.
+// What one read of a page gave: whether it came from the bytes, whether
+// every record came out as sent, and the page itself, freed after the timer.
 struct PageOutcome
 {
     qsizetype records = 0;
-    bool asSent = false;
+    bool fromBytes = false;
     std::shared_ptr<const void> page;
+    std::function<bool()> asSent;
 };
 
 double median(std::vector<double> values)
@@ -139,18 +140,18 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// One row: the JSON parse alone and the parse with the page of records,
-// timed in alternating rounds. `readPage` turns the whole reply into the
-// page and says what came out.
+// One row: the JSON parse alone and the bytes to the page of records, timed
+// in alternating rounds. `readPage` turns the reply's bytes into the page.
 void measurePage(const char *name, const QByteArray &bytes, int expected,
-    const std::function<PageOutcome(const QJsonValue &)> &readPage, benchsupport::Verdicts &verdicts)
+    const std::function<PageOutcome(const QByteArray &)> &readPage, benchsupport::Verdicts &verdicts)
 {
     std::vector<double> parseMs;
     std::vector<double> fullMs;
-    std::vector<double> walkMs;
     std::vector<double> freeDocMs;
     std::vector<double> freePageMs;
     PageOutcome outcome;
+    bool everyRoundFromBytes = true;
+    bool everyRoundAsSent = true;
     const int rounds = benchsupport::rounds(9);
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
@@ -160,37 +161,44 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
         benchmark::DoNotOptimize(alone->isObject());
 
         timer.restart();
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        outcome = readPage(doc.object());
+        outcome = readPage(bytes);
         fullMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        // The page and the document alone are freed, each timed, where
-        // they always were, so every parse meets the heap as before.
+        everyRoundFromBytes = everyRoundFromBytes && outcome.fromBytes;
+        everyRoundAsSent = everyRoundAsSent && outcome.records == expected && outcome.asSent();
+        // The check holds the page too; let go of it, so the page is freed
+        // here and not inside the next round's timing.
+        outcome.asSent = nullptr;
+        // The page and the document are freed, each timed, where they
+        // always were, so every parse meets the heap as before.
         timer.restart();
         outcome.page.reset();
         freePageMs.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        timer.restart();
-        const QJsonDocument walked = QJsonDocument::fromJson(bytes);
-        benchmark::DoNotOptimize(benchsupport::copyEveryTextOf(walked.object()));
-        walkMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         alone.reset();
         freeDocMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     const double parse = median(parseMs);
     const double full = median(fullMs);
-    const double walk = median(walkMs);
-    const double ratio = parse > 0 ? (full - parse) / parse : 0;
-    const double floor = parse > 0 ? (walk - parse) / parse : 0;
-    std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
-                "records' own cost / JSON parse %5.2f  (walk copying every text: %5.2f)  "
-                "freeing: records %6.2f ms, document %6.2f ms\n",
-        name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio, floor,
+    const double ratio = parse > 0 ? full / parse - 1 : 0;
+    std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  bytes to records %8.2f ms  "
+                "records' own cost / JSON parse %5.2f  freeing: records %6.2f ms, document %6.2f ms\n",
+        name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio,
         median(freePageMs), median(freeDocMs));
+    const std::string path = std::string(name) + ": the page came straight from the bytes";
+    verdicts.check(path.c_str(), everyRoundFromBytes);
     const std::string check = std::string(name) + ": every record came out, in order, as sent";
-    verdicts.check(check.c_str(), outcome.records == expected && outcome.asSent);
+    verdicts.check(check.c_str(), everyRoundAsSent);
     const std::string goal = std::string(name) + ": records' own cost at most the JSON parse";
     verdicts.goal(goal.c_str(), ratio <= 1.0);
+}
+
+// The page from the bytes, else (counted as not from them) by the document.
+template<typename T> std::pair<PaginatedResponse<T>, bool> pageOf(const QByteArray &bytes)
+{
+    if (std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(QByteArrayView(bytes)))
+        return { *std::move(page), true };
+    return { PaginatedResponse<T>::fromReply(bytes), false };
 }
 
 } // namespace
@@ -201,25 +209,42 @@ int main(int argc, char **argv)
     benchsupport::Verdicts verdicts;
     measurePage(
         "tasks", pageBytes(taskItems(kRecords)), kRecords,
-        [](const QJsonValue &reply) {
-            const PaginatedResponse<Task> page
-                = PaginatedResponse<Task>::fromJson(PaginatedResponse<Task>::extractData(reply), &Task::fromJson);
-            const bool asSent = !page.items.isEmpty() && page.items.first().id == QLatin1String("t0")
-                && page.items.last().id == QStringLiteral("t%1").arg(kRecords - 1)
-                && page.items.last().childTasks.size() == 2 && page.items.last().tags.size() == 2;
-            return PageOutcome { page.items.size(), asSent, std::make_shared<const PaginatedResponse<Task>>(page) };
+        [](const QByteArray &reply) {
+            auto [read, fromBytes] = pageOf<Task>(reply);
+            const auto page = std::make_shared<const PaginatedResponse<Task>>(std::move(read));
+            // Checked after the timer: every record's id in order, with its
+            // steps, tags, attachment, history and dependency.
+            const auto asSent = [page] {
+                for (qsizetype i = 0; i < page->items.size(); ++i) {
+                    const Task &task = page->items.at(i);
+                    if (task.id != QStringLiteral("t%1").arg(i) || task.childTasks.size() != 2
+                        || task.childTasks.last().id != QStringLiteral("t%1-s2").arg(i) || task.tags.size() != 2
+                        || task.effectiveTags.size() != 3 || task.attachments.size() != 1 || !task.history
+                        || task.history->size() != 1 || task.dependsOn.size() != 1 || !task.lastProgressNote)
+                        return false;
+                }
+                return true;
+            };
+            return PageOutcome { page->items.size(), fromBytes, page, asSent };
         },
         verdicts);
     measurePage(
         "contacts", pageBytes(contactItems(kRecords)), kRecords,
-        [](const QJsonValue &reply) {
-            const PaginatedResponse<Contact> page = PaginatedResponse<Contact>::fromJson(
-                PaginatedResponse<Contact>::extractData(reply), &Contact::fromJson);
-            const bool asSent = !page.items.isEmpty() && page.items.first().id == QLatin1String("c-0")
-                && page.items.first().type == ContactType::PRIVATE
-                && page.items.last().id == QStringLiteral("c-%1").arg(kRecords - 1)
-                && page.items.last().specialDays.size() == 1 && page.items.last().lists.size() == 1;
-            return PageOutcome { page.items.size(), asSent, std::make_shared<const PaginatedResponse<Contact>>(page) };
+        [](const QByteArray &reply) {
+            auto [read, fromBytes] = pageOf<Contact>(reply);
+            const auto page = std::make_shared<const PaginatedResponse<Contact>>(std::move(read));
+            const auto asSent = [page] {
+                for (qsizetype i = 0; i < page->items.size(); ++i) {
+                    const Contact &contact = page->items.at(i);
+                    if (contact.id != QStringLiteral("c-%1").arg(i)
+                        || contact.type != (i % 3 == 0 ? ContactType::PRIVATE : ContactType::PUBLIC)
+                        || contact.specialDays.size() != 1 || contact.lists.size() != 1 || contact.tags.size() != 2
+                        || !contact.metadata || !contact.createdAt)
+                        return false;
+                }
+                return true;
+            };
+            return PageOutcome { page->items.size(), fromBytes, page, asSent };
         },
         verdicts);
     return verdicts.exitCode();

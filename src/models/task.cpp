@@ -2,6 +2,7 @@
 
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
+#include "utils/json_bytes.h"
 #include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -55,6 +56,14 @@ QStringList taskStringList(const json::Member &member)
     QStringList out;
     if (!member.isArray())
         return out;
+    if (const jsonbytes::Value *bytes = member.bytes()) {
+        jsonbytes::forEachItem(*bytes, [&](const jsonbytes::Value &item) {
+            // An empty text is its two quotes.
+            if (item.type == QJsonValue::String && item.end - item.begin > 2)
+                out.append(jsonbytes::text(item));
+        });
+        return out;
+    }
     const QJsonArray list = member.toArray();
     out.reserve(list.size());
     for (const QJsonValueConstRef item : list) {
@@ -78,8 +87,15 @@ std::optional<QList<Attachment>> taskAttachments(const json::Member &member)
 {
     if (!member.isArray())
         return std::nullopt;
-    const QJsonArray list = member.toArray();
     QList<Attachment> out;
+    if (const jsonbytes::Value *bytes = member.bytes()) {
+        jsonbytes::forEachItem(*bytes, [&](const jsonbytes::Value &item) {
+            if (item.type == QJsonValue::Object)
+                out.append(Task::attachmentFromDto(jsonbytes::toQtObject(item)));
+        });
+        return out;
+    }
+    const QJsonArray list = member.toArray();
     out.reserve(list.size());
     for (const QJsonValueConstRef item : list) {
         if (item.isObject())
@@ -189,6 +205,8 @@ constexpr std::tuple kHistoryFields {
     record::field<taskDateOrParseTime>("createdAt", &TaskHistoryEntry::createdAt),
 };
 
+constexpr std::tuple kTaskFields = std::tuple_cat(kTaskWireFields, kTaskReadOnlyFields);
+
 } // namespace
 
 std::optional<qint64> Task::readInt(const QJsonValue &value)
@@ -205,7 +223,11 @@ std::optional<qint64> Task::readInt(const QJsonValue &value)
 
 Task Task::fromJson(const QJsonObject &json)
 {
-    static constexpr std::tuple kTaskFields = std::tuple_cat(kTaskWireFields, kTaskReadOnlyFields);
+    return record::read<Task>(json, kTaskFields);
+}
+
+Task Task::fromBytes(const jsonbytes::Object &json)
+{
     return record::read<Task>(json, kTaskFields);
 }
 
@@ -244,9 +266,19 @@ TaskRef TaskRef::fromJson(const QJsonObject &json)
     return record::read<TaskRef>(json, kTaskRefFields);
 }
 
+TaskRef TaskRef::fromBytes(const jsonbytes::Object &json)
+{
+    return record::read<TaskRef>(json, kTaskRefFields);
+}
+
 TaskHistoryEntry TaskHistoryEntry::fromJson(const QJsonObject &json)
 {
     // "id", "taskId" and "userId" come too; converted, never failing, not kept.
+    return record::read<TaskHistoryEntry>(json, kHistoryFields);
+}
+
+TaskHistoryEntry TaskHistoryEntry::fromBytes(const jsonbytes::Object &json)
+{
     return record::read<TaskHistoryEntry>(json, kHistoryFields);
 }
 

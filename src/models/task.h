@@ -11,6 +11,10 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
+namespace jsonbytes {
+class Object;
+}
+
 // A task this one waits on, or one that waits on it. Every key is converted,
 // never type-checked; a due date that does not parse is none.
 struct TaskRef
@@ -22,6 +26,7 @@ struct TaskRef
     std::optional<QDateTime> dueDate;
 
     static TaskRef fromJson(const QJsonObject &json);
+    static TaskRef fromBytes(const jsonbytes::Object &json);
 };
 
 // One change in a task's history. A "createdAt" that is not a date fails the
@@ -36,6 +41,7 @@ struct TaskHistoryEntry
     QDateTime createdAt;
 
     static TaskHistoryEntry fromJson(const QJsonObject &json);
+    static TaskHistoryEntry fromBytes(const jsonbytes::Object &json);
 };
 
 // The latest progress note, as a task row shows it.
@@ -86,6 +92,9 @@ struct Task
     // Text keys are type-checked (a number under "title" throws
     // JsonShapeError), ids and counts converted, dates strict.
     static Task fromJson(const QJsonObject &json);
+    // The same task read from the checked bytes of its object
+    // (utils/json_bytes.h).
+    static Task fromBytes(const jsonbytes::Object &json);
     // The 24 wire keys in the server's order, absent values as null; no
     // history, progress note or dependency lists.
     nlohmann::ordered_json toOrderedJson() const;

@@ -12,6 +12,10 @@
 #include <QStringView>
 #include <optional>
 
+namespace jsonbytes {
+struct Value;
+}
+
 namespace json {
 
 // One member of an object, looked up once: its kind is known and its value
@@ -28,6 +32,9 @@ public:
     Member(QJsonObject &&, QLatin1StringView, QStringView) = delete;
     // A member found by walking the object.
     Member(QJsonObject::const_iterator at, QStringView name);
+    // A member found in a document's bytes (utils/json_bytes.h); undefined
+    // for none. The value must outlive the member.
+    Member(const jsonbytes::Value &value, QStringView name);
     // A key the object lacks.
     explicit Member(QStringView name)
         : m_name(name)
@@ -52,9 +59,13 @@ public:
     QJsonValue value() const;
 
     QStringView name() const { return m_name; }
+    // The bytes of a member found in them, else null: readers of lists and
+    // nested records walk them instead of a parsed copy.
+    const jsonbytes::Value *bytes() const { return m_bytes; }
 
 private:
     QJsonObject::const_iterator m_at;
+    const jsonbytes::Value *m_bytes = nullptr;
     QJsonValue::Type m_type = QJsonValue::Undefined;
     QString m_key; // a key given as a text is kept, so the name never dangles
     QStringView m_name;

@@ -1,6 +1,7 @@
 #include "utils/json_reader.h"
 
 #include "utils/iso8601.h"
+#include "utils/json_bytes.h"
 #include "utils/json_member.h"
 
 #include <QJsonDocument>
@@ -39,34 +40,54 @@ Member::Member(QJsonObject::const_iterator at, QStringView name)
     , m_name(name)
 { }
 
+Member::Member(const jsonbytes::Value &value, QStringView name)
+    : m_type(value.type)
+    , m_name(name)
+{
+    if (m_type != QJsonValue::Undefined)
+        m_bytes = &value;
+}
+
 QString Member::toString() const
 {
-    return m_type == QJsonValue::String ? (*m_at).toString() : QString();
+    if (m_type != QJsonValue::String)
+        return QString();
+    return m_bytes ? jsonbytes::text(*m_bytes) : (*m_at).toString();
 }
 
 double Member::toDouble() const
 {
-    return m_type == QJsonValue::Double ? (*m_at).toDouble() : 0.0;
+    if (m_type != QJsonValue::Double)
+        return 0.0;
+    return m_bytes ? jsonbytes::number(*m_bytes) : (*m_at).toDouble();
 }
 
 bool Member::toBool() const
 {
-    return m_type == QJsonValue::Bool && (*m_at).toBool();
+    if (m_type != QJsonValue::Bool)
+        return false;
+    return m_bytes ? jsonbytes::boolean(*m_bytes) : (*m_at).toBool();
 }
 
 QJsonObject Member::toObject() const
 {
-    return m_type == QJsonValue::Object ? (*m_at).toObject() : QJsonObject();
+    if (m_type != QJsonValue::Object)
+        return QJsonObject();
+    return m_bytes ? jsonbytes::toQtObject(*m_bytes) : (*m_at).toObject();
 }
 
 QJsonArray Member::toArray() const
 {
-    return m_type == QJsonValue::Array ? (*m_at).toArray() : QJsonArray();
+    if (m_type != QJsonValue::Array)
+        return QJsonArray();
+    return m_bytes ? jsonbytes::toQtArray(*m_bytes) : (*m_at).toArray();
 }
 
 QJsonValue Member::value() const
 {
-    return m_type == QJsonValue::Undefined ? QJsonValue(QJsonValue::Undefined) : QJsonValue(*m_at);
+    if (m_type == QJsonValue::Undefined)
+        return QJsonValue(QJsonValue::Undefined);
+    return m_bytes ? jsonbytes::toQt(*m_bytes) : QJsonValue(*m_at);
 }
 
 namespace member {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/json_bytes.h"
 #include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
@@ -116,12 +117,33 @@ struct ConvertedText
 };
 inline constexpr ConvertedText convertedText {};
 
+namespace detail {
+// A nested record from its bytes: by its own reader of bytes where it has
+// one, else through the document path of those bytes alone.
+template<typename T> T recordOfBytes(const jsonbytes::Value &object)
+{
+    if constexpr (requires { T::fromBytes(jsonbytes::Object(object)); })
+        return T::fromBytes(jsonbytes::Object(object));
+    else
+        return T::fromJson(jsonbytes::toQtObject(object));
+}
+} // namespace detail
+
 // A list of records, type-checked: a value that is not a list, or an element
 // that is not an object, throws JsonShapeError. Missing or null gives none.
 template<typename T> struct CheckedRecords
 {
     std::optional<QList<T>> operator()(const json::Member &member) const
     {
+        if (const jsonbytes::Value *bytes = member.bytes(); bytes && member.isArray()) {
+            QList<T> records;
+            jsonbytes::forEachItem(*bytes, [&](const jsonbytes::Value &item) {
+                if (item.type != QJsonValue::Object)
+                    throw JsonShapeError(QStringLiteral("\"%1\" must hold objects").arg(member.name()));
+                records.append(detail::recordOfBytes<T>(item));
+            });
+            return records;
+        }
         const std::optional<QJsonArray> array = json::member::optArray(member);
         if (!array)
             return std::nullopt;
@@ -149,6 +171,14 @@ template<typename T> struct ObjectRecords
     {
         if (!member.isArray())
             return std::nullopt;
+        if (const jsonbytes::Value *bytes = member.bytes()) {
+            QList<T> records;
+            jsonbytes::forEachItem(*bytes, [&](const jsonbytes::Value &item) {
+                if (item.type == QJsonValue::Object)
+                    records.append(detail::recordOfBytes<T>(item));
+            });
+            return records;
+        }
         const QJsonArray array = member.toArray();
         QList<T> records;
         records.reserve(array.size());
@@ -370,6 +400,39 @@ Record readByWalk(const QJsonObject &json, const std::tuple<Fields...> &fields)
     return out;
 }
 
+// Whether a field's reader reads the member of its key alone, which the
+// bytes can give; a rule that looks at other keys wants the object.
+template<typename F> struct ReadsMember;
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+struct ReadsMember<Field<Record, Member, Read, Write, N>>
+{
+    static constexpr bool value = !std::is_null_pointer_v<decltype(MemberForm<Read>::read)>
+        || std::is_invocable_v<decltype(Read), const json::Member &>;
+};
+
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void readMemberField(Record &out, const Field<Record, Member, Read, Write, N> &field, const jsonbytes::Value &found)
+{
+    const json::Member member(found, field.key.view());
+    auto value = [&] {
+        if constexpr (!std::is_null_pointer_v<decltype(MemberForm<Read>::read)>)
+            return MemberForm<Read>::read(member);
+        else
+            return Read(member);
+    }();
+    if constexpr (isOptional<decltype(value)>) {
+        if (value)
+            assign(out.*field.member, std::move(*value));
+    } else {
+        assign(out.*field.member, std::move(value));
+    }
+}
+
+template<std::size_t N> bool keyIs(const jsonbytes::Key &key, const Key<N> &field)
+{
+    return key.is(field.latin1, N - 1);
+}
+
 template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void writeField(OrderedJson &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
 {
@@ -394,6 +457,32 @@ template<typename Record, typename... Fields> Record read(const QJsonObject &jso
     if (detail::walkPays(json.size(), sizeof...(Fields)))
         return detail::readByWalk<Record>(json, fields);
     return detail::readByLookup<Record>(json, fields);
+}
+
+// The same record read from an object's checked bytes: every declared key's
+// member found in one walk over them (the last of a repeated key, as a
+// parsed document keeps it), then each field read by its rule in
+// declaration order, so the values, fallbacks and first error are the
+// document path's. A table with a rule that looks at other keys reads the
+// object parsed from the bytes instead.
+template<typename Record, typename... Fields>
+Record read(const jsonbytes::Object &json, const std::tuple<Fields...> &fields)
+{
+    if constexpr (!(detail::ReadsMember<Fields>::value && ...)) {
+        return read<Record>(json.toQt(), fields);
+    } else {
+        std::array<jsonbytes::Value, sizeof...(Fields)> found {};
+        jsonbytes::forEachMember(json.value(), [&](const jsonbytes::Key &key, const jsonbytes::Value &value) {
+            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                ((detail::keyIs(key, std::get<I>(fields).key) ? void(found[I] = value) : void()), ...);
+            }(std::index_sequence_for<Fields...> {});
+        });
+        Record out;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (detail::readMemberField(out, std::get<I>(fields), found[I]), ...);
+        }(std::index_sequence_for<Fields...> {});
+        return out;
+    }
 }
 
 // The record as an object whose keys keep the declaration's order.

@@ -2,16 +2,20 @@
 // list, a membership, a supporter entry and a card, one by one and as a page
 // of contacts. Each may parse or fail with JsonShapeError, nothing else; a
 // contact that parsed writes all its keys and reads back from what it wrote.
+// The contact and the page read straight from the bytes must give what the
+// document gives.
 #include "models/contacts/contact.h"
 #include "models/contacts/contact_list.h"
 #include "models/contacts/supporter.h"
 #include "models/pagination/paginated_response.h"
+#include "record_fuzz.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -35,6 +39,23 @@ template<typename Read> void expectShapeErrorsOnly(Read read)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    recordfuzz::expectBytesReadAlike<Contact>(
+        "contact_records_fuzz", bytes, [](const QJsonObject &json) { return Contact::fromJson(json); },
+        [](const jsonbytes::Object &json) { return Contact::fromBytes(json); }, std::equal_to<Contact>());
+    // A page from its bytes (or, where they decline, its document) is the
+    // page the document gives.
+    using Page = PaginatedResponse<Contact>;
+    const recordfuzz::Reading<Page> fromBytes
+        = recordfuzz::readingOf<Page>(true, [&] { return Page::fromReply(bytes); });
+    const recordfuzz::Reading<Page> fromDocument = recordfuzz::readingOf<Page>(
+        true, [&] { return Page::fromJson(Page::extractData(pagination::documentValue(bytes)), &Contact::fromJson); });
+    if (fromBytes.error != fromDocument.error || fromBytes.record.has_value() != fromDocument.record.has_value())
+        fault("a page read from its bytes fails otherwise than its document");
+    if (fromBytes.record
+        && (fromBytes.record->items != fromDocument.record->items
+            || fromBytes.record->pagination != fromDocument.record->pagination
+            || fromBytes.record->metadata != fromDocument.record->metadata))
+        fault("a page read from its bytes differs from its document's");
     const std::optional<QJsonObject> object = json::parseObject(bytes);
     if (!object)
         return 0;

@@ -5,6 +5,7 @@
 // list whose objects are each read). A reader may answer only with a record
 // or JsonShapeError; any other exception, a crash or a sanitizer report is a
 // fault.
+#include "utils/json_bytes.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -14,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace recordfuzz {
 
@@ -53,6 +56,70 @@ int feed(const char *target, const Reader (&readers)[N], const std::uint8_t *dat
         }
     }
     return 0;
+}
+
+// Whether the byte reader leaves these bytes to Qt's parser by design:
+// brackets nested past its depth, or a backslash before a byte past ASCII.
+inline bool leftToTheDocument(const QByteArray &bytes)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '[' || c == '{')
+            depth = depth + 1;
+        if (depth > 500)
+            return true;
+        if (c == '\\' && i + 1 < bytes.size() && static_cast<unsigned char>(bytes.at(i + 1)) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// One reading of the bytes: the record (or page), or its error's text, or
+// none when the bytes hold no JSON object.
+template<typename T> struct Reading
+{
+    std::optional<T> record;
+    std::string error;
+    bool object = false;
+};
+
+template<typename T, typename Read> Reading<T> readingOf(bool object, Read read)
+{
+    Reading<T> out;
+    out.object = object;
+    if (!object)
+        return out;
+    try {
+        out.record = read();
+    } catch (const JsonShapeError &error) {
+        out.error = error.what();
+    }
+    return out;
+}
+
+// The bytes read as a document and straight from the bytes must agree: both
+// find no object, or both give the same error, or records that `same` finds
+// equal. The bytes may decline only what leftToTheDocument names.
+template<typename T, typename FromObject, typename FromBytes, typename Same>
+void expectBytesReadAlike(
+    const char *target, const QByteArray &bytes, FromObject fromObject, FromBytes fromBytes, Same same)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    const std::optional<jsonbytes::Document> checked = jsonbytes::checkDocument(bytes);
+    if (checked.has_value() != !doc.isNull()) {
+        if (checked || !leftToTheDocument(bytes))
+            fault(target, "the bytes and Qt's parser disagree on what is JSON");
+        return;
+    }
+    const Reading<T> viaDocument = readingOf<T>(doc.isObject(), [&] { return fromObject(doc.object()); });
+    const Reading<T> viaBytes = readingOf<T>(checked && checked->value().type == QJsonValue::Object,
+        [&] { return fromBytes(jsonbytes::Object(checked->value())); });
+    if (viaDocument.object != viaBytes.object || viaDocument.error != viaBytes.error
+        || viaDocument.record.has_value() != viaBytes.record.has_value())
+        fault(target, "the bytes and the document read to different outcomes");
+    if (viaDocument.record && !same(*viaDocument.record, *viaBytes.record))
+        fault(target, "the bytes and the document read to different records");
 }
 
 } // namespace recordfuzz

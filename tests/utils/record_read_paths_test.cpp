@@ -1,7 +1,9 @@
 // A record finds its members either by one walk over the object or by a
-// lookup per field, whichever costs less for the object's size. Both must
-// read every edge case the same way: the same values, the same fallbacks
-// and the same first error.
+// lookup per field, whichever costs less for the object's size, or reads
+// them straight from the document's bytes. All must read every edge case
+// the same way: the same values, the same fallbacks and the same first
+// error.
+#include "utils/json_bytes.h"
 #include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
@@ -22,12 +24,18 @@ struct Kid
     QString name;
 
     static Kid fromJson(const QJsonObject &json);
+    static Kid fromBytes(const jsonbytes::Object &json);
     bool operator==(const Kid &) const = default;
 };
 
 constexpr std::tuple kKidFields { record::field<json::optString>("name", &Kid::name) };
 
 Kid Kid::fromJson(const QJsonObject &json)
+{
+    return record::read<Kid>(json, kKidFields);
+}
+
+Kid Kid::fromBytes(const jsonbytes::Object &json)
 {
     return record::read<Kid>(json, kKidFields);
 }
@@ -226,6 +234,15 @@ TEST(RecordReadPaths, WalkAndLookupReadEveryEdgeCaseAlike)
         EXPECT_EQ(looked, c.expected) << c.json.toStdString();
         EXPECT_EQ(chosenCompact, c.expected) << c.json.toStdString();
         EXPECT_EQ(chosenRoomy, c.expected) << c.json.toStdString();
+        // The bytes take what Qt's parser takes, and read it alike.
+        const std::optional<jsonbytes::Document> bytes = jsonbytes::checkDocument(c.json);
+        const bool parses = !QJsonDocument::fromJson(c.json).isNull();
+        ASSERT_EQ(bytes.has_value(), parses) << c.json.toStdString();
+        if (bytes) {
+            const std::string fromBytes = describe(
+                outcomeOf([&] { return record::read<Probe>(jsonbytes::Object(bytes->value()), kProbeFields); }));
+            EXPECT_EQ(fromBytes, c.expected) << c.json.toStdString();
+        }
     }
 }
 

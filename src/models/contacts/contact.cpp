@@ -71,6 +71,11 @@ constexpr std::tuple kContactFields {
     record::field<record::checkedRecords<SpecialDay>>("specialDays", &Contact::specialDays),
 };
 
+// "lists" is read by the table but never written back, so it stands apart
+// from the written fields.
+constexpr std::tuple kContactReadFields = std::tuple_cat(
+    kContactFields, std::tuple { record::field<record::checkedRecords<ContactListInfo>>("lists", &Contact::lists) });
+
 bool hasText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
@@ -208,10 +213,11 @@ ContactListInfo ContactListInfo::fromJson(const QJsonObject &json)
 
 Contact Contact::fromJson(const QJsonObject &json)
 {
-    // "lists" is read by the table but never written back, so it stands
-    // apart from the written fields.
-    static constexpr std::tuple kContactReadFields = std::tuple_cat(kContactFields,
-        std::tuple { record::field<record::checkedRecords<ContactListInfo>>("lists", &Contact::lists) });
+    return record::read<Contact>(json, kContactReadFields);
+}
+
+Contact Contact::fromBytes(const jsonbytes::Object &json)
+{
     return record::read<Contact>(json, kContactReadFields);
 }
 

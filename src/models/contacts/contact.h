@@ -10,6 +10,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace jsonbytes {
+class Object;
+}
+
 // The address book's records. Every fromJson is strict: a present key of the
 // wrong JSON type, a missing required key or a malformed date throws
 // JsonShapeError, and nothing partial is returned.
@@ -84,6 +88,9 @@ struct Contact
     QList<SpecialDay> specialDays;
 
     static Contact fromJson(const QJsonObject &json);
+    // The same contact read from the checked bytes of its object
+    // (utils/json_bytes.h).
+    static Contact fromBytes(const jsonbytes::Object &json);
     // The 18 keys in wire order, nulls written; "lists" is not written.
     OrderedJson toJson() const;
 

@@ -2,6 +2,7 @@
 
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
+#include "utils/json_bytes.h"
 #include "utils/json_rules.h"
 
 #include <QJsonArray>
@@ -24,6 +25,14 @@ QString textOrEmpty(const QJsonObject &json, const QString &key)
 
 std::optional<QStringList> textElementsOfList(const json::Member &member)
 {
+    if (const jsonbytes::Value *bytes = member.bytes(); bytes && member.isArray()) {
+        QStringList out;
+        jsonbytes::forEachItem(*bytes, [&](const jsonbytes::Value &item) {
+            if (item.type == QJsonValue::String)
+                out.append(jsonbytes::text(item));
+        });
+        return out;
+    }
     const std::optional<QJsonArray> list = json::member::optArray(member);
     if (!list)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "models/pagination/paginated_response.h"
 
+#include <QJsonDocument>
+
 namespace pagination {
 namespace {
 // total ÷ limit rounded up (45 at 20 a page is 3); no pages without a limit.
@@ -47,6 +49,52 @@ QJsonObject extractData(const QJsonValue &body)
             static_cast<__int128>(limit) * json::integer(source, QStringLiteral("page"), 1) < total);
 
     return QJsonObject { { QStringLiteral("items"), items }, { QStringLiteral("pagination"), pagination } };
+}
+
+bool BytePage::succeeded() const
+{
+    return status.type == QJsonValue::String && jsonbytes::text(status) == QLatin1String("success");
+}
+
+std::optional<BytePage> locateInBytes(QByteArrayView bytes, const jsonbytes::ItemVisitor *visitor)
+{
+    std::optional<jsonbytes::Document> document = jsonbytes::checkDocument(bytes, visitor);
+    if (!document || document->value().type != QJsonValue::Object)
+        return std::nullopt;
+    BytePage page;
+    jsonbytes::Value data;
+    jsonbytes::forEachMember(document->value(), [&](const jsonbytes::Key &key, const jsonbytes::Value &value) {
+        if (key.is("status", 6))
+            page.status = value;
+        else if (key.is("data", 4))
+            data = value;
+    });
+    const jsonbytes::Object source(data.type == QJsonValue::Object ? data : document->value());
+    jsonbytes::forEachMember(source.value(), [&](const jsonbytes::Key &key, const jsonbytes::Value &value) {
+        if (key.is("items", 5))
+            page.items = value;
+        else if (key.is("pagination", 10))
+            page.pagination = value;
+        else if (key.is("metadata", 8))
+            page.metadata = value;
+    });
+    if (page.items.type != QJsonValue::Array || page.pagination.type != QJsonValue::Object)
+        return std::nullopt;
+    page.document = std::move(document);
+    return page;
+}
+
+QJsonValue documentValue(const QByteArray &bytes)
+{
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace pagination

@@ -51,4 +51,18 @@ PaginatedResponse<T> pagedReply(const HttpResponse &response, const PaginationPa
     return PaginatedResponse<T>::fromJson(PaginatedResponse<T>::extractData(*body), parse);
 }
 
+// The same for records with a reader of bytes: the page is read straight
+// from the reply's bytes when they are a plain page, else as pagedReply
+// reads it with T::fromJson.
+template<typename T> PaginatedResponse<T> recordPage(const HttpResponse &response, const PaginationParams &params)
+{
+    std::optional<pagination::BytePage> located;
+    std::optional<PaginatedResponse<T>> page = PaginatedResponse<T>::fromBytes(QByteArrayView(response.body), &located);
+    if (located && !located->succeeded())
+        return PaginatedResponse<T>::emptyFor(params);
+    if (page)
+        return *std::move(page);
+    return pagedReply<T>(response, params, &T::fromJson);
+}
+
 } // namespace contactrequests

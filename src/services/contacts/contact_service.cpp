@@ -128,7 +128,7 @@ QCoro::Task<PaginatedResponse<Contact>> ContactRepository::listing(
     try {
         const HttpResponse response
             = co_await m_client.get(DioClient::url(path), contactrequests::pageQuery(params, search));
-        co_return contactrequests::pagedReply<Contact>(response, params, &Contact::fromJson);
+        co_return contactrequests::recordPage<Contact>(response, params);
     } catch (...) {
         debugLine(QStringLiteral("[ContactRepository] ") + failureLine + errorText());
         throw;
