@@ -1,9 +1,11 @@
 // Twelve research answers landing in random order on the research page while
 // the user types in one section, beside twelve bare QPlainTextEdits given the
 // same texts in the same run. Each answer is timed from its release to the
-// section showing it. The goal is a median of at most 5 ms over 100 answers;
-// the checks are that every answer landed in its own section and that the
-// editor being typed in kept its focus, its cursor and its text.
+// section showing it: its section ready and, when its editor is on screen,
+// painted. The goal is a median of at most 5 ms over 100 answers; the checks
+// are that every answer landed in its own section, that those on screen were
+// painted, and that the editor being typed in kept its focus, its cursor and
+// its text.
 //
 //   bench_research_answers   prints both medians, their ratio and the verdicts.
 #include "bench_support.h"
@@ -23,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -95,6 +98,37 @@ public:
     QHash<QString, Gate *> gates;
 };
 
+// Notes when a widget paints: a section whose editor is on screen has
+// shown its answer only once that editor has painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *watched)
+        : m_watched(watched)
+    {
+        watched->installEventFilter(this);
+    }
+    ~PaintWatch() override
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+    bool onScreen() const { return m_watched && !m_watched->visibleRegion().isEmpty(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Paint)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_watched;
+    bool m_painted = false;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -131,6 +165,9 @@ int main(int argc, char **argv)
     bool focusKept = true;
     bool cursorKept = true;
     bool typedKept = true;
+    bool paintedOnScreen = true;
+    bool typedPainted = true;
+    int answersOnScreen = 0;
     const int wanted = benchsupport::smoke() ? kPieces - 1 : kAnswers;
 
     while (int(page.size()) < wanted) {
@@ -162,14 +199,33 @@ int main(int argc, char **argv)
             order.swapItemsAt(k, int(random.bounded(k + 1)));
 
         for (const int i : order) {
-            typing->insertPlainText(QStringLiteral("x"));
+            // The keystroke is painted before the answer is released, as it
+            // would be for a user: its frame is not the answer's.
+            {
+                PaintWatch typed(typing->viewport());
+                typing->insertPlainText(QStringLiteral("x"));
+                spinUntil([&] { return typed.painted(); });
+                typedPainted = typedPainted && typed.painted();
+            }
             const int position = typing->textCursor().position();
             const QString before = typing->toPlainText();
+            QPlainTextEdit *answered = view.sectionEditor(pieceId(i));
+            if (!answered) {
+                verdicts.check("every section waits for its answer in an editor", false);
+                return verdicts.exitCode();
+            }
+            PaintWatch shown(answered->viewport());
+            const auto landed = [&] {
+                return view.sectionStatus(pieceId(i)) == OnboardingResearchPage::SectionStatus::ready
+                    && (shown.painted() || !shown.onScreen());
+            };
             QElapsedTimer timer;
             timer.start();
             transport->gates.value(pieceId(i))->open();
-            spinUntil([&] { return view.sectionStatus(pieceId(i)) == OnboardingResearchPage::SectionStatus::ready; });
+            spinUntil(landed);
             page.push_back(double(timer.nsecsElapsed()) / 1e6);
+            paintedOnScreen = paintedOnScreen && landed();
+            answersOnScreen += shown.painted() ? 1 : 0;
             allLanded = allLanded && view.sectionText(pieceId(i)).startsWith(QStringLiteral("- Finding 0 of section"));
             focusKept = focusKept && typing->hasFocus();
             cursorKept = cursorKept && typing->textCursor().position() == position;
@@ -206,9 +262,12 @@ int main(int argc, char **argv)
 
     const double pageMedian = median(page);
     const double bareMedian = median(bare);
+    std::printf("research answers: %d of them painted on screen\n", answersOnScreen);
     std::printf("research answers: %zu landed, median %.3f ms (bare editors %.3f ms, ratio %.2f)\n", page.size(),
         pageMedian, bareMedian, bareMedian > 0 ? pageMedian / bareMedian : 0.0);
     verdicts.check("every answer landed in its own section", allLanded);
+    verdicts.check("every answer on screen was painted within its time", paintedOnScreen && answersOnScreen > 0);
+    verdicts.check("every keystroke was painted before the answer was released", typedPainted);
     verdicts.check("the typing editor kept its focus", focusKept);
     verdicts.check("the typing editor kept its cursor", cursorKept);
     verdicts.check("the typing editor kept its text", typedKept);

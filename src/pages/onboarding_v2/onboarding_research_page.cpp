@@ -275,9 +275,8 @@ public:
         m_title = label(
             {}, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700);
         head->addWidget(m_title, 1);
-        m_chipSlot = new QHBoxLayout;
-        m_chipSlot->setContentsMargins(0, 0, 0, 0);
-        head->addLayout(m_chipSlot);
+        m_chip = new ElegantToneChip(copyFor(PieceState::lookingIntoIt).chip, ElegantTone::Neutral, false);
+        head->addWidget(m_chip);
         column->addLayout(head);
         m_description = label({}, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
         column->addWidget(m_description);
@@ -288,18 +287,26 @@ public:
         m_errorLine = label(QStringLiteral("I had trouble loading this."), TextRole::BodyMedium,
             [] { return AppTheme::txtSecondary(); });
         column->addWidget(m_errorLine);
+        // The editor box and "Looks right" come and go together: one widget
+        // shown once when an answer lands lays the page out once, where
+        // showing each part would lay out the whole column per part.
+        m_readyBody = new QWidget;
+        auto *readyColumn = new QVBoxLayout(m_readyBody);
+        readyColumn->setContentsMargins(0, 0, 0, 0);
+        readyColumn->setSpacing(8);
         m_editorBox = new QFrame;
         m_editorBox->setObjectName(QStringLiteral("research-section-editor-box"));
         auto *boxLayout = new QVBoxLayout(m_editorBox);
         boxLayout->setContentsMargins(10, 6, 10, 6);
         m_editor = new SectionEditor;
         boxLayout->addWidget(m_editor);
-        column->addWidget(m_editorBox);
+        readyColumn->addWidget(m_editorBox);
         auto *looksRow = new QHBoxLayout;
         looksRow->addStretch(1);
         m_looksRight = new TextActionButton(QStringLiteral("Looks right"), [this] { m_actions.looksRight(); });
         looksRow->addWidget(m_looksRight);
-        column->addLayout(looksRow);
+        readyColumn->addLayout(looksRow);
+        column->addWidget(m_readyBody);
         m_controls = new QWidget;
         auto *controls = new QHBoxLayout(m_controls);
         controls->setContentsMargins(0, 0, 0, 0);
@@ -360,11 +367,7 @@ public:
 
         m_title->setText(view.title);
         const PieceCopy copy = copyFor(view.state);
-        if (!m_chip || m_chip->label() != copy.chip) {
-            delete m_chip;
-            m_chip = new ElegantToneChip(copy.chip, copy.tone, false);
-            m_chipSlot->addWidget(m_chip);
-        }
+        m_chip->setLabel(copy.chip, copy.tone);
         m_description->setText(view.description);
         m_description->setVisible(!view.description.isEmpty());
         m_line->setText(copy.line);
@@ -378,9 +381,7 @@ public:
             m_textWatch = QObject::connect(
                 view.controller, &QTextDocument::contentsChanged, m_looksRight, [this] { refreshLooksRight(); });
         }
-        m_editorBox->setVisible(editing);
         const bool choice = OnboardingResearchPage::needsChoice(view.state);
-        m_controls->setVisible(choice);
         m_retry->setOnPressed(view.retryAllowed ? m_actions.retry : std::function<void()>());
         m_retry->setTextStyleColor(view.retryAllowed
                 ? std::function<QColor()>([] { return AppTheme::accentAdapted(QColor::fromRgba(kIndigoRgb)); })
@@ -390,8 +391,13 @@ public:
                 copy.tone == ElegantTone::Warning ? QColor::fromRgba(kAccentRgb) : QColor::fromRgba(kCriticalRgb));
         else
             m_card->setAccent(std::nullopt);
-        placeControls();
+        // "Looks right" is settled while the ready body may still be hidden,
+        // so showing the body costs one layout pass. The controls pick their
+        // form from the width they get once shown.
         refreshLooksRight();
+        m_readyBody->setVisible(editing);
+        m_controls->setVisible(choice);
+        placeControls();
     }
 
     bool showsLooksRight() const
@@ -462,12 +468,12 @@ private:
     CompactPieceRow *m_compact;
     ElegantCard *m_card;
     ElegantLabel *m_title;
-    QHBoxLayout *m_chipSlot;
-    ElegantToneChip *m_chip = nullptr;
+    ElegantToneChip *m_chip;
     ElegantLabel *m_description;
     ElegantLabel *m_line;
     QWidget *m_skeleton;
     ElegantLabel *m_errorLine;
+    QWidget *m_readyBody;
     QFrame *m_editorBox;
     SectionEditor *m_editor;
     TextActionButton *m_looksRight;

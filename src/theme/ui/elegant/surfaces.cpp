@@ -193,6 +193,18 @@ ElegantToneChip::ElegantToneChip(const QString &label, ElegantTone tone, bool fi
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ElegantToneChip::setLabel(const QString &label, ElegantTone tone)
+{
+    if (label == m_label && tone == m_tone)
+        return;
+    const bool resized = label != m_label;
+    m_label = label;
+    m_tone = tone;
+    if (resized)
+        updateGeometry();
+    update();
+}
+
 QColor ElegantToneChip::backgroundColor() const
 {
     return m_filled ? toneColor(m_tone) : AppTheme::withOpacity(toneColor(m_tone), 0.12);

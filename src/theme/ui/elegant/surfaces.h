@@ -74,6 +74,9 @@ public:
         const QString &label, ElegantTone tone = ElegantTone::Neutral, bool filled = false, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
+    // Changes the chip in place, so a status chip that follows its owner's
+    // state is neither made again nor polished again on every change.
+    void setLabel(const QString &label, ElegantTone tone);
     QColor backgroundColor() const;
     QColor textColor() const;
     QSize sizeHint() const override;
