@@ -1,10 +1,10 @@
-#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/shell_top_bar_mounted.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/process_wide.h"
-#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/chat_row_factories.h"
 
 #include <functional>
 #include <gtest/gtest.h>

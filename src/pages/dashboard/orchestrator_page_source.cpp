@@ -2,7 +2,7 @@
 
 #include "models/dashboard/widget_provider.h"
 #include "pages/dashboard/dashboard_rules.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/device_playback_sink.h"
 #include "services/auth/auth_service.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
