@@ -219,7 +219,7 @@ AppView::~AppView()
 TeamContextViewModel &AppView::teamContext()
 {
     if (!m_teamContext) {
-        m_teamContext = std::make_unique<TeamContextViewModel>();
+        m_teamContext = std::make_unique<TeamContextViewModel>(m_services.auth);
         TeamContextViewModel::install(m_teamContext.get());
     }
     return *m_teamContext;
