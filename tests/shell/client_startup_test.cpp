@@ -59,6 +59,9 @@ protected:
 
 TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
 {
+    // A library stays mapped once loaded: only a process in which no earlier
+    // test opened the cache database can show that the login screen does not.
+    const bool sqliteMappedAtStart = libraryMapped(QStringLiteral("libsqlite3"));
     startup = std::make_unique<ClientStartup>();
     ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
     // The provider sign-in is offered from the start, just not loaded.
@@ -66,7 +69,8 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     // The login screen's own deferred steps have run, and the dashboard's
     // cache database waits for a signed-in user.
     ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
-    EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
+    if (!sqliteMappedAtStart)
+        EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
 
     visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
     visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
