@@ -7,7 +7,6 @@
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/theme_provider_control.h"
-#include "app/window_geometry.h"
 #include "pages/fallback/not_found_page.h"
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
@@ -32,7 +31,6 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/leave_guard.h"
 #include "theme/ui/chrome/page_host.h"
-#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/kit_notice_sink.h"
 #include "theme/ui/media/image_loader.h"
@@ -50,87 +48,12 @@
 #include "widgets/artifact_panel/viewers/document_viewers.h"
 #include "widgets/artifact_panel/viewers/ffmpeg_video_edit_tools.h"
 #include "widgets/composer/transcription_dictation.h"
-#include "widgets/update/force_update_gate.h"
 
-#include <QCloseEvent>
 #include <QCoroTask>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <memory>
-
-MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("mainWindow"));
-    setWindowFlag(Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_root = new PageHost(this);
-    m_root->setObjectName(QStringLiteral("rootHost"));
-    // A version below the supported minimum replaces every page; only the
-    // caption stays above it.
-    m_gate = new ForceUpdateGate(m_root, nullptr, this);
-    layout->addWidget(m_gate);
-    m_caption = new WindowCaptionOverlay(this);
-    // Fitted to the primary screen's free area: a fixed size would open
-    // under the task bar, or cut the pages, on a small laptop screen.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    setMinimumSize(WindowGeometry::minimum(available));
-    setGeometry(WindowGeometry::initial(available));
-}
-
-void MainWindow::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), ShellLook::bg());
-}
-
-bool MainWindow::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!m_firstFrame && (event->type() == QEvent::Paint || event->type() == QEvent::Expose)) {
-        m_firstFrame = true;
-        QTimer::singleShot(0, this, &MainWindow::firstFrameShown);
-    }
-    return handled;
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    if (m_closeAgreed || blockingLeaveGuards(this).isEmpty()) {
-        event->accept();
-        return;
-    }
-    // Keep the window until the pages have been asked; a second close while
-    // the question is open changes nothing.
-    event->ignore();
-    if (!m_askingToClose)
-        detachTask(closeAfterAsking(), this, "asking the pages before closing");
-}
-
-QCoro::Task<bool> MainWindow::closeAfterAsking(std::function<void()> onClosing)
-{
-    if (m_askingToClose)
-        co_return false;
-    QPointer<MainWindow> self(this);
-    m_askingToClose = true;
-    const bool leave = co_await confirmLeaving(blockingLeaveGuards(this));
-    if (!self)
-        co_return false;
-    m_askingToClose = false;
-    if (!leave)
-        co_return false;
-    if (onClosing)
-        onClosing();
-    m_closeAgreed = true;
-    close();
-    m_closeAgreed = false; // a window shown again asks again
-    co_return true;
-}
 
 namespace {
 bool g_deferredDone = false;
@@ -296,7 +219,7 @@ AppView::~AppView()
 TeamContextViewModel &AppView::teamContext()
 {
     if (!m_teamContext) {
-        m_teamContext = std::make_unique<TeamContextViewModel>();
+        m_teamContext = std::make_unique<TeamContextViewModel>(m_services.auth);
         TeamContextViewModel::install(m_teamContext.get());
     }
     return *m_teamContext;

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/client_services.h"
+#include "app/main_window.h"
 
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,9 +12,6 @@ class ActiveScreenContext;
 class AppRouter;
 class DesktopShell;
 class FloatingComposerSession;
-class ForceUpdateGate;
-class MainWindow;
-class PageHost;
 class DashboardConfigViewModel;
 class ScopeContextViewModel;
 class TeamContextViewModel;
@@ -24,45 +19,7 @@ class ThemeController;
 class ThemeProvider;
 class ThemeProviderControl;
 class VerticalOnboardingProvider;
-class WindowCaptionOverlay;
 class ZoomProvider;
-
-// The frameless main window: the root page host filling it and our own
-// caption above everything.
-class MainWindow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit MainWindow(QWidget *parent = nullptr);
-    PageHost *rootHost() const { return m_root; }
-    WindowCaptionOverlay *caption() const { return m_caption; }
-    ForceUpdateGate *updateGate() const { return m_gate; }
-
-    // Asks every page with unsaved edits first, then closes. Completes with
-    // false when one of them kept the window open; onClosing runs just
-    // before the window closes.
-    QCoro::Task<bool> closeAfterAsking(std::function<void()> onClosing = {});
-    bool isAskingToClose() const { return m_askingToClose; }
-
-signals:
-    void firstFrameShown();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
-    // A close the user asked for (caption button, system menu, Alt+F4) goes
-    // through the same questions as leaving a page.
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    PageHost *m_root = nullptr;
-    bool m_closeAgreed = false;
-    bool m_askingToClose = false;
-    ForceUpdateGate *m_gate = nullptr;
-    WindowCaptionOverlay *m_caption = nullptr;
-    bool m_firstFrame = false;
-};
 
 // The application view: the shared holders (created on first use, in their
 // fixed order, destroyed in reverse), the router and the window's content,

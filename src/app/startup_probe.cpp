@@ -1,6 +1,6 @@
 #include "app/startup_probe.h"
 
-#include "app/app_view.h"
+#include "app/main_window.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,6 +3,7 @@
 #include "config/routing/location.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
+#include "shell/shell_top_bar_mounted.h"
 #include "shell/team_pill.h"
 #include "shell/team_switcher_popup.h"
 #include "state/shell_chrome_state.h"
@@ -10,27 +11,11 @@
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/shell_look.h"
-#include "utils/process_wide.h"
 #include "view_models/team_context_view_model.h"
 
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-ShellTopBarMounted &ShellTopBarMounted::instance()
-{
-    static ShellTopBarMounted mounted;
-    static const ProcessWide::Registrar reset("ShellTopBarMounted", [] { mounted.setValue(false); });
-    return mounted;
-}
-
-void ShellTopBarMounted::setValue(bool value)
-{
-    if (value == m_value)
-        return;
-    m_value = value;
-    emit changed(value);
-}
 
 DesktopMainPaneTopBar::DesktopMainPaneTopBar(const AuthService &auth, QWidget *parent)
     : QWidget(parent)

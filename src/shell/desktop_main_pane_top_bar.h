@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -10,25 +9,6 @@ class ChromeIconButton;
 class PageTopBar;
 class TeamContextViewModel;
 class TeamPill;
-
-// True while a main pane top bar is mounted: the caption overlay then leaves
-// window dragging to the bar.
-class ShellTopBarMounted : public QObject
-{
-    Q_OBJECT
-
-public:
-    static ShellTopBarMounted &instance();
-    bool value() const { return m_value; }
-    void setValue(bool value);
-
-signals:
-    void changed(bool value);
-
-private:
-    ShellTopBarMounted() = default;
-    bool m_value = false;
-};
 
 // The main pane's bar: the chrome the current page published, then the
 // shell's own actions (middle-column toggle, help).

@@ -1,7 +1,8 @@
 #include "shell/window_caption_overlay.h"
 
+#include "platform/ui/snap_layouts.h"
 #include "platform/ui/window_controls.h"
-#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/shell_top_bar_mounted.h"
 #include "theme/ui/chrome/shell_look.h"
 
 #include <QEnterEvent>

@@ -5,6 +5,15 @@
 
 #include <QDebug>
 
+namespace {
+// The session the team context was built from; none without a team context.
+const std::optional<SessionContext> &heldSession(const RouteContext &context)
+{
+    static const std::optional<SessionContext> none;
+    return context.teamContext ? context.teamContext->auth().sessionContext() : none;
+}
+} // namespace
+
 namespace RoleBasedNavigation {
 
 QString homeForBreakpoint(const RouteContext &context)
@@ -27,7 +36,7 @@ QString homeForSession(const RouteContext &context, const SessionContext &sessio
 
 QString getHomeRouteSync(const RouteContext &context)
 {
-    if (const std::optional<SessionContext> &session = AuthService::instance().sessionContext())
+    if (const std::optional<SessionContext> &session = heldSession(context))
         return homeForSession(context, *session);
     if (!context.teamContext)
         qDebug().noquote() << "[RoleBasedNav] Error determining home route: no team context provided";
@@ -40,7 +49,11 @@ QString getHomeRouteSync(const RouteContext &context)
 QCoro::Task<QString> getHomeRoute(RouteContext context)
 {
     try {
-        const std::optional<SessionContext> session = co_await AuthService::instance().fetchSessionContext();
+        std::optional<SessionContext> session;
+        if (context.teamContext) {
+            QCoro::Task<std::optional<SessionContext>> fetching = context.teamContext->auth().fetchSessionContext();
+            session = co_await std::move(fetching);
+        }
         if (session && context.mounted())
             co_return homeForSession(context, *session);
     } catch (const std::exception &error) {
@@ -66,7 +79,7 @@ bool canAccessRoute(const RouteContext &context, const QString &route)
     if (!context.teamContext)
         return false;
     if (!context.teamContext->currentTeam()) {
-        const std::optional<SessionContext> &session = AuthService::instance().sessionContext();
+        const std::optional<SessionContext> &session = heldSession(context);
         return session && session->hasOwnWorkspace;
     }
     static const QPair<const char *, const char *> drawerRules[] = {

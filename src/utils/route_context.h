@@ -5,9 +5,10 @@
 class TeamContextViewModel;
 
 // What the routing helpers need to know about the caller: the app-wide team
-// context (absent before the shell has created it), the window's width in
-// logical pixels, and whether the calling page is still on screen. Widgets
-// have no ambient lookup, so callers pass it explicitly.
+// context (absent before the shell has created it), whose authentication
+// service holds the session they read, the window's width in logical pixels,
+// and whether the calling page is still on screen. Widgets have no ambient
+// lookup, so callers pass it explicitly.
 struct RouteContext
 {
     TeamContextViewModel *teamContext = nullptr;

@@ -151,6 +151,9 @@ QCoro::Task<void> TeamSwitchRun::runSteps(quint64 number)
     auto stillCurrent = [&self, number] { return self && self->current(number); };
     if (!m_teamContext)
         throw std::runtime_error("no team context");
+    // The service outlives every page: taken now, it stays valid across the
+    // awaits even when the team context goes.
+    AuthService &auth = m_teamContext->auth();
     if (m_team)
         co_await m_teamContext->setCurrentTeam(m_team->leaderId, *m_team);
     else
@@ -158,7 +161,6 @@ QCoro::Task<void> TeamSwitchRun::runSteps(quint64 number)
     if (!stillCurrent())
         co_return;
 
-    AuthService &auth = AuthService::instance();
     auth.clearSessionContext();
     const std::optional<SessionContext> session = co_await auth.fetchSessionContextWithRetry();
     if (!stillCurrent())

@@ -14,8 +14,9 @@ QString lastLeaderKey()
 }
 } // namespace
 
-TeamContextViewModel::TeamContextViewModel(QObject *parent)
+TeamContextViewModel::TeamContextViewModel(AuthService &auth, QObject *parent)
     : QObject(parent)
+    , m_auth(auth)
 { }
 
 QCoro::Task<void> TeamContextViewModel::restoreFromStorage()
@@ -25,7 +26,7 @@ QCoro::Task<void> TeamContextViewModel::restoreFromStorage()
     m_restoring = true;
     try {
         const std::optional<QString> stored = PreferenceStore::instance().getString(lastLeaderKey());
-        const std::optional<SessionContext> &session = AuthService::instance().sessionContext();
+        const std::optional<SessionContext> &session = m_auth.sessionContext();
         std::optional<QList<SessionTeamMembership>> memberships;
         if (session && session->teamMemberships)
             memberships = session->teamMemberships;
@@ -102,7 +103,7 @@ bool TeamContextViewModel::isActiveWorkspaceDemo() const
 {
     if (m_currentTeam)
         return m_currentTeam->leaderIsDemoAccount;
-    const std::optional<SessionContext> &session = AuthService::instance().sessionContext();
+    const std::optional<SessionContext> &session = m_auth.sessionContext();
     return session && session->isDemoAccount;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+class AuthService;
+
 // Which leader's team the user acts for right now, with that membership's
 // permissions, and the teams offered for switching. The choice is kept in the
 // preference "lastLeaderId", which the HTTP client reads for the delegation
@@ -19,7 +21,11 @@ class TeamContextViewModel : public QObject
     Q_OBJECT
 
 public:
-    explicit TeamContextViewModel(QObject *parent = nullptr);
+    // The memberships and the own workspace come from auth's session
+    // context; the routing helpers read the session through it as well.
+    explicit TeamContextViewModel(AuthService &auth, QObject *parent = nullptr);
+
+    AuthService &auth() const { return m_auth; }
 
     static constexpr const char *kLastLeaderIdKey = PreferenceKeys::kLastLeaderId;
 
@@ -50,6 +56,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    AuthService &m_auth;
     std::optional<QString> m_leaderId;
     std::optional<SessionTeamMembership> m_currentTeam;
     std::optional<TeamMemberPermissions> m_permissions;

@@ -1,4 +1,5 @@
 // Where a user lands right after signing in, and which team is selected.
+#include "services/auth/auth_service.h"
 #include "team_fixture.h"
 #include "utils/post_auth_navigation.h"
 
@@ -39,7 +40,7 @@ TEST_F(TeamTest, PostAuthDestinations)
             std::nullopt },
     };
     for (const Case &c : cases) {
-        TeamContextViewModel fresh;
+        TeamContextViewModel fresh { AuthService::instance() };
         if (c.lastLeader)
             prefs().setString("lastLeaderId", *c.lastLeader);
         else
@@ -60,7 +61,7 @@ TEST_F(TeamTest, PostAuthDestinations)
 TEST_F(TeamTest, PostAuthNavigatesNothingOnceThePageHasGone)
 {
     bool mounted = false;
-    TeamContextViewModel fresh;
+    TeamContextViewModel fresh { AuthService::instance() };
     await(PostAuthNavigation::handlePostAuth(RouteContext { &fresh, 1200, [&mounted] { return mounted; } },
         SessionContext::fromJson(sessionJson(false, std::nullopt, { team("LA", "Anna") }))));
     EXPECT_TRUE(navigator.locations.isEmpty());

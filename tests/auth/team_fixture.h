@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/auth/auth_service.h"
 #include "session_fixture.h"
 #include "utils/route_context.h"
 #include "view_models/team_context_view_model.h"
@@ -51,5 +52,5 @@ protected:
 
     RouteContext context(int width = 1200) { return RouteContext { &teamContext, width, {} }; }
 
-    TeamContextViewModel teamContext;
+    TeamContextViewModel teamContext { AuthService::instance() };
 };

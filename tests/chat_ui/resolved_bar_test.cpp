@@ -3,6 +3,7 @@
 #include "recording_ui_seams.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/resolved_interrupt_bar.h"
+#include "widgets/chat/studio_project_source.h"
 
 #include <QJsonArray>
 #include <QPainter>

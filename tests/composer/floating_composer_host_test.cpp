@@ -2,7 +2,7 @@
 // goes, and that nothing typed or staged is lost when a send is refused,
 // fails, or answers after the user moved on.
 #include "composer_fixture.h"
-#include "pages/home/home_pages.h"
+#include "pages/home/desktop_home_page.h"
 #include "state/composer_route_reset.h"
 #include "state/floating_composer_metrics.h"
 #include "state/modal_presence.h"

@@ -10,6 +10,7 @@
 #include "pages/conversation/content_page.h"
 #include "pages/conversation/conversation_detail_page.h"
 #include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "state/floating_composer_session.h"
@@ -405,7 +406,7 @@ TEST_F(ConversationRoutesTest, TheListIsForMembersWhoMayManageContent)
     for (const bool allowed : { false, true }) {
         SCOPED_TRACE(allowed);
         RecordingNoticeSink notices;
-        TeamContextViewModel team;
+        TeamContextViewModel team { AuthService::instance() };
         testsupport::await(team.setCurrentTeam(QStringLiteral("L1"), member(allowed)));
         auto router = routerFor(team);
         host.resize(700, 600);
@@ -430,7 +431,7 @@ TEST_F(ConversationRoutesTest, TheListIsForMembersWhoMayManageContent)
 TEST_F(ConversationRoutesTest, ChatOpensANewConversationForAnyMember)
 {
     RecordingNoticeSink notices;
-    TeamContextViewModel team;
+    TeamContextViewModel team { AuthService::instance() };
     testsupport::await(team.setCurrentTeam(QStringLiteral("L1"), member(false)));
     auto router = routerFor(team);
     const std::optional<RouteMatch> match = router->routes().match(QStringLiteral("/chat"));

@@ -3,7 +3,7 @@
 #include "recording_url_opener.h"
 #include "services/clipboard.h"
 #include "services/external_url_opener.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_document.h"

@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_notice_sink.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 

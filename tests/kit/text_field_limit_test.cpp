@@ -1,6 +1,7 @@
 #include "kit_test_support.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "utils/grapheme_limit.h"
+#include "utils/limited_edit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "widgets/onboarding/onboarding_flavor_strip.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"

@@ -17,6 +17,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -14,6 +14,7 @@
 #include "routes/onboarding_walker_routes.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "utils/json_reader.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 

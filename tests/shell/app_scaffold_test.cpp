@@ -2,6 +2,7 @@
 // navigation drawer's tiles, links and logout.
 #include "async_wait.h"
 #include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "state/modal_presence.h"
 #include "theme/ui/app_drawer.h"
@@ -182,7 +183,7 @@ TEST(AppScaffold, CompactHasDrawerOrBackAndSwitchesWithTheWidth)
 
 TEST(AppScaffold, CompactBackRunsOnBackElsePopsElseGoesHome)
 {
-    TeamContextViewModel team;
+    TeamContextViewModel team { AuthService::instance() };
     SessionTeamMembership membership;
     membership.leaderId = QStringLiteral("L1");
     membership.leaderName = QStringLiteral("Lena");

@@ -6,6 +6,7 @@
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/shell_top_bar_mounted.h"
 #include "shell/window_caption_overlay.h"
 #include "state/modal_presence.h"
 #include "state/shell_chrome_state.h"

@@ -61,6 +61,10 @@ protected:
 
 TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
 {
+    // A library stays mapped once loaded: only a process in which no earlier
+    // test opened the cache database can show that the login screen does not.
+    const bool sqliteMappedAtStart = libraryMapped(QStringLiteral("libsqlite3"));
+    const bool imagePluginsMappedAtStart = !filesMappedFrom(QStringLiteral("/imageformats/")).isEmpty();
     startup = std::make_unique<ClientStartup>();
     ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
     // The provider sign-in is offered from the start, just not loaded.
@@ -68,11 +72,14 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     // The login screen's own deferred steps have run, and the dashboard's
     // cache database waits for a signed-in user.
     ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
-    EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
+    if (!sqliteMappedAtStart)
+        EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
     // The logo is a PNG, which Qt reads itself: no image format plugin (nor
     // the libraries they bring) is loaded to ask about it.
-    const QStringList imagePlugins = filesMappedFrom(QStringLiteral("/imageformats/"));
-    EXPECT_TRUE(imagePlugins.isEmpty()) << imagePlugins.join(u' ').toStdString();
+    if (!imagePluginsMappedAtStart) {
+        const QStringList imagePlugins = filesMappedFrom(QStringLiteral("/imageformats/"));
+        EXPECT_TRUE(imagePlugins.isEmpty()) << imagePlugins.join(u' ').toStdString();
+    }
 
     visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
     visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));

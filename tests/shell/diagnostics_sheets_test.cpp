@@ -4,6 +4,7 @@
 #include "async_wait.h"
 #include "recording_ui_seams.h"
 #include "routes/upload_routes.h"
+#include "services/auth/auth_service.h"
 #include "services/clipboard.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
@@ -96,7 +97,7 @@ TEST(DiagnosticsCopySheet, TheIdentityComesFromTheTeamActedForElseTheUser)
     EXPECT_EQ(copyTargetFor(diagnosticsIdentity(nullptr, user)).identifier, "U1");
     EXPECT_EQ(copyTargetFor(diagnosticsIdentity(nullptr, std::nullopt)).identifier, std::nullopt);
 
-    TeamContextViewModel team;
+    TeamContextViewModel team { AuthService::instance() };
     SessionTeamMembership membership;
     membership.leaderId = QStringLiteral("L7");
     membership.leaderName = QStringLiteral("Grace");

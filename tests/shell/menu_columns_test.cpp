@@ -3,6 +3,7 @@
 // grouping, and screenshots of the shell with a menu column open.
 #include "async_wait.h"
 #include "pages/fallback/placeholder_page.h"
+#include "services/auth/auth_service.h"
 #include "services/menu_counts_bus.h"
 #include "shell/desktop_shell.h"
 #include "shell/menu_columns.h"
@@ -93,7 +94,7 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
         { "member without digest_view", QStringList { "digest_view" }, allReports, allAnalytics, false },
     };
     for (const Case &c : cases) {
-        TeamContextViewModel team;
+        TeamContextViewModel team { AuthService::instance() };
         if (c.refused)
             await(team.setCurrentTeam("L1", memberWithout(*c.refused)));
         const auto allowed = [&team](const QString &p) {

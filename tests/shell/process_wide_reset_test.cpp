@@ -1,14 +1,27 @@
-#include "shell/desktop_main_pane_top_bar.h"
+#include "platform/ui/embedded_web_view.h"
+#include "shell/shell_top_bar_mounted.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/process_wide.h"
-#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/chat_row_factories.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+namespace {
+class CountedWebView : public EmbeddedWebView
+{
+public:
+    static inline int alive = 0;
+    CountedWebView() { ++alive; }
+    ~CountedWebView() override { --alive; }
+    QWidget *widget() override { return nullptr; }
+    void load(const QUrl &) override { }
+};
+} // namespace
 
 // The widget side's process-wide objects go back to how the program starts
 // after the test main's reset; among them those no test used to reset.
@@ -35,6 +48,10 @@ TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
         { "page transitions", [] { PageTransitions::setAnimationsEnabled(false); },
             [] { return PageTransitions::animationsEnabled(); } },
         { "dark theme", [] { AppTheme::setDark(true); }, [] { return !AppTheme::isDark(); } },
+        // A retired view waits for the next turn; one still waiting when the
+        // application object goes would hang its destruction.
+        { "retired web views", [] { EmbeddedWebViews::retire(std::make_unique<CountedWebView>()); },
+            [] { return CountedWebView::alive == 0; } },
     };
     for (const Case &c : cases) {
         c.change();

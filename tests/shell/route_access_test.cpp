@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "models/team_member_permissions.h"
 #include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
 #include "shell/shell_frame.h"
 #include "state/auth_state.h"
 #include "theme/ui/chrome/page_host.h"
@@ -116,7 +117,7 @@ TEST(RouteAccessRouter, SignInTeamAndWidthDecideTheFinalLocation)
         if (c.loginInProgress)
             inProgress.emplace();
         RecordingNoticeSink notices;
-        TeamContextViewModel teamContext;
+        TeamContextViewModel teamContext { AuthService::instance() };
         if (c.team != Team::Own)
             testsupport::await(teamContext.setCurrentTeam(QStringLiteral("L1"), membership(c.team)));
 
@@ -153,7 +154,7 @@ TEST(RouteAccessRouter, TeamChangesReachTheGateWithoutANewRouter)
 {
     AuthState::instance().setAuthenticated(true);
     RecordingNoticeSink notices;
-    TeamContextViewModel teamContext;
+    TeamContextViewModel teamContext { AuthService::instance() };
     PageHost host;
     DefaultRouteAccess access([&teamContext] { return &teamContext; }, [] { return 1280; });
     AppRouter::Setup setup;

@@ -1,7 +1,7 @@
 // Closing the main window asks about unsaved studio edits the same way
 // leaving the page does, and only an answer that lets the edits go (or saves
 // them) closes the window.
-#include "app/app_view.h"
+#include "app/main_window.h"
 #include "async_wait.h"
 #include "fake_editor_session.h"
 #include "theme/ui/chrome/page_host.h"

@@ -1,5 +1,5 @@
 // The main window opens fitted to the screen's free area, centred in it.
-#include "app/app_view.h"
+#include "app/main_window.h"
 #include "app/window_geometry.h"
 
 #include <QGuiApplication>

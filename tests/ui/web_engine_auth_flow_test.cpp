@@ -66,6 +66,10 @@ TEST_F(WebEngineAuthFlowTest, MissingPluginFailsWithTheSignInPagesTextAndLoadsNo
         const char *name;
         QString folder;
     };
+    // The engine stays mapped once the real plugin loaded it: only a process
+    // in which no earlier test signed in through it can show that a failed
+    // load maps nothing.
+    const bool engineMappedAtStart = libraryMapped("libQt6WebEngineCore");
     const Case cases[] = { { "no file", empty.path() }, { "not a library", broken.path() } };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +86,8 @@ TEST_F(WebEngineAuthFlowTest, MissingPluginFailsWithTheSignInPagesTextAndLoadsNo
         ASSERT_TRUE(shown.has_value());
         EXPECT_TRUE(shown->startsWith("Sign-in with this provider is unavailable")) << shown->toStdString();
     }
-    EXPECT_FALSE(libraryMapped("libQt6WebEngineCore"));
+    if (!engineMappedAtStart)
+        EXPECT_FALSE(libraryMapped("libQt6WebEngineCore"));
     EXPECT_EQ(signInWindow(), nullptr);
 }
 

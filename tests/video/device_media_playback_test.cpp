@@ -2,7 +2,7 @@
 // clips made by ffmpeg from the stand-in service over loopback.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 #include "platform/ui/device_media_playback.h"
 #include "routes/video_tools_routes.h"
 #include "services/documents/artifact_panel_controller.h"

@@ -1,6 +1,6 @@
 #include "async_wait.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 #include "platform/core/audio/device_video_preview.h"
-#include "platform/core/audio/on_demand_audio.h"
 #include "testing/build_tree_plugins.h"
 #include "video_media_support.h"
 

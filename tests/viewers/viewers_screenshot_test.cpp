@@ -3,8 +3,8 @@
 // wide, for a person to look at: build/screenshots/viewer_*.png.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 #include "platform/core/audio/device_video_preview.h"
-#include "platform/core/audio/on_demand_audio.h"
 #include "platform/ui/device_media_playback.h"
 #include "routes/video_tools_routes.h"
 #include "screenshots.h"

@@ -2,8 +2,10 @@
 // plugin or microphone is a refused start, never a crash or an open
 // microphone; where a microphone exists, a short note is a finished file.
 #include "async_wait.h"
+#include "platform/core/audio/audio_device_plugin.h"
+#include "platform/core/audio/audio_plugin_loader.h"
+#include "platform/core/audio/device_voice_note_recorder.h"
 #include "platform/core/audio/microphone_activity.h"
-#include "platform/core/audio/on_demand_audio.h"
 #include "testing/build_tree_plugins.h"
 
 #include <QFileInfo>

@@ -17,7 +17,7 @@
 #include "support/recording_ui_seams.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "viewers/viewer_fixture.h"
 #include "widgets/web_docs/image_editor_requests.h"
 #include "widgets/web_docs/image_library_picker.h"

@@ -1,5 +1,6 @@
 // The team pill, the desktop switcher popup and the compact home's team
 // sheet, driven as a user would: typing into their search, tapping cards.
+#include "services/auth/auth_service.h"
 #include "shell/team_pill.h"
 #include "shell/team_switcher_popup.h"
 #include "team_ui_fixture.h"
@@ -191,7 +192,7 @@ TEST_F(TeamUiTest, PillShowsTheTeamActedFor)
         { "a leader without a name", { unnamed }, unnamed, true, "T", "", false },
     };
     for (const Case &c : cases) {
-        TeamContextViewModel context;
+        TeamContextViewModel context { AuthService::instance() };
         if (c.current)
             await(context.setCurrentTeam(c.current->leaderId, *c.current));
         TeamPill pill(&context, {});

@@ -3,7 +3,10 @@
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/orchestrator_page_source.h"
 #include "pages/fallback/placeholder_page.h"
+#include "pages/home/desktop_home_page.h"
 #include "pages/home/home_pages.h"
+#include "pages/home/unified_home_page.h"
+#include "services/auth/auth_service.h"
 #include "services/dashboard/widget_instance_settings_api.h"
 #include "state/floating_composer_session.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -32,13 +35,14 @@ std::optional<QString> queryOrNone(const RouteState &state, const QString &key)
     return state.location.queryValue(key);
 }
 
-RouteDef dashboardRoute(const QString &pattern)
+RouteDef dashboardRoute(const QString &pattern, AuthService &auth)
 {
     RouteDef route;
     route.pattern = pattern;
     route.transition = PageTransition::Fade;
-    route.page = [](const RouteState &) -> QWidget * {
+    route.page = [&auth](const RouteState &) -> QWidget * {
         OrchestratorPageSource::Deps deps;
+        deps.auth = &auth;
         deps.settingsApi = std::make_shared<DioWidgetInstanceSettingsApi>();
         auto *source = new OrchestratorPageSource(std::move(deps));
         auto *page = new DashboardPage(*source);
@@ -59,8 +63,8 @@ void setHomeRouteHolders(HomeRouteHolders h)
 void addHomeRoutes(RouteTree &tree, AuthService &auth)
 {
     AuthService *service = &auth;
-    tree.add(dashboardRoute(QStringLiteral("/dashboard")));
-    tree.add(dashboardRoute(QStringLiteral("/scope")));
+    tree.add(dashboardRoute(QStringLiteral("/dashboard"), auth));
+    tree.add(dashboardRoute(QStringLiteral("/scope"), auth));
 
     RouteDef home;
     home.pattern = QStringLiteral("/unified-home");

@@ -2,7 +2,7 @@
 
 #include "models/dashboard/widget_provider.h"
 #include "pages/dashboard/dashboard_rules.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/device_playback_sink.h"
 #include "services/auth/auth_service.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
@@ -130,8 +130,11 @@ std::optional<WidgetPermissionContext> OrchestratorPageSource::permissionContext
     if (m_deps.permissions)
         return m_deps.permissions();
     const TeamContextViewModel *team = TeamContextViewModel::installed();
-    const std::optional<SessionContext> session
-        = m_deps.session ? m_deps.session() : AuthService::instance().sessionContext();
+    std::optional<SessionContext> session;
+    if (m_deps.session)
+        session = m_deps.session();
+    else if (m_deps.auth)
+        session = m_deps.auth->sessionContext();
     if (session) {
         // The session says whether the user has a workspace of their own. An
         // owner acting inside a team sees only what that membership grants,
@@ -161,10 +164,10 @@ QCoro::Task<bool> OrchestratorPageSource::resolveSession()
     try {
         if (m_deps.session) {
             session = m_deps.session();
-        } else if (AuthService::instance().sessionContext()) {
-            session = AuthService::instance().sessionContext();
-        } else {
-            QCoro::Task<std::optional<SessionContext>> fetching = AuthService::instance().fetchSessionContext();
+        } else if (m_deps.auth && m_deps.auth->sessionContext()) {
+            session = m_deps.auth->sessionContext();
+        } else if (m_deps.auth) {
+            QCoro::Task<std::optional<SessionContext>> fetching = m_deps.auth->fetchSessionContext();
             session = co_await std::move(fetching);
         }
     } catch (const std::exception &error) {

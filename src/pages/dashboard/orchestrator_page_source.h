@@ -13,6 +13,7 @@
 #include <QSet>
 #include <functional>
 
+class AuthService;
 class QWidget;
 
 // The dashboard page's source in the running client: the cards come from
@@ -34,9 +35,11 @@ public:
         // context decides.
         std::function<std::optional<WidgetPermissionContext>()> permissions;
         // The signed-in user's session context, none when there is none;
-        // unset: the one the authentication service holds, fetched when it
-        // holds none.
+        // unset: the one `auth` holds, fetched when it holds none.
         std::function<std::optional<SessionContext>()> session;
+        // The authentication service of the client; with neither it nor
+        // `session` there is no session to read.
+        QPointer<AuthService> auth;
         // The focused subject; none: the installed one.
         QPointer<ScopeContextViewModel> scope;
         // The digest player; unset: the media plugin's.

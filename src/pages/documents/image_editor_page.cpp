@@ -10,7 +10,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"

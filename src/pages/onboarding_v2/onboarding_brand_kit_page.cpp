@@ -12,7 +12,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"

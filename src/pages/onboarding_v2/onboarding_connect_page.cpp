@@ -12,7 +12,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "widgets/oauth/oauth_connect_launcher.h"
 #include "widgets/onboarding/keyed_tweens.h"

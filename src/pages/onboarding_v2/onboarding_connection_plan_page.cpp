@@ -18,7 +18,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/context_utils.h"

@@ -9,6 +9,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"

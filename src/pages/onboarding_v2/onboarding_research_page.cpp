@@ -10,7 +10,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/dictation_engine.h"
 #include "widgets/composer/voice_dictation_controller.h"

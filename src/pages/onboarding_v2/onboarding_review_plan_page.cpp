@@ -13,7 +13,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/context_utils.h"

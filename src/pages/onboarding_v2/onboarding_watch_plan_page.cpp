@@ -12,7 +12,7 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"

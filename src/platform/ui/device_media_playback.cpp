@@ -1,7 +1,7 @@
 #include "platform/ui/device_media_playback.h"
 
 #include "platform/core/audio/audio_device_plugin.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/on_demand_web_auth_flow.h"
 #include "platform/ui/web_engine_contexts.h"
+#include "utils/process_wide.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,6 +11,7 @@
 #include <QPluginLoader>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,27 @@ EmbeddedWebViewPlugin *plugin()
     return nullptr;
 }
 
+// Views handed to retire until the next turn deletes them. Not held by the
+// queued call itself: a call still queued when the application object goes
+// would delete a widget while Qt holds its lock on the posted events. Never
+// destroyed, so a view still waiting at exit is not deleted after the
+// application object.
+std::vector<std::unique_ptr<EmbeddedWebView>> &retiredViews()
+{
+    static auto *views = new std::vector<std::unique_ptr<EmbeddedWebView>>;
+    return *views;
+}
+
+void dropRetiredViews()
+{
+    // A view's destructor may retire another one: the list is swapped out
+    // first.
+    std::vector<std::unique_ptr<EmbeddedWebView>> views;
+    views.swap(retiredViews());
+}
+
+const ProcessWide::Registrar kRetiredViewsReset("EmbeddedWebViews.retired", [] { dropRetiredViews(); });
+
 } // namespace
 
 void EmbeddedWebViews::setFactory(Factory f)
@@ -69,6 +92,6 @@ void EmbeddedWebViews::retire(std::unique_ptr<EmbeddedWebView> view)
         // Its own now: the page it sat in may go first.
         widget->setParent(nullptr);
     }
-    std::shared_ptr<EmbeddedWebView> held(std::move(view));
-    QTimer::singleShot(0, qApp, [held] { Q_UNUSED(held); });
+    retiredViews().push_back(std::move(view));
+    QTimer::singleShot(0, qApp, [] { dropRetiredViews(); });
 }

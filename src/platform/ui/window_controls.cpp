@@ -45,18 +45,3 @@ void close(QWidget *anyChild)
 }
 
 } // namespace WindowControls
-
-namespace {
-// Linux and macOS: nothing to register.
-class NoSnapLayouts : public SnapLayouts
-{
-public:
-    void registerMaximiseButton(QWidget *) override { }
-};
-} // namespace
-
-SnapLayouts &SnapLayouts::instance()
-{
-    static NoSnapLayouts layouts;
-    return layouts;
-}

@@ -2,7 +2,7 @@
 
 #include "config/env_config.h"
 #include "platform/core/audio/audio_capture_source.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/device_capture_source.h"
 #include "services/auth/auth_service.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"

@@ -3,31 +3,10 @@
 #include "utils/process_wide.h"
 
 #include <QPointF>
-#include <QTimer>
 
 namespace {
 bool g_animations = true;
-KitTimer::Factory g_factory;
-const ProcessWide::Registrar kMotionReset("KitMotion", [] {
-    g_animations = true;
-    g_factory = nullptr;
-});
-
-class QtKitTimer : public KitTimer
-{
-public:
-    QtKitTimer() { m_timer.setSingleShot(true); }
-    void start(std::chrono::milliseconds interval, std::function<void()> onTimeout) override
-    {
-        m_timer.disconnect();
-        QObject::connect(&m_timer, &QTimer::timeout, std::move(onTimeout));
-        m_timer.start(interval);
-    }
-    void stop() override { m_timer.stop(); }
-
-private:
-    QTimer m_timer;
-};
+const ProcessWide::Registrar kMotionReset("KitMotion", [] { g_animations = true; });
 } // namespace
 
 void KitMotion::setAnimationsEnabled(bool enabled)
@@ -56,16 +35,4 @@ QEasingCurve KitMotion::easeOut()
 QEasingCurve KitMotion::easeOutCubic()
 {
     return QEasingCurve(QEasingCurve::OutCubic);
-}
-
-std::unique_ptr<KitTimer> KitTimer::create()
-{
-    if (g_factory)
-        return g_factory();
-    return std::make_unique<QtKitTimer>();
-}
-
-void KitTimer::setFactory(Factory factory)
-{
-    g_factory = std::move(factory);
 }

@@ -1,8 +1,8 @@
 #include "widgets/chat/chat_message_bubble_builder.h"
 
-#include "utils/process_wide.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/cards/content_extraction.h"
+#include "widgets/chat/chat_row_factories.h"
 #include "widgets/chat/interrupt_card_row.h"
 #include "widgets/chat/interrupt_rows.h"
 #include "widgets/chat/question_card_message.h"
@@ -166,13 +166,6 @@ bool isEmpty(const Message &message, bool user, const std::optional<QString> &st
 }
 
 } // namespace bubble_rules
-
-ChatRowFactories &ChatRowFactories::instance()
-{
-    static ChatRowFactories factories;
-    static const ProcessWide::Registrar reset("ChatRowFactories", [] { factories = ChatRowFactories {}; });
-    return factories;
-}
 
 ChatMessageBubbleBuilder::ChatMessageBubbleBuilder(ChatBubbleHostConfig config, MessageRowEnvironment environment)
     : m_config(std::move(config))

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -50,18 +49,6 @@ bool isEmpty(const Message &message, bool user, const std::optional<QString> &st
 // The metadata says this is a content card (source, relevance, a summary).
 bool hasCardData(const Message &message);
 } // namespace bubble_rules
-
-// Rows other families draw (strategy drafts, multi-item approvals, content
-// cards), installed at start-up. A family not installed gets a plain line.
-struct ChatRowFactories
-{
-    using Factory = std::function<std::unique_ptr<MessageRow>(const Message &, const MessageRowEnvironment &)>;
-    Factory strategyDraft;
-    Factory multiItem;
-    Factory contentCard;
-
-    static ChatRowFactories &instance();
-};
 
 // Turns one message of a conversation into its transcript row. Holds only
 // its config; the rows read and write the state store of the environment.

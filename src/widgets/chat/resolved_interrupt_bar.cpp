@@ -6,7 +6,6 @@
 #include "theme/app_theme.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
-#include "utils/process_wide.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
 
@@ -52,13 +51,6 @@ QSet<QString> &openingLinks()
 {
     static QSet<QString> links;
     return links;
-}
-
-StudioProjectSource *&installedSource()
-{
-    static StudioProjectSource *source = nullptr;
-    static const ProcessWide::Registrar reset("StudioProjectSource.current", [] { source = nullptr; });
-    return source;
 }
 
 bool usableSegment(const QString &id)
@@ -256,16 +248,6 @@ ResolvedEntityDetail resolvedEntityDetail(const Message &message)
         detail.rows.append(row);
     }
     return detail;
-}
-
-StudioProjectSource *StudioProjectSource::current()
-{
-    return installedSource();
-}
-
-void StudioProjectSource::install(StudioProjectSource *source)
-{
-    installedSource() = source;
 }
 
 QString studioRouteFor(const std::optional<StudioProject> &project)

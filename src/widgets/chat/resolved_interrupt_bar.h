@@ -3,6 +3,7 @@
 #include "models/chat_substrate_contract/chat_contract_kinds.h"
 #include "widgets/chat/message_row.h"
 #include "widgets/chat/painted_text.h"
+#include "widgets/chat/studio_project_source.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -43,26 +44,6 @@ struct ResolvedEntityDetail
     QList<ResolvedEntityRow> rows;
 };
 ResolvedEntityDetail resolvedEntityDetail(const Message &message);
-
-// What the studio link needs of a project.
-struct StudioProject
-{
-    QString id;
-    bool hasManuscript = false;
-    std::optional<QString> manuscriptFileUploadId;
-};
-
-// Where the studio link reads projects; with none installed it goes to the
-// projects page.
-class StudioProjectSource
-{
-public:
-    virtual ~StudioProjectSource() = default;
-    virtual QCoro::Task<std::optional<StudioProject>> getProject(QString projectId) = 0;
-
-    static StudioProjectSource *current();
-    static void install(StudioProjectSource *source);
-};
 
 // The route the studio link opens for a project ("/projects" when it has no
 // manuscript or its id cannot be one path segment).

@@ -1,7 +1,7 @@
 #include "widgets/composer/photo_taker.h"
 
 #include "platform/core/audio/audio_device_plugin.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 #include "theme/ui/elegant_sheets.h"
 #include "utils/process_wide.h"
 #include "widgets/composer/camera_sheet.h"

@@ -74,25 +74,6 @@ ModalOverlay *showCopyOptionsSheet(QWidget *page, const std::optional<User> &use
     const TeamContextViewModel *team = nullptr,
     DiagnosticsActions::Dependencies dependencies = DiagnosticsActions::defaultDependencies());
 
-// The in-window "Uploading logs…" dialog. A tap outside dismisses it; the
-// upload goes on. It closes only the overlay it opened, and never outlives
-// its upload.
-class KitLogUploadDialog : public LogUploadDialog
-{
-public:
-    explicit KitLogUploadDialog(QWidget *context);
-    ~KitLogUploadDialog() override;
-
-    void show(std::function<void()> onDismissed) override;
-    void close() override;
-    ModalOverlay *overlay() const { return m_overlay; }
-
-private:
-    QPointer<QWidget> m_context;
-    QPointer<ModalOverlay> m_overlay;
-    bool m_closing = false;
-};
-
 // Uploads the log file behind the dialog and tells the page how it went;
 // completes when the upload ended, failed or ran out of time.
 QCoro::Task<void> handleUploadLogs(

@@ -1,6 +1,7 @@
 #include "widgets/onboarding/onboarding_flavor_strip.h"
 
 #include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
 #include "utils/process_wide.h"
 
 #include <QPainter>

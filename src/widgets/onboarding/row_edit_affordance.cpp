@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "utils/grapheme_limit.h"
 #include "widgets/onboarding/onboarding_glyph.h"

@@ -2,7 +2,7 @@
 
 #include "services/chat/chat_service.h"
 #include "utils/detached_task.h"
-#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/chat_row_factories.h"
 #include "widgets/chat/payload_kind_registry.h"
 #include "widgets/proposals/multi_item_hitl_card.h"
 

@@ -1,7 +1,7 @@
 #include "platform/core/audio/device_video_preview.h"
 
 #include "platform/core/audio/audio_device_plugin.h"
-#include "platform/core/audio/on_demand_audio.h"
+#include "platform/core/audio/audio_plugin_loader.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,6 +3,7 @@
 #include "theme/icon.h"
 #include "theme/zoom_scope.h"
 #include "utils/grapheme_limit.h"
+#include "utils/limited_edit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

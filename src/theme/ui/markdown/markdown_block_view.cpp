@@ -3,7 +3,7 @@
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
-#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/markdown/markdown_link_router.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "widgets/chat/cards/link_cards.h"
 #include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
-#include "widgets/chat/chat_message_bubble_builder.h"
+#include "widgets/chat/chat_row_factories.h"
 #include "widgets/chat/default_payload_kinds.h"
 
 namespace {
