@@ -14,6 +14,7 @@
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
+#include "widgets/diagnostics/diagnostics_sheets.h"
 #include "widgets/diagnostics/kit_log_upload_dialog.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/studio/studio_missing_artifact_page.h"
