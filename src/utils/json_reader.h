@@ -53,7 +53,8 @@ std::optional<QStringList> optStringList(const QJsonObject &object, const QStrin
 // first, then its camelCase alias, where the server sends both).
 std::optional<QString> firstPresentKey(const QJsonObject &object, std::initializer_list<const char *> keys);
 
-// "Text form" of a value: texts unchanged; whole numbers up to 2^53 without
+// "Text form" of a value: texts unchanged; integers held as such (parsed
+// from integer digits) with every digit, whole numbers up to 2^53 without
 // ".0", other numbers in their shortest round-trip form ("42.5", "1e+300");
 // booleans as "true"/"false"; lists and objects as compact JSON; null,
 // undefined and a non-finite number give the empty text.
