@@ -3,6 +3,7 @@
 #include "utils/ascii_case.h"
 #include "utils/json_reader.h"
 #include "utils/record_changes.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -30,6 +31,36 @@ std::optional<QString> textFromEither(const QJsonObject &json, const QString &fi
         return json::optString(json, first);
     return json::optString(json, second);
 }
+
+std::optional<QString> fileNameOrName(const QJsonObject &json, const QString &key)
+{
+    return textFromEither(json, key, QStringLiteral("name"));
+}
+
+std::optional<QString> mimeTypeOrContentType(const QJsonObject &json, const QString &key)
+{
+    return textFromEither(json, key, QStringLiteral("contentType"));
+}
+
+AttachmentFileType readFileType(const QJsonObject &json, const QString &key)
+{
+    return attachmentFileTypeFromJson(json::optString(json, key));
+}
+
+QJsonValue writeFileType(AttachmentFileType type)
+{
+    return toWire(type);
+}
+
+// Only what the service knows of the file; the upload state stays local.
+constexpr std::tuple kAttachmentFields {
+    record::field<json::optString>("id", &Attachment::id),
+    record::field<json::optString>("url", &Attachment::url),
+    record::field<fileNameOrName>("fileName", &Attachment::fileName),
+    record::field<readFileType, writeFileType>("fileType", &Attachment::fileType),
+    record::field<mimeTypeOrContentType>("mimeType", &Attachment::mimeType),
+    record::field<json::optInt>("size", &Attachment::size),
+};
 } // namespace
 
 QString toWire(AttachmentFileType type)
@@ -69,14 +100,7 @@ AttachmentFileType attachmentFileTypeFromMimeType(const QString &mimeType)
 
 Attachment Attachment::fromJson(const QJsonObject &json)
 {
-    Attachment a;
-    a.id = json::string(json, QStringLiteral("id"));
-    a.url = json::optString(json, QStringLiteral("url"));
-    a.fileName = textFromEither(json, QStringLiteral("fileName"), QStringLiteral("name")).value_or(QString());
-    a.fileType = attachmentFileTypeFromJson(json::optString(json, QStringLiteral("fileType")));
-    a.mimeType = textFromEither(json, QStringLiteral("mimeType"), QStringLiteral("contentType"))
-                     .value_or(QStringLiteral("application/octet-stream"));
-    a.size = json::integer(json, QStringLiteral("size"));
+    Attachment a = record::read<Attachment>(json, kAttachmentFields);
     a.uploadStatus = UploadStatus::success;
     a.uploadProgress = 100;
     return a;
@@ -84,14 +108,7 @@ Attachment Attachment::fromJson(const QJsonObject &json)
 
 QJsonObject Attachment::toJson() const
 {
-    return QJsonObject {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("url"), url ? QJsonValue(*url) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("fileName"), fileName },
-        { QStringLiteral("fileType"), toWire(fileType) },
-        { QStringLiteral("mimeType"), mimeType },
-        { QStringLiteral("size"), size },
-    };
+    return record::writeQt(*this, kAttachmentFields);
 }
 
 Attachment Attachment::fromLocalFile(const LocalFile &file)

@@ -3,24 +3,20 @@
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
 #include "utils/record_changes.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 
 namespace {
-
-QJsonValue orNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
 
 QDateTime dateOrNow(const QJsonObject &json, const QString &key)
 {
     return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
 }
 
-MessageDirection readDirection(const QJsonObject &json)
+MessageDirection readDirection(const QJsonObject &json, const QString &key)
 {
-    if (const std::optional<QString> direction = json::optString(json, QStringLiteral("direction")))
+    if (const std::optional<QString> direction = json::optString(json, key))
         return messageDirectionFromWire(*direction).value_or(MessageDirection::OUTBOUND);
     const QJsonValue role = json.value(QStringLiteral("role"));
     if (role.isUndefined() || role.isNull() || role == QJsonValue(QStringLiteral("user")))
@@ -30,9 +26,9 @@ MessageDirection readDirection(const QJsonObject &json)
 
 // A top-level "artifacts" list wins over the one inside "metadata"; only its
 // object items are kept.
-std::optional<QJsonObject> readMetadata(const QJsonObject &json)
+std::optional<QJsonObject> readMetadata(const QJsonObject &json, const QString &key)
 {
-    std::optional<QJsonObject> metadata = json::optObject(json, QStringLiteral("metadata"));
+    std::optional<QJsonObject> metadata = json::optObject(json, key);
     const QJsonValue artifacts = json.value(QStringLiteral("artifacts"));
     if (!artifacts.isArray() || artifacts.toArray().isEmpty())
         return metadata;
@@ -52,9 +48,11 @@ bool hasNonBlank(const QString &text)
 }
 
 // Segments' reasoning texts joined as they came (leading spaces matter to
-// the reasoning box); otherwise the top-level "reasoning" text.
-std::optional<QString> readReasoning(const QJsonObject &json, const std::optional<QJsonObject> &metadata)
+// the reasoning box); otherwise the top-level "reasoning" text. Merging the
+// top-level artifacts touches no segment, so the metadata as sent will do.
+std::optional<QString> readReasoning(const QJsonObject &json, const QString &key)
 {
+    const std::optional<QJsonObject> metadata = json::optObject(json, QStringLiteral("metadata"));
     if (metadata) {
         const QJsonValue segments = metadata->value(QStringLiteral("thinkingSegments"));
         QStringList texts;
@@ -68,75 +66,76 @@ std::optional<QString> readReasoning(const QJsonObject &json, const std::optiona
         if (!texts.isEmpty())
             return texts.join(QStringLiteral("\n\n"));
     }
-    const QJsonValue reasoning = json.value(QStringLiteral("reasoning"));
+    const QJsonValue reasoning = json.value(key);
     if (reasoning.isString())
         return reasoning.toString();
     return std::nullopt;
 }
 
+MessageType readType(const QJsonObject &json, const QString &key)
+{
+    return messageTypeFromWire(json::optString(json, key)).value_or(MessageType::TEXT);
+}
+
+Status readStatus(const QJsonObject &json, const QString &key)
+{
+    return statusFromWire(json::optString(json, key)).value_or(Status::ACTIVE);
+}
+
+// The text of "type" wins; both keys are checked for their type.
+std::optional<QString> readMessageType(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> typeText = json::optString(json, QStringLiteral("type"));
+    const std::optional<QString> own = json::optString(json, key);
+    return typeText ? typeText : own;
+}
+
+// From the metadata as sent, before any top-level artifacts are merged in.
+std::optional<QString> readInterruptId(const QJsonObject &json, const QString &key)
+{
+    if (const std::optional<QJsonObject> raw = json::optObject(json, QStringLiteral("metadata")))
+        return json::optString(*raw, key);
+    return std::nullopt;
+}
+
+template<typename E> QJsonValue writeWord(E value)
+{
+    return toWire(value);
+}
+
+QJsonValue writeDate(const QDateTime &time)
+{
+    return formatRecordDate(time);
+}
+
+constexpr std::tuple kMessageFields {
+    record::field<json::optString>("id", &Message::id),
+    record::field<json::optString>("conversationId", &Message::conversationId),
+    record::field<json::optString>("content", &Message::content),
+    record::field<readType, writeWord<MessageType>>("type", &Message::type),
+    record::field<readDirection, writeWord<MessageDirection>>("direction", &Message::direction),
+    record::field<readMetadata>("metadata", &Message::metadata),
+    record::field<readStatus, writeWord<Status>>("status", &Message::status),
+    record::field<dateOrNow, writeDate>("createdAt", &Message::createdAt),
+    record::field<dateOrNow, writeDate>("updatedAt", &Message::updatedAt),
+    record::field<readMessageType>("messageType", &Message::messageType),
+    record::field<readInterruptId>("interruptId", &Message::interruptId),
+    record::field<readReasoning>("reasoning", &Message::reasoning, record::Emit::unlessNull),
+    record::field<record::checkedRecords<Attachment>>("attachments", &Message::attachments, record::Emit::unlessNull),
+    record::field<json::optString>("sentBy", &Message::sentBy, record::Emit::unlessNull),
+    record::field<json::optString>("senderName", &Message::senderName, record::Emit::unlessNull),
+};
+
 } // namespace
 
 Message Message::fromJson(const QJsonObject &json)
 {
-    Message m;
-    m.id = json::string(json, QStringLiteral("id"));
-    m.conversationId = json::string(json, QStringLiteral("conversationId"));
-    m.content = json::string(json, QStringLiteral("content"));
-    const std::optional<QString> typeText = json::optString(json, QStringLiteral("type"));
-    m.type = messageTypeFromWire(typeText).value_or(MessageType::TEXT);
-    m.direction = readDirection(json);
-    m.metadata = readMetadata(json);
-    m.status = statusFromWire(json::optString(json, QStringLiteral("status"))).value_or(Status::ACTIVE);
-    m.createdAt = dateOrNow(json, QStringLiteral("createdAt"));
-    m.updatedAt = dateOrNow(json, QStringLiteral("updatedAt"));
-    const std::optional<QString> messageTypeKey = json::optString(json, QStringLiteral("messageType"));
-    m.messageType = typeText ? typeText : messageTypeKey;
-    if (const std::optional<QJsonObject> raw = json::optObject(json, QStringLiteral("metadata")))
-        m.interruptId = json::optString(*raw, QStringLiteral("interruptId"));
-    m.reasoning = readReasoning(json, m.metadata);
-    if (const std::optional<QJsonArray> list = json::optArray(json, QStringLiteral("attachments"))) {
-        QList<Attachment> attachments;
-        attachments.reserve(list->size());
-        for (const QJsonValue &item : *list) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("\"attachments\" holds an item that is not an object"));
-            attachments.append(Attachment::fromJson(item.toObject()));
-        }
-        m.attachments = std::move(attachments);
-    }
-    m.sentBy = json::optString(json, QStringLiteral("sentBy"));
-    m.senderName = json::optString(json, QStringLiteral("senderName"));
-    return m;
+    return record::read<Message>(json, kMessageFields);
 }
 
 QJsonObject Message::toJson() const
 {
-    QJsonObject json {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("conversationId"), conversationId },
-        { QStringLiteral("content"), content },
-        { QStringLiteral("type"), toWire(type) },
-        { QStringLiteral("direction"), toWire(direction) },
-        { QStringLiteral("metadata"), metadata ? QJsonValue(*metadata) : QJsonValue(QJsonValue::Null) },
-        { QStringLiteral("status"), toWire(status) },
-        { QStringLiteral("createdAt"), formatRecordDate(createdAt) },
-        { QStringLiteral("updatedAt"), formatRecordDate(updatedAt) },
-        { QStringLiteral("messageType"), orNull(messageType) },
-        { QStringLiteral("interruptId"), orNull(interruptId) },
-    };
-    if (reasoning)
-        json.insert(QStringLiteral("reasoning"), *reasoning);
-    if (attachments) {
-        QJsonArray list;
-        for (const Attachment &attachment : *attachments)
-            list.append(attachment.toJson());
-        json.insert(QStringLiteral("attachments"), list);
-    }
-    if (sentBy)
-        json.insert(QStringLiteral("sentBy"), *sentBy);
-    if (senderName)
-        json.insert(QStringLiteral("senderName"), *senderName);
-    return json;
+    return record::writeQt(*this, kMessageFields);
 }
 
 Message Message::copyWith(const Changes &changes) const

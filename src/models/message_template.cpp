@@ -17,6 +17,11 @@ constexpr std::array kTemplateStatuses { WireWord { MessageTemplateStatus::draft
     WireWord { MessageTemplateStatus::pendingApproval, "PENDING_APPROVAL" },
     WireWord { MessageTemplateStatus::approved, "APPROVED" }, WireWord { MessageTemplateStatus::rejected, "REJECTED" },
     WireWord { MessageTemplateStatus::paused, "PAUSED" }, WireWord { MessageTemplateStatus::failed, "FAILED" } };
+// The enumerators' own names, for debug output.
+constexpr std::array kTemplateStatusNames { WireWord { MessageTemplateStatus::draft, "draft" },
+    WireWord { MessageTemplateStatus::pendingApproval, "pendingApproval" },
+    WireWord { MessageTemplateStatus::approved, "approved" }, WireWord { MessageTemplateStatus::rejected, "rejected" },
+    WireWord { MessageTemplateStatus::paused, "paused" }, WireWord { MessageTemplateStatus::failed, "failed" } };
 
 std::optional<QString> templateText(const QJsonObject &json, const char *key)
 {
@@ -93,21 +98,7 @@ QString toWire(MessageTemplateStatus status)
 
 QString debugName(MessageTemplateStatus status)
 {
-    switch (status) {
-    case MessageTemplateStatus::draft:
-        return QStringLiteral("MessageTemplateStatus.draft");
-    case MessageTemplateStatus::pendingApproval:
-        return QStringLiteral("MessageTemplateStatus.pendingApproval");
-    case MessageTemplateStatus::approved:
-        return QStringLiteral("MessageTemplateStatus.approved");
-    case MessageTemplateStatus::rejected:
-        return QStringLiteral("MessageTemplateStatus.rejected");
-    case MessageTemplateStatus::paused:
-        return QStringLiteral("MessageTemplateStatus.paused");
-    case MessageTemplateStatus::failed:
-        return QStringLiteral("MessageTemplateStatus.failed");
-    }
-    return {};
+    return QStringLiteral("MessageTemplateStatus.") + wire::wordOf(kTemplateStatusNames, status);
 }
 
 TemplateButton TemplateButton::fromJson(const QJsonObject &json)

@@ -1,16 +1,13 @@
 #include "models/pending_action_snapshot.h"
 
 #include "utils/iso8601.h"
+#include "utils/json_reader.h"
 
 namespace {
 QString textOf(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 16);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isString() || value.isDouble() || value.isBool())
+        return json::textForm(value);
     return {};
 }
 

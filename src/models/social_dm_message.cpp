@@ -9,10 +9,8 @@
 namespace {
 QString textOf(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 16);
+    if (value.isString() || value.isDouble())
+        return json::textForm(value);
     return {};
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "services/user_service.h"
 #include "utils/detached_task.h"
 #include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -24,19 +25,14 @@ QString exceptionText(const std::exception_ptr &failure)
     }
 }
 
+// The enumerators' own names, for debug output.
+constexpr std::array kStateNames { WireWord { OnboardingState::notStarted, "notStarted" },
+    WireWord { OnboardingState::inProgress, "inProgress" }, WireWord { OnboardingState::completed, "completed" },
+    WireWord { OnboardingState::failed, "failed" } };
+
 QString overallWord(OnboardingState state)
 {
-    switch (state) {
-    case OnboardingState::notStarted:
-        return QStringLiteral("OnboardingState.notStarted");
-    case OnboardingState::inProgress:
-        return QStringLiteral("OnboardingState.inProgress");
-    case OnboardingState::completed:
-        return QStringLiteral("OnboardingState.completed");
-    case OnboardingState::failed:
-        break;
-    }
-    return QStringLiteral("OnboardingState.failed");
+    return QStringLiteral("OnboardingState.") + wire::wordOf(kStateNames, state, "failed");
 }
 
 QString boolWord(bool value)

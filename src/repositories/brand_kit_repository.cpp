@@ -108,14 +108,7 @@ QString uploadErrorText(const HttpError &error)
         const QJsonValue value = body.toObject().value(QLatin1String(key));
         if (value.isUndefined() || value.isNull())
             continue;
-        if (value.isString())
-            return value.toString();
-        if (value.isDouble())
-            return QString::number(value.toDouble());
-        if (value.isBool())
-            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        return QString::fromUtf8(value.isArray() ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-                                                 : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        return json::textForm(value);
     }
     return kUploadFailed;
 }

@@ -3,6 +3,7 @@
 #include "services/http/dio_client.h"
 #include "utils/iso8601.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/wire_words.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -18,22 +19,11 @@ void log(const QString &line)
 
 QString kindOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::Object:
-        return QStringLiteral("object");
-    case QJsonValue::Array:
-        return QStringLiteral("array");
-    case QJsonValue::String:
-        return QStringLiteral("string");
-    case QJsonValue::Double:
-        return QStringLiteral("number");
-    case QJsonValue::Bool:
-        return QStringLiteral("bool");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    default:
-        return QStringLiteral("none");
-    }
+    static constexpr std::array kKinds { WireWord { QJsonValue::Object, "object" },
+        WireWord { QJsonValue::Array, "array" }, WireWord { QJsonValue::String, "string" },
+        WireWord { QJsonValue::Double, "number" }, WireWord { QJsonValue::Bool, "bool" },
+        WireWord { QJsonValue::Null, "null" } };
+    return wire::wordOf(kKinds, value.type(), "none");
 }
 
 // The snapshot's preview lines follow its envelopes' key order, which the

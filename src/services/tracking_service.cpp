@@ -5,6 +5,7 @@
 #include "services/http/http_types.h"
 #include "services/http/log_masking.h"
 #include "utils/exception_text.h"
+#include "utils/wire_words.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -27,20 +28,10 @@ QString trackingSegment(const QString &id)
 
 QString kindOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::Object:
-        return QStringLiteral("object");
-    case QJsonValue::Array:
-        return QStringLiteral("list");
-    case QJsonValue::String:
-        return QStringLiteral("text");
-    case QJsonValue::Double:
-        return QStringLiteral("number");
-    case QJsonValue::Bool:
-        return QStringLiteral("bool");
-    default:
-        return QStringLiteral("null");
-    }
+    static constexpr std::array kKinds { WireWord { QJsonValue::Object, "object" },
+        WireWord { QJsonValue::Array, "list" }, WireWord { QJsonValue::String, "text" },
+        WireWord { QJsonValue::Double, "number" }, WireWord { QJsonValue::Bool, "bool" } };
+    return wire::wordOf(kKinds, value.type(), "null");
 }
 
 QString compact(const QJsonValue &value)

@@ -1,6 +1,7 @@
 #include "utils/document_format_detector.h"
 
 #include "utils/link_classifier.h"
+#include "utils/wire_words.h"
 
 #include <QHash>
 #include <QStringList>
@@ -99,39 +100,39 @@ std::optional<DocumentFormat> detect(const QString &path, const std::optional<QB
 }
 
 namespace {
-struct KindWord
-{
-    DocumentFormat format;
-    const char *word;
-};
-constexpr KindWord kKindWords[] = {
-    { DocumentFormat::Markdown, "markdown" },
-    { DocumentFormat::Csv, "csv" },
-    { DocumentFormat::Xlsx, "xlsx" },
-    { DocumentFormat::Image, "image" },
-    { DocumentFormat::Video, "video" },
-    { DocumentFormat::Audio, "audio" },
-    { DocumentFormat::Pdf, "pdf" },
-    { DocumentFormat::Docx, "docx" },
-    { DocumentFormat::Pptx, "pptx" },
-    { DocumentFormat::Deck, "deck" },
-};
+constexpr std::array kKindWords { WireWord { DocumentFormat::Markdown, "markdown" },
+    WireWord { DocumentFormat::Csv, "csv" }, WireWord { DocumentFormat::Xlsx, "xlsx" },
+    WireWord { DocumentFormat::Image, "image" }, WireWord { DocumentFormat::Video, "video" },
+    WireWord { DocumentFormat::Audio, "audio" }, WireWord { DocumentFormat::Pdf, "pdf" },
+    WireWord { DocumentFormat::Docx, "docx" }, WireWord { DocumentFormat::Pptx, "pptx" },
+    WireWord { DocumentFormat::Deck, "deck" } };
+
+// The MIME type a file of each format is sent with.
+constexpr std::array kMimeTypes { WireWord { DocumentFormat::Markdown, "text/markdown" },
+    WireWord { DocumentFormat::Csv, "text/csv" },
+    WireWord { DocumentFormat::Xlsx, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet" },
+    WireWord { DocumentFormat::Image, "image/png" }, WireWord { DocumentFormat::Video, "video/mp4" },
+    WireWord { DocumentFormat::Audio, "audio/mpeg" }, WireWord { DocumentFormat::Pdf, "application/pdf" },
+    WireWord { DocumentFormat::Docx, "application/vnd.openxmlformats-officedocument.wordprocessingml.document" },
+    WireWord { DocumentFormat::Pptx, "application/vnd.openxmlformats-officedocument.presentationml.presentation" },
+    WireWord { DocumentFormat::Deck, "text/html" } };
+
+// The extension a file of each format is saved with.
+constexpr std::array kExtensions { WireWord { DocumentFormat::Markdown, "md" }, WireWord { DocumentFormat::Csv, "csv" },
+    WireWord { DocumentFormat::Xlsx, "xlsx" }, WireWord { DocumentFormat::Image, "png" },
+    WireWord { DocumentFormat::Video, "mp4" }, WireWord { DocumentFormat::Audio, "mp3" },
+    WireWord { DocumentFormat::Pdf, "pdf" }, WireWord { DocumentFormat::Docx, "docx" },
+    WireWord { DocumentFormat::Pptx, "pptx" }, WireWord { DocumentFormat::Deck, "zidaz.html" } };
 } // namespace
 
 std::optional<DocumentFormat> fromKind(const QString &kind)
 {
-    for (const KindWord &entry : kKindWords)
-        if (kind == QLatin1String(entry.word))
-            return entry.format;
-    return std::nullopt;
+    return wire::valueOf(kKindWords, kind);
 }
 
 QString wireName(DocumentFormat format)
 {
-    for (const KindWord &entry : kKindWords)
-        if (entry.format == format)
-            return QString::fromLatin1(entry.word);
-    return {};
+    return wire::wordOf(kKindWords, format);
 }
 
 std::optional<DocumentFormat> fromUrl(const QString &url)
@@ -167,56 +168,12 @@ bool isMedia(DocumentFormat format)
 
 QByteArray mimeType(DocumentFormat format)
 {
-    switch (format) {
-    case DocumentFormat::Markdown:
-        return "text/markdown";
-    case DocumentFormat::Csv:
-        return "text/csv";
-    case DocumentFormat::Xlsx:
-        return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-    case DocumentFormat::Image:
-        return "image/png";
-    case DocumentFormat::Video:
-        return "video/mp4";
-    case DocumentFormat::Audio:
-        return "audio/mpeg";
-    case DocumentFormat::Pdf:
-        return "application/pdf";
-    case DocumentFormat::Docx:
-        return "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
-    case DocumentFormat::Pptx:
-        return "application/vnd.openxmlformats-officedocument.presentationml.presentation";
-    case DocumentFormat::Deck:
-        return "text/html";
-    }
-    return "application/octet-stream";
+    return wire::wordOf(kMimeTypes, format, "application/octet-stream").toLatin1();
 }
 
 QString extension(DocumentFormat format)
 {
-    switch (format) {
-    case DocumentFormat::Markdown:
-        return QStringLiteral("md");
-    case DocumentFormat::Csv:
-        return QStringLiteral("csv");
-    case DocumentFormat::Xlsx:
-        return QStringLiteral("xlsx");
-    case DocumentFormat::Image:
-        return QStringLiteral("png");
-    case DocumentFormat::Video:
-        return QStringLiteral("mp4");
-    case DocumentFormat::Audio:
-        return QStringLiteral("mp3");
-    case DocumentFormat::Pdf:
-        return QStringLiteral("pdf");
-    case DocumentFormat::Docx:
-        return QStringLiteral("docx");
-    case DocumentFormat::Pptx:
-        return QStringLiteral("pptx");
-    case DocumentFormat::Deck:
-        return QStringLiteral("zidaz.html");
-    }
-    return QStringLiteral("bin");
+    return wire::wordOf(kExtensions, format, "bin");
 }
 
 } // namespace DocumentFormatDetector

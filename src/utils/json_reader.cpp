@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QLocale>
+#include <QVariant>
 #include <cmath>
 
 namespace json {
@@ -261,6 +262,10 @@ QString textForm(const QJsonValue &value)
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
+        // A number parsed from integer digits is held as a 64-bit integer
+        // and written with all of them: an id past 2^53 stays itself.
+        if (value.toVariant().metaType().id() == QMetaType::LongLong)
+            return QString::number(value.toInteger());
         // Every integer up to 2^53 is exact in a double, so it is written
         // whole; beyond that, and for fractions, the shortest text that reads
         // back as the same double (19.99, not 19.989999999999998).

@@ -53,10 +53,10 @@ std::optional<QStringList> optStringList(const QJsonObject &object, const QStrin
 // first, then its camelCase alias, where the server sends both).
 std::optional<QString> firstPresentKey(const QJsonObject &object, std::initializer_list<const char *> keys);
 
-// "Text form" of a value: texts unchanged; whole numbers up to 2^53 without
-// ".0", other numbers in their shortest round-trip form ("42.5", "1e+300");
-// booleans as "true"/"false"; lists and objects as compact JSON; null,
-// undefined and a non-finite number give the empty text.
+// "Text form" of a value: texts unchanged; parsed integers with every digit,
+// whole numbers up to 2^53 without ".0", other numbers in their shortest
+// round-trip form ("42.5", "1e+300"); booleans as "true"/"false"; lists and
+// objects as compact JSON; null, undefined and a non-finite number give "".
 QString textForm(const QJsonValue &value);
 
 // Parses a JSON object document; nullopt when the bytes are not a JSON object.

@@ -33,6 +33,10 @@
 //   User User::fromJson(const QJsonObject &json) { return record::read<User>(json, kUserFields); }
 //   OrderedJson User::toOrderedJson() const { return record::write(*this, kUserFields); }
 //
+// A record whose wire form is a QJsonObject (sorted keys, Qt's own numbers,
+// texts kept as UTF-16) is written with record::writeQt instead; a field's
+// own writer may then give a QJsonValue.
+//
 // The reader names the key's rule: a strict one (json::opt*) throws
 // JsonShapeError for a value of another type, a converting one (json::optText,
 // record::exactTrue) never does. A reader gives std::optional: none leaves the
@@ -253,6 +257,34 @@ template<typename T> OrderedJson wireValue(const T &value)
     }
 }
 
+template<typename T> QJsonValue qtValue(const T &value)
+{
+    if constexpr (isOptional<T>) {
+        return value ? qtValue(*value) : QJsonValue(QJsonValue::Null);
+    } else if constexpr (std::is_convertible_v<const T &, QJsonValue>) {
+        return QJsonValue(value);
+    } else if constexpr (IsList<T>::value) {
+        QJsonArray list;
+        for (const auto &item : value)
+            list.append(qtValue(item));
+        return list;
+    } else if constexpr (std::is_integral_v<T>) {
+        return QJsonValue(static_cast<qint64>(value));
+    } else if constexpr (std::is_same_v<T, OrderedJson>) {
+        return ordered_json::toQt(value);
+    } else {
+        return qtValue(value.toJson());
+    }
+}
+
+template<typename V> QJsonValue asQt(V &&value)
+{
+    if constexpr (std::is_convertible_v<V &&, QJsonValue>)
+        return QJsonValue(std::forward<V>(value));
+    else
+        return ordered_json::toQt(value);
+}
+
 template<typename T> bool isNull(const T &value)
 {
     if constexpr (isOptional<T>)
@@ -447,6 +479,20 @@ void writeField(OrderedJson &out, const Record &record, const Field<Record, Memb
         out.emplace(field.key.name(), Write(value));
 }
 
+template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
+void writeQtField(QJsonObject &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
+{
+    const Member &value = record.*field.member;
+    if (field.when != Emit::always && isNull(value))
+        return;
+    if (field.when == Emit::unlessNullOrEmpty && isEmpty(value))
+        return;
+    if constexpr (std::is_null_pointer_v<decltype(Write)>)
+        out.insert(field.key.qt(), qtValue(value));
+    else
+        out.insert(field.key.qt(), asQt(Write(value)));
+}
+
 } // namespace detail
 
 // A default record with each field read by its rule, in declaration order.
@@ -491,6 +537,15 @@ OrderedJson write(const Record &record, const std::tuple<Fields...> &fields)
 {
     OrderedJson out = OrderedJson::object();
     std::apply([&](const auto &...field) { (detail::writeField(out, record, field), ...); }, fields);
+    return out;
+}
+
+// The record as a QJsonObject, with the same emission rules.
+template<typename Record, typename... Fields>
+QJsonObject writeQt(const Record &record, const std::tuple<Fields...> &fields)
+{
+    QJsonObject out;
+    std::apply([&](const auto &...field) { (detail::writeQtField(out, record, field), ...); }, fields);
     return out;
 }
 

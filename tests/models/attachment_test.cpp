@@ -46,6 +46,21 @@ TEST(Attachment, RefusesWrongTypes)
     EXPECT_EQ(Attachment::fromJson(jsonObject(R"({"size":12.0})")).size, 12);
 }
 
+TEST(Attachment, TheKeyInUseDecidesAndTheUploadStateStaysLocal)
+{
+    // The first present key is the one read, and its type is checked; the
+    // alias is never a fallback for a wrong type.
+    for (const char *text : { R"({"fileName":3,"name":"a.txt"})", R"({"mimeType":1,"contentType":"text/plain"})" })
+        EXPECT_THROW(Attachment::fromJson(jsonObject(text)), JsonShapeError) << text;
+    EXPECT_EQ(Attachment::fromJson(jsonObject(R"({"fileName":null,"name":"a.txt"})")).fileName, "a.txt");
+
+    // A written attachment carries none of its local state, whatever it is.
+    Attachment failed = Attachment::fromLocalFile({ .fileName = "a", .id = "l", .localPath = "/a", .size = 1 });
+    failed = failed.copyWith({ .errorMessage = "offline", .uploadProgress = 40, .uploadStatus = UploadStatus::error });
+    EXPECT_EQ(compact(failed.toJson()),
+        R"({"fileName":"a","fileType":"DOCUMENT","id":"l","mimeType":"","size":1,"url":null})");
+}
+
 TEST(Attachment, FileTypeFromJsonAndMime)
 {
     EXPECT_EQ(attachmentFileTypeFromJson(QStringLiteral("image")), AttachmentFileType::IMAGE);

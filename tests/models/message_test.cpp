@@ -175,6 +175,29 @@ TEST(Message, WritesNullsAndOptionalKeys)
         R"("updatedAt":"2026-01-01T00:00:00.000Z"})");
 }
 
+TEST(Message, WritesTheOptionalKeysThatAreSet)
+{
+    const Message m = Message::fromJson(jsonObject(R"({"id":"m","createdAt":"2026-01-01T00:00:00Z",
+        "updatedAt":"2026-01-01T00:00:00Z","type":"progress","metadata":{"interruptId":"i","big":12345678901234567,
+        "half":0.5},"reasoning":"","attachments":[{"id":"f","size":3}],"sentBy":"u","senderName":""})"));
+    EXPECT_EQ(compact(m.toJson()),
+        R"({"attachments":[{"fileName":"","fileType":"DOCUMENT","id":"f","mimeType":"application/octet-stream",)"
+        R"("size":3,"url":null}],"content":"","conversationId":"","createdAt":"2026-01-01T00:00:00.000Z",)"
+        R"("direction":"OUTBOUND","id":"m","interruptId":"i","messageType":"progress",)"
+        R"("metadata":{"big":12345678901234567,"half":0.5,"interruptId":"i"},"reasoning":"","senderName":"",)"
+        R"("sentBy":"u","status":"ACTIVE","type":"TEXT","updatedAt":"2026-01-01T00:00:00.000Z"})");
+}
+
+TEST(Message, AKeyOfTheWrongKindThrowsWhenItsNeighbourIsPresentToo)
+{
+    // "messageType" is checked even where "type" supplies the value, and the
+    // metadata's interrupt id even where top-level artifacts are merged in.
+    for (const char *text : { R"({"type":"IMAGE","messageType":5})", R"({"type":3,"messageType":"progress"})",
+             R"({"artifacts":[{"artifactId":"a"}],"metadata":{"interruptId":[]}})",
+             R"({"artifacts":[{"artifactId":"a"}],"metadata":7})", R"({"direction":1,"role":"user"})" })
+        EXPECT_THROW(Message::fromJson(jsonObject(text)), JsonShapeError) << text;
+}
+
 TEST(Message, CopyWithKeepsWhatIsNotGiven)
 {
     const Message m = Message::fromJson(jsonObject(

@@ -108,6 +108,36 @@ TEST(ActionItem, EnumerationWordsAndTheirFallbacks)
         R"({"id":"","label":"","count":0,"appliesTo":"sufficient-context"})");
 }
 
+// Each key keeps its own rule for a value of the wrong kind: the texts and
+// numbers are strict, the objects and lists are read only when they are one.
+TEST(ActionItem, EachKeyKeepsItsRuleForAValueOfTheWrongKind)
+{
+    for (const char *strict : { R"({"id": 7})", R"({"source": true})", R"({"context": 1})", R"({"draft": []})",
+             R"({"contextStatus": 2})", R"({"phase": {}})", R"({"rung": "2"})", R"({"situation": 1})",
+             R"({"chosenChannel": 1})", R"({"draftSubject": 1})", R"({"recipientName": 1})", R"({"recipientEmail": 1})",
+             R"({"recipientPhone": false})", R"({"payload": {"messageMode": []}})",
+             R"({"primaryAction": {"label": 1}})", R"({"connectHint": {"channel": 2}})" })
+        EXPECT_THROW(ActionItem::fromJson(object(strict)), JsonShapeError) << strict;
+
+    const ActionItem lenient = ActionItem::fromJson(object(R"({"sourceTimestamp": 5, "primaryAction": "approve",
+        "payload": [1], "options": {"channel": "sms"}, "connectHint": "email", "phase": null, "rung": null})"));
+    EXPECT_FALSE(lenient.sourceTimestampSent);
+    EXPECT_EQ(lenient.primaryAction, ActionItemPrimaryAction {});
+    EXPECT_FALSE(lenient.payload);
+    EXPECT_FALSE(lenient.options);
+    EXPECT_FALSE(lenient.connectHint);
+    EXPECT_EQ(written(lenient.toJson()),
+        R"({"id":"","source":"","contextStatus":"sufficient","primaryAction":{"label":"Send","kind":"send"}})");
+
+    // An option list skips what is not an object; an empty list is still written.
+    const ActionItem options = ActionItem::fromJson(object(R"({"options": [3, {"channel": "sms"}]})"));
+    ASSERT_TRUE(options.options);
+    ASSERT_EQ(options.options->size(), 1);
+    EXPECT_EQ(written(ActionItem::fromJson(object(R"({"options": []})")).toJson()),
+        R"({"id":"","source":"","contextStatus":"sufficient","primaryAction":{"label":"Send","kind":"send"},)"
+        R"("options":[]})");
+}
+
 TEST(ActionItem, ChosenOptionMatchesTheChannelExactly)
 {
     ActionItem item = ActionItem::fromJson(object(kFullItem));

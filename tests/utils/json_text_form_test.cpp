@@ -1,6 +1,7 @@
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <cmath>
@@ -44,4 +45,35 @@ TEST(JsonTextForm, EachValueKindHasOneTextForm)
     };
     for (const Case &c : cases)
         EXPECT_EQ(json::textForm(c.value).toStdString(), c.text) << c.value.toDouble();
+}
+
+// Values on which the screens' own converters used to disagree with one
+// another: six significant digits ("1.23457e+06"), 15 or 16 digits for ids,
+// lists and objects as empty text. Integers come as parsed from the wire,
+// where Qt keeps every digit of a 64-bit integer.
+TEST(JsonTextForm, ParsedValuesWhereTheFormerConvertersDisagreed)
+{
+    struct Case
+    {
+        const char *json;
+        const char *text;
+    };
+    const Case cases[] = {
+        { "1234567", "1234567" },
+        { "1000000", "1000000" },
+        { "1234567.5", "1234567.5" },
+        { "123456789012345678", "123456789012345678" },
+        { "9007199254740993", "9007199254740993" },
+        { "-9223372036854775808", "-9223372036854775808" },
+        { "0.30000000000000004", "0.30000000000000004" },
+        { "1.2345678901234567", "1.2345678901234567" },
+        { "[1,[2]]", "[1,[2]]" },
+        { R"({"a":{"b":true}})", R"({"a":{"b":true}})" },
+    };
+    for (const Case &c : cases) {
+        const QByteArray document = QByteArray("[") + c.json + "]";
+        const QJsonArray parsed = QJsonDocument::fromJson(document).array();
+        ASSERT_EQ(parsed.size(), 1) << c.json;
+        EXPECT_EQ(json::textForm(parsed.at(0)).toStdString(), c.text) << c.json;
+    }
 }

@@ -2,10 +2,10 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "models/goals/planning_readers.h"
+#include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -15,23 +15,6 @@ namespace {
 const std::array<const char *, 13> kProviderWords { "twitter", "youtube", "linkedin", "reddit", "instagram", "facebook",
     "meta_ads", "news", "rtsp_camera", "email", "connection", "manual_csv", "webhook_generic" };
 const std::array<const char *, 5> kKindWords { "WEBHOOK", "POLL", "CLOCK", "PUSH", "MANUAL" };
-
-// Any JSON value as text: texts as they are, numbers without a needless
-// fraction, other values as compact JSON; missing or null is empty.
-QString anyText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::fromStdString(ordered_json::fromQt(value).dump());
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return {};
-}
 
 std::optional<qint64> truncated(const QJsonObject &json, const char *key)
 {
@@ -114,8 +97,8 @@ QString describeWithCadence(InputStreamKind kind, std::optional<qint64> cadenceM
 InputStreamSpec InputStreamSpec::fromJson(const QJsonObject &json)
 {
     InputStreamSpec spec;
-    spec.name = anyText(json.value(QStringLiteral("name")));
-    spec.source = anyText(json.value(QStringLiteral("source")));
+    spec.name = json::textForm(json.value(QStringLiteral("name")));
+    spec.source = json::textForm(json.value(QStringLiteral("source")));
     spec.provider = inputStreamProviderFromWire(chat_payload::text(json, QStringLiteral("provider"), {}));
     spec.kind = inputStreamKindFromWire(chat_payload::text(json, QStringLiteral("kind"), {}));
     spec.cadenceMinutes = truncated(json, "cadenceMinutes");

@@ -18,6 +18,17 @@ constexpr std::array kScopes { WireWord { PlaybookScope::Business, "business" },
 constexpr std::array kResolutions { WireWord { PlaybookConflictResolution::KeepNew, "keep-new" },
     WireWord { PlaybookConflictResolution::KeepOld, "keep-old" },
     WireWord { PlaybookConflictResolution::KeepBoth, "keep-both" } };
+// A disposition without one of these words is a new note.
+constexpr std::array kDispositions { WireWord { PlaybookProposalDisposition::MergeIntoExisting, "merge-into-existing" },
+    WireWord { PlaybookProposalDisposition::ConflictsWithExisting, "conflicts-with-existing" } };
+
+// The enumerators' own names, for debug output.
+constexpr std::array kResolutionNames { WireWord { PlaybookConflictResolution::KeepNew, "keepNew" },
+    WireWord { PlaybookConflictResolution::KeepOld, "keepOld" },
+    WireWord { PlaybookConflictResolution::KeepBoth, "keepBoth" } };
+constexpr std::array kDispositionNames { WireWord { PlaybookProposalDisposition::Create, "create" },
+    WireWord { PlaybookProposalDisposition::MergeIntoExisting, "mergeIntoExisting" },
+    WireWord { PlaybookProposalDisposition::ConflictsWithExisting, "conflictsWithExisting" } };
 
 std::optional<QString> word(const QJsonObject &json, const char *key)
 {
@@ -62,37 +73,17 @@ QString debugName(PlaybookScope scope)
 
 QString debugName(PlaybookConflictResolution resolution)
 {
-    switch (resolution) {
-    case PlaybookConflictResolution::KeepNew:
-        return QStringLiteral("PlaybookConflictResolution.keepNew");
-    case PlaybookConflictResolution::KeepOld:
-        return QStringLiteral("PlaybookConflictResolution.keepOld");
-    case PlaybookConflictResolution::KeepBoth:
-        return QStringLiteral("PlaybookConflictResolution.keepBoth");
-    }
-    return {};
+    return QStringLiteral("PlaybookConflictResolution.") + wire::wordOf(kResolutionNames, resolution);
 }
 
 QString debugName(PlaybookProposalDisposition disposition)
 {
-    switch (disposition) {
-    case PlaybookProposalDisposition::Create:
-        return QStringLiteral("PlaybookProposalDisposition.create");
-    case PlaybookProposalDisposition::MergeIntoExisting:
-        return QStringLiteral("PlaybookProposalDisposition.mergeIntoExisting");
-    case PlaybookProposalDisposition::ConflictsWithExisting:
-        return QStringLiteral("PlaybookProposalDisposition.conflictsWithExisting");
-    }
-    return {};
+    return QStringLiteral("PlaybookProposalDisposition.") + wire::wordOf(kDispositionNames, disposition);
 }
 
 PlaybookProposalDisposition playbookDispositionFromWire(const std::optional<QString> &word)
 {
-    if (word == QStringLiteral("merge-into-existing"))
-        return PlaybookProposalDisposition::MergeIntoExisting;
-    if (word == QStringLiteral("conflicts-with-existing"))
-        return PlaybookProposalDisposition::ConflictsWithExisting;
-    return PlaybookProposalDisposition::Create;
+    return wire::valueOr(kDispositions, word, PlaybookProposalDisposition::Create);
 }
 
 std::optional<PlaybookDate> PlaybookDate::fromText(const QString &text)

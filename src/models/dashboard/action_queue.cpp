@@ -12,12 +12,6 @@ namespace {
 const QString kLabel = QStringLiteral("label");
 const QString kMessageMode = QStringLiteral("messageMode");
 
-void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out[key] = ordered_json::text(*value);
-}
-
 // The views parse on every paint, so a skipped element is not logged.
 template<typename T> QList<T> parseSkippingBad(const QJsonValue &value)
 {
@@ -56,6 +50,83 @@ constexpr std::tuple kConnectHintFields {
 constexpr std::tuple kPrimaryActionFields {
     record::field<json::optString>("label", &ActionItemPrimaryAction::label),
     record::field<json::optString>("kind", &ActionItemPrimaryAction::kind),
+};
+// A timestamp that does not parse counts as none (see sourceTimestampSent).
+std::optional<QDateTime> sourceTimestamp(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue timestamp = json.value(key);
+    const std::optional<QDateTime> parsed = timestamp.isString() ? parseIso8601(timestamp.toString()) : std::nullopt;
+    return parsed ? std::optional<QDateTime>(parsed->toLocalTime()) : std::nullopt;
+}
+
+OrderedJson writeTimestamp(const QDateTime &time)
+{
+    return ordered_json::text(formatIso8601Utc(time));
+}
+
+ActionItemContextStatus readContextStatus(const QJsonObject &json, const QString &key)
+{
+    return actionItemContextStatusFromWire(json::optString(json, key));
+}
+
+OrderedJson writeContextStatus(ActionItemContextStatus status)
+{
+    return ordered_json::text(toWire(status));
+}
+
+// Checked here so that messageMode() never has to fail on a drawn item.
+std::optional<QJsonObject> readPayload(const QJsonObject &json, const QString &key)
+{
+    std::optional<QJsonObject> payload = jsonrules::objectIfObject(json, key);
+    if (payload)
+        jsonrules::checkText(*payload, kMessageMode);
+    return payload;
+}
+
+OrderedJson writePayload(const std::optional<QJsonObject> &payload)
+{
+    return ordered_json::fromQt(*payload);
+}
+
+// Any other word is no phase.
+std::optional<QString> readPhase(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> phase = json::optString(json, key);
+    if (phase == QLatin1String("options") || phase == QLatin1String("drafted"))
+        return phase;
+    return std::nullopt;
+}
+
+std::optional<QList<ActionOption>> readOptions(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue options = json.value(key);
+    if (!options.isArray())
+        return std::nullopt;
+    return jsonrules::objectList(options, ActionOption::fromJson);
+}
+
+// Optional keys are left out rather than written as null.
+constexpr record::Emit kUnlessNull = record::Emit::unlessNull;
+
+constexpr std::tuple kActionItemFields {
+    record::field<json::optString>("id", &ActionItem::id),
+    record::field<json::optString>("source", &ActionItem::source),
+    record::field<sourceTimestamp, writeTimestamp>("sourceTimestamp", &ActionItem::sourceTimestamp),
+    record::field<json::optString>("context", &ActionItem::context, kUnlessNull),
+    record::field<json::optString>("draft", &ActionItem::draft, kUnlessNull),
+    record::field<readContextStatus, writeContextStatus>("contextStatus", &ActionItem::contextStatus),
+    record::field<jsonrules::objectIfObject>("primaryAction", &ActionItem::primaryAction),
+    record::field<readPayload, writePayload>("payload", &ActionItem::payload, kUnlessNull),
+    record::field<readPhase>("phase", &ActionItem::phase, kUnlessNull),
+    record::field<jsonrules::optTruncated>("rung", &ActionItem::rung, kUnlessNull),
+    record::field<json::optString>("situation", &ActionItem::situation, kUnlessNull),
+    record::field<readOptions>("options", &ActionItem::options, kUnlessNull),
+    record::field<jsonrules::objectIfObject>("connectHint", &ActionItem::connectHint, kUnlessNull),
+    record::field<json::optString>("chosenChannel", &ActionItem::chosenChannel, kUnlessNull),
+    record::field<json::optString>("draftSubject", &ActionItem::draftSubject, kUnlessNull),
+    record::field<json::optString>("recipientName", &ActionItem::recipientName, kUnlessNull),
+    record::field<json::optString>("recipientEmail", &ActionItem::recipientEmail, kUnlessNull),
+    record::field<json::optString>("recipientPhone", &ActionItem::recipientPhone, kUnlessNull),
 };
 } // namespace
 
@@ -122,71 +193,18 @@ OrderedJson ActionItemPrimaryAction::toJson() const
 
 ActionItem ActionItem::fromJson(const QJsonObject &json)
 {
-    ActionItem out;
-    const QJsonValue timestamp = json.value(QStringLiteral("sourceTimestamp"));
-    std::optional<QDateTime> parsed = timestamp.isString() ? parseIso8601(timestamp.toString()) : std::nullopt;
-    out.sourceTimestampSent = parsed.has_value();
-    out.sourceTimestamp = parsed ? parsed->toLocalTime() : QDateTime::currentDateTime();
-
-    const QJsonValue options = json.value(QStringLiteral("options"));
-    if (options.isArray())
-        out.options = jsonrules::objectList(options, ActionOption::fromJson);
-    if (auto hint = jsonrules::objectIfObject(json, QStringLiteral("connectHint")))
-        out.connectHint = ActionConnectHint::fromJson(*hint);
-    const std::optional<QString> phase = json::optString(json, QStringLiteral("phase"));
-    if (phase == QLatin1String("options") || phase == QLatin1String("drafted"))
-        out.phase = phase;
-    out.id = json::string(json, QStringLiteral("id"));
-    out.source = json::string(json, QStringLiteral("source"));
-    out.context = json::optString(json, QStringLiteral("context"));
-    out.draft = json::optString(json, QStringLiteral("draft"));
-    out.contextStatus = actionItemContextStatusFromWire(json::optString(json, QStringLiteral("contextStatus")));
-    if (auto primary = jsonrules::objectIfObject(json, QStringLiteral("primaryAction")))
-        out.primaryAction = ActionItemPrimaryAction::fromJson(*primary);
-    out.payload = jsonrules::objectIfObject(json, QStringLiteral("payload"));
-    // Checked here so that messageMode() never has to fail on a drawn item.
-    if (out.payload)
-        jsonrules::checkText(*out.payload, kMessageMode);
-    out.rung = jsonrules::optTruncated(json, QStringLiteral("rung"));
-    out.situation = json::optString(json, QStringLiteral("situation"));
-    out.chosenChannel = json::optString(json, QStringLiteral("chosenChannel"));
-    out.draftSubject = json::optString(json, QStringLiteral("draftSubject"));
-    out.recipientName = json::optString(json, QStringLiteral("recipientName"));
-    out.recipientEmail = json::optString(json, QStringLiteral("recipientEmail"));
-    out.recipientPhone = json::optString(json, QStringLiteral("recipientPhone"));
+    ActionItem out = record::read<ActionItem>(json, kActionItemFields);
+    out.sourceTimestampSent = out.sourceTimestamp.isValid();
+    if (!out.sourceTimestampSent)
+        out.sourceTimestamp = QDateTime::currentDateTime();
     return out;
 }
 
 OrderedJson ActionItem::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["id"] = ordered_json::text(id);
-    out["source"] = ordered_json::text(source);
-    if (sourceTimestampSent)
-        out["sourceTimestamp"] = ordered_json::text(formatIso8601Utc(sourceTimestamp));
-    putText(out, "context", context);
-    putText(out, "draft", draft);
-    out["contextStatus"] = ordered_json::text(toWire(contextStatus));
-    out["primaryAction"] = primaryAction.toJson();
-    if (payload)
-        out["payload"] = ordered_json::fromQt(*payload);
-    putText(out, "phase", phase);
-    if (rung)
-        out["rung"] = *rung;
-    putText(out, "situation", situation);
-    if (options) {
-        OrderedJson list = OrderedJson::array();
-        for (const ActionOption &option : *options)
-            list.push_back(option.toJson());
-        out["options"] = std::move(list);
-    }
-    if (connectHint)
-        out["connectHint"] = connectHint->toJson();
-    putText(out, "chosenChannel", chosenChannel);
-    putText(out, "draftSubject", draftSubject);
-    putText(out, "recipientName", recipientName);
-    putText(out, "recipientEmail", recipientEmail);
-    putText(out, "recipientPhone", recipientPhone);
+    OrderedJson out = record::write(*this, kActionItemFields);
+    if (!sourceTimestampSent)
+        out.erase("sourceTimestamp");
     return out;
 }
 

@@ -2,21 +2,23 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
 
+namespace {
+constexpr std::array kRoleWords { WireWord { TeamInviteRole::admin, "ADMIN" },
+    WireWord { TeamInviteRole::editor, "EDITOR" }, WireWord { TeamInviteRole::viewer, "VIEWER" } };
+
+// The enumerator's own name, for debug output.
+constexpr std::array kRoleNames { WireWord { TeamInviteRole::admin, "admin" },
+    WireWord { TeamInviteRole::editor, "editor" }, WireWord { TeamInviteRole::viewer, "viewer" } };
+} // namespace
+
 QString teamInviteRoleWord(TeamInviteRole role)
 {
-    switch (role) {
-    case TeamInviteRole::admin:
-        return QStringLiteral("ADMIN");
-    case TeamInviteRole::editor:
-        return QStringLiteral("EDITOR");
-    case TeamInviteRole::viewer:
-        break;
-    }
-    return QStringLiteral("VIEWER");
+    return wire::wordOf(kRoleWords, role, "VIEWER");
 }
 
 QString teamInviteRoleLabel(TeamInviteRole role)
@@ -34,15 +36,7 @@ QString teamInviteRoleLabel(TeamInviteRole role)
 
 QString teamInviteRolePrinted(TeamInviteRole role)
 {
-    switch (role) {
-    case TeamInviteRole::admin:
-        return QStringLiteral("TeamInviteRole.admin");
-    case TeamInviteRole::editor:
-        return QStringLiteral("TeamInviteRole.editor");
-    case TeamInviteRole::viewer:
-        break;
-    }
-    return QStringLiteral("TeamInviteRole.viewer");
+    return QStringLiteral("TeamInviteRole.") + wire::wordOf(kRoleNames, role, "viewer");
 }
 
 QJsonObject TeamInvite::toJson() const

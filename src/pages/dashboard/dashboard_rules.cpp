@@ -1,6 +1,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 
 #include "models/dashboard/home_widget_preview.h"
+#include "utils/wire_words.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -387,17 +388,11 @@ QString windowLabel(BriefingTimeWindow window)
 
 QString windowWire(BriefingTimeWindow window)
 {
-    switch (window) {
-    case BriefingTimeWindow::today:
-        return {};
-    case BriefingTimeWindow::yesterday:
-        return QStringLiteral("yesterday");
-    case BriefingTimeWindow::lastWeek:
-        return QStringLiteral("last_week");
-    case BriefingTimeWindow::lastMonth:
-        return QStringLiteral("last_month");
-    }
-    return {};
+    // Today is the default window and goes without a word.
+    static constexpr std::array kWindowWords { WireWord { BriefingTimeWindow::yesterday, "yesterday" },
+        WireWord { BriefingTimeWindow::lastWeek, "last_week" },
+        WireWord { BriefingTimeWindow::lastMonth, "last_month" } };
+    return wire::wordOf(kWindowWords, window);
 }
 
 QString windowEmptyText(BriefingTimeWindow window)

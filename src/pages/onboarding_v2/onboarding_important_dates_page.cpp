@@ -14,6 +14,7 @@
 #include "theme/ui/elegant_popup_menu.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/wire_words.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -201,17 +202,11 @@ QList<OnboardingImportantDatesPage::Proposal> OnboardingImportantDatesPage::sort
 
 QString OnboardingImportantDatesPage::recurrenceWire(Recurrence recurrence)
 {
-    switch (recurrence) {
-    case Recurrence::oneTime:
-        return QStringLiteral("one-time");
-    case Recurrence::annual:
-        return QStringLiteral("annual");
-    case Recurrence::monthly:
-        return QStringLiteral("monthly");
-    case Recurrence::quarterly:
-        return QStringLiteral("quarterly");
-    }
-    return QStringLiteral("annual");
+    using Recurrence = OnboardingImportantDatesPage::Recurrence;
+    static constexpr std::array kRecurrenceWords { WireWord { Recurrence::oneTime, "one-time" },
+        WireWord { Recurrence::annual, "annual" }, WireWord { Recurrence::monthly, "monthly" },
+        WireWord { Recurrence::quarterly, "quarterly" } };
+    return wire::wordOf(kRecurrenceWords, recurrence, "annual");
 }
 
 QString OnboardingImportantDatesPage::recurrenceLabel(Recurrence recurrence)

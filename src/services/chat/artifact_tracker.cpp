@@ -1,8 +1,9 @@
 #include "services/chat/artifact_tracker.h"
 
+#include "utils/json_reader.h"
+
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 
 namespace {
@@ -36,10 +37,7 @@ QList<BoundArtifact> ArtifactTracker::parse(const QJsonObject &event)
             .arg(metadata.value(QStringLiteral("type")).toString(),
                 topLevel.isArray() ? QStringLiteral("true") : QStringLiteral("false"),
                 inMeta.isArray() ? QStringLiteral("true") : QStringLiteral("false"),
-                metadata.contains(QStringLiteral("toolCallBreakdown")) ? QString::fromUtf8(breakdown.isObject()
-                        ? QJsonDocument(breakdown.toObject()).toJson(QJsonDocument::Compact)
-                        : breakdown.isArray() ? QJsonDocument(breakdown.toArray()).toJson(QJsonDocument::Compact)
-                                              : breakdown.toVariant().toString().toUtf8())
+                metadata.contains(QStringLiteral("toolCallBreakdown")) ? json::textForm(breakdown)
                                                                        : QStringLiteral("<none>")));
     const QJsonArray raw = topLevel.isArray() ? topLevel.toArray() : inMeta.isArray() ? inMeta.toArray() : QJsonArray();
     QList<BoundArtifact> parsed;

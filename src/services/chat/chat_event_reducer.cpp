@@ -1,10 +1,10 @@
 #include "services/chat/chat_event_reducer.h"
 
 #include "models/chat_substrate_contract/chat_entity_changed_event.h"
+#include "utils/json_reader.h"
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QStringList>
 #include <cmath>
 #include <stdexcept>
@@ -31,15 +31,6 @@ QString stamp(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString compact(const QJsonValue &value)
-{
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return value.toVariant().toString();
-}
-
 int indexOf(const QList<Message> &messages, const QString &id)
 {
     for (qsizetype i = messages.size() - 1; i >= 0; --i)
@@ -57,7 +48,7 @@ void logFinalMessage(const QJsonObject &event, const QJsonObject &metadata)
 {
     if (metadata.contains(QStringLiteral("toolCallBreakdown")))
         log(QStringLiteral("[ChatService] tool_call_breakdown for this turn: ")
-            + compact(metadata.value(QStringLiteral("toolCallBreakdown"))));
+            + json::textForm(metadata.value(QStringLiteral("toolCallBreakdown"))));
     const QJsonValue metaArtifacts = metadata.value(QStringLiteral("artifacts"));
     if (metaArtifacts.isArray()) {
         QStringList names;
@@ -68,7 +59,8 @@ void logFinalMessage(const QJsonObject &event, const QJsonObject &metadata)
                 .arg(names.size())
                 .arg(names.join(QStringLiteral(", "))));
     } else if (!metaArtifacts.isUndefined() && !metaArtifacts.isNull()) {
-        log(QStringLiteral("[ChatService] artifacts field present but non-List shape: ") + compact(metaArtifacts));
+        log(QStringLiteral("[ChatService] artifacts field present but non-List shape: ")
+            + json::textForm(metaArtifacts));
     }
     if (event.value(QStringLiteral("artifacts")).isArray())
         log(QStringLiteral("[ChatService] artifacts at top-level (legacy shape): %1 item(s)")
@@ -129,8 +121,8 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     }
     if (type == QStringLiteral("interrupt_created")) {
         log(QStringLiteral("[ChatService] interrupt_created — id: ")
-            + compact(event.value(QStringLiteral("interruptId"))) + QStringLiteral(", kind: ")
-            + compact(event.value(QStringLiteral("payloadKind"))));
+            + json::textForm(event.value(QStringLiteral("interruptId"))) + QStringLiteral(", kind: ")
+            + json::textForm(event.value(QStringLiteral("payloadKind"))));
         out.workflowStatus = std::optional<QString>();
         // While the stream runs a reload would drop the streaming placeholder
         // and duplicate the card the stream is about to deliver.
@@ -141,7 +133,7 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     if (type == QStringLiteral("entity_changed")) {
         const std::optional<ChatEntityChangedSseEvent> changedEvent = ChatEntityChangedSseEvent::fromJson(event);
         if (!changedEvent) {
-            log(QStringLiteral("[ChatService] Skipping malformed entity_changed: ") + compact(event));
+            log(QStringLiteral("[ChatService] Skipping malformed entity_changed: ") + json::textForm(event));
             return out;
         }
         log(QStringLiteral("[ChatService] entity_changed — kind: ") + changedEvent->entityKind
@@ -296,7 +288,7 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     if (kind == QStringLiteral("tool_result")) {
         const QString toolCallId = textOr(metadata.value(QStringLiteral("toolCallId")));
         if (toolCallId.isEmpty()) {
-            log(QStringLiteral("[ChatService] tool_result missing toolCallId — dropping: ") + compact(event));
+            log(QStringLiteral("[ChatService] tool_result missing toolCallId — dropping: ") + json::textForm(event));
             return out;
         }
         const QJsonValue duration = metadata.value(QStringLiteral("durationMs"));
@@ -352,7 +344,7 @@ ChatEventOutcome ChatEventReducer::reduce(const QJsonObject &event, const ChatEv
     }
     const QJsonValue error = event.value(QStringLiteral("error"));
     if (!error.isUndefined() && !error.isNull()) {
-        out.error = error.isString() ? error.toString() : compact(error);
+        out.error = json::textForm(error);
         out.endsTurn = true;
         return out;
     }

@@ -1,51 +1,38 @@
 #include "services/conversation/setup_session_service.h"
 
 #include "services/http/dio_client.h"
+#include "utils/json_reader.h"
+#include "utils/wire_words.h"
 
 #include <QDebug>
 
+namespace {
+constexpr std::array kSetupKindWords { WireWord { SetupKind::strategy, "strategy" },
+    WireWord { SetupKind::goal, "goal" }, WireWord { SetupKind::mandate, "mandate" },
+    WireWord { SetupKind::routine, "routine" }, WireWord { SetupKind::subject, "subject" },
+    WireWord { SetupKind::playbook, "playbook" } };
+
+constexpr std::array kOriginHintWords { WireWord { SetupOriginHint::newSession, "new" },
+    WireWord { SetupOriginHint::restrategize, "restrategize" }, WireWord { SetupOriginHint::edit, "edit" },
+    WireWord { SetupOriginHint::dashboardTyped, "dashboard-typed" } };
+} // namespace
+
 QString toWire(SetupKind kind)
 {
-    switch (kind) {
-    case SetupKind::strategy:
-        return QStringLiteral("strategy");
-    case SetupKind::goal:
-        return QStringLiteral("goal");
-    case SetupKind::mandate:
-        return QStringLiteral("mandate");
-    case SetupKind::routine:
-        return QStringLiteral("routine");
-    case SetupKind::subject:
-        return QStringLiteral("subject");
-    case SetupKind::playbook:
-        return QStringLiteral("playbook");
-    }
-    return {};
+    return wire::wordOf(kSetupKindWords, kind);
 }
 
 QString toWire(SetupOriginHint hint)
 {
-    switch (hint) {
-    case SetupOriginHint::newSession:
-        return QStringLiteral("new");
-    case SetupOriginHint::restrategize:
-        return QStringLiteral("restrategize");
-    case SetupOriginHint::edit:
-        return QStringLiteral("edit");
-    case SetupOriginHint::dashboardTyped:
-        return QStringLiteral("dashboard-typed");
-    }
-    return {};
+    return wire::wordOf(kOriginHintWords, hint);
 }
 
 namespace {
 // Ids come as text or as numbers; both are kept as text.
 std::optional<QString> idText(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', 16);
+    if (value.isString() || value.isDouble())
+        return json::textForm(value);
     return std::nullopt;
 }
 } // namespace

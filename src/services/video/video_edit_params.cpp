@@ -1,5 +1,7 @@
 #include "services/video/video_edit_params.h"
 
+#include "utils/wire_words.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,19 +70,15 @@ VideoAudioTrack VideoAudioTrack::copyWith(double newVolume) const
     return copy;
 }
 
+namespace {
+constexpr std::array kEncoderNames { WireWord { VideoEncoder::MediaFoundation, "h264_mf" },
+    WireWord { VideoEncoder::OpenH264, "libopenh264" }, WireWord { VideoEncoder::Mpeg4, "mpeg4" },
+    WireWord { VideoEncoder::X264, "libx264" } };
+} // namespace
+
 QString ffmpegEncoderName(VideoEncoder encoder)
 {
-    switch (encoder) {
-    case VideoEncoder::MediaFoundation:
-        return QStringLiteral("h264_mf");
-    case VideoEncoder::OpenH264:
-        return QStringLiteral("libopenh264");
-    case VideoEncoder::Mpeg4:
-        return QStringLiteral("mpeg4");
-    case VideoEncoder::X264:
-        return QStringLiteral("libx264");
-    }
-    return {};
+    return wire::wordOf(kEncoderNames, encoder);
 }
 
 QList<VideoEncoder> videoEncodersInOrder()

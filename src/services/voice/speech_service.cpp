@@ -10,6 +10,7 @@
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/process_wide.h"
+#include "utils/wire_words.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -72,25 +73,16 @@ QString dataText(const QJsonObject &message, const QString &key)
         throw std::runtime_error(QStringLiteral("\"%1\" is not text").arg(key).toStdString());
     return value.toString();
 }
+
+constexpr std::array kSpeechStateWords { WireWord { SpeechState::Idle, "idle" },
+    WireWord { SpeechState::Connecting, "connecting" }, WireWord { SpeechState::Listening, "listening" },
+    WireWord { SpeechState::Processing, "processing" }, WireWord { SpeechState::Speaking, "speaking" },
+    WireWord { SpeechState::Error, "error" } };
 } // namespace
 
 QString toText(SpeechState state)
 {
-    switch (state) {
-    case SpeechState::Idle:
-        return QStringLiteral("idle");
-    case SpeechState::Connecting:
-        return QStringLiteral("connecting");
-    case SpeechState::Listening:
-        return QStringLiteral("listening");
-    case SpeechState::Processing:
-        return QStringLiteral("processing");
-    case SpeechState::Speaking:
-        return QStringLiteral("speaking");
-    case SpeechState::Error:
-        return QStringLiteral("error");
-    }
-    return QStringLiteral("idle");
+    return wire::wordOf(kSpeechStateWords, state, "idle");
 }
 
 SpeechService::SpeechService(Dependencies dependencies, QObject *parent)

@@ -6,6 +6,7 @@
 #include "services/auth/auth_service.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
+#include "utils/wire_words.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -34,25 +35,16 @@ std::optional<QString> textField(const QJsonObject &frame, const QString &key)
         return std::nullopt;
     return value.toString();
 }
+
+constexpr std::array kTranscriptionStateWords { WireWord { TranscriptionState::Idle, "idle" },
+    WireWord { TranscriptionState::Connecting, "connecting" }, WireWord { TranscriptionState::Recording, "recording" },
+    WireWord { TranscriptionState::Transcribing, "transcribing" },
+    WireWord { TranscriptionState::Stopping, "stopping" }, WireWord { TranscriptionState::Error, "error" } };
 } // namespace
 
 QString toText(TranscriptionState state)
 {
-    switch (state) {
-    case TranscriptionState::Idle:
-        return QStringLiteral("idle");
-    case TranscriptionState::Connecting:
-        return QStringLiteral("connecting");
-    case TranscriptionState::Recording:
-        return QStringLiteral("recording");
-    case TranscriptionState::Transcribing:
-        return QStringLiteral("transcribing");
-    case TranscriptionState::Stopping:
-        return QStringLiteral("stopping");
-    case TranscriptionState::Error:
-        return QStringLiteral("error");
-    }
-    return QStringLiteral("idle");
+    return wire::wordOf(kTranscriptionStateWords, state, "idle");
 }
 
 TranscriptionService::TranscriptionService(Dependencies dependencies, QObject *parent)

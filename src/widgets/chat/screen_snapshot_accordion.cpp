@@ -3,6 +3,7 @@
 #include "models/dashboard/home_widget_preview_item.h"
 #include "theme/app_theme.h"
 #include "utils/iso8601.h"
+#include "utils/json_reader.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
 
@@ -16,15 +17,8 @@ const char *const kMonths[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
 
 QString scalarText(const QJsonValue &value)
 {
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        // Whole numbers are written without a fraction ("12", not "12.0").
-        if (number == double(qint64(number)))
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
-    }
+    if (value.isBool() || value.isDouble())
+        return json::textForm(value);
     return value.toString();
 }
 

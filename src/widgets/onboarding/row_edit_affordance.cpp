@@ -12,6 +12,7 @@
 #include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "utils/grapheme_limit.h"
+#include "utils/json_reader.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/reveal_box.h"
 
@@ -75,13 +76,8 @@ QString rowValueText(const QJsonValue &value)
     case QJsonValue::String:
         return value.toString();
     case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number);
-    }
+    case QJsonValue::Double:
+        return json::textForm(value);
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         return QString();

@@ -1,5 +1,6 @@
 #include "widgets/proposals/multi_item_decisions.h"
 
+#include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
 #include <QJsonArray>
@@ -24,10 +25,8 @@ MultiItemDecisions::MultiItemDecisions(const QList<QJsonObject> &items)
 QString MultiItemDecisions::itemKey(const QJsonObject &item)
 {
     const QJsonValue id = item.value(QStringLiteral("id"));
-    if (id.isString())
-        return id.toString();
-    if (id.isDouble() || id.isBool())
-        return QString::fromStdString(ordered_json::fromQt(id).dump());
+    if (id.isString() || id.isDouble() || id.isBool())
+        return json::textForm(id);
     return {};
 }
 

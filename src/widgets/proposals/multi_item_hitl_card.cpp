@@ -41,10 +41,8 @@ ElegantLabel *line(const QString &text, const TextStyle &style, std::function<QC
 
 QString textOf(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::fromStdString(ordered_json::fromQt(value).dump());
+    if (value.isString() || value.isDouble())
+        return json::textForm(value);
     return {};
 }
 

@@ -3,13 +3,13 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
+#include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/proposals/proposal_field_components.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -48,13 +48,7 @@ QString SubjectCreatePrerequisiteCard::hintText(const QJsonValue &value)
 {
     if (value.isNull() || value.isUndefined())
         return QStringLiteral("—");
-    if (value.isString())
-        return value.toString();
-    if (value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    if (value.isObject())
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    return QString::fromStdString(ordered_json::fromQt(value).dump());
+    return json::textForm(value);
 }
 
 QString SubjectCreatePrerequisiteCard::unreadableText()

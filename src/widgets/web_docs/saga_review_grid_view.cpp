@@ -8,6 +8,7 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/json_reader.h"
 
 #include <QBoxLayout>
 #include <QJsonValue>
@@ -417,8 +418,7 @@ void ReviewRowTile::rebuildDetail()
             options.enabled = ready;
             auto *field = new ElegantTextField(options, m_detail);
             const QJsonValue value = m_row.variables.value(name);
-            field->setText(
-                value.isNull() ? QString() : (value.isString() ? value.toString() : value.toVariant().toString()));
+            field->setText(json::textForm(value));
             field->setMinimumHeight(field->sizeHint().height());
             m_fields.insert(name, field);
             column->addWidget(field);
@@ -765,29 +765,28 @@ QWidget *SagaReviewGridView::buildSection(const SagaReviewSection &section)
                 }
             } else {
                 for (auto it = header.flow->constBegin(); it != header.flow->constEnd(); ++it)
-                    card->contentLayout()->addWidget(
-                        label(it.key() + QStringLiteral(": ") + it.value().toVariant().toString(),
-                            AppTheme::textStyle(TextRole::BodySmall), card, [] { return AppTheme::txtSecondary(); }));
+                    card->contentLayout()->addWidget(label(it.key() + QStringLiteral(": ") + json::textForm(it.value()),
+                        AppTheme::textStyle(TextRole::BodySmall), card, [] { return AppTheme::txtSecondary(); }));
             }
         } else if (header.brief) {
             const QJsonObject &brief = *header.brief;
             if (brief.contains(QStringLiteral("persona"))) {
                 card->contentLayout()->addWidget(
                     makeElegantSectionLabel(QStringLiteral("How Dunmir will sound"), card));
-                card->contentLayout()->addWidget(label(brief.value(QStringLiteral("persona")).toVariant().toString(),
+                card->contentLayout()->addWidget(label(json::textForm(brief.value(QStringLiteral("persona"))),
                     AppTheme::textStyle(TextRole::BodyMedium), card, [] { return AppTheme::txtPrimary(); }));
             }
             if (brief.contains(QStringLiteral("goal"))) {
                 card->contentLayout()->addWidget(
                     makeElegantSectionLabel(QStringLiteral("What this call is for"), card));
-                card->contentLayout()->addWidget(label(brief.value(QStringLiteral("goal")).toVariant().toString(),
+                card->contentLayout()->addWidget(label(json::textForm(brief.value(QStringLiteral("goal"))),
                     AppTheme::textStyle(TextRole::BodyMedium), card, [] { return AppTheme::txtPrimary(); }));
             }
             const QJsonValue guardrails = brief.value(QStringLiteral("guardrails"));
             if (guardrails.isArray() && !guardrails.toArray().isEmpty()) {
                 card->contentLayout()->addWidget(makeElegantSectionLabel(QStringLiteral("Boundaries"), card));
                 for (const QJsonValue &g : guardrails.toArray())
-                    card->contentLayout()->addWidget(new ElegantBulletRow(g.toVariant().toString(), card));
+                    card->contentLayout()->addWidget(new ElegantBulletRow(json::textForm(g), card));
             }
         }
         column->addWidget(card);

@@ -1,3 +1,4 @@
+#include "utils/json_reader.h"
 #include "widgets/web_docs/saga_review_grid_view.h"
 
 #include <QJsonValue>
@@ -97,36 +98,21 @@ QString rowRecipient(const SagaReviewRow &row)
     return row.target.handle && !row.target.handle->isEmpty() ? *row.target.handle : row.target.name;
 }
 
-namespace {
-QString textForm(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble());
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.isNull() || value.isUndefined())
-        return {};
-    return value.toVariant().toString();
-}
-} // namespace
-
 QString rowSubtitle(const SagaReviewRow &row)
 {
     if (!row.variables.isEmpty()) {
         QStringList parts;
         for (auto it = row.variables.constBegin(); it != row.variables.constEnd() && parts.size() < 3; ++it)
-            parts.append(it.key() + QStringLiteral(": ") + textForm(it.value()));
+            parts.append(it.key() + QStringLiteral(": ") + json::textForm(it.value()));
         return parts.join(QStringLiteral(" · "));
     }
-    return textForm(row.content.value(QStringLiteral("text")));
+    return json::textForm(row.content.value(QStringLiteral("text")));
 }
 
 QString resultSummary(const QJsonObject &result)
 {
     if (result.contains(QStringLiteral("callOutcome")))
-        return textForm(result.value(QStringLiteral("callOutcome")));
+        return json::textForm(result.value(QStringLiteral("callOutcome")));
     if (result.contains(QStringLiteral("transcript")))
         return QStringLiteral("Call completed");
     return QStringLiteral("Delivered");

@@ -1,5 +1,7 @@
 #include "widgets/chat/cards/content_extraction.h"
 
+#include "utils/json_reader.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QStringList>
@@ -48,14 +50,8 @@ bool present(const QJsonObject &json, const QString &key)
 
 QString asText(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return d == std::floor(d) ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isString() || value.isDouble() || value.isBool())
+        return json::textForm(value);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "services/conversation_service.h"
 #include "services/http/dio_client.h"
 #include "services/team_service.h"
+#include "utils/wire_words.h"
 #include "widgets/chat/cards/link_card_texts.h"
 
 #include <QDateTime>
@@ -102,28 +103,16 @@ bool isPlaybookNote(const QJsonObject &record)
         [](const QJsonValue &tag) { return tag.toString().startsWith(QLatin1String("playbook:")); });
 }
 
+// The service's collection of each kind that has a preview.
 std::optional<QString> kindPath(LinkKind kind)
 {
-    switch (kind) {
-    case LinkKind::Task:
-        return QStringLiteral("/tasks/");
-    case LinkKind::Goal:
-        return QStringLiteral("/goals/");
-    case LinkKind::Decision:
-        return QStringLiteral("/decisions/");
-    case LinkKind::Note:
-        return QStringLiteral("/notes/");
-    case LinkKind::Strategy:
-        return QStringLiteral("/strategies/");
-    case LinkKind::Report:
-        return QStringLiteral("/reports/");
-    case LinkKind::Contact:
-        return QStringLiteral("/contacts/");
-    case LinkKind::TeamMember:
-        return QStringLiteral("/teams/members/");
-    default:
-        return std::nullopt;
-    }
+    static constexpr std::array kKindPaths { WireWord { LinkKind::Task, "/tasks/" },
+        WireWord { LinkKind::Goal, "/goals/" }, WireWord { LinkKind::Decision, "/decisions/" },
+        WireWord { LinkKind::Note, "/notes/" }, WireWord { LinkKind::Strategy, "/strategies/" },
+        WireWord { LinkKind::Report, "/reports/" }, WireWord { LinkKind::Contact, "/contacts/" },
+        WireWord { LinkKind::TeamMember, "/teams/members/" } };
+    const QString path = wire::wordOf(kKindPaths, kind);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 // A record under "data", or the reply itself when it has no envelope.

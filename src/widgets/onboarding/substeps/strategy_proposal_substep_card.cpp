@@ -9,6 +9,7 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
+#include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/process_wide.h"
 #include "widgets/onboarding/substeps/substep_card_parts.h"
@@ -29,14 +30,8 @@ const ProcessWide::Registrar kStrategyOperationsReset(
 // Ids come as text or as numbers; a number is used as its decimal text.
 QString idText(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9.0e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 17);
-    }
+    if (value.isString() || value.isDouble())
+        return json::textForm(value);
     return {};
 }
 
