@@ -1,6 +1,8 @@
 // The one test main: isolates the process in a throwaway home folder (so the
 // documents folder, preferences and caches never touch the developer's own),
-// starts the Qt application on the offscreen platform and runs GoogleTest.
+// starts the Qt application on the offscreen platform (or the one a run on a
+// real display names in CLIENT_TEST_PLATFORM, as scripts/on-xvfb does) and
+// runs GoogleTest.
 // Every process-wide object goes back to its start-up state before the first
 // test and after each one, so no test sees what another left behind.
 #include "utils/process_wide.h"
@@ -50,7 +52,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", root + "/.local/share");
     qputenv("XDG_CACHE_HOME", root + "/.cache");
     qputenv("XDG_DOCUMENTS_DIR", root + "/Documents");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("CLIENT_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
 
     if (testsBeforeApplication)
         testsBeforeApplication();
