@@ -9,6 +9,7 @@
 // It is read from the environment because benchmarks are registered before
 // main runs.
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,6 +54,22 @@ inline void initialize(int *argc, char **argv)
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
+}
+
+// Widgets paint offscreen unless the run chose a platform (a bench under X).
+inline void defaultToOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Runs every registered benchmark once initialize() has read the arguments,
+// through `reporter` when given, and shuts the library down.
+inline void runBenchmarks(int *argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr)
+{
+    initialize(argc, argv);
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    benchmark::Shutdown();
 }
 
 // The bench's verdict: a failed check of the work always fails the run; a

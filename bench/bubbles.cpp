@@ -6,6 +6,7 @@
 // answer's build and layout is over its budget.
 #include "bench_support.h"
 #include "theme/app_theme.h"
+#include "widget_bench.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/message_row_state_store.h"
@@ -255,14 +256,9 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    benchsupport::initialize(&argc, argv);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     const auto plain = reporter.micros.find("BM_PlainAnswer2KB");
     if (plain != reporter.micros.end())
         std::printf("plain 2 KB answer, build + layout + paint: %.0f us (budget 300 us): %s\n", plain->second,

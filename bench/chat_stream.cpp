@@ -6,6 +6,7 @@
 // number of change notifications the throttles let through. Fails when the
 // reader found other events than were recorded, the reply differs from the
 // recording or the notices came more often than once a frame.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -284,20 +285,14 @@ int main(int argc, char **argv)
     if (!service.startEphemeral())
         return 1;
     g_service = &service;
-    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
-    auto store = std::make_unique<MemorySecureStore>();
-    store->set(SecureKeys::kAccessToken, "bench-token");
-    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
-    SecureStore::setInstance(std::move(store));
+    benchsupport::useStandIn(service);
+    benchsupport::signIn(benchsupport::RefreshToken::Without);
     BenchSession session;
     AuthSession::install(&session);
     PreferenceStore::instance().setFileForTesting(scratch.filePath("prefs.ini"));
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
-    benchsupport::initialize(&argc, argv);
     benchsupport::CheckingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     AuthSession::install(nullptr);
     benchsupport::Verdicts verdicts;
     verdicts.check("the reader and the turn delivered the recording, a notice a frame at most", !reporter.failed());

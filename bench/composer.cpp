@@ -7,6 +7,7 @@
 #include "bench_support.h"
 #include "state/floating_composer_session.h"
 #include "theme/app_theme.h"
+#include "widget_bench.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/floating_composer_host.h"
 #include "widgets/composer/voice_dictation_waveform.h"
@@ -233,13 +234,8 @@ BENCHMARK(BM_WaveformSixtyFramesOneSecond)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char **argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    AppTheme::loadFonts(); // the client's fonts, as it shows the composer
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
+    benchsupport::runBenchmarks(&argc, argv);
     benchsupport::Verdicts verdicts;
     if (g_oursMeanMs > 0 && g_bareMeanMs > 0)
         std::printf("\nkeystroke to painted: composer %.2f ms, bare QPlainTextEdit in the same font %.2f ms: %.2fx\n",

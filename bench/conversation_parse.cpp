@@ -78,9 +78,7 @@ BENCHMARK(BM_ConversationPage)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv);
     benchsupport::Verdicts verdicts;
     verdicts.check("the page read back whole: every message, in order, with its metadata", !g_failed);
     return verdicts.exitCode();

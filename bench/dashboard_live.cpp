@@ -2,6 +2,7 @@
 // stand-in's 24-module stream over loopback, against painting the same 24
 // tiles from cards in memory: from the stream's end to every tile painted
 // should cost at most twice the plain paint.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -15,6 +16,7 @@
 #include "services/storage/memory_secure_store.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
@@ -200,46 +202,20 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     g_scratch = &scratch;
     qputenv("HOME", scratch.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
     qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}"));
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
 
-    // The stand-in on its own thread: its work is not the client's.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    fake::FakeService *service = nullptr;
-    bool started = false;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            service = new fake::FakeService;
-            fake::installDashboardStreamRoutes(*service)->modules = fake::realisticDashboardModules(kModules);
-            started = service->startEphemeral();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!started)
+    benchsupport::StandInThread stand([](fake::FakeService &service) {
+        fake::installDashboardStreamRoutes(service)->modules = fake::realisticDashboardModules(kModules);
+    });
+    if (!stand.started())
         return 1;
-    EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
-        service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm) });
-    auto store = std::make_unique<MemorySecureStore>();
-    store->set(SecureKeys::kAccessToken, "bench-token");
-    store->set(SecureKeys::kRefreshToken, "bench-refresh");
-    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
-    SecureStore::setInstance(std::move(store));
+    benchsupport::useStandIn(stand.service());
+    benchsupport::signIn();
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
 
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QMetaObject::invokeMethod(
-        &serverContext, [&] { delete service; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
+    benchsupport::runBenchmarks(&argc, argv);
+    stand.stop();
 
     const double live = liveMedian(g_live);
     const double memory = liveMedian(g_memory);

@@ -5,6 +5,7 @@
 // CPU time, not the wall time spent waiting on the loopback). Goal: at most
 // 1 ms per round. Fails when a round did not reach the service, or when a
 // round with nothing changed refreshed or streamed anything.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -75,30 +76,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}")); // keep the debug lines out of the numbers
 
-    // The stand-in lives on its own thread: its work is not the client's.
-    QThread serverThread;
-    serverThread.start();
-    QObject serverContext;
-    serverContext.moveToThread(&serverThread);
-    fake::FakeService *service = nullptr;
-    bool started = false;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            service = new fake::FakeService;
-            fake::installDashboardStreamRoutes(*service);
-            started = service->startEphemeral();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!started)
+    benchsupport::StandInThread stand([](fake::FakeService &service) { fake::installDashboardStreamRoutes(service); });
+    if (!stand.started())
         return 1;
-    EnvConfig::overrideHostsForTesting({ service->baseUrl(fake::Host::Api), service->baseUrl(fake::Host::Auth),
-        service->baseUrl(fake::Host::Ai), service->baseUrl(fake::Host::Sm) });
-    auto store = std::make_unique<MemorySecureStore>();
-    store->set(SecureKeys::kAccessToken, "bench-token");
-    store->set(SecureKeys::kRefreshToken, "bench-refresh");
-    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
-    SecureStore::setInstance(std::move(store));
+    benchsupport::useStandIn(stand.service());
+    benchsupport::signIn();
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
 
     int roundsBefore = 0;
@@ -114,28 +96,21 @@ int main(int argc, char **argv)
         drive(orchestrator.checkFreshness());
         roundsBefore = 1;
 
-        benchsupport::initialize(&argc, argv);
         benchsupport::CheckingReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-        benchmark::Shutdown();
+        benchsupport::runBenchmarks(&argc, argv, &reporter);
         g_orchestrator = nullptr;
     }
 
     int freshnessAsked = 0;
     int refreshes = 0;
     int streams = 0;
-    QMetaObject::invokeMethod(
-        &serverContext,
-        [&] {
-            freshnessAsked = service->count(fake::Host::Api, QStringLiteral("/dashboard/freshness"));
-            streams = service->count(fake::Host::Api, QStringLiteral("/dashboard/stream"));
-            for (const fake::Request &request : service->requests())
-                refreshes += request.path.startsWith(QStringLiteral("/dashboard/refresh/")) ? 1 : 0;
-            delete service;
-        },
-        Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
+    stand.onItsThread([&](fake::FakeService &service) {
+        freshnessAsked = service.count(fake::Host::Api, QStringLiteral("/dashboard/freshness"));
+        streams = service.count(fake::Host::Api, QStringLiteral("/dashboard/stream"));
+        for (const fake::Request &request : service.requests())
+            refreshes += request.path.startsWith(QStringLiteral("/dashboard/refresh/")) ? 1 : 0;
+    });
+    stand.stop();
 
     std::vector<double> sorted = g_roundMicros;
     std::sort(sorted.begin(), sorted.end());

@@ -5,6 +5,7 @@
 #include "models/dashboard/widget_metadata.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/dashboard/tile/tile_state_store.h"
 #include "widgets/dashboard/tile/widget_tile.h"
 
@@ -174,14 +175,8 @@ BENCHMARK(BM_FeedOneModule)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    benchsupport::runBenchmarks(&argc, argv);
     if (g_alone.ms.empty())
         return 0;
     const double alone = g_alone.median();

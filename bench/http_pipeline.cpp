@@ -4,6 +4,7 @@
 // when a request did not reach the service or came back wrong, when the
 // shared client's did not carry its bearer, or when a mask let a secret
 // through or did not cut the line.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -184,19 +185,12 @@ int main(int argc, char **argv)
         return fake::Response::json(QJsonObject { { "ok", true } });
     });
     g_service = &service;
-    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
-    auto store = std::make_unique<MemorySecureStore>();
-    store->set(SecureKeys::kAccessToken, "bench-token");
-    store->set(SecureKeys::kRefreshToken, "bench-refresh");
-    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
-    SecureStore::setInstance(std::move(store));
+    benchsupport::useStandIn(service);
+    benchsupport::signIn();
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
 
-    benchsupport::initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     benchsupport::Verdicts verdicts;
     verdicts.check("every request reached the service and came back; masks hid the secrets", !g_failed);
     return verdicts.exitCode();

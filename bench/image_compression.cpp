@@ -83,10 +83,8 @@ BENCHMARK(BM_ResizeCubic)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchsupport::initialize(&argc, argv);
     benchsupport::CheckingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     benchsupport::Verdicts verdicts;
     verdicts.check("the photo came out a smaller 2600 px JPEG; the resize gave its size", !reporter.failed());
     return verdicts.exitCode();

@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "services/documents/markdown_buffer.h"
 #include "theme/app_theme.h"
+#include "widget_bench.h"
 #include "widgets/artifact_panel/markdown_document_views.h"
 
 #include <QApplication>
@@ -61,10 +62,7 @@ double keystrokes(QPlainTextEdit *editor, int count)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     const QByteArray bytes = manuscript(1024 * 1024);
     const int count = benchsupport::smoke() ? 5 : 200;
 

@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_document.h"
+#include "widget_bench.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -247,16 +248,11 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     // The colouring plugin sits beside the client in the build tree.
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
-    benchsupport::initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     auto at = [&](const std::string &name) {
         for (const auto &[key, value] : reporter.micros)
             if (key.rfind(name, 0) == 0)

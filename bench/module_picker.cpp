@@ -10,6 +10,7 @@
 #include "models/onboarding/walker_records.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/onboarding/substeps/module_picker_card.h"
 
 #include <QApplication>
@@ -62,11 +63,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
     const ModulePickerCatalog entries = catalog();
     int shown = 0;
     for (const ModulePickerCatalogEntry &entry : entries.entries)

@@ -147,7 +147,7 @@ void spinUntil(const std::function<bool()> &done)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    benchsupport::defaultToOffscreen();
     QApplication app(argc, argv);
     // The app's font, palette and style sheet, as a user's window has them:
     // without them the page and the peer paint the platform style's scroll

@@ -13,6 +13,7 @@
 #include "services/documents/saga_review_grid_artifact.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/web_docs/saga_review_grid_view.h"
 
 #include <QApplication>
@@ -135,11 +136,7 @@ double percentile(std::vector<double> values, double p)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
 
     SagaReviewGridArtifact review("", "saga-bench", SagaReviewApi(std::make_shared<MemoryReview>()));
     QApplication::processEvents();

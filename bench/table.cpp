@@ -12,6 +12,7 @@
 #include "bench_support.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_table.h"
+#include "widget_bench.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -321,14 +322,9 @@ BENCHMARK(BM_OwnerSortsAMillionRows)->Iterations(benchsupport::iterations(3))->U
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     rows(); // built once, outside every measurement
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv);
 
     if (g_bare.ms.empty() || g_kit.ms.empty())
         return 0; // a filter left one of them out: nothing to compare

@@ -26,6 +26,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/markdown/code_highlighter.h"
+#include "widget_bench.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/transcript/conversation_view.h"
@@ -476,9 +477,7 @@ MemoryResult measureMemory(const QString &self)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::On);
     // The code-colouring plugin sits beside the client in the build tree.
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
     if (argc == 4 && QByteArray(argv[1]) == "--memory-child")

@@ -7,6 +7,7 @@
 #include "bench_support.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/dashboard/charts/chart_math.h"
 
 #include <QApplication>
@@ -218,14 +219,8 @@ BENCHMARK(BM_PaintTenThousandPoints)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
-    benchsupport::initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    benchsupport::runBenchmarks(&argc, argv);
     if (g_ours.empty())
         return 0;
     const double ours = median(g_ours);

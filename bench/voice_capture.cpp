@@ -12,6 +12,7 @@
 // Build and run in Release:
 //   cmake -S . -B build/release-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BUILD_TESTS=ON
 //   cmake --build build/release-bench --target bench_voice_capture && build/release-bench/bench/bench_voice_capture
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -135,8 +136,7 @@ void BM_VoiceCaptureToFramesSent(benchmark::State &state)
             state.SkipWithError("the stand-in service did not start");
             return;
         }
-        EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-            service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
+        benchsupport::useStandIn(service);
         fake::ScriptedSocket script;
         script.onType(QStringLiteral("start_session"), { fake::SocketStep::text({ { "type", "session_started" } }) });
         QElapsedTimer clock;
@@ -223,10 +223,8 @@ int main(int argc, char **argv)
     // The service's debug lines go to the console ring in the client; here
     // they would only measure the terminal.
     qInstallMessageHandler(quietHandler);
-    benchsupport::initialize(&argc, argv);
     benchsupport::CheckingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    benchsupport::runBenchmarks(&argc, argv, &reporter);
     benchsupport::Verdicts verdicts;
     verdicts.check("every utterance ended; the frames announced arrived", !reporter.failed() && g_cpuPercent >= 0);
     verdicts.goal("capture <= 2 % of one core per second of audio", g_cpuPercent <= 2.0);

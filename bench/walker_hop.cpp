@@ -6,6 +6,7 @@
 // every hop painted the question that followed, and only that one.
 //
 //   bench_walker_hop   prints the hop times, the client's share and the verdicts.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -20,6 +21,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/ordered_json_writer.h"
+#include "widget_bench.h"
 #include "widgets/onboarding/substeps/select_substep_cards.h"
 
 #include <QApplication>
@@ -103,24 +105,15 @@ int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
     qputenv("HOME", scratch.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
     qSetMessagePattern(QStringLiteral("%{if-critical}%{message}%{endif}"));
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
     FileLogger::setDocumentsFolderForTesting(scratch.filePath("Documents"));
-    auto store = std::make_unique<MemorySecureStore>();
-    store->set(SecureKeys::kAccessToken, "bench-token");
-    store->set(SecureKeys::kRefreshToken, "bench-refresh");
-    store->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 24LL * 3600 * 1000));
-    SecureStore::setInstance(std::move(store));
+    benchsupport::signIn();
 
     fake::FakeService service;
     if (!service.startEphemeral())
         return 1;
-    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
+    benchsupport::useStandIn(service);
     fake::installOnboardingWalkerRoutes(service);
     const std::shared_ptr<fake::SpineWalk> walk = fake::installOnboardingSpineRoutes(service);
     const int hops = benchsupport::smoke() ? 3 : 50;

@@ -6,6 +6,7 @@
 // count changed) and that no row widget was made again.
 //
 //   bench_watch_plan_tick   prints both timings, their ratio and the verdicts.
+#include "bench_service.h"
 #include "bench_support.h"
 #include "config/env_config.h"
 #include "fake_service.h"
@@ -14,6 +15,7 @@
 #include "services/onboarding/onboarding_http.h"
 #include "theme/app_theme.h"
 #include "theme/ui/kit_motion.h"
+#include "widget_bench.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 
 #include <QApplication>
@@ -60,19 +62,14 @@ bool waitFor(const std::function<bool()> &done)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::loadFonts();
-    KitMotion::setAnimationsEnabled(false);
+    benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
 
     fake::FakeService service;
     if (!service.startEphemeral()) {
         std::printf("could not start the stand-in service\n");
         return 1;
     }
-    EnvConfig::overrideHostsForTesting({ service.baseUrl(fake::Host::Api), service.baseUrl(fake::Host::Auth),
-        service.baseUrl(fake::Host::Ai), service.baseUrl(fake::Host::Sm) });
+    benchsupport::useStandIn(service);
     const auto stand = fake::installOnboardingPlanRowsRoutes(service);
     stand->watchPlanOverride = fake::watchPlanOfSize(kSections, kRows);
     OnboardingClientOverride::clear();

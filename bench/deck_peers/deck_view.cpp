@@ -6,47 +6,25 @@
 // "[BENCH] ready deck <probe>"; it stays up until stdin closes. A deck that
 // does not show prints "[BENCH] failed <why>" and exits 1.
 #include "app/client_application.h"
+#include "deck_peer.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "widgets/web_docs/deck_artifact_view.h"
 
-#include <QFile>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr int kShowTimeoutMs = 90'000;
-
-void say(const QByteArray &line)
-{
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QByteArray &why)
-{
-    say("[BENCH] failed " + why);
-    std::_Exit(1);
-}
-
-// Same text on both sides of the bench: the page's title, its slide count and
-// the counter the page shows.
-const QString kProbe
-    = QStringLiteral("document.title + '|' + document.querySelectorAll('#slides .slide').length + '|' + "
-                     "(document.querySelector('.slide-number-a') || {}).textContent");
 } // namespace
 
 int main(int argc, char *argv[])
 {
     ClientApplication app(argc, argv);
     if (app.arguments().size() < 2)
-        fail("no deck address given");
+        deckpeer::fail("no deck address given");
     KitMotion::setAnimationsEnabled(false);
     ThemeProvider provider;
     ThemeController controller(&provider);
@@ -66,34 +44,19 @@ int main(int argc, char *argv[])
         if (probed || deck->state() != DeckArtifactView::State::Shown || !deck->totalSlides())
             return;
         probed = true;
-        deck->webView()->runJavaScript(kProbe, [](const QVariant &value) {
-            if (!value.isValid())
-                fail("the probe of the shown deck gave nothing");
-            say("[BENCH] ready deck " + value.toString().toUtf8());
-        });
+        deck->webView()->runJavaScript(deckpeer::probe(),
+            [](const QVariant &value) { deckpeer::sayReady(value, "the probe of the shown deck gave nothing"); });
     };
     QObject::connect(deck, &DeckArtifactView::counterChanged, &app, probe);
     QObject::connect(deck, &DeckArtifactView::stateChanged, &app, [&](DeckArtifactView::State state) {
         if (state == DeckArtifactView::State::Failed || state == DeckArtifactView::State::Expired)
-            fail("the deck view failed: " + deck->messageText().toUtf8());
+            deckpeer::fail("the deck view failed: " + deck->messageText().toUtf8());
         probe();
     });
     QTimer::singleShot(kShowTimeoutMs, &app, [&] {
         if (!probed)
-            fail("the deck did not show with its counter in time");
+            deckpeer::fail("the deck did not show with its counter in time");
     });
 
-    // Up until the bench closes stdin.
-    QThread *reader = QThread::create([&app] {
-        QFile input;
-        if (input.open(stdin, QIODevice::ReadOnly))
-            while (!input.readLine().isEmpty()) { }
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    });
-    reader->start();
-    const int code = app.exec();
-    reader->wait();
-    delete reader;
-    return code;
+    return deckpeer::execUntilStdinCloses(app);
 }

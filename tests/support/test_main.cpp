@@ -1,8 +1,9 @@
 // The one test main: isolates the process in a throwaway home folder (so the
 // documents folder, preferences and caches never touch the developer's own)
 // with a temporary folder of its own (so tests that count what they leave in
-// it do not see another test process's files),
-// starts the Qt application on the offscreen platform and runs GoogleTest.
+// it do not see another test process's files), starts the Qt application on
+// the offscreen platform (or the one a run on a real display names in
+// CLIENT_TEST_PLATFORM, as scripts/on-xvfb does) and runs GoogleTest.
 // Every process-wide object goes back to its start-up state before the first
 // test and after each one, so no test sees what another left behind.
 #include "utils/process_wide.h"
@@ -56,7 +57,8 @@ int main(int argc, char *argv[])
     if (!QDir().mkpath(home.path() + QStringLiteral("/tmp")))
         return 2;
     qputenv("TMPDIR", root + "/tmp");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("CLIENT_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
 
     if (testsBeforeApplication)
         testsBeforeApplication();

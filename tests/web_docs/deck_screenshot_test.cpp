@@ -1,86 +1,46 @@
 // Writes the deck in the panel (with its header actions), its version
 // history and the deck editor, light and dark, compact and wide, for a
 // person to look at: build/screenshots/deck_*.png. The pages are drawn by
-// the real web engine, loaded from its plugin in the build tree.
+// the real web engine on an Xvfb (scripts/on-xvfb).
 #include "pages/documents/deck_editor_page.h"
-#include "platform/ui/web_engine_contexts.h"
 #include "routes/deck_routes.h"
 #include "screenshots.h"
 #include "services/documents/deck_artifact.h"
-#include "services/http/dio_client.h"
-#include "services/storage/memory_secure_store.h"
-#include "services/storage/secure_store.h"
 #include "support/async_wait.h"
-#include "support/fake_service_fixture.h"
 #include "support/installed_artifact_panel.h"
-#include "testing/build_tree_plugins.h"
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "web_page_screenshot.h"
 #include "widgets/web_docs/deck_artifact_view.h"
 #include "widgets/web_docs/deck_editor_session.h"
 #include "widgets/web_docs/deck_header_actions.h"
 #include "widgets/web_docs/deck_version_history_sheet.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
 #include <QPainter>
-#include <QPluginLoader>
-#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
-class DeckScreenshot : public FakeServiceTest
+class DeckScreenshot : public WebPageScreenshot
 {
 protected:
     void SetUp() override
     {
-        // The browser's own sandbox cannot start as root.
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-background-networking");
-        FakeServiceTest::SetUp();
-        auto memory = std::make_unique<MemorySecureStore>();
-        memory->set(SecureKeys::kAccessToken, "acc-shots");
-        memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
-        SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
+        WebPageScreenshot::SetUp();
+        if (HasFatalFailure())
+            return;
         store = fake::installDeckRoutes(*service);
-        static QPluginLoader *loader = nullptr;
-        prepareWebEngineContexts();
-        if (!loader)
-            loader = new QPluginLoader(
-                QDir(QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR)).filePath("libclient_web_engine_auth.so"), qApp);
-        plugin = qobject_cast<EmbeddedWebViewPlugin *>(loader->instance());
-        ASSERT_NE(plugin, nullptr) << loader->errorString().toStdString();
-        EmbeddedWebViews::setFactory([this](QWidget *parent) { return plugin->createView(parent); });
         deck = std::make_shared<DeckArtifact>(QStringLiteral("deck-spring-pitch"), QStringLiteral("Spring pitch"),
             QStringLiteral("/documents/deck/deck-spring-pitch/page"), store->hashOf("deck-spring-pitch"));
-    }
-    void TearDown() override
-    {
-        // The retired pages go before the engine's profile does.
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        EmbeddedWebViews::setFactory({});
-        FakeServiceTest::TearDown();
-    }
-
-    // The engine paints on its own schedule after the load.
-    static void letThePagePaint()
-    {
-        QTest::qWait(1200); // sleep-ok: the web engine's first frames after the load come on its own schedule
     }
 
     std::shared_ptr<fake::DeckStore> store;
     std::shared_ptr<DeckArtifact> deck;
-    EmbeddedWebViewPlugin *plugin = nullptr;
 };
 
 // The panel's look around the deck: the header row of its actions over the view.
@@ -134,7 +94,7 @@ TEST_F(DeckScreenshot, DeckViewAndHistoryLightDarkCompactWide)
             std::chrono::seconds(60)));
         view->navigate(true);
         ASSERT_TRUE(testsupport::waitUntil([&] { return view->currentSlide() == 2; }, std::chrono::seconds(10)));
-        letThePagePaint();
+        ASSERT_TRUE(waitForPaintedPage(view->webView()->widget()));
         ASSERT_TRUE(frame.grab().save(testsupport::screenshotPath(shot.name)));
         if (shot.width > 600) {
             // The history over the same window.
@@ -180,7 +140,7 @@ TEST_F(DeckScreenshot, DeckEditorLightDarkCompactWide)
                 return page.state() == DeckEditorPage::State::Editing && page.session() && page.session()->baseline();
             },
             std::chrono::seconds(60)));
-        letThePagePaint();
+        ASSERT_TRUE(waitForPaintedPage(page.webView()->widget()));
         ASSERT_TRUE(page.grab().save(testsupport::screenshotPath(shot.name)));
     }
     controller.apply(false);

@@ -82,33 +82,6 @@ QCoro::Task<void> loadOlderPage(QPointer<ChatWidget> self, QPointer<ChatService>
         done(added);
 }
 
-QCoro::Task<void> openDocumentFromUrl(
-    QPointer<ChatWidget> self, QPointer<ArtifactPanelController> panel, BoundArtifact document, QString conversationId)
-{
-    ArtifactOpenRequest request;
-    request.url = document.downloadUrl.value_or(QString());
-    request.format = DocumentFormatDetector::fromUrl(request.url);
-    request.title = document.fileName;
-    request.backendArtifactId = document.artifactId;
-    request.openedFromConversationId = conversationId;
-    panel->beginLoading(document.fileName);
-    QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
-    // Read right after the open began: a failure ends only its own loading
-    // state, never one that another open began meanwhile.
-    const quint64 generation = panel->openGeneration();
-    QString failure;
-    try {
-        co_await std::move(opening);
-        co_return;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
-    } catch (...) {
-        failure = QStringLiteral("Could not open the document");
-    }
-    if (self && panel && panel->openGeneration() == generation)
-        panel->cancelLoading(failure);
-}
-
 } // namespace
 
 ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
@@ -851,7 +824,14 @@ void ChatWidget::openPickedDocument(const BoundArtifact &document)
                 + QStringLiteral(" has no downloadUrl; user will need to tap the chip to open.");
         return;
     }
-    detachTask(openDocumentFromUrl(this, panel, document, conversationId), this, "open picked document");
+    ArtifactOpenRequest request;
+    request.url = *document.downloadUrl;
+    request.format = DocumentFormatDetector::fromUrl(request.url);
+    request.title = document.fileName;
+    request.backendArtifactId = document.artifactId;
+    request.openedFromConversationId = conversationId;
+    // The panel owns the loading state and shows its own sentence for a failure.
+    detachTask(panel->openFromUrl(std::move(request)), this, "open picked document");
 }
 
 bool ChatWidget::event(QEvent *event)

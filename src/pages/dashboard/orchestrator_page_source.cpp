@@ -605,23 +605,6 @@ void OrchestratorPageSource::openPitchDocument()
     request.url = DioClient::url(QStringLiteral("/demo/pitch-document?format=md"));
     request.format = DocumentFormat::Markdown;
     request.title = QStringLiteral("Why Dunmir");
-    detachTask(openPitch(panel, std::move(request)), this, "opening the pitch document");
-}
-
-QCoro::Task<void> OrchestratorPageSource::openPitch(
-    QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request)
-{
-    panel->beginLoading(*request.title);
-    QCoro::Task<void> opening = panel->openFromUrl(std::move(request));
-    // A failure ends only this open's loading state, not a newer one's.
-    const quint64 generation = panel->openGeneration();
-    QString failure;
-    try {
-        co_await std::move(opening);
-        co_return;
-    } catch (const std::exception &error) {
-        failure = pageSourceFailureText(error);
-    }
-    if (panel && panel->openGeneration() == generation)
-        panel->cancelLoading(failure);
+    // The panel owns the loading state and shows its own sentence for a failure.
+    detachTask(panel->openFromUrl(std::move(request)), this, "opening the pitch document");
 }

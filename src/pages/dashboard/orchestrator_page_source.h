@@ -97,7 +97,6 @@ private:
     QCoro::Task<bool> resolveSession();
     QCoro::Task<void> load(bool full);
     QCoro::Task<void> reread();
-    QCoro::Task<void> openPitch(QPointer<ArtifactPanelController> panel, ArtifactOpenRequest request);
     QCoro::Task<void> refreshOne(QString widgetId, QString moduleId, std::optional<QString> shapeId);
     ScopeContextViewModel *scope() const;
     void connectOrchestrator();

@@ -4,7 +4,6 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_top_bar.h"
-#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -16,8 +15,6 @@
 #include "widgets/web_docs/deck_export_menu.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
-#include <QLabel>
-#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -27,20 +24,6 @@ constexpr char32_t kEditorDeckGlyph = 0xE4AE;
 constexpr char32_t kEditorExportGlyph = 0xE152;
 constexpr char32_t kEditorRetryGlyph = 0xE145;
 constexpr const char *kEditorFallbackRoute = "/dashboard";
-
-// The page's background, as every full page has it.
-class EditorBackground : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::bg());
-    }
-};
 
 } // namespace
 
@@ -73,16 +56,10 @@ DeckEditorPage::DeckEditorPage(std::shared_ptr<DeckArtifact> deck, QWidget *pare
     m_bar->setActions({ exportHost, m_save });
     column->addWidget(m_bar);
 
-    auto *body = new EditorBackground(this);
+    auto *body = new ViewerBackground(this);
     m_stack = new QStackedLayout(body);
     m_loading = new QWidget(body);
-    auto *loadingColumn = new QVBoxLayout(m_loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new CircularLoader(m_loading, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
-    QLabel *loadingText = ViewerSupport::plainLabel(QStringLiteral("Loading presentation…"), m_loading);
-    loadingText->setAlignment(Qt::AlignHCenter);
-    loadingColumn->addWidget(loadingText);
-    loadingColumn->addStretch(1);
+    ViewerSupport::addLoadingColumn(m_loading, QStringLiteral("Loading presentation…"));
     m_stack->addWidget(m_loading);
     column->addWidget(body, 1);
     createView();

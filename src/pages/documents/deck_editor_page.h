@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class CircularLoader;
 class DeckEditorSession;
 class DeckExportMenu;
 class PageTopBar;

@@ -8,7 +8,6 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/page_top_bar.h"
-#include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
@@ -26,8 +25,6 @@
 #include <QFuture>
 #include <QGridLayout>
 #include <QJsonDocument>
-#include <QLabel>
-#include <QPainter>
 #include <QPromise>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -38,31 +35,12 @@ constexpr char32_t kImageEditorGlyph = 0xE0F6;
 constexpr char32_t kImageEditorRetryGlyph = 0xE145;
 constexpr const char *kImageEditorFallbackRoute = "/dashboard";
 
-// The page's background behind the editor and its states.
-class ImageEditorBackground : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::bg());
-    }
-};
-
+// Opaque: it also covers the web view until the editor says it is ready.
 QWidget *loadingSkeleton(QWidget *parent)
 {
-    auto *skeleton = new ImageEditorBackground(parent);
+    auto *skeleton = new ViewerBackground(parent);
     skeleton->setObjectName(QStringLiteral("imageEditorLoading"));
-    auto *column = new QVBoxLayout(skeleton);
-    column->addStretch(1);
-    column->addWidget(new CircularLoader(skeleton, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
-    QLabel *text = ViewerSupport::plainLabel(QStringLiteral("Opening the image for editing…"), skeleton);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    column->addStretch(1);
+    ViewerSupport::addLoadingColumn(skeleton, QStringLiteral("Opening the image for editing…"));
     return skeleton;
 }
 
@@ -132,7 +110,7 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, QWidget *parent)
     m_bar->setActions({ m_done });
     column->addWidget(m_bar);
 
-    auto *body = new ImageEditorBackground(this);
+    auto *body = new ViewerBackground(this);
     m_stack = new QStackedLayout(body);
     m_skeleton = loadingSkeleton(body);
     m_stack->addWidget(m_skeleton);

@@ -2,7 +2,6 @@
 
 #include "theme/ui/kit_motion.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -16,11 +15,10 @@ const QEasingCurve kSlotOutgoing(QEasingCurve::InCubic);
 } // namespace
 
 CrossFadeSlot::CrossFadeSlot(Motion motion, QWidget *parent)
-    : QWidget(parent)
+    : ContentHost(parent)
     , m_motion(motion)
     , m_animation(new QVariantAnimation(this))
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -44,7 +42,7 @@ void CrossFadeSlot::switchTo(const QString &key, const std::function<QWidget *()
     const bool sameKey = m_keyed && key == m_key;
     const int ms = KitMotion::duration(m_motion.durationMs);
     const bool animate = !sameKey && m_keyed && ms > 0 && isVisible();
-    QWidget *old = m_content;
+    QWidget *old = this->content();
     if (animate) {
         // What is on screen now leaves as a picture: the content at its
         // place, or, midway through a switch, the new content as drawn.
@@ -58,11 +56,9 @@ void CrossFadeSlot::switchTo(const QString &key, const std::function<QWidget *()
     }
     m_key = key;
     m_keyed = true;
-    m_content = content;
-    if (content) {
-        content->setParent(this);
+    hold(content);
+    if (content)
         content->show();
-    }
     if (animate) {
         m_animation->stop();
         m_animation->setDuration(ms);
@@ -90,21 +86,10 @@ QVariantAnimation *CrossFadeSlot::animation() const
 
 int CrossFadeSlot::slideOffset() const
 {
-    if (!m_content || m_progress >= 1 || m_motion.slideShare <= 0)
+    if (!content() || m_progress >= 1 || m_motion.slideShare <= 0)
         return 0;
     const qreal remaining = 1 - kSlotIncoming.valueForProgress(m_progress);
     return int(std::lround(m_motion.slideShare * contentHeight(width()) * remaining));
-}
-
-int CrossFadeSlot::contentHeight(int width) const
-{
-    if (!m_content)
-        return 0;
-    if (m_content->hasHeightForWidth())
-        return m_content->heightForWidth(width);
-    // A widget without a layout has no hint; its fixed or least height stands.
-    const int hint = m_content->sizeHint().height();
-    return std::clamp(hint, m_content->minimumHeight(), m_content->maximumHeight());
 }
 
 int CrossFadeSlot::heightForWidth(int width) const
@@ -115,32 +100,6 @@ int CrossFadeSlot::heightForWidth(int width) const
     // The old picture and the arriving content share the slot until the
     // switch ends, so nothing below jumps twice.
     return std::max(m_outgoingHeight, current + slideOffset());
-}
-
-QSize CrossFadeSlot::sizeHint() const
-{
-    const QSize content = m_content ? m_content->sizeHint() : QSize(0, 0);
-    return { content.width(), heightForWidth(width() > 0 ? width() : content.width()) };
-}
-
-QSize CrossFadeSlot::minimumSizeHint() const
-{
-    return { 0, 0 };
-}
-
-bool CrossFadeSlot::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        place();
-    }
-    return QWidget::event(event);
-}
-
-void CrossFadeSlot::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    place();
 }
 
 void CrossFadeSlot::paintEvent(QPaintEvent *)
@@ -155,10 +114,10 @@ void CrossFadeSlot::paintEvent(QPaintEvent *)
 void CrossFadeSlot::setProgress(qreal progress)
 {
     m_progress = std::clamp(progress, 0.0, 1.0);
-    if (m_content) {
-        if (!m_fade || m_content->graphicsEffect() != m_fade) {
-            m_fade = new QGraphicsOpacityEffect(m_content);
-            m_content->setGraphicsEffect(m_fade);
+    if (content()) {
+        if (!m_fade || content()->graphicsEffect() != m_fade) {
+            m_fade = new QGraphicsOpacityEffect(content());
+            content()->setGraphicsEffect(m_fade);
         }
         m_fade->setOpacity(kSlotIncoming.valueForProgress(m_progress));
     }
@@ -173,17 +132,10 @@ void CrossFadeSlot::finishSwitch()
     m_outgoing = QPixmap();
     m_outgoingHeight = 0;
     // The settled content draws without an effect, exactly as built.
-    if (m_content && m_fade && m_content->graphicsEffect() == m_fade)
-        m_content->setGraphicsEffect(nullptr);
+    if (content() && m_fade && content()->graphicsEffect() == m_fade)
+        content()->setGraphicsEffect(nullptr);
     m_fade = nullptr;
     updateGeometry();
     place();
     update();
-}
-
-void CrossFadeSlot::place()
-{
-    if (!m_content)
-        return;
-    m_content->setGeometry(0, slideOffset(), width(), contentHeight(width()));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "widgets/onboarding/content_host.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class QGraphicsOpacityEffect;
@@ -16,7 +17,7 @@ class QVariantAnimation;
 // content). The new content takes input from the first frame, so the motion
 // delays nothing; a switch met midway starts from what is shown then. The
 // duration passes through KitMotion: with motion off a switch is immediate.
-class CrossFadeSlot : public QWidget
+class CrossFadeSlot : public ContentHost
 {
     Q_OBJECT
 
@@ -37,7 +38,6 @@ public:
     // picture of the old one, for content that borrows widgets from it.
     void switchTo(const QString &key, const std::function<QWidget *()> &build);
     QString key() const { return m_key; }
-    QWidget *content() const { return m_content; }
     bool isSwitching() const;
     // 0 at the start of a switch, 1 once it is over.
     qreal progress() const { return m_progress; }
@@ -46,26 +46,19 @@ public:
     // How far below its place the content is drawn now.
     int slideOffset() const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    int contentTop() const override { return slideOffset(); }
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int contentHeight(int width) const;
     void setProgress(qreal progress);
     void finishSwitch();
-    void place();
 
     Motion m_motion;
     QString m_key;
     bool m_keyed = false;
-    QPointer<QWidget> m_content;
     QPointer<QGraphicsOpacityEffect> m_fade;
     QPixmap m_outgoing;
     int m_outgoingHeight = 0;

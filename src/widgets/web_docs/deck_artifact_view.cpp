@@ -2,18 +2,15 @@
 
 #include "config/env_config.h"
 #include "theme/app_theme.h"
-#include "theme/ui/circular_loader.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -80,13 +77,7 @@ DeckArtifactView::DeckArtifactView(QString url, QWidget *parent)
     m_stack = new QStackedLayout(this);
     m_stack->setStackingMode(QStackedLayout::StackOne);
     m_loading = new QWidget(this);
-    auto *column = new QVBoxLayout(m_loading);
-    column->addStretch(1);
-    column->addWidget(new CircularLoader(m_loading, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
-    QLabel *text = ViewerSupport::plainLabel(QStringLiteral("Loading presentation…"), m_loading);
-    text->setAlignment(Qt::AlignHCenter);
-    column->addWidget(text);
-    column->addStretch(1);
+    ViewerSupport::addLoadingColumn(m_loading, QStringLiteral("Loading presentation…"));
     m_stack->addWidget(m_loading);
     m_overlay = new DeckNavOverlay(this);
     m_overlay->hide();

@@ -6,13 +6,11 @@
 #include "services/documents/artifact_io.h"
 #include "services/external_url_opener.h"
 #include "theme/app_theme.h"
-#include "theme/ui/circular_loader.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QStackedLayout>
@@ -77,13 +75,7 @@ PdfArtifactView::PdfArtifactView(QString url, QString title, QWidget *parent, Vi
     auto *bodyHost = new QWidget(this);
     m_body = new QStackedLayout(bodyHost);
     m_loading = new QWidget(bodyHost);
-    auto *loadingColumn = new QVBoxLayout(m_loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new CircularLoader(m_loading, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
-    QLabel *loadingText = ViewerSupport::plainLabel(QStringLiteral("Loading PDF…"), m_loading);
-    loadingText->setAlignment(Qt::AlignHCenter);
-    loadingColumn->addWidget(loadingText);
-    loadingColumn->addStretch(1);
+    ViewerSupport::addLoadingColumn(m_loading, QStringLiteral("Loading PDF…"));
     m_body->addWidget(m_loading);
     column->addWidget(bodyHost, 1);
     detachTask(load(), this, "load the PDF");

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_io.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/circular_loader.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
@@ -103,7 +104,24 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+void addLoadingColumn(QWidget *host, const QString &text)
+{
+    auto *column = new QVBoxLayout(host);
+    column->addStretch(1);
+    column->addWidget(new CircularLoader(host, 22, 2, AppTheme::accent()), 0, Qt::AlignHCenter);
+    QLabel *label = plainLabel(text, host);
+    label->setAlignment(Qt::AlignHCenter);
+    column->addWidget(label);
+    column->addStretch(1);
+}
+
 } // namespace ViewerSupport
+
+void ViewerBackground::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::bg());
+}
 
 ViewerGlyph::ViewerGlyph(char32_t glyph, qreal px, std::function<QColor()> color, QWidget *parent)
     : QWidget(parent)

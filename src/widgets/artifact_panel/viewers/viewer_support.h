@@ -67,6 +67,10 @@ QString formatDownloadSize(qint64 bytes);
 // A label that shows text as given (documents and links hold any text).
 QLabel *plainLabel(const QString &text, QWidget *parent);
 
+// Lays the loading state on an empty `host`: the accent spinner over one
+// centred line, in the middle of whatever room the host gets.
+void addLoadingColumn(QWidget *host, const QString &text);
+
 } // namespace ViewerSupport
 
 // A glyph of the icon font in a square, in a colour read on every paint.
@@ -85,6 +89,17 @@ private:
     char32_t m_glyph;
     qreal m_px;
     std::function<QColor()> m_color;
+};
+
+// The page's background, for a full page's body and for what covers a web
+// view until it has painted.
+class ViewerBackground : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A compact text button with a small glyph before its label; inert without

@@ -1,0 +1,30 @@
+#pragma once
+
+// The application of a bench that paints the kit.
+
+#include "bench_support.h"
+#include "theme/app_theme.h"
+#include "theme/ui/kit_motion.h"
+
+#include <QApplication>
+
+namespace benchsupport {
+
+enum class Motion { On, Off };
+
+// Offscreen unless the run chose a platform, with the client's fonts, as it
+// shows its widgets. Motion off paints every end state at once, so a
+// measured frame is a settled one.
+class WidgetBenchApp : public QApplication
+{
+public:
+    WidgetBenchApp(int &argc, char **argv, Motion motion)
+        : QApplication((defaultToOffscreen(), argc), argv)
+    {
+        AppTheme::loadFonts();
+        if (motion == Motion::Off)
+            KitMotion::setAnimationsEnabled(false);
+    }
+};
+
+} // namespace benchsupport
