@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -161,6 +162,19 @@ TEST_F(ChatReadingTest, HomeEndPageUpAndPageDownMoveTheTranscript)
         list->layoutNow();
         return list->maxPosition() > 2 * list->viewportHeight();
     })) << "a transcript several screens long";
+    // A row measured for the first time changes the heights above what the
+    // reader looks at, and the view keeps that in place by moving: every row
+    // is measured first, so each key's move is the only one.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        list->layoutNow();
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (!list->isRowMeasured(row)) {
+                list->jumpTo(std::clamp<qint64>(list->position() + list->rowViewportY(row), 0, list->maxPosition()));
+                return false;
+            }
+        }
+        return true;
+    })) << "every row measured";
     list->setFocus();
 
     QTest::keyClick(list, Qt::Key_Home);
