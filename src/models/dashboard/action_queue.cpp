@@ -91,7 +91,7 @@ OrderedJson writePayload(const std::optional<QJsonObject> &payload)
 // Any other word is no phase.
 std::optional<QString> readPhase(const QJsonObject &json, const QString &key)
 {
-    const std::optional<QString> phase = json::optString(json, key);
+    std::optional<QString> phase = json::optString(json, key);
     if (phase == QLatin1String("options") || phase == QLatin1String("drafted"))
         return phase;
     return std::nullopt;
