@@ -105,6 +105,43 @@ TEST_F(PdfViewTest, RefusedLinksExpireAndOtherFailuresOfferAnotherTry)
     }
 }
 
+// Fitting the page to the width makes its height depend on whether the
+// scroll bar shows; near the size where one page just fills the view, a bar
+// that came and went resized the view without end and no page was drawn.
+TEST_F(PdfViewTest, PagesAreDrawnAtEverySizeAroundOnePageFillingTheView)
+{
+    QByteArray bytes;
+    {
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&device);
+        QPainter painter(&writer);
+        QFont heading(QStringLiteral("DejaVu Sans"));
+        heading.setPointSize(40);
+        painter.setFont(heading);
+        painter.drawText(QPointF(600, 1800), QStringLiteral("Spring launch plan"));
+    }
+    serve(200, bytes);
+    PdfArtifactView *view = open();
+    ASSERT_EQ(view->state(), PdfArtifactView::State::Shown);
+    QWidget *pages = view->pages();
+    constexpr int width = 480;
+    const int strip = view->height() - pages->height();
+    // An A4 page fitted to the width is about 1.41 times as tall as it is wide.
+    for (int height = int(width * 1.36); height <= int(width * 1.5); height += 3) {
+        window.resize(width, height + strip);
+        const auto inked = [pages] {
+            const QImage shot = pages->grab().toImage();
+            int dark = 0;
+            for (int y = 0; y < shot.height() / 3; ++y)
+                for (int x = 0; x < shot.width() / 2; ++x)
+                    dark += qGray(shot.pixel(x, y)) < 100;
+            return dark > 200;
+        };
+        EXPECT_TRUE(testsupport::waitUntil(inked, std::chrono::seconds(3))) << "page not drawn at height " << height;
+    }
+}
+
 TEST_F(PdfViewTest, TryAgainFetchesAnewAndShowsThePages)
 {
     serve(404, "");

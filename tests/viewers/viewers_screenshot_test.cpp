@@ -154,7 +154,12 @@ protected:
             open();
             for (const int width : { 480, 900 }) {
                 controller.setWidth(width);
-                window.resize(width + 40, 760);
+                // The panel takes its new width on a later turn of the event
+                // loop, and the window can only shrink after that.
+                testsupport::waitUntil([&] {
+                    window.resize(width + 40, 760);
+                    return window.width() == width + 40;
+                });
                 settleFor(settle);
                 window.repaint();
                 const QString file = QStringLiteral("viewer_%1_%2_%3")

@@ -32,6 +32,10 @@ public:
         m_view->setPageMode(QPdfView::PageMode::MultiPage);
         m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         m_view->setPageSpacing(12);
+        // A page fitted to the width grows when the scroll bar goes; near the
+        // size where pages just fill the view the bar would come and go
+        // without end, each resize throwing away the pages being drawn.
+        m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_view->setDocument(m_document.get());
     }
     // The page view goes first, so no signal of the closing document reaches it.
