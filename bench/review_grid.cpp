@@ -12,6 +12,8 @@
 #include "bench_support.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "widget_bench.h"
 #include "widgets/web_docs/saga_review_grid_view.h"
@@ -137,6 +139,13 @@ double percentile(std::vector<double> values, double p)
 int main(int argc, char **argv)
 {
     benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    // The app's palette and style sheet, as a user's window has them:
+    // without them the grid and the list paint the platform style's scroll
+    // bars, whose tall gradient groove the raster engine fills on its
+    // helper threads, and which the app never shows.
+    ThemeProvider provider;
+    ThemeController theme(&provider);
+    theme.apply(false);
 
     SagaReviewGridArtifact review("", "saga-bench", SagaReviewApi(std::make_shared<MemoryReview>()));
     QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -164,6 +165,35 @@ private:
     QList<QTextLayout::FormatRange> m_ranges;
 };
 
+// A small piece of a line (the box, a status pill) drawn once per look and
+// blitted after. Drawn in place on every frame, their antialiased curves
+// make enough spans for the raster engine to split them over its helper
+// threads and wait for them; a blit at whole pixels never does. The piece
+// is drawn in the line's own coordinates, so it lands on the same pixels.
+QPixmap linePiece(const QString &look, const QRect &area, qreal ratio, const std::function<void(QPainter &)> &draw)
+{
+    const QString key
+        = QStringLiteral("reviewLine:%1:%2x%3@%4").arg(look).arg(area.width()).arg(area.height()).arg(ratio);
+    QPixmap piece;
+    if (QPixmapCache::find(key, &piece))
+        return piece;
+    piece = QPixmap((QSizeF(area.size()) * ratio).toSize());
+    piece.setDevicePixelRatio(ratio);
+    piece.fill(Qt::transparent);
+    QPainter p(&piece);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(-area.topLeft());
+    draw(p);
+    p.end();
+    QPixmapCache::insert(key, piece);
+    return piece;
+}
+
+QString colourKey(const QColor &colour)
+{
+    return QString::number(colour.rgba(), 16);
+}
+
 } // namespace
 
 // The painted line of a row.
@@ -230,26 +260,27 @@ protected:
         const bool ready = row.isSelectable();
         const bool checked = ready && m_tile->m_artifact && m_tile->m_artifact->isSelected(row.postId);
         const QRectF box = QRectF(l.box).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (!ready) {
-            p.setPen(QPen(AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3), 1.2));
-            p.setBrush(Qt::NoBrush);
-        } else if (checked) {
-            p.setPen(QPen(kAccent, 1.2));
-            p.setBrush(kAccent);
-        } else {
-            p.setPen(QPen(AppTheme::txtSecondary(), 1.2));
-            p.setBrush(Qt::NoBrush);
-        }
-        p.drawRoundedRect(box, 4, 4);
-        if (checked) {
-            QPainterPath tick;
-            tick.moveTo(box.left() + 4, box.center().y());
-            tick.lineTo(box.left() + 7.5, box.bottom() - 4.5);
-            tick.lineTo(box.right() - 3.5, box.top() + 4.5);
-            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(tick);
-        }
+        const QColor boxPen = !ready ? AppTheme::withOpacity(AppTheme::txtTertiary(), 0.3)
+            : checked                ? kAccent
+                                     : AppTheme::txtSecondary();
+        // The outline reaches a pixel past the box.
+        const QRect boxArea = l.box.adjusted(-1, -1, 1, 1);
+        p.drawPixmap(boxArea.topLeft(),
+            linePiece(QStringLiteral("box:%1:%2").arg(checked).arg(colourKey(boxPen)), boxArea, devicePixelRatioF(),
+                [&](QPainter &piece) {
+                    piece.setPen(QPen(boxPen, 1.2));
+                    piece.setBrush(checked ? QBrush(kAccent) : QBrush(Qt::NoBrush));
+                    piece.drawRoundedRect(box, 4, 4);
+                    if (checked) {
+                        QPainterPath tick;
+                        tick.moveTo(box.left() + 4, box.center().y());
+                        tick.lineTo(box.left() + 7.5, box.bottom() - 4.5);
+                        tick.lineTo(box.right() - 3.5, box.top() + 4.5);
+                        piece.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                        piece.setBrush(Qt::NoBrush);
+                        piece.drawPath(tick);
+                    }
+                }));
 
         // The recipient, then the phone in tertiary text.
         int y = 10;
@@ -296,9 +327,14 @@ protected:
                                                                    : AppTheme::txtTertiary();
             const int w = small.horizontalAdvance(chip->text) + 16;
             const QRectF pill(l.chevron.left() - w - 8, 12, w, 22);
-            p.setPen(QPen(AppTheme::withOpacity(tone, 0.5), 1));
-            p.setBrush(AppTheme::withOpacity(tone, 0.10));
-            p.drawRoundedRect(pill, 11, 11);
+            const QRect pillArea = pill.toRect().adjusted(-1, -1, 1, 1);
+            p.drawPixmap(pillArea.topLeft(),
+                linePiece(QStringLiteral("pill:%1").arg(colourKey(tone)), pillArea, devicePixelRatioF(),
+                    [&](QPainter &piece) {
+                        piece.setPen(QPen(AppTheme::withOpacity(tone, 0.5), 1));
+                        piece.setBrush(AppTheme::withOpacity(tone, 0.10));
+                        piece.drawRoundedRect(pill, 11, 11);
+                    }));
             p.setPen(tone);
             p.drawText(pill, Qt::AlignCenter, chip->text);
         }
