@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace benchprocess {
@@ -115,6 +116,25 @@ inline std::optional<Memory> memoryOf(qint64 pid)
         }
     }
     return any ? std::optional<Memory>(memory) : std::nullopt;
+}
+
+// The CPU time a process has used so far, all its threads, user and system,
+// in milliseconds (the kernel counts in clock ticks, 10 ms here). Unlike the
+// wall clock, it does not grow with what else the machine runs.
+inline std::optional<double> cpuMsOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // "pid (comm) state ...": utime and stime are the 12th and 13th fields
+    // after the name, which may hold spaces and ')'.
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : text.mid(close + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const double ticks = double(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 // The process's name as /proc/PID/comm gives it.

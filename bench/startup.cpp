@@ -5,7 +5,9 @@
 //   client  the client (bench_driven_client) in a throwaway home against the
 //           stand-in service (fake_service_server on free ports):
 //             login     spawn to the first frame with the login screen's
-//                       content
+//                       content, in wall time and in the CPU time the
+//                       process had used when it reported the frame (a
+//                       busy machine stretches the one, not the other)
 //             shell     the demo owner signed in through the form (typed,
 //                       sent with Enter) to the signed-in shell's content
 //             chat1000  the 1,000-message conversation opened and paged
@@ -37,6 +39,7 @@
 namespace {
 using benchprocess::Child;
 using benchprocess::childEnvironment;
+using benchprocess::cpuMsOf;
 using benchprocess::mb;
 using benchprocess::Memory;
 using benchprocess::memoryOf;
@@ -62,6 +65,7 @@ std::optional<Memory> idleThenMemory(const Child &child)
 struct BareRun
 {
     double frameMs = 0;
+    double frameCpuMs = 0;
     Memory memory;
 };
 
@@ -74,17 +78,19 @@ std::optional<BareRun> runBare(const QString &executable, const QString &display
         return std::nullopt;
     }
     const std::optional<QByteArray> frame = child.waitFor("[STARTUP_PROBE] first_frame_ns=");
-    const std::optional<Memory> memory = frame ? idleThenMemory(child) : std::nullopt;
-    if (!frame || !memory) {
+    const std::optional<double> cpu = frame ? cpuMsOf(child.pid()) : std::nullopt;
+    const std::optional<Memory> memory = cpu ? idleThenMemory(child) : std::nullopt;
+    if (!frame || !cpu || !memory) {
         std::fprintf(stderr, "bare: %s\n", child.failure().constData());
         return std::nullopt;
     }
-    return BareRun { double(frame->toLongLong() - child.spawnedNs()) / 1e6, *memory };
+    return BareRun { double(frame->toLongLong() - child.spawnedNs()) / 1e6, *cpu, *memory };
 }
 
 struct ClientRun
 {
     double loginMs = 0; // spawn → first frame with the login screen's content
+    double loginCpuMs = 0; // the CPU time used by then
     double signInMs = 0; // Enter → first frame with the shell's content
     double shellMs = 0; // spawn → the shell's content, the typing included
     double openMs = 0; // the conversation asked for → all 1,000 messages in
@@ -111,6 +117,10 @@ std::optional<ClientRun> runClient(const QString &executable, const QString &dis
     if (!login)
         return fail("login screen");
     run.loginMs = double(login->toLongLong() - child.spawnedNs()) / 1e6;
+    const std::optional<double> loginCpu = cpuMsOf(child.pid());
+    if (!loginCpu)
+        return fail("CPU time at the login screen");
+    run.loginCpuMs = *loginCpu;
     if (std::optional<Memory> m = idleThenMemory(child))
         run.login = *m;
     child.send("next");
@@ -224,10 +234,11 @@ int main(int argc, char *argv[])
             service.waitForFinished(2'000);
             return verdicts.exitCode();
         }
-        std::printf("run %d: bare first frame %6.1f ms, PSS %5.1f MB | client login content %6.1f ms, "
-                    "sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; PSS %5.1f / %5.1f / %5.1f MB\n",
-            i + 1, bare->frameMs, mb(bare->memory.pssKb), client->loginMs, client->signInMs, client->openMs,
-            mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
+        std::printf("run %d: bare first frame %6.1f ms (CPU %5.0f ms), PSS %5.1f MB | client login content %6.1f ms "
+                    "(CPU %5.0f ms), sign-in to shell %6.1f ms, 1,000 messages in %7.1f ms; "
+                    "PSS %5.1f / %5.1f / %5.1f MB\n",
+            i + 1, bare->frameMs, bare->frameCpuMs, mb(bare->memory.pssKb), client->loginMs, client->loginCpuMs,
+            client->signInMs, client->openMs, mb(client->login.pssKb), mb(client->shell.pssKb), mb(client->chat.pssKb));
         bares.push_back(*bare);
         clients.push_back(*client);
     }
@@ -243,6 +254,8 @@ int main(int argc, char *argv[])
     };
     const double bareMs = medianOf(bares, [](const BareRun &r) { return r.frameMs; });
     const double loginMs = medianOf(clients, [](const ClientRun &r) { return r.loginMs; });
+    const double bareCpuMs = medianOf(bares, [](const BareRun &r) { return r.frameCpuMs; });
+    const double loginCpuMs = medianOf(clients, [](const ClientRun &r) { return r.loginCpuMs; });
     const double shellMs = medianOf(clients, [](const ClientRun &r) { return r.shellMs; });
     const double signInMs = medianOf(clients, [](const ClientRun &r) { return r.signInMs; });
     const double openMs = medianOf(clients, [](const ClientRun &r) { return r.openMs; });
@@ -263,6 +276,9 @@ int main(int argc, char *argv[])
     std::printf("  %-52s %8.1f ms\n", "bare window, spawn to first frame", bareMs);
     std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, spawn to the login screen's content", loginMs,
         loginMs / bareMs);
+    std::printf("  %-52s %8.1f ms\n", "bare window, CPU time to its first frame", bareCpuMs);
+    std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, CPU time to the login screen's content",
+        loginCpuMs, loginCpuMs / bareCpuMs);
     std::printf("  %-52s %8.1f ms  %5.2fx the bare window\n", "client, spawn to the signed-in shell's content", shellMs,
         shellMs / bareMs);
     std::printf("  %-52s %8.1f ms\n", "  of which Enter on the form to the shell's content", signInMs);

@@ -177,6 +177,11 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         return orchestrator;
     });
     connect(window, &MainWindow::firstFrameShown, this, &AppView::runDeferredSteps);
+    // The window is shown before the start-up reads the keyring; a keyring
+    // that answers over D-Bus lets it paint before this view exists, and the
+    // signal has then gone by.
+    if (window->hasPainted())
+        QTimer::singleShot(0, this, &AppView::runDeferredSteps);
     // The restart into an update asks the pages with unsaved edits first,
     // and only then starts the installer and ends the process.
     UpdateService::instance().setRequestQuit([guard = QPointer<MainWindow>(window)] {

@@ -25,6 +25,9 @@ public:
     // before the window closes.
     QCoro::Task<bool> closeAfterAsking(std::function<void()> onClosing = {});
     bool isAskingToClose() const { return m_askingToClose; }
+    // Whether the window has painted once (firstFrameShown may still be on
+    // its way).
+    bool hasPainted() const { return m_firstFrame; }
 
 signals:
     void firstFrameShown();

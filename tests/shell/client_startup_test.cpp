@@ -5,6 +5,8 @@
 // format plugin either.
 #include "app/app_view.h"
 #include "app/client_main.h"
+#include "app/client_services.h"
+#include "app/main_window.h"
 #include "auth/session_fixture.h"
 #include "pages/auth/login_screen.h"
 #include "platform/core/web_auth_flow.h"
@@ -17,6 +19,7 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -111,4 +114,18 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     };
     for (const Case &c : cases)
         EXPECT_EQ(libraryMapped(QString::fromLatin1(c.library)), c.mapped) << c.library;
+}
+
+TEST_F(ClientStartupTest, AViewBuiltAfterTheWindowPaintedStillRunsTheDeferredSteps)
+{
+    // A keyring answering over D-Bus lets the shown window paint before the
+    // start-up builds the view.
+    MainWindow window;
+    QSignalSpy framed(&window, &MainWindow::firstFrameShown);
+    window.show();
+    ASSERT_TRUE(waitUntil([&framed] { return framed.count() > 0; }, 15s));
+    ClientServices services = ClientServices::production();
+    AppView view(&window, services);
+    view.start();
+    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
 }

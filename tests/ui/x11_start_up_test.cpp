@@ -1,9 +1,9 @@
 // The real client on a real X server (Xvfb, the xcb platform), as a user
-// starts it: the login screen must come up without the OpenGL stack. On a
-// machine without a GPU driver that stack is Mesa's software renderer with
-// LLVM and its worker threads, some 40 MB of the process; only the web
-// engine draws with OpenGL, and it is loaded on first use. Skipped where
-// Xvfb is not installed.
+// starts it: the login screen must come up without the libraries it does not
+// use. The OpenGL stack, on a machine without a GPU driver, is Mesa's
+// software renderer with LLVM and its worker threads, some 40 MB of the
+// process; only the web engine draws with OpenGL, and it is loaded on first
+// use. Skipped where Xvfb is not installed.
 #include "testing/client_app_path.h"
 
 #include <QFile>
@@ -70,7 +70,7 @@ QStringList mappedFiles(qint64 pid)
 
 } // namespace
 
-TEST(X11StartUp, TheLoginScreenComesUpWithoutTheOpenGLStack)
+TEST(X11StartUp, TheLoginScreenMapsNoLibraryItDoesNotUse)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "no Xvfb on this machine";
@@ -115,8 +115,20 @@ TEST(X11StartUp, TheLoginScreenComesUpWithoutTheOpenGLStack)
     };
     ASSERT_FALSE(mapped(QRegularExpression(QStringLiteral("/platforms/libqxcb\\.so"))).isEmpty())
         << "the client did not run on the xcb platform";
-    // The xcb platform's OpenGL plugins, and the drivers they pull in.
-    const QStringList openGl = mapped(
-        QRegularExpression(QStringLiteral("/xcbglintegrations/|/dri/|libGLX_mesa|libEGL_mesa|libgallium|libLLVM")));
-    EXPECT_TRUE(openGl.isEmpty()) << "mapped at the login screen: " << openGl.join(u' ').toStdString();
+    struct Case
+    {
+        const char *what;
+        const char *pattern;
+    };
+    const Case cases[] = {
+        // The xcb platform's OpenGL plugins, and the drivers they pull in.
+        { "the OpenGL stack", "/xcbglintegrations/|/dri/|libGLX_mesa|libEGL_mesa|libgallium|libLLVM" },
+        // Opened by the first update digest or TLS connection; a local
+        // build's hosts are plain HTTP, so this login screen needs neither.
+        { "libcrypto", "/libcrypto\\.so" },
+    };
+    for (const Case &c : cases) {
+        const QStringList hits = mapped(QRegularExpression(QString::fromLatin1(c.pattern)));
+        EXPECT_TRUE(hits.isEmpty()) << c.what << " mapped at the login screen: " << hits.join(u' ').toStdString();
+    }
 }

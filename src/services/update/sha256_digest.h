@@ -5,8 +5,9 @@
 #include <memory>
 #include <optional>
 
-// SHA-256 through libcrypto, fed piece by piece, so an installer of any size
-// is hashed while it streams in or from disk without being held in memory.
+// SHA-256 through libcrypto (opened with the first digest), fed piece by
+// piece, so an installer of any size is hashed while it streams in or from
+// disk without being held in memory.
 class Sha256Digest
 {
 public:
