@@ -61,12 +61,6 @@ QByteArray statsReply(qint64 &impressionSum)
     return QJsonDocument(QJsonObject { { "success", true }, { "data", accounts } }).toJson(QJsonDocument::Compact);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -109,10 +103,10 @@ int main(int argc, char **argv)
                 impressions += campaign.metrics.impressions;
         }
     }
-    const double parse = median(parseMs);
-    const double full = median(fullMs);
+    const double parse = benchsupport::median(parseMs);
+    const double full = benchsupport::median(fullMs);
     const double ratio = parse > 0 ? full / parse : 0;
-    const double floor = parse > 0 ? median(walkMs) / parse : 0;
+    const double floor = parse > 0 ? benchsupport::median(walkMs) / parse : 0;
     std::printf("ads stats  %6lld campaigns  %6.2f MB  JSON parse %8.2f ms  parse + records %8.2f ms  "
                 "ratio %5.2f  (parse + walk copying every text: %5.2f)\n",
         static_cast<long long>(campaigns), double(bytes.size()) / 1e6, parse, full, ratio, floor);

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -40,6 +41,31 @@ inline int rounds(int n)
 inline double minTime(double seconds)
 {
     return smoke() ? 1e-6 : seconds;
+}
+
+// The middle of the values (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The medians of two series timed in turn, and the first's over the
+// second's (0 when the second is 0).
+struct MedianRatio
+{
+    double first = 0;
+    double second = 0;
+    double ratio = 0;
+};
+
+inline MedianRatio medianRatio(std::vector<double> first, std::vector<double> second)
+{
+    MedianRatio out { median(std::move(first)), median(std::move(second)) };
+    out.ratio = out.second > 0 ? out.first / out.second : 0;
+    return out;
 }
 
 // benchmark::Initialize with a near-zero minimum time in smoke mode, so the

@@ -115,14 +115,6 @@ std::vector<double> g_page;
 std::vector<double> g_memory;
 int g_fewestPainted = kModules;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Paints every tile of a fresh widget tree once; returns the milliseconds.
 template<typename Build> double paintAll(Build build, int &paintedTiles)
 {
@@ -212,9 +204,7 @@ int main(int argc, char **argv)
     benchsupport::runBenchmarks(&argc, argv);
     if (g_page.empty())
         return 0;
-    const double page = median(g_page);
-    const double memory = median(g_memory);
-    const double ratio = memory > 0 ? page / memory : 0;
+    const auto [page, memory, ratio] = benchsupport::medianRatio(g_page, g_memory);
     std::printf("\n%d modules, %zu rounds\n", kModules, g_page.size());
     std::printf("  fed page, every tile painted       median %8.3f ms\n", page);
     std::printf("  same tiles from memory             median %8.3f ms\n", memory);

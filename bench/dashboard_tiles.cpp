@@ -126,14 +126,6 @@ struct Page
 struct Samples
 {
     std::vector<double> ms;
-    double median() const
-    {
-        if (ms.empty())
-            return 0;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
 };
 
 Samples g_alone;
@@ -179,9 +171,7 @@ int main(int argc, char **argv)
     benchsupport::runBenchmarks(&argc, argv);
     if (g_alone.ms.empty())
         return 0;
-    const double alone = g_alone.median();
-    const double page = g_page.median();
-    const double ratio = alone > 0 ? page / alone : 0;
+    const auto [page, alone, ratio] = benchsupport::medianRatio(g_page.ms, g_alone.ms);
     std::printf("\nnew data for one module, %zu feeds, interleaved\n", g_alone.ms.size());
     std::printf("  that tile alone        median %7.3f ms\n", alone);
     std::printf("  page of %d tiles       median %7.3f ms\n", kTiles, page);

@@ -53,12 +53,6 @@ double ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,9 +128,9 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     }
 
-    const double card = median(cardFrames);
-    const double bare = median(bareFrames);
-    const double toggle = median(toggleFrames);
+    const double card = benchsupport::median(cardFrames);
+    const double bare = benchsupport::median(bareFrames);
+    const double toggle = benchsupport::median(toggleFrames);
     const double worstToggle = toggleFrames.empty() ? 0 : *std::max_element(toggleFrames.begin(), toggleFrames.end());
     std::printf("\nmodule picker, %d entries (%d shown), %d rounds\n", kEntries, shown, rounds);
     std::printf("  build + first toggle  card %8.3f ms   bare list %8.3f ms   ratio %.2f\n", card, bare,

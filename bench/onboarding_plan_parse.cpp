@@ -29,12 +29,6 @@ QByteArray enveloped(const QJsonObject &data)
     return QJsonDocument(QJsonObject { { "status", "success" }, { "data", data } }).toJson(QJsonDocument::Compact);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,10 +75,10 @@ int main(int argc, char **argv)
         for (const WatchPlanSection &section : watch.sections)
             watchRows += section.rows.size();
     }
-    const double parse = median(parseMs);
-    const double full = median(fullMs);
+    const double parse = benchsupport::median(parseMs);
+    const double full = benchsupport::median(fullMs);
     const double ratio = parse > 0 ? full / parse : 0;
-    const double floor = parse > 0 ? median(walkMs) / parse : 0;
+    const double floor = parse > 0 ? benchsupport::median(walkMs) / parse : 0;
     std::printf("plan replies  %lld sheets  %lld sheet rows  %lld watch rows  %6.2f MB  JSON parse %8.2f ms  "
                 "parse + records %8.2f ms  ratio %5.2f  (parse + walk copying every text: %5.2f)\n",
         static_cast<long long>(sheets), static_cast<long long>(sheetRows), static_cast<long long>(watchRows),

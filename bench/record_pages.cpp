@@ -134,12 +134,6 @@ struct PageOutcome
     std::function<bool()> asSent;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // One row: the JSON parse alone and the bytes to the page of records, timed
 // in alternating rounds. `readPage` turns the reply's bytes into the page.
 void measurePage(const char *name, const QByteArray &bytes, int expected,
@@ -178,13 +172,13 @@ void measurePage(const char *name, const QByteArray &bytes, int expected,
         alone.reset();
         freeDocMs.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double parse = median(parseMs);
-    const double full = median(fullMs);
+    const double parse = benchsupport::median(parseMs);
+    const double full = benchsupport::median(fullMs);
     const double ratio = parse > 0 ? full / parse - 1 : 0;
     std::printf("%-10s %6lld records  %8.2f MB  JSON parse %8.2f ms  bytes to records %8.2f ms  "
                 "records' own cost / JSON parse %5.2f  freeing: records %6.2f ms, document %6.2f ms\n",
         name, static_cast<long long>(outcome.records), double(bytes.size()) / 1e6, parse, full, ratio,
-        median(freePageMs), median(freeDocMs));
+        benchsupport::median(freePageMs), benchsupport::median(freeDocMs));
     const std::string path = std::string(name) + ": the page came straight from the bytes";
     verdicts.check(path.c_str(), everyRoundFromBytes);
     const std::string check = std::string(name) + ": every record came out, in order, as sent";

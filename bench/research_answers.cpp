@@ -129,12 +129,6 @@ private:
     bool m_painted = false;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void spinUntil(const std::function<bool()> &done)
 {
     QElapsedTimer guard;
@@ -260,8 +254,8 @@ int main(int argc, char **argv)
         }
     }
 
-    const double pageMedian = median(page);
-    const double bareMedian = median(bare);
+    const double pageMedian = benchsupport::median(page);
+    const double bareMedian = benchsupport::median(bare);
     std::printf("research answers: %d of them painted on screen\n", answersOnScreen);
     std::printf("research answers: %zu landed, median %.3f ms (bare editors %.3f ms, ratio %.2f)\n", page.size(),
         pageMedian, bareMedian, bareMedian > 0 ? pageMedian / bareMedian : 0.0);

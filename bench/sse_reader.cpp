@@ -261,12 +261,6 @@ std::map<Case, PeerResult> runPeer(const QString &file, const std::map<Case, dou
     return results;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -336,7 +330,8 @@ int main(int argc, char **argv)
     std::printf("%-8s %-8s %12s %12s %8s\n", "chunk", "decode", "ours GB/s", "peer GB/s", "ratio");
     for (const auto &[key, values] : ratios)
         std::printf("%-8lld %-8s %12.3f %12.3f %7.2fx\n", qlonglong(key.first), key.second ? "json" : "framing",
-            median(ours[key]) / 1e9, median(theirs[key]) / 1e9, median(values));
+            benchsupport::median(ours[key]) / 1e9, benchsupport::median(theirs[key]) / 1e9,
+            benchsupport::median(values));
     if (jsonAlone > 0)
         std::printf("Qt's JSON decoding alone: %.3f GB/s over the same bytes\n", jsonAlone / 1e9);
     verdicts.check("our reader returned the recorded events in every case", !oursFailed);

@@ -169,14 +169,6 @@ struct Charts
     QImage peerImage;
 };
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::vector<double> g_ours;
 std::vector<double> g_peer;
 Trace g_oursTrace;
@@ -223,9 +215,7 @@ int main(int argc, char **argv)
     benchsupport::runBenchmarks(&argc, argv);
     if (g_ours.empty())
         return 0;
-    const double ours = median(g_ours);
-    const double peer = median(g_peer);
-    const double ratio = peer > 0 ? ours / peer : 0;
+    const auto [ours, peer, ratio] = benchsupport::medianRatio(g_ours, g_peer);
     std::printf("\npaint of a trend chart of %d points, %d x %d, %zu rounds in turn\n", kPoints, kWidth, g_height,
         g_ours.size());
     std::printf("  TrendChart                 median %8.3f ms\n", ours);

@@ -2,14 +2,38 @@
 
 #include "platform/ui/system_color_scheme.h"
 #include "theme/app_theme.h"
+#include "utils/process_wide.h"
 
 #include <QApplication>
+
+namespace {
+
+// What apply() sets belongs to the whole application and outlives the
+// controller: the font, style sheet and palette the application had before
+// the first controller go back at a reset, or every widget made later would
+// be drawn in the last theme applied.
+void registerLookReset()
+{
+    static const ProcessWide::Registrar reset("ThemeController.applicationLook",
+        [font = QApplication::font(), sheet = qApp->styleSheet(), palette = QApplication::palette()] {
+            if (QApplication::font() != font)
+                QApplication::setFont(font);
+            // The style sheet before the palette, as in apply().
+            if (qApp->styleSheet() != sheet)
+                qApp->setStyleSheet(sheet);
+            if (QApplication::palette() != palette)
+                QApplication::setPalette(palette);
+        });
+}
+
+} // namespace
 
 ThemeController::ThemeController(ThemeProvider *provider, QObject *parent)
     : QObject(parent)
     , m_provider(provider)
     , m_systemPalette(QApplication::palette())
 {
+    registerLookReset();
     AppTheme::loadFonts();
     connect(provider, &ThemeProvider::changed, this, &ThemeController::applyMode);
     applyMode();

@@ -238,16 +238,45 @@ struct Checker
         return ok;
     }
 
+    // Past an opening bracket and the space after it; true when its close
+    // follows at once, taken too.
+    bool opensEmpty(const char *&at, char close) const
+    {
+        ++at;
+        space(at);
+        if (at < end && *at == close) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+
+    enum class After { another, closed, malformed };
+
+    // After a member or item: past the comma and space before the next one,
+    // or past the close.
+    After afterEntry(const char *&at, char close) const
+    {
+        space(at);
+        if (at >= end)
+            return After::malformed;
+        if (*at == close) {
+            ++at;
+            return After::closed;
+        }
+        if (*at != ',')
+            return After::malformed;
+        ++at;
+        space(at);
+        return After::another;
+    }
+
     bool object(const char *&at, int depth, Place place) const
     {
         if (depth > kMaxDepth)
             return false;
-        ++at;
-        space(at);
-        if (at < end && *at == '}') {
-            ++at;
+        if (opensEmpty(at, '}'))
             return true;
-        }
         while (true) {
             Value key;
             if (at >= end || *at != '"' || !text(at, key))
@@ -267,17 +296,8 @@ struct Checker
             }
             if (!value(at, member, depth, inner))
                 return false;
-            space(at);
-            if (at >= end)
-                return false;
-            if (*at == '}') {
-                ++at;
-                return true;
-            }
-            if (*at != ',')
-                return false;
-            ++at;
-            space(at);
+            if (const After step = afterEntry(at, '}'); step != After::another)
+                return step == After::closed;
         }
     }
 
@@ -286,12 +306,8 @@ struct Checker
         if (depth > kMaxDepth)
             return false;
         const char *list = at;
-        ++at;
-        space(at);
-        if (at < end && *at == ']') {
-            ++at;
+        if (opensEmpty(at, ']'))
             return true;
-        }
         while (true) {
             Value item;
             if (!value(at, item, depth))
@@ -300,17 +316,8 @@ struct Checker
                 item.ends = ends;
                 visitor->visit(visitor->context, list, item);
             }
-            space(at);
-            if (at >= end)
-                return false;
-            if (*at == ']') {
-                ++at;
-                return true;
-            }
-            if (*at != ',')
-                return false;
-            ++at;
-            space(at);
+            if (const After step = afterEntry(at, ']'); step != After::another)
+                return step == After::closed;
         }
     }
 };

@@ -296,4 +296,17 @@ std::optional<QJsonObject> parseObject(const QByteArray &bytes)
     return doc.object();
 }
 
+QJsonValue parseValue(const QByteArray &bytes)
+{
+    QJsonParseError error {};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 } // namespace json

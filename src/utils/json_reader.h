@@ -62,4 +62,8 @@ QString textForm(const QJsonValue &value);
 // Parses a JSON object document; nullopt when the bytes are not a JSON object.
 std::optional<QJsonObject> parseObject(const QByteArray &bytes);
 
+// Parses a JSON document: the object or list it holds, undefined when the
+// bytes are no JSON document.
+QJsonValue parseValue(const QByteArray &bytes);
+
 } // namespace json

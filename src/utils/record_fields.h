@@ -465,13 +465,19 @@ template<std::size_t N> bool keyIs(const jsonbytes::Key &key, const Key<N> &fiel
     return key.is(field.latin1, N - 1);
 }
 
+// Whether a field's value is written, by its emission rule.
+template<typename Member> bool emits(Emit when, const Member &value)
+{
+    if (when != Emit::always && isNull(value))
+        return false;
+    return when != Emit::unlessNullOrEmpty || !isEmpty(value);
+}
+
 template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void writeField(OrderedJson &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
-    if (field.when != Emit::always && isNull(value))
-        return;
-    if (field.when == Emit::unlessNullOrEmpty && isEmpty(value))
+    if (!emits(field.when, value))
         return;
     if constexpr (std::is_null_pointer_v<decltype(Write)>)
         out.emplace(field.key.name(), wireValue(value));
@@ -483,9 +489,7 @@ template<typename Record, typename Member, auto Read, auto Write, std::size_t N>
 void writeQtField(QJsonObject &out, const Record &record, const Field<Record, Member, Read, Write, N> &field)
 {
     const Member &value = record.*field.member;
-    if (field.when != Emit::always && isNull(value))
-        return;
-    if (field.when == Emit::unlessNullOrEmpty && isEmpty(value))
+    if (!emits(field.when, value))
         return;
     if constexpr (std::is_null_pointer_v<decltype(Write)>)
         out.insert(field.key.qt(), qtValue(value));

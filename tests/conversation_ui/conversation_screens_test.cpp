@@ -22,10 +22,8 @@
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
-#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,17 +68,6 @@ protected:
         ChatTest::SetUp();
         fake::installChatRoutes(*service);
     }
-    void TearDown() override
-    {
-        // Applying a theme sets the application's font, style sheet and
-        // palette and the tokens' brightness, all process-wide: later tests
-        // measure and colour rows as if no theme had run.
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(savedPalette);
-        QApplication::setFont(savedFont);
-        AppTheme::setDark(savedDark);
-        ChatTest::TearDown();
-    }
 
     ChatWidget::Deps deps()
     {
@@ -89,10 +76,6 @@ protected:
         return d;
     }
 
-    // Read before the theme below is made: making it applies the theme.
-    QFont savedFont = QApplication::font();
-    QPalette savedPalette = QApplication::palette();
-    bool savedDark = AppTheme::isDark();
     FloatingComposerSession composer;
     ThemeProvider provider;
     ThemeController theme { &provider };

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const recordfuzz::Reading<Page> fromBytes
         = recordfuzz::readingOf<Page>(true, [&] { return Page::fromReply(bytes); });
     const recordfuzz::Reading<Page> fromDocument = recordfuzz::readingOf<Page>(
-        true, [&] { return Page::fromJson(Page::extractData(pagination::documentValue(bytes)), &Contact::fromJson); });
+        true, [&] { return Page::fromJson(Page::extractData(json::parseValue(bytes)), &Contact::fromJson); });
     if (fromBytes.error != fromDocument.error || fromBytes.record.has_value() != fromDocument.record.has_value())
         fault("a page read from its bytes fails otherwise than its document");
     if (fromBytes.record

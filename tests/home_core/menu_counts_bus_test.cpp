@@ -128,6 +128,8 @@ TEST_F(CountsTest, EntityChangesRefetchAndAChangeDuringAFetchIsNotLost)
     });
     EntityRefreshBus &entities = EntityRefreshBus::instance();
     const int base = entities.goals() + entities.sourceAdapters() + entities.subjects();
+    // The counts listen from their first use, as when the menu first shows.
+    bus();
 
     // Three changes in a row: the first starts a fetch, the other two land
     // while it runs and queue exactly one more, which sees the later state.

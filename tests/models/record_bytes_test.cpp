@@ -484,7 +484,7 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
         };
         const auto viaDocument = [&] {
             return PaginatedResponse<Contact>::fromJson(
-                PaginatedResponse<Contact>::extractData(pagination::documentValue(c.bytes)), &Contact::fromJson);
+                PaginatedResponse<Contact>::extractData(json::parseValue(c.bytes)), &Contact::fromJson);
         };
         const auto show = [&](auto read) {
             try {
@@ -522,7 +522,7 @@ TEST(RecordBytes, ATaskPageComesFromTheBytes)
     const std::optional<PaginatedResponse<Task>> page = PaginatedResponse<Task>::fromBytes(*located);
     ASSERT_TRUE(page.has_value());
     const PaginatedResponse<Task> document = PaginatedResponse<Task>::fromJson(
-        PaginatedResponse<Task>::extractData(pagination::documentValue(bytes)), &Task::fromJson);
+        PaginatedResponse<Task>::extractData(json::parseValue(bytes)), &Task::fromJson);
     EXPECT_EQ(listOf(page->items), listOf(document.items));
     EXPECT_EQ(page->pagination, document.pagination);
     EXPECT_EQ(page->pagination.total, 2);

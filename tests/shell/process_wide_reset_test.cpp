@@ -2,11 +2,14 @@
 #include "shell/shell_top_bar_mounted.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/kit_motion.h"
 #include "utils/process_wide.h"
 #include "widgets/chat/chat_row_factories.h"
 
+#include <QApplication>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -33,6 +36,8 @@ TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
         std::function<void()> change;
         std::function<bool()> atStart;
     };
+    const QFont startFont = QApplication::font();
+    const QPalette startPalette = QApplication::palette();
     const Case cases[] = {
         { "top bar mounted", [] { ShellTopBarMounted::instance().setValue(true); },
             [] { return !ShellTopBarMounted::instance().value(); } },
@@ -48,6 +53,18 @@ TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
         { "page transitions", [] { PageTransitions::setAnimationsEnabled(false); },
             [] { return PageTransitions::animationsEnabled(); } },
         { "dark theme", [] { AppTheme::setDark(true); }, [] { return !AppTheme::isDark(); } },
+        // The client's font, style sheet and palette outlive the controller
+        // that set them on the application.
+        { "application look",
+            [] {
+                ThemeProvider provider;
+                provider.setThemeMode(ThemeMode::Dark);
+                ThemeController controller(&provider);
+            },
+            [&] {
+                return qApp->styleSheet().isEmpty() && QApplication::font() == startFont
+                    && QApplication::palette() == startPalette;
+            } },
         // A retired view waits for the next turn; one still waiting when the
         // application object goes would hang its destruction.
         { "retired web views", [] { EmbeddedWebViews::retire(std::make_unique<CountedWebView>()); },

@@ -19,7 +19,6 @@
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/interaction_input_area.h"
 
-#include <QApplication>
 #include <QJsonDocument>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -405,7 +404,4 @@ TEST_F(SpeechPageTest, ScreenshotsOfIdleListeningAndMutedInBothThemes)
         EXPECT_TRUE(window.grab().save(screenshotPath("speech_03_muted" + suffix)));
         tap("speechClose");
     }
-    // The palette and style sheet are application-wide: later tests run without them.
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(QApplication::style()->standardPalette());
 }

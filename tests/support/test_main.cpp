@@ -20,6 +20,7 @@
 #include "theme/ui/markdown/code_highlighter.h"
 
 #include <QApplication>
+#include <QCursor>
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -40,6 +41,17 @@ public:
     void OnTestProgramStart(const ::testing::UnitTest &) override { ProcessWide::resetAll(); }
     void OnTestEnd(const ::testing::TestInfo &) override { ProcessWide::resetAll(); }
 };
+
+#ifdef CLIENT_TEST_WITH_WIDGETS
+// QTest::mouseMove moves the platform's cursor, which sends a move only when
+// the point differs from where the cursor stands: a test moving to the spot
+// an earlier one left it at would get no move at all. It goes back to where
+// the program started it.
+void registerCursorReset()
+{
+    static const ProcessWide::Registrar reset("test cursor", [start = QCursor::pos()] { QCursor::setPos(start); });
+}
+#endif
 
 } // namespace
 
@@ -67,6 +79,7 @@ int main(int argc, char *argv[])
     // The plugins sit beside the client in the build tree, not beside the tests.
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
     PdfViewLoader::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    registerCursorReset();
 #endif
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));

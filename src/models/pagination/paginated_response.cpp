@@ -1,7 +1,5 @@
 #include "models/pagination/paginated_response.h"
 
-#include <QJsonDocument>
-
 namespace pagination {
 namespace {
 // total ÷ limit rounded up (45 at 20 a page is 3); no pages without a limit.
@@ -82,19 +80,6 @@ std::optional<BytePage> locateInBytes(QByteArrayView bytes, const jsonbytes::Ite
         return std::nullopt;
     page.document = std::move(document);
     return page;
-}
-
-QJsonValue documentValue(const QByteArray &bytes)
-{
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue(QJsonValue::Undefined);
-    if (doc.isObject())
-        return doc.object();
-    if (doc.isArray())
-        return doc.array();
-    return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace pagination

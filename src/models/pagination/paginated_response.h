@@ -42,10 +42,6 @@ struct BytePage
 // "pagination". None for any other bytes, which the document path reads.
 // `visitor` is told of the items while the bytes are checked.
 std::optional<BytePage> locateInBytes(QByteArrayView bytes, const jsonbytes::ItemVisitor *visitor = nullptr);
-
-// The reply as the document path starts from it: the object or list it
-// holds, undefined when it is no JSON document.
-QJsonValue documentValue(const QByteArray &bytes);
 } // namespace pagination
 
 // One page of a list with where it sits. A value of the wrong JSON type, or
@@ -146,7 +142,7 @@ template<typename T> struct PaginatedResponse
     {
         if (std::optional<PaginatedResponse> page = fromBytes(QByteArrayView(bytes)))
             return *std::move(page);
-        return fromJson(extractData(pagination::documentValue(bytes)), &T::fromJson);
+        return fromJson(extractData(json::parseValue(bytes)), &T::fromJson);
     }
 
 private:

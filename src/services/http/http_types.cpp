@@ -1,6 +1,7 @@
 #include "services/http/http_types.h"
 
 #include "services/http/log_masking.h"
+#include "utils/json_reader.h"
 #include "utils/wire_words.h"
 
 #include <QHttpMultiPart>
@@ -116,15 +117,7 @@ RequestBody RequestBody::multipartForm(QList<FormField> fields)
 
 QJsonValue HttpResponse::json() const
 {
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return QJsonValue(QJsonValue::Undefined);
-    if (doc.isObject())
-        return doc.object();
-    if (doc.isArray())
-        return doc.array();
-    return QJsonValue(QJsonValue::Undefined);
+    return json::parseValue(body);
 }
 
 QJsonObject HttpResponse::jsonObject() const
