@@ -127,6 +127,11 @@ struct Checker
                     // Any other ASCII character after a backslash is itself.
                     at += 2;
                 }
+                // Qt drops a U+FEFF that comes right after an escape, as if
+                // it marked the start of the text; left to it.
+                if (end - at >= 3 && static_cast<unsigned char>(at[0]) == 0xEF
+                    && static_cast<unsigned char>(at[1]) == 0xBB && static_cast<unsigned char>(at[2]) == 0xBF)
+                    return false;
                 continue;
             }
             if (c < 0x80) {

@@ -220,6 +220,8 @@ TEST(RecordBytes, AValueDecodesAsQtParsesIt)
         "\"tab\tand\x01raw\x7f\"",
         "\"\xef\xbf\xbf\xef\xb7\x90 noncharacters\"",
         "\"\xf4\x8f\xbf\xbf last code point\"",
+        // U+FEFF is kept where it is not right after an escape.
+        "\"\xef\xbb\xbf first, a\xef\xbb\xbf within\"",
         // Not UTF-8: overlong, surrogate, past U+10FFFF, cut short, stray.
         "\"\xc0\xaf\"",
         "\"\xe0\x80\xaf\"",
@@ -460,6 +462,8 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
         { R"({"data":{"ite\u006ds":[{"id":"c3","name":"C"}],"pagination":{}}})", true },
         // Left to the document, which answers as it always did.
         { page(R"([{"id":"c1","name":"Mira"},3])"), false },
+        // Qt drops a U+FEFF right after an escape.
+        { page("[{\"id\":\"c1\",\"name\":\"Mira\\n\xef\xbb\xbf\\u0041\xef\xbb\xbf\"}]"), false },
         { page(R"([{"id":"c1"}])"), false },
         { page("[]", R"("pagination":{"page":"two"})"), false },
         { page("[]", R"("pagination":{},"metadata":[])"), false },
