@@ -127,11 +127,6 @@ struct Checker
                     // Any other ASCII character after a backslash is itself.
                     at += 2;
                 }
-                // Qt drops a U+FEFF that comes right after an escape, as if
-                // it marked the start of the text; left to it.
-                if (end - at >= 3 && static_cast<unsigned char>(at[0]) == 0xEF
-                    && static_cast<unsigned char>(at[1]) == 0xBB && static_cast<unsigned char>(at[2]) == 0xBF)
-                    return false;
                 continue;
             }
             if (c < 0x80) {
@@ -139,6 +134,12 @@ struct Checker
                 continue;
             }
             out.wide = true;
+            // Qt drops a U+FEFF in some places (right after an escape, at
+            // the start of a key), as if it marked the start of the text;
+            // wherever it stands, it is left to Qt.
+            if (c == 0xEF && end - at >= 3 && static_cast<unsigned char>(at[1]) == 0xBB
+                && static_cast<unsigned char>(at[2]) == 0xBF)
+                return false;
             if (!skipUtf8(at, end))
                 return false;
         }

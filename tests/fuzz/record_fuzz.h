@@ -71,14 +71,9 @@ inline bool leftToTheDocument(const QByteArray &bytes)
             return true;
         if (c == '\\' && i + 1 < bytes.size() && static_cast<unsigned char>(bytes.at(i + 1)) >= 0x80)
             return true;
-        // A U+FEFF right after an escape, which Qt drops.
-        if (c == '\\' && i + 1 < bytes.size()) {
-            const qsizetype after = i + (bytes.at(i + 1) == 'u' ? 6 : 2);
-            if (bytes.mid(after, 3) == "\xef\xbb\xbf")
-                return true;
-        }
     }
-    return false;
+    // A U+FEFF, which Qt drops in some places.
+    return bytes.contains("\xef\xbb\xbf");
 }
 
 // One reading of the bytes: the record (or page), or its error's text, or

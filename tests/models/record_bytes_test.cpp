@@ -220,8 +220,6 @@ TEST(RecordBytes, AValueDecodesAsQtParsesIt)
         "\"tab\tand\x01raw\x7f\"",
         "\"\xef\xbf\xbf\xef\xb7\x90 noncharacters\"",
         "\"\xf4\x8f\xbf\xbf last code point\"",
-        // U+FEFF is kept where it is not right after an escape.
-        "\"\xef\xbb\xbf first, a\xef\xbb\xbf within\"",
         // Not UTF-8: overlong, surrogate, past U+10FFFF, cut short, stray.
         "\"\xc0\xaf\"",
         "\"\xe0\x80\xaf\"",
@@ -462,8 +460,9 @@ TEST(RecordBytes, PagesReadAlikeFromBytesAndDocument)
         { R"({"data":{"ite\u006ds":[{"id":"c3","name":"C"}],"pagination":{}}})", true },
         // Left to the document, which answers as it always did.
         { page(R"([{"id":"c1","name":"Mira"},3])"), false },
-        // Qt drops a U+FEFF right after an escape.
+        // Qt drops a U+FEFF right after an escape and at the start of a key.
         { page("[{\"id\":\"c1\",\"name\":\"Mira\\n\xef\xbb\xbf\\u0041\xef\xbb\xbf\"}]"), false },
+        { page("[{\"\xef\xbb\xbfid\":\"c1\",\"name\":\"\xef\xbb\xbfMira\xef\xbb\xbf\"}]"), false },
         { page(R"([{"id":"c1"}])"), false },
         { page("[]", R"("pagination":{"page":"two"})"), false },
         { page("[]", R"("pagination":{},"metadata":[])"), false },
