@@ -16,8 +16,7 @@ void collectFamilies(PayloadKindSet &set)
     // Proposal cards, with the prerequisite cards.
     addProposalPayloadKinds(set);
 
-    // Broadcast cards; prerequisite bodies only where a card factory is
-    // installed, which then replaces the proposal family's cards.
+    // Broadcast cards.
     addChatCardFamilies(set);
 }
 

@@ -4,7 +4,6 @@
 #include "widgets/chat/cards/content_card_row.h"
 #include "widgets/chat/cards/entity_preview_fetchers.h"
 #include "widgets/chat/cards/link_cards.h"
-#include "widgets/chat/cards/prerequisite_kinds.h"
 #include "widgets/chat/cards/strategy_draft_row.h"
 #include "widgets/chat/chat_row_factories.h"
 #include "widgets/chat/default_payload_kinds.h"
@@ -45,7 +44,6 @@ void addChatCardFamilies(PayloadKindSet &set)
 {
     set.add(ChatPayloadKind::broadcastBatchApprovalV1, &renderBroadcastBody, &composeBroadcastConfirm,
         &composeBroadcastCancel);
-    prerequisite_kinds::addTo(set);
     ChatRowFactories::instance().strategyDraft = &strategyDraftRow;
     ChatRowFactories::instance().contentCard = &contentCardRow;
     LinkCardRouter::install();
