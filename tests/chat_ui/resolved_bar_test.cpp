@@ -1,9 +1,11 @@
 // The resolved interrupt bar: its words, its date, the answer line and the
 // entity rows, and what its links open.
+#include "async_wait.h"
+#include "http/http_fixture.h"
 #include "recording_ui_seams.h"
+#include "routes/work_routes.h"
 #include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/resolved_interrupt_bar.h"
-#include "widgets/chat/studio_project_source.h"
 
 #include <QJsonArray>
 #include <QPainter>
@@ -140,22 +142,70 @@ TEST(ResolvedBar, EntityRowsPerKind)
 // the projects page.
 TEST(ResolvedBar, StudioRouteKeepsTheIdToOneSegment)
 {
+    const auto project = [](bool hasManuscript, std::optional<QString> upload) {
+        Project p;
+        p.id = "p";
+        p.hasManuscript = hasManuscript;
+        p.manuscriptFileUploadId = std::move(upload);
+        return std::optional<Project>(p);
+    };
     struct Case
     {
-        std::optional<StudioProject> project;
+        std::optional<Project> project;
         const char *route;
     };
     const Case cases[] = {
         { std::nullopt, "/projects" },
-        { StudioProject { "p", false, QString("f1") }, "/projects" },
-        { StudioProject { "p", true, std::nullopt }, "/projects" },
-        { StudioProject { "p", true, QString("f 1") }, "/documents/manuscript/f%201/editor" },
-        { StudioProject { "p", true, QString("../admin") }, "/projects" },
-        { StudioProject { "p", true, QString("..") }, "/projects" },
-        { StudioProject { "p", true, QString("a?b") }, "/projects" },
+        { project(false, QString("f1")), "/projects" },
+        { project(true, std::nullopt), "/projects" },
+        { project(true, QString("f 1")), "/documents/manuscript/f%201/editor" },
+        { project(true, QString("../admin")), "/projects" },
+        { project(true, QString("..")), "/projects" },
+        { project(true, QString("a?b")), "/projects" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(studioRouteFor(c.project), c.route);
+}
+
+// The studio link reads the project from the api host and opens its
+// manuscript, or the projects page when there is none or the read fails.
+using StudioLinkTest = HttpTest;
+
+TEST_F(StudioLinkTest, OpensTheManuscriptTheProjectNames)
+{
+    storeTokens("tok", "ref");
+    fake::installWorkRoutes(*service);
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> projectId;
+        const char *pushed; // else "/projects" was gone to
+        int requests;
+    };
+    const Case cases[] = {
+        { "a project with a manuscript", QString("proj-book"), "/documents/manuscript/upload-book-1/editor", 1 },
+        { "a project without one", QString("proj-menu"), nullptr, 1 },
+        { "an unknown project (404)", QString("proj-gone"), nullptr, 1 },
+        { "no project id", std::nullopt, nullptr, 0 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        service->clearRequests();
+        RecordingNavigator navigator;
+        testsupport::await(openStudioLink(QStringLiteral("link"), c.projectId));
+        if (c.pushed) {
+            EXPECT_EQ(navigator.pushed, QStringList { c.pushed });
+            EXPECT_TRUE(navigator.locations.isEmpty());
+        } else {
+            EXPECT_EQ(navigator.locations, QStringList { "/projects" });
+            EXPECT_TRUE(navigator.pushed.isEmpty());
+        }
+        int projectReads = 0;
+        for (const fake::Request &request : service->requests())
+            projectReads += request.path.startsWith("/projects/") ? 1 : 0;
+        EXPECT_EQ(projectReads, c.requests);
+        EXPECT_FALSE(isStudioLinkOpening(QStringLiteral("link")));
+    }
 }
 
 TEST(ResolvedBar, ExpandsInTheStoreAndShowsOnlyTheExpiryLine)

@@ -3,6 +3,7 @@
 #include "models/chat_substrate_contract/question_card.h"
 #include "models/chat_substrate_contract/strategy_draft.h"
 #include "services/navigator.h"
+#include "services/work/projects_service.h"
 #include "theme/app_theme.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
@@ -250,7 +251,7 @@ ResolvedEntityDetail resolvedEntityDetail(const Message &message)
     return detail;
 }
 
-QString studioRouteFor(const std::optional<StudioProject> &project)
+QString studioRouteFor(const std::optional<Project> &project)
 {
     if (!project || !project->hasManuscript || !project->manuscriptFileUploadId)
         return QStringLiteral("/projects");
@@ -271,7 +272,7 @@ bool isStudioLinkOpening(const QString &key)
 QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId)
 {
     Navigator *navigator = Navigator::current();
-    if (!projectId || projectId->isEmpty() || !StudioProjectSource::current()) {
+    if (!projectId || projectId->isEmpty()) {
         if (navigator)
             navigator->go(QStringLiteral("/projects"));
         co_return;
@@ -279,10 +280,11 @@ QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId)
     if (openingLinks().contains(key))
         co_return;
     openingLinks().insert(key);
-    std::optional<StudioProject> project;
+    std::optional<Project> project;
     bool failed = false;
     try {
-        QCoro::Task<std::optional<StudioProject>> fetching = StudioProjectSource::current()->getProject(*projectId);
+        ProjectsService projects;
+        QCoro::Task<std::optional<Project>> fetching = projects.getProject(*projectId);
         project = co_await std::move(fetching);
     } catch (const std::exception &error) {
         failed = true;

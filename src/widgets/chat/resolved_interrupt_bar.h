@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/chat_substrate_contract/chat_contract_kinds.h"
+#include "models/work/project.h"
 #include "widgets/chat/message_row.h"
 #include "widgets/chat/painted_text.h"
-#include "widgets/chat/studio_project_source.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -47,10 +47,11 @@ ResolvedEntityDetail resolvedEntityDetail(const Message &message);
 
 // The route the studio link opens for a project ("/projects" when it has no
 // manuscript or its id cannot be one path segment).
-QString studioRouteFor(const std::optional<StudioProject> &project);
+QString studioRouteFor(const std::optional<Project> &project);
 
-// Opens a story project's manuscript in the studio. key names the link
-// while it opens (a second tap is ignored meanwhile).
+// Opens a story project's manuscript in the studio, reading the project
+// from the api host first. key names the link while it opens (a second tap
+// is ignored meanwhile).
 QCoro::Task<void> openStudioLink(QString key, std::optional<QString> projectId);
 bool isStudioLinkOpening(const QString &key);
 
