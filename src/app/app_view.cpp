@@ -11,6 +11,7 @@
 #include "platform/core/audio/device_video_preview.h"
 #include "platform/ui/app_lifecycle.h"
 #include "platform/ui/device_media_playback.h"
+#include "platform/ui/system_clipboard.h"
 #include "platform/ui/system_url_opener.h"
 #include "providers/app_modules.h"
 #include "providers/vertical_onboarding_provider.h"
@@ -138,6 +139,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     NoticeSink::install(m_noticeSink.get());
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
+    // Every "Copy" (messages, code blocks, cards, diagnostics) goes through
+    // this seam, so without it nothing would reach the system clipboard.
+    m_clipboard = std::make_unique<SystemClipboard>();
+    Clipboard::install(m_clipboard.get());
     // Pictures from web addresses (the dashboard's stream posters among them).
     m_imageLoader = std::make_unique<NetworkImageLoader>();
     ImageLoader::install(m_imageLoader.get());
@@ -202,6 +207,9 @@ AppView::~AppView()
     if (ImageLoader::current() == m_imageLoader.get())
         ImageLoader::install(nullptr);
     m_imageLoader.reset();
+    if (Clipboard::current() == m_clipboard.get())
+        Clipboard::install(nullptr);
+    m_clipboard.reset();
     m_router.reset();
     m_artifactPanel.reset();
     if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())

@@ -12,6 +12,7 @@
 #include "platform/core/web_auth_flow.h"
 #include "process_maps.h"
 #include "routes/auth_routes.h"
+#include "services/clipboard.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -19,6 +20,8 @@
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,4 +131,21 @@ TEST_F(ClientStartupTest, AViewBuiltAfterTheWindowPaintedStillRunsTheDeferredSte
     AppView view(&window, services);
     view.start();
     EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
+}
+
+// What the app's "Copy" actions write reaches the system clipboard while the
+// view lives, and nothing points at its clipboard once it has gone.
+TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
+{
+    MainWindow window;
+    ClientServices services = ClientServices::production();
+    {
+        AppView view(&window, services);
+        Clipboard *clipboard = Clipboard::current();
+        ASSERT_NE(clipboard, nullptr);
+        clipboard->setText(QStringLiteral("copied from a reply"));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied from a reply"));
+        EXPECT_EQ(clipboard->text(), QStringLiteral("copied from a reply"));
+    }
+    EXPECT_EQ(Clipboard::current(), nullptr);
 }
