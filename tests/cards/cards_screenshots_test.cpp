@@ -177,7 +177,6 @@ void shoot(const QString &name, const Builder &build)
             save(page, width, name + (dark ? "-dark" : "-light") + (width < 840 ? "-compact" : "-wide"));
         }
     }
-    AppTheme::setDark(false);
 }
 
 } // namespace

@@ -47,7 +47,6 @@ protected:
     {
         HttpTest::SetUp();
         storeTokens("tok", "ref");
-        AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
         window = std::make_unique<QWidget>();
         window->resize(560, 760);

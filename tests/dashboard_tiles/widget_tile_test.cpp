@@ -66,7 +66,6 @@ class WidgetTileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
         host = std::make_unique<QWidget>();
         host->resize(420, 900);

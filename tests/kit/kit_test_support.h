@@ -15,7 +15,6 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         PreferenceStore::instance().setFileForTesting(m_dir.filePath(QStringLiteral("prefs.ini")));
-        AppTheme::setDark(false);
     }
     QTemporaryDir m_dir;
 };

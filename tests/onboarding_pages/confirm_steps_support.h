@@ -25,12 +25,6 @@ protected:
         switches = fake::installOnboardingWalkerRoutes(*service);
     }
 
-    void TearDown() override
-    {
-        AppTheme::setDark(false);
-        HttpTest::TearDown();
-    }
-
     static QJsonObject object(const char *text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
 
     // The walk stands on that substep with that config.

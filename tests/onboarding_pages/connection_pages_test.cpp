@@ -124,7 +124,6 @@ protected:
         HttpTest::SetUp();
         storeTokens("tok", "ref");
         KitMotion::setAnimationsEnabled(false);
-        AppTheme::setDark(false);
         AppLifecycle::instance().resetForTesting();
         walker = fake::installOnboardingWalkerRoutes(*service);
         switches = fake::installOnboardingConnectionsRoutes(*service);

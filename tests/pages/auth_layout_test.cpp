@@ -182,7 +182,6 @@ TEST_F(AuthKitTest, BrandLogoEdgesFollowTheArtworksCoverage)
         }
         EXPECT_LE(worst, 8) << (dark ? "dark" : "light") << " at " << worstAt.x() << "," << worstAt.y();
     }
-    AppTheme::setDark(false);
 }
 
 TEST_F(AuthKitTest, PressOutsideFieldsClearsTheFocus)

@@ -169,7 +169,6 @@ public:
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
         finished = std::make_unique<testsupport::FinishedReplies>(DioClient::instance().networkAccessManager());
         KitMotion::setAnimationsEnabled(false);
-        AppTheme::setDark(false);
         window.resize(900, 800);
         ModalHost::instance().setWindow(&window);
         ToastQueue::instance().setHost(&window);

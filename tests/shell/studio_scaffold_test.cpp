@@ -58,7 +58,6 @@ class StudioScaffoldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
         PageTransitions::setAnimationsEnabled(false);
         AuthState::instance().setAuthenticated(true);

@@ -173,14 +173,12 @@ protected:
             views.append(view.get());
             return view;
         });
-        AppTheme::setDark(false);
     }
     void TearDown() override
     {
         page.reset();
         EmbeddedWebViews::setFactory({});
         KitTimer::setFactory({});
-        AppTheme::setDark(false);
         ViewerTest::TearDown();
     }
 

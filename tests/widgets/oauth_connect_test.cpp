@@ -76,7 +76,6 @@ protected:
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         ConsoleLogService::instance().initialize();
         ConsoleLogService::instance().clear();
-        AppTheme::setDark(false);
         KitMotion::setAnimationsEnabled(false);
         window.resize(960, 720);
         window.show();

@@ -39,7 +39,6 @@ protected:
     void SetUp() override
     {
         TeamTest::SetUp();
-        AppTheme::setDark(false);
         TeamSwitch::setClockForTesting([this] { return nowMs; });
         TeamContextViewModel::install(&teamContext);
         window.resize(1280, 800);
