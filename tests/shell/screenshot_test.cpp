@@ -78,7 +78,7 @@ TEST(ShellScreenshots, PageAtActualSizeAndZoomedIn)
         shellshots::ShellWindow s;
         ASSERT_DOUBLE_EQ(s.zoom.zoom(), zoom);
         AuthState::instance().setAuthenticated(true);
-        ASSERT_TRUE(s.showAt(1280, "/automation"));
+        ASSERT_TRUE(s.showAt(1280, "/delete-account"));
         DesktopShell *shell = s.shell();
         ASSERT_NE(shell, nullptr);
         if (zoom == 1.0) {
