@@ -50,7 +50,7 @@ protected:
         DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
         serveConversation(conversationJson(QStringLiteral("c-1"), QJsonArray {}));
-        shell = std::make_unique<DesktopShell>(AuthService::instance(), &theme);
+        shell = std::make_unique<DesktopShell>(AuthService::instance(), &theme, nullptr);
         slot = shell->installArtifactPanel(&controller, &composer);
         ModalHost::instance().setWindow(shell.get());
         shell->resize(1440, 900);
