@@ -23,7 +23,7 @@ int radiusFor(qreal sigma)
 // One box pass along a line of `count` bytes `step` apart.
 void boxLine(uchar *first, int count, qsizetype step, int radius)
 {
-    std::vector<int> in(size_t(count));
+    std::vector<int> in(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         in[size_t(i)] = first[i * step];
     const int window = 2 * radius + 1;
