@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,22 +20,85 @@ int extentFor(qreal blurRadius)
     return int(std::ceil(sigmaFor(blurRadius) * 2.0));
 }
 
-void boxBlurLine(uchar *data, int count, int stride, int radius, std::vector<int> &scratch)
+// sum / window for every sum of a window of bytes: a look-up in place of a
+// division for each byte of each pass.
+std::vector<uchar> meansFor(int window)
 {
-    if (radius <= 0 || count <= 0)
-        return;
-    scratch.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        scratch[size_t(i)] = data[i * stride];
-    const int window = 2 * radius + 1;
-    int sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += scratch[size_t(std::clamp(i, 0, count - 1))];
-    for (int i = 0; i < count; ++i) {
-        data[i * stride] = uchar(sum / window);
-        const int out = std::clamp(i - radius, 0, count - 1);
-        const int in = std::clamp(i + radius + 1, 0, count - 1);
-        sum += scratch[size_t(in)] - scratch[size_t(out)];
+    std::vector<uchar> means(size_t(255 * window + 1));
+    for (size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = uchar(sum / size_t(window));
+    return means;
+}
+
+// One box pass along every row, in place: each byte becomes the mean, rounded
+// down, of the 2r + 1 bytes of its channel around it, the end bytes standing
+// in beyond the ends. A row equal to the one before it gets that row's
+// result: a shadow's mask is mostly rows alike.
+void blurRows(QImage &image, int channels, int radius, const uchar *means)
+{
+    const int width = image.width();
+    const size_t bytes = size_t(width) * size_t(channels);
+    std::vector<uchar> source(bytes);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        if (y > 0 && std::memcmp(row, source.data(), bytes) == 0) {
+            std::memcpy(row, image.constScanLine(y - 1), bytes);
+            continue;
+        }
+        std::memcpy(source.data(), row, bytes);
+        const uchar *in = source.data();
+        for (int c = 0; c < channels; ++c) {
+            const auto at = [&](int i) { return int(in[size_t(std::clamp(i, 0, width - 1) * channels + c)]); };
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += at(i);
+            for (int i = 0; i < width; ++i) {
+                row[size_t(i * channels + c)] = means[sum];
+                sum += at(i + radius + 1) - at(i - radius);
+            }
+        }
+    }
+}
+
+// The same pass down every column, a row at a time: one running sum per
+// byte of a row. The rows that leave the window have been written over by
+// then, so their bytes are kept as they were in a ring of the last r + 1
+// rows (row 0, standing in above the top, is still there while it is
+// needed). While the row entering the window equals the one leaving it the
+// sums stay, and so does the output.
+void blurColumns(QImage &image, int channels, int radius, const uchar *means)
+{
+    const int height = image.height();
+    const size_t bytes = size_t(image.width()) * size_t(channels);
+    const size_t ring = size_t(radius) + 1;
+    std::vector<uchar> kept(ring * bytes);
+    const auto keptRow = [&](int y) { return kept.data() + size_t(y) % ring * bytes; };
+    std::vector<int> sums(bytes, 0);
+    for (int i = -radius; i <= radius; ++i) {
+        const uchar *in = image.constScanLine(std::clamp(i, 0, height - 1));
+        for (size_t x = 0; x < bytes; ++x)
+            sums[x] += in[x];
+    }
+    bool unchanged = false;
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        std::memcpy(keptRow(y), row, bytes);
+        if (unchanged) {
+            std::memcpy(row, image.constScanLine(y - 1), bytes);
+        } else {
+            for (size_t x = 0; x < bytes; ++x)
+                row[x] = means[size_t(sums[x])];
+        }
+        if (y == height - 1)
+            break;
+        // The entering row, below this one, is not yet written.
+        const uchar *entering = image.constScanLine(std::min(y + radius + 1, height - 1));
+        const uchar *leaving = keptRow(std::max(y - radius, 0));
+        unchanged = std::memcmp(entering, leaving, bytes) == 0;
+        if (!unchanged) {
+            for (size_t x = 0; x < bytes; ++x)
+                sums[x] += int(entering[x]) - int(leaving[x]);
+        }
     }
 }
 
@@ -167,18 +231,9 @@ void BoxPainter::blur(QImage &image, qreal sigma)
     // Three box passes of this width approximate a Gaussian of sigma.
     const int radius = std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
     const int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
-    std::vector<int> scratch;
+    const std::vector<uchar> means = meansFor(2 * radius + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *row = image.scanLine(y);
-            for (int c = 0; c < channels; ++c)
-                boxBlurLine(row + c, image.width(), channels, radius, scratch);
-        }
-        const int stride = int(image.bytesPerLine());
-        uchar *bits = image.bits();
-        for (int x = 0; x < image.width(); ++x) {
-            for (int c = 0; c < channels; ++c)
-                boxBlurLine(bits + x * channels + c, image.height(), stride, radius, scratch);
-        }
+        blurRows(image, channels, radius, means.data());
+        blurColumns(image, channels, radius, means.data());
     }
 }
