@@ -1,6 +1,7 @@
 #include "theme/ui/box_painter.h"
 
 #include <QCache>
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,13 @@ qreal sigmaFor(qreal blurRadius)
 int extentFor(qreal blurRadius)
 {
     return int(std::ceil(sigmaFor(blurRadius) * 2.0));
+}
+
+// The half width of each of the three box passes that approximate a
+// Gaussian of sigma.
+int passRadius(qreal sigma)
+{
+    return std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
 }
 
 // sum / window for every sum of a window of bytes: a look-up in place of a
@@ -159,6 +167,80 @@ QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, cons
     return tinted;
 }
 
+// The side of a tile of the sliced picture's edges, in logical pixels: under
+// the 96 lines from which the raster engine splits a fill over its threads.
+constexpr int kSliceTile = 64;
+
+// How far into the box from each side a pixel of the painted box still
+// depends on the box's size: the corners, the border, and each shadow's
+// reach (three blur passes, its offset and spread). Past it every column
+// of the box is the same, and so is every row.
+int sliceInset(const BoxDecoration &d)
+{
+    const qreal radius = std::max({ d.radiusTopLeft, d.radiusTopRight, d.radiusBottomRight, d.radiusBottomLeft, 0.0 });
+    int reach = 0;
+    for (const ThemeShadow &s : d.shadows) {
+        const int blurReach = s.blur > 0 ? 3 * passRadius(sigmaFor(s.blur)) : 0;
+        const qreal shift = std::max(std::abs(s.offset.x()), std::abs(s.offset.y())) + std::abs(s.spread);
+        reach = std::max(reach, blurReach + int(std::ceil(shift)));
+    }
+    return int(std::ceil(radius)) + int(std::ceil(std::max<qreal>(0, d.borderWidth))) + reach + 2;
+}
+
+QString sliceKey(const BoxDecoration &d, int scale)
+{
+    QString key = QStringLiteral("%1/%2:%3/%4,%5,%6,%7@%8")
+                      .arg(d.color.rgba(), 0, 16)
+                      .arg(d.borderColor.isValid() ? QString::number(d.borderColor.rgba(), 16) : QStringLiteral("-"))
+                      .arg(d.borderWidth)
+                      .arg(d.radiusTopLeft)
+                      .arg(d.radiusTopRight)
+                      .arg(d.radiusBottomRight)
+                      .arg(d.radiusBottomLeft)
+                      .arg(scale);
+    for (const ThemeShadow &s : d.shadows)
+        key += QStringLiteral("|%1:%2,%3/%4/%5")
+                   .arg(s.color.rgba(), 0, 16)
+                   .arg(s.offset.x())
+                   .arg(s.offset.y())
+                   .arg(s.blur)
+                   .arg(s.spread);
+    return key;
+}
+
+// One look's picture: the box painted at twice the inset plus a tile each
+// way, with its shadows' room around it, and the colour of its middle.
+struct SlicedBox
+{
+    QImage picture;
+    QColor middle;
+};
+
+SlicedBox slicedBox(const BoxDecoration &d, const QMargins &room, int inset, int scale)
+{
+    // A few dozen looks in the whole kit, each a few tens of kilobytes.
+    static QCache<QString, SlicedBox> cache(16 * 1024 * 1024);
+    const QString key = sliceKey(d, scale);
+    if (const SlicedBox *hit = cache.object(key))
+        return *hit;
+    const int side = 2 * inset + kSliceTile;
+    auto *sliced = new SlicedBox;
+    sliced->picture = QImage(QSize(room.left() + side + room.right(), room.top() + side + room.bottom()) * scale,
+        QImage::Format_ARGB32_Premultiplied);
+    sliced->picture.setDevicePixelRatio(scale);
+    sliced->picture.fill(Qt::transparent);
+    {
+        QPainter p(&sliced->picture);
+        BoxPainter::paint(p, QRectF(room.left(), room.top(), side, side), d);
+    }
+    const QPoint middle = QPoint(room.left() + inset, room.top() + inset) * scale;
+    sliced->middle = sliced->picture.pixelColor(middle);
+    const int cost = int(std::min<qsizetype>(sliced->picture.sizeInBytes(), 16 * 1024 * 1024));
+    const SlicedBox copy = *sliced;
+    cache.insert(key, sliced, cost);
+    return copy;
+}
+
 } // namespace
 
 QPainterPath BoxPainter::roundedPath(const QRectF &r, const BoxDecoration &box)
@@ -228,12 +310,70 @@ void BoxPainter::blur(QImage &image, qreal sigma)
         return;
     if (image.format() != QImage::Format_Alpha8 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Three box passes of this width approximate a Gaussian of sigma.
-    const int radius = std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+    const int radius = passRadius(sigma);
     const int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
     const std::vector<uchar> means = meansFor(2 * radius + 1);
     for (int pass = 0; pass < 3; ++pass) {
         blurRows(image, channels, radius, means.data());
         blurColumns(image, channels, radius, means.data());
     }
+}
+
+void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool wholePixels = device.type() <= QTransform::TxScale && scale == device.m22() && scale >= 1
+        && scale == std::round(scale) && scale == painter.device()->devicePixelRatio()
+        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    const int inset = sliceInset(decoration);
+    if (!wholePixels || painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || box.width() < 2 * inset + 1 || box.height() < 2 * inset + 1) {
+        paint(painter, box, decoration);
+        return;
+    }
+    const QMargins room = shadowMargins(decoration.shadows);
+    const int s = int(scale);
+    const SlicedBox sliced = slicedBox(decoration, room, inset, s);
+
+    // The picture's columns: its left part, a tile of the uniform middle,
+    // its right part; the same for its rows. Everything in logical pixels.
+    const int left = room.left() + inset;
+    const int top = room.top() + inset;
+    const int right = inset + room.right();
+    const int bottom = inset + room.bottom();
+    const int pictureRight = left + kSliceTile;
+    const int pictureBottom = top + kSliceTile;
+    const QRect outer = box.marginsAdded(room);
+    const int x0 = outer.left();
+    const int y0 = outer.top();
+    const int xMid = x0 + left;
+    const int yMid = y0 + top;
+    const int xRight = outer.left() + outer.width() - right;
+    const int yBottom = outer.top() + outer.height() - bottom;
+    const int midWidth = xRight - xMid;
+    const int midHeight = yBottom - yMid;
+
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto blit = [&](int x, int y, int sx, int sy, int w, int h) {
+        painter.drawImage(QPointF(x, y), sliced.picture, QRectF(sx * s, sy * s, w * s, h * s));
+    };
+    blit(x0, y0, 0, 0, left, top);
+    blit(xRight, y0, pictureRight, 0, right, top);
+    blit(x0, yBottom, 0, pictureBottom, left, bottom);
+    blit(xRight, yBottom, pictureRight, pictureBottom, right, bottom);
+    for (int x = 0; x < midWidth; x += kSliceTile) {
+        const int w = std::min(kSliceTile, midWidth - x);
+        blit(xMid + x, y0, left, 0, w, top);
+        blit(xMid + x, yBottom, left, pictureBottom, w, bottom);
+    }
+    for (int y = 0; y < midHeight; y += kSliceTile) {
+        const int h = std::min(kSliceTile, midHeight - y);
+        blit(x0, yMid + y, 0, top, left, h);
+        blit(xRight, yMid + y, pictureRight, top, right, h);
+        if (sliced.middle.alpha() > 0)
+            painter.fillRect(QRect(xMid, yMid + y, midWidth, h), sliced.middle);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }
