@@ -34,11 +34,6 @@ protected:
         prerequisite_kinds::setCardFactory(&fakeCard);
         registerDefaultPayloadKinds();
     }
-    void TearDown() override
-    {
-        prerequisite_kinds::setCardFactory({});
-        CardsTest::TearDown();
-    }
 };
 
 } // namespace

@@ -34,8 +34,6 @@ protected:
     void TearDown() override
     {
         closeAll();
-        ModalHost::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
         HttpTest::TearDown();
     }
     static void closeAll()

@@ -66,9 +66,6 @@ protected:
     {
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
         HttpTest::TearDown();
     }
 

@@ -58,9 +58,7 @@ protected:
 
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         window.reset();
-        KitMotion::setAnimationsEnabled(true);
         HttpTest::TearDown();
     }
 

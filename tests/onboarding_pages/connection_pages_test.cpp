@@ -125,7 +125,6 @@ protected:
         storeTokens("tok", "ref");
         KitMotion::setAnimationsEnabled(false);
         AppTheme::setDark(false);
-        AppLifecycle::instance().resetForTesting();
         walker = fake::installOnboardingWalkerRoutes(*service);
         switches = fake::installOnboardingConnectionsRoutes(*service);
         service->route(Host::Auth, "GET", "/oauth/connections", [this](const Request &) {
@@ -145,16 +144,8 @@ protected:
         });
         window.resize(1280, 900);
         window.show();
-        ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(&window);
-        ModalHost::instance().resetForTesting();
         ModalHost::instance().setWindow(&window);
-    }
-    void TearDown() override
-    {
-        ModalHost::instance().resetForTesting();
-        ToastQueue::instance().resetForTesting();
-        HttpTest::TearDown();
     }
 
     // The walk standing on a substep of `module` with that config.

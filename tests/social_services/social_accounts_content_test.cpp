@@ -52,8 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        AuthSession::install(nullptr);
-        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }

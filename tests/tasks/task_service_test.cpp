@@ -37,12 +37,10 @@ protected:
         ConversationServicesTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         DataCache::setClockForTesting([this] { return now; });
     }
     void TearDown() override
     {
-        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }

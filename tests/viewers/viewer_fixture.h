@@ -46,16 +46,6 @@ protected:
         ExternalUrlOpener::install(&opener);
         window.show();
     }
-    void TearDown() override
-    {
-        ExternalUrlOpener::install(nullptr);
-        ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(nullptr);
-        ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(nullptr);
-        KitMotion::setAnimationsEnabled(true);
-        FakeServiceTest::TearDown();
-    }
 
     template<typename View> View *place(View *view)
     {
