@@ -51,6 +51,7 @@ protected:
     }
     void TearDown() override
     {
+        ModalHost::instance().resetForTesting();
         delete view;
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();

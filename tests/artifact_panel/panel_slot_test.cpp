@@ -60,6 +60,7 @@ protected:
 
     void TearDown() override
     {
+        ModalHost::instance().resetForTesting();
         chatPage = nullptr;
         shell.reset();
         ChatTest::TearDown();

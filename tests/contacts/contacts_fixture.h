@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         log.reset();
+        AuthSession::install(nullptr);
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();
     }

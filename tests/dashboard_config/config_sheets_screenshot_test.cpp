@@ -34,6 +34,7 @@ protected:
     void TearDown() override
     {
         closeAll();
+        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
     static void closeAll()

@@ -66,6 +66,8 @@ protected:
     {
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
+        ToastQueue::instance().resetForTesting();
+        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
 

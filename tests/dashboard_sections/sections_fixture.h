@@ -58,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        ModalHost::instance().resetForTesting();
         window.reset();
         HttpTest::TearDown();
     }

@@ -147,6 +147,14 @@ protected:
         ToastQueue::instance().setHost(&window);
         ModalHost::instance().setWindow(&window);
     }
+    // Toasts and modals may hold timers of the test's making and sit on its
+    // window: they go while both still live, before the test main's reset.
+    void TearDown() override
+    {
+        ToastQueue::instance().resetForTesting();
+        ModalHost::instance().resetForTesting();
+        HttpTest::TearDown();
+    }
 
     // The walk standing on a substep of `module` with that config.
     void standOn(const QString &module, const QString &substep, const QJsonObject &config)

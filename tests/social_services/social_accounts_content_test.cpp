@@ -52,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        AuthSession::install(nullptr);
+        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }

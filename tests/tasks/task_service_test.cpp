@@ -41,6 +41,7 @@ protected:
     }
     void TearDown() override
     {
+        DataCache::resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         ConversationServicesTest::TearDown();
     }
