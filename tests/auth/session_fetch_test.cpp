@@ -42,7 +42,8 @@ TEST_F(SessionTest, SessionFetchRetriesFailedAttemptsWithGrowingWaits)
         ASSERT_TRUE(await(auth().fetchSessionContext()).has_value());
         service->clearRequests();
         const fake::Response reply = c.reply;
-        service->route(fake::Host::Api, "GET", "/auth/me", [reply](const fake::Request &) { return reply; });
+        service->route(
+            fake::Host::Api, "GET", "/auth/me", [reply](const fake::Request &) { return fake::Response(reply); });
 
         EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value()) << c.name;
         EXPECT_EQ(meCalls(), c.attempts) << c.name;

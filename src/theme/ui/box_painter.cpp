@@ -236,7 +236,7 @@ SlicedBox slicedBox(const BoxDecoration &d, const QMargins &room, int inset, int
     const QPoint middle = QPoint(room.left() + inset, room.top() + inset) * scale;
     sliced->middle = sliced->picture.pixelColor(middle);
     const int cost = int(std::min<qsizetype>(sliced->picture.sizeInBytes(), 16 * 1024 * 1024));
-    const SlicedBox copy = *sliced;
+    SlicedBox copy = *sliced;
     cache.insert(key, sliced, cost);
     return copy;
 }
