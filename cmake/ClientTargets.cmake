@@ -16,6 +16,26 @@ function(client_target_defaults target)
   target_compile_definitions(${target} PRIVATE QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
+# The client's executables in a Release tree (one static binary) keep only
+# the code something calls, with the functions the start-up runs first and
+# side by side, in the order of cmake/startup_functions.txt (written by
+# scripts/order-startup-code). The first call of a function maps the 64 KB
+# of code around it; the thousand-odd start-up functions, spread over the
+# whole binary, mapped most of its 12 MB of code at the login screen, and
+# laid out together they map half a megabyte. A function the list names and
+# the code no longer has is skipped, so a stale list costs memory only.
+function(client_startup_layout target)
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    return()
+  endif()
+  target_link_options(${target} PRIVATE LINKER:--gc-sections)
+  if(LLD_PROGRAM)
+    set(order "${PROJECT_SOURCE_DIR}/cmake/startup_functions.txt")
+    target_link_options(${target} PRIVATE "LINKER:--symbol-ordering-file=${order}" LINKER:--no-warn-symbol-ordering)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${order}")
+  endif()
+endfunction()
+
 # Collects the sources of the given folders below src/.
 function(client_collect_sources out)
   set(result)
