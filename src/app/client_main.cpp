@@ -6,6 +6,7 @@
 #include "app/startup_probe.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
+#include "platform/core/relocation_pages.h"
 #include "platform/ui/on_demand_web_auth_flow.h"
 #include "services/app_version.h"
 #include "services/auth/auth_service.h"
@@ -144,6 +145,7 @@ ClientStartup::ClientStartup()
     : m_services(ClientServices::production())
     , m_webAuth(std::make_unique<OnDemandWebAuthFlow>())
 {
+    RelocationPages::release();
     WebAuthFlow::install(m_webAuth.get());
     OAuthConnectionService::installAsReconnectHandler();
     // A constructor cannot await: the steps start once the loop is up.
