@@ -149,16 +149,31 @@ TEST_F(KitTest, SlicedBoxNeverReusesAnotherLooksPieces)
     spread.shadows[0].spread = 3;
     BoxDecoration twoShadows = light;
     twoShadows.shadows.append(kGlow);
+    BoxDecoration blurrier = light;
+    blurrier.shadows[0].blur = 14;
+    BoxDecoration sideways = light;
+    sideways.shadows[0].offset = { 3, 1 };
+    const auto squareCorner = [&light](qreal BoxDecoration::*corner) {
+        BoxDecoration d = light;
+        d.*corner = 0;
+        return d;
+    };
     const Case cases[] = {
         { "light card, then dark", light, dark },
         { "light shadow, then darker", light, darkerShadow },
         { "radius 6, then 14", light, rounder },
         { "round corners, then square bottom", light, squareBottom },
+        { "round corners, then square top left", light, squareCorner(&BoxDecoration::radiusTopLeft) },
+        { "round corners, then square top right", light, squareCorner(&BoxDecoration::radiusTopRight) },
+        { "round corners, then square bottom right", light, squareCorner(&BoxDecoration::radiusBottomRight) },
+        { "round corners, then square bottom left", light, squareCorner(&BoxDecoration::radiusBottomLeft) },
         { "accent border, then blue", light, otherBorder },
         { "hairline, then 3 px", light, thickBorder },
         { "border, then none", light, noBorder },
         { "standard shadow, then lifted", light, lifted },
         { "offset 1, then 4", light, lower },
+        { "straight down, then to the side", light, sideways },
+        { "blur 6, then 14", light, blurrier },
         { "no spread, then 3", light, spread },
         { "one shadow, then two", light, twoShadows },
         { "one device pixel a pixel, then two", light, light, 1, 2 },
