@@ -62,8 +62,12 @@ Sha256Digest::Sha256Digest()
     if (!c.complete())
         throw std::runtime_error("SHA-256 digest could not be initialised: libcrypto did not load");
     m_context->ctx = c.ctxNew();
-    if (!m_context->ctx || c.init(m_context->ctx, c.sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 digest could not be initialised");
+    if (m_context->ctx && c.init(m_context->ctx, c.sha256(), nullptr) == 1)
+        return;
+    // A constructor that throws runs no destructor: the context goes here.
+    if (m_context->ctx)
+        c.ctxFree(m_context->ctx);
+    throw std::runtime_error("SHA-256 digest could not be initialised");
 }
 
 Sha256Digest::~Sha256Digest()
