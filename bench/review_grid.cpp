@@ -27,12 +27,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +44,7 @@ namespace {
 const int kRows = benchsupport::smoke() ? 100 : 1000;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 constexpr int kStepPx = 60;
+constexpr std::chrono::milliseconds kIdleBetweenFrames { 2 };
 
 // The review answered from memory: the bench times painting, not loopback.
 class MemoryReview : public SagaReviewDataSource
@@ -275,6 +278,11 @@ int main(int argc, char **argv)
             b.round = r;
             peer.push_back(b);
             bareValue += kStepPx;
+            // A window's thread idles between the frames of a 60 Hz display.
+            // Stepped back to back, a real-time run kept the processor 95 % of
+            // the time, and the kernel's limit on real-time threads (950 ms a
+            // second) then took it off the processor for the rest, mid-frame.
+            std::this_thread::sleep_for(kIdleBetweenFrames);
         }
     }
 
