@@ -143,7 +143,7 @@ TEST_F(ArtifactStackTest, EntranceRunsThroughKitMotion)
     EXPECT_LT(moving.entranceProgress(), 0.5);
     EXPECT_TRUE(moving.graphicsEffect());
     EXPECT_GE(moving.cards().first()->geometry().top(), 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !moving.isEntering(); }, std::chrono::seconds(2)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !moving.isEntering(); }));
     EXPECT_EQ(moving.entranceProgress(), 1);
     EXPECT_FALSE(moving.graphicsEffect());
     EXPECT_EQ(moving.cards().first()->geometry().top(), 0);

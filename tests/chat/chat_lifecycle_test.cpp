@@ -77,7 +77,7 @@ TEST_F(ChatTest, ActiveRunIsRehydratedAndPollsDoNotOverlap)
     EXPECT_TRUE(chat->isStreaming());
     EXPECT_EQ(chat->workflowStatus(), "Thinking...");
     EXPECT_TRUE(chat->messages().last().id.startsWith("temp-rehydrate-"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming(); }, 5s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming(); }));
     ASSERT_TRUE(testsupport::waitUntil([&] { return chat->messages().size() == 2; }));
     // Each tick waited for the one before: at most 4 requests for 4 answers.
     EXPECT_EQ(calls, 4);
@@ -339,7 +339,7 @@ TEST_F(ChatTest, DemoTurnStreamsAReplyTimelineAndAProposal)
 {
     fake::installChatRoutes(*service);
     EXPECT_TRUE(send("plan the launch"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return !chat->isStreaming(); }, 5s));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !chat->isStreaming(); }));
     EXPECT_EQ(chat->conversationId(), "conv-demo-1");
     const Message card = chat->messages().last();
     EXPECT_EQ(card.messageType, "interrupt");

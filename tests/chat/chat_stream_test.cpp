@@ -181,7 +181,7 @@ TEST_F(ChatTest, StalledStreamEndsWithAnErrorSoLaterTurnsAreAccepted)
     stalled.neverEnd = true;
     serveTurn(stalled);
     EXPECT_TRUE(send("hi"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return !chat->isStreaming(); }, 5s));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !chat->isStreaming(); }));
     EXPECT_TRUE(chat->error().value_or("").startsWith("Error receiving response: no data"));
     EXPECT_EQ(transcript(), "temp-user-*|user|ACTIVE|hi\ntemp-ai-*|assistant|ACTIVE|par");
 }

@@ -51,7 +51,7 @@ TEST(InteractionInputArea, SpeakAndSendCrossFade)
     QTest::keyClicks(area.field(), QStringLiteral("Hi"));
     EXPECT_LT(area.buttonChangeProgress(), 1.0) << "the two contents cross";
     EXPECT_EQ(area.actionButton()->width(), speakWidth) << "room for both while they cross";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return area.buttonChangeProgress() == 1.0; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return area.buttonChangeProgress() == 1.0; }));
     EXPECT_LT(area.actionButton()->width(), speakWidth) << "then the send arrow alone";
     // Typing more keeps the send content: no new crossing per key.
     QTest::keyClicks(area.field(), QStringLiteral(" there"));

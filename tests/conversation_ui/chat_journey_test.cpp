@@ -113,7 +113,7 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
     EXPECT_TRUE(reply->isVisible());
     EXPECT_LT(list->rowViewportY(replyRow + 1), list->viewportHeight()) << "and on screen";
 
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }));
     ASSERT_FALSE(chat->messages().isEmpty());
     ASSERT_TRUE(chat->messages().last().isPendingInterrupt()) << "the reply ends on a proposal card";
     EXPECT_EQ(chat->conversationId(), QStringLiteral("conv-demo-1"));
@@ -127,11 +127,11 @@ TEST_F(ChatJourneyTest, AStreamedReplyPaintsAsItComesAndItsCardIsAnsweredFromThe
         return approve && approve->isVisible();
     }));
     QTest::mouseClick(approve, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return service->requests(fake::Host::Ai, "/conversation/respond").size() == 2; }, 5s));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return service->requests(fake::Host::Ai, "/conversation/respond").size() == 2; }));
     const QJsonObject answer = lastRequestBody(QStringLiteral("/conversation/respond"));
     EXPECT_TRUE(answer.value("isInterruptResponse").toBool());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }));
     for (const Message &m : chat->messages())
         EXPECT_FALSE(m.isPendingInterrupt()) << "the answered card is no longer pending: " << m.id.toStdString();
     // One click, one answer: a second post of the click would have gone out
@@ -182,7 +182,7 @@ TEST_F(ChatJourneyTest, AReplyStoppedByEitherSideKeepsWhatArrivedAndEndsTheStrea
         }));
         if (c.clientStops)
             detachTask(chat->stopGeneration(), chat, "stop");
-        ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 5s));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }));
         EXPECT_TRUE(chat->messages().last().content.startsWith(QLatin1String("Here")))
             << "the partial reply stays: " << chat->messages().last().content.toStdString();
         EXPECT_EQ(count(chat, QStringLiteral("Write the launch post")), 1);
@@ -210,9 +210,9 @@ TEST_F(ChatJourneyTest, AnEarlierMessageEditedCutsWhatFollowedAndResumesFromTheN
 {
     auto widget = openNew(QStringLiteral("Plan the spring launch"));
     ChatService *chat = widget->chatService();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->conversationId().has_value(); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->conversationId().has_value(); }));
     ASSERT_TRUE(testsupport::await(chat->sendMessage(QStringLiteral("And the budget?"))));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }));
     // The stored transcript, with the server's ids.
     testsupport::await(chat->loadMessages());
     QString firstUserId;
@@ -222,7 +222,7 @@ TEST_F(ChatJourneyTest, AnEarlierMessageEditedCutsWhatFollowedAndResumesFromTheN
     ASSERT_FALSE(firstUserId.isEmpty());
 
     ASSERT_TRUE(testsupport::await(chat->editAndResume(firstUserId, QStringLiteral("Plan the summer launch"))));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat); }));
     const QList<fake::Request> cuts = service->requests(
         fake::Host::Api, QStringLiteral("/conversations/conv-demo-1/messages/%1/truncate").arg(firstUserId));
     EXPECT_EQ(cuts.size(), 1);
@@ -273,7 +273,7 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
     widget = open(params);
     chat = widget->chatService();
     // The stored turn, and one pending reply row while the run goes on.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return hasTemporaryRows(chat); }, 5s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return hasTemporaryRows(chat); }));
     EXPECT_TRUE(chat->isStreaming());
     EXPECT_EQ(chat->workflowStatus(), QStringLiteral("Thinking..."));
     EXPECT_EQ(count(chat, QStringLiteral("Draft the newsletter")), 1);
@@ -288,8 +288,7 @@ TEST_F(ChatJourneyTest, AScreenLeftMidStreamShowsTheRunStillGoingWhenOpenedAgain
     // The stored turn is read again once the run ends, without a loading
     // state: the reply arrives a moment after the pending row goes.
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return !hasTemporaryRows(chat) && idle(chat) && count(chat, QStringLiteral("The newsletter draft.")); },
-        5s));
+        [&] { return !hasTemporaryRows(chat) && idle(chat) && count(chat, QStringLiteral("The newsletter draft.")); }));
     EXPECT_EQ(count(chat, QStringLiteral("The newsletter draft.")), 1);
     EXPECT_EQ(count(chat, QStringLiteral("Draft the newsletter")), 1);
 }

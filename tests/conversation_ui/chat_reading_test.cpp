@@ -203,7 +203,7 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
     dropped.dropAfterChunks = true;
     serveTurn(dropped);
     testsupport::await(chat->sendMessage(QStringLiteral("Plan the week")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->error().has_value(); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->error().has_value(); }));
 
     EXPECT_EQ(view->shown(), ConversationView::Shown::transcript) << "the messages stay on screen";
     EXPECT_EQ(view->rowKind(view->rowCount() - 1), ConversationView::RowKind::error);
@@ -227,7 +227,7 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
     serveTurn(fake::Response::sse(
         { { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" }, { "data: [DONE]\n\n" } }));
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->error() && idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->error() && idle(chat); }));
     EXPECT_NE(view->rowKind(view->rowCount() - 1), ConversationView::RowKind::error);
     EXPECT_EQ(view->shown(), ConversationView::Shown::transcript);
 }
@@ -241,8 +241,7 @@ TEST_F(ChatReadingTest, ACardTheReplyEndsOnIsShownFromItsTop)
     ConversationView *view = widget->conversationView();
     TranscriptListView *list = view->listView();
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return idle(chat) && !chat->messages().isEmpty() && chat->messages().last().isPendingInterrupt(); },
-        10s));
+        [&] { return idle(chat) && !chat->messages().isEmpty() && chat->messages().last().isPendingInterrupt(); }));
     // The view comes to rest with the card's top in sight, once the card is
     // built and measured.
     int card = -1;
@@ -265,7 +264,7 @@ TEST_F(ChatReadingTest, ThePageTitleFollowsTheConversationOnceItHasOne)
     page.show();
     EXPECT_EQ(page.title(), QStringLiteral("New Chat"));
     ChatService *chat = page.chatWidget()->chatService();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->conversationId().has_value() && idle(chat); }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->conversationId().has_value() && idle(chat); }));
     ASSERT_TRUE(testsupport::waitUntil([&] { return page.title() == QStringLiteral("Planning the spring launch"); }));
     auto *header = page.findChild<QLabel *>(QStringLiteral("conversationTitle"));
     ASSERT_NE(header, nullptr);

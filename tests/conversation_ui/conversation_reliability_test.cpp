@@ -155,12 +155,10 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         detachTask(chat->sendMessage(text), chat, "send");
         if (c.closeWhileSending) {
             // The request is out; the service has not answered it yet.
-            ASSERT_TRUE(testsupport::waitUntil(
-                [&] {
-                    return !service->requests(fake::Host::Ai, QStringLiteral("/conversation/respond")).isEmpty()
-                        && chat->isSending();
-                },
-                5s));
+            ASSERT_TRUE(testsupport::waitUntil([&] {
+                return !service->requests(fake::Host::Ai, QStringLiteral("/conversation/respond")).isEmpty()
+                    && chat->isSending();
+            }));
             widget.reset();
             EXPECT_EQ(composer.draft(), text) << "the text is back while nobody knows where it went";
             widget = open();
@@ -170,12 +168,12 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         } else if (c.closeMidStream) {
             // Mid-stream: the reply has begun (sending ends once the stream
             // is open); before that the server may not have the turn yet.
-            ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }, 5s));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isStreaming() && !chat->isSending(); }));
             widget.reset();
             widget = open();
             chat = widget->chatService();
         } else {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }, 5s));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }));
             EXPECT_TRUE(chat->error().has_value());
         }
         QCoreApplication::processEvents();
@@ -198,7 +196,7 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             const QString again = composer.draft();
             composer.setDraft(QString());
             EXPECT_TRUE(testsupport::await(chat->sendMessage(again)));
-            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }, 5s));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }));
         }
         EXPECT_EQ(count(chat, text), 1) << "no turn lost, none doubled";
         testsupport::await(chat->loadMessages());

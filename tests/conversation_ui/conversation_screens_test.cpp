@@ -137,7 +137,7 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 ASSERT_TRUE(
                     testsupport::waitUntil([&] { return chat->isStreaming() || chat->messages().size() >= 2; }));
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("02_streaming_") + suffix)));
-                ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming() && !chat->isSending(); }, 10s));
+                ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming() && !chat->isSending(); }));
                 page.chatWidget()->conversationView()->listView()->layoutNow();
                 QCoreApplication::processEvents();
                 EXPECT_GE(chat->messages().size(), 2);
@@ -157,14 +157,17 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 TranscriptListView *list = widget->conversationView()->listView();
                 ASSERT_TRUE(testsupport::waitUntil([&] { return list->isAtEnd() && !list->isAnimating(); }));
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("04_long_end_") + suffix)));
-                // The reader scrolls up; each time the top comes near, a page goes on top.
-                ASSERT_TRUE(testsupport::waitUntil(
-                    [&] {
+                // The reader scrolls up; each time the top comes near, a page
+                // goes on top. Each page must come within the usual wait.
+                while (chat->hasMoreMessages()) {
+                    const qsizetype before = chat->messages().size();
+                    ASSERT_TRUE(testsupport::waitUntil([&] {
                         if (!chat->isLoadingOlder())
                             widget->scrollController()->jumpTo(0);
-                        return !chat->hasMoreMessages() && !chat->isLoadingOlder();
-                    },
-                    60s));
+                        return chat->messages().size() > before && !chat->isLoadingOlder();
+                    })) << "no page above message "
+                        << before;
+                }
                 EXPECT_EQ(chat->messages().size(), 1000);
                 list->jumpTo(0);
                 QCoreApplication::processEvents();

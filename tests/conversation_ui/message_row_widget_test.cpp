@@ -2,6 +2,7 @@
 // card was measured, a field shown) is measured again, so the card gets the
 // height it asks for instead of squeezing its lines into the old one; the
 // first words of a reply fade in once, however many chunks follow.
+#include "async_wait.h"
 #include "models/message.h"
 #include "theme/ui/kit_motion.h"
 #include "widgets/chat/bubble_rows.h"
@@ -91,12 +92,12 @@ TEST(MessageRowWidget, AReplysFirstWordsFadeInOnceWhateverFollows)
     widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here")));
     ASSERT_TRUE(widget.isRevealingBody()) << "the body that replaced the empty one fades in";
     EXPECT_LT(widget.row()->bodyReveal(), 0.5);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.row()->bodyReveal() > 0.0; }, 1000)) << "the fade never moved";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return widget.row()->bodyReveal() > 0.0; })) << "the fade never moved";
     const qreal midway = widget.row()->bodyReveal();
     // The next chunk is a new row of the same body: the fade goes on.
     widget.setRow(reply(QStringLiteral("temp-ai-1"), QStringLiteral("Here is")));
     EXPECT_GE(widget.row()->bodyReveal(), midway);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !widget.isRevealingBody(); }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !widget.isRevealingBody(); }));
     EXPECT_EQ(widget.row()->bodyReveal(), 1.0);
 
     // The stored reply takes over the temporary one: no second fade.

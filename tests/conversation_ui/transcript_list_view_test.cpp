@@ -1,3 +1,4 @@
+#include "async_wait.h"
 #include "widgets/transcript/row_height_tree.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
@@ -266,7 +267,7 @@ TEST_F(TranscriptListViewTest, ScrollToEndFollowsAMovingEndAndRetargetsInsteadOf
         controller.animateToEnd(200);
         QTest::qWait(20);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, 2000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !view.isAnimating(); }));
     EXPECT_TRUE(view.isAtEnd());
     // Now stuck to the end: a new row keeps it in view.
     model.appendRows(1, 60);
@@ -330,7 +331,7 @@ TEST_F(TranscriptListViewTest, EstimatesFarAboveTheRealHeightsStillFillTheViewpo
         }
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(rowsInViewBuilt, 2000)) << "no row in view is left blank";
+    EXPECT_TRUE(testsupport::waitUntil(rowsInViewBuilt)) << "no row in view is left blank";
 }
 
 } // namespace

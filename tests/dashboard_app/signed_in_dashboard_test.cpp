@@ -84,15 +84,13 @@ protected:
 TEST_F(SignedInDashboardTest, SignInLandsOnTheLiveDashboardAndATeamSwitchShowsTheTeamsModules)
 {
     startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil(
-        [this] {
-            for (auto *field :
-                startup->window() ? startup->window()->findChildren<ElegantTextField *>() : QList<ElegantTextField *>())
-                if (field->objectName() == "loginEmailField" && field->isVisible())
-                    return true;
-            return false;
-        },
-        15s));
+    ASSERT_TRUE(waitUntil([this] {
+        for (auto *field :
+            startup->window() ? startup->window()->findChildren<ElegantTextField *>() : QList<ElegantTextField *>())
+            if (field->objectName() == "loginEmailField" && field->isVisible())
+                return true;
+        return false;
+    }));
     auto visible = [this](const QString &name) -> QWidget * {
         for (QWidget *w : startup->window()->findChildren<QWidget *>(name))
             if (w->isVisible())
@@ -109,7 +107,7 @@ TEST_F(SignedInDashboardTest, SignInLandsOnTheLiveDashboardAndATeamSwitchShowsTh
 
     // The landing is the dashboard, filled by the stand-in's stream.
     AppRouter *router = startup->view()->router();
-    ASSERT_TRUE(waitUntil([this] { return shownDashboard() && modulesOn(shownDashboard()).size() >= 20; }, 20s))
+    ASSERT_TRUE(waitUntil([this] { return shownDashboard() && modulesOn(shownDashboard()).size() >= 20; }))
         << router->currentLocation().toStdString();
     EXPECT_EQ(router->currentLocation(), "/dashboard");
     DashboardPage *page = shownDashboard();
@@ -132,7 +130,7 @@ TEST_F(SignedInDashboardTest, SignInLandsOnTheLiveDashboardAndATeamSwitchShowsTh
         break;
     }
     ASSERT_FALSE(route.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return router->currentLocation().startsWith(route.section('?', 0, 0)); }, 10s))
+    ASSERT_TRUE(waitUntil([&] { return router->currentLocation().startsWith(route.section('?', 0, 0)); }))
         << router->currentLocation().toStdString() << " " << route.toStdString();
 
     // The team has its own two modules.
@@ -145,17 +143,14 @@ TEST_F(SignedInDashboardTest, SignInLandsOnTheLiveDashboardAndATeamSwitchShowsTh
     RouteContext context;
     context.teamContext = team;
     testsupport::await(TeamSwitch::switchToTeam(context, SessionTeamMembership::fromJson(signedInTeam())));
-    ASSERT_TRUE(waitUntil([&] { return team->currentTeam().has_value() && shownDashboard(); }, 20s))
+    ASSERT_TRUE(waitUntil([&] { return team->currentTeam().has_value() && shownDashboard(); }))
         << router->currentLocation().toStdString();
     // The team's cards only, the tasks card withheld by the team's role, and
     // nothing of the workspace before.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            DashboardPage *now = shownDashboard();
-            return now && modulesOn(now) == QStringList({ "calendar", "goals" });
-        },
-        20s))
-        << modulesOn(shownDashboard()).join(',').toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        DashboardPage *now = shownDashboard();
+        return now && modulesOn(now) == QStringList({ "calendar", "goals" });
+    })) << modulesOn(shownDashboard()).join(',').toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "routes/dashboard_stream_routes.h"
 #include "services/dashboard/dashboard_service.h"
 #include "services/dashboard/streaming_widget_orchestrator.h"
+#include "signal_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -334,7 +335,7 @@ TEST_F(DashboardStreamTest, FreshnessWatchRunsOnResumeOnlyWhileHeldAndOneAtATime
     // The timer and a resume together run one check.
     orchestrator->applicationResumed();
     orchestrator->applicationResumed();
-    ASSERT_TRUE(checks.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(checks));
     EXPECT_EQ(checks.size(), 1);
     EXPECT_EQ(service->count(fake::Host::Api, QStringLiteral("/dashboard/freshness")), 1);
 
@@ -355,7 +356,7 @@ TEST_F(DashboardStreamTest, TheWatchTimerRunsTheCheck)
     StreamingWidgetOrchestrator quick(options);
     QSignalSpy checks(&quick, &StreamingWidgetOrchestrator::freshnessCheckFinished);
     quick.startFreshnessWatch();
-    ASSERT_TRUE(checks.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(checks));
     quick.stopFreshnessWatch();
     EXPECT_GE(service->count(fake::Host::Api, QStringLiteral("/dashboard/freshness")), 1);
 }

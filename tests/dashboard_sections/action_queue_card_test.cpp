@@ -1,6 +1,7 @@
 // The action queue card over loopback: a legacy approval's outcomes, the
 // draft editor surviving the stream's redraws, compose and its failures,
 // bulk approval and the empty queue.
+#include "async_wait.h"
 #include "sections_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant_label.h"
@@ -111,7 +112,7 @@ TEST_F(ActionQueueCardTest, LegacyApprovalOutcomes)
         send->press();
         EXPECT_EQ(state.phase(id), QueueItemPhase::sending);
         if (!c.error) {
-            QTRY_VERIFY(card->row(id) == nullptr);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return card->row(id) == nullptr; }));
             EXPECT_EQ(card->shownIds(), QStringList());
             EXPECT_TRUE(lastTo("/pending-actions/" + id + "/approve")->body.isEmpty());
             // The unchanged item stays hidden; a new draft brings it back, closed.
@@ -121,7 +122,7 @@ TEST_F(ActionQueueCardTest, LegacyApprovalOutcomes)
             ASSERT_TRUE(card->row(id));
             EXPECT_FALSE(detailShown(card, id));
         } else {
-            QTRY_COMPARE(state.error(id), c.error);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return state.error(id) == c.error; }));
             EXPECT_EQ(state.phase(id), QueueItemPhase::idle);
             EXPECT_TRUE(detailShown(card, id)) << "the row stays open with its error";
         }
@@ -168,7 +169,7 @@ TEST_F(ActionQueueCardTest, ADraftEditSurvivesTenRefreshesOfItsModule)
         EXPECT_EQ(shown->text(), typed);
     }
     actionLabelled(card.get(), "Send")->press();
-    QTRY_VERIFY(lastTo("/pending-actions/d-1/approve") != nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lastTo("/pending-actions/d-1/approve") != nullptr; }));
     EXPECT_EQ(lastTo("/pending-actions/d-1/approve")->json(),
         QJsonObject({ { "chosenChannel", "email" }, { "draftText", typed } }));
 }
@@ -196,7 +197,7 @@ TEST_F(ActionQueueCardTest, SendingAnUnchangedOrBlankEditSendsNoDraftText)
                 ->setPlainText(*c.replaceWith);
         }
         actionLabelled(card.get(), "Send")->press();
-        QTRY_VERIFY(lastTo("/pending-actions/" + id + "/approve") != nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return lastTo("/pending-actions/" + id + "/approve") != nullptr; }));
         EXPECT_EQ(lastTo("/pending-actions/" + id + "/approve")->json(), QJsonObject({ { "chosenChannel", "email" } }));
     }
 }
@@ -210,7 +211,8 @@ TEST_F(ActionQueueCardTest, ASendFailureKeepsTheEditAndShowsTheReason)
     actionLabelled(card.get(), "Edit")->press();
     card->findChild<ElegantTextField *>(QStringLiteral("queue-draft-editor"))->textEdit()->setPlainText("Shorter note");
     actionLabelled(card.get(), "Send")->press();
-    QTRY_COMPARE(state.error("d-1"), QString("The mailbox refused the message"));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return state.error("d-1") == QString("The mailbox refused the message"); }));
     EXPECT_EQ(state.phase("d-1"), QueueItemPhase::idle);
     auto *field = card->findChild<ElegantTextField *>(QStringLiteral("queue-draft-editor"));
     ASSERT_TRUE(field);
@@ -236,7 +238,7 @@ TEST_F(ActionQueueCardTest, PickingAChannelComposesTheDraft)
     ASSERT_EQ(channels.size(), 2);
     channels[1]->press();
     EXPECT_TRUE(state.isComposing("o-1"));
-    QTRY_VERIFY(!state.isComposing("o-1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !state.isComposing("o-1"); }));
     auto *badge = card->row("o-1")->findChild<MiniBadge *>();
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->text(), "Ready to send");
@@ -271,7 +273,7 @@ TEST_F(ActionQueueCardTest, ComposeFailuresStayOnTheRow)
         service->fault(fake::Host::Api, "POST", "/pending-actions/" + id + "/compose", c.fault);
         std::unique_ptr<ActionQueueCard> card(makeCard(queueJson({ optionsJson(id) })));
         card->row(id)->findChildren<KitButtonBase *>().first()->press();
-        QTRY_VERIFY(!state.isComposing(id));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !state.isComposing(id); }));
         const std::optional<ComposeIssue> issue = state.composeIssue(id);
         ASSERT_TRUE(issue);
         if (!c.message.isEmpty())
@@ -307,13 +309,13 @@ TEST_F(ActionQueueCardTest, BulkApprovalReportsWhatTheServiceApproved)
     card->findChild<KitButtonBase *>(QStringLiteral("queue-bulk-send-all"))->press();
     ASSERT_EQ(confirmations.size(), 1);
     EXPECT_EQ(confirmations[0], QStringList({ "Send all", "3 drafts ready to send.", "Send 3" }));
-    QTRY_COMPARE(toasts.size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toasts.size() == 1; }));
     EXPECT_EQ(toasts[0][0].toInt(), int(action_queue::BulkToast::Kind::warning));
     EXPECT_EQ(toasts[0][1].toString(), "2 replies sent, 1 could not be sent");
     EXPECT_EQ(lastTo("/pending-actions/bulk-approve")->json(),
         QJsonObject({ { "pendingActionIds", QJsonArray { "b-1", "b-2", "b-3" } } }));
     EXPECT_EQ(state.error("b-3"), QString("Could not send. Please try again."));
-    QTRY_COMPARE(card->shownIds(), QStringList({ "b-3", "d-9" }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return card->shownIds() == QStringList({ "b-3", "d-9" }); }));
 }
 
 TEST_F(ActionQueueCardTest, ABulkApprovalThatFailsMarksEveryPickedRow)
@@ -324,7 +326,7 @@ TEST_F(ActionQueueCardTest, ABulkApprovalThatFailsMarksEveryPickedRow)
     std::unique_ptr<ActionQueueCard> card(makeCard(queueJson({ legacyJson("f-1"), legacyJson("f-2") }, operators)));
     QSignalSpy toasts(&state, &ActionQueueState::toastRequested);
     card->findChild<KitButtonBase *>(QStringLiteral("queue-bulk-all"))->press();
-    QTRY_COMPARE(toasts.size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return toasts.size() == 1; }));
     EXPECT_EQ(toasts[0][1].toString(), "Could not send those replies");
     EXPECT_EQ(toasts[0][2].toString(), "Please try again.");
     for (const char *id : { "f-1", "f-2" }) {

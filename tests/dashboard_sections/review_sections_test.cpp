@@ -1,6 +1,7 @@
 // The memory-review and tracking-health sections and their sheets: what a
 // tap reads from an entry, a decision hiding the entry for good, dismissal
 // changing nothing, and the sheets' calls, failures and keys over loopback.
+#include "async_wait.h"
 #include "sections_fixture.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -123,7 +124,7 @@ TEST_F(ReviewSectionTest, AHandledMemoryRowDoesNotComeBackOnRefresh)
     ASSERT_TRUE(row);
     EXPECT_EQ(row->objectName(), "memory-review-m1");
     QTest::keyClick(row, Qt::Key_Return);
-    QTRY_COMPARE(refreshes, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }));
     EXPECT_EQ(section->shownIds(), QStringList({ "m2" }));
 
     for (int refresh = 0; refresh < 5; ++refresh) {
@@ -141,7 +142,7 @@ TEST_F(ReviewSectionTest, DismissingChangesNothingAndTheLastDecisionHidesTheSect
     memoryAnswer = std::nullopt;
     std::unique_ptr<ReviewSection> memory(makeSection(ReviewSection::Kind::memoryReview, { entry("m1", "A") }));
     memory->openEntry("m1");
-    QTRY_COMPARE(memoryRequests.size(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return memoryRequests.size() == 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(memory->shownIds(), QStringList({ "m1" }));
     EXPECT_EQ(refreshes, 0);
@@ -152,7 +153,7 @@ TEST_F(ReviewSectionTest, DismissingChangesNothingAndTheLastDecisionHidesTheSect
     QCoreApplication::processEvents();
     ASSERT_TRUE(tracking->isVisible());
     tracking->openEntry("t1");
-    QTRY_VERIFY(!tracking->isVisible());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !tracking->isVisible(); }));
     EXPECT_EQ(tracking->shownIds(), QStringList());
     EXPECT_EQ(refreshes, 0) << "no refresh callback: the row still goes";
     EXPECT_EQ(trackingRequests.size(), 1);
@@ -203,7 +204,7 @@ TEST_F(ReviewSheetTest, MemorySaveSendsTheEditOnlyWhenItChangedSomething)
         }
         sheet.save();
         EXPECT_TRUE(sheet.isBusy());
-        QTRY_COMPARE(result, MemoryReviewResult::approved);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return result == MemoryReviewResult::approved; }));
         EXPECT_EQ(lastTo("/pending-actions/" + id + "/approve")->json(), c.body);
     }
 }
@@ -220,7 +221,7 @@ TEST_F(ReviewSheetTest, MemoryEditsSurviveCancelButSavingWhileViewingIgnoresThem
     EXPECT_EQ(sheet.findChild<ElegantTextField *>("memory-editor")->text(), "Closed on Sundays");
     sheet.toggleEditing();
     sheet.save();
-    QTRY_VERIFY(lastTo("/pending-actions/mem-x/approve"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lastTo("/pending-actions/mem-x/approve"); }));
     EXPECT_EQ(lastTo("/pending-actions/mem-x/approve")->json(), QJsonObject());
 
     MemoryReviewSheet withSubject("mem-y", "T", "C", QStringLiteral(" Harbour Street "));
@@ -264,7 +265,7 @@ TEST_F(ReviewSheetTest, SheetFailuresKeepTheSheetOpenWithTheirLine)
                 QObject::connect(static_cast<TrackingHealthSheet *>(sheet.get()), &TrackingHealthSheet::decided,
                     [&] { decided = true; });
             c.act(sheet.get());
-            QTRY_VERIFY(texts(sheet.get()).contains(c.error));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return texts(sheet.get()).contains(c.error); }));
             EXPECT_FALSE(decided);
         }
     }
@@ -321,18 +322,18 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
         *out = co_await showMemoryReviewSheet(context, "m-k", "Opening days", "Closed on Mondays");
     };
     detachTask(watchMemory(window.get(), &dismissed), window.get(), "test");
-    QTRY_VERIFY(openSheet<MemoryReviewSheet>());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<MemoryReviewSheet>(); }));
     QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
-    QTRY_VERIFY(dismissed.has_value());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dismissed.has_value(); }));
     EXPECT_FALSE(dismissed->has_value());
     EXPECT_EQ(requestsTo("/pending-actions/m-k/approve"), 0);
 
     // Enter saves, and the sheet closes with the result once the service answered.
     std::optional<std::optional<MemoryReviewResult>> saved;
     detachTask(watchMemory(window.get(), &saved), window.get(), "test");
-    QTRY_VERIFY(openSheet<MemoryReviewSheet>());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<MemoryReviewSheet>(); }));
     QTest::keyClick(openSheet<MemoryReviewSheet>(), Qt::Key_Return);
-    QTRY_VERIFY(saved.has_value());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return saved.has_value(); }));
     EXPECT_EQ(*saved, MemoryReviewResult::approved);
     EXPECT_EQ(requestsTo("/pending-actions/m-k/approve"), 1);
 
@@ -343,19 +344,19 @@ TEST_F(ReviewSheetTest, KeysOfTheShownSheets)
         *out = co_await showTrackingHealthSheet(context, "t-k", "Harbour Gazette", "News feed", severity);
     };
     detachTask(watchTracker(window.get(), "quiet", &decided), window.get(), "test");
-    QTRY_VERIFY(openSheet<TrackingHealthSheet>());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<TrackingHealthSheet>(); }));
     QTest::keyClick(openSheet<TrackingHealthSheet>(), Qt::Key_Enter);
-    QTRY_VERIFY(decided.has_value());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return decided.has_value(); }));
     EXPECT_EQ(*decided, TrackingHealthDecision::acknowledged);
 
     service->fault(fake::Host::Api, "POST", "/bios/input-streams/t-k/report-broken", delayed(300));
     decided.reset();
     detachTask(watchTracker(window.get(), "broken", &decided), window.get(), "test");
-    QTRY_VERIFY(openSheet<TrackingHealthSheet>());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openSheet<TrackingHealthSheet>(); }));
     QTest::keyClick(openSheet<TrackingHealthSheet>(), Qt::Key_Return);
     ASSERT_TRUE(openSheet<TrackingHealthSheet>()->isBusy());
     QTest::keyClick(ModalHost::instance().topModal(), Qt::Key_Escape);
     EXPECT_TRUE(openSheet<TrackingHealthSheet>()) << "no dismissal while the report is on its way";
-    QTRY_VERIFY(decided.has_value());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return decided.has_value(); }));
     EXPECT_EQ(*decided, TrackingHealthDecision::reportedBroken);
 }

@@ -1,6 +1,7 @@
 // The dashboard's own sections inside a rich tile made by the page's tile
 // set: the queue card and the memory review list are the real widgets, and
 // what the user did in them outlives the module's refreshes.
+#include "async_wait.h"
 #include "models/dashboard/widget_metadata.h"
 #include "sections_fixture.h"
 #include "theme/ui/elegant/elegant_text_field.h"
@@ -184,7 +185,7 @@ TEST_F(TileSectionsTest, AQueueEditSurvivesTenRefreshesOfItsModule)
         EXPECT_EQ(editor->text(), typed);
     }
     actionLabelled(queueCard(tile, items), "Send")->press();
-    QTRY_VERIFY(lastTo("/pending-actions/d-1/approve") != nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lastTo("/pending-actions/d-1/approve") != nullptr; }));
     EXPECT_EQ(lastTo("/pending-actions/d-1/approve")->json(),
         QJsonObject({ { "chosenChannel", "email" }, { "draftText", typed } }));
 }
@@ -196,9 +197,9 @@ TEST_F(TileSectionsTest, AHandledMemoryRowDoesNotComeBackOnRefresh)
     ReviewSection *section = memorySection(tile);
     ASSERT_TRUE(section);
     QTest::keyClick(section->entry("m1"), Qt::Key_Return);
-    QTRY_VERIFY(openMemorySheet());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return openMemorySheet(); }));
     openMemorySheet()->save();
-    QTRY_COMPARE(refreshes, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes == 1; }));
     EXPECT_EQ(requestsTo("/pending-actions/m1/approve"), 1);
     EXPECT_EQ(section->shownIds(), QStringList({ "m2" }));
 

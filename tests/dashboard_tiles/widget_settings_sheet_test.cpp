@@ -1,4 +1,5 @@
 // The widget settings sheet: what it sends, how replies end it, and its keys.
+#include "async_wait.h"
 #include "services/http/http_types.h"
 #include "tile_test_support.h"
 #include "widgets/dashboard/tile/widget_settings_sheet.h"
@@ -128,7 +129,7 @@ TEST(WidgetSettingsSheetReplies, RepliesEndTheSheetOrShowWhy)
         QSignalSpy finished(&sheet, &WidgetSettingsSheet::finished);
         sheet.focusEditor()->setPlainText(QStringLiteral("late deliveries"));
         sheet.save();
-        QTRY_VERIFY(!sheet.isSaving());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet.isSaving(); }));
         ASSERT_EQ(api.calls.size(), 1) << c.name;
         EXPECT_EQ(api.calls.first().first, QStringLiteral("wi-7"));
         EXPECT_EQ(api.calls.first().second, json(R"({"synthesisFocus": "late deliveries"})")) << c.name;

@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "services/documents/markdown_buffer.h"
+#include "signal_wait.h"
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
 
 #include <QAbstractScrollArea>
@@ -75,7 +76,7 @@ TEST_F(ChapterRailFixture, TypingAHeadingAddsItsRowAfterThePause)
     end.insertText("\n## Four  ");
     // Not parsed on the keystroke itself.
     EXPECT_EQ(rail->chapters().size(), 3);
-    ASSERT_TRUE(recomputed.wait(2000));
+    ASSERT_TRUE(testsupport::nextSignal(recomputed));
     EXPECT_EQ(titles(), QStringList({ "One", "Two", "Three", "Four" }));
 }
 
@@ -89,12 +90,12 @@ TEST_F(ChapterRailFixture, DeletingTheActiveLastHeadingActivatesTheNewLastAndNon
     QTextCursor all(buffer->textDocument());
     all.select(QTextCursor::Document);
     all.insertText(text.replace("## Three", "Three"));
-    ASSERT_TRUE(recomputed.wait(2000));
+    ASSERT_TRUE(testsupport::nextSignal(recomputed));
     EXPECT_EQ(rail->activeChapter(), 1);
 
     all.select(QTextCursor::Document);
     all.insertText("no chapters now");
-    ASSERT_TRUE(recomputed.wait(2000));
+    ASSERT_TRUE(testsupport::nextSignal(recomputed));
     EXPECT_FALSE(rail->activeChapter().has_value());
     EXPECT_FALSE(rail->isSidebarShown());
 }

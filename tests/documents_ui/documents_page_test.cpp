@@ -7,6 +7,7 @@
 #include "routes/entity_routes.h"
 #include "services/documents/markdown_buffer.h"
 #include "services/storage/preference_store.h"
+#include "signal_wait.h"
 #include "theme/responsive_utils.h"
 #include "theme/ui/elegant/page_intro_card.h"
 #include "theme/ui/elegant_label.h"
@@ -129,7 +130,7 @@ protected:
         page->show();
         QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
         EXPECT_TRUE(page->isLoading());
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(testsupport::nextSignal(loaded));
         return page;
     }
     QList<QUrlQuery> listQueries() const
@@ -153,18 +154,18 @@ TEST_F(DocumentsPageTest, ListsTheFirstPageAndSendsTheFormatsInTheOrderPicked)
 
     QSignalSpy loaded(page.get(), &DocumentsPage::loaded);
     page->toggleFormat("data");
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
     page->toggleFormat("images");
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
     EXPECT_EQ(listQueries().last().queryItemValue("formats", QUrl::FullyDecoded), "data,images");
     EXPECT_EQ(DocumentsPage::formatButtonLabel(page->formatFilter()), "2 formats");
     for (const Document &d : page->shownDocuments())
         EXPECT_NE(d.fileName, "q3-plan.md");
 
     page->toggleFormat("data");
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
     page->toggleFormat("images");
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
     EXPECT_FALSE(listQueries().last().hasQueryItem("formats"));
 }
 
@@ -216,7 +217,7 @@ TEST_F(DocumentsPageTest, SkeletonWhileLoadingThenTheListOrTheEmptyState)
         EXPECT_EQ(bars->barWidth(2, 300), 300);
         EXPECT_EQ(bars->barWidth(0, 500), 500);
         EXPECT_LT(cards.first()->chipBar()->geometry().center().x(), cards.first()->dateBar()->geometry().center().x());
-        ASSERT_TRUE(loaded.wait(5000));
+        ASSERT_TRUE(testsupport::nextSignal(loaded));
         EXPECT_FALSE(page->isLoading());
         EXPECT_EQ(page->listArea()->currentIndex(), c.shownArea);
     }

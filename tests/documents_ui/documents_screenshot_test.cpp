@@ -11,6 +11,7 @@
 #include "screenshots.h"
 #include "services/documents/csv_buffer.h"
 #include "services/documents/markdown_buffer.h"
+#include "signal_wait.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -78,7 +79,7 @@ TEST_F(DocumentsScreenshot, GridLibraryAndStudioLightDarkCompactWide)
             page.resize(shot.width, 800);
             save(page, QStringLiteral("documents_page_loading_") + shot.suffix);
             QSignalSpy loaded(&page, &DocumentsPage::loaded);
-            ASSERT_TRUE(loaded.wait(5000));
+            ASSERT_TRUE(testsupport::nextSignal(loaded));
             save(page, QStringLiteral("documents_page_") + shot.suffix);
         }
         {

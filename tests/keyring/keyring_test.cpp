@@ -52,43 +52,66 @@ public:
 protected:
     void startJob(QKeychain::Job *job) override { started.append(job); }
 };
+
+struct Call
+{
+    const char *name;
+    std::function<QCoro::Task<void>(SecureStore &)> run;
+};
+const Call kCalls[] = {
+    { "read", [](SecureStore &s) -> QCoro::Task<void> { co_await s.read(QStringLiteral("access_token")); } },
+    { "write",
+        [](SecureStore &s) -> QCoro::Task<void> {
+            co_await s.write(QStringLiteral("access_token"), QStringLiteral("t"));
+        } },
+    { "remove", [](SecureStore &s) -> QCoro::Task<void> { co_await s.remove(QStringLiteral("access_token")); } },
+};
 } // namespace
 
 TEST(KeyringTest, SilentKeyringFailsEachCallAfterItsTimeOut)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<QCoro::Task<void>(SecureStore &)> call;
-    };
-    const Case cases[] = {
-        { "read", [](SecureStore &s) -> QCoro::Task<void> { co_await s.read(QStringLiteral("access_token")); } },
-        { "write",
-            [](SecureStore &s) -> QCoro::Task<void> {
-                co_await s.write(QStringLiteral("access_token"), QStringLiteral("t"));
-            } },
-        { "remove", [](SecureStore &s) -> QCoro::Task<void> { co_await s.remove(QStringLiteral("access_token")); } },
-    };
-    for (const Case &c : cases) {
+    for (const Call &c : kCalls) {
         SCOPED_TRACE(c.name);
         SilentKeyring store;
-        // A hanging job must end as a keyring failure, well before the wait gives up.
-        EXPECT_THROW(await(c.call(store), 5s), SecureStoreError);
+        // A hanging job must end as a keyring failure, not hang the call.
+        EXPECT_THROW(await(c.run(store)), SecureStoreError);
         ASSERT_EQ(store.started.size(), 1);
         EXPECT_TRUE(store.started[0]) << "a timed-out job stays alive until it answers";
+    }
+}
+
+// The store's owner torn down while the keyring works on a call (a view
+// closed during a read): the call still ends, and its job, answering later,
+// still frees itself. Under ASan, any touch of the destroyed store is a
+// heap-use-after-free report.
+TEST(KeyringTest, ACallInFlightOutlivesItsStore)
+{
+    for (const Call &c : kCalls) {
+        SCOPED_TRACE(c.name);
+        auto store = std::make_unique<SilentKeyring>();
+        QCoro::Task<void> call = c.run(*store);
+        ASSERT_EQ(store->started.size(), 1);
+        const QPointer<QKeychain::Job> job = store->started[0];
+        store.reset();
+
+        EXPECT_THROW(await(std::move(call)), SecureStoreError);
+        ASSERT_TRUE(job) << "the timed-out job waits for its answer";
+        Q_EMIT job->finished(job);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(job.isNull()) << "a late answer frees its job";
     }
 }
 
 TEST(KeyringTest, CallsBehindAHungJobFailAtOnceUntilItAnswers)
 {
     SilentKeyring store;
-    EXPECT_THROW(await(store.read(QStringLiteral("access_token")), 5s), SecureStoreError);
-    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token")), 5s), SecureStoreError);
+    EXPECT_THROW(await(store.read(QStringLiteral("access_token"))), SecureStoreError);
+    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token"))), SecureStoreError);
     EXPECT_EQ(store.started.size(), 1) << "no job queued behind the hung one";
 
     store.answer(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(store.started[0].isNull()) << "a late answer frees its job";
-    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token")), 5s), SecureStoreError);
+    EXPECT_THROW(await(store.read(QStringLiteral("refresh_token"))), SecureStoreError);
     EXPECT_EQ(store.started.size(), 2) << "the keyring is asked again once it answered";
 }

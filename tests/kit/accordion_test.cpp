@@ -15,7 +15,7 @@ namespace {
 
 bool settles(ElegantAccordion *a)
 {
-    return testsupport::waitUntil([a] { return !a->isAnimating(); }, std::chrono::milliseconds(2000));
+    return testsupport::waitUntil([a] { return !a->isAnimating(); });
 }
 
 class Accordions : public KitTest

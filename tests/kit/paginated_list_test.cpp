@@ -83,7 +83,7 @@ public:
     // Waits for the list to take the answer, however loaded the machine is.
     static void settle(const Pending &pending)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&pending] { return pending.taken; }, 5000)) << "the list never took the answer";
+        EXPECT_TRUE(testsupport::waitUntil([&pending] { return pending.taken; })) << "the list never took the answer";
         QCoreApplication::processEvents();
     }
 

@@ -231,7 +231,7 @@ TEST_F(StripsTest, ProgressStripAnimatesAChangeOfProgress)
     strip.setProgress(WalkerProgress { 3, 4 });
     EXPECT_EQ(strip.countText(), "3 of 4");
     EXPECT_LT(strip.shownFraction(), 0.75);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return qFuzzyCompare(strip.shownFraction(), 0.75); }, 2s));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return qFuzzyCompare(strip.shownFraction(), 0.75); }));
 }
 
 class ProgressStripReadTest : public HttpTest
@@ -303,7 +303,7 @@ TEST_F(ProgressStripReadTest, AnAnswerAfterTheStripIsGoneChangesNothing)
         ASSERT_TRUE(testsupport::waitUntil([&] { return stateReads() == 1; }));
     }
     // The reply lands on no strip; the sanitizer build catches a touch.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return api.use_count() == 1; }, 3s));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return api.use_count() == 1; }));
 }
 
 // --- flavour ---

@@ -194,7 +194,7 @@ protected:
 TEST_F(SetupWalkEndToEnd, ANewOwnerWalksFromTheFlowChoiceToTheDashboard)
 {
     startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return startup->window() && visible("loginEmailField"); }, 15s));
+    ASSERT_TRUE(waitUntil([this] { return startup->window() && visible("loginEmailField"); }));
     startup->window()->resize(1440, 900);
     startup->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(startup->window()));

@@ -72,12 +72,12 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     const bool sqliteMappedAtStart = libraryMapped(QStringLiteral("libsqlite3"));
     const bool imagePluginsMappedAtStart = !filesMappedFrom(QStringLiteral("/imageformats/")).isEmpty();
     startup = std::make_unique<ClientStartup>();
-    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }, 15s));
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
     // The provider sign-in is offered from the start, just not loaded.
     ASSERT_NE(WebAuthFlow::current(), nullptr);
     // The login screen's own deferred steps have run, and the dashboard's
     // cache database waits for a signed-in user.
-    ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
+    ASSERT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }));
     if (!sqliteMappedAtStart)
         EXPECT_FALSE(libraryMapped(QStringLiteral("libsqlite3")));
     // The logo is a PNG, which Qt reads itself: no image format plugin (nor
@@ -92,9 +92,9 @@ TEST_F(ClientStartupTest, StartingAndSigningInWithEmailLoadsNoOnDemandLibrary)
     QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
     ASSERT_NE(signIn, nullptr);
     QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
-    ASSERT_TRUE(waitUntil([this] { return AuthState::instance().isAuthenticated() && startup->view()->shell(); }, 15s));
+    ASSERT_TRUE(waitUntil([this] { return AuthState::instance().isAuthenticated() && startup->view()->shell(); }));
     // The steps deferred past the first frame have run too.
-    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("Deferred initialization complete")); }, 15s));
+    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("Deferred initialization complete")); }));
 
     struct Case
     {
@@ -126,11 +126,11 @@ TEST_F(ClientStartupTest, AViewBuiltAfterTheWindowPaintedStillRunsTheDeferredSte
     MainWindow window;
     QSignalSpy framed(&window, &MainWindow::firstFrameShown);
     window.show();
-    ASSERT_TRUE(waitUntil([&framed] { return framed.count() > 0; }, 15s));
+    ASSERT_TRUE(waitUntil([&framed] { return framed.count() > 0; }));
     ClientServices services = ClientServices::production();
     AppView view(&window, services);
     view.start();
-    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }, 15s));
+    EXPECT_TRUE(waitUntil([this] { return consoleHas(QStringLiteral("ConnectivityService initialized")); }));
 }
 
 // What the app's "Copy" actions write reaches the system clipboard while the

@@ -184,7 +184,7 @@ TEST_F(SpeechPageTest, ASpokenTurnShowsEachStateAndTheCloseButtonEndsIt)
     EXPECT_FALSE(waveformActive());
 
     tapPage();
-    ASSERT_TRUE(waitUntil([&] { return speech->state() == SpeechState::Speaking; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return speech->state() == SpeechState::Speaking; }));
     EXPECT_EQ(speech->transcript(), "What is on my calendar\n\nAI: Two meetings.");
     player->complete();
     ASSERT_TRUE(waitUntil([&] { return listening(); }));

@@ -83,32 +83,32 @@ TEST_F(DeviceMediaPlaybackTest, AVideoPlaysPausesSeeksAndEnds)
         GTEST_SKIP() << "ffmpeg or the media plugin is not there";
     DeviceMediaPlayback player(link("clip%20one.mp4"), true);
     EXPECT_FALSE(player.isInitialised());
-    ASSERT_TRUE(waitUntil([&] { return settled(player); }, 15s));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
     ASSERT_FALSE(player.hasFailed()) << player.errorText().toStdString();
     EXPECT_TRUE(player.isInitialised());
     // It starts by itself, and its picture arrives at the file's size.
-    EXPECT_TRUE(waitUntil([&] { return player.isPlaying(); }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return !player.currentFrame().isNull(); }, 10s));
-    EXPECT_TRUE(waitUntil([&] { return player.pictureSize() == QSizeF(160, 90); }, 5s)) << player.pictureSize().width();
+    EXPECT_TRUE(waitUntil([&] { return player.isPlaying(); }));
+    EXPECT_TRUE(waitUntil([&] { return !player.currentFrame().isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return player.pictureSize() == QSizeF(160, 90); })) << player.pictureSize().width();
     ASSERT_TRUE(player.durationMs().has_value());
     EXPECT_NEAR(double(*player.durationMs()), 1500.0, 150.0);
     const QImage frame = player.currentFrame();
     EXPECT_EQ(qAlpha(frame.pixel(frame.width() / 2, frame.height() / 2)), 255);
 
     player.pause();
-    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !player.isPlaying(); }));
     player.seek(1000);
-    EXPECT_TRUE(waitUntil([&] { return std::abs(player.positionMs() - 1000) < 120; }, 10s)) << player.positionMs();
+    EXPECT_TRUE(waitUntil([&] { return std::abs(player.positionMs() - 1000) < 120; })) << player.positionMs();
     EXPECT_FALSE(player.isPlaying());
 
     player.play();
-    ASSERT_TRUE(waitUntil([&] { return player.processing() == MediaPlayback::Processing::Completed; }, 10s));
+    ASSERT_TRUE(waitUntil([&] { return player.processing() == MediaPlayback::Processing::Completed; }));
     EXPECT_FALSE(player.isPlaying());
     EXPECT_NEAR(double(player.positionMs()), double(*player.durationMs()), 150.0);
     // Play at the end starts over.
     player.play();
     EXPECT_TRUE(
-        waitUntil([&] { return player.isPlaying() && player.processing() == MediaPlayback::Processing::Ready; }, 10s));
+        waitUntil([&] { return player.isPlaying() && player.processing() == MediaPlayback::Processing::Ready; }));
 }
 
 TEST_F(DeviceMediaPlaybackTest, SoundHasNoPictureAndIsReadyToDrawAtOnce)
@@ -118,10 +118,10 @@ TEST_F(DeviceMediaPlaybackTest, SoundHasNoPictureAndIsReadyToDrawAtOnce)
     DeviceMediaPlayback player(link("note.m4a"), false);
     EXPECT_TRUE(player.isInitialised());
     EXPECT_EQ(player.createSurface(nullptr), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return settled(player); }, 15s));
+    ASSERT_TRUE(waitUntil([&] { return settled(player); }));
     ASSERT_FALSE(player.hasFailed()) << player.errorText().toStdString();
     EXPECT_TRUE(player.pictureSize().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return player.processing() == MediaPlayback::Processing::Completed; }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return player.processing() == MediaPlayback::Processing::Completed; }));
 }
 
 TEST_F(DeviceMediaPlaybackTest, WhatCannotBePlayedFails)
@@ -148,7 +148,7 @@ TEST_F(DeviceMediaPlaybackTest, WhatCannotBePlayedFails)
         SCOPED_TRACE(c.name);
         const int before = service->requests(fake::Host::Api, "/clips/" + QUrl(c.link).fileName()).size();
         DeviceMediaPlayback player(c.link, true);
-        ASSERT_TRUE(waitUntil([&] { return player.hasFailed(); }, 15s));
+        ASSERT_TRUE(waitUntil([&] { return player.hasFailed(); }));
         EXPECT_FALSE(player.isPlaying());
         EXPECT_FALSE(player.isInitialised());
         EXPECT_EQ(service->requests(fake::Host::Api, "/clips/" + QUrl(c.link).fileName()).size() > before, c.requested);
@@ -160,7 +160,7 @@ TEST_F(DeviceMediaPlaybackTest, WithoutThePluginThePlayerFails)
     QTemporaryDir empty;
     AudioPluginLoader::setFoldersForTesting({ empty.path() });
     DeviceMediaPlayback player(link("clip.mp4"), true);
-    ASSERT_TRUE(waitUntil([&] { return player.hasFailed(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return player.hasFailed(); }));
     EXPECT_TRUE(player.errorText().contains(AudioPluginLoader::kPluginName)) << player.errorText().toStdString();
     EXPECT_TRUE(service->requests(fake::Host::Api, "/clips/clip.mp4").isEmpty());
 }

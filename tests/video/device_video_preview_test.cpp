@@ -1,6 +1,7 @@
 #include "async_wait.h"
 #include "platform/core/audio/audio_plugin_loader.h"
 #include "platform/core/audio/device_video_preview.h"
+#include "signal_wait.h"
 #include "testing/build_tree_plugins.h"
 #include "video_media_support.h"
 
@@ -18,7 +19,7 @@ TEST(DeviceVideoPreview, WithoutThePluginThePreviewFails)
     DeviceVideoPreview preview;
     QSignalSpy failed(&preview, &VideoPreviewPlayer::failed);
     preview.open(empty.filePath(QStringLiteral("clip.mp4")));
-    EXPECT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(testsupport::nextSignal(failed));
     EXPECT_TRUE(preview.currentFrame().isNull());
 }
 
@@ -38,13 +39,12 @@ TEST(DeviceVideoPreview, ThePluginShowsTheFirstFrameAndSeeks)
     QSignalSpy ready(&preview, &VideoPreviewPlayer::ready);
     QSignalSpy failed(&preview, &VideoPreviewPlayer::failed);
     preview.open(clip);
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return !ready.isEmpty() || !failed.isEmpty(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !ready.isEmpty() || !failed.isEmpty(); }));
     ASSERT_TRUE(failed.isEmpty()) << failed.first().first().toString().toStdString();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !preview.currentFrame().isNull(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !preview.currentFrame().isNull(); }));
     EXPECT_EQ(preview.pictureSize(), QSizeF(96, 64));
     preview.seek(1000);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return preview.positionMs() >= 900; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return preview.positionMs() >= 900; }));
 }
 
 } // namespace

@@ -298,7 +298,7 @@ TEST_F(VideoEditModeTest, AnOpenDuringTheDownloadStopsTheEntryQuietly)
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return !service->requests(fake::Host::Api, QStringLiteral("/media/clip.mp4")).isEmpty(); }));
     controller.openFromBytes("a,b\n1,2\n", QStringLiteral("table.csv"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
     EXPECT_EQ(controller.error(), std::nullopt);
     EXPECT_EQ(controller.openDocument()->title, QStringLiteral("table.csv"));
     EXPECT_EQ(temporaryFiles(QStringLiteral("dunmir_edit_")), copiesBefore);

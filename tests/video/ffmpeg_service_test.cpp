@@ -132,7 +132,7 @@ TEST_F(FfmpegServiceTest, AHungProbeTimesOut)
     service.setProbeTimeoutForTesting(300ms);
     ASSERT_TRUE(testsupport::await(service.locate()).has_value());
     try {
-        testsupport::await(service.probe(dir.filePath(QStringLiteral("clip.mp4"))), 5s);
+        testsupport::await(service.probe(dir.filePath(QStringLiteral("clip.mp4"))));
         ADD_FAILURE() << "the hung probe returned";
     } catch (const FfmpegException &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Couldn't read that video file."));
@@ -183,8 +183,8 @@ TEST_F(FfmpegServiceTest, ACancelThatFfmpegIgnoresEndsInAKill)
             handle->cancel();
         else
             QTimer::singleShot(300ms, [handle] { handle->cancel(); });
-        EXPECT_THROW(testsupport::await(
-                         service.render({ QStringLiteral("-y"), ffmpegFileArgument(output) }, 1000, handle, {}), 10s),
+        EXPECT_THROW(
+            testsupport::await(service.render({ QStringLiteral("-y"), ffmpegFileArgument(output) }, 1000, handle, {})),
             FfmpegCancelledException);
         EXPECT_FALSE(QFileInfo::exists(output));
     }

@@ -105,7 +105,7 @@ TEST_F(FfmpegVideoEditToolsTest, ACancelDuringTheDownloadStopsIt)
     FfmpegVideoEditTools tools(&controller);
     auto token = std::make_shared<VideoEditTools::CancelToken>();
     QTimer::singleShot(300, [token] { token->cancel(); });
-    const VideoEditTools::Outcome outcome = testsupport::await(tools.ensureTools(token, {}, {}), 20s);
+    const VideoEditTools::Outcome outcome = testsupport::await(tools.ensureTools(token, {}, {}));
     EXPECT_EQ(outcome.kind, VideoEditTools::Outcome::Kind::Cancelled);
     EXPECT_FALSE(VideoToolsManager::instance().installedToolsDir().has_value());
 }

@@ -1,3 +1,4 @@
+#include "signal_wait.h"
 #include "theme/ui/button.h"
 #include "viewer_fixture.h"
 #include "widgets/artifact_panel/viewers/download_only_view.h"
@@ -23,7 +24,7 @@ TEST_F(ViewerTest, DownloadOnlyCardSavesUnderACleanNameBesideAnExistingFile)
     EXPECT_TRUE(card->isSaving());
     EXPECT_EQ(card->downloadButton()->text(), "Saving");
     card->download();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(finished));
     EXPECT_EQ(service->count(fake::Host::Sm, "/files/deck"), 1);
     EXPECT_FALSE(service->requests(fake::Host::Sm, "/files/deck").first().hasHeader("authorization"));
 
@@ -65,7 +66,7 @@ TEST_F(ViewerTest, DownloadOnlyCardTellsAnExpiredLinkFromOtherFailures)
         auto *card = place(DownloadOnlyArtifactView::docx(storageUrl("/files/brief"), "Brief", nullptr));
         QSignalSpy finished(card, &DownloadOnlyArtifactView::downloadFinished);
         card->download();
-        ASSERT_TRUE(finished.wait(5000));
+        ASSERT_TRUE(testsupport::nextSignal(finished));
         EXPECT_EQ(toasts(), QStringList { QString(c.title) + " | Ask for the document again in chat." });
         EXPECT_FALSE(card->isSaving());
         EXPECT_TRUE(downloaded().isEmpty());
@@ -88,7 +89,7 @@ TEST_F(ViewerTest, DownloadOnlyCardRemovedMidFetchShowsNothing)
     auto *later = place(DownloadOnlyArtifactView::docx(storageUrl("/files/later"), "Later", nullptr));
     QSignalSpy finished(later, &DownloadOnlyArtifactView::downloadFinished);
     later->download();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(finished));
     EXPECT_EQ(downloaded(), QStringList { "Later.docx" });
     EXPECT_EQ(toasts().size(), 1);
 }

@@ -1,4 +1,5 @@
 #include "services/navigator.h"
+#include "signal_wait.h"
 #include "viewer_fixture.h"
 #include "widgets/artifact_panel/viewers/image_artifact_view.h"
 #include "widgets/web_docs/web_view_bridges.h"
@@ -80,7 +81,7 @@ TEST_F(ImageViewTest, ShowsTheImageOrSaysItCouldNotLoad)
         serve(c.status, c.body);
         auto *view = place(new ImageArtifactView(storageUrl("/files/photo.png")));
         QSignalSpy loaded(view, &ImageArtifactView::stateChanged);
-        ASSERT_TRUE(loaded.wait(5000));
+        ASSERT_TRUE(testsupport::nextSignal(loaded));
         EXPECT_EQ(view->state(), c.state);
         EXPECT_EQ(view->zoomView() != nullptr, c.state == ImageArtifactView::State::Shown);
         if (c.state == ImageArtifactView::State::Shown)
@@ -94,7 +95,7 @@ TEST_F(ImageViewTest, ZoomStopsAtHalfAndSixTimesTheFittedSize)
     serve(200, pngOf({ 200, 100 }, Qt::darkMagenta));
     auto *view = place(new ImageArtifactView(storageUrl("/files/photo.png")));
     QSignalSpy loaded(view, &ImageArtifactView::stateChanged);
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(loaded));
     ImageZoomView *zoom = view->zoomView();
     ASSERT_TRUE(zoom);
     // Fitted: the picture's width fills the area, none of it is cut.
@@ -153,7 +154,7 @@ TEST_F(ImageViewTest, HeaderDownloadSavesAPngNameOnceAndReportsFailures)
     actions->download();
     EXPECT_EQ(actions->downloadButton()->label(), "Saving…");
     actions->download();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(finished));
     EXPECT_EQ(service->count(fake::Host::Sm, "/files/photo.jpeg"), 1);
     EXPECT_EQ(downloaded(), QStringList { "Photo.png" });
     ASSERT_EQ(toasts().size(), 1);
@@ -161,7 +162,7 @@ TEST_F(ImageViewTest, HeaderDownloadSavesAPngNameOnceAndReportsFailures)
 
     serve(500, "");
     actions->download();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(finished));
     ASSERT_EQ(toasts().size(), 2);
     EXPECT_TRUE(toasts().last().startsWith("Couldn't download this image | "));
     EXPECT_EQ(actions->downloadButton()->label(), "Download");

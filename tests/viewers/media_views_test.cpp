@@ -1,3 +1,4 @@
+#include "signal_wait.h"
 #include "state/modal_presence.h"
 #include "theme/ui/button.h"
 #include "viewer_fixture.h"
@@ -239,7 +240,7 @@ TEST_F(ViewerTest, SetupDialogClosesOnceWhateverTheOutcome)
         EXPECT_EQ(dialog->bodyText(), "I need to download video tools first. It's about 85 MB, one time.");
         QSignalSpy closed(dialog, &QDialog::finished);
         c.act(*dialog, tools);
-        ASSERT_TRUE(!closed.isEmpty() || closed.wait(5000));
+        ASSERT_TRUE(!closed.isEmpty() || testsupport::nextSignal(closed));
         EXPECT_EQ(closed.first().first().toInt() == QDialog::Accepted, c.result);
         EXPECT_EQ(tools.resets, c.resets);
         EXPECT_EQ(testsupport::await(std::move(showing)), c.result);

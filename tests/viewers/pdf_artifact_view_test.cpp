@@ -1,5 +1,6 @@
 #include "platform/ui/pdf_view_plugin.h"
 #include "services/clipboard.h"
+#include "signal_wait.h"
 #include "viewer_fixture.h"
 #include "widgets/artifact_panel/viewers/pdf_artifact_view.h"
 
@@ -138,7 +139,7 @@ TEST_F(PdfViewTest, PagesAreDrawnAtEverySizeAroundOnePageFillingTheView)
                     dark += qGray(shot.pixel(x, y)) < 100;
             return dark > 200;
         };
-        EXPECT_TRUE(testsupport::waitUntil(inked, std::chrono::seconds(3))) << "page not drawn at height " << height;
+        EXPECT_TRUE(testsupport::waitUntil(inked)) << "page not drawn at height " << height;
     }
 }
 
@@ -166,7 +167,7 @@ TEST_F(PdfViewTest, WithoutTheRendererItSaysSoAndStillDownloadsOnce)
     EXPECT_EQ(view->messageText(), "PDFs can't be shown here. Download it to open it on this computer.");
     QSignalSpy finished(view, &PdfArtifactView::downloadFinished);
     view->download();
-    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
+    ASSERT_TRUE(!finished.isEmpty() || testsupport::nextSignal(finished));
     // The bytes fetched for the pages serve the download: one request.
     EXPECT_EQ(service->count(fake::Host::Sm, "/files/plan.pdf"), 1);
     EXPECT_EQ(downloaded(), QStringList { "Plan_ Q3.pdf" });
@@ -183,7 +184,7 @@ TEST_F(PdfViewTest, DownloadAfterAnExpiredLinkSaysSoAndFreesTheButton)
     EXPECT_EQ(view->downloadButton()->label(), "Saving…");
     EXPECT_FALSE(view->downloadButton()->isEnabledAction());
     view->download();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(finished));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(toasts(), QStringList { "This link has expired | Ask for the PDF again in chat." });
     EXPECT_EQ(view->downloadButton()->label(), "Download");

@@ -180,7 +180,7 @@ TEST_F(VoiceTest, WholeTurnWithASpokenUtterance)
             SocketStep::binary(reply) });
     SpeechService &s = make(microphone);
     ASSERT_TRUE(await(s.startConversation()));
-    ASSERT_TRUE(waitUntil([&] { return player->playedBytes().size() == 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return player->playedBytes().size() == 1; }));
     EXPECT_EQ(player->playedBytes().first(), reply);
     EXPECT_DOUBLE_EQ(player->volume(), 1.0);
 
@@ -522,7 +522,7 @@ TEST_F(VoiceTest, OversizedReplyEndsTheSocketAsAnError)
 {
     SpeechService &s = listening();
     script->current()->sendBinaryMessage(QByteArray(SpeechService::kMaxIncomingMessageBytes + 1, 'x'));
-    ASSERT_TRUE(waitUntil([&] { return s.state() == SpeechState::Error; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return s.state() == SpeechState::Error; }));
     EXPECT_FALSE(capture->isOpen());
     EXPECT_TRUE(player->openedPaths().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include "platform/core/audio/microphone_activity.h"
 #include "routes/voice_routes.h"
 #include "services/voice/transcription_service.h"
+#include "signal_wait.h"
 #include "voice_test_support.h"
 
 #include <QCoroSignal>
@@ -144,7 +145,7 @@ TEST_F(DictationTest, PartialsAndFinalsBuildTheTranscriptOfTheFieldThatStartedIt
     for (const Step &step : steps) {
         QSignalSpy changed(&service, &TranscriptionService::changed);
         serverSends(step.frame);
-        ASSERT_TRUE(changed.wait(2000)) << step.frame.toStdString();
+        ASSERT_TRUE(testsupport::nextSignal(changed)) << step.frame.toStdString();
         EXPECT_EQ(service.liveTranscript(), step.live) << step.frame.toStdString();
     }
     EXPECT_EQ(service.fieldTextFor(QStringLiteral("thread-a")), QStringLiteral("Note: hello world"));
@@ -382,7 +383,7 @@ TEST_F(DictationTest, StopEndsEvenWhenTheServerNeverCloses)
     ASSERT_TRUE(waitUntil([&] { return service.finalText() == "hello"; }));
     await(service.stop());
     EXPECT_EQ(service.state(), TranscriptionState::Stopping);
-    ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }));
     EXPECT_EQ(service.liveTranscript(), "hello");
 
     // Stopped before "ready": the server would never answer, so it ends now.

@@ -93,7 +93,7 @@ TEST_F(DeckScreenshot, DeckViewAndHistoryLightDarkCompactWide)
             [&] { return view->state() == DeckArtifactView::State::Shown && view->totalSlides().has_value(); },
             std::chrono::seconds(60)));
         view->navigate(true);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return view->currentSlide() == 2; }, std::chrono::seconds(10)));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return view->currentSlide() == 2; }));
         ASSERT_TRUE(waitForPaintedPage(view->webView()->widget()));
         ASSERT_TRUE(frame.grab().save(testsupport::screenshotPath(shot.name)));
         if (shot.width > 600) {

@@ -11,6 +11,7 @@
 #include "services/pending_actions/review_link_opener.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
+#include "signal_wait.h"
 #include "support/installed_artifact_panel.h"
 #include "support/recording_ui_seams.h"
 #include "theme/ui/button.h"
@@ -388,19 +389,19 @@ TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
     EXPECT_EQ(actions->exportButton()->label(), "Exporting…");
     EXPECT_TRUE(actions->exportButton()->isInert());
     EXPECT_FALSE(actions->downloadButton()->isInert()) << "a download may run beside an export";
-    ASSERT_TRUE(exported.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(exported));
     EXPECT_TRUE(exported.last().first().toString().endsWith("Spring pitch.pptx"));
     EXPECT_EQ(downloaded(), QStringList { "Spring pitch.pptx" });
     EXPECT_EQ(actions->exportButton()->label(), "Export");
 
     service->fault(fake::Host::Api, "POST", "/documents/deck/:id/export", { 501, "{}" });
     actions->exportAs("pdf");
-    ASSERT_TRUE(exported.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(exported));
     EXPECT_EQ(toasts().last(), "That export isn't ready yet | That export format is not available right now.");
 
     QSignalSpy downloadedSpy(actions, &DeckHeaderActions::downloadFinished);
     actions->download();
-    ASSERT_TRUE(downloadedSpy.wait(5000));
+    ASSERT_TRUE(testsupport::nextSignal(downloadedSpy));
     EXPECT_TRUE(downloaded().contains("Spring pitch.zidaz.html"));
     // The deck page is a signed link: fetched without the user's token.
     for (const fake::Request &request : service->requests())
@@ -418,7 +419,7 @@ TEST_F(DeckTest, HeaderActionsOpenTheEditorExportAndDownload)
         ToastQueue::instance().resetForTesting();
         service->fault(fake::Host::Api, "GET", "/documents/deck/:id/page", { f.status, "{}" });
         actions->download();
-        ASSERT_TRUE(downloadedSpy.wait(5000));
+        ASSERT_TRUE(testsupport::nextSignal(downloadedSpy));
         EXPECT_EQ(toasts().last(), f.title + " | Ask for it again in chat.") << f.status;
         EXPECT_EQ(actions->downloadButton()->label(), "Download");
     }

@@ -22,7 +22,7 @@ template<typename Job> std::unique_ptr<Job> prepare(Job *job, const QString &key
 
 KeychainSecureStore::KeychainSecureStore(QString serviceName, std::chrono::milliseconds timeout)
     : m_service(serviceName.isEmpty() ? BrandConfig::brand() + QStringLiteral("-client") : std::move(serviceName))
-    , m_timeout(timeout)
+    , m_shared(std::make_shared<Shared>(Shared { timeout }))
 { }
 
 void KeychainSecureStore::startJob(QKeychain::Job *job)
@@ -34,11 +34,11 @@ void KeychainSecureStore::checkAnswering(const char *what, const QString &key) c
 {
     // The keyring runs one job at a time: behind one that hangs, this one
     // would only wait out its own time-out.
-    if (*m_hung > 0)
+    if (m_shared->hung > 0)
         fail(what, key, QStringLiteral("the keyring has not answered an earlier request"));
 }
 
-QCoro::Task<bool> KeychainSecureStore::finish(QKeychain::Job *job)
+bool KeychainSecureStore::start(QKeychain::Job *job)
 {
     // Some backends report a failure from inside start(); only wait on the
     // signal when the job has not finished already.
@@ -47,35 +47,43 @@ QCoro::Task<bool> KeychainSecureStore::finish(QKeychain::Job *job)
         = QObject::connect(job, &QKeychain::Job::finished, job, [&done] { done = true; });
     startJob(job);
     QObject::disconnect(early);
-    if (done)
+    return done;
+}
+
+QCoro::Task<bool> KeychainSecureStore::answered(
+    QKeychain::Job *job, bool finishedAtStart, std::shared_ptr<Shared> shared)
+{
+    if (finishedAtStart)
         co_return true;
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, m_timeout);
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, shared->timeout);
     if (finished)
         co_return true;
 
     // The job may still answer; it cleans up after itself then.
-    ++*m_hung;
-    std::shared_ptr<int> hung = m_hung;
-    QObject::connect(job, &QKeychain::Job::finished, job, [job, hung] {
-        --*hung;
+    ++shared->hung;
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, shared] {
+        --shared->hung;
         job->deleteLater();
     });
     co_return false;
 }
 
-void KeychainSecureStore::timedOut(const char *what, const QString &key) const
+void KeychainSecureStore::timedOut(const char *what, const QString &key, const Shared &shared)
 {
-    fail(what, key, QStringLiteral("the keyring did not answer within %1 ms").arg(m_timeout.count()));
+    fail(what, key, QStringLiteral("the keyring did not answer within %1 ms").arg(shared.timeout.count()));
 }
 
+// Each call copies the shared state before its await: past it, the store
+// may be destroyed, so only the job and that copy are touched.
 QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 {
     checkAnswering("keyring read", key);
+    const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
-    const bool answered = co_await finish(job.get());
-    if (!answered) {
+    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    if (!inTime) {
         job.release();
-        timedOut("keyring read", key);
+        timedOut("keyring read", key, *shared);
     }
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
@@ -87,12 +95,13 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
 {
     checkAnswering("keyring write", key);
+    const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::WritePasswordJob(m_service), key);
     job->setTextData(value);
-    const bool answered = co_await finish(job.get());
-    if (!answered) {
+    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    if (!inTime) {
         job.release();
-        timedOut("keyring write", key);
+        timedOut("keyring write", key, *shared);
     }
     if (job->error() != QKeychain::NoError)
         fail("keyring write", key, job->errorString());
@@ -101,11 +110,12 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
 QCoro::Task<void> KeychainSecureStore::remove(QString key)
 {
     checkAnswering("keyring delete", key);
+    const std::shared_ptr<Shared> shared = m_shared;
     auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
-    const bool answered = co_await finish(job.get());
-    if (!answered) {
+    const bool inTime = co_await answered(job.get(), start(job.get()), shared);
+    if (!inTime) {
         job.release();
-        timedOut("keyring delete", key);
+        timedOut("keyring delete", key, *shared);
     }
     // Deleting what is not there is not a failure.
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)

@@ -16,6 +16,10 @@ class Job;
 // A keyring that does not answer (an unlock prompt nobody sees) fails the
 // call after the time-out like any keyring failure; until that job answers
 // after all, later calls fail at once instead of queueing behind it.
+//
+// A call may end after the store is gone (its owner torn down while the
+// keyring works): once started, a call keeps only its job and the shared
+// state below, never the store itself.
 class KeychainSecureStore : public SecureStore
 {
 public:
@@ -35,16 +39,25 @@ protected:
     virtual void startJob(QKeychain::Job *job);
 
 private:
+    // What a call needs after its job has started; shared with the calls and
+    // the hung jobs, as they may outlive the store.
+    struct Shared
+    {
+        std::chrono::milliseconds timeout;
+        // Jobs that timed out and have not answered yet.
+        int hung = 0;
+    };
+
     // Fails at once while an earlier job still hangs.
     void checkAnswering(const char *what, const QString &key) const;
-    // Runs the job to its end; false when it did not answer in time, and
-    // from then on it deletes itself whenever it does.
-    QCoro::Task<bool> finish(QKeychain::Job *job);
-    [[noreturn]] void timedOut(const char *what, const QString &key) const;
+    // Starts the job; true when it finished inside start().
+    bool start(QKeychain::Job *job);
+    // Waits for the job's answer; false when it did not come in time, and
+    // from then on the job deletes itself whenever it does. Static: it
+    // resumes when the store may be gone.
+    static QCoro::Task<bool> answered(QKeychain::Job *job, bool finishedAtStart, std::shared_ptr<Shared> shared);
+    [[noreturn]] static void timedOut(const char *what, const QString &key, const Shared &shared);
 
     QString m_service;
-    std::chrono::milliseconds m_timeout;
-    // Jobs that timed out and have not answered yet; shared with them, as
-    // they may outlive the store.
-    std::shared_ptr<int> m_hung = std::make_shared<int>(0);
+    std::shared_ptr<Shared> m_shared;
 };

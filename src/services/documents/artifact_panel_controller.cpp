@@ -64,6 +64,10 @@ ArtifactPanelController::ArtifactPanelController(QObject *parent)
     , m_renewTimer(new QTimer(this))
     , m_retryTimer(new QTimer(this))
 {
+    // One renewal at a time: the next is due only once the last one has
+    // answered, so none is still on its way when another editor's lock ends
+    // them.
+    m_renewTimer->setSingleShot(true);
     m_retryTimer->setSingleShot(true);
     const auto renew = [this] { detachTask(renewLease(m_sessionSerial), this, "renew the write lease"); };
     connect(m_renewTimer, &QTimer::timeout, this, renew);
@@ -437,13 +441,16 @@ QCoro::Task<void> ArtifactPanelController::renewLease(quint64 session)
         co_return;
     if (lease) {
         m_session->leaseToken = lease->leaseToken;
+        scheduleRenewal();
     } else if (locked) {
         m_session->lockedBy = locked;
         m_session->leaseToken.reset();
         m_renewTimer->stop();
+        m_retryTimer->stop();
         emit changed();
     } else {
         qDebug().noquote() << "[ArtifactPanel] write-lease renewal failed:" << failure;
+        m_renewTimer->stop();
         m_retryTimer->stop();
         m_retryTimer->start(g_retryInterval);
     }

@@ -15,6 +15,8 @@ std::unique_ptr<SecureStore> &slot()
 }
 
 // Answers withheld keys as absent; everything else goes to the real store.
+// The set is shared with the calls in flight: one may end after the wrapper
+// is replaced, and must then not touch it.
 class WithholdingStore : public SecureStore
 {
 public:
@@ -24,23 +26,25 @@ public:
 
     QCoro::Task<std::optional<QString>> read(QString key) override
     {
-        if (m_withheld.contains(key))
+        if (m_withheld->contains(key))
             co_return std::nullopt;
         const std::optional<QString> value = co_await m_inner->read(key);
         co_return value;
     }
     QCoro::Task<void> write(QString key, QString value) override
     {
+        const std::shared_ptr<QSet<QString>> withheld = m_withheld;
         co_await m_inner->write(key, value);
-        m_withheld.remove(key);
+        withheld->remove(key);
     }
     QCoro::Task<void> remove(QString key) override
     {
+        const std::shared_ptr<QSet<QString>> withheld = m_withheld;
         co_await m_inner->remove(key);
-        m_withheld.remove(key);
+        withheld->remove(key);
     }
 
-    QSet<QString> m_withheld;
+    const std::shared_ptr<QSet<QString>> m_withheld = std::make_shared<QSet<QString>>();
 
 private:
     std::unique_ptr<SecureStore> m_inner;
@@ -69,11 +73,11 @@ void SecureStore::withhold(const QStringList &keys)
         slot() = std::move(wrapped);
     }
     for (const QString &key : keys)
-        wrapper->m_withheld.insert(key);
+        wrapper->m_withheld->insert(key);
 }
 
 bool SecureStore::isWithheld(const QString &key)
 {
     auto *wrapper = dynamic_cast<WithholdingStore *>(slot().get());
-    return wrapper && wrapper->m_withheld.contains(key);
+    return wrapper && wrapper->m_withheld->contains(key);
 }
