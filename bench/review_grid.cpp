@@ -4,11 +4,13 @@
 // machine's load. The goal is no frame over 16.7 ms (60 Hz); the checks are
 // that the grid built every row and painted the rows it scrolled past.
 //
-//   bench_review_grid    prints the frame times of both on the wall and on
-//                        the processor, their ratio, the frames over budget
-//                        of each (and how many of them the scheduler
-//                        preempted), and every slow frame of the grid with
-//                        its round, position and rows painted first.
+//   bench_review_grid    prints the machine's load and the bench's
+//                        scheduling, the frame times of both on the wall
+//                        and on the processor, their ratio, the frames over
+//                        budget of each (the goal's figure) and, apart, how
+//                        many of them were over on the processor and how
+//                        many only waited for a core, and every slow frame
+//                        of the grid with where its time went.
 #include "bench_support.h"
 #include "services/documents/saga_review_grid_artifact.h"
 #include "theme/app_theme.h"
@@ -26,8 +28,12 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,20 +83,31 @@ public:
     QCoro::Task<void> regenerate(QString, QString, QStringList) override { co_return; }
 };
 
-// One repaint: its wall time, the time this thread was on a processor, and
-// how often it lost the processor: taken by the scheduler (preempted) or
-// given up to wait (blocked; the raster engine hands fills of 96 lines and
-// more to its helper threads and waits for them). A frame long on the wall
-// but short on the processor waited for a processor, not for our work.
+// One repaint: its wall time, the time this thread was on a processor (in
+// user and kernel mode), the time it was ready to run but waited for a
+// core, and how often it lost the processor: taken by the scheduler
+// (preempted) or given up to wait (blocked; the raster engine hands fills of
+// 96 lines and more to its helper threads and waits for them). A frame long
+// on the wall but short on the processor waited, not worked.
 struct Frame
 {
     double wallMs = 0;
     double cpuMs = 0;
+    double userMs = 0;
+    double systemMs = 0;
+    double runWaitMs = 0; // ready to run, waiting for a core
     long preempted = 0;
     long blocked = 0;
+    long faults = 0;
     int value = 0;
     int round = 0;
     int firstPaints = 0; // rows painted for the first time in this frame
+
+    bool over() const { return wallMs > kBudgetMs; }
+    bool overOnProcessor() const { return cpuMs > kBudgetMs; }
+    // Over only for the time it waited for a core: without that wait the
+    // frame would have made it.
+    bool lateForACore() const { return over() && !overOnProcessor() && wallMs - runWaitMs <= kBudgetMs; }
 };
 
 double threadCpuMs()
@@ -107,11 +124,50 @@ rusage threadUsage()
     return usage;
 }
 
+double ms(const timeval &t)
+{
+    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+}
+
+// The thread's time spent ready on a run queue, from the kernel's scheduler
+// statistics (its second figure, in nanoseconds); 0 where there are none.
+class RunQueueWait
+{
+public:
+    RunQueueWait()
+        : m_fd(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC))
+    { }
+    ~RunQueueWait()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    RunQueueWait(const RunQueueWait &) = delete;
+    RunQueueWait &operator=(const RunQueueWait &) = delete;
+
+    bool available() const { return m_fd >= 0; }
+    double ms() const
+    {
+        char text[128] = {};
+        if (m_fd < 0 || pread(m_fd, text, sizeof text - 1, 0) <= 0)
+            return 0;
+        unsigned long long onCpu = 0;
+        unsigned long long waiting = 0;
+        if (std::sscanf(text, "%llu %llu", &onCpu, &waiting) != 2)
+            return 0;
+        return double(waiting) / 1e6;
+    }
+
+private:
+    int m_fd;
+};
+
 // Sets the bar and repaints the viewport at once, as a frame would.
-Frame step(QAbstractScrollArea *area, int value)
+Frame step(QAbstractScrollArea *area, int value, const RunQueueWait &runQueue)
 {
     Frame frame;
     frame.value = value;
+    const double waitedBefore = runQueue.ms();
     const rusage before = threadUsage();
     const double cpu = threadCpuMs();
     QElapsedTimer timer;
@@ -121,9 +177,32 @@ Frame step(QAbstractScrollArea *area, int value)
     frame.wallMs = double(timer.nsecsElapsed()) / 1e6;
     frame.cpuMs = threadCpuMs() - cpu;
     const rusage after = threadUsage();
+    frame.runWaitMs = runQueue.ms() - waitedBefore;
+    frame.userMs = ms(after.ru_utime) - ms(before.ru_utime);
+    frame.systemMs = ms(after.ru_stime) - ms(before.ru_stime);
     frame.preempted = after.ru_nivcsw - before.ru_nivcsw;
     frame.blocked = after.ru_nvcsw - before.ru_nvcsw;
+    frame.faults = (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt);
     return frame;
+}
+
+void printConditions(const char *when)
+{
+    double load[3] = {};
+    const int got = getloadavg(load, 3);
+    const int policy = sched_getscheduler(0);
+    sched_param param {};
+    sched_getparam(0, &param);
+    std::printf("  %s: load average %.2f %.2f %.2f, scheduling %s", when, got > 0 ? load[0] : 0.0,
+        got > 1 ? load[1] : 0.0, got > 2 ? load[2] : 0.0,
+        policy == SCHED_FIFO     ? "real-time (fifo)"
+            : policy == SCHED_RR ? "real-time (round robin)"
+                                 : "normal");
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+        std::printf(" priority %d", param.sched_priority);
+    else
+        std::printf(" nice %d", getpriority(PRIO_PROCESS, 0));
+    std::printf("\n");
 }
 
 double percentile(std::vector<double> values, double p)
@@ -173,13 +252,16 @@ int main(int argc, char **argv)
     QScrollBar *gridBar = view.scrollArea()->verticalScrollBar();
     QScrollBar *bareBar = bare.verticalScrollBar();
     int bareValue = 0;
+    const RunQueueWait runQueue;
+    std::printf("\nreview grid, %d rows\n", kRows);
+    printConditions("before");
     for (int r = 0; r < rounds; ++r) {
         gridBar->setValue(0);
         QApplication::processEvents();
         // Frame by frame in turns, so a moment of the machine's load falls on
         // both; the bare list wraps to its top when it reaches its end.
         for (int value = 0; value <= gridBar->maximum(); value += kStepPx) {
-            Frame a = step(view.scrollArea(), value);
+            Frame a = step(view.scrollArea(), value, runQueue);
             a.round = r;
             for (qsizetype t = 0; t < tiles.size(); ++t) {
                 const int paints = tiles.at(t)->paintCount();
@@ -189,80 +271,83 @@ int main(int argc, char **argv)
             grid.push_back(a);
             if (bareValue > bareBar->maximum())
                 bareValue = 0;
-            Frame b = step(&bare, bareValue);
+            Frame b = step(&bare, bareValue, runQueue);
             b.round = r;
             peer.push_back(b);
             bareValue += kStepPx;
         }
     }
 
+    printConditions("after");
+
     int painted = 0;
     for (ReviewRowTile *tile : tiles)
         painted += tile->paintCount() > 0 ? 1 : 0;
-    const auto wall = [](const std::vector<Frame> &frames) {
+    const auto figure = [](const std::vector<Frame> &frames, double Frame::*field) {
         std::vector<double> out;
         for (const Frame &f : frames)
-            out.push_back(f.wallMs);
+            out.push_back(f.*field);
         return out;
     };
-    const auto cpu = [](const std::vector<Frame> &frames) {
-        std::vector<double> out;
-        for (const Frame &f : frames)
-            out.push_back(f.cpuMs);
-        return out;
+    const auto count = [](const std::vector<Frame> &frames, bool (Frame::*test)() const) {
+        return long(std::count_if(frames.begin(), frames.end(), [test](const Frame &f) { return (f.*test)(); }));
     };
-    const auto overWall = [](const std::vector<Frame> &frames) {
-        return std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.wallMs > kBudgetMs; });
-    };
-    const auto overCpu = [](const std::vector<Frame> &frames) {
-        return std::count_if(frames.begin(), frames.end(), [](const Frame &f) { return f.cpuMs > kBudgetMs; });
-    };
-    const auto waitedOver = [](const std::vector<Frame> &frames) {
-        return std::count_if(
-            frames.begin(), frames.end(), [](const Frame &f) { return f.wallMs > kBudgetMs && f.cpuMs <= kBudgetMs; });
-    };
-    const std::vector<double> gridWall = wall(grid);
-    const std::vector<double> peerWall = wall(peer);
+    const std::vector<double> gridWall = figure(grid, &Frame::wallMs);
+    const std::vector<double> peerWall = figure(peer, &Frame::wallMs);
     const double gridP95 = percentile(gridWall, 0.95);
     const double peerP95 = percentile(peerWall, 0.95);
-    std::printf("\nreview grid, %d rows, %d rounds, %zu steps (each followed by a step of the bare list)\n", kRows,
-        rounds, grid.size());
-    std::printf("  grid   wall p50 %7.3f  p95 %7.3f  max %7.3f ms   processor p95 %7.3f  max %7.3f ms\n",
-        percentile(gridWall, 0.5), gridP95, percentile(gridWall, 1.0), percentile(cpu(grid), 0.95),
-        percentile(cpu(grid), 1.0));
-    std::printf("  bare   wall p50 %7.3f  p95 %7.3f  max %7.3f ms   processor p95 %7.3f  max %7.3f ms\n",
-        percentile(peerWall, 0.5), peerP95, percentile(peerWall, 1.0), percentile(cpu(peer), 0.95),
-        percentile(cpu(peer), 1.0));
+    std::printf("  %d rounds, %zu steps (each followed by a step of the bare list)\n", rounds, grid.size());
+    const auto times = [&](const char *name, const std::vector<Frame> &frames, const std::vector<double> &walls) {
+        std::printf("  %s   wall p50 %7.3f  p95 %7.3f  max %7.3f ms   processor p95 %7.3f  max %7.3f ms\n", name,
+            percentile(walls, 0.5), percentile(walls, 0.95), percentile(walls, 1.0),
+            percentile(figure(frames, &Frame::cpuMs), 0.95), percentile(figure(frames, &Frame::cpuMs), 1.0));
+    };
+    times("grid", grid, gridWall);
+    times("bare", peer, peerWall);
     std::printf("  p95 ratio grid / bare list %.2f\n", peerP95 > 0 ? gridP95 / peerP95 : 0);
-    std::printf("  frames over 16.7 ms on the wall:      grid %ld of %zu, bare %ld of %zu\n", long(overWall(grid)),
-        grid.size(), long(overWall(peer)), peer.size());
-    std::printf("  of those, under 16.7 ms on the processor (the rest waiting): grid %ld, bare %ld\n",
-        long(waitedOver(grid)), long(waitedOver(peer)));
-    std::printf(
-        "  frames over 16.7 ms on the processor: grid %ld, bare %ld\n", long(overCpu(grid)), long(overCpu(peer)));
+    // The goal's figure is the first: frames over on the wall, whatever made
+    // them late. Apart from it, what made them late: work (over on the
+    // processor), a wait for a core alone (under budget without it: the
+    // machine's load, not the frame), or the rest (the thread slept, most
+    // often for the raster engine's helper threads).
+    const auto overs = [&](const char *name, const std::vector<Frame> &frames) {
+        const long over = count(frames, &Frame::over);
+        const long working = count(frames, &Frame::overOnProcessor);
+        const long late = count(frames, &Frame::lateForACore);
+        std::printf("  %s   frames over 16.7 ms on the wall %ld of %zu: over on the processor %ld, late only "
+                    "for a core %ld, the rest %ld; over without the late ones %ld\n",
+            name, over, frames.size(), working, late, over - working - late, over - late);
+    };
+    overs("grid", grid);
+    overs("bare", peer);
+    if (!runQueue.available())
+        std::printf("  (no scheduler statistics here: no frame is counted late for a core)\n");
+    // How often a frame waits for the raster engine's helper threads anyway:
+    // a slow frame that blocked no more often than this waited for a
+    // processor for those threads, not for more work of ours.
     const auto blocks = [](const std::vector<Frame> &frames) {
         std::vector<double> out;
         for (const Frame &f : frames)
             out.push_back(double(f.blocked));
         return out;
     };
-    // How often a frame waits for the raster engine's helper threads anyway:
-    // a slow frame that blocked no more often than this waited for a
-    // processor for those threads, not for more work of ours.
     std::printf("  waits per frame (median): grid %.0f, bare %.0f\n", percentile(blocks(grid), 0.5),
         percentile(blocks(peer), 0.5));
-    // Each slow frame with what it did: a cause of ours would show as a
+    // Each slow frame with where its time went: a cause of ours shows as a
     // round (the first paints are all in round 1), a position or a long
-    // time on the processor.
+    // time on the processor (kernel time with page faults: the memory
+    // system's; user time: the paint's).
     int listed = 0;
     for (size_t i = 0; i < grid.size() && listed < 20; ++i) {
         const Frame &f = grid[i];
-        if (f.wallMs <= kBudgetMs)
+        if (!f.over())
             continue;
         ++listed;
-        std::printf("    slow grid frame: round %d, at %6d px, wall %7.3f ms, processor %7.3f ms, preempted %ld, "
-                    "blocked %ld, rows first painted %d; the bare step after it %7.3f ms\n",
-            f.round + 1, f.value, f.wallMs, f.cpuMs, f.preempted, f.blocked, f.firstPaints, peer[i].wallMs);
+        std::printf("    slow grid frame: round %d, at %6d px, wall %7.3f ms, processor %7.3f ms (user %.1f, "
+                    "kernel %.1f, %ld faults), waiting for a core %7.3f ms, preempted %ld, blocked %ld, rows "
+                    "first painted %d; the bare step after it %7.3f ms\n",
+            f.round + 1, f.value, f.wallMs, f.cpuMs, f.userMs, f.systemMs, f.faults, f.runWaitMs, f.preempted,
+            f.blocked, f.firstPaints, peer[i].wallMs);
     }
     std::printf("  rows painted %d of %d\n", painted, int(tiles.size()));
 
@@ -270,6 +355,6 @@ int main(int argc, char **argv)
     verdicts.check("the grid built a tile for every row", tiles.size() == kRows);
     // Top to bottom passes every row through the viewport.
     verdicts.check("every row was painted while scrolling", painted == kRows);
-    verdicts.goal("no frame over 16.7 ms", overWall(grid) == 0);
+    verdicts.goal("no frame over 16.7 ms", count(grid, &Frame::over) == 0);
     return verdicts.exitCode();
 }

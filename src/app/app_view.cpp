@@ -106,7 +106,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
         return new NotFoundPage(location, [this] { return m_access->homeLocation(); });
     };
     setup.shellFactory = [this]() -> ShellFrame * {
-        auto *frame = new DesktopShell(m_services.auth, m_themeControl.get());
+        auto *frame = new DesktopShell(m_services.auth, m_themeControl.get(), &zoomProvider());
         frame->setMiddleColumnHolders({ &teamContext(), &scopeContext(), {} });
         FloatingComposerHost::Services composer;
         composer.session = &composerSession();

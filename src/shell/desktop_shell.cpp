@@ -1,7 +1,9 @@
 #include "shell/desktop_shell.h"
 
 #include "config/routing/location.h"
+#include "platform/ui/platform_menu_bar.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/artifact_panel_controller.h"
 #include "services/navigator.h"
 #include "shell/app_sidebar.h"
 #include "shell/artifact_panel_slot.h"
@@ -14,6 +16,8 @@
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/zoom_provider.h"
+#include "theme/zoom_scope.h"
 #include "utils/permission_utils.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
@@ -22,6 +26,7 @@
 #include "widgets/update/update_toast.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -55,7 +60,7 @@ int MainPane::reserve() const
 {
     if (policyForRoute(m_path) == FloatingComposerPolicy::Never || ModalPresence::instance().count() > 0)
         return 0;
-    return kComposerReserve;
+    return Theme::ipx(kComposerReserve, this);
 }
 
 bool MainPane::widthCapped() const
@@ -65,7 +70,7 @@ bool MainPane::widthCapped() const
 
 QRect MainPane::pageRect(const QSize &size) const
 {
-    const int width = widthCapped() ? qMin(size.width(), kMaxContentWidth) : size.width();
+    const int width = widthCapped() ? qMin(size.width(), Theme::ipx(kMaxContentWidth, this)) : size.width();
     return { (size.width() - width) / 2, 0, width, qMax(0, size.height() - reserve()) };
 }
 
@@ -75,6 +80,13 @@ void MainPane::relayout()
     m_host->setGeometry(page);
     if (m_composer)
         m_composer->place(QRect(page.left(), 0, page.width(), height()));
+}
+
+bool MainPane::event(QEvent *event)
+{
+    if (event->type() == ZoomScope::zoomChangeEvent())
+        relayout();
+    return QWidget::event(event);
 }
 
 void MainPane::resizeEvent(QResizeEvent *event)
@@ -88,10 +100,11 @@ void MainPane::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), ShellLook::bg());
 }
 
-DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *parent)
+DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent)
     : ShellFrame(parent)
     , m_auth(auth)
     , m_theme(theme)
+    , m_zoom(zoom)
 {
     setObjectName(QStringLiteral("desktopShell"));
     setFocusPolicy(Qt::StrongFocus);
@@ -118,8 +131,12 @@ DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *pare
     middleLayout->setContentsMargins(0, 0, 0, 0);
     m_middleArea->hide();
     content->addWidget(m_middleArea);
-    m_pane = new MainPane(m_host, this);
-    content->addWidget(m_pane, 1);
+    // The page and the composer over it zoom; the rail, the columns, the
+    // top bar and the document panel keep their size.
+    m_pane = new MainPane(m_host);
+    m_zoomScope = new ZoomScope(this);
+    m_zoomScope->setContent(m_pane);
+    content->addWidget(m_zoomScope, 1);
     working->addLayout(content, 1);
     m_consoleArea = new QWidget(this);
     auto *consoleLayout = new QVBoxLayout(m_consoleArea);
@@ -145,6 +162,8 @@ DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *pare
         if (m_theme)
             m_theme->cycle();
     });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), [this] { toggleDocumentPanel(); });
+    buildViewMenu();
 
     connect(&ShellChromeState::instance(), &ShellChromeState::middleColumnCollapsedChanged, this,
         &DesktopShell::syncMiddleColumn);
@@ -186,6 +205,15 @@ void DesktopShell::applyFrame()
     m_rail->setVisible(full);
     applyMiddleVisibility();
     m_consoleArea->setVisible(full && ShellChromeState::instance().consoleVisible());
+    // Only the wide frame zooms: the compact and the bare frames show the
+    // page at its natural size.
+    ZoomProvider *const zoom = full ? m_zoom.data() : nullptr;
+    if (m_scopeBound != zoom) {
+        m_scopeBound = zoom;
+        m_zoomScope->setProvider(zoom);
+        if (!zoom)
+            m_zoomScope->setZoom(1.0);
+    }
     applyArtifactSlot();
 }
 
@@ -200,9 +228,39 @@ ArtifactPanelSlot *DesktopShell::installArtifactPanel(
     // A compact window gives the whole row to the panel; the page stays
     // built behind it and comes back when the panel closes.
     connect(m_artifactSlot, &ArtifactPanelSlot::coversPageChanged, this,
-        [this](bool covers) { m_pane->setVisible(!covers); });
+        [this](bool covers) { m_zoomScope->setVisible(!covers); });
     applyArtifactSlot();
     return m_artifactSlot;
+}
+
+void DesktopShell::toggleDocumentPanel()
+{
+    if (m_artifactSlot && m_artifactSlot->controller())
+        m_artifactSlot->controller()->toggleVisibility();
+}
+
+void DesktopShell::buildViewMenu()
+{
+    // The menu lists the keys; the shortcuts above and the zoom's own key
+    // filter answer them.
+    m_menuBar = new PlatformMenuBar(this);
+    QMenu *view = m_menuBar->addMenu(tr("View"));
+    PlatformMenuBar::addItem(view, tr("Toggle Dark Mode"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [this] {
+        if (m_theme)
+            m_theme->cycle();
+    });
+    PlatformMenuBar::addItem(
+        view, tr("Toggle Document Panel"), QKeySequence(Qt::CTRL | Qt::Key_Period), [this] { toggleDocumentPanel(); });
+    view->addSeparator();
+    auto zoomItem = [this, view](const QString &text, QKeyCombination keys, void (ZoomProvider::*step)()) {
+        PlatformMenuBar::addItem(view, text, QKeySequence(keys), [this, step] {
+            if (m_zoom)
+                (m_zoom->*step)();
+        });
+    };
+    zoomItem(tr("Zoom In"), Qt::CTRL | Qt::Key_Equal, &ZoomProvider::zoomIn);
+    zoomItem(tr("Zoom Out"), Qt::CTRL | Qt::Key_Minus, &ZoomProvider::zoomOut);
+    zoomItem(tr("Actual Size"), Qt::CTRL | Qt::Key_0, &ZoomProvider::reset);
 }
 
 void DesktopShell::applyArtifactSlot()
@@ -333,6 +391,7 @@ void DesktopShell::showEvent(QShowEvent *event)
         m_focusedOnce = true;
         setFocus(Qt::OtherFocusReason);
     }
+    m_menuBar->attach(window());
 }
 
 AppSidebar *DesktopShell::sidebar() const

@@ -17,10 +17,13 @@ class DebugConsole;
 class DesktopMainPaneTopBar;
 class LeftRail;
 class PageHost;
+class PlatformMenuBar;
 class QHBoxLayout;
 class ScopeContextViewModel;
 class TeamContextViewModel;
 class ThemeControl;
+class ZoomProvider;
+class ZoomScope;
 
 // What the middle columns read: the app-wide team and scope contexts and
 // the log upload of the settings menu. Null holders are treated as absent
@@ -34,7 +37,8 @@ struct MiddleColumnHolders
 
 // The main pane: the routed page, centred at 1280 except in dashboard mode,
 // with 144 px kept free at its bottom for the floating composer unless the
-// location has no composer or a modal is open.
+// location has no composer or a modal is open. Both sizes are logical: the
+// pane sits in the shell's zoom scope and scales them by its zoom.
 class MainPane : public QWidget
 {
     Q_OBJECT
@@ -55,6 +59,7 @@ public:
     QRect pageRect(const QSize &size) const;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -69,7 +74,9 @@ private:
 // The frame around every signed-in page: the main pane top bar across the
 // top, the left rail, the main pane and the debug console below it. It is
 // built once and follows the router's location; below 840 px, on
-// "/switching" and on onboarding paths it shrinks to the bare page.
+// "/switching" and on onboarding paths it shrinks to the bare page. The
+// zoom applies to the main pane alone (the page and the composer), and the
+// frame lists its keys and the zoom's in the platform's View menu.
 class DesktopShell : public ShellFrame
 {
     Q_OBJECT
@@ -77,7 +84,8 @@ class DesktopShell : public ShellFrame
 public:
     static constexpr int kWideBreakpoint = 840;
 
-    DesktopShell(AuthService &auth, ThemeControl *theme, QWidget *parent = nullptr);
+    // Without a zoom provider the main pane stays at its natural size.
+    DesktopShell(AuthService &auth, ThemeControl *theme, ZoomProvider *zoom, QWidget *parent = nullptr);
 
     PageHost *shellHost() override { return m_host; }
     void setLocation(const QString &location);
@@ -90,6 +98,8 @@ public:
     DesktopMainPaneTopBar *topBar() const { return m_topBar; }
     LeftRail *rail() const { return m_rail; }
     MainPane *mainPane() const { return m_pane; }
+    ZoomScope *zoomScope() const { return m_zoomScope; }
+    PlatformMenuBar *menuBar() const { return m_menuBar; }
     DebugConsole *console() const { return m_console; }
     // The conversation list column, present while the location is in the
     // conversation mode.
@@ -120,13 +130,20 @@ private:
     void syncMiddleColumn();
     void applyMiddleVisibility();
     void applyArtifactSlot();
+    void buildViewMenu();
+    void toggleDocumentPanel();
 
     AuthService &m_auth;
     QPointer<ThemeControl> m_theme;
+    QPointer<ZoomProvider> m_zoom;
     PageHost *m_host = nullptr;
     DesktopMainPaneTopBar *m_topBar = nullptr;
     LeftRail *m_rail = nullptr;
     MainPane *m_pane = nullptr;
+    ZoomScope *m_zoomScope = nullptr;
+    // The provider the scope follows now: none outside the wide frame.
+    QPointer<ZoomProvider> m_scopeBound;
+    PlatformMenuBar *m_menuBar = nullptr;
     QHBoxLayout *m_content = nullptr;
     ArtifactPanelSlot *m_artifactSlot = nullptr;
     QWidget *m_consoleArea = nullptr;

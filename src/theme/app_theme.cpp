@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,6 +25,9 @@ QColor argb(QRgb value)
 }
 
 // Registers the first of the candidate files that exists and returns its family.
+// The weights of the Inter files AppTheme::loadFonts registers.
+constexpr int kInterWeights[] = { 400, 300, 500, 600, 700 };
+
 QString addFirstFont(const QStringList &candidates)
 {
     for (const QString &path : candidates) {
@@ -37,6 +41,24 @@ QString addFirstFont(const QStringList &candidates)
             return families.first();
     }
     return {};
+}
+
+// Whether the font database already lists the Inter faces the kit draws
+// with (300 to 700, upright). It does wherever the candidate files below are
+// the system's own, and registering them again only had each file parsed a
+// second time: a tenth of the work before the first frame.
+bool databaseHasInter()
+{
+    const QString family = QStringLiteral("Inter");
+    if (!QFontDatabase::hasFamily(family))
+        return false;
+    QList<int> weights;
+    for (const QString &style : QFontDatabase::styles(family)) {
+        if (!QFontDatabase::italic(family, style))
+            weights.append(QFontDatabase::weight(family, style));
+    }
+    return std::all_of(std::begin(kInterWeights), std::end(kInterWeights),
+        [&weights](int weight) { return weights.contains(weight); });
 }
 
 // A font compiled into the executable, registered without a copy: added by
@@ -368,16 +390,22 @@ void AppTheme::loadFonts()
 {
     if (!g_textFamily.isEmpty())
         return;
-    QString family;
-    for (const char *file :
-        { "Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf" }) {
-        const QString found = addFirstFont(interCandidates(QString::fromLatin1(file)));
-        if (family.isEmpty())
-            family = found;
-    }
-    g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
+    // The icon font first: asking the database about Inter fills it, and a
+    // font registered after that has it filled again.
     const QString icons = addResourceFont(QStringLiteral(":/assets/fonts/lucide.ttf"));
     g_iconFamily = icons.isEmpty() ? QStringLiteral("lucide") : icons;
+    QString family;
+    if (databaseHasInter()) {
+        family = QStringLiteral("Inter");
+    } else {
+        for (const char *file :
+            { "Inter-Regular.otf", "Inter-Light.otf", "Inter-Medium.otf", "Inter-SemiBold.otf", "Inter-Bold.otf" }) {
+            const QString found = addFirstFont(interCandidates(QString::fromLatin1(file)));
+            if (family.isEmpty())
+                family = found;
+        }
+    }
+    g_textFamily = family.isEmpty() ? QStringLiteral("Inter") : family;
 }
 
 QString AppTheme::fontFamily()

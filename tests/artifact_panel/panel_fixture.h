@@ -38,7 +38,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-panel");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
         window.resize(1100, 760);
         auto *row = new QHBoxLayout(&window);
@@ -53,10 +52,8 @@ protected:
     void TearDown() override
     {
         ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(nullptr);
         delete view;
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
-        KitMotion::setAnimationsEnabled(true);
         FakeServiceTest::TearDown();
     }
 

@@ -47,10 +47,9 @@ protected:
         ChatTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
         PreferenceStore::instance().clear();
-        DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
         serveConversation(conversationJson(QStringLiteral("c-1"), QJsonArray {}));
-        shell = std::make_unique<DesktopShell>(AuthService::instance(), &theme);
+        shell = std::make_unique<DesktopShell>(AuthService::instance(), &theme, nullptr);
         slot = shell->installArtifactPanel(&controller, &composer);
         ModalHost::instance().setWindow(shell.get());
         shell->resize(1440, 900);
@@ -62,10 +61,8 @@ protected:
     void TearDown() override
     {
         ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(nullptr);
         chatPage = nullptr;
         shell.reset();
-        KitMotion::setAnimationsEnabled(true);
         ChatTest::TearDown();
     }
 

@@ -42,7 +42,8 @@ TEST_F(SessionTest, SessionFetchRetriesFailedAttemptsWithGrowingWaits)
         ASSERT_TRUE(await(auth().fetchSessionContext()).has_value());
         service->clearRequests();
         const fake::Response reply = c.reply;
-        service->route(fake::Host::Api, "GET", "/auth/me", [reply](const fake::Request &) { return reply; });
+        service->route(
+            fake::Host::Api, "GET", "/auth/me", [reply](const fake::Request &) { return fake::Response(reply); });
 
         EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value()) << c.name;
         EXPECT_EQ(meCalls(), c.attempts) << c.name;
@@ -100,11 +101,11 @@ TEST_F(SessionTest, EachAttemptTimesOutAndIsRetried)
     storeTokens();
     auth().setSessionFetchTimeoutForTesting(std::chrono::milliseconds(150));
     serveSession(kContext);
-    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { .delayMs = 1500, .times = -1 });
-    QElapsedTimer clock;
-    clock.start();
+    // Each reply comes after the test's own wait has run out: the fetch ends
+    // in time only by giving up on every attempt.
+    service->fault(fake::Host::Api, "GET", "/auth/me",
+        fake::Fault { .delayMs = int(2 * testsupport::kPositiveWait.count()), .times = -1 });
     EXPECT_FALSE(await(auth().fetchSessionContextWithRetry()).has_value());
-    EXPECT_LT(clock.elapsed(), 1400); // gave up on each attempt, did not wait for the reply
     EXPECT_EQ(meCalls(), 3);
     EXPECT_EQ(waits, QList<int>({ 300, 600 }));
 }

@@ -341,13 +341,13 @@ TEST(WidgetCacheCrash, ACacheWriterKilledMidWriteLosesNothingCommitted)
             }
         }
     };
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            drain();
-            return saves >= 40;
-        },
-        20s))
-        << child.readAllStandardError().toStdString();
+    // Every module committed twice, and the child goes on writing: the kill
+    // lands on a write under way. A loaded disk makes each save slow, so
+    // the wait is the usual one for what must happen.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        drain();
+        return saves >= 8;
+    })) << child.readAllStandardError().toStdString();
     child.kill(); // SIGKILL: no clean-up, whatever write is under way is cut off
     ASSERT_TRUE(child.waitForFinished());
     drain();

@@ -47,7 +47,6 @@ class ArtifactStackTest : public ::testing::Test
 {
 protected:
     void SetUp() override { KitMotion::setAnimationsEnabled(false); }
-    void TearDown() override { KitMotion::setAnimationsEnabled(true); }
     MessageRowStateStore store;
 };
 

@@ -65,11 +65,6 @@ protected:
                 return reply;
             });
     }
-    void TearDown() override
-    {
-        bound_artifacts::setDocumentLookup({});
-        FakeServiceTest::TearDown();
-    }
     QString url(const QString &path) const { return service->baseUrl(fake::Host::Api) + path; }
 };
 

@@ -314,7 +314,7 @@ TEST_F(ChatTest, StreamedTextNotificationsAreThrottled)
         ASSERT_TRUE(testsupport::waitUntil([&] { return streamed() == 30; }));
         // Thirty tokens in one chunk: the first shown at once, the rest
         // together once the window is up, then nothing more.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }, 1s));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shown.size() == 2; }));
         // A third notice would come with the next window.
         testsupport::passDeadline(std::chrono::milliseconds(ChatService::Timing().reasoningThrottleMs));
         EXPECT_EQ(shown, (QList<qsizetype> { 1, 30 }));

@@ -36,7 +36,6 @@ protected:
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600000));
         SecureStore::setInstance(std::move(memory));
         AuthSession::install(&session);
-        DioClient::instance().resetForTesting();
         fake::installContactsRoutes(*service);
         log = std::make_unique<testsupport::MessageCapture>();
     }
@@ -44,7 +43,6 @@ protected:
     void TearDown() override
     {
         log.reset();
-        DioClient::instance().resetForTesting();
         AuthSession::install(nullptr);
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
         FakeServiceTest::TearDown();

@@ -53,7 +53,6 @@ protected:
         ClipboardPasteService::setTempFolderForTesting(temp.path());
         ClipboardPasteService::setClockForTesting([this] { return nowMs; });
     }
-    void TearDown() override { ClipboardPasteService::setTempFolderForTesting(std::nullopt); }
 
     QString file(const QString &relative, const QByteArray &bytes = "data")
     {

@@ -49,7 +49,6 @@ protected:
         page.reset();
         source.reset();
         config.reset();
-        ServiceLocator::instance().resetForTesting();
         orchestrator.reset();
         HttpTest::TearDown();
     }

@@ -35,7 +35,6 @@ protected:
     {
         closeAll();
         ModalHost::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
         HttpTest::TearDown();
     }
     static void closeAll()

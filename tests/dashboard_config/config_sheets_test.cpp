@@ -66,9 +66,8 @@ protected:
     {
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
-        ModalHost::instance().resetForTesting();
         ToastQueue::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
+        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
 

@@ -64,7 +64,6 @@ protected:
         source.put(card("sales", "Sales", pagetest::kSales));
         source.put(card("news", "News", pagetest::kNews));
     }
-    void TearDown() override { KitMotion::setAnimationsEnabled(true); }
 
     DashboardPage &open(int width = 1200, int height = 900)
     {

@@ -81,11 +81,7 @@ protected:
         source.put(card("sales", "Sales", pagetest::kSales));
         source.put(card("news", "News", pagetest::kNews));
     }
-    void TearDown() override
-    {
-        page.reset();
-        KitMotion::setAnimationsEnabled(true);
-    }
+    void TearDown() override { page.reset(); }
 
     DashboardPage &open(int width = 1200, int height = 900)
     {

@@ -33,11 +33,9 @@ class ProviderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ServiceLocator::instance().resetForTesting();
         registerDashboardWidgetProviders(orchestrator);
         ServiceLocator::instance().registerWidgetOrchestrator(&orchestrator);
     }
-    void TearDown() override { ServiceLocator::instance().resetForTesting(); }
 
     std::shared_ptr<WidgetProvider> provider(const QString &moduleId) const
     {

@@ -59,7 +59,6 @@ protected:
     {
         ModalHost::instance().resetForTesting();
         window.reset();
-        KitMotion::setAnimationsEnabled(true);
         HttpTest::TearDown();
     }
 

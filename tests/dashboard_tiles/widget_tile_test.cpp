@@ -70,7 +70,6 @@ protected:
         host = std::make_unique<QWidget>();
         host->resize(420, 900);
     }
-    void TearDown() override { KitMotion::setAnimationsEnabled(true); }
 
     WidgetTile *tile(RichTileSectionFactory *sections = nullptr)
     {

@@ -56,12 +56,10 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-docs");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
     }
     void TearDown() override
     {
-        ArtifactPanelController::setLeaseTimingForTesting(3000s, 120s);
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();
     }

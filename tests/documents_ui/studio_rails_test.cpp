@@ -75,7 +75,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-studio");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
         fake::installEntityRoutes(*service);
         fake::installWorkRoutes(*service);
@@ -92,9 +91,8 @@ protected:
         delete page;
         for (ModalOverlay *overlay : ModalHost::instance().openModals())
             overlay->finish();
-        ModalHost::instance().resetForTesting();
         ToastQueue::instance().resetForTesting();
-        KitMotion::setAnimationsEnabled(true);
+        ModalHost::instance().resetForTesting();
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
         FakeServiceTest::TearDown();
     }

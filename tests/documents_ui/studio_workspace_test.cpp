@@ -41,7 +41,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-studio");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDocumentIoRoutes(*service);
         fake::installEntityRoutes(*service);
     }

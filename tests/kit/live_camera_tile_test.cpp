@@ -73,11 +73,6 @@ public:
         window.resize(800, 600);
         ToastQueue::instance().setHost(&window);
     }
-    void TearDown() override
-    {
-        EmbeddedWebViews::setFactory({});
-        KitTest::TearDown();
-    }
     LiveCameraTile *tile(
         QString url, std::function<void()> toggle = [] {})
     {

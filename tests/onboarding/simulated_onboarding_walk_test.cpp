@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(service->requests().isEmpty());
-        OnboardingClientOverride::clear();
         FakeServiceTest::TearDown();
     }
 };

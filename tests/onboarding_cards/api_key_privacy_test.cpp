@@ -39,11 +39,6 @@ protected:
         fake::installOnboardingWalkerRoutes(*service);
         ConsoleLogService::instance().initialize();
     }
-    void TearDown() override
-    {
-        ConsoleLogService::instance().resetForTesting();
-        HttpTest::TearDown();
-    }
 };
 
 TEST_F(ApiKeyPrivacyTest, TheKeyReachesTheServiceAndNoLogLine)

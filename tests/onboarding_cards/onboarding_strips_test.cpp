@@ -311,7 +311,6 @@ TEST_F(ProgressStripReadTest, AnAnswerAfterTheStripIsGoneChangesNothing)
 class FlavorStripTest : public StripsTest
 {
 protected:
-    void TearDown() override { OnboardingFlavorStrip::setPickForTesting({}); }
     ManualKitTimers timers;
 };
 

@@ -78,11 +78,6 @@ protected:
         KitTest::SetUp();
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        OauthCardOperations::setForTesting(std::nullopt);
-        StrategyProposalOperations::setForTesting(std::nullopt);
-    }
     CommitRecorder committed;
 };
 

@@ -20,8 +20,6 @@ namespace {
 class OnboardingLab : public ::testing::Test
 {
 protected:
-    void TearDown() override { OnboardingClientOverride::clear(); }
-
     WalkerState stateOfTheRun() const
     {
         const OnboardingWalkerApi walker;

@@ -38,11 +38,6 @@ protected:
         plans = fake::installOnboardingConnectionReviewRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
-    void TearDown() override
-    {
-        KitMotion::setAnimationsEnabled(true);
-        FakeServiceTest::TearDown();
-    }
 
     void shoot(QWidget *page, const QString &name, int width)
     {

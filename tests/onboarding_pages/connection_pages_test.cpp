@@ -124,7 +124,6 @@ protected:
         HttpTest::SetUp();
         storeTokens("tok", "ref");
         KitMotion::setAnimationsEnabled(false);
-        AppLifecycle::instance().resetForTesting();
         walker = fake::installOnboardingWalkerRoutes(*service);
         switches = fake::installOnboardingConnectionsRoutes(*service);
         service->route(Host::Auth, "GET", "/oauth/connections", [this](const Request &) {
@@ -144,15 +143,15 @@ protected:
         });
         window.resize(1280, 900);
         window.show();
-        ToastQueue::instance().resetForTesting();
         ToastQueue::instance().setHost(&window);
-        ModalHost::instance().resetForTesting();
         ModalHost::instance().setWindow(&window);
     }
+    // Toasts and modals may hold timers of the test's making and sit on its
+    // window: they go while both still live, before the test main's reset.
     void TearDown() override
     {
-        ModalHost::instance().resetForTesting();
         ToastQueue::instance().resetForTesting();
+        ModalHost::instance().resetForTesting();
         HttpTest::TearDown();
     }
 

@@ -26,12 +26,6 @@ protected:
         fake::installOnboardingWalkerRoutes(*service);
         fake::installGoalsRoutes(*service);
         stand = fake::installOnboardingPlanRowsRoutes(*service);
-        OnboardingClientOverride::clear();
-    }
-    void TearDown() override
-    {
-        OnboardingClientOverride::clear();
-        FakeServiceTest::TearDown();
     }
 
     // Waits until the stand-in has answered `count` requests on the path.

@@ -44,7 +44,6 @@ protected:
     void TearDown() override
     {
         page.reset();
-        OnboardingClientOverride::clear();
         HttpTest::TearDown();
     }
 

@@ -75,8 +75,6 @@ StrategizeGoalEntry goal(const QString &id, const QString &status = QStringLiter
 class GoalSessionTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { OnboardingClientOverride::clear(); }
-
     std::unique_ptr<GoalSessionController> make(StrategizeGoalEntry entry)
     {
         return std::make_unique<GoalSessionController>(

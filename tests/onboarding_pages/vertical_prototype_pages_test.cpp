@@ -30,7 +30,6 @@ protected:
 
     void TearDown() override
     {
-        OnboardingClientOverride::clear();
         provider.reset();
         HttpTest::TearDown();
     }

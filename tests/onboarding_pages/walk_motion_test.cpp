@@ -32,8 +32,6 @@ namespace {
 
 class WalkMotion : public ::testing::Test
 {
-protected:
-    void SetUp() override { KitMotion::setAnimationsEnabled(true); }
 };
 
 // Runs an animation to `share` of its duration by its own clock.

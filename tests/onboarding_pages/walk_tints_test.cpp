@@ -17,7 +17,6 @@
 #include "routes/goals_routes.h"
 #include "routes/onboarding_plan_rows_routes.h"
 #include "routes/onboarding_research_goals_routes.h"
-#include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_progress.h"
@@ -104,15 +103,9 @@ public:
         fake::installGoalsRoutes(*service);
         fake::installOnboardingResearchGoalsRoutes(*service);
         fake::installOnboardingPlanRowsRoutes(*service);
-        OnboardingClientOverride::clear();
         const QByteArray research(kResearch);
         service->route(fake::Host::Api, "POST", "/onboarding/substep/:module/:substep/generate",
             [research](const fake::Request &) { return fake::Response::text(research, 200, "application/json"); });
-    }
-    void TearDown() override
-    {
-        OnboardingClientOverride::clear();
-        ConfirmStepTest::TearDown();
     }
 
     struct Opened

@@ -22,7 +22,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        fake::ReviewStore::instance().reset();
         fake::installReviewRoutes(*service);
     }
 

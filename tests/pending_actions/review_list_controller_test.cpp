@@ -39,7 +39,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        fake::ReviewStore::instance().reset();
         fake::installReviewRoutes(*service);
         controller.setOnRefresh([this]() -> QCoro::Task<void> { return countRefresh(); });
     }

@@ -17,7 +17,6 @@ protected:
     {
         FakeServiceTest::SetUp();
         SecureStore::setInstance(std::make_unique<MemorySecureStore>());
-        fake::ReviewStore::instance().reset();
         fake::installReviewRoutes(*service);
     }
 

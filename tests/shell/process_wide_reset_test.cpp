@@ -1,4 +1,5 @@
 #include "platform/ui/embedded_web_view.h"
+#include "routes/review_routes.h"
 #include "shell/shell_top_bar_mounted.h"
 #include "state/modal_presence.h"
 #include "theme/app_theme.h"
@@ -10,6 +11,7 @@
 #include "widgets/chat/chat_row_factories.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -69,6 +71,16 @@ TEST(ProcessWideState, EveryWidgetSideResetPutsItsStateBackToTheStart)
         // application object goes would hang its destruction.
         { "retired web views", [] { EmbeddedWebViews::retire(std::make_unique<CountedWebView>()); },
             [] { return CountedWebView::alive == 0; } },
+        // A factory left behind would hand the next test's pages a view
+        // whose maker is gone.
+        { "web view factory",
+            [] { EmbeddedWebViews::setFactory([](QWidget *) { return std::make_unique<CountedWebView>(); }); },
+            [] { return !dynamic_cast<CountedWebView *>(EmbeddedWebViews::create(nullptr).get()); } },
+        { "stand-in review records",
+            [] {
+                fake::ReviewStore::instance().put(QJsonObject { { "id", "pa-left-behind" } });
+            },
+            [] { return !fake::ReviewStore::instance().record(QStringLiteral("pa-left-behind")); } },
     };
     for (const Case &c : cases) {
         c.change();

@@ -1,6 +1,10 @@
 // Writes PNGs of the shell for a person to look at: the wide frame in light
-// and dark with the console open, a compact window and the not-found page.
+// and dark with the console open, a compact window, the not-found page and
+// a page at two zooms.
 #include "services/logging/console_log_service.h"
+#include "services/storage/preference_store.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/left_rail.h"
 #include "shell_screenshot_support.h"
 #include "state/auth_state.h"
 #include "state/shell_chrome_state.h"
@@ -8,6 +12,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/chrome/page_transitions.h"
+#include "theme/zoom_provider.h"
 
 #include <QLabel>
 #include <QTest>
@@ -56,5 +61,36 @@ TEST(ShellScreenshots, WideCompactAndNotFoundInBothThemes)
         EXPECT_TRUE(window.grab().save(shotPath("shell_not_found_" + suffix)));
         AuthState::instance().resetForTesting();
     }
+    PageTransitions::setAnimationsEnabled(true);
+}
+
+TEST(ShellScreenshots, PageAtActualSizeAndZoomedIn)
+{
+    PageTransitions::setAnimationsEnabled(false);
+    ThemeProvider provider;
+    ThemeController controller(&provider);
+    controller.apply(false);
+    QRect rail;
+    QRect topBar;
+    for (double zoom : { 1.0, 1.25 }) {
+        // The remembered zoom, as the provider reads it at start.
+        PreferenceStore::instance().setDouble(ZoomProvider::preferenceKey, zoom);
+        shellshots::ShellWindow s;
+        ASSERT_DOUBLE_EQ(s.zoom.zoom(), zoom);
+        AuthState::instance().setAuthenticated(true);
+        ASSERT_TRUE(s.showAt(1280, "/delete-account"));
+        DesktopShell *shell = s.shell();
+        ASSERT_NE(shell, nullptr);
+        if (zoom == 1.0) {
+            rail = shell->rail()->geometry();
+            topBar = shell->topBar()->geometry();
+        } else {
+            EXPECT_EQ(shell->rail()->geometry(), rail);
+            EXPECT_EQ(shell->topBar()->geometry(), topBar);
+        }
+        EXPECT_TRUE(s.window.grab().save(shotPath(zoom == 1.0 ? "shell_zoom_100" : "shell_zoom_125")));
+        AuthState::instance().resetForTesting();
+    }
+    PreferenceStore::instance().clear();
     PageTransitions::setAnimationsEnabled(true);
 }

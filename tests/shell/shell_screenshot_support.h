@@ -14,6 +14,7 @@
 #include "shell/desktop_shell.h"
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/zoom_provider.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,6 +71,7 @@ struct ShellWindow
     PageHost *root = nullptr;
     SignedInAccess access;
     StaticTheme theme;
+    ZoomProvider zoom;
     std::unique_ptr<AppRouter> router;
 
     explicit ShellWindow(
@@ -87,7 +89,8 @@ struct ShellWindow
             setup.routes.add(std::move(route));
         setup.rootHost = root;
         setup.access = &access;
-        setup.shellFactory = [this]() -> ShellFrame * { return new DesktopShell(AuthService::instance(), &theme); };
+        setup.shellFactory
+            = [this]() -> ShellFrame * { return new DesktopShell(AuthService::instance(), &theme, &zoom); };
         setup.notFoundFactory = [](const QString &l) -> QWidget * { return new NotFoundPage(l, {}); };
         router = std::make_unique<AppRouter>(std::move(setup));
         Navigator::install(router.get());

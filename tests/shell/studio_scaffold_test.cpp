@@ -90,11 +90,7 @@ protected:
         window.show();
     }
 
-    void TearDown() override
-    {
-        router.reset();
-        AuthState::instance().setAuthenticated(false);
-    }
+    void TearDown() override { router.reset(); }
 
     // "/home" with the studio pushed on top of it.
     StudioScaffold *openStudio(bool dirty)

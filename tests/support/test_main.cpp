@@ -6,6 +6,7 @@
 // CLIENT_TEST_PLATFORM, as scripts/on-xvfb does) and runs GoogleTest.
 // Every process-wide object goes back to its start-up state before the first
 // test and after each one, so no test sees what another left behind.
+#include "routes/review_routes.h"
 #include "utils/process_wide.h"
 
 #include <QDir>
@@ -41,6 +42,14 @@ public:
     void OnTestProgramStart(const ::testing::UnitTest &) override { ProcessWide::resetAll(); }
     void OnTestEnd(const ::testing::TestInfo &) override { ProcessWide::resetAll(); }
 };
+
+// The stand-in's review records outlive each stand-in service (the routes of
+// every one read the same store) and the stand-in links nothing of the
+// client, so their reset is registered here.
+void registerStandInResets()
+{
+    static const ProcessWide::Registrar reviews("stand-in review store", [] { fake::ReviewStore::instance().reset(); });
+}
 
 #ifdef CLIENT_TEST_WITH_WIDGETS
 // QTest::mouseMove moves the platform's cursor, which sends a move only when
@@ -81,6 +90,7 @@ int main(int argc, char *argv[])
     PdfViewLoader::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
     registerCursorReset();
 #endif
+    registerStandInResets();
     TestApplication::setOrganizationName(QStringLiteral("velmorin-tests"));
     TestApplication::setApplicationName(QStringLiteral("velmorin-tests"));
     ::testing::InitGoogleMock(&argc, argv);

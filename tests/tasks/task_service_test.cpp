@@ -37,7 +37,6 @@ protected:
         ConversationServicesTest::SetUp();
         ASSERT_TRUE(dir.isValid());
         PreferenceStore::instance().setFileForTesting(dir.filePath("prefs.ini"));
-        DataCache::resetForTesting();
         DataCache::setClockForTesting([this] { return now; });
     }
     void TearDown() override

@@ -50,11 +50,7 @@ TEST(EditableVideoStaging, MusicKeepsAPlainExtensionOnly)
 class EditableVideoTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        FfmpegService::instance().resetCache();
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     std::unique_ptr<EditableVideoArtifact> artifact(
         const QString &path, VideoSourceInfo info = { 160, 120, 2000, true })
@@ -214,8 +210,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, QStringLiteral("acc-video"));
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
-        FfmpegService::instance().resetCache();
         VideoToolsManager::instance().setToolsRootForTesting(dir.filePath(QStringLiteral("tools")));
         service->route(fake::Host::Api, "GET", QStringLiteral("/media/:name"), [this](const fake::Request &) {
             QFile file(clip);

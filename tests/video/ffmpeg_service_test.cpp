@@ -89,11 +89,7 @@ TEST(FfmpegOutputReaders, EncoderChoiceAndProgressLines)
 class FfmpegServiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        FfmpegService::instance().resetCache();
-    }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // A folder holding stand-ins that answer "-version" and then hang.
     QString hangingTools()

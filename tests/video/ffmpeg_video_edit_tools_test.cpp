@@ -28,14 +28,6 @@ protected:
         VideoToolsManager::instance().setDownloadOriginForTesting(service->baseUrl(fake::Host::Api));
         state = fake::installVideoToolsRoutes(*service);
     }
-    void TearDown() override
-    {
-        VideoToolsManager::instance().setToolsRootForTesting(std::nullopt);
-        VideoToolsManager::instance().setDownloadOriginForTesting(std::nullopt);
-        FfmpegService::instance().setCandidateDirsForTesting(std::nullopt);
-        FfmpegService::instance().resetCache();
-        FakeServiceTest::TearDown();
-    }
 
     QTemporaryDir root;
     std::shared_ptr<fake::VideoToolsRouteState> state;

@@ -46,14 +46,13 @@ protected:
         ExternalUrlOpener::install(&opener);
         window.show();
     }
+    // Toasts and modals may hold timers of the test's making and sit on its
+    // window: they go while both still live, before the test main's reset.
     void TearDown() override
     {
         ExternalUrlOpener::install(nullptr);
         ToastQueue::instance().resetForTesting();
-        ToastQueue::instance().setHost(nullptr);
         ModalHost::instance().resetForTesting();
-        ModalHost::instance().setWindow(nullptr);
-        KitMotion::setAnimationsEnabled(true);
         FakeServiceTest::TearDown();
     }
 

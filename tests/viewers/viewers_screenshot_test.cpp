@@ -97,7 +97,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-viewers");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
         fake::installVideoToolsRoutes(*service);
         const QByteArray pdf = pdfBytes();
@@ -106,7 +105,6 @@ protected:
             [pdf](const fake::Request &) { return fake::Response::text(pdf, 200, "application/pdf"); });
         service->route(fake::Host::Api, "GET", "/files/meadow.png",
             [png](const fake::Request &) { return fake::Response::text(png, 200, "image/png"); });
-        saved = FormatEditorRegistry::instance();
         DocumentViewerMedia media;
         media.player = [](const OpenArtifact &open) { return DeviceMediaPlayback::of(open); };
         installDocumentViewers(FormatEditorRegistry::instance(), media);
@@ -121,12 +119,9 @@ protected:
     }
     void TearDown() override
     {
-        ModalHost::instance().setWindow(nullptr);
         delete view;
         controller.close();
-        FormatEditorRegistry::instance() = saved;
         PreferenceStore::instance().setFileForTesting(dir.filePath("other.ini"));
-        KitMotion::setAnimationsEnabled(true);
         FakeServiceTest::TearDown();
     }
 
@@ -172,7 +167,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    FormatEditorRegistry saved;
     ArtifactPanelController controller;
     QWidget window;
     ArtifactPanel *view = nullptr;

@@ -5,16 +5,17 @@
 #include "routes/deck_routes.h"
 #include "services/documents/artifact_io.h"
 #include "services/documents/deck_artifact.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
 #include "support/fake_service_fixture.h"
+#include "utils/process_wide.h"
 #include "widgets/web_docs/deck_editor_session.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +35,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-deck");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDeckRoutes(*service);
         DeckEditorSession::setPollIntervalForTesting(10);
         const QString id = "deck-spring-pitch";
@@ -47,7 +47,6 @@ protected:
     void TearDown() override
     {
         session.reset();
-        DeckEditorSession::setPollIntervalForTesting(2000);
         FakeServiceTest::TearDown();
     }
 
@@ -70,6 +69,20 @@ protected:
     std::unique_ptr<DeckArtifact> deck;
     std::unique_ptr<DeckEditorSession> session;
 };
+
+// A test's quick poll does not reach the next test's sessions.
+TEST(DeckEditorPoll, TheIntervalGoesBackAfterATest)
+{
+    DeckEditorSession::setPollIntervalForTesting(10);
+    ProcessWide::resetAll();
+    FakeWebView view(nullptr);
+    view.answer = QStringLiteral("{}");
+    DeckEditorSession session(nullptr, &view);
+    testsupport::await(session.onLoaded());
+    const auto *poll = session.findChild<QTimer *>();
+    ASSERT_NE(poll, nullptr);
+    EXPECT_EQ(poll->interval(), 2000);
+}
 
 TEST_F(DeckEditorTest, AnEditIsFoundByThePollAndSavedWithTheHashItWasLoadedWith)
 {

@@ -8,7 +8,6 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/deck_artifact.h"
 #include "services/documents/editor_session_contract.h"
-#include "services/http/dio_client.h"
 #include "services/pending_actions/review_link_opener.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
@@ -56,7 +55,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-deck");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installDeckRoutes(*service);
         EmbeddedWebViews::setFactory([this](QWidget *parent) {
             auto view = std::make_unique<FakeWebView>(parent);
@@ -65,11 +63,6 @@ protected:
         });
         deck = std::make_shared<DeckArtifact>(
             kDeckId, "Spring pitch", "/documents/deck/" + kDeckId + "/page", store->hashOf(kDeckId));
-    }
-    void TearDown() override
-    {
-        EmbeddedWebViews::setFactory({});
-        ViewerTest::TearDown();
     }
     FakeWebView *lastView() const { return views.isEmpty() ? nullptr : views.last(); }
     // Presses the button of the open dialog that has this object name.
@@ -548,7 +541,6 @@ protected:
     void TearDown() override
     {
         page.reset();
-        DeckEditorSession::setPollIntervalForTesting(2000);
         DeckTest::TearDown();
     }
     void openLoaded()

@@ -10,7 +10,6 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/image_editor_support.h"
 #include "services/documents/image_versions_io.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/installed_artifact_panel.h"
@@ -165,7 +164,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-image");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         fake::installBrandKitRoutes(*service);
         store = fake::installImageEditorRoutes(*service);
         EmbeddedWebViews::setFactory([this](QWidget *parent) {
@@ -177,8 +175,6 @@ protected:
     void TearDown() override
     {
         page.reset();
-        EmbeddedWebViews::setFactory({});
-        KitTimer::setFactory({});
         ViewerTest::TearDown();
     }
 

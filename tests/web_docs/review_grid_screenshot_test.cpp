@@ -3,7 +3,6 @@
 #include "routes/saga_review_routes.h"
 #include "screenshots.h"
 #include "services/documents/saga_review_grid_artifact.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -30,7 +29,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-shots");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installSagaReviewRoutes(*service);
         // One post already out with its outcome, one held back.
         auto &posts = store->sagas["saga-spring-drive"].posts;

@@ -2,7 +2,6 @@
 // rules, what each action sends (once), and how reloads treat the selection.
 #include "routes/saga_review_routes.h"
 #include "services/documents/saga_review_grid_artifact.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -28,7 +27,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-review");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installSagaReviewRoutes(*service);
     }
     void TearDown() override

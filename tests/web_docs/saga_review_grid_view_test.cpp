@@ -3,7 +3,6 @@
 #include "models/chat_substrate_contract/chat_resume_events.h"
 #include "routes/saga_review_routes.h"
 #include "services/documents/saga_review_grid_artifact.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -139,14 +138,12 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-review");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         store = fake::installSagaReviewRoutes(*service);
     }
     void TearDown() override
     {
         view.reset();
         review.reset();
-        KitMotion::setAnimationsEnabled(true);
         FakeServiceTest::TearDown();
     }
 

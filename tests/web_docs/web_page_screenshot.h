@@ -6,7 +6,6 @@
 // nothing offscreen), and a wait for the page's first frames.
 #include "platform/ui/embedded_web_view.h"
 #include "platform/ui/web_engine_contexts.h"
-#include "services/http/dio_client.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "support/async_wait.h"
@@ -40,7 +39,6 @@ protected:
         memory->set(SecureKeys::kAccessToken, "acc-shots");
         memory->set(SecureKeys::kTokenExpiresAt, QString::number(QDateTime::currentMSecsSinceEpoch() + 3600 * 1000));
         SecureStore::setInstance(std::move(memory));
-        DioClient::instance().resetForTesting();
         static QPluginLoader *loader = nullptr;
         prepareWebEngineContexts();
         if (!loader)
@@ -58,7 +56,6 @@ protected:
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        EmbeddedWebViews::setFactory({});
         FakeServiceTest::TearDown();
     }
 

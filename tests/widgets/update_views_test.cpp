@@ -343,7 +343,7 @@ TEST_F(UpdateViewsTest, Screenshots)
             window.resize(1280, 800);
             auto *layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto *shell = new DesktopShell(AuthService::instance(), &theme, &window);
+            auto *shell = new DesktopShell(AuthService::instance(), &theme, nullptr, &window);
             layout->addWidget(shell);
             ToastQueue::instance().setHost(&window);
             shell->setLocation(QStringLiteral("/dashboard"));

@@ -21,6 +21,8 @@ EmbeddedWebViews::Factory &factory()
     return f;
 }
 
+const ProcessWide::Registrar kFactoryReset("EmbeddedWebViews.factory", [] { factory() = nullptr; });
+
 EmbeddedWebViewPlugin *plugin()
 {
     // Loaded once and kept: the web engine cannot be unloaded in a process.

@@ -1,9 +1,11 @@
 #include "theme/ui/box_painter.h"
 
 #include <QCache>
+#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,22 +21,92 @@ int extentFor(qreal blurRadius)
     return int(std::ceil(sigmaFor(blurRadius) * 2.0));
 }
 
-void boxBlurLine(uchar *data, int count, int stride, int radius, std::vector<int> &scratch)
+// The half width of each of the three box passes that approximate a
+// Gaussian of sigma.
+int passRadius(qreal sigma)
 {
-    if (radius <= 0 || count <= 0)
-        return;
-    scratch.resize(size_t(count));
-    for (int i = 0; i < count; ++i)
-        scratch[size_t(i)] = data[i * stride];
-    const int window = 2 * radius + 1;
-    int sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += scratch[size_t(std::clamp(i, 0, count - 1))];
-    for (int i = 0; i < count; ++i) {
-        data[i * stride] = uchar(sum / window);
-        const int out = std::clamp(i - radius, 0, count - 1);
-        const int in = std::clamp(i + radius + 1, 0, count - 1);
-        sum += scratch[size_t(in)] - scratch[size_t(out)];
+    return std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+}
+
+// sum / window for every sum of a window of bytes: a look-up in place of a
+// division for each byte of each pass.
+std::vector<uchar> meansFor(int window)
+{
+    std::vector<uchar> means(size_t(255 * window + 1));
+    for (size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = uchar(sum / size_t(window));
+    return means;
+}
+
+// One box pass along every row, in place: each byte becomes the mean, rounded
+// down, of the 2r + 1 bytes of its channel around it, the end bytes standing
+// in beyond the ends. A row equal to the one before it gets that row's
+// result: a shadow's mask is mostly rows alike.
+void blurRows(QImage &image, int channels, int radius, const uchar *means)
+{
+    const int width = image.width();
+    const size_t bytes = size_t(width) * size_t(channels);
+    std::vector<uchar> source(bytes);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *row = image.scanLine(y);
+        if (y > 0 && std::memcmp(row, source.data(), bytes) == 0) {
+            std::memcpy(row, image.constScanLine(y - 1), bytes);
+            continue;
+        }
+        std::memcpy(source.data(), row, bytes);
+        const uchar *in = source.data();
+        for (int c = 0; c < channels; ++c) {
+            const auto at = [&](int i) { return int(in[size_t(std::clamp(i, 0, width - 1) * channels + c)]); };
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += at(i);
+            for (int i = 0; i < width; ++i) {
+                row[size_t(i * channels + c)] = means[sum];
+                sum += at(i + radius + 1) - at(i - radius);
+            }
+        }
+    }
+}
+
+// The same pass down every column, a row at a time: one running sum per
+// byte of a row. The rows that leave the window have been written over by
+// then, so their bytes are kept as they were in a ring of the last r + 1
+// rows (row 0, standing in above the top, is still there while it is
+// needed). While the row entering the window equals the one leaving it the
+// sums stay, and so does the output.
+void blurColumns(QImage &image, int channels, int radius, const uchar *means)
+{
+    const int height = image.height();
+    const size_t bytes = size_t(image.width()) * size_t(channels);
+    const size_t ring = size_t(radius) + 1;
+    std::vector<uchar> kept(ring * bytes);
+    const auto keptRow = [&](int y) { return kept.data() + size_t(y) % ring * bytes; };
+    std::vector<int> sums(bytes, 0);
+    for (int i = -radius; i <= radius; ++i) {
+        const uchar *in = image.constScanLine(std::clamp(i, 0, height - 1));
+        for (size_t x = 0; x < bytes; ++x)
+            sums[x] += in[x];
+    }
+    bool unchanged = false;
+    for (int y = 0; y < height; ++y) {
+        uchar *row = image.scanLine(y);
+        std::memcpy(keptRow(y), row, bytes);
+        if (unchanged) {
+            std::memcpy(row, image.constScanLine(y - 1), bytes);
+        } else {
+            for (size_t x = 0; x < bytes; ++x)
+                row[x] = means[size_t(sums[x])];
+        }
+        if (y == height - 1)
+            break;
+        // The entering row, below this one, is not yet written.
+        const uchar *entering = image.constScanLine(std::min(y + radius + 1, height - 1));
+        const uchar *leaving = keptRow(std::max(y - radius, 0));
+        unchanged = std::memcmp(entering, leaving, bytes) == 0;
+        if (!unchanged) {
+            for (size_t x = 0; x < bytes; ++x)
+                sums[x] += int(entering[x]) - int(leaving[x]);
+        }
     }
 }
 
@@ -93,6 +165,80 @@ QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, cons
     }
     cache.insert(tintKey, new QImage(tinted), int(tinted.sizeInBytes()));
     return tinted;
+}
+
+// The side of a tile of the sliced picture's edges, in logical pixels: under
+// the 96 lines from which the raster engine splits a fill over its threads.
+constexpr int kSliceTile = 64;
+
+// How far into the box from each side a pixel of the painted box still
+// depends on the box's size: the corners, the border, and each shadow's
+// reach (three blur passes, its offset and spread). Past it every column
+// of the box is the same, and so is every row.
+int sliceInset(const BoxDecoration &d)
+{
+    const qreal radius = std::max({ d.radiusTopLeft, d.radiusTopRight, d.radiusBottomRight, d.radiusBottomLeft, 0.0 });
+    int reach = 0;
+    for (const ThemeShadow &s : d.shadows) {
+        const int blurReach = s.blur > 0 ? 3 * passRadius(sigmaFor(s.blur)) : 0;
+        const qreal shift = std::max(std::abs(s.offset.x()), std::abs(s.offset.y())) + std::abs(s.spread);
+        reach = std::max(reach, blurReach + int(std::ceil(shift)));
+    }
+    return int(std::ceil(radius)) + int(std::ceil(std::max<qreal>(0, d.borderWidth))) + reach + 2;
+}
+
+QString sliceKey(const BoxDecoration &d, int scale)
+{
+    QString key = QStringLiteral("%1/%2:%3/%4,%5,%6,%7@%8")
+                      .arg(d.color.rgba(), 0, 16)
+                      .arg(d.borderColor.isValid() ? QString::number(d.borderColor.rgba(), 16) : QStringLiteral("-"))
+                      .arg(d.borderWidth)
+                      .arg(d.radiusTopLeft)
+                      .arg(d.radiusTopRight)
+                      .arg(d.radiusBottomRight)
+                      .arg(d.radiusBottomLeft)
+                      .arg(scale);
+    for (const ThemeShadow &s : d.shadows)
+        key += QStringLiteral("|%1:%2,%3/%4/%5")
+                   .arg(s.color.rgba(), 0, 16)
+                   .arg(s.offset.x())
+                   .arg(s.offset.y())
+                   .arg(s.blur)
+                   .arg(s.spread);
+    return key;
+}
+
+// One look's picture: the box painted at twice the inset plus a tile each
+// way, with its shadows' room around it, and the colour of its middle.
+struct SlicedBox
+{
+    QImage picture;
+    QColor middle;
+};
+
+SlicedBox slicedBox(const BoxDecoration &d, const QMargins &room, int inset, int scale)
+{
+    // A few dozen looks in the whole kit, each a few tens of kilobytes.
+    static QCache<QString, SlicedBox> cache(16 * 1024 * 1024);
+    const QString key = sliceKey(d, scale);
+    if (const SlicedBox *hit = cache.object(key))
+        return *hit;
+    const int side = 2 * inset + kSliceTile;
+    auto *sliced = new SlicedBox;
+    sliced->picture = QImage(QSize(room.left() + side + room.right(), room.top() + side + room.bottom()) * scale,
+        QImage::Format_ARGB32_Premultiplied);
+    sliced->picture.setDevicePixelRatio(scale);
+    sliced->picture.fill(Qt::transparent);
+    {
+        QPainter p(&sliced->picture);
+        BoxPainter::paint(p, QRectF(room.left(), room.top(), side, side), d);
+    }
+    const QPoint middle = QPoint(room.left() + inset, room.top() + inset) * scale;
+    sliced->middle = sliced->picture.pixelColor(middle);
+    const int cost = int(std::min<qsizetype>(sliced->picture.sizeInBytes(), 16 * 1024 * 1024));
+    SlicedBox copy = *sliced;
+    cache.insert(key, sliced, cost);
+    return copy;
 }
 
 } // namespace
@@ -164,21 +310,70 @@ void BoxPainter::blur(QImage &image, qreal sigma)
         return;
     if (image.format() != QImage::Format_Alpha8 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Three box passes of this width approximate a Gaussian of sigma.
-    const int radius = std::max(1, int(std::round(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0) / 2.0)));
+    const int radius = passRadius(sigma);
     const int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
-    std::vector<int> scratch;
+    const std::vector<uchar> means = meansFor(2 * radius + 1);
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *row = image.scanLine(y);
-            for (int c = 0; c < channels; ++c)
-                boxBlurLine(row + c, image.width(), channels, radius, scratch);
-        }
-        const int stride = int(image.bytesPerLine());
-        uchar *bits = image.bits();
-        for (int x = 0; x < image.width(); ++x) {
-            for (int c = 0; c < channels; ++c)
-                boxBlurLine(bits + x * channels + c, image.height(), stride, radius, scratch);
-        }
+        blurRows(image, channels, radius, means.data());
+        blurColumns(image, channels, radius, means.data());
     }
+}
+
+void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = device.m11();
+    const bool wholePixels = device.type() <= QTransform::TxScale && scale == device.m22() && scale >= 1
+        && scale == std::round(scale) && scale == painter.device()->devicePixelRatio()
+        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
+    const int inset = sliceInset(decoration);
+    if (!wholePixels || painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || box.width() < 2 * inset + 1 || box.height() < 2 * inset + 1) {
+        paint(painter, box, decoration);
+        return;
+    }
+    const QMargins room = shadowMargins(decoration.shadows);
+    const int s = int(scale);
+    const SlicedBox sliced = slicedBox(decoration, room, inset, s);
+
+    // The picture's columns: its left part, a tile of the uniform middle,
+    // its right part; the same for its rows. Everything in logical pixels.
+    const int left = room.left() + inset;
+    const int top = room.top() + inset;
+    const int right = inset + room.right();
+    const int bottom = inset + room.bottom();
+    const int pictureRight = left + kSliceTile;
+    const int pictureBottom = top + kSliceTile;
+    const QRect outer = box.marginsAdded(room);
+    const int x0 = outer.left();
+    const int y0 = outer.top();
+    const int xMid = x0 + left;
+    const int yMid = y0 + top;
+    const int xRight = outer.left() + outer.width() - right;
+    const int yBottom = outer.top() + outer.height() - bottom;
+    const int midWidth = xRight - xMid;
+    const int midHeight = yBottom - yMid;
+
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto blit = [&](int x, int y, int sx, int sy, int w, int h) {
+        painter.drawImage(QPointF(x, y), sliced.picture, QRectF(sx * s, sy * s, w * s, h * s));
+    };
+    blit(x0, y0, 0, 0, left, top);
+    blit(xRight, y0, pictureRight, 0, right, top);
+    blit(x0, yBottom, 0, pictureBottom, left, bottom);
+    blit(xRight, yBottom, pictureRight, pictureBottom, right, bottom);
+    for (int x = 0; x < midWidth; x += kSliceTile) {
+        const int w = std::min(kSliceTile, midWidth - x);
+        blit(xMid + x, y0, left, 0, w, top);
+        blit(xMid + x, yBottom, left, pictureBottom, w, bottom);
+    }
+    for (int y = 0; y < midHeight; y += kSliceTile) {
+        const int h = std::min(kSliceTile, midHeight - y);
+        blit(x0, yMid + y, 0, top, left, h);
+        blit(xRight, yMid + y, pictureRight, top, right, h);
+        if (sliced.middle.alpha() > 0)
+            painter.fillRect(QRect(xMid, yMid + y, midWidth, h), sliced.middle);
+    }
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
 }

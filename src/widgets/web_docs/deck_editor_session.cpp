@@ -3,17 +3,22 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/editor_session_contract.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 #include "widgets/web_docs/deck_artifact_view.h"
 #include "widgets/web_docs/web_view_bridges.h"
 
 #include <QTimer>
 
 namespace {
+constexpr int kPollMs = 2000;
+
 int &pollMs()
 {
-    static int ms = 2000;
+    static int ms = kPollMs;
     return ms;
 }
+
+const ProcessWide::Registrar kPollReset("DeckEditorSession.pollInterval", [] { pollMs() = kPollMs; });
 } // namespace
 
 DeckEditorSession::DeckEditorSession(DeckArtifact *deck, EmbeddedWebView *view, QObject *parent)

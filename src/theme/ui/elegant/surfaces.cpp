@@ -132,12 +132,19 @@ QColor ElegantCard::feedbackColor() const
 void ElegantCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    // Blitted from pieces drawn once per look: a card in a scrolled page
+    // repaints on every frame, and painted whole its shadow and rounded
+    // fill make the frame wait for the raster engine's helper threads.
+    const QRect area = boxRect().toRect();
     const BoxDecoration box = decoration();
-    BoxPainter::paint(p, boxRect(), box);
+    BoxPainter::paintSliced(p, area, box);
     const QColor feedback = feedbackColor();
-    if (feedback.alpha() > 0)
-        p.fillPath(BoxPainter::roundedPath(boxRect(), box), feedback);
+    if (feedback.alpha() > 0) {
+        BoxDecoration tint;
+        tint.color = feedback;
+        tint.radiusTopLeft = tint.radiusTopRight = tint.radiusBottomLeft = tint.radiusBottomRight = m_radius;
+        BoxPainter::paintSliced(p, area, tint);
+    }
 }
 
 void ElegantCard::mousePressEvent(QMouseEvent *event)
