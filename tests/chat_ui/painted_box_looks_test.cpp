@@ -1,12 +1,12 @@
 // The rows' boxes are blitted from copies kept per look: a copy kept under
 // a key that misses a colour would paint the light theme's box in the dark.
 #include "theme/app_theme.h"
+#include "theme/ui/sliced_box.h"
 #include "widgets/chat/chat_message_bubble_builder.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
-#include <QPixmapCache>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -61,12 +61,12 @@ TEST(PaintedBoxLooks, TheDarkThemePaintsItsOwnBoxesAfterTheLightOnes)
     DarkScope restore;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QPixmapCache::clear();
+        SlicedBox::dropCopies();
         AppTheme::setDark(false);
         const QImage light = paintRow(c.message);
         AppTheme::setDark(true);
         const QImage afterLight = paintRow(c.message);
-        QPixmapCache::clear();
+        SlicedBox::dropCopies();
         const QImage fresh = paintRow(c.message);
         ASSERT_EQ(afterLight.size(), fresh.size());
         EXPECT_NE(light, fresh);
