@@ -175,7 +175,9 @@ ConversationView::Options chatOptions(const BenchSource &source, MessageRowState
     return options;
 }
 
-// Counts the message rows painted, so a bench that drew nothing fails.
+// Counts the chat's bubble rows painted (a plain row stands in only where
+// the builder makes none), so a bench that drew nothing, or drew plain rows
+// in place of the bubbles it measures, fails.
 class PaintCounter : public QObject
 {
 public:
@@ -184,7 +186,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("messageRow"))
+        if (event->type() == QEvent::Paint && qobject_cast<MessageRowWidget *>(watched))
             ++painted;
         return false;
     }
@@ -600,7 +602,7 @@ int main(int argc, char **argv)
     std::printf("  %-26s %8.2fx %8.2fx\n", "naive / conversation view", n1 / o1, n10 / o10);
     std::printf("  %d: one pass over the rows (merge, keys, estimates) %.1f ms; rows built %d\n", kLarge,
         median(pass10k), built);
-    g_verdicts.check("rows were painted, ours and the naive view's", naivePainted > 0 && oursPainted > 0);
+    g_verdicts.check("rows were painted, our bubbles and the naive view's", naivePainted > 0 && oursPainted > 0);
     g_verdicts.goal("open: t(10,000) / t(1,000) <= 1.5", o10 / o1 <= 1.5);
     g_verdicts.goal("open of 10,000: the naive view >= 5x slower", n10 / o10 >= 5);
 
@@ -742,7 +744,7 @@ int main(int argc, char **argv)
     if (!stats.slow.isEmpty())
         std::printf("  over budget: %s\n", qPrintable(stats.slow.mid(0, 40).join(QStringLiteral(", "))));
     g_verdicts.goal("scroll: 0 frames over 16.7 ms", stats.over() == 0);
-    g_verdicts.check("scroll: the pass reached the top and rows were painted", reachedTop && passPainted);
+    g_verdicts.check("scroll: the pass reached the top and bubble rows were painted", reachedTop && passPainted);
     // A step moves the pixels already painted: only the strip it uncovers
     // (and rows built or measured as they come in) is painted again.
     g_verdicts.check("scroll: a wheel step paints less than half the viewport (median)",
