@@ -715,8 +715,14 @@ int main(int argc, char **argv)
         controller.animateToEnd(300);
         QElapsedTimer guard;
         guard.start();
-        while (list->isAnimating() && guard.elapsed() < 3000)
-            frame([&] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16); });
+        // A frame is a step of the animation: the loop sleeps, untimed, to
+        // its next tick, then handles what is due and paints. Timed at every
+        // wake of the event loop, the pass had counted thousands of
+        // near-empty frames, which hid the real ones in its percentiles.
+        while (list->isAnimating() && guard.elapsed() < 3000) {
+            QThread::msleep(16);
+            frame([&] { QCoreApplication::processEvents(); });
+        }
         const bool painted = counter.painted > paintedBefore && list->isAtEnd();
         passStats = stats;
         passReachedTop = reachedTop;
