@@ -1,12 +1,13 @@
 // The conversation view over long transcripts, side by side with a naive
 // QListView + delegate over the same rows in the same run: opening at 1,000
-// and 10,000 messages, a scroll pass from the bottom to the top (wheel steps,
-// a fling, scrollbar jumps, an animated return to the end), a page of 50
-// older messages put on top, and a 20,000-token reply streamed into a
-// 1,000-message conversation. Prints a table and exits non-zero when a goal
-// is missed or the rows were never painted. The rows are the chat's own
-// (its bubble builder, code coloured by the plugin the client loads). Run
-// offscreen, in Release.
+// and 10,000 messages, a scroll pass from the bottom to the top (wheel steps
+// in stretches over the whole transcript, a fling, scrollbar jumps, an
+// animated return to the end), a page of 50 older messages put on top, and a
+// 20,000-token reply streamed into a 1,000-message conversation. Prints a
+// table and exits non-zero when a goal is missed or the rows were never
+// painted. The rows are the chat's own (its bubble builder, code coloured by
+// the plugin the client loads), in the app's theme on the conversation
+// page's colour. Run offscreen, in Release.
 //
 // Memory: the bench runs itself again as a child process beside the
 // stand-in service, once as the bare themed window (the baseline) and once
@@ -41,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -53,7 +55,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -62,7 +66,11 @@ constexpr double kFrameMs = 16.7;
 const int kSmall = benchsupport::smoke() ? 100 : 1000;
 const int kLarge = benchsupport::smoke() ? 1000 : 10000;
 const int kTokens = benchsupport::smoke() ? 400 : 20000;
-const int kWheelPixels = benchsupport::smoke() ? 2400 : 120;
+// The scroll pass: a wheel notch a frame, in stretches spread over the whole
+// transcript (3,000 steps of the ~30,000 from the end to the top).
+constexpr int kWheelPixels = 120;
+const int kStretches = benchsupport::smoke() ? 3 : 30;
+const int kStretchSteps = benchsupport::smoke() ? 20 : 100;
 
 // Messages with the mix a real conversation has: short user questions,
 // assistant markdown of 200 to 3,000 characters with lists, code and tables,
@@ -167,7 +175,9 @@ ConversationView::Options chatOptions(const BenchSource &source, MessageRowState
     return options;
 }
 
-// Counts the message rows painted, so a bench that drew nothing fails.
+// Counts the chat's bubble rows painted (a plain row stands in only where
+// the builder makes none), so a bench that drew nothing, or drew plain rows
+// in place of the bubbles it measures, fails.
 class PaintCounter : public QObject
 {
 public:
@@ -176,10 +186,57 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("messageRow"))
+        if (event->type() == QEvent::Paint && qobject_cast<MessageRowWidget *>(watched))
             ++painted;
         return false;
     }
+};
+
+// Counts the viewport lines painted (the bounding height of each paint).
+class ExposedLines : public QObject
+{
+public:
+    int lines = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            lines += static_cast<QPaintEvent *>(event)->rect().height();
+        return false;
+    }
+};
+
+// The view as the conversation page shows it: on the page's colour, which
+// the transcript fills itself.
+void asOnThePage(ConversationView *view)
+{
+    view->listView()->setBackgroundFill([] { return AppTheme::bg(); });
+}
+
+// Paints now what the window has left to paint, as its next frame would:
+// only the areas marked dirty, not the whole window.
+void paintPending(QWidget &window)
+{
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &request);
+}
+
+// This thread's processor time and how often it gave up the processor
+// (blocked: waiting for the raster engine's helper threads, among others).
+struct ThreadClock
+{
+    ThreadClock()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        cpuMs = double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        waits = usage.ru_nvcsw;
+    }
+    double cpuMs = 0;
+    long waits = 0;
 };
 
 // The naive view: every row's size asked of a laid-out text document.
@@ -254,6 +311,7 @@ OpenResult openOurs(const QList<ConversationMessage> &rows, PaintCounter &counte
     QWidget window;
     window.resize(1280, 800);
     auto *view = new ConversationView(&source, &controller, chatOptions(source, store), &window);
+    asOnThePage(view);
     view->setGeometry(0, 0, 1280, 800);
     result.onePass = msSince(timer);
     const int painted = counter.painted;
@@ -291,6 +349,8 @@ double openNaive(const QList<ConversationMessage> &rows, int *painted)
 struct FrameStats
 {
     QList<double> frames;
+    QList<double> cpu; // this thread's processor time, per frame
+    QList<double> waits; // times this thread gave up the processor, per frame
     QStringList slow; // which step, for the frames over budget
     QString phase;
     int placeholderFrames = 0;
@@ -299,6 +359,11 @@ struct FrameStats
         QList<double> sorted = frames;
         std::sort(sorted.begin(), sorted.end());
         return sorted.isEmpty() ? 0 : sorted[std::min<qsizetype>(sorted.size() - 1, sorted.size() * 99 / 100)];
+    }
+    static double percentile(QList<double> values, int p)
+    {
+        std::sort(values.begin(), values.end());
+        return values.isEmpty() ? 0 : values[std::min<qsizetype>(values.size() - 1, values.size() * p / 100)];
     }
     double worst() const { return frames.isEmpty() ? 0 : *std::max_element(frames.cbegin(), frames.cend()); }
     int over() const
@@ -482,7 +547,13 @@ int main(int argc, char **argv)
     CodeHighlighter::setPluginFolders({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
     if (argc == 4 && QByteArray(argv[1]) == "--memory-child")
         return memoryChild(QString::fromLatin1(argv[2]), QByteArray(argv[3]).toInt());
-    std::printf("rows: the chat's bubbles; code colouring\n");
+    // The app's palette and style sheet, as a user's window has them
+    // (without them the platform style's scroll bar paints a tall gradient
+    // groove the app never shows).
+    ThemeProvider provider;
+    ThemeController theme(&provider);
+    theme.apply(false);
+    std::printf("rows: the chat's bubbles; code colouring; the app's theme\n");
     g_verdicts.check("the code-colouring plugin is loaded",
         !CodeHighlighter::instance().highlight(QStringLiteral("python"), QStringLiteral("x = 1")).isEmpty());
     PaintCounter counter;
@@ -531,45 +602,58 @@ int main(int argc, char **argv)
     std::printf("  %-26s %8.2fx %8.2fx\n", "naive / conversation view", n1 / o1, n10 / o10);
     std::printf("  %d: one pass over the rows (merge, keys, estimates) %.1f ms; rows built %d\n", kLarge,
         median(pass10k), built);
-    g_verdicts.check("rows were painted, ours and the naive view's", naivePainted > 0 && oursPainted > 0);
+    g_verdicts.check("rows were painted, our bubbles and the naive view's", naivePainted > 0 && oursPainted > 0);
     g_verdicts.goal("open: t(10,000) / t(1,000) <= 1.5", o10 / o1 <= 1.5);
     g_verdicts.goal("open of 10,000: the naive view >= 5x slower", n10 / o10 >= 5);
 
     // ---- scroll ----
-    std::printf("scroll (10,000 rows, 1280x800; per frame: the step, posted events, a synchronous repaint)\n");
+    std::printf("scroll (10,000 rows, 1280x800; per frame: the step, posted events, and at once the paint of what "
+                "the step left to paint, as the window's next frame would)\n");
     BenchSource source(rows10k);
     TranscriptScrollController controller;
     MessageRowStateStore rowStates;
     const ConversationView::Options options = chatOptions(source, rowStates);
     std::printf("  (open took %.1f s)\n", double(phase.restart()) / 1000);
-    // One pass: it walks the whole transcript a wheel step a frame.
     FrameStats passStats;
     bool passReachedTop = false;
     bool passPainted = false;
     int passWheelFrames = 0;
+    QList<double> wheelExposed; // viewport lines painted per wheel frame
+    int viewportHeight = 0;
     {
         QWidget window;
         window.resize(1280, 800);
         auto *view = new ConversationView(&source, &controller, options, &window);
+        asOnThePage(view);
         view->setGeometry(0, 0, 1280, 800);
         window.show();
         QCoreApplication::processEvents();
         TranscriptListView *list = view->listView();
         list->layoutNow();
         window.repaint();
+        viewportHeight = list->viewportHeight();
+        ExposedLines exposed;
+        list->viewport()->installEventFilter(&exposed);
         const int paintedBefore = counter.painted;
         FrameStats stats;
         const auto frame = [&](const std::function<void()> &step) {
+            const ThreadClock before;
             QElapsedTimer timer;
             timer.start();
             step();
             QCoreApplication::sendPostedEvents();
-            window.repaint();
+            paintPending(window);
             stats.frames.append(msSince(timer));
+            const ThreadClock after;
+            stats.cpu.append(after.cpuMs - before.cpuMs);
+            stats.waits.append(double(after.waits - before.waits));
             if (stats.frames.last() > kFrameMs)
                 stats.slow << QStringLiteral("%1 %2 ms").arg(stats.phase).arg(stats.frames.last(), 0, 'f', 1);
             if (list->placeholdersPainted() > 0)
                 ++stats.placeholderFrames;
+            // Rows let go of are deleted as the event loop would between
+            // frames; kept, every hidden row is moved with each scroll.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         const auto wheel = [&](int pixels) {
             const QPoint at(640, 400);
@@ -577,16 +661,41 @@ int main(int argc, char **argv)
                 Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(list->viewport(), &event);
         };
-        // (a) wheel steps, bottom to top: 120 px a frame until the top.
+        // Settles the view where a jump left it, untimed: the rows around
+        // the viewport built and painted.
+        const auto settle = [&] {
+            for (int i = 0; i < 20; ++i)
+                list->layoutNow();
+            QCoreApplication::sendPostedEvents();
+            paintPending(window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        // (a) wheel steps, a notch a frame, in stretches spread evenly over
+        // the whole transcript from the end to the top; the last ends at the
+        // top.
         int wheelFrames = 0;
         stats.phase = QStringLiteral("wheel");
-        while (list->position() > 0 && wheelFrames < 40000) {
-            frame([&] { wheel(kWheelPixels); });
-            ++wheelFrames;
+        const qint64 stretch = qint64(kStretchSteps) * kWheelPixels;
+        for (int s = 0; s < kStretches; ++s) {
+            const qint64 max = list->maxPosition();
+            const qint64 from = s == 0 ? max : stretch + (max - stretch) * (kStretches - 1 - s) / (kStretches - 1);
+            if (s > 0) {
+                list->jumpTo(from);
+                settle();
+            }
+            const bool last = s == kStretches - 1;
+            for (int step = 0; list->position() > 0 && (last ? step < 4 * kStretchSteps : step < kStretchSteps);
+                 ++step) {
+                exposed.lines = 0;
+                frame([&] { wheel(kWheelPixels); });
+                wheelExposed.append(exposed.lines);
+                ++wheelFrames;
+            }
         }
         const bool reachedTop = list->position() == 0;
         // (b) a fling from the end: 60 frames decaying from 8,000 px/s.
         list->jumpToEnd();
+        settle();
         stats.phase = QStringLiteral("fling");
         double velocity = 8000;
         for (int i = 0; i < 60; ++i) {
@@ -601,12 +710,19 @@ int main(int argc, char **argv)
                 [&] { list->verticalScrollBar()->setValue(random.bounded(list->verticalScrollBar()->maximum() + 1)); });
         // (d) from the top back to the end, animated.
         list->jumpTo(0);
+        settle();
         stats.phase = QStringLiteral("to the end");
         controller.animateToEnd(300);
         QElapsedTimer guard;
         guard.start();
-        while (list->isAnimating() && guard.elapsed() < 3000)
-            frame([&] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 16); });
+        // A frame is a step of the animation: the loop sleeps, untimed, to
+        // its next tick, then handles what is due and paints. Timed at every
+        // wake of the event loop, the pass had counted thousands of
+        // near-empty frames, which hid the real ones in its percentiles.
+        while (list->isAnimating() && guard.elapsed() < 3000) {
+            QThread::msleep(16);
+            frame([&] { QCoreApplication::processEvents(); });
+        }
         const bool painted = counter.painted > paintedBefore && list->isAtEnd();
         passStats = stats;
         passReachedTop = reachedTop;
@@ -617,14 +733,28 @@ int main(int argc, char **argv)
     const FrameStats &stats = passStats;
     const bool reachedTop = passReachedTop;
     const int wheelFrames = passWheelFrames;
-    std::printf("  frames %lld (wheel %d, to the top: %s), over 16.7 ms: %d, p99 %.2f ms, worst %.2f ms, "
-                "frames with placeholders: %d\n",
-        qlonglong(stats.frames.size()), wheelFrames, reachedTop ? "yes" : "no", stats.over(), stats.p99(),
-        stats.worst(), stats.placeholderFrames);
+    std::printf("  frames %lld (wheel %d in %d stretches, to the top: %s), over 16.7 ms: %d, p95 %.2f ms, p99 %.2f ms, "
+                "worst %.2f ms, frames with placeholders: %d\n",
+        qlonglong(stats.frames.size()), wheelFrames, kStretches, reachedTop ? "yes" : "no", stats.over(),
+        FrameStats::percentile(stats.frames, 95), FrameStats::percentile(stats.frames, 99), stats.worst(),
+        stats.placeholderFrames);
+    // A frame long on the wall but short on the processor waited: for a
+    // processor, or for the raster engine's helper threads (each wait a
+    // switch away from this thread).
+    std::printf("  on the processor: p95 %.2f ms, frames over 16.7 ms %lld; waits per frame: median %.0f, p95 %.0f\n",
+        FrameStats::percentile(stats.cpu, 95),
+        qlonglong(std::count_if(stats.cpu.cbegin(), stats.cpu.cend(), [](double ms) { return ms > kFrameMs; })),
+        FrameStats::percentile(stats.waits, 50), FrameStats::percentile(stats.waits, 95));
+    const double exposedMedian = FrameStats::percentile(wheelExposed, 50);
+    std::printf("  viewport lines painted per wheel step: median %.0f of %d\n", exposedMedian, viewportHeight);
     if (!stats.slow.isEmpty())
-        std::printf("  over budget: %s\n", qPrintable(stats.slow.join(QStringLiteral(", "))));
+        std::printf("  over budget: %s\n", qPrintable(stats.slow.mid(0, 40).join(QStringLiteral(", "))));
     g_verdicts.goal("scroll: 0 frames over 16.7 ms", stats.over() == 0);
-    g_verdicts.check("scroll: the pass reached the top and rows were painted", reachedTop && passPainted);
+    g_verdicts.check("scroll: the pass reached the top and bubble rows were painted", reachedTop && passPainted);
+    // A step moves the pixels already painted: only the strip it uncovers
+    // (and rows built or measured as they come in) is painted again.
+    g_verdicts.check("scroll: a wheel step paints less than half the viewport (median)",
+        !wheelExposed.isEmpty() && exposedMedian < viewportHeight / 2);
 
     // ---- prepend ----
     std::printf("  (scroll took %.1f s)\n", double(phase.restart()) / 1000);
@@ -638,6 +768,7 @@ int main(int argc, char **argv)
         prependWindow.resize(1280, 800);
         auto *prependView = new ConversationView(
             &prependSource, &prependController, chatOptions(prependSource, rowStates), &prependWindow);
+        asOnThePage(prependView);
         prependView->setGeometry(0, 0, 1280, 800);
         prependWindow.show();
         QCoreApplication::processEvents();
@@ -691,6 +822,7 @@ int main(int argc, char **argv)
         streamWindow.resize(1280, 800);
         auto *streamView = new ConversationView(
             &streamSource, &streamController, chatOptions(streamSource, rowStates), &streamWindow);
+        asOnThePage(streamView);
         streamView->setGeometry(0, 0, 1280, 800);
         streamWindow.show();
         QCoreApplication::processEvents();

@@ -255,6 +255,10 @@ TEST_F(ConversationScreensTest, AConversationStartedFromAPageShowsWhereItCameFro
                 messageJson(
                     "m-2", "INBOUND", "Start with the launch post: the venue and invites depend on its date.") } } };
     serveConversation(conversation);
+    // Final states only: the warning banner above the transcript folds away
+    // over 300 ms once the messages come, and a picture taken while it folds
+    // shows the transcript a few pixels lower under a sliver of its text.
+    KitMotion::setAnimationsEnabled(false);
 
     for (const bool dark : { false, true }) {
         theme.apply(dark);

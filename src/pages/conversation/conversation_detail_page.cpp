@@ -15,6 +15,8 @@
 #include "utils/detached_task.h"
 #include "widgets/conversation/conversation_files_icon.h"
 #include "widgets/transcript/conversation_view.h"
+#include "widgets/transcript/transcript_list_view.h"
+#include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,6 +247,10 @@ ConversationDetailPage::ConversationDetailPage(Params params, ChatWidget::Deps c
     chat.presets = presets();
     m_chat = new ChatWidget(std::move(chat), std::move(chatDeps), this);
     column->addWidget(m_chat, 1);
+    // The page's own colour, filled by the transcript itself so a scroll
+    // moves its pixels rather than repainting them.
+    if (ConversationView *view = m_chat->conversationView())
+        view->listView()->setBackgroundFill([] { return AppTheme::bg(); });
     connect(m_chat->chatService(), &ChatService::changed, this, &ConversationDetailPage::followChatTitle);
 
     load();

@@ -1,7 +1,8 @@
 #include "theme/ui/box_painter.h"
 
+#include "theme/ui/sliced_box.h"
+
 #include <QCache>
-#include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -167,15 +168,11 @@ QImage tintedShadow(const QSizeF &boxSize, const BoxDecoration &decoration, cons
     return tinted;
 }
 
-// The side of a tile of the sliced picture's edges, in logical pixels: under
-// the 96 lines from which the raster engine splits a fill over its threads.
-constexpr int kSliceTile = 64;
-
 // How far into the box from each side a pixel of the painted box still
 // depends on the box's size: the corners, the border, and each shadow's
 // reach (three blur passes, its offset and spread). Past it every column
 // of the box is the same, and so is every row.
-int sliceInset(const BoxDecoration &d)
+qreal sliceInset(const BoxDecoration &d)
 {
     const qreal radius = std::max({ d.radiusTopLeft, d.radiusTopRight, d.radiusBottomRight, d.radiusBottomLeft, 0.0 });
     int reach = 0;
@@ -187,17 +184,17 @@ int sliceInset(const BoxDecoration &d)
     return int(std::ceil(radius)) + int(std::ceil(std::max<qreal>(0, d.borderWidth))) + reach + 2;
 }
 
-QString sliceKey(const BoxDecoration &d, int scale)
+// Every colour, radius, border and shadow of the decoration.
+QString sliceKey(const BoxDecoration &d)
 {
-    QString key = QStringLiteral("%1/%2:%3/%4,%5,%6,%7@%8")
+    QString key = QStringLiteral("box:%1/%2:%3/%4,%5,%6,%7")
                       .arg(d.color.rgba(), 0, 16)
                       .arg(d.borderColor.isValid() ? QString::number(d.borderColor.rgba(), 16) : QStringLiteral("-"))
                       .arg(d.borderWidth)
                       .arg(d.radiusTopLeft)
                       .arg(d.radiusTopRight)
                       .arg(d.radiusBottomRight)
-                      .arg(d.radiusBottomLeft)
-                      .arg(scale);
+                      .arg(d.radiusBottomLeft);
     for (const ThemeShadow &s : d.shadows)
         key += QStringLiteral("|%1:%2,%3/%4/%5")
                    .arg(s.color.rgba(), 0, 16)
@@ -206,39 +203,6 @@ QString sliceKey(const BoxDecoration &d, int scale)
                    .arg(s.blur)
                    .arg(s.spread);
     return key;
-}
-
-// One look's picture: the box painted at twice the inset plus a tile each
-// way, with its shadows' room around it, and the colour of its middle.
-struct SlicedBox
-{
-    QImage picture;
-    QColor middle;
-};
-
-SlicedBox slicedBox(const BoxDecoration &d, const QMargins &room, int inset, int scale)
-{
-    // A few dozen looks in the whole kit, each a few tens of kilobytes.
-    static QCache<QString, SlicedBox> cache(16 * 1024 * 1024);
-    const QString key = sliceKey(d, scale);
-    if (const SlicedBox *hit = cache.object(key))
-        return *hit;
-    const int side = 2 * inset + kSliceTile;
-    auto *sliced = new SlicedBox;
-    sliced->picture = QImage(QSize(room.left() + side + room.right(), room.top() + side + room.bottom()) * scale,
-        QImage::Format_ARGB32_Premultiplied);
-    sliced->picture.setDevicePixelRatio(scale);
-    sliced->picture.fill(Qt::transparent);
-    {
-        QPainter p(&sliced->picture);
-        BoxPainter::paint(p, QRectF(room.left(), room.top(), side, side), d);
-    }
-    const QPoint middle = QPoint(room.left() + inset, room.top() + inset) * scale;
-    sliced->middle = sliced->picture.pixelColor(middle);
-    const int cost = int(std::min<qsizetype>(sliced->picture.sizeInBytes(), 16 * 1024 * 1024));
-    SlicedBox copy = *sliced;
-    cache.insert(key, sliced, cost);
-    return copy;
 }
 
 } // namespace
@@ -321,59 +285,10 @@ void BoxPainter::blur(QImage &image, qreal sigma)
 
 void BoxPainter::paintSliced(QPainter &painter, const QRect &box, const BoxDecoration &decoration)
 {
-    const QTransform device = painter.deviceTransform();
-    const qreal scale = device.m11();
-    const bool wholePixels = device.type() <= QTransform::TxScale && scale == device.m22() && scale >= 1
-        && scale == std::round(scale) && scale == painter.device()->devicePixelRatio()
-        && device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy());
-    const int inset = sliceInset(decoration);
-    if (!wholePixels || painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || box.width() < 2 * inset + 1 || box.height() < 2 * inset + 1) {
-        paint(painter, box, decoration);
-        return;
-    }
-    const QMargins room = shadowMargins(decoration.shadows);
-    const int s = int(scale);
-    const SlicedBox sliced = slicedBox(decoration, room, inset, s);
-
-    // The picture's columns: its left part, a tile of the uniform middle,
-    // its right part; the same for its rows. Everything in logical pixels.
-    const int left = room.left() + inset;
-    const int top = room.top() + inset;
-    const int right = inset + room.right();
-    const int bottom = inset + room.bottom();
-    const int pictureRight = left + kSliceTile;
-    const int pictureBottom = top + kSliceTile;
-    const QRect outer = box.marginsAdded(room);
-    const int x0 = outer.left();
-    const int y0 = outer.top();
-    const int xMid = x0 + left;
-    const int yMid = y0 + top;
-    const int xRight = outer.left() + outer.width() - right;
-    const int yBottom = outer.top() + outer.height() - bottom;
-    const int midWidth = xRight - xMid;
-    const int midHeight = yBottom - yMid;
-
-    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const auto blit = [&](int x, int y, int sx, int sy, int w, int h) {
-        painter.drawImage(QPointF(x, y), sliced.picture, QRectF(sx * s, sy * s, w * s, h * s));
-    };
-    blit(x0, y0, 0, 0, left, top);
-    blit(xRight, y0, pictureRight, 0, right, top);
-    blit(x0, yBottom, 0, pictureBottom, left, bottom);
-    blit(xRight, yBottom, pictureRight, pictureBottom, right, bottom);
-    for (int x = 0; x < midWidth; x += kSliceTile) {
-        const int w = std::min(kSliceTile, midWidth - x);
-        blit(xMid + x, y0, left, 0, w, top);
-        blit(xMid + x, yBottom, left, pictureBottom, w, bottom);
-    }
-    for (int y = 0; y < midHeight; y += kSliceTile) {
-        const int h = std::min(kSliceTile, midHeight - y);
-        blit(x0, yMid + y, 0, top, left, h);
-        blit(xRight, yMid + y, pictureRight, top, right, h);
-        if (sliced.middle.alpha() > 0)
-            painter.fillRect(QRect(xMid, yMid + y, midWidth, h), sliced.middle);
-    }
-    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    SlicedBox::Look look;
+    look.key = sliceKey(decoration);
+    look.corner = sliceInset(decoration);
+    look.outset = shadowMargins(decoration.shadows).toMarginsF();
+    SlicedBox::paint(painter, QRectF(box), look,
+        [&decoration](QPainter &p, const QRectF &rect) { BoxPainter::paint(p, rect, decoration); });
 }

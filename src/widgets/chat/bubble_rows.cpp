@@ -4,6 +4,7 @@
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
 #include "theme/ui/markdown/markdown_document.h"
+#include "theme/ui/sliced_box.h"
 #include "widgets/chat/cards/artifact_card_stack.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_buttons.h"
@@ -35,6 +36,35 @@ bool copyText(const QString &text, MessageRowStateStore *store, const QString &m
 bool isCopied(MessageRowStateStore *store, const QString &messageId)
 {
     return store && store->isCopied(messageId, message_buttons::nowMs());
+}
+
+// The user's bubble: a faint shadow a pixel below, the fill and its
+// hairline. Blitted from a copy per look (see SlicedBox): a long bubble
+// drawn in place would wait on the raster engine's helper threads.
+void paintUserBubble(QPainter &painter, const QRectF &bubble)
+{
+    constexpr qreal kRadius = 16;
+    constexpr qreal kPen = 0.5;
+    const QColor shadow = AppTheme::withOpacity(QColor(Qt::black), 0.035);
+    const QColor fill = AppTheme::chatBubbleUser();
+    const QColor hairline = AppTheme::bdrHairline();
+    SlicedBox::Look look;
+    look.key = QStringLiteral("userBubble:%1:%2:%3")
+                   .arg(shadow.rgba(), 0, 16)
+                   .arg(fill.rgba(), 0, 16)
+                   .arg(hairline.rgba(), 0, 16);
+    // The shadow's curve ends a pixel lower than the bubble's, the pen's
+    // half outside the edge.
+    look.corner = kRadius + 1 + kPen;
+    look.outset = QMarginsF(1, 1, 1, 2);
+    SlicedBox::paint(painter, bubble, look, [&](QPainter &p, const QRectF &box) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawRoundedRect(box.translated(0, 1), kRadius, kRadius);
+        p.setBrush(fill);
+        p.setPen(QPen(hairline, kPen));
+        p.drawRoundedRect(box, kRadius, kRadius);
+    });
 }
 
 } // namespace
@@ -149,12 +179,7 @@ void UserBubbleRow::paint(QPainter &painter, const QRectF &) const
     if (m_headerText)
         m_header.draw(painter, m_headerRect.topLeft(), AppTheme::txtTertiary());
     if (!m_bubbleRect.isNull()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::withOpacity(QColor(Qt::black), 0.035));
-        painter.drawRoundedRect(m_bubbleRect.translated(0, 1), 16, 16);
-        painter.setBrush(AppTheme::chatBubbleUser());
-        painter.setPen(QPen(AppTheme::bdrHairline(), 0.5));
-        painter.drawRoundedRect(m_bubbleRect, 16, 16);
+        paintUserBubble(painter, m_bubbleRect);
         if (!m_attachments.isEmpty())
             m_attachments.paint(painter, m_attachmentsOrigin);
         m_text.draw(painter, m_textOrigin, AppTheme::txtPrimary());

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/icon.h"
+#include "theme/ui/sliced_box.h"
 #include "widgets/chat/chat_style.h"
 #include "widgets/chat/message_row_state_store.h"
 
@@ -79,6 +80,26 @@ QColor muted(qreal alpha = 1)
 QString liveKey(const QString &messageId)
 {
     return QStringLiteral("reasoning-live:") + messageId;
+}
+
+// The reasoning line's capsule, blitted from a copy per look (see
+// SlicedBox): drawn in place its antialiased edges are enough spans for
+// the raster engine to hand the fill to its helper threads.
+void paintCapsule(QPainter &painter, const QRectF &capsule)
+{
+    constexpr qreal kRadius = 8;
+    constexpr qreal kPen = 0.5;
+    const QColor border = AppTheme::warmBorderSubtleClr();
+    const QColor fill = AppTheme::withOpacity(AppTheme::warmSurfaceMutedClr(), 0.5);
+    SlicedBox::Look look;
+    look.key = QStringLiteral("reasoningCapsule:%1:%2").arg(border.rgba(), 0, 16).arg(fill.rgba(), 0, 16);
+    look.corner = kRadius + 1;
+    look.outset = QMarginsF(1, 1, 1, 1);
+    SlicedBox::paint(painter, capsule, look, [&](QPainter &p, const QRectF &box) {
+        p.setPen(QPen(border, kPen));
+        p.setBrush(fill);
+        p.drawRoundedRect(box.adjusted(0.25, 0.25, -0.25, -0.25), kRadius, kRadius);
+    });
 }
 
 } // namespace
@@ -280,9 +301,7 @@ void PaintedReasoning::paint(QPainter &painter, const QPointF &origin) const
         painter.restore();
         return;
     }
-    painter.setPen(QPen(AppTheme::warmBorderSubtleClr(), 0.5));
-    painter.setBrush(AppTheme::withOpacity(AppTheme::warmSurfaceMutedClr(), 0.5));
-    painter.drawRoundedRect(m_capsule.adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+    paintCapsule(painter, m_capsule);
     m_summary.draw(
         painter, QPointF(kCapsulePadX, kCapsulePadY), m_live ? AppTheme::warmTextMutedClr() : AppTheme::txtTertiary());
     if (hasTimeline()) {

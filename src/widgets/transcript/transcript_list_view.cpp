@@ -1,5 +1,6 @@
 #include "widgets/transcript/transcript_list_view.h"
 
+#include "theme/ui/sliced_box.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
 #include <QApplication>
@@ -70,6 +71,13 @@ void TranscriptListView::setMaxContentWidth(std::optional<int> width)
         return;
     m_maxContentWidth = width;
     scheduleLayout();
+}
+
+void TranscriptListView::setBackgroundFill(std::function<QColor()> fill)
+{
+    m_backgroundFill = std::move(fill);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, bool(m_backgroundFill));
+    viewport()->update();
 }
 
 void TranscriptListView::setScrollController(TranscriptScrollController *controller)
@@ -646,7 +654,7 @@ void TranscriptListView::notifyPosition()
 bool TranscriptListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Paint) {
-        paintPlaceholders();
+        paintPlaceholders(static_cast<QPaintEvent *>(event)->rect());
         return true;
     }
     if (event->type() == QEvent::LayoutRequest) {
@@ -660,15 +668,26 @@ bool TranscriptListView::viewportEvent(QEvent *event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void TranscriptListView::paintPlaceholders()
+void TranscriptListView::paintPlaceholders(const QRect &exposed)
 {
     m_placeholdersPainted = 0;
+    if (m_backgroundFill)
+        QPainter(viewport()).fillRect(exposed, m_backgroundFill());
     if (m_keys.isEmpty())
         return;
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = palette().color(QPalette::Text);
     fill.setAlphaF(0.06);
+    SlicedBox::Look look;
+    look.key = QStringLiteral("transcriptPlaceholder:%1").arg(fill.rgba(), 0, 16);
+    look.corner = 12 + 1;
+    look.outset = QMarginsF(1, 1, 1, 1);
+    const SlicedBox::Draw bubble = [&fill](QPainter &p, const QRectF &box) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, 12, 12);
+    };
     const qint64 position = this->position();
     const qint64 top = position - m_padding.top();
     const int first = m_tree.rowAt(top);
@@ -679,8 +698,6 @@ void TranscriptListView::paintPlaceholders()
             continue;
         ++m_placeholdersPainted;
         const qint64 y = m_padding.top() + m_tree.offsetOf(row) - position;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rowX(), qreal(y) + 4, rowWidth(), std::max(0, height - 8)), 12, 12);
+        SlicedBox::paint(painter, QRectF(rowX(), qreal(y) + 4, rowWidth(), std::max(0, height - 8)), look, bubble);
     }
 }

@@ -5,12 +5,14 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QColor>
 #include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 class TranscriptScrollController;
@@ -43,6 +45,11 @@ public:
     void setContentPadding(QMargins padding);
     QMargins contentPadding() const { return m_padding; }
     void setMaxContentWidth(std::optional<int> width);
+    // For a host that paints one colour behind the list: the viewport fills
+    // it itself and so is opaque, and a scroll moves the pixels already
+    // painted and repaints only the strip it uncovers (Qt repaints the whole
+    // of a see-through viewport). Read at each paint, so it follows the theme.
+    void setBackgroundFill(std::function<QColor()> fill);
     void setScrollController(TranscriptScrollController *controller);
     TranscriptScrollController *scrollController() const { return m_controller; }
 
@@ -118,7 +125,7 @@ private:
     void syncScrollBar(qint64 position);
     void notifyPosition();
     void stopAnimation();
-    void paintPlaceholders();
+    void paintPlaceholders(const QRect &exposed);
     bool hasFocusWithin(QWidget *widget) const;
 
     TranscriptRowModel *m_model = nullptr;
@@ -159,4 +166,5 @@ private:
     qint64 m_buildBudgetNs = 4000000;
     int m_buildCount = 0;
     int m_placeholdersPainted = 0;
+    std::function<QColor()> m_backgroundFill;
 };

@@ -1,6 +1,7 @@
 #include "theme/ui/markdown/markdown_document.h"
 
 #include "theme/ui/markdown/code_highlighter.h"
+#include "theme/ui/sliced_box.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -131,6 +132,27 @@ std::unique_ptr<QTextLayout> makeLayout(const QString &text, const QFont &font, 
     layout->setCacheEnabled(true);
     layout->setFormats(formats);
     return layout;
+}
+
+// A code block's box: a faint fill and a 1 px border just inside its edge,
+// blitted from a copy per look (see SlicedBox), as a long block drawn in
+// place waits on the raster engine's helper threads.
+void paintCodeBox(QPainter &painter, const QRectF &box, const QColor &secondary)
+{
+    constexpr qreal kRadius = 12;
+    const QColor fill = AppTheme::withOpacity(secondary, 0.08);
+    const QColor border = AppTheme::withOpacity(secondary, 0.15);
+    SlicedBox::Look look;
+    look.key = QStringLiteral("codeBox:%1:%2").arg(fill.rgba(), 0, 16).arg(border.rgba(), 0, 16);
+    look.corner = kRadius + 1;
+    look.outset = QMarginsF(1, 1, 1, 1);
+    SlicedBox::paint(painter, box, look, [&](QPainter &p, const QRectF &rect) {
+        QPainterPath path;
+        path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+        p.fillPath(path, fill);
+        p.setPen(QPen(border, 1));
+        p.drawPath(path);
+    });
 }
 
 } // namespace
@@ -460,11 +482,7 @@ void MarkdownDocument::draw(QPainter &painter, const QPointF &origin, const QRec
                 break;
             case MarkdownBlockKind::Code: {
                 const QRectF box(at.x(), at.y() + m_style.codeMargin, laid.width, laid.height - 2 * m_style.codeMargin);
-                QPainterPath path;
-                path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-                painter.fillPath(path, AppTheme::withOpacity(secondary, 0.08));
-                painter.setPen(QPen(AppTheme::withOpacity(secondary, 0.15), 1));
-                painter.drawPath(path);
+                paintCodeBox(painter, box, secondary);
                 painter.save();
                 painter.setClipRect(box.adjusted(m_style.codePadding, 0, -m_style.codePadding, 0), Qt::IntersectClip);
                 painter.setPen(text);
