@@ -3,55 +3,78 @@
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 namespace {
 constexpr std::array kBoundArtifactRoleWords { WireWord { BoundArtifactRole::created, "CREATED" },
     WireWord { BoundArtifactRole::derived, "DERIVED" }, WireWord { BoundArtifactRole::referenced, "REFERENCED" } };
-} // namespace
 
-QString toWire(BoundArtifactRole role)
+// The key when it is present and not null, else its older name; a wrong type
+// in the key actually used throws.
+std::optional<QString> artifactTextOr(const QJsonObject &json, const QString &key, const QString &fallbackKey)
+{
+    return json::isAbsent(json, key) ? json::optString(json, fallbackKey) : json::optString(json, key);
+}
+
+std::optional<QString> artifactIdOrId(const QJsonObject &json, const QString &key)
+{
+    return artifactTextOr(json, key, QStringLiteral("id"));
+}
+
+std::optional<QString> downloadUrlOrUrl(const QJsonObject &json, const QString &key)
+{
+    return artifactTextOr(json, key, QStringLiteral("url"));
+}
+
+// Compared ignoring case; any other word is REFERENCED.
+BoundArtifactRole readArtifactRole(const QJsonObject &json, const QString &key)
+{
+    const QString role = json::string(json, key).toUpper();
+    return wire::valueOr(kBoundArtifactRoleWords, std::optional<QString>(role), BoundArtifactRole::referenced);
+}
+
+QString writeArtifactRole(BoundArtifactRole role)
 {
     return wire::wordOf(kBoundArtifactRoleWords, role, "REFERENCED");
 }
 
+// A text that is no date gives none.
+std::optional<QDateTime> readBoundAt(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> text = json::optString(json, key);
+    return text ? parseIso8601(*text) : std::nullopt;
+}
+
+QString writeBoundAt(const std::optional<QDateTime> &time)
+{
+    return formatRecordDate(*time);
+}
+
+constexpr std::tuple kBoundArtifactFields {
+    record::field<artifactIdOrId>("artifactId", &BoundArtifact::artifactId),
+    record::field<json::optString>("kind", &BoundArtifact::kind),
+    record::field<json::optString>("fileName", &BoundArtifact::fileName),
+    record::field<readArtifactRole, writeArtifactRole>("role", &BoundArtifact::role),
+    record::field<json::optString>("summary", &BoundArtifact::summary, record::Emit::unlessNull),
+    record::field<downloadUrlOrUrl>("downloadUrl", &BoundArtifact::downloadUrl, record::Emit::unlessNull),
+    record::field<readBoundAt, writeBoundAt>("boundAt", &BoundArtifact::boundAt, record::Emit::unlessNull),
+    record::field<json::optString>("parentArtifactId", &BoundArtifact::parentArtifactId, record::Emit::unlessNull),
+    record::field<json::optString>("fingerprint", &BoundArtifact::fingerprint, record::Emit::unlessNull),
+};
+} // namespace
+
+QString toWire(BoundArtifactRole role)
+{
+    return writeArtifactRole(role);
+}
+
 BoundArtifact BoundArtifact::fromJson(const QJsonObject &json)
 {
-    const auto either = [&json](const QString &key, const QString &fallbackKey) {
-        return json::isAbsent(json, key) ? json::optString(json, fallbackKey) : json::optString(json, key);
-    };
-    BoundArtifact a;
-    a.artifactId = either(QStringLiteral("artifactId"), QStringLiteral("id")).value_or(QString());
-    a.kind = json::string(json, QStringLiteral("kind"));
-    a.fileName = json::string(json, QStringLiteral("fileName"));
-    const QString role = json::string(json, QStringLiteral("role")).toUpper();
-    a.role = wire::valueOr(kBoundArtifactRoleWords, std::optional<QString>(role), a.role);
-    a.summary = json::optString(json, QStringLiteral("summary"));
-    a.downloadUrl = either(QStringLiteral("downloadUrl"), QStringLiteral("url"));
-    if (const std::optional<QString> boundAt = json::optString(json, QStringLiteral("boundAt")))
-        a.boundAt = parseIso8601(*boundAt);
-    a.parentArtifactId = json::optString(json, QStringLiteral("parentArtifactId"));
-    a.fingerprint = json::optString(json, QStringLiteral("fingerprint"));
-    return a;
+    return record::read<BoundArtifact>(json, kBoundArtifactFields);
 }
 
 QJsonObject BoundArtifact::toJson() const
 {
-    QJsonObject json {
-        { QStringLiteral("artifactId"), artifactId },
-        { QStringLiteral("kind"), kind },
-        { QStringLiteral("fileName"), fileName },
-        { QStringLiteral("role"), toWire(role) },
-    };
-    if (summary)
-        json.insert(QStringLiteral("summary"), *summary);
-    if (downloadUrl)
-        json.insert(QStringLiteral("downloadUrl"), *downloadUrl);
-    if (boundAt)
-        json.insert(QStringLiteral("boundAt"), formatRecordDate(*boundAt));
-    if (parentArtifactId)
-        json.insert(QStringLiteral("parentArtifactId"), *parentArtifactId);
-    if (fingerprint)
-        json.insert(QStringLiteral("fingerprint"), *fingerprint);
-    return json;
+    return record::writeQt(*this, kBoundArtifactFields);
 }

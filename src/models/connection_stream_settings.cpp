@@ -2,74 +2,56 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_reader.h"
-
-#include <QJsonArray>
-#include <QJsonValue>
+#include "utils/record_changes.h"
+#include "utils/record_fields.h"
 
 namespace {
 
-// Only the elements of a list that are objects; any other value is no list.
-QList<QJsonObject> streamSettingsObjects(const QJsonValue &value)
-{
-    QList<QJsonObject> objects;
-    if (!value.isArray())
-        return objects;
-    for (const QJsonValue &item : value.toArray()) {
-        if (item.isObject())
-            objects.append(item.toObject());
-    }
-    return objects;
-}
+constexpr std::tuple kBoundDecisionFields {
+    record::field<json::optString>("id", &BoundDecisionSummary::id),
+    record::field<json::optString>("summary", &BoundDecisionSummary::summary),
+    record::field<json::optString>("scope", &BoundDecisionSummary::scope),
+};
+
+constexpr std::tuple kStreamSettingsFields {
+    record::field<json::optString>("id", &ConnectionStreamSettings::id),
+    record::field<json::optString>("kind", &ConnectionStreamSettings::kind),
+    record::field<json::optString>("provider", &ConnectionStreamSettings::provider),
+    record::field<json::optString>("source", &ConnectionStreamSettings::source),
+    record::field<json::optString>("schemaTag", &ConnectionStreamSettings::schemaTag),
+    record::field<json::optString>("webhookMode", &ConnectionStreamSettings::webhookMode),
+    // Truncated toward zero after a range check: a number beyond 64 bits throws.
+    record::field<chat_payload::numberAsInteger>(
+        "aggregationWindowMinutes", &ConnectionStreamSettings::aggregationWindowMinutes),
+    record::field<chat_payload::numberAsInteger>("cadenceMinutes", &ConnectionStreamSettings::cadenceMinutes),
+    record::field<json::optString>("status", &ConnectionStreamSettings::status),
+    record::field<chat_payload::textList>("watchedSurfaces", &ConnectionStreamSettings::watchedSurfaces),
+    record::field<record::exactTrue>("messagingBehavior", &ConnectionStreamSettings::messagingBehavior),
+    record::field<record::objectRecords<BoundDecisionSummary>>(
+        "boundDecisions", &ConnectionStreamSettings::boundDecisions),
+};
 
 } // namespace
 
 BoundDecisionSummary BoundDecisionSummary::fromJson(const QJsonObject &json)
 {
-    BoundDecisionSummary rule;
-    rule.id = json::string(json, QStringLiteral("id"));
-    rule.summary = json::string(json, QStringLiteral("summary"));
-    rule.scope = json::string(json, QStringLiteral("scope"));
-    return rule;
+    return record::read<BoundDecisionSummary>(json, kBoundDecisionFields);
 }
 
 ConnectionStreamSettings ConnectionStreamSettings::fromJson(const QJsonObject &json)
 {
-    ConnectionStreamSettings s;
-    s.id = json::string(json, QStringLiteral("id"));
-    s.kind = json::string(json, QStringLiteral("kind"), s.kind);
-    s.provider = json::string(json, QStringLiteral("provider"));
-    s.source = json::string(json, QStringLiteral("source"));
-    s.schemaTag = json::string(json, QStringLiteral("schemaTag"));
-    s.webhookMode = json::string(json, QStringLiteral("webhookMode"), s.webhookMode);
-    // Truncated toward zero after a range check: a number beyond 64 bits throws.
-    s.aggregationWindowMinutes = chat_payload::numberAsInteger(json, QStringLiteral("aggregationWindowMinutes"))
-                                     .value_or(s.aggregationWindowMinutes);
-    s.cadenceMinutes = chat_payload::numberAsInteger(json, QStringLiteral("cadenceMinutes")).value_or(s.cadenceMinutes);
-    s.status = json::string(json, QStringLiteral("status"), s.status);
-    if (const QJsonValue surfaces = json.value(QStringLiteral("watchedSurfaces")); surfaces.isArray()) {
-        for (const QJsonValue &item : surfaces.toArray()) {
-            if (item.isString())
-                s.watchedSurfaces.append(item.toString());
-        }
-    }
-    s.messagingBehavior = json.value(QStringLiteral("messagingBehavior")) == QJsonValue(true);
-    for (const QJsonObject &rule : streamSettingsObjects(json.value(QStringLiteral("boundDecisions"))))
-        s.boundDecisions.append(BoundDecisionSummary::fromJson(rule));
-    return s;
+    return record::read<ConnectionStreamSettings>(json, kStreamSettingsFields);
 }
 
 ConnectionStreamSettings ConnectionStreamSettings::copyWith(const Changes &changes) const
 {
-    ConnectionStreamSettings next = *this;
-    if (changes.aggregationWindowMinutes)
-        next.aggregationWindowMinutes = *changes.aggregationWindowMinutes;
-    if (changes.cadenceMinutes)
-        next.cadenceMinutes = *changes.cadenceMinutes;
-    if (changes.watchedSurfaces)
-        next.watchedSurfaces = *changes.watchedSurfaces;
-    if (changes.webhookMode)
-        next.webhookMode = *changes.webhookMode;
-    return next;
+    static constexpr std::tuple kChanges {
+        record::change(&Changes::aggregationWindowMinutes, &ConnectionStreamSettings::aggregationWindowMinutes),
+        record::change(&Changes::cadenceMinutes, &ConnectionStreamSettings::cadenceMinutes),
+        record::change(&Changes::watchedSurfaces, &ConnectionStreamSettings::watchedSurfaces),
+        record::change(&Changes::webhookMode, &ConnectionStreamSettings::webhookMode),
+    };
+    return record::copyWith(*this, changes, kChanges);
 }
 
 bool ConnectionStreamSettings::isWebhookKind() const

@@ -2,15 +2,12 @@
 
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
+#include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 
 namespace {
-
-QJsonValue orNull(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
 
 QDateTime dateOrNow(const QJsonObject &json, const QString &key)
 {
@@ -30,6 +27,83 @@ std::optional<QString> textOnly(const QJsonValue &value)
         return value.toString();
     return std::nullopt;
 }
+
+std::optional<QString> draftText(const QJsonObject &json, const QString &key)
+{
+    return textOnly(json.value(key));
+}
+
+std::optional<ConversationSource> readConversationSource(const QJsonObject &json, const QString &key)
+{
+    return conversationSourceFromWire(json::optString(json, key));
+}
+
+std::optional<Status> readConversationStatus(const QJsonObject &json, const QString &key)
+{
+    return statusFromWire(json::optString(json, key));
+}
+
+QString writeConversationSource(ConversationSource source)
+{
+    return toWire(source);
+}
+
+QString writeConversationStatus(Status status)
+{
+    return toWire(status);
+}
+
+// A non-list is a shape error, and so is any item that is not an object.
+std::optional<QList<Message>> readConversationMessages(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QJsonArray> list = json::optArray(json, key);
+    if (!list)
+        return std::nullopt;
+    QList<Message> messages;
+    messages.reserve(list->size());
+    for (const QJsonValueConstRef item : *list) {
+        if (!item.isObject())
+            throw JsonShapeError(QStringLiteral("\"messages\" holds an item that is not an object"));
+        messages.append(Message::fromJson(item.toObject()));
+    }
+    return messages;
+}
+
+// A non-list is no artifacts, but an item that is not an object is a shape error.
+std::optional<QList<BoundArtifact>> readOpenArtifacts(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue open = json.value(key);
+    if (!open.isArray())
+        return std::nullopt;
+    QList<BoundArtifact> artifacts;
+    const QJsonArray list = open.toArray();
+    for (const QJsonValueConstRef item : list) {
+        if (!item.isObject())
+            throw JsonShapeError(QStringLiteral("\"openArtifacts\" holds an item that is not an object"));
+        artifacts.append(BoundArtifact::fromJson(item.toObject()));
+    }
+    return artifacts;
+}
+
+constexpr std::tuple kConversationFields {
+    record::field<json::optString>("id", &Conversation::id),
+    record::field<json::optString>("userId", &Conversation::userId),
+    record::field<json::optString>("title", &Conversation::title),
+    record::field<readConversationSource, writeConversationSource>("source", &Conversation::source),
+    record::field<json::optString>("sourceUrl", &Conversation::sourceUrl),
+    record::field<json::optString>("sourceId", &Conversation::sourceId),
+    record::field<readConversationStatus, writeConversationStatus>("status", &Conversation::status),
+    record::field<dateOrNow, formatRecordDate>("createdAt", &Conversation::createdAt),
+    record::field<dateOrNow, formatRecordDate>("updatedAt", &Conversation::updatedAt),
+    record::field<readConversationMessages>("messages", &Conversation::messages),
+    record::field<json::optInt>("totalMessages", &Conversation::totalMessages, record::Emit::unlessNull),
+    record::field<json::optInt>("page", &Conversation::page, record::Emit::unlessNull),
+    record::field<json::optInt>("limit", &Conversation::limit, record::Emit::unlessNull),
+    record::field<readOpenArtifacts>("openArtifacts", &Conversation::openArtifacts, record::Emit::unlessNullOrEmpty),
+    record::field<jsonrules::objectIfObject>("metadata", &Conversation::metadata, record::Emit::unlessNull),
+    record::field<draftText>("draftEntityType", &Conversation::draftEntityType, record::Emit::unlessNull),
+    record::field<draftText>("draftEntityId", &Conversation::draftEntityId, record::Emit::unlessNull),
+};
 
 } // namespace
 
@@ -54,84 +128,12 @@ QString SetupSessionContext::kindLabel() const
 
 Conversation Conversation::fromJson(const QJsonObject &json)
 {
-    Conversation c;
-    c.id = json::string(json, QStringLiteral("id"));
-    c.userId = json::string(json, QStringLiteral("userId"));
-    c.title = json::string(json, QStringLiteral("title"));
-    c.source = conversationSourceFromWire(json::optString(json, QStringLiteral("source")))
-                   .value_or(ConversationSource::OTHERS);
-    c.sourceUrl = json::optString(json, QStringLiteral("sourceUrl"));
-    c.sourceId = json::optString(json, QStringLiteral("sourceId"));
-    c.status = statusFromWire(json::optString(json, QStringLiteral("status"))).value_or(Status::ACTIVE);
-    c.createdAt = dateOrNow(json, QStringLiteral("createdAt"));
-    c.updatedAt = dateOrNow(json, QStringLiteral("updatedAt"));
-    if (const std::optional<QJsonArray> list = json::optArray(json, QStringLiteral("messages"))) {
-        QList<Message> messages;
-        messages.reserve(list->size());
-        for (const QJsonValue &item : *list) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("\"messages\" holds an item that is not an object"));
-            messages.append(Message::fromJson(item.toObject()));
-        }
-        c.messages = std::move(messages);
-    }
-    c.totalMessages = json::optInt(json, QStringLiteral("totalMessages"));
-    c.page = json::optInt(json, QStringLiteral("page"));
-    c.limit = json::optInt(json, QStringLiteral("limit"));
-    if (const QJsonValue open = json.value(QStringLiteral("openArtifacts")); open.isArray()) {
-        for (const QJsonValue &item : open.toArray()) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("\"openArtifacts\" holds an item that is not an object"));
-            c.openArtifacts.append(BoundArtifact::fromJson(item.toObject()));
-        }
-    }
-    if (const QJsonValue metadata = json.value(QStringLiteral("metadata")); metadata.isObject())
-        c.metadata = metadata.toObject();
-    c.draftEntityType = textOnly(json.value(QStringLiteral("draftEntityType")));
-    c.draftEntityId = textOnly(json.value(QStringLiteral("draftEntityId")));
-    return c;
+    return record::read<Conversation>(json, kConversationFields);
 }
 
 QJsonObject Conversation::toJson() const
 {
-    QJsonValue messageList(QJsonValue::Null);
-    if (messages) {
-        QJsonArray list;
-        for (const Message &message : *messages)
-            list.append(message.toJson());
-        messageList = list;
-    }
-    QJsonObject json {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("userId"), userId },
-        { QStringLiteral("title"), title },
-        { QStringLiteral("source"), toWire(source) },
-        { QStringLiteral("sourceUrl"), orNull(sourceUrl) },
-        { QStringLiteral("sourceId"), orNull(sourceId) },
-        { QStringLiteral("status"), toWire(status) },
-        { QStringLiteral("createdAt"), formatRecordDate(createdAt) },
-        { QStringLiteral("updatedAt"), formatRecordDate(updatedAt) },
-        { QStringLiteral("messages"), messageList },
-    };
-    if (totalMessages)
-        json.insert(QStringLiteral("totalMessages"), *totalMessages);
-    if (page)
-        json.insert(QStringLiteral("page"), *page);
-    if (limit)
-        json.insert(QStringLiteral("limit"), *limit);
-    if (!openArtifacts.isEmpty()) {
-        QJsonArray list;
-        for (const BoundArtifact &artifact : openArtifacts)
-            list.append(artifact.toJson());
-        json.insert(QStringLiteral("openArtifacts"), list);
-    }
-    if (metadata)
-        json.insert(QStringLiteral("metadata"), *metadata);
-    if (draftEntityType)
-        json.insert(QStringLiteral("draftEntityType"), *draftEntityType);
-    if (draftEntityId)
-        json.insert(QStringLiteral("draftEntityId"), *draftEntityId);
-    return json;
+    return record::writeQt(*this, kConversationFields);
 }
 
 std::optional<ScreenSnapshot> Conversation::screenSnapshot() const

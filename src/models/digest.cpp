@@ -2,6 +2,7 @@
 
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -12,39 +13,43 @@ namespace {
 
 constexpr qsizetype kDigestPreviewLength = 100;
 
-OrderedJson digestText(const std::optional<QString> &text)
+// A digest sent without a date is dated when it is read.
+QDateTime digestCreatedAt(const QJsonObject &json, const QString &key)
 {
-    return ordered_json::optText(text);
+    return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
 }
+
+OrderedJson writeDigestDate(const QDateTime &time)
+{
+    return ordered_json::text(formatRecordDate(time));
+}
+
+OrderedJson writeOptionalDigestDate(const std::optional<QDateTime> &time)
+{
+    return time ? writeDigestDate(*time) : OrderedJson(nullptr);
+}
+
+constexpr std::tuple kDigestFields {
+    record::field<json::optString>("id", &Digest::id),
+    record::field<json::optString>("userId", &Digest::userId),
+    record::field<json::optString>("digestType", &Digest::digestType),
+    record::field<json::optString>("content", &Digest::content),
+    record::field<json::optString>("audioUrl", &Digest::audioUrl),
+    record::field<json::optString>("summary", &Digest::summary),
+    record::field<digestCreatedAt, writeDigestDate>("createdAt", &Digest::createdAt),
+    record::field<json::optDateTime, writeOptionalDigestDate>("updatedAt", &Digest::updatedAt),
+};
 
 } // namespace
 
 Digest Digest::fromJson(const QJsonObject &json)
 {
-    Digest digest;
-    digest.id = json::string(json, QStringLiteral("id"));
-    digest.userId = json::string(json, QStringLiteral("userId"));
-    digest.digestType = json::string(json, QStringLiteral("digestType"), digest.digestType);
-    digest.content = json::string(json, QStringLiteral("content"));
-    digest.audioUrl = json::optString(json, QStringLiteral("audioUrl"));
-    digest.summary = json::optString(json, QStringLiteral("summary"));
-    digest.createdAt = json::optDateTime(json, QStringLiteral("createdAt")).value_or(QDateTime::currentDateTime());
-    digest.updatedAt = json::optDateTime(json, QStringLiteral("updatedAt"));
-    return digest;
+    return record::read<Digest>(json, kDigestFields);
 }
 
 OrderedJson Digest::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["id"] = ordered_json::text(id);
-    out["userId"] = ordered_json::text(userId);
-    out["digestType"] = ordered_json::text(digestType);
-    out["content"] = ordered_json::text(content);
-    out["audioUrl"] = digestText(audioUrl);
-    out["summary"] = digestText(summary);
-    out["createdAt"] = ordered_json::text(formatRecordDate(createdAt));
-    out["updatedAt"] = updatedAt ? ordered_json::text(formatRecordDate(*updatedAt)) : OrderedJson(nullptr);
-    return out;
+    return record::write(*this, kDigestFields);
 }
 
 bool Digest::hasAudio() const

@@ -1,6 +1,7 @@
 #include "models/document.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -10,11 +11,34 @@ constexpr std::array kStatusWords { WireWord { DocumentStatus::queued, "QUEUED" 
     WireWord { DocumentStatus::processing, "PROCESSING" }, WireWord { DocumentStatus::ready, "READY" },
     WireWord { DocumentStatus::failed, "FAILED" } };
 
-std::optional<QString> firstText(const QJsonObject &json, const char *key, const char *fallbackKey)
+std::optional<QString> firstText(const QJsonObject &json, const QString &key, const char *fallbackKey)
 {
-    if (auto text = json::optString(json, QLatin1String(key)))
+    if (auto text = json::optString(json, key))
         return text;
     return json::optString(json, QLatin1String(fallbackKey));
+}
+
+std::optional<QString> idOrDocumentId(const QJsonObject &json, const QString &key)
+{
+    return firstText(json, key, "documentId");
+}
+
+std::optional<QString> documentUrlOrUrl(const QJsonObject &json, const QString &key)
+{
+    return firstText(json, key, "url");
+}
+
+DocumentStatus readDocumentStatus(const QJsonObject &json, const QString &key)
+{
+    return documentStatusFromWire(json::optString(json, key));
+}
+
+QDateTime requiredCreatedAt(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QDateTime> created = json::optDateTime(json, key);
+    if (!created)
+        throw JsonShapeError(QStringLiteral("document without createdAt"));
+    return *created;
 }
 
 // Read so a record of the wrong shape fails as a whole, but not kept.
@@ -30,6 +54,22 @@ void checkUnkeptKeys(const QJsonObject &json)
     std::ignore = json::optInt(json, QStringLiteral("totalColumns"));
     std::ignore = json::optObject(json, QStringLiteral("analysis"));
 }
+constexpr std::tuple kDocumentFields {
+    record::field<idOrDocumentId>("id", &Document::id),
+    record::field<json::optString>("fileName", &Document::fileName),
+    record::field<documentUrlOrUrl>("documentUrl", &Document::documentUrl),
+    record::field<json::optString>("description", &Document::description),
+    record::field<json::optString>("summary", &Document::summary),
+    record::field<json::optStringList>("tags", &Document::tags),
+    record::field<json::optObject>("metadata", &Document::metadata),
+    record::field<json::optString>("mimeType", &Document::mimeType),
+    record::field<json::optInt>("size", &Document::size),
+    record::field<readDocumentStatus>("status", &Document::status),
+    record::field<json::optString>("error", &Document::error),
+    record::field<requiredCreatedAt>("createdAt", &Document::createdAt),
+    record::field<record::exactTrue>("canSave", &Document::canSave),
+    record::field<json::optString>("contentHash", &Document::contentHash),
+};
 } // namespace
 
 UploadedBy UploadedBy::fromJson(const QJsonObject &json)
@@ -48,24 +88,7 @@ DocumentStatus documentStatusFromWire(const std::optional<QString> &word)
 
 Document Document::fromJson(const QJsonObject &json)
 {
-    Document doc;
-    doc.id = firstText(json, "id", "documentId").value_or(QString());
-    doc.fileName = json::string(json, QStringLiteral("fileName"));
-    doc.documentUrl = firstText(json, "documentUrl", "url");
-    doc.description = json::optString(json, QStringLiteral("description"));
-    doc.summary = json::optString(json, QStringLiteral("summary"));
-    doc.tags = json::optStringList(json, QStringLiteral("tags")).value_or(QStringList());
-    doc.metadata = json::optObject(json, QStringLiteral("metadata"));
-    doc.mimeType = json::optString(json, QStringLiteral("mimeType"));
-    doc.size = json::optInt(json, QStringLiteral("size"));
-    doc.status = documentStatusFromWire(json::optString(json, QStringLiteral("status")));
-    doc.error = json::optString(json, QStringLiteral("error"));
-    const std::optional<QDateTime> created = json::optDateTime(json, QStringLiteral("createdAt"));
-    if (!created)
-        throw JsonShapeError(QStringLiteral("document without createdAt"));
-    doc.createdAt = *created;
-    doc.canSave = json.value(QStringLiteral("canSave")) == QJsonValue(true);
-    doc.contentHash = json::optString(json, QStringLiteral("contentHash"));
+    Document doc = record::read<Document>(json, kDocumentFields);
     checkUnkeptKeys(json);
     return doc;
 }

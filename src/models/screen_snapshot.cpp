@@ -2,6 +2,8 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "utils/json_reader.h"
+#include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -10,6 +12,34 @@
 namespace {
 constexpr std::array kIntentWords { WireWord { ScreenIntent::addGoal, "add_goal" },
     WireWord { ScreenIntent::editGoalRestructure, "edit_goal_restructure" } };
+
+// An unknown word is no intent.
+std::optional<ScreenIntent> readScreenIntent(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> word = json::optString(json, key);
+    return word ? screenIntentFromWire(*word) : std::nullopt;
+}
+
+QJsonValue writeScreenIntent(const std::optional<ScreenIntent> &intent)
+{
+    return toWire(*intent);
+}
+
+constexpr std::tuple kModuleFields {
+    record::field<json::optString>("moduleId", &ScreenSnapshotModule::moduleId),
+    record::field<json::optString>("title", &ScreenSnapshotModule::title),
+    record::field<chat_payload::numberAsInteger>("itemCount", &ScreenSnapshotModule::itemCount),
+    record::field<json::optString>("summary", &ScreenSnapshotModule::summary, record::Emit::unlessNull),
+    record::field<jsonrules::objectIfObject>("envelope", &ScreenSnapshotModule::envelope),
+};
+
+constexpr std::tuple kSnapshotFields {
+    record::field<json::optString>("source", &ScreenSnapshot::source),
+    record::field<json::optString>("capturedAt", &ScreenSnapshot::capturedAt),
+    record::field<record::objectRecords<ScreenSnapshotModule>>("modules", &ScreenSnapshot::modules),
+    record::field<readScreenIntent, writeScreenIntent>("intent", &ScreenSnapshot::intent, record::Emit::unlessNull),
+    record::field<json::optString>("targetEntityId", &ScreenSnapshot::targetEntityId, record::Emit::unlessNull),
+};
 } // namespace
 
 QString toWire(ScreenIntent intent)
@@ -24,63 +54,22 @@ std::optional<ScreenIntent> screenIntentFromWire(const QString &text)
 
 ScreenSnapshotModule ScreenSnapshotModule::fromJson(const QJsonObject &json)
 {
-    ScreenSnapshotModule m;
-    m.moduleId = json::string(json, QStringLiteral("moduleId"));
-    m.title = json::string(json, QStringLiteral("title"));
-    m.itemCount = chat_payload::numberAsInteger(json, QStringLiteral("itemCount")).value_or(0);
-    m.summary = json::optString(json, QStringLiteral("summary"));
-    const QJsonValue envelope = json.value(QStringLiteral("envelope"));
-    if (envelope.isObject())
-        m.envelope = envelope.toObject();
-    return m;
+    return record::read<ScreenSnapshotModule>(json, kModuleFields);
 }
 
 QJsonObject ScreenSnapshotModule::toJson() const
 {
-    QJsonObject json {
-        { QStringLiteral("moduleId"), moduleId },
-        { QStringLiteral("title"), title },
-        { QStringLiteral("itemCount"), itemCount },
-        { QStringLiteral("envelope"), envelope },
-    };
-    if (summary)
-        json.insert(QStringLiteral("summary"), *summary);
-    return json;
+    return record::writeQt(*this, kModuleFields);
 }
 
 ScreenSnapshot ScreenSnapshot::fromJson(const QJsonObject &json)
 {
-    ScreenSnapshot s;
-    s.source = json::string(json, QStringLiteral("source"), QStringLiteral("dashboard"));
-    s.capturedAt = json::string(json, QStringLiteral("capturedAt"));
-    const QJsonValue modules = json.value(QStringLiteral("modules"));
-    if (modules.isArray()) {
-        for (const QJsonValue &item : modules.toArray()) {
-            if (item.isObject())
-                s.modules.append(ScreenSnapshotModule::fromJson(item.toObject()));
-        }
-    }
-    if (const std::optional<QString> intent = json::optString(json, QStringLiteral("intent")))
-        s.intent = screenIntentFromWire(*intent);
-    s.targetEntityId = json::optString(json, QStringLiteral("targetEntityId"));
-    return s;
+    return record::read<ScreenSnapshot>(json, kSnapshotFields);
 }
 
 QJsonObject ScreenSnapshot::toJson() const
 {
-    QJsonArray moduleList;
-    for (const ScreenSnapshotModule &m : modules)
-        moduleList.append(m.toJson());
-    QJsonObject json {
-        { QStringLiteral("source"), source },
-        { QStringLiteral("capturedAt"), capturedAt },
-        { QStringLiteral("modules"), moduleList },
-    };
-    if (intent)
-        json.insert(QStringLiteral("intent"), toWire(*intent));
-    if (targetEntityId)
-        json.insert(QStringLiteral("targetEntityId"), *targetEntityId);
-    return json;
+    return record::writeQt(*this, kSnapshotFields);
 }
 
 QList<QStringList> screenSnapshotEnvelopeOrders(const nlohmann::ordered_json &snapshot)

@@ -2,64 +2,64 @@
 
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
-
-#include <nlohmann/json.hpp>
+#include "utils/record_fields.h"
 
 namespace {
-OrderedJson textOrNull(const std::optional<QString> &value)
-{
-    return value ? ordered_json::text(*value) : OrderedJson(nullptr);
-}
-
 QString isoText(const QDateTime &time)
 {
     return time.timeSpec() == Qt::UTC ? formatIso8601Utc(time) : formatIso8601Local(time);
 }
+
+OrderedJson writeMemberDate(const QDateTime &time)
+{
+    return ordered_json::text(isoText(time));
+}
+
+OrderedJson writeOptionalMemberDate(const std::optional<QDateTime> &time)
+{
+    return time ? writeMemberDate(*time) : OrderedJson(nullptr);
+}
+
+template<typename T> OrderedJson writeQtOrNull(const std::optional<T> &value)
+{
+    return value ? ordered_json::fromQt(*value) : OrderedJson(nullptr);
+}
+
+constexpr std::tuple kTeamMemberFields {
+    record::field<json::optString>("id", &TeamMember::id),
+    record::field<json::optString>("userId", &TeamMember::userId),
+    record::field<json::optString>("name", &TeamMember::name),
+    record::field<json::optString>("email", &TeamMember::email),
+    record::field<json::optString>("phone", &TeamMember::phone),
+    record::field<json::optString>("avatar", &TeamMember::avatar),
+    record::field<json::optString>("introduction", &TeamMember::introduction),
+    record::field<json::optObject, writeQtOrNull<QJsonObject>>("smLinks", &TeamMember::smLinks),
+    record::field<json::optArray, writeQtOrNull<QJsonArray>>("languages", &TeamMember::languages),
+    record::field<json::optString>("onboardingStatus", &TeamMember::onboardingStatus),
+    record::field<json::optString>("twitterId", &TeamMember::twitterId),
+    record::field<json::optString>("role", &TeamMember::role),
+    record::field<json::optBool>("isPrimary", &TeamMember::isPrimary),
+    record::field<json::optDateTime, writeOptionalMemberDate>("joinedAt", &TeamMember::joinedAt),
+    record::field<json::optString>("status", &TeamMember::status),
+    record::field<json::optDateTime, writeMemberDate>("createdAt", &TeamMember::createdAt),
+    record::field<json::optDateTime, writeMemberDate>("updatedAt", &TeamMember::updatedAt),
+};
 } // namespace
 
 TeamMember TeamMember::fromJson(const QJsonObject &json)
 {
-    TeamMember out;
-    out.id = json::string(json, QStringLiteral("id"));
-    out.userId = json::string(json, QStringLiteral("userId"));
-    out.name = json::string(json, QStringLiteral("name"));
-    out.email = json::string(json, QStringLiteral("email"));
-    out.phone = json::optString(json, QStringLiteral("phone"));
-    out.avatar = json::optString(json, QStringLiteral("avatar"));
-    out.introduction = json::optString(json, QStringLiteral("introduction"));
-    out.smLinks = json::optObject(json, QStringLiteral("smLinks"));
-    out.languages = json::optArray(json, QStringLiteral("languages"));
-    out.onboardingStatus = json::string(json, QStringLiteral("onboardingStatus"), QStringLiteral("PENDING"));
-    out.twitterId = json::optString(json, QStringLiteral("twitterId"));
-    out.role = json::string(json, QStringLiteral("role"), QStringLiteral("MEMBER"));
-    out.isPrimary = json::boolean(json, QStringLiteral("isPrimary"));
-    out.joinedAt = json::optDateTime(json, QStringLiteral("joinedAt"));
-    out.status = json::string(json, QStringLiteral("status"), QStringLiteral("ACTIVE"));
+    TeamMember out = record::read<TeamMember>(json, kTeamMemberFields);
+    // A date the reply leaves out is the time of parsing, the same for both.
+    // A read date is always valid: one that does not parse throws.
     const QDateTime now = QDateTime::currentDateTime();
-    out.createdAt = json::optDateTime(json, QStringLiteral("createdAt")).value_or(now);
-    out.updatedAt = json::optDateTime(json, QStringLiteral("updatedAt")).value_or(now);
+    if (!out.createdAt.isValid())
+        out.createdAt = now;
+    if (!out.updatedAt.isValid())
+        out.updatedAt = now;
     return out;
 }
 
 OrderedJson TeamMember::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["id"] = ordered_json::text(id);
-    out["userId"] = ordered_json::text(userId);
-    out["name"] = ordered_json::text(name);
-    out["email"] = ordered_json::text(email);
-    out["phone"] = textOrNull(phone);
-    out["avatar"] = textOrNull(avatar);
-    out["introduction"] = textOrNull(introduction);
-    out["smLinks"] = smLinks ? ordered_json::fromQt(*smLinks) : OrderedJson(nullptr);
-    out["languages"] = languages ? ordered_json::fromQt(*languages) : OrderedJson(nullptr);
-    out["onboardingStatus"] = ordered_json::text(onboardingStatus);
-    out["twitterId"] = textOrNull(twitterId);
-    out["role"] = ordered_json::text(role);
-    out["isPrimary"] = isPrimary;
-    out["joinedAt"] = joinedAt ? ordered_json::text(isoText(*joinedAt)) : OrderedJson(nullptr);
-    out["status"] = ordered_json::text(status);
-    out["createdAt"] = ordered_json::text(isoText(createdAt));
-    out["updatedAt"] = ordered_json::text(isoText(updatedAt));
-    return out;
+    return record::write(*this, kTeamMemberFields);
 }

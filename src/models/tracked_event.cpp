@@ -2,12 +2,10 @@
 
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
-#include <QJsonArray>
 #include <array>
-#include <nlohmann/json.hpp>
-#include <utility>
 
 namespace {
 
@@ -66,10 +64,36 @@ QString writeDate(const QDateTime &time)
     return time.timeSpec() == Qt::LocalTime ? formatIso8601Local(time) : formatIso8601Utc(time);
 }
 
-nlohmann::ordered_json optionalText(const std::optional<QString> &text)
+OrderedJson writeEventDate(const QDateTime &time)
 {
-    return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json(nullptr);
+    return ordered_json::text(writeDate(time));
 }
+
+EventType readEventType(const QJsonObject &json, const QString &key)
+{
+    return event_type::fromWire(json::string(json, key, QStringLiteral("SPECIAL")));
+}
+
+OrderedJson writeEventType(EventType type)
+{
+    return ordered_json::text(event_type::toWire(type));
+}
+
+constexpr std::tuple kTrackedEventFields {
+    record::field<requiredString>("id", &TrackedEvent::id),
+    record::field<requiredString>("userId", &TrackedEvent::userId),
+    record::field<requiredString>("title", &TrackedEvent::title),
+    record::field<json::optString>("description", &TrackedEvent::description),
+    record::field<requiredDate, writeEventDate>("date", &TrackedEvent::date),
+    record::field<readEventType, writeEventType>("type", &TrackedEvent::type),
+    record::field<json::optString>("source", &TrackedEvent::source),
+    record::field<json::optString>("notes", &TrackedEvent::notes),
+    record::field<json::optStringList>("assets", &TrackedEvent::assets),
+    record::field<json::optString>("addedBy", &TrackedEvent::addedBy),
+    record::field<json::optString>("status", &TrackedEvent::status),
+    record::field<requiredDate, writeEventDate>("createdAt", &TrackedEvent::createdAt),
+    record::field<requiredDate, writeEventDate>("updatedAt", &TrackedEvent::updatedAt),
+};
 
 } // namespace
 
@@ -100,43 +124,12 @@ QString event_status::toWire(EventStatus status)
 
 TrackedEvent TrackedEvent::fromJson(const QJsonObject &json)
 {
-    TrackedEvent event;
-    event.id = requiredString(json, QStringLiteral("id"));
-    event.userId = requiredString(json, QStringLiteral("userId"));
-    event.title = requiredString(json, QStringLiteral("title"));
-    event.description = json::optString(json, QStringLiteral("description"));
-    event.date = requiredDate(json, QStringLiteral("date"));
-    event.type = event_type::fromWire(json::string(json, QStringLiteral("type"), QStringLiteral("SPECIAL")));
-    event.source = json::string(json, QStringLiteral("source"), QStringLiteral("MANUAL"));
-    event.notes = json::optString(json, QStringLiteral("notes"));
-    event.assets = json::optStringList(json, QStringLiteral("assets")).value_or(QStringList {});
-    event.addedBy = json::optString(json, QStringLiteral("addedBy"));
-    event.status = json::string(json, QStringLiteral("status"), QStringLiteral("ACTIVE"));
-    event.createdAt = requiredDate(json, QStringLiteral("createdAt"));
-    event.updatedAt = requiredDate(json, QStringLiteral("updatedAt"));
-    return event;
+    return record::read<TrackedEvent>(json, kTrackedEventFields);
 }
 
 QByteArray TrackedEvent::toJsonText() const
 {
-    nlohmann::ordered_json out;
-    out["id"] = id.toStdString();
-    out["userId"] = userId.toStdString();
-    out["title"] = title.toStdString();
-    out["description"] = optionalText(description);
-    out["date"] = writeDate(date).toStdString();
-    out["type"] = event_type::toWire(type).toStdString();
-    out["source"] = source.toStdString();
-    out["notes"] = optionalText(notes);
-    auto list = nlohmann::ordered_json::array();
-    for (const auto &asset : assets)
-        list.push_back(asset.toStdString());
-    out["assets"] = std::move(list);
-    out["addedBy"] = optionalText(addedBy);
-    out["status"] = status.toStdString();
-    out["createdAt"] = writeDate(createdAt).toStdString();
-    out["updatedAt"] = writeDate(updatedAt).toStdString();
-    return QByteArray::fromStdString(out.dump());
+    return QByteArray::fromStdString(record::write(*this, kTrackedEventFields).dump());
 }
 
 QJsonObject TrackedEvent::toJson() const
