@@ -302,3 +302,38 @@ TEST_F(ConversationScreensTest, AConversationStartedFromAPageShowsWhereItCameFro
 }
 
 } // namespace
+
+// The transcript fills its own background, so that a scroll can move its
+// pixels: a theme switched while the conversation is open must paint it in
+// the new colour on the window itself, not only when the view is next drawn
+// whole.
+TEST_F(ConversationScreensTest, AThemeSwitchedWhileOpenRepaintsTheTranscriptsBackground)
+{
+    serveConversation(QJsonObject { { "id", "conv-theme" }, { "title", "Launch plan" },
+        { "messages",
+            QJsonArray { messageJson("m-1", "OUTBOUND", "What should I do first?", { { "role", "user" } }),
+                messageJson("m-2", "INBOUND", "Start with the launch post.") } } });
+    KitMotion::setAnimationsEnabled(false);
+    theme.apply(false);
+    ConversationDetailPage::Params params;
+    params.conversationId = QStringLiteral("conv-theme");
+    ConversationDetailPage page(params, deps());
+    page.resize(1280, 800);
+    page.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page.chatWidget()->chatService()->messages().size() == 2; }));
+    QWidget *viewport = page.chatWidget()->conversationView()->listView()->viewport();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return viewport->isVisible(); }));
+    // Left of the centred column, half way down: the background alone, as
+    // the window shows it.
+    const auto shown = [&] {
+        const QPoint at = viewport->mapTo(&page, QPoint(4, viewport->height() / 2));
+        return page.screen()->grabWindow(page.winId()).toImage().pixelColor(at);
+    };
+    for (const bool dark : { false, true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        theme.apply(dark);
+        const QColor wanted = AppTheme::bg();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return shown() == wanted; }))
+            << shown().name().toStdString() << " shown, " << wanted.name().toStdString() << " wanted";
+    }
+}
