@@ -51,7 +51,7 @@ Mapping mappingOf(const std::byte *address)
         if (fields.size() < 6)
             continue;
         const QStringList range = fields.at(0).split(u'-');
-        const Mapping m { range.at(0).toULongLong(nullptr, 16), range.at(1).toULongLong(nullptr, 16), fields.at(1),
+        Mapping m { range.at(0).toULongLong(nullptr, 16), range.at(1).toULongLong(nullptr, 16), fields.at(1),
             fields.at(2).toULongLong(nullptr, 16), fields.at(5) };
         if (m.begin <= std::uintptr_t(address) && std::uintptr_t(address) < m.end)
             return m;

@@ -56,15 +56,15 @@ protected:
 struct Call
 {
     const char *name;
-    std::function<QCoro::Task<void>(SecureStore &)> run;
+    std::function<QCoro::Task<void>(SecureStore *)> run;
 };
 const Call kCalls[] = {
-    { "read", [](SecureStore &s) -> QCoro::Task<void> { co_await s.read(QStringLiteral("access_token")); } },
+    { "read", [](SecureStore *s) -> QCoro::Task<void> { co_await s->read(QStringLiteral("access_token")); } },
     { "write",
-        [](SecureStore &s) -> QCoro::Task<void> {
-            co_await s.write(QStringLiteral("access_token"), QStringLiteral("t"));
+        [](SecureStore *s) -> QCoro::Task<void> {
+            co_await s->write(QStringLiteral("access_token"), QStringLiteral("t"));
         } },
-    { "remove", [](SecureStore &s) -> QCoro::Task<void> { co_await s.remove(QStringLiteral("access_token")); } },
+    { "remove", [](SecureStore *s) -> QCoro::Task<void> { co_await s->remove(QStringLiteral("access_token")); } },
 };
 } // namespace
 
@@ -74,7 +74,7 @@ TEST(KeyringTest, SilentKeyringFailsEachCallAfterItsTimeOut)
         SCOPED_TRACE(c.name);
         SilentKeyring store;
         // A hanging job must end as a keyring failure, not hang the call.
-        EXPECT_THROW(await(c.run(store)), SecureStoreError);
+        EXPECT_THROW(await(c.run(&store)), SecureStoreError);
         ASSERT_EQ(store.started.size(), 1);
         EXPECT_TRUE(store.started[0]) << "a timed-out job stays alive until it answers";
     }
@@ -89,7 +89,7 @@ TEST(KeyringTest, ACallInFlightOutlivesItsStore)
     for (const Call &c : kCalls) {
         SCOPED_TRACE(c.name);
         auto store = std::make_unique<SilentKeyring>();
-        QCoro::Task<void> call = c.run(*store);
+        QCoro::Task<void> call = c.run(store.get());
         ASSERT_EQ(store->started.size(), 1);
         const QPointer<QKeychain::Job> job = store->started[0];
         store.reset();

@@ -59,13 +59,18 @@ QCoro::Task<bool> KeychainSecureStore::answered(
     if (finished)
         co_return true;
 
+    keepUntilAnswered(job, std::move(shared));
+    co_return false;
+}
+
+void KeychainSecureStore::keepUntilAnswered(QKeychain::Job *job, std::shared_ptr<Shared> shared)
+{
     // The job may still answer; it cleans up after itself then.
     ++shared->hung;
     QObject::connect(job, &QKeychain::Job::finished, job, [job, shared] {
         --shared->hung;
         job->deleteLater();
     });
-    co_return false;
 }
 
 void KeychainSecureStore::timedOut(const char *what, const QString &key, const Shared &shared)
@@ -82,7 +87,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     auto job = prepare(new QKeychain::ReadPasswordJob(m_service), key);
     const bool inTime = co_await answered(job.get(), start(job.get()), shared);
     if (!inTime) {
-        job.release();
+        static_cast<void>(job.release()); // the job deletes itself when it answers
         timedOut("keyring read", key, *shared);
     }
     if (job->error() == QKeychain::EntryNotFound)
@@ -100,7 +105,7 @@ QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)
     job->setTextData(value);
     const bool inTime = co_await answered(job.get(), start(job.get()), shared);
     if (!inTime) {
-        job.release();
+        static_cast<void>(job.release()); // the job deletes itself when it answers
         timedOut("keyring write", key, *shared);
     }
     if (job->error() != QKeychain::NoError)
@@ -114,7 +119,7 @@ QCoro::Task<void> KeychainSecureStore::remove(QString key)
     auto job = prepare(new QKeychain::DeletePasswordJob(m_service), key);
     const bool inTime = co_await answered(job.get(), start(job.get()), shared);
     if (!inTime) {
-        job.release();
+        static_cast<void>(job.release()); // the job deletes itself when it answers
         timedOut("keyring delete", key, *shared);
     }
     // Deleting what is not there is not a failure.

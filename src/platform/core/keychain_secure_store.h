@@ -56,6 +56,7 @@ private:
     // from then on the job deletes itself whenever it does. Static: it
     // resumes when the store may be gone.
     static QCoro::Task<bool> answered(QKeychain::Job *job, bool finishedAtStart, std::shared_ptr<Shared> shared);
+    static void keepUntilAnswered(QKeychain::Job *job, std::shared_ptr<Shared> shared);
     [[noreturn]] static void timedOut(const char *what, const QString &key, const Shared &shared);
 
     QString m_service;

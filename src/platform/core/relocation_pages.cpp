@@ -27,8 +27,10 @@ int findRelocations(dl_phdr_info *info, size_t, void *data)
             continue;
         std::uintptr_t table = 0;
         std::uintptr_t size = 0;
-        for (const auto *entry = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + header.p_vaddr);
-             entry->d_tag != DT_NULL; ++entry) {
+        // The loader hands out addresses as integers.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        const auto *entry = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + header.p_vaddr);
+        for (; entry->d_tag != DT_NULL; ++entry) {
             if (entry->d_tag == DT_RELA)
                 table = entry->d_un.d_ptr;
             else if (entry->d_tag == DT_RELASZ)
@@ -55,9 +57,11 @@ RelocationPages::Dropped RelocationPages::release()
     const std::uintptr_t end = range.end / page * page;
     if (range.end == 0 || end <= begin)
         return {};
-    if (madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED) != 0)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    auto *first = reinterpret_cast<std::byte *>(begin);
+    if (madvise(first, end - begin, MADV_DONTNEED) != 0)
         return {};
-    return { reinterpret_cast<const std::byte *>(begin), end - begin };
+    return { first, end - begin };
 }
 
 #else

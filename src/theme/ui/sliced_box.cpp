@@ -120,7 +120,7 @@ Copy copyFor(const SlicedBox::Look &look, const Axis &x, const Axis &y, qreal ra
         draw(p, QRectF(box.topLeft() / ratio, box.size() / ratio));
     }
     copy->middle = copy->image.pixelColor(x.head, y.head);
-    const Copy kept = *copy;
+    Copy kept = *copy;
     copies().insert(key, copy, int(std::min<qsizetype>(copy->image.sizeInBytes(), kBudgetBytes)));
     return kept;
 }
