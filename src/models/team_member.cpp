@@ -50,11 +50,13 @@ TeamMember TeamMember::fromJson(const QJsonObject &json)
 {
     TeamMember out = record::read<TeamMember>(json, kTeamMemberFields);
     // A date the reply leaves out is the time of parsing, the same for both.
-    // A read date is always valid: one that does not parse throws.
+    // Asked of the reply, not of the date read: a local time the clocks skip
+    // (02:30 on the night they go forward) reads as an invalid QDateTime,
+    // and is still the reply's date, not now.
     const QDateTime now = QDateTime::currentDateTime();
-    if (!out.createdAt.isValid())
+    if (json::isAbsent(json, QStringLiteral("createdAt")))
         out.createdAt = now;
-    if (!out.updatedAt.isValid())
+    if (json::isAbsent(json, QStringLiteral("updatedAt")))
         out.updatedAt = now;
     return out;
 }

@@ -1,6 +1,7 @@
 #include "json_text.h"
 #include "models/team_member.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,26 @@ TEST(TeamMember, DefaultsForMissingAndNullKeys)
     EXPECT_TRUE(json["joinedAt"].is_null());
     EXPECT_TRUE(json["createdAt"].is_string());
     EXPECT_TRUE(json["smLinks"].is_null());
+}
+
+// Only a date the reply leaves out is the time of parsing. A local time in
+// the hour the clocks skip reads as a QDateTime that is not valid, and is
+// still the date the reply gave.
+TEST(TeamMember, ADateInTheSkippedHourIsTheRepliesNotNow)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDateTime before = QDateTime::currentDateTime();
+    const TeamMember member = TeamMember::fromJson(object(R"({"createdAt": "2025-03-30T02:30:00"})"));
+    EXPECT_EQ(member.createdAt.date(), QDate(2025, 3, 30)) << member.createdAt.date().toString().toStdString();
+    EXPECT_EQ(member.createdAt.time(), QTime(2, 30)) << member.createdAt.time().toString().toStdString();
+    EXPECT_GE(member.updatedAt, before) << "a missing date is still the time of parsing";
+    if (saved.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
 }
 
 TEST(TeamMember, WrongTypesAndBadDatesFailTheParse)
