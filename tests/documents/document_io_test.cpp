@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -204,6 +205,27 @@ TEST_F(DocumentIoTest, WriteLeaseIsRenewedAndALostLeaseStopsRenewing)
     testsupport::await(panel.saveToSource());
     EXPECT_FALSE(puts("doc-q3-plan").last().hasHeader("X-Lease-Token"));
     EXPECT_EQ(service->count(fake::Host::Api, "/documents/doc-q3-plan/write-lease"), afterLock);
+}
+
+// A renewal goes out only once the last one has answered, however short the
+// interval: one still on its way when another editor's lock ends the
+// renewals would reach the service after that lock.
+TEST_F(DocumentIoTest, WriteLeaseRenewalsGoOneAtATime)
+{
+    ArtifactPanelController::setLeaseTimingForTesting(20ms, 20ms);
+    ArtifactPanelController panel;
+    ASSERT_TRUE(openManuscript(panel));
+    const QString lease = "/documents/doc-q3-plan/write-lease";
+    // Each renewal answered long after the next one would be due.
+    service->fault(fake::Host::Api, "POST", "/documents/:id/write-lease", { .delayMs = 300, .times = -1 });
+    const int answeredBefore = service->repliesSent(fake::Host::Api, lease);
+    int mostOnTheirWay = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const int answered = service->repliesSent(fake::Host::Api, lease);
+        mostOnTheirWay = std::max(mostOnTheirWay, service->count(fake::Host::Api, lease) - answered);
+        return answered >= answeredBefore + 3;
+    }));
+    EXPECT_LE(mostOnTheirWay, 1) << "renewals on their way to the service at once";
 }
 
 TEST_F(DocumentIoTest, ExpiredLeaseRefusesTheSaveAndKeepsTheText)
