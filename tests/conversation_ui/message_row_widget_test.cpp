@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "models/message.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/markdown/markdown_document.h"
 #include "widgets/chat/bubble_rows.h"
 #include "widgets/chat/live_card_row.h"
 #include "widgets/transcript/message_row_widget.h"
@@ -112,6 +113,47 @@ TEST(MessageRowWidget, AReplysFirstWordsFadeInOnceWhateverFollows)
     EXPECT_FALSE(widget.isRevealingBody());
     EXPECT_EQ(widget.row()->bodyReveal(), 1.0);
     KitMotion::setAnimationsEnabled(true);
+}
+
+// A streamed reply is a new row every few tokens. A revision of the same
+// message keeps the document its row laid out and redoes only the open tail;
+// another message (the stored reply taking over the temporary one) starts
+// afresh. Rebuilt whole, a long reply cost more on every frame as it grew.
+TEST(MessageRowWidget, AStreamedRevisionRedoesOnlyTheOpenTail)
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("Paragraph %1 of the plan, with a few words in it.\n\n").arg(i);
+    const QString next = text + QStringLiteral("The last one, still arriving");
+
+    struct Case
+    {
+        const char *name;
+        QString nextId;
+        bool reuses;
+    };
+    for (const Case &c : { Case { "the same message", QStringLiteral("temp-ai-1"), true },
+             Case { "another message", QStringLiteral("m-9"), false } }) {
+        SCOPED_TRACE(c.name);
+        MessageRowWidget widget(reply(QStringLiteral("temp-ai-1"), text));
+        const int before = widget.heightForWidth(500);
+        widget.setRow(reply(c.nextId, next));
+        const int after = widget.heightForWidth(500);
+        const auto *row = dynamic_cast<const AssistantBubbleRow *>(widget.row());
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->document(), nullptr);
+        EXPECT_EQ(row->document()->text(), next);
+        EXPECT_GT(after, before) << "the new paragraph is laid out";
+        const MarkdownDocument::WorkStats work = row->document()->lastWork();
+        if (c.reuses) {
+            EXPECT_EQ(work.reusedPieces, 40);
+            EXPECT_EQ(work.parsedPieces, 1);
+            EXPECT_LE(work.laidOutBlocks, 1);
+        } else {
+            EXPECT_EQ(work.reusedPieces, 0);
+            EXPECT_EQ(work.parsedPieces, 41);
+        }
+    }
 }
 
 } // namespace

@@ -292,6 +292,19 @@ void AssistantBubbleRow::pushRevision(QWidget *widget)
 
 AssistantBubbleRow::~AssistantBubbleRow() = default;
 
+void AssistantBubbleRow::takeOver(MessageRow &previous)
+{
+    // A streamed reply is a new row every few tokens. Its document keeps the
+    // pieces it parsed and laid out, and setText redoes only those after the
+    // first change (the open tail); a fresh document would parse and lay out
+    // the whole reply again on every frame, slower the longer it grows.
+    auto *before = dynamic_cast<AssistantBubbleRow *>(&previous);
+    if (!before || !before->m_document || message().content.isEmpty())
+        return;
+    m_document = std::move(before->m_document);
+    m_document->setText(message().content);
+}
+
 bool AssistantBubbleRow::showsStopped() const
 {
     const QJsonValue stopped = message().metadata.value_or(QJsonObject()).value(QStringLiteral("stoppedByUser"));

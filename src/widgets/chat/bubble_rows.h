@@ -80,6 +80,7 @@ public:
     bool wantsLiveWidget() const override { return !m_artifacts.isEmpty(); }
     QString liveWidgetKey() const override;
     QString bodyKey() const override;
+    void takeOver(MessageRow &previous) override;
 
     bool showsReasoning() const { return !m_reasoning.isEmpty(); }
     const PaintedReasoning &reasoning() const { return m_reasoning; }

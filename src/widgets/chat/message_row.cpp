@@ -73,3 +73,6 @@ QWidget *MessageRow::makeLiveWidget(QWidget *)
 
 void MessageRow::pushRevision(QWidget *)
 { }
+
+void MessageRow::takeOver(MessageRow &)
+{ }

@@ -115,6 +115,11 @@ public:
     // While true the view keeps the widget (hidden) when the row scrolls away.
     virtual bool pinsLiveWidget() const { return false; }
 
+    // Called when this row replaces `previous`, a row of the same kind for
+    // the same message (a streamed revision): takes over what it can keep,
+    // so a revision costs what changed and not the whole message again.
+    virtual void takeOver(MessageRow &previous);
+
     // What the row's body shows: "" for rows without a switching body, the
     // empty key while there is nothing to draw yet. A body that appears
     // where the empty one stood is revealed over bodyRevealMs (set from 0 to

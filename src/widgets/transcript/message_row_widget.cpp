@@ -49,6 +49,8 @@ void MessageRowWidget::setRow(std::unique_ptr<MessageRow> row)
         if (row->wantsLiveWidget())
             row->createLiveWidget(this);
     }
+    if (m_row && m_row->kind() == row->kind() && m_row->message().id == row->message().id)
+        row->takeOver(*m_row);
     m_row = std::move(row);
     if (QWidget *widget = m_row->liveWidget())
         widget->show();
