@@ -2,6 +2,7 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "models/goals/planning_readers.h"
+#include "utils/json_rules.h"
 #include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
@@ -30,19 +31,14 @@ OrderedJson specCategoryWord(SubjectSpecCategory category)
     return ordered_json::text(toWire(category));
 }
 
-// A map of another kind is an empty one. The map comes key-sorted from the
-// parsed message; the server reads it as a map, so its order carries nothing.
-std::optional<QJsonObject> specMetadata(const json::Member &member)
-{
-    return member.isObject() ? std::optional<QJsonObject>(member.toObject()) : std::nullopt;
-}
-
-// Unlike a stored subject's, a spec's aliases must be a list.
+// Unlike a stored subject's, a spec's aliases must be a list. A metadata map
+// of another kind is an empty one; the map comes key-sorted from the parsed
+// message, and the server reads it as a map, so its order carries nothing.
 constexpr std::tuple kSpecFields {
     record::field<record::convertedText>("name", &SubjectSpec::name),
     record::field<planning::checkedTextList>("aliases", &SubjectSpec::aliases),
     record::field<specCategory, specCategoryWord>("category", &SubjectSpec::category),
-    record::field<specMetadata>("metadata", &SubjectSpec::metadata),
+    record::field<jsonrules::objectIfObject>("metadata", &SubjectSpec::metadata),
     record::field<json::optString>("canonicalId", &SubjectSpec::canonicalId, record::Emit::unlessNull),
     record::field<json::optString>(
         "matchesExistingSubjectId", &SubjectSpec::matchesExistingSubjectId, record::Emit::unlessNull),
