@@ -40,11 +40,7 @@ QString writeArtifactRole(BoundArtifactRole role)
 }
 
 // A text that is no date gives none.
-std::optional<QDateTime> readBoundAt(const QJsonObject &json, const QString &key)
-{
-    const std::optional<QString> text = json::optString(json, key);
-    return text ? parseIso8601(*text) : std::nullopt;
-}
+constexpr auto readBoundAt = record::parsedText<parseIso8601>;
 
 QString writeBoundAt(const std::optional<QDateTime> &time)
 {

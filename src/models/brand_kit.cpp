@@ -12,25 +12,11 @@ namespace {
 
 // Must be text when present; a text that does not parse gives none, which
 // fromJson turns into the time of parsing.
-std::optional<QDateTime> brandKitDate(const QJsonObject &json, const QString &key)
-{
-    const std::optional<QString> text = json::optString(json, key);
-    return text ? parseIso8601(*text) : std::nullopt;
-}
+constexpr auto brandKitDate = record::parsedText<parseIso8601>;
 
 OrderedJson brandKitDateText(const QDateTime &time)
 {
     return ordered_json::text(formatRecordDate(time));
-}
-
-std::optional<QJsonObject> brandColorsOf(const QJsonObject &json, const QString &key)
-{
-    return json::optObject(json, key);
-}
-
-OrderedJson brandColorsJson(const std::optional<QJsonObject> &colors)
-{
-    return ordered_json::fromQt(*colors);
 }
 
 using record::Emit;
@@ -45,7 +31,7 @@ constexpr std::tuple kBrandKitFields {
     record::field<json::optString>("deckTemplateFileId", &BrandKit::deckTemplateFileId, Emit::unlessNull),
     record::field<json::optString>("watermarkFileId", &BrandKit::watermarkFileId, Emit::unlessNull),
     record::field<json::optStringList>("fontFileIds", &BrandKit::fontFileIds, Emit::unlessNull),
-    record::field<brandColorsOf, brandColorsJson>("brandColors", &BrandKit::brandColors, Emit::unlessNull),
+    record::field<json::optObject>("brandColors", &BrandKit::brandColors, Emit::unlessNull),
     record::field<json::optString>("bodyFont", &BrandKit::bodyFont, Emit::unlessNull),
     record::field<json::optString>("headingFont", &BrandKit::headingFont, Emit::unlessNull),
     record::field<json::optString>("legalFooter", &BrandKit::legalFooter, Emit::unlessNull),

@@ -1,32 +1,25 @@
 #include "models/canonical_constituency.h"
 
-#include "utils/json_reader.h"
+#include "utils/record_fields.h"
+
+#include <tuple>
 
 namespace {
-std::optional<QString> textOf(const QJsonObject &json, const QString &key)
-{
-    if (json::isAbsent(json, key))
-        return std::nullopt;
-    return json::textForm(json.value(key));
-}
+constexpr std::tuple kConstituencyFields {
+    record::field<record::convertedText>("id", &CanonicalConstituency::id),
+    record::field<record::convertedText>("name", &CanonicalConstituency::name),
+    record::field<record::convertedText>("state", &CanonicalConstituency::state),
+    record::field<record::convertedText>("level", &CanonicalConstituency::level),
+    record::field<record::convertedText>("district", &CanonicalConstituency::district, record::Emit::unlessNull),
+};
 } // namespace
 
 CanonicalConstituency CanonicalConstituency::fromJson(const QJsonObject &json)
 {
-    CanonicalConstituency entry;
-    entry.id = textOf(json, QStringLiteral("id")).value_or(QString());
-    entry.name = textOf(json, QStringLiteral("name")).value_or(QString());
-    entry.state = textOf(json, QStringLiteral("state")).value_or(QString());
-    entry.level = textOf(json, QStringLiteral("level")).value_or(QString());
-    entry.district = textOf(json, QStringLiteral("district"));
-    return entry;
+    return record::read<CanonicalConstituency>(json, kConstituencyFields);
 }
 
 QJsonObject CanonicalConstituency::toJson() const
 {
-    QJsonObject json { { QStringLiteral("id"), id }, { QStringLiteral("name"), name },
-        { QStringLiteral("state"), state }, { QStringLiteral("level"), level } };
-    if (district)
-        json.insert(QStringLiteral("district"), *district);
-    return json;
+    return record::writeQt(*this, kConstituencyFields);
 }

@@ -1,32 +1,36 @@
 #include "models/oauth_assets.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 #include <cmath>
+#include <tuple>
+
+namespace {
+// A page without a usable name still needs a line in the list.
+QString assetName(const json::Member &member)
+{
+    return member.isString() && !member.toString().trimmed().isEmpty() ? member.toString()
+                                                                       : QStringLiteral("Untitled page");
+}
+
+constexpr std::tuple kAvailableAssetFields {
+    record::field<record::convertedText>("id", &OAuthAvailableAsset::id),
+    record::field<assetName>("name", &OAuthAvailableAsset::name),
+    record::field<record::exactTrue>("attached", &OAuthAvailableAsset::attached),
+};
+} // namespace
 
 OAuthAvailableAsset OAuthAvailableAsset::fromJson(const QJsonObject &json)
 {
-    OAuthAvailableAsset a;
-    if (!json::isAbsent(json, QStringLiteral("id")))
-        a.id = json::textForm(json.value(QStringLiteral("id")));
-    const QJsonValue name = json.value(QStringLiteral("name"));
-    a.name
-        = name.isString() && !name.toString().trimmed().isEmpty() ? name.toString() : QStringLiteral("Untitled page");
-    const QJsonValue attached = json.value(QStringLiteral("attached"));
-    a.attached = attached.isBool() && attached.toBool();
-    return a;
+    return record::read<OAuthAvailableAsset>(json, kAvailableAssetFields);
 }
 
 OAuthAvailableAssetsResult OAuthAvailableAssetsResult::fromJson(const QJsonObject &json)
 {
     OAuthAvailableAssetsResult r;
-    if (const QJsonValue list = json.value(QStringLiteral("assets")); list.isArray()) {
-        for (const QJsonValue &item : list.toArray()) {
-            if (item.isObject())
-                r.assets.append(OAuthAvailableAsset::fromJson(item.toObject()));
-        }
-    }
+    r.assets = record::objectRecords<OAuthAvailableAsset>(json, QStringLiteral("assets")).value_or(r.assets);
     json::optString(json, QStringLiteral("provider"));
     json::optString(json, QStringLiteral("source"));
     return r;

@@ -2,14 +2,53 @@
 
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/json_rules.h"
+#include "utils/record_fields.h"
+
+#include <tuple>
 
 namespace {
-QString textOf(const QJsonValue &value)
+// A scalar in its text form; a list or a map reads as an empty text.
+QString snapshotText(const json::Member &member)
 {
-    if (value.isString() || value.isDouble() || value.isBool())
-        return json::textForm(value);
+    if (member.isString() || member.isDouble() || member.isBool())
+        return json::textForm(member.value());
     return {};
 }
+
+// Only a missing status means a fresh draft; an empty one is kept as sent.
+std::optional<QString> snapshotStatus(const json::Member &member)
+{
+    return member.isAbsent() ? std::nullopt : std::optional<QString>(snapshotText(member));
+}
+
+// A time that cannot be read leaves the time the snapshot was made.
+std::optional<QDateTime> snapshotCreatedAt(const json::Member &member)
+{
+    if (!member.isString() || member.toString().isEmpty())
+        return std::nullopt;
+    const std::optional<QDateTime> parsed = parseIso8601(member.toString());
+    return parsed ? std::optional<QDateTime>(parsed->toLocalTime()) : std::nullopt;
+}
+
+QString snapshotTimeText(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QString> reasonIfText(const json::Member &member)
+{
+    return member.isString() ? std::optional<QString>(member.toString()) : std::nullopt;
+}
+
+// Whether the change is only local (isOptimistic) is no part of the wire form.
+constexpr std::tuple kPendingActionFields {
+    record::field<snapshotText>("id", &PendingActionSnapshot::id),
+    record::field<snapshotStatus>("status", &PendingActionSnapshot::status),
+    record::field<snapshotCreatedAt, snapshotTimeText>("createdAt", &PendingActionSnapshot::createdAt),
+    record::field<reasonIfText>("rejectionReason", &PendingActionSnapshot::rejectionReason, record::Emit::unlessNull),
+    record::field<jsonrules::objectIfObject>("payload", &PendingActionSnapshot::payload),
+};
 
 std::optional<QString> textIn(const QJsonObject &object, const QString &key)
 {
@@ -20,32 +59,12 @@ std::optional<QString> textIn(const QJsonObject &object, const QString &key)
 
 PendingActionSnapshot PendingActionSnapshot::fromJson(const QJsonObject &json)
 {
-    PendingActionSnapshot snapshot;
-    snapshot.id = textOf(json.value(QStringLiteral("id")));
-    // Only a missing status means a fresh draft; an empty one is kept as sent.
-    const QJsonValue status = json.value(QStringLiteral("status"));
-    if (!status.isUndefined() && !status.isNull())
-        snapshot.status = textOf(status);
-    const QString created = json.value(QStringLiteral("createdAt")).toString();
-    if (!created.isEmpty()) {
-        if (const std::optional<QDateTime> parsed = parseIso8601(created))
-            snapshot.createdAt = parsed->toLocalTime();
-    }
-    if (json.value(QStringLiteral("rejectionReason")).isString())
-        snapshot.rejectionReason = json.value(QStringLiteral("rejectionReason")).toString();
-    if (json.value(QStringLiteral("payload")).isObject())
-        snapshot.payload = json.value(QStringLiteral("payload")).toObject();
-    return snapshot;
+    return record::read<PendingActionSnapshot>(json, kPendingActionFields);
 }
 
 QJsonObject PendingActionSnapshot::toJson() const
 {
-    QJsonObject json { { QStringLiteral("id"), id }, { QStringLiteral("status"), status },
-        { QStringLiteral("createdAt"), createdAt.toUTC().toString(Qt::ISODateWithMs) },
-        { QStringLiteral("payload"), payload } };
-    if (rejectionReason)
-        json.insert(QStringLiteral("rejectionReason"), *rejectionReason);
-    return json;
+    return record::writeQt(*this, kPendingActionFields);
 }
 
 PendingActionSnapshot PendingActionSnapshot::copyWith(const QString &newStatus) const

@@ -74,16 +74,11 @@ std::optional<ReviewDraft> reviewDraft(const QJsonObject &json, const QString &k
     return ReviewDraft::fromJson(value.toObject());
 }
 
-OrderedJson writeReviewDate(const std::optional<QDateTime> &time)
-{
-    return time ? ordered_json::text(formatRecordDate(*time)) : OrderedJson(nullptr);
-}
-
 constexpr std::tuple kReviewDraftFields {
     record::field<record::convertedText>("pendingActionId", &ReviewDraft::pendingActionId),
     record::field<record::convertedText>("draftReplyText", &ReviewDraft::draftReplyText),
     record::field<record::convertedText>("status", &ReviewDraft::status),
-    record::field<reviewDate, writeReviewDate>("createdAt", &ReviewDraft::createdAt, record::Emit::unlessNull),
+    record::field<reviewDate, recordDateOrNull>("createdAt", &ReviewDraft::createdAt, record::Emit::unlessNull),
 };
 
 constexpr std::tuple kReviewFields {
@@ -96,8 +91,8 @@ constexpr std::tuple kReviewFields {
     record::field<record::convertedText>("title", &Review::title, record::Emit::unlessNull),
     record::field<record::convertedText>("body", &Review::body),
     record::field<record::convertedText>("authorName", &Review::authorName, record::Emit::unlessNull),
-    record::field<reviewDate, writeReviewDate>("vendorCreatedAt", &Review::vendorCreatedAt, record::Emit::unlessNull),
-    record::field<reviewDate, writeReviewDate>("vendorUpdatedAt", &Review::vendorUpdatedAt, record::Emit::unlessNull),
+    record::field<reviewDate, recordDateOrNull>("vendorCreatedAt", &Review::vendorCreatedAt, record::Emit::unlessNull),
+    record::field<reviewDate, recordDateOrNull>("vendorUpdatedAt", &Review::vendorUpdatedAt, record::Emit::unlessNull),
     record::field<record::convertedText>("vendorUrl", &Review::vendorUrl, record::Emit::unlessNull),
     record::field<record::convertedText>("surface", &Review::surface, record::Emit::unlessNull),
     record::field<record::convertedText>("territory", &Review::territory, record::Emit::unlessNull),

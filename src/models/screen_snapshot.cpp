@@ -14,11 +14,7 @@ constexpr std::array kIntentWords { WireWord { ScreenIntent::addGoal, "add_goal"
     WireWord { ScreenIntent::editGoalRestructure, "edit_goal_restructure" } };
 
 // An unknown word is no intent.
-std::optional<ScreenIntent> readScreenIntent(const QJsonObject &json, const QString &key)
-{
-    const std::optional<QString> word = json::optString(json, key);
-    return word ? screenIntentFromWire(*word) : std::nullopt;
-}
+constexpr auto readScreenIntent = record::parsedText<screenIntentFromWire>;
 
 QJsonValue writeScreenIntent(const std::optional<ScreenIntent> &intent)
 {

@@ -18,17 +18,12 @@ std::optional<QStringList> subjectAliases(const QJsonObject &json, const QString
     return out;
 }
 
-OrderedJson subjectMetadata(const std::optional<QJsonObject> &metadata)
-{
-    return metadata ? ordered_json::fromQt(*metadata) : OrderedJson(nullptr);
-}
-
 constexpr std::tuple kSubjectFields {
     record::field<record::convertedText>("id", &Subject::id),
     record::field<json::optString>("name", &Subject::name),
     record::field<json::optString>("category", &Subject::category),
     record::field<json::optString>("canonicalId", &Subject::canonicalId),
-    record::field<json::optObject, subjectMetadata>("metadata", &Subject::metadata),
+    record::field<json::optObject>("metadata", &Subject::metadata),
     record::field<subjectAliases>("aliases", &Subject::aliases),
 };
 } // namespace

@@ -20,11 +20,6 @@ OrderedJson writeOptionalMemberDate(const std::optional<QDateTime> &time)
     return time ? writeMemberDate(*time) : OrderedJson(nullptr);
 }
 
-template<typename T> OrderedJson writeQtOrNull(const std::optional<T> &value)
-{
-    return value ? ordered_json::fromQt(*value) : OrderedJson(nullptr);
-}
-
 constexpr std::tuple kTeamMemberFields {
     record::field<json::optString>("id", &TeamMember::id),
     record::field<json::optString>("userId", &TeamMember::userId),
@@ -33,8 +28,8 @@ constexpr std::tuple kTeamMemberFields {
     record::field<json::optString>("phone", &TeamMember::phone),
     record::field<json::optString>("avatar", &TeamMember::avatar),
     record::field<json::optString>("introduction", &TeamMember::introduction),
-    record::field<json::optObject, writeQtOrNull<QJsonObject>>("smLinks", &TeamMember::smLinks),
-    record::field<json::optArray, writeQtOrNull<QJsonArray>>("languages", &TeamMember::languages),
+    record::field<json::optObject>("smLinks", &TeamMember::smLinks),
+    record::field<json::optArray>("languages", &TeamMember::languages),
     record::field<json::optString>("onboardingStatus", &TeamMember::onboardingStatus),
     record::field<json::optString>("twitterId", &TeamMember::twitterId),
     record::field<json::optString>("role", &TeamMember::role),

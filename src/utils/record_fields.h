@@ -45,7 +45,8 @@
 // A member whose type has fromJson is built from what the reader gives.
 //
 // The writer is chosen by the member's type (texts, flags, numbers, lists of
-// texts, nested records, and std::optional of each as null) unless the field
+// texts, nested records, Qt's JSON values, objects and lists as they are, and
+// std::optional of each as null) unless the field
 // names its own. Readers and writers are template arguments, so the compiler
 // sees every call: no indirection per field.
 namespace record {
@@ -120,6 +121,20 @@ struct ConvertedText
     }
 };
 inline constexpr ConvertedText convertedText {};
+
+// A strict text handed to a reading of it (a word table's lookup, a date
+// parser): a value of another type throws JsonShapeError, and missing, null
+// or a text the reading gives none for leaves the member's fallback.
+template<auto Parse> struct ParsedText
+{
+    auto operator()(const json::Member &member) const -> decltype(Parse(std::declval<const QString &>()))
+    {
+        const std::optional<QString> text = json::member::optString(member);
+        return text ? Parse(*text) : std::nullopt;
+    }
+    auto operator()(const QJsonObject &object, const QString &key) const { return (*this)(json::Member(object, key)); }
+};
+template<auto Parse> inline constexpr ParsedText<Parse> parsedText {};
 
 namespace detail {
 // A nested record from its bytes: by its own reader of bytes where it has
@@ -250,6 +265,9 @@ template<typename T> OrderedJson wireValue(const T &value)
         return list;
     } else if constexpr (std::is_arithmetic_v<T>) {
         return value;
+    } else if constexpr (std::is_same_v<T, QJsonValue> || std::is_same_v<T, QJsonObject>
+        || std::is_same_v<T, QJsonArray>) {
+        return ordered_json::fromQt(value);
     } else if constexpr (requires { value.toOrderedJson(); }) {
         return value.toOrderedJson();
     } else {

@@ -2,6 +2,8 @@
 // channel, and how a reply's odd fields are read.
 #include "models/pending_action_snapshot.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,29 @@ TEST(PendingActionSnapshotTest, ReadsOddFieldsWithoutFailing)
 
     const PendingActionSnapshot blank = PendingActionSnapshot::fromJson({ { "id", "d1" }, { "status", "" } });
     EXPECT_EQ(blank.status, QString()) << "only a missing status defaults";
+}
+
+TEST(PendingActionSnapshotTest, WritesWhatItReadWithTheTimeInUtc)
+{
+    struct Case
+    {
+        QJsonObject json;
+        const char *written;
+    };
+    const Case cases[] = {
+        { { { "id", "d1" }, { "status", "REJECTED" }, { "createdAt", "2026-03-01T12:00:00+02:00" },
+              { "rejectionReason", "late" }, { "payload", QJsonObject { { "draftText", "Hi" } } } },
+            R"({"createdAt":"2026-03-01T10:00:00.000Z","id":"d1","payload":{"draftText":"Hi"},)"
+            R"("rejectionReason":"late","status":"REJECTED"})" },
+        { { { "id", true }, { "status", QJsonArray { 1 } }, { "createdAt", "2026-03-01T10:00:00.250Z" },
+              { "rejectionReason", QJsonValue::Null }, { "payload", QJsonArray {} } },
+            R"({"createdAt":"2026-03-01T10:00:00.250Z","id":"true","payload":{},"status":""})" },
+    };
+    for (const Case &c : cases) {
+        const QByteArray written
+            = QJsonDocument(PendingActionSnapshot::fromJson(c.json).toJson()).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(written.toStdString(), c.written) << c.written;
+    }
 }
 
 TEST(PendingActionSnapshotTest, CopyWithKeepsAllButStatusAndMarksOptimistic)

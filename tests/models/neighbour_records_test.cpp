@@ -1,3 +1,4 @@
+#include "models/canonical_constituency.h"
 #include "models/oauth_assets.h"
 #include "models/oauth_connection.h"
 #include "models/pagination/paginated_response.h"
@@ -31,6 +32,27 @@ TEST(SubjectRecord, LenientReadWithDefaults)
     EXPECT_TRUE(Subject::fromJson(obj(R"({"aliases":"N"})")).aliases.isEmpty());
     EXPECT_THROW(Subject::fromJson(obj(R"({"metadata":"x"})")), JsonShapeError);
     EXPECT_EQ(Subject::fromJson(s.toJson()), s);
+}
+
+TEST(CanonicalConstituencyRecord, ScalarsInTheirTextFormAndTheDistrictOnlyWhenGiven)
+{
+    struct Case
+    {
+        const char *json;
+        const char *written;
+    };
+    const Case cases[] = {
+        { R"({})", R"({"id":"","level":"","name":"","state":""})" },
+        { R"({"id":7,"name":"North","state":true,"level":2.5,"district":null,"aliases":["N"]})",
+            R"({"id":"7","level":"2.5","name":"North","state":"true"})" },
+        { R"({"id":"c-1","name":null,"district":12})",
+            R"({"district":"12","id":"c-1","level":"","name":"","state":""})" },
+    };
+    for (const Case &c : cases) {
+        const CanonicalConstituency entry = CanonicalConstituency::fromJson(obj(c.json));
+        EXPECT_EQ(QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact).toStdString(), c.written) << c.json;
+        EXPECT_EQ(CanonicalConstituency::fromJson(entry.toJson()), entry) << c.json;
+    }
 }
 
 TEST(OAuthConnectionRecord, FlagsAreTrueOnlyWhenExactlyTrue)

@@ -334,6 +334,26 @@ TEST(PlanningRecordsTest, SubjectKeepsItsCategoryAsSentAndTypeChecksItsTexts)
         R"({"metadata":"x"})", R"({"metadata":[1]})" });
 }
 
+TEST(PlanningRecordsTest, SubjectSpecWritesItsKeysInOrderAndLeavesOutAbsentIds)
+{
+    struct Case
+    {
+        const char *json;
+        const char *written;
+    };
+    const Case cases[] = {
+        { R"({})", R"({"name":"","aliases":[],"category":"OTHER","metadata":{}})" },
+        { R"({"matchesExistingSubjectId":"m","canonicalId":"c","metadata":{"k":"v"},"category":"person",
+              "aliases":["a"],"name":7})",
+            R"({"name":"7","aliases":["a"],"category":"PERSON","metadata":{"k":"v"},"canonicalId":"c",)"
+            R"("matchesExistingSubjectId":"m"})" },
+        { R"({"name":null,"metadata":[1],"category":"comet","canonicalId":null})",
+            R"({"name":"","aliases":[],"category":"OTHER","metadata":{}})" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(written(SubjectSpec::fromJson(jsonObject(c.json)).toJson()), c.written) << c.json;
+}
+
 TEST(PlanningRecordsTest, StreamRowNamesFallBackToProviderAndSource)
 {
     struct Case

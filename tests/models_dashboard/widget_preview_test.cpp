@@ -13,6 +13,11 @@ HomeWidget withMetadata(const char *metadata)
     widget.metadata = object(metadata);
     return widget;
 }
+
+template<typename Record> std::string rewritten(const char *text)
+{
+    return written(Record::fromJson(object(text)).toJson());
+}
 } // namespace
 
 TEST(BuildWidgetMetadata, CopiesPreviewKeysOnlyWhenTheirTypeIsRight)
@@ -55,6 +60,43 @@ TEST(HomeWidgetPreviewItem, RoundTripsDocumentedRows)
     };
     for (const char *row : rows)
         expectRoundTrip<HomeWidgetPreviewItem>(row);
+}
+
+TEST(PreviewRecords, WriteEveryKeyInTheWireOrderWhateverOrderTheyCameIn)
+{
+    struct Case
+    {
+        std::string (*rewrite)(const char *);
+        const char *json;
+        const char *written;
+    };
+    const Case cases[] = {
+        { rewritten<HomeWidgetPreviewItem>,
+            R"({"meta": {"k": "v"}, "expansion": {"blocks": [{"kind": "rows", "items": [{"subtitle": "next",
+                "title": "Step", "marker": {"tone": "info"}, "icon": "work"}]}]}, "route": "/r", "accent": "blue",
+                "icon": "svg:x", "marker": {"tone": "critical"}, "trailing": {"tone": "warning", "value": "2h",
+                "kind": "time"}, "subtitle": "s", "title": "T", "id": "i"})",
+            R"({"id":"i","title":"T","subtitle":"s","trailing":{"kind":"time","value":"2h","tone":"warning"},)"
+            R"("marker":{"tone":"critical"},"icon":"svg:x","accent":"blue","route":"/r","expansion":{"blocks":)"
+            R"([{"kind":"rows","items":[{"icon":"work","marker":{"tone":"info"},"title":"Step","subtitle":"next"}]}]},)"
+            R"("meta":{"k":"v"}})" },
+        { rewritten<HomeWidgetPreviewVisual>,
+            R"({"stats": [{"tone": "success", "delta": "+2", "value": "12", "label": "Open"}],
+                "overlayMetrics": [{"tone": "info", "value": "120", "label": "Viewers"}], "caption": "C",
+                "posterUrl": "https://e.example/p", "embedUrl": "https://e.example/s", "tone": "critical",
+                "labels": ["a"], "xAxisLabels": ["Mon"], "multiSeries": [{"points": [2.5], "label": "L"}],
+                "series": [1.5], "kind": "stream"})",
+            R"({"kind":"stream","series":[1.5],"multiSeries":[{"label":"L","points":[2.5]}],"xAxisLabels":["Mon"],)"
+            R"("labels":["a"],"tone":"critical","embedUrl":"https://e.example/s","posterUrl":"https://e.example/p",)"
+            R"("caption":"C","overlayMetrics":[{"label":"Viewers","value":"120","tone":"info"}],)"
+            R"("stats":[{"label":"Open","value":"12","delta":"+2","tone":"success"}]})" },
+        { rewritten<SuggestedAction>,
+            R"({"route": "/stock", "actionLabel": "Order", "tone": "warning", "description": "Four left",
+                "title": "Restock"})",
+            R"({"title":"Restock","description":"Four left","tone":"warning","actionLabel":"Order","route":"/stock"})" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.rewrite(c.json), c.written) << c.json;
 }
 
 TEST(HomeWidgetPreviewItem, MissingOptionalPartsAndLenientSubRecords)

@@ -2,11 +2,14 @@
 
 #include "models/chat_substrate_contract/chat_payload_reader.h"
 #include "models/goals/planning_readers.h"
+#include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <array>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 
@@ -17,6 +20,29 @@ constexpr std::array kCategories { WireWord { SubjectSpecCategory::Person, "PERS
     WireWord { SubjectSpecCategory::MediaOutlet, "MEDIA_OUTLET" }, WireWord { SubjectSpecCategory::Self, "SELF" },
     WireWord { SubjectSpecCategory::Workflow, "WORKFLOW" }, WireWord { SubjectSpecCategory::Cohort, "COHORT" },
     WireWord { SubjectSpecCategory::Other, "OTHER" } };
+
+SubjectSpecCategory specCategory(const json::Member &member)
+{
+    return subjectCategoryFromString(json::member::optString(member));
+}
+
+OrderedJson specCategoryWord(SubjectSpecCategory category)
+{
+    return ordered_json::text(toWire(category));
+}
+
+// Unlike a stored subject's, a spec's aliases must be a list. A metadata map
+// of another kind is an empty one; the map comes key-sorted from the parsed
+// message, and the server reads it as a map, so its order carries nothing.
+constexpr std::tuple kSpecFields {
+    record::field<record::convertedText>("name", &SubjectSpec::name),
+    record::field<planning::checkedTextList>("aliases", &SubjectSpec::aliases),
+    record::field<specCategory, specCategoryWord>("category", &SubjectSpec::category),
+    record::field<jsonrules::objectIfObject>("metadata", &SubjectSpec::metadata),
+    record::field<json::optString>("canonicalId", &SubjectSpec::canonicalId, record::Emit::unlessNull),
+    record::field<json::optString>(
+        "matchesExistingSubjectId", &SubjectSpec::matchesExistingSubjectId, record::Emit::unlessNull),
+};
 
 std::optional<QString> word(const QJsonObject &json, const char *key)
 {
@@ -47,34 +73,12 @@ SubjectProposalDisposition subjectDispositionFromWire(const std::optional<QStrin
 
 SubjectSpec SubjectSpec::fromJson(const QJsonObject &json)
 {
-    SubjectSpec spec;
-    spec.name = json::textForm(json.value(QStringLiteral("name")));
-    // Unlike a stored subject's, a spec's aliases must be a list.
-    spec.aliases = planning::checkedTextList(json, QStringLiteral("aliases"));
-    spec.category = subjectCategoryFromString(chat_payload::text(json, QStringLiteral("category")));
-    spec.metadata = json.value(QStringLiteral("metadata")).toObject();
-    spec.canonicalId = chat_payload::text(json, QStringLiteral("canonicalId"));
-    spec.matchesExistingSubjectId = chat_payload::text(json, QStringLiteral("matchesExistingSubjectId"));
-    return spec;
+    return record::read<SubjectSpec>(json, kSpecFields);
 }
 
 OrderedJson SubjectSpec::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["name"] = ordered_json::text(name);
-    OrderedJson list = OrderedJson::array();
-    for (const QString &alias : aliases)
-        list.push_back(ordered_json::text(alias));
-    out["aliases"] = std::move(list);
-    out["category"] = ordered_json::text(toWire(category));
-    // The map comes key-sorted from the parsed message; the server reads it
-    // as a map, so its order carries nothing.
-    out["metadata"] = ordered_json::fromQt(metadata);
-    if (canonicalId)
-        out["canonicalId"] = ordered_json::text(*canonicalId);
-    if (matchesExistingSubjectId)
-        out["matchesExistingSubjectId"] = ordered_json::text(*matchesExistingSubjectId);
-    return out;
+    return record::write(*this, kSpecFields);
 }
 
 SubjectSpec SubjectSpec::copyWith(std::optional<QString> newName, std::optional<QStringList> newAliases,

@@ -64,7 +64,7 @@ constexpr std::tuple kContactFields {
     record::field<json::optString>("organization", &Contact::organization),
     record::field<json::optString>("title", &Contact::title),
     record::field<contactjson::textElementsOfList>("tags", &Contact::tags),
-    record::field<json::optObject, contactjson::optObject>("metadata", &Contact::metadata),
+    record::field<json::optObject>("metadata", &Contact::metadata),
     record::field<readRecordStatus, writeRecordStatus>("recordStatus", &Contact::recordStatus),
     record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &Contact::createdAt),
     record::field<contactjson::optDateTime, contactjson::optDate>("updatedAt", &Contact::updatedAt),

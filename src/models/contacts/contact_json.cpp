@@ -133,9 +133,4 @@ OrderedJson date(const QDateTime &time)
     return ordered_json::text(formatRecordDate(time));
 }
 
-OrderedJson optObject(const std::optional<QJsonObject> &object)
-{
-    return object ? ordered_json::fromQt(*object) : OrderedJson(nullptr);
-}
-
 } // namespace contactjson

@@ -33,6 +33,5 @@ QDateTime dateOrNow(const json::Member &member);
 
 OrderedJson optDate(const std::optional<QDateTime> &time);
 OrderedJson date(const QDateTime &time);
-OrderedJson optObject(const std::optional<QJsonObject> &object);
 
 } // namespace contactjson

@@ -46,7 +46,7 @@ constexpr std::tuple kContactListFields {
     record::field<json::optString>("name", &ContactList::name),
     record::field<json::optString>("description", &ContactList::description),
     record::field<contactjson::textElementsOfList>("tags", &ContactList::tags),
-    record::field<json::optObject, contactjson::optObject>("metadata", &ContactList::metadata),
+    record::field<json::optObject>("metadata", &ContactList::metadata),
     record::field<json::optInt>("memberCount", &ContactList::memberCount),
     record::field<readListStatus, writeListStatus>("recordStatus", &ContactList::recordStatus),
     record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &ContactList::createdAt),

@@ -83,11 +83,6 @@ std::optional<QJsonObject> readPayload(const QJsonObject &json, const QString &k
     return payload;
 }
 
-OrderedJson writePayload(const std::optional<QJsonObject> &payload)
-{
-    return ordered_json::fromQt(*payload);
-}
-
 // Any other word is no phase.
 std::optional<QString> readPhase(const QJsonObject &json, const QString &key)
 {
@@ -116,7 +111,7 @@ constexpr std::tuple kActionItemFields {
     record::field<json::optString>("draft", &ActionItem::draft, kUnlessNull),
     record::field<readContextStatus, writeContextStatus>("contextStatus", &ActionItem::contextStatus),
     record::field<jsonrules::objectIfObject>("primaryAction", &ActionItem::primaryAction),
-    record::field<readPayload, writePayload>("payload", &ActionItem::payload, kUnlessNull),
+    record::field<readPayload>("payload", &ActionItem::payload, kUnlessNull),
     record::field<readPhase>("phase", &ActionItem::phase, kUnlessNull),
     record::field<jsonrules::optTruncated>("rung", &ActionItem::rung, kUnlessNull),
     record::field<json::optString>("situation", &ActionItem::situation, kUnlessNull),

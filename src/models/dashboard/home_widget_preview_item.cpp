@@ -1,21 +1,17 @@
 #include "models/dashboard/home_widget_preview_item.h"
 
+#include "models/dashboard/preview_tone_field.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 const QString kKind = QStringLiteral("kind");
 const QString kTone = QStringLiteral("tone");
-
-std::optional<WidgetItemMarker> markerIfObject(const QJsonObject &json)
-{
-    if (auto object = jsonrules::objectIfObject(json, QStringLiteral("marker")))
-        return WidgetItemMarker::fromJson(*object);
-    return std::nullopt;
-}
 
 void putText(OrderedJson &out, const char *key, const std::optional<QString> &value)
 {
@@ -28,6 +24,63 @@ namespace {
 constexpr std::array kTrailingKindWords { WireWord { PreviewTrailingKind::badge, "badge" },
     WireWord { PreviewTrailingKind::time, "time" }, WireWord { PreviewTrailingKind::count, "count" },
     WireWord { PreviewTrailingKind::status, "status" }, WireWord { PreviewTrailingKind::delta, "delta" } };
+
+PreviewTrailingKind trailingKindField(const json::Member &member)
+{
+    return previewTrailingKindFromName(json::member::optString(member));
+}
+
+OrderedJson trailingKindWord(PreviewTrailingKind kind)
+{
+    return ordered_json::text(toWire(kind));
+}
+
+// Any value as it came; a missing one is null.
+QJsonValue trailingValue(const json::Member &member)
+{
+    return member.isAbsent() ? QJsonValue(QJsonValue::Null) : member.value();
+}
+
+// A row is nothing without both: the check comes before any later key is
+// read, so a row without its id fails on that whatever follows.
+QString requiredTitle(const QJsonObject &json, const QString &key)
+{
+    const std::optional<QString> title = json::optString(json, key);
+    if (!title || json::isAbsent(json, QStringLiteral("id")))
+        throw JsonShapeError(QStringLiteral("a preview row needs a text \"id\" and \"title\""));
+    return *title;
+}
+
+using record::Emit;
+constexpr std::tuple kTrailingFields {
+    record::field<trailingKindField, trailingKindWord>("kind", &PreviewItemTrailing::kind),
+    record::field<trailingValue>("value", &PreviewItemTrailing::value),
+    record::field<previewToneField, previewToneWord>("tone", &PreviewItemTrailing::tone),
+};
+
+constexpr std::tuple kMarkerFields {
+    record::field<previewToneField, previewToneWord>("tone", &WidgetItemMarker::tone),
+};
+
+constexpr std::tuple kDetailRowFields {
+    record::field<json::optString>("icon", &WidgetDetailRow::icon, Emit::unlessNull),
+    record::field<jsonrules::objectIfObject>("marker", &WidgetDetailRow::marker, Emit::unlessNull),
+    record::field<json::optString>("title", &WidgetDetailRow::title),
+    record::field<json::optString>("subtitle", &WidgetDetailRow::subtitle, Emit::unlessNull),
+};
+
+constexpr std::tuple kPreviewItemFields {
+    record::field<json::optString>("id", &HomeWidgetPreviewItem::id),
+    record::field<requiredTitle>("title", &HomeWidgetPreviewItem::title),
+    record::field<json::optString>("subtitle", &HomeWidgetPreviewItem::subtitle, Emit::unlessNull),
+    record::field<json::optObject>("trailing", &HomeWidgetPreviewItem::trailing, Emit::unlessNull),
+    record::field<jsonrules::objectIfObject>("marker", &HomeWidgetPreviewItem::marker, Emit::unlessNull),
+    record::field<json::optString>("icon", &HomeWidgetPreviewItem::icon, Emit::unlessNull),
+    record::field<json::optString>("accent", &HomeWidgetPreviewItem::accent, Emit::unlessNull),
+    record::field<json::optString>("route", &HomeWidgetPreviewItem::route, Emit::unlessNull),
+    record::field<jsonrules::objectIfObject>("expansion", &HomeWidgetPreviewItem::expansion, Emit::unlessNull),
+    record::field<json::optObject>("meta", &HomeWidgetPreviewItem::meta, Emit::unlessNull),
+};
 } // namespace
 
 PreviewTrailingKind previewTrailingKindFromName(const std::optional<QString> &name)
@@ -47,54 +100,32 @@ QString debugName(PreviewTrailingKind kind)
 
 PreviewItemTrailing PreviewItemTrailing::fromJson(const QJsonObject &json)
 {
-    PreviewItemTrailing out;
-    out.kind = previewTrailingKindFromName(json::optString(json, kKind));
-    const QJsonValue value = json.value(QStringLiteral("value"));
-    out.value = value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
-    out.tone = previewToneFromName(json::optString(json, kTone));
-    return out;
+    return record::read<PreviewItemTrailing>(json, kTrailingFields);
 }
 
 OrderedJson PreviewItemTrailing::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["kind"] = ordered_json::text(toWire(kind));
-    out["value"] = ordered_json::fromQt(value);
-    out["tone"] = ordered_json::text(toWire(tone));
-    return out;
+    return record::write(*this, kTrailingFields);
 }
 
 WidgetItemMarker WidgetItemMarker::fromJson(const QJsonObject &json)
 {
-    return WidgetItemMarker { previewToneFromName(json::optString(json, kTone)) };
+    return record::read<WidgetItemMarker>(json, kMarkerFields);
 }
 
 OrderedJson WidgetItemMarker::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["tone"] = ordered_json::text(toWire(tone));
-    return out;
+    return record::write(*this, kMarkerFields);
 }
 
 WidgetDetailRow WidgetDetailRow::fromJson(const QJsonObject &json)
 {
-    WidgetDetailRow out;
-    out.icon = json::optString(json, QStringLiteral("icon"));
-    out.marker = markerIfObject(json);
-    out.title = json::string(json, QStringLiteral("title"));
-    out.subtitle = json::optString(json, QStringLiteral("subtitle"));
-    return out;
+    return record::read<WidgetDetailRow>(json, kDetailRowFields);
 }
 
 OrderedJson WidgetDetailRow::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    putText(out, "icon", icon);
-    if (marker)
-        out["marker"] = marker->toJson();
-    out["title"] = ordered_json::text(title);
-    putText(out, "subtitle", subtitle);
-    return out;
+    return record::write(*this, kDetailRowFields);
 }
 
 TextDetailBlock::TextDetailBlock(std::optional<QString> label_, QString value_)
@@ -203,42 +234,10 @@ bool WidgetItemExpansion::operator==(const WidgetItemExpansion &other) const
 
 HomeWidgetPreviewItem HomeWidgetPreviewItem::fromJson(const QJsonObject &json)
 {
-    HomeWidgetPreviewItem out;
-    const std::optional<QString> id = json::optString(json, QStringLiteral("id"));
-    const std::optional<QString> title = json::optString(json, QStringLiteral("title"));
-    if (!id || !title)
-        throw JsonShapeError(QStringLiteral("a preview row needs a text \"id\" and \"title\""));
-    out.id = *id;
-    out.title = *title;
-    out.subtitle = json::optString(json, QStringLiteral("subtitle"));
-    if (auto trailing = json::optObject(json, QStringLiteral("trailing")))
-        out.trailing = PreviewItemTrailing::fromJson(*trailing);
-    out.marker = markerIfObject(json);
-    out.icon = json::optString(json, QStringLiteral("icon"));
-    out.accent = json::optString(json, QStringLiteral("accent"));
-    out.route = json::optString(json, QStringLiteral("route"));
-    if (auto expansion = jsonrules::objectIfObject(json, QStringLiteral("expansion")))
-        out.expansion = WidgetItemExpansion::fromJson(*expansion);
-    out.meta = json::optObject(json, QStringLiteral("meta"));
-    return out;
+    return record::read<HomeWidgetPreviewItem>(json, kPreviewItemFields);
 }
 
 OrderedJson HomeWidgetPreviewItem::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["id"] = ordered_json::text(id);
-    out["title"] = ordered_json::text(title);
-    putText(out, "subtitle", subtitle);
-    if (trailing)
-        out["trailing"] = trailing->toJson();
-    if (marker)
-        out["marker"] = marker->toJson();
-    putText(out, "icon", icon);
-    putText(out, "accent", accent);
-    putText(out, "route", route);
-    if (expansion)
-        out["expansion"] = expansion->toJson();
-    if (meta)
-        out["meta"] = ordered_json::fromQt(*meta);
-    return out;
+    return record::write(*this, kPreviewItemFields);
 }

@@ -1,48 +1,48 @@
 #include "models/dashboard/home_widget_preview_visual.h"
 
+#include "models/dashboard/preview_tone_field.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <QUrl>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
-const QString kLabel = QStringLiteral("label");
-const QString kValue = QStringLiteral("value");
-const QString kTone = QStringLiteral("tone");
-
 // Every element must be a number; "when a list", so anything else is empty.
-QList<double> numberList(const QJsonValue &value, const QString &key)
+std::optional<QList<double>> numberList(const json::Member &member)
 {
+    if (!member.isArray())
+        return std::nullopt;
     QList<double> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray array = member.toArray();
+    for (const QJsonValueConstRef item : array) {
         if (!item.isDouble())
-            throw JsonShapeError(QStringLiteral("\"%1\" holds a value that is not a number").arg(key));
+            throw JsonShapeError(QStringLiteral("\"%1\" holds a value that is not a number").arg(member.name()));
         out.append(item.toDouble());
     }
     return out;
 }
 
-std::optional<QStringList> textListIfList(const QJsonObject &json, const QString &key)
+std::optional<QStringList> textListIfList(const json::Member &member)
 {
-    const QJsonValue value = json.value(key);
-    if (!value.isArray())
+    if (!member.isArray())
         return std::nullopt;
     QStringList out;
-    for (const QJsonValue &item : value.toArray()) {
+    const QJsonArray array = member.toArray();
+    for (const QJsonValueConstRef item : array) {
         if (!item.isString())
-            throw JsonShapeError(QStringLiteral("\"%1\" holds a value that is not a text").arg(key));
+            throw JsonShapeError(QStringLiteral("\"%1\" holds a value that is not a text").arg(member.name()));
         out.append(item.toString());
     }
     return out;
 }
 
-std::optional<QString> webUrl(const QJsonObject &json, const QString &key)
+std::optional<QString> webUrl(const json::Member &member)
 {
-    std::optional<QString> text = json::optString(json, key);
+    std::optional<QString> text = json::member::optString(member);
     if (!text)
         return std::nullopt;
     const QUrl url(*text, QUrl::StrictMode);
@@ -52,29 +52,60 @@ std::optional<QString> webUrl(const QJsonObject &json, const QString &key)
     return text;
 }
 
-OrderedJson numbers(const QList<double> &values)
+// Both keys are checked before the points are read.
+QString seriesLabel(const QJsonObject &json, const QString &key)
 {
-    OrderedJson out = OrderedJson::array();
-    for (double value : values)
-        out.push_back(value);
-    return out;
+    const QJsonValue label = json.value(key);
+    if (!label.isString() || !json.value(QStringLiteral("points")).isArray())
+        throw JsonShapeError(QStringLiteral("a series needs a text \"label\" and a list \"points\""));
+    return label.toString();
 }
 
-OrderedJson texts(const QStringList &values)
+WidgetVisualKind visualKindField(const json::Member &member)
 {
-    OrderedJson out = OrderedJson::array();
-    for (const QString &value : values)
-        out.push_back(ordered_json::text(value));
-    return out;
+    return widgetVisualKindFromName(json::member::optString(member));
 }
 
-template<typename T> OrderedJson records(const QList<T> &values)
+OrderedJson visualKindWord(WidgetVisualKind kind)
 {
-    OrderedJson out = OrderedJson::array();
-    for (const T &value : values)
-        out.push_back(value.toJson());
-    return out;
+    return ordered_json::text(toWire(kind));
 }
+
+using record::Emit;
+constexpr std::tuple kMultiSeriesFields {
+    record::field<seriesLabel>("label", &HomeWidgetMultiSeries::label),
+    record::field<numberList>("points", &HomeWidgetMultiSeries::points),
+};
+
+constexpr std::tuple kStatFields {
+    record::field<json::optString>("label", &HomeWidgetStat::label),
+    record::field<record::convertedText>("value", &HomeWidgetStat::value),
+    record::field<json::optString>("delta", &HomeWidgetStat::delta, Emit::unlessNull),
+    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetStat::tone),
+};
+
+constexpr std::tuple kOverlayMetricFields {
+    record::field<json::optString>("label", &HomeWidgetStreamOverlayMetric::label),
+    record::field<record::convertedText>("value", &HomeWidgetStreamOverlayMetric::value),
+    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetStreamOverlayMetric::tone),
+};
+
+constexpr std::tuple kVisualFields {
+    record::field<visualKindField, visualKindWord>("kind", &HomeWidgetPreviewVisual::kind),
+    record::field<numberList>("series", &HomeWidgetPreviewVisual::series, Emit::unlessNullOrEmpty),
+    record::field<record::objectRecords<HomeWidgetMultiSeries>>(
+        "multiSeries", &HomeWidgetPreviewVisual::multiSeries, Emit::unlessNullOrEmpty),
+    record::field<textListIfList>("xAxisLabels", &HomeWidgetPreviewVisual::xAxisLabels, Emit::unlessNull),
+    record::field<textListIfList>("labels", &HomeWidgetPreviewVisual::labels, Emit::unlessNull),
+    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetPreviewVisual::tone),
+    record::field<webUrl>("embedUrl", &HomeWidgetPreviewVisual::embedUrl, Emit::unlessNull),
+    record::field<webUrl>("posterUrl", &HomeWidgetPreviewVisual::posterUrl, Emit::unlessNull),
+    record::field<json::optString>("caption", &HomeWidgetPreviewVisual::caption, Emit::unlessNull),
+    record::field<record::objectRecords<HomeWidgetStreamOverlayMetric>>(
+        "overlayMetrics", &HomeWidgetPreviewVisual::overlayMetrics, Emit::unlessNullOrEmpty),
+    record::field<record::objectRecords<HomeWidgetStat>>(
+        "stats", &HomeWidgetPreviewVisual::stats, Emit::unlessNullOrEmpty),
+};
 } // namespace
 
 namespace {
@@ -101,100 +132,40 @@ QString debugName(WidgetVisualKind kind)
 
 HomeWidgetMultiSeries HomeWidgetMultiSeries::fromJson(const QJsonObject &json)
 {
-    const QJsonValue label = json.value(kLabel);
-    const QJsonValue points = json.value(QStringLiteral("points"));
-    if (!label.isString() || !points.isArray())
-        throw JsonShapeError(QStringLiteral("a series needs a text \"label\" and a list \"points\""));
-    return HomeWidgetMultiSeries { label.toString(), numberList(points, QStringLiteral("points")) };
+    return record::read<HomeWidgetMultiSeries>(json, kMultiSeriesFields);
 }
 
 OrderedJson HomeWidgetMultiSeries::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["label"] = ordered_json::text(label);
-    out["points"] = numbers(points);
-    return out;
+    return record::write(*this, kMultiSeriesFields);
 }
 
 HomeWidgetStat HomeWidgetStat::fromJson(const QJsonObject &json)
 {
-    HomeWidgetStat out;
-    out.label = json::string(json, kLabel);
-    out.value = json::textForm(json.value(kValue));
-    out.delta = json::optString(json, QStringLiteral("delta"));
-    out.tone = previewToneFromName(json::optString(json, kTone));
-    return out;
+    return record::read<HomeWidgetStat>(json, kStatFields);
 }
 
 OrderedJson HomeWidgetStat::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["label"] = ordered_json::text(label);
-    out["value"] = ordered_json::text(value);
-    if (delta)
-        out["delta"] = ordered_json::text(*delta);
-    out["tone"] = ordered_json::text(toWire(tone));
-    return out;
+    return record::write(*this, kStatFields);
 }
 
 HomeWidgetStreamOverlayMetric HomeWidgetStreamOverlayMetric::fromJson(const QJsonObject &json)
 {
-    HomeWidgetStreamOverlayMetric out;
-    out.label = json::string(json, kLabel);
-    out.value = json::textForm(json.value(kValue));
-    out.tone = previewToneFromName(json::optString(json, kTone));
-    return out;
+    return record::read<HomeWidgetStreamOverlayMetric>(json, kOverlayMetricFields);
 }
 
 OrderedJson HomeWidgetStreamOverlayMetric::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["label"] = ordered_json::text(label);
-    out["value"] = ordered_json::text(value);
-    out["tone"] = ordered_json::text(toWire(tone));
-    return out;
+    return record::write(*this, kOverlayMetricFields);
 }
 
 HomeWidgetPreviewVisual HomeWidgetPreviewVisual::fromJson(const QJsonObject &json)
 {
-    HomeWidgetPreviewVisual out;
-    out.kind = widgetVisualKindFromName(json::optString(json, QStringLiteral("kind")));
-    out.series = numberList(json.value(QStringLiteral("series")), QStringLiteral("series"));
-    out.multiSeries = jsonrules::objectList(json.value(QStringLiteral("multiSeries")), HomeWidgetMultiSeries::fromJson);
-    out.xAxisLabels = textListIfList(json, QStringLiteral("xAxisLabels"));
-    out.labels = textListIfList(json, QStringLiteral("labels"));
-    out.tone = previewToneFromName(json::optString(json, kTone));
-    out.embedUrl = webUrl(json, QStringLiteral("embedUrl"));
-    out.posterUrl = webUrl(json, QStringLiteral("posterUrl"));
-    out.caption = json::optString(json, QStringLiteral("caption"));
-    out.overlayMetrics
-        = jsonrules::objectList(json.value(QStringLiteral("overlayMetrics")), HomeWidgetStreamOverlayMetric::fromJson);
-    out.stats = jsonrules::objectList(json.value(QStringLiteral("stats")), HomeWidgetStat::fromJson);
-    return out;
+    return record::read<HomeWidgetPreviewVisual>(json, kVisualFields);
 }
 
 OrderedJson HomeWidgetPreviewVisual::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["kind"] = ordered_json::text(toWire(kind));
-    if (!series.isEmpty())
-        out["series"] = numbers(series);
-    if (!multiSeries.isEmpty())
-        out["multiSeries"] = records(multiSeries);
-    if (xAxisLabels)
-        out["xAxisLabels"] = texts(*xAxisLabels);
-    if (labels)
-        out["labels"] = texts(*labels);
-    out["tone"] = ordered_json::text(toWire(tone));
-    if (embedUrl)
-        out["embedUrl"] = ordered_json::text(*embedUrl);
-    if (posterUrl)
-        out["posterUrl"] = ordered_json::text(*posterUrl);
-    if (caption)
-        out["caption"] = ordered_json::text(*caption);
-    if (!overlayMetrics.isEmpty())
-        out["overlayMetrics"] = records(overlayMetrics);
-    if (!stats.isEmpty())
-        out["stats"] = records(stats);
-    return out;
+    return record::write(*this, kVisualFields);
 }

@@ -1,9 +1,22 @@
 #include "models/dashboard/home_widget_summary.h"
 
+#include "models/dashboard/preview_tone_field.h"
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
+#include <tuple>
+
+namespace {
+constexpr std::tuple kActionFields {
+    record::field<json::optString>("title", &SuggestedAction::title),
+    record::field<json::optString>("description", &SuggestedAction::description, record::Emit::unlessNull),
+    record::field<previewToneField, previewToneWord>("tone", &SuggestedAction::tone),
+    record::field<json::optString>("actionLabel", &SuggestedAction::actionLabel),
+    record::field<json::optString>("route", &SuggestedAction::route),
+};
+} // namespace
 
 HomeWidgetAnalysis HomeWidgetAnalysis::fromJson(const QJsonObject &json)
 {
@@ -27,23 +40,10 @@ HomeWidgetPlaybar HomeWidgetPlaybar::fromJson(const QJsonObject &json)
 
 SuggestedAction SuggestedAction::fromJson(const QJsonObject &json)
 {
-    SuggestedAction out;
-    out.title = json::string(json, QStringLiteral("title"));
-    out.description = json::optString(json, QStringLiteral("description"));
-    out.tone = previewToneFromName(json::optString(json, QStringLiteral("tone")));
-    out.actionLabel = json::string(json, QStringLiteral("actionLabel"), QStringLiteral("Open"));
-    out.route = json::string(json, QStringLiteral("route"));
-    return out;
+    return record::read<SuggestedAction>(json, kActionFields);
 }
 
 OrderedJson SuggestedAction::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["title"] = ordered_json::text(title);
-    if (description)
-        out["description"] = ordered_json::text(*description);
-    out["tone"] = ordered_json::text(toWire(tone));
-    out["actionLabel"] = ordered_json::text(actionLabel);
-    out["route"] = ordered_json::text(route);
-    return out;
+    return record::write(*this, kActionFields);
 }

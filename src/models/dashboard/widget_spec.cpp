@@ -2,15 +2,53 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 constexpr std::array kSizeWords { WireWord { WidgetSize::small, "small" }, WireWord { WidgetSize::medium, "medium" },
     WireWord { WidgetSize::large, "large" } };
 constexpr std::array kDispositionWords { WireWord { WidgetProposalDisposition::create, "create" },
     WireWord { WidgetProposalDisposition::update, "update" } };
+
+// A blank shape is no shape: the default one stays.
+std::optional<QString> readShapeId(const json::Member &member)
+{
+    std::optional<QString> shapeId = json::member::optString(member);
+    if (shapeId && shapeId->trimmed().isEmpty())
+        return std::nullopt;
+    return shapeId;
+}
+
+std::optional<WidgetSize> readSize(const json::Member &member)
+{
+    return widgetSizeFromWire(json::member::optString(member));
+}
+
+OrderedJson writeSize(const std::optional<WidgetSize> &size)
+{
+    return ordered_json::text(toWire(*size));
+}
+
+// Only a number is an order; "2" as text is no order at all.
+std::optional<int> readOrder(const json::Member &member)
+{
+    return member.isDouble() ? std::optional<int>(jsonrules::truncateToInt(member.toDouble())) : std::nullopt;
+}
+
+using record::Emit;
+constexpr std::tuple kSpecFields {
+    record::field<readShapeId>("shapeId", &WidgetSpec::shapeId),
+    record::field<record::convertedText>("subjectId", &WidgetSpec::subjectId),
+    record::field<record::convertedText>("synthesisFocus", &WidgetSpec::synthesisFocus),
+    record::field<record::convertedText>("actionPolicy", &WidgetSpec::actionPolicy),
+    record::field<readSize, writeSize>("size", &WidgetSpec::size, Emit::unlessNull),
+    record::field<readOrder>("order", &WidgetSpec::order, Emit::unlessNull),
+    record::field<json::optString>("updatesWidgetId", &WidgetSpec::updatesWidgetId, Emit::unlessNull),
+};
 } // namespace
 
 std::optional<WidgetSize> widgetSizeFromWire(const std::optional<QString> &word)
@@ -40,44 +78,20 @@ QString debugName(WidgetProposalDisposition disposition)
 
 WidgetSpec WidgetSpec::fromJson(const QJsonObject &json)
 {
-    WidgetSpec out;
-    const std::optional<QString> shapeId = json::optString(json, QStringLiteral("shapeId"));
-    if (shapeId && !shapeId->trimmed().isEmpty())
-        out.shapeId = *shapeId;
-    out.subjectId = json::textForm(json.value(QStringLiteral("subjectId")));
-    out.synthesisFocus = json::textForm(json.value(QStringLiteral("synthesisFocus")));
-    out.actionPolicy = json::textForm(json.value(QStringLiteral("actionPolicy")));
-    out.size = widgetSizeFromWire(json::optString(json, QStringLiteral("size")));
-    // Only a number is an order; "2" as text is no order at all.
-    const QJsonValue order = json.value(QStringLiteral("order"));
-    if (order.isDouble())
-        out.order = jsonrules::truncateToInt(order.toDouble());
-    out.updatesWidgetId = json::optString(json, QStringLiteral("updatesWidgetId"));
-    return out;
+    return record::read<WidgetSpec>(json, kSpecFields);
 }
 
 OrderedJson WidgetSpec::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["shapeId"] = ordered_json::text(shapeId);
-    out["subjectId"] = ordered_json::text(subjectId);
-    out["synthesisFocus"] = ordered_json::text(synthesisFocus);
-    out["actionPolicy"] = ordered_json::text(actionPolicy);
-    if (size)
-        out["size"] = ordered_json::text(toWire(*size));
-    if (order)
-        out["order"] = *order;
-    if (updatesWidgetId)
-        out["updatesWidgetId"] = ordered_json::text(*updatesWidgetId);
-    return out;
+    return record::write(*this, kSpecFields);
 }
 
 WidgetSpec WidgetSpec::copyWith(const Changes &changes) const
 {
-    WidgetSpec copy = *this;
-    copy.actionPolicy = changes.actionPolicy.value_or(actionPolicy);
-    if (changes.size)
-        copy.size = changes.size;
-    copy.synthesisFocus = changes.synthesisFocus.value_or(synthesisFocus);
-    return copy;
+    static constexpr std::tuple kChanges {
+        record::change(&Changes::actionPolicy, &WidgetSpec::actionPolicy),
+        record::change(&Changes::size, &WidgetSpec::size),
+        record::change(&Changes::synthesisFocus, &WidgetSpec::synthesisFocus),
+    };
+    return record::copyWith(*this, changes, kChanges);
 }

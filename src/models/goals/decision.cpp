@@ -67,11 +67,6 @@ QDateTime strictStamp(const QJsonObject &json, const QString &key)
     return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
 }
 
-OrderedJson dateOrNull(const std::optional<QDateTime> &time)
-{
-    return time ? ordered_json::text(formatRecordDate(*time)) : OrderedJson(nullptr);
-}
-
 } // namespace
 
 DecisionStatus decisionStatusFromString(const std::optional<QString> &word)
@@ -185,10 +180,10 @@ OrderedJson Decision::toJson() const
     out["status"] = ordered_json::text(toWire(status));
     out["priority"] = ordered_json::text(toWire(priority));
     out["triggerCount"] = triggerCount;
-    out["lastTriggeredAt"] = dateOrNull(lastTriggeredAt);
+    out["lastTriggeredAt"] = recordDateOrNull(lastTriggeredAt);
     out["createdAt"] = ordered_json::text(formatRecordDate(createdAt));
     out["updatedAt"] = ordered_json::text(formatRecordDate(updatedAt));
-    out["deletedAt"] = dateOrNull(deletedAt);
+    out["deletedAt"] = recordDateOrNull(deletedAt);
     OrderedJson list = OrderedJson::array();
     for (const DecisionAction &item : actions)
         list.push_back(item.toJson());

@@ -44,34 +44,15 @@ std::optional<QString> upperWord(const std::optional<QString> &word)
     return word ? std::optional<QString>(word->toUpper()) : std::nullopt;
 }
 
-OnboardingStepState stepStateField(const QJsonObject &json, const QString &key)
-{
-    return onboarding_step_state::fromJson(json::optString(json, key));
-}
-
-OrderedJson stepStateWord(OnboardingStepState state)
-{
-    return ordered_json::text(onboarding_step_state::toJson(state));
-}
-
 // A text, type-checked; one that does not parse gives none.
-std::optional<QDateTime> onboardingDate(const QJsonObject &json, const QString &key)
-{
-    const std::optional<QString> text = json::optString(json, key);
-    return text ? parseIso8601(*text) : std::nullopt;
-}
-
-OrderedJson onboardingDateText(const std::optional<QDateTime> &time)
-{
-    return time ? ordered_json::text(formatRecordDate(*time)) : OrderedJson(nullptr);
-}
+constexpr auto onboardingDate = record::parsedText<parseIso8601>;
 
 constexpr std::tuple kStepStatusFields {
-    record::field<stepStateField, stepStateWord>("status", &StepStatus::status),
+    record::field<onboarding_step_state::fromField, onboarding_step_state::toField>("status", &StepStatus::status),
     record::field<json::optString>("message", &StepStatus::message),
     record::field<json::optString>("error", &StepStatus::error),
-    record::field<onboardingDate, onboardingDateText>("startedAt", &StepStatus::startedAt),
-    record::field<onboardingDate, onboardingDateText>("completedAt", &StepStatus::completedAt),
+    record::field<onboardingDate, recordDateOrNull>("startedAt", &StepStatus::startedAt),
+    record::field<onboardingDate, recordDateOrNull>("completedAt", &StepStatus::completedAt),
 };
 
 StepStatus stateOnly(OnboardingStepState state)
@@ -112,6 +93,16 @@ OnboardingStepState fromJson(const std::optional<QString> &word)
 QString toJson(OnboardingStepState state)
 {
     return wire::wordOf(kStepStateWords, state);
+}
+
+OnboardingStepState fromField(const QJsonObject &json, const QString &key)
+{
+    return fromJson(json::optString(json, key));
+}
+
+OrderedJson toField(OnboardingStepState state)
+{
+    return ordered_json::text(toJson(state));
 }
 
 } // namespace onboarding_step_state

@@ -21,6 +21,9 @@ namespace onboarding_step_state {
 OnboardingStepState fromJson(const std::optional<QString> &word);
 // "PENDING", "IN_PROGRESS", "COMPLETED", "FAILED", "SKIPPED".
 QString toJson(OnboardingStepState state);
+// The same for a field table: a strict text read as above, the word written.
+OnboardingStepState fromField(const QJsonObject &json, const QString &key);
+nlohmann::ordered_json toField(OnboardingStepState state);
 } // namespace onboarding_step_state
 
 namespace onboarding_state {

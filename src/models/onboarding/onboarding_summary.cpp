@@ -3,17 +3,19 @@
 #include "models/record_dates.h"
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 
 // Whole milliseconds; a negative duration means nothing and counts as zero.
-std::optional<std::chrono::milliseconds> summaryDuration(const QJsonObject &json, const QString &key)
+std::optional<std::chrono::milliseconds> summaryDuration(const json::Member &member)
 {
-    const std::optional<qint64> ms = json::optInt(json, key);
+    const std::optional<qint64> ms = json::member::optInt(member);
     if (!ms)
         return std::nullopt;
     return std::chrono::milliseconds(std::max<qint64>(*ms, 0));
@@ -24,108 +26,100 @@ OrderedJson summaryDurationJson(const std::optional<std::chrono::milliseconds> &
     return duration ? OrderedJson(static_cast<qint64>(duration->count())) : OrderedJson(nullptr);
 }
 
-// A text that is not an ISO-8601 date gives none.
-std::optional<QDateTime> summaryDate(const QJsonObject &json, const QString &key)
+// "stepId", else the older "id"; either must be a text.
+QString summaryStepId(const QJsonObject &json, const QString &key)
 {
-    const std::optional<QString> text = json::optString(json, key);
-    return text ? parseIso8601(*text) : std::nullopt;
+    const std::optional<QString> stepId = json::optString(json, key);
+    return stepId ? *stepId : json::string(json, QStringLiteral("id"));
 }
 
-OrderedJson summaryDateJson(const std::optional<QDateTime> &time)
+std::optional<QList<OnboardingStepSummary>> summarySteps(const json::Member &member)
 {
-    return time ? ordered_json::text(formatRecordDate(*time)) : OrderedJson(nullptr);
+    const std::optional<QJsonArray> steps = json::member::optArray(member);
+    if (!steps)
+        return std::nullopt;
+    QList<OnboardingStepSummary> out;
+    for (const QJsonValueConstRef item : *steps) {
+        if (!item.isObject())
+            throw JsonShapeError(QStringLiteral("a step of \"steps\" is not an object"));
+        out.append(OnboardingStepSummary::fromJson(item.toObject()));
+    }
+    return out;
 }
+
+constexpr auto summaryDate = record::parsedText<parseIso8601>;
+
+constexpr std::tuple kStepSummaryFields {
+    record::field<summaryStepId>("stepId", &OnboardingStepSummary::stepId),
+    record::field<json::optString>("title", &OnboardingStepSummary::title),
+    record::field<onboarding_step_state::fromField, onboarding_step_state::toField>(
+        "status", &OnboardingStepSummary::status),
+    record::field<json::optString>("message", &OnboardingStepSummary::message),
+    record::field<summaryDuration, summaryDurationJson>("durationMs", &OnboardingStepSummary::duration),
+};
+
+constexpr std::tuple kSupporterCardFields {
+    record::field<json::optString>("cardId", &SupporterCardSummary::cardId),
+    record::field<json::optString>("supportLink", &SupporterCardSummary::supportLink),
+    record::field<json::optString>("qrCodeDataUrl", &SupporterCardSummary::qrCodeDataUrl),
+};
+
+// The counts the server leaves out are counted from the steps afterwards.
+constexpr std::tuple kSummaryFields {
+    record::field<summarySteps>("steps", &OnboardingSummary::steps),
+    record::field<json::optInt>("completedCount", &OnboardingSummary::completedCount),
+    record::field<json::optInt>("skippedCount", &OnboardingSummary::skippedCount),
+    record::field<json::optInt>("failedCount", &OnboardingSummary::failedCount),
+    record::field<json::optInt>("totalCount", &OnboardingSummary::totalCount),
+    record::field<summaryDuration, summaryDurationJson>("totalDurationMs", &OnboardingSummary::totalDuration),
+    record::field<summaryDate, recordDateOrNull>("startedAt", &OnboardingSummary::startedAt),
+    record::field<summaryDate, recordDateOrNull>("completedAt", &OnboardingSummary::completedAt),
+    record::field<json::optObject>("supporterCard", &OnboardingSummary::supporterCard),
+};
 
 } // namespace
 
 OnboardingStepSummary OnboardingStepSummary::fromJson(const QJsonObject &json)
 {
-    OnboardingStepSummary step;
-    const std::optional<QString> stepId = json::optString(json, QStringLiteral("stepId"));
-    step.stepId = stepId ? *stepId : json::string(json, QStringLiteral("id"));
-    step.title = json::string(json, QStringLiteral("title"));
-    step.status = onboarding_step_state::fromJson(json::optString(json, QStringLiteral("status")));
-    step.message = json::optString(json, QStringLiteral("message"));
-    step.duration = summaryDuration(json, QStringLiteral("durationMs"));
-    return step;
+    return record::read<OnboardingStepSummary>(json, kStepSummaryFields);
 }
 
 OrderedJson OnboardingStepSummary::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["stepId"] = ordered_json::text(stepId);
-    out["title"] = ordered_json::text(title);
-    out["status"] = ordered_json::text(onboarding_step_state::toJson(status));
-    out["message"] = ordered_json::optText(message);
-    out["durationMs"] = summaryDurationJson(duration);
-    return out;
+    return record::write(*this, kStepSummaryFields);
 }
 
 SupporterCardSummary SupporterCardSummary::fromJson(const QJsonObject &json)
 {
-    SupporterCardSummary card;
-    card.cardId = json::string(json, QStringLiteral("cardId"));
-    card.supportLink = json::string(json, QStringLiteral("supportLink"));
-    card.qrCodeDataUrl = json::optString(json, QStringLiteral("qrCodeDataUrl"));
-    return card;
+    return record::read<SupporterCardSummary>(json, kSupporterCardFields);
 }
 
 OrderedJson SupporterCardSummary::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["cardId"] = ordered_json::text(cardId);
-    out["supportLink"] = ordered_json::text(supportLink);
-    out["qrCodeDataUrl"] = ordered_json::optText(qrCodeDataUrl);
-    return out;
+    return record::write(*this, kSupporterCardFields);
 }
 
 OnboardingSummary OnboardingSummary::fromJson(const QJsonObject &reply)
 {
     const std::optional<QJsonObject> data = json::optObject(reply, QStringLiteral("data"));
     const QJsonObject &json = data ? *data : reply;
-    OnboardingSummary summary;
-    if (const std::optional<QJsonArray> steps = json::optArray(json, QStringLiteral("steps"))) {
-        for (const QJsonValue &item : *steps) {
-            if (!item.isObject())
-                throw JsonShapeError(QStringLiteral("a step of \"steps\" is not an object"));
-            summary.steps.append(OnboardingStepSummary::fromJson(item.toObject()));
-        }
-    }
-    const auto counted = [&summary](OnboardingStepState state) {
-        return static_cast<qint64>(std::count_if(summary.steps.cbegin(), summary.steps.cend(),
-            [state](const OnboardingStepSummary &step) { return step.status == state; }));
+    OnboardingSummary summary = record::read<OnboardingSummary>(json, kSummaryFields);
+    const auto countedUnlessGiven = [&](qint64 &count, const QString &key, OnboardingStepState state) {
+        if (json::isAbsent(json, key))
+            count = static_cast<qint64>(std::count_if(summary.steps.cbegin(), summary.steps.cend(),
+                [state](const OnboardingStepSummary &step) { return step.status == state; }));
     };
-    summary.completedCount
-        = json::optInt(json, QStringLiteral("completedCount")).value_or(counted(OnboardingStepState::completed));
-    summary.skippedCount
-        = json::optInt(json, QStringLiteral("skippedCount")).value_or(counted(OnboardingStepState::skipped));
-    summary.failedCount
-        = json::optInt(json, QStringLiteral("failedCount")).value_or(counted(OnboardingStepState::failed));
-    summary.totalCount = json::optInt(json, QStringLiteral("totalCount")).value_or(summary.steps.size());
-    summary.totalDuration = summaryDuration(json, QStringLiteral("totalDurationMs"));
-    summary.startedAt = summaryDate(json, QStringLiteral("startedAt"));
-    summary.completedAt = summaryDate(json, QStringLiteral("completedAt"));
-    if (const std::optional<QJsonObject> card = json::optObject(json, QStringLiteral("supporterCard")))
-        summary.supporterCard = SupporterCardSummary::fromJson(*card);
+    countedUnlessGiven(summary.completedCount, QStringLiteral("completedCount"), OnboardingStepState::completed);
+    countedUnlessGiven(summary.skippedCount, QStringLiteral("skippedCount"), OnboardingStepState::skipped);
+    countedUnlessGiven(summary.failedCount, QStringLiteral("failedCount"), OnboardingStepState::failed);
+    if (json::isAbsent(json, QStringLiteral("totalCount")))
+        summary.totalCount = summary.steps.size();
     return summary;
 }
 
 OrderedJson OnboardingSummary::toJson() const
 {
-    OrderedJson list = OrderedJson::array();
-    for (const OnboardingStepSummary &step : steps)
-        list.push_back(step.toJson());
-    OrderedJson out = OrderedJson::object();
-    out["steps"] = std::move(list);
-    out["completedCount"] = completedCount;
-    out["skippedCount"] = skippedCount;
-    out["failedCount"] = failedCount;
-    out["totalCount"] = totalCount;
-    out["totalDurationMs"] = summaryDurationJson(totalDuration);
-    out["startedAt"] = summaryDateJson(startedAt);
-    out["completedAt"] = summaryDateJson(completedAt);
-    out["supporterCard"] = supporterCard ? supporterCard->toJson() : OrderedJson(nullptr);
-    return out;
+    return record::write(*this, kSummaryFields);
 }
 
 QString OnboardingSummary::formattedDuration() const

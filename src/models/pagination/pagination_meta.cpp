@@ -2,35 +2,50 @@
 
 #include "models/pagination/pagination_params.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 // A whole number, or a value whose text form is a decimal integer; anything
 // else (20.5, true, "many") is no usable limit.
-qint64 tolerantLimit(const QJsonValue &value)
+qint64 tolerantLimit(const json::Member &member)
 {
-    if (value.isUndefined() || value.isNull())
+    if (member.isAbsent())
         return 0;
     bool ok = false;
-    const qint64 parsed = json::textForm(value).trimmed().toLongLong(&ok);
+    const qint64 parsed = json::textForm(member.value()).trimmed().toLongLong(&ok);
     return ok ? parsed : 0;
 }
+
+// "hasMore" wins, and then "hasNext" is not looked at.
+bool hasNextOf(const QJsonObject &json, const QString &key)
+{
+    if (const std::optional<bool> hasMore = json::optBool(json, QStringLiteral("hasMore")))
+        return *hasMore;
+    return json::boolean(json, key);
+}
+
+// Without the key, any page after the first has one before it.
+bool hasPreviousOf(const QJsonObject &json, const QString &key)
+{
+    return json::optBool(json, key).value_or(json::integer(json, QStringLiteral("page"), 1) > 1);
+}
+
+constexpr std::tuple kMetaFields {
+    record::field<json::optInt>("page", &PaginationMeta::page),
+    record::field<tolerantLimit>("limit", &PaginationMeta::limit),
+    record::field<json::optInt>("total", &PaginationMeta::total),
+    record::field<json::optInt>("totalPages", &PaginationMeta::totalPages),
+    record::field<hasNextOf>("hasNext", &PaginationMeta::hasNext),
+    record::field<hasPreviousOf>("hasPrevious", &PaginationMeta::hasPrevious),
+};
 } // namespace
 
 PaginationMeta PaginationMeta::fromJson(const QJsonObject &json)
 {
-    PaginationMeta meta;
-    meta.page = json::integer(json, QStringLiteral("page"), 1);
-    meta.limit = tolerantLimit(json.value(QStringLiteral("limit")));
-    meta.total = json::integer(json, QStringLiteral("total"));
-    meta.totalPages = json::integer(json, QStringLiteral("totalPages"));
-    if (const auto hasMore = json::optBool(json, QStringLiteral("hasMore")))
-        meta.hasNext = *hasMore;
-    else
-        meta.hasNext = json::boolean(json, QStringLiteral("hasNext"));
-    meta.hasPrevious = json::optBool(json, QStringLiteral("hasPrevious")).value_or(meta.page > 1);
-    return meta;
+    return record::read<PaginationMeta>(json, kMetaFields);
 }
 
 PaginationMeta PaginationMeta::emptyFor(const PaginationParams &params)
@@ -40,14 +55,7 @@ PaginationMeta PaginationMeta::emptyFor(const PaginationParams &params)
 
 OrderedJson PaginationMeta::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["page"] = page;
-    out["limit"] = limit;
-    out["total"] = total;
-    out["totalPages"] = totalPages;
-    out["hasNext"] = hasNext;
-    out["hasPrevious"] = hasPrevious;
-    return out;
+    return record::write(*this, kMetaFields);
 }
 
 QString PaginationMeta::toDebugText() const
