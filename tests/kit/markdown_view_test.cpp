@@ -6,6 +6,7 @@
 #include "theme/ui/kit_timer.h"
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_block_view.h"
+#include "theme/ui/markdown/markdown_blocks.h"
 #include "theme/ui/markdown/markdown_document.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
 
@@ -116,11 +117,11 @@ TEST_F(MarkdownParse, ImagesBecomeLinksAndCodeKeepsItsLanguage)
     EXPECT_EQ(blocks[1].content.text, QStringLiteral("print(1)"));
 }
 
-// Cutting the source at blank lines must give the blocks of one whole parse,
-// or a streaming message would change its look as it grows.
-TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
+// Sources whose cuts are easy to get wrong: fences, lists across blank
+// lines, indented code and a definition that reaches back.
+QStringList cutSources()
 {
-    const QStringList sources = {
+    return {
         QStringLiteral("# Title\n\nPara one\nstill one\n\n- a\n- b\n\n  more of b\n\nAfter\n"),
         QStringLiteral("```\ncode\n\nnot a cut\n```\n\nafter the fence\n"),
         QStringLiteral("> quote\n\n> another\n\n| h |\n|---|\n| c |\n\n---\n\n1. x\n\n   indented\n2. y\n"),
@@ -130,7 +131,13 @@ TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
         QStringLiteral("````\n```\n\ncode\n````\n\nafter\n"),
         QStringLiteral("See [the docs][d].\n\nMore text.\n\n[d]: https://d.test\n"), // a definition reaches back
     };
-    for (const QString &source : sources) {
+}
+
+// Cutting the source at blank lines must give the blocks of one whole parse,
+// or a streaming message would change its look as it grows.
+TEST_F(MarkdownParse, PiecesParseLikeTheWhole)
+{
+    for (const QString &source : cutSources()) {
         SCOPED_TRACE(source.toStdString());
         QList<MarkdownBlock> whole = parseMarkdownBlocks(source);
         MarkdownDocument doc;
@@ -182,6 +189,43 @@ TEST_F(MarkdownParse, StreamingRedoesOnlyTheOpenTail)
         EXPECT_DOUBLE_EQ(doc.height(), fresh.height());
     }
     EXPECT_FALSE(doc.setText(doc.text())); // the same text is no work
+}
+
+// A streamed reply's cuts go on from its unfinished last line. At every
+// length they must be those of the whole text scanned afresh, though a line
+// still arriving can turn into a list item ("1" then "1. "), a fence, a
+// definition or, after a lone "\r", a "\r\n"; an edit before the end scans
+// the text again. The document built that way ends as a fresh one.
+TEST_F(MarkdownParse, CutsOfAGrowingTextAreThoseOfTheWholeText)
+{
+    QStringList sources = cutSources();
+    sources << QStringLiteral("Intro\r\n\r\n1. one\r\n\r\n12) two\r\rNext\r\n\r\n- last")
+            << QStringLiteral("Intro\r\nstill the intro\r\n\r\nPara") // "\r" then "\n" is one line end
+            << QStringLiteral("Text\n\n[a]: https://a.test\n\nMore\n\n")
+            << QStringLiteral("Start\n\n  ```\n\nx\n  ```\n\n*\n\n* b\n\nEnd");
+    for (const QString &source : std::as_const(sources)) {
+        SCOPED_TRACE(source.toStdString());
+        MarkdownCutScanner scanner;
+        MarkdownDocument streamed;
+        for (int length = 0; length <= source.size(); ++length) {
+            const QString prefix = source.left(length);
+            ASSERT_EQ(scanner.cuts(prefix), markdownCutPoints(prefix)) << "at length " << length;
+            streamed.setText(prefix);
+        }
+        EXPECT_GT(scanner.agreedPrefix(), 0) << "the last step went on from the one before";
+        MarkdownDocument fresh;
+        fresh.setText(source);
+        EXPECT_EQ(streamed.blocks(), fresh.blocks());
+
+        QString edited = source;
+        const qsizetype at = edited.size() / 3;
+        edited[at] = edited[at] == u'x' ? u'\n' : u'x';
+        EXPECT_EQ(scanner.cuts(edited), markdownCutPoints(edited));
+        EXPECT_LE(scanner.agreedPrefix(), at);
+        streamed.setText(edited);
+        fresh.setText(edited);
+        EXPECT_EQ(streamed.blocks(), fresh.blocks());
+    }
 }
 
 // A resize keeps the shaped text and breaks the lines again: the result

@@ -472,33 +472,74 @@ QList<MarkdownBlock> parseMarkdownBlocks(QStringView source)
     return builder.blocks;
 }
 
-QList<int> markdownCutPoints(QStringView source)
+namespace {
+
+// Scans the lines from state.pos to the end. `resume` gets the state at the
+// start of the last line the source has not finished (no line end yet, or a
+// lone "\r" that a "\n" may still join), or the end state when every line
+// is finished: what the scan of a longer text can go on from.
+void scanCutPoints(QStringView source, MarkdownCutScanner::State &state, MarkdownCutScanner::State &resume)
 {
-    QList<int> cuts { 0 };
-    std::optional<Fence> fence;
-    bool previousBlank = false;
-    int pos = 0;
-    while (pos < source.size()) {
+    bool resumeSet = false;
+    while (!state.linkReference && state.pos < source.size()) {
+        const int pos = state.pos;
         // A line ends at "\n", "\r\n" or a lone "\r", as for the parser.
         int end = pos;
         while (end < source.size() && source[end] != u'\n' && source[end] != u'\r')
             ++end;
+        if (!resumeSet && (end == source.size() || (source[end] == u'\r' && end + 1 == source.size()))) {
+            resume = state;
+            resumeSet = true;
+        }
         const int next = end + ((end + 1 < source.size() && source[end] == u'\r' && source[end + 1] == u'\n') ? 2 : 1);
         const QStringView line = source.mid(pos, end - pos);
-        if (definesLinkReference(line))
-            return { 0 }; // a definition reaches every piece: keep one
-        const bool blank = isBlank(line);
-        if (fence) {
-            if (closesFence(line, *fence))
-                fence.reset();
-            previousBlank = false;
-        } else {
-            if (previousBlank && !blank && !line.front().isSpace() && !startsListItem(line))
-                cuts.append(pos);
-            fence = fenceOf(line);
-            previousBlank = blank;
+        state.pos = next;
+        if (definesLinkReference(line)) {
+            state.linkReference = true; // a definition reaches every piece: keep one
+            break;
         }
-        pos = next;
+        const bool blank = isBlank(line);
+        if (state.inFence) {
+            if (closesFence(line, Fence { state.fenceMarker, state.fenceLength, state.fenceIndent }))
+                state.inFence = false;
+            state.previousBlank = false;
+        } else {
+            if (state.previousBlank && !blank && !line.front().isSpace() && !startsListItem(line))
+                state.cuts.append(pos);
+            if (const std::optional<Fence> fence = fenceOf(line)) {
+                state.inFence = true;
+                state.fenceMarker = fence->marker;
+                state.fenceLength = fence->length;
+                state.fenceIndent = fence->indent;
+            }
+            state.previousBlank = blank;
+        }
     }
-    return cuts;
+    if (!resumeSet)
+        resume = state;
+}
+
+} // namespace
+
+QList<int> markdownCutPoints(QStringView source)
+{
+    MarkdownCutScanner::State state;
+    MarkdownCutScanner::State resume;
+    scanCutPoints(source, state, resume);
+    return state.linkReference ? QList<int> { 0 } : state.cuts;
+}
+
+QList<int> MarkdownCutScanner::cuts(const QString &source)
+{
+    State state;
+    m_agreed = 0;
+    const int from = m_resume.pos;
+    if (!m_text.isNull() && source.size() >= from
+        && QStringView(source).first(from) == QStringView(m_text).first(from)) {
+        state = m_resume;
+        m_agreed = from;
+    }
+    scanCutPoints(source, state, m_resume);
+    m_text = source;
+    return state.linkReference ? QList<int> { 0 } : state.cuts;
 }

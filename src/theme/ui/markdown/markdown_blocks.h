@@ -67,3 +67,34 @@ QList<MarkdownBlock> parseMarkdownBlocks(QStringView source);
 // outside a fence, and is not indented (so it continues no list item or
 // code block). The first entry is always 0.
 QList<int> markdownCutPoints(QStringView source);
+
+// markdownCutPoints over a text that grows at its end, as a streamed reply
+// does: each call goes on from the start of the last line the previous text
+// had not finished, so new text is read once instead of the whole reply on
+// every revision. A text that differs before that point is scanned whole.
+class MarkdownCutScanner
+{
+public:
+    QList<int> cuts(const QString &source);
+    // How many leading characters of the last text were found equal to the
+    // text before it (0 after a whole scan). Pieces that end before it are
+    // the same as the previous text's.
+    int agreedPrefix() const { return m_agreed; }
+
+    struct State
+    {
+        QList<int> cuts { 0 };
+        bool inFence = false;
+        QChar fenceMarker;
+        int fenceLength = 0;
+        int fenceIndent = 0;
+        bool previousBlank = false;
+        bool linkReference = false; // a complete line defines a link: one piece
+        int pos = 0;
+    };
+
+private:
+    QString m_text; // the last text (shared with the caller's)
+    State m_resume; // the scan's state at the start of its unfinished last line
+    int m_agreed = 0;
+};

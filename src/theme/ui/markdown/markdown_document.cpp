@@ -181,6 +181,7 @@ struct MarkdownDocument::LaidBlock
 
 struct MarkdownDocument::Piece
 {
+    int start = 0; // where it begins in the document's text
     QString source;
     QList<MarkdownBlock> blocks;
     std::vector<LaidBlock> laid;
@@ -231,22 +232,27 @@ bool MarkdownDocument::setText(const QString &text)
         return false;
     m_stats = {};
     m_text = text;
-    QList<int> cuts = markdownCutPoints(text);
+    const QList<int> cuts = m_cuts.cuts(text);
+    // A piece that starts and ends where the old one did, inside the text
+    // the scanner found unchanged, is the old piece: no need to compare it.
+    const int agreed = m_cuts.agreedPrefix();
     std::vector<std::unique_ptr<Piece>> pieces;
     pieces.reserve(size_t(cuts.size()));
     for (int i = 0; i < cuts.size(); ++i) {
         const int start = cuts[i];
         const int end = i + 1 < cuts.size() ? cuts[i + 1] : int(text.size());
         const QStringView source = QStringView(text).mid(start, end - start);
+        const Piece *old = size_t(i) < m_pieces.size() ? m_pieces[size_t(i)].get() : nullptr;
         // Pieces are compared in order: a change stops the reuse, since a
         // piece's meaning never depends on the pieces after it.
-        if (size_t(i) < m_pieces.size() && m_pieces[size_t(i)] && m_pieces[size_t(i)]->source == source
-            && int(pieces.size()) == i) {
+        if (old && int(pieces.size()) == i && old->start == start && old->source.size() == source.size()
+            && (end <= agreed || old->source == source)) {
             pieces.push_back(std::move(m_pieces[size_t(i)]));
             ++m_stats.reusedPieces;
             continue;
         }
         auto piece = std::make_unique<Piece>();
+        piece->start = start;
         piece->source = source.toString();
         piece->blocks = parseMarkdownBlocks(source);
         pieces.push_back(std::move(piece));

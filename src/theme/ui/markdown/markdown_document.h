@@ -101,6 +101,7 @@ private:
     std::optional<QColor> m_textColor;
     MarkdownStyle m_style;
     QString m_text;
+    MarkdownCutScanner m_cuts;
     std::vector<std::unique_ptr<Piece>> m_pieces;
     qreal m_width = -1;
     qreal m_height = 0;
