@@ -559,15 +559,21 @@ int main(int argc, char **argv)
     PaintCounter counter;
     app.installEventFilter(&counter);
 
-    const QList<ConversationMessage> rows1k = generateMessages(kSmall);
+    // The small transcript is the large one's last rows: an open shows the
+    // end, so both opens paint the same rows and their ratio is what the
+    // length costs. Two different ends differ by what they paint (a table,
+    // a long answer), which had decided the ratio run by run.
     const QList<ConversationMessage> rows10k = generateMessages(kLarge);
+    const QList<ConversationMessage> rows1k = rows10k.mid(kLarge - kSmall);
 
     // ---- open ----
     // The whole run stays near a minute: an open of 10,000 naive rows lays
     // out every row's document, and the scroll pass walks all 10,000 rows a
     // wheel step a frame, so each is done as few times as its figure needs.
-    constexpr int kOpenRounds = 3;
-    constexpr int kNaiveRound = 1; // the naive view once, between ours
+    // An open of ours takes a few milliseconds, so it runs in enough rounds
+    // for a steady median; the naive view's takes seconds and runs once.
+    constexpr int kOpenRounds = 15;
+    constexpr int kNaiveRound = 7; // the naive view once, between ours
     QElapsedTimer phase;
     phase.start();
     std::printf("open (1280x800, to the first paint at the end; median of %d, the naive view once in the middle)\n",
