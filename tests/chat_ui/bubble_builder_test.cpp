@@ -161,6 +161,24 @@ TEST(BubbleRules, SpacingAndEmptyMessages)
     EXPECT_FALSE(bubble_rules::hasCardData(card));
     card.metadata = QJsonObject { { "matchedMandateIds", QJsonArray { "m" } } };
     EXPECT_TRUE(bubble_rules::hasCardData(card));
+
+    // Older found-content messages say their source only in a marker line.
+    const struct
+    {
+        const char *content;
+        bool card;
+    } markerLines[] = {
+        { "**Source** Daily News\nThe story", true },
+        { "* a list\n* of stars\n**Source**: Daily News", true }, // single stars before the marker
+        { "The story\n**Source**: Daily News", true },
+        { "* a list\n* of stars *", false },
+        { "Bold **text** but no marker line", false },
+        { "ends with a star*", false },
+    };
+    for (const auto &row : markerLines) {
+        SCOPED_TRACE(row.content);
+        EXPECT_EQ(bubble_rules::hasCardData(message("c", MessageDirection::INBOUND, row.content)), row.card);
+    }
 }
 
 // The rows the builder makes: painted, with no widget until one is asked

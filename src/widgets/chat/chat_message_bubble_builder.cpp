@@ -37,6 +37,18 @@ std::optional<ChatPayloadKind> payloadKindOf(const Message &message)
     return chatPayloadKindFromWire(kind.isString() ? std::optional<QString>(kind.toString()) : std::nullopt);
 }
 
+// "**" anywhere in the text. A streamed reply is asked this again on every
+// revision, so it looks for single stars, a search that runs at memory
+// speed, where a two-character search stepped through the whole reply.
+bool containsDoubleStar(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'*'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'*', at + 1)) {
+        if (text[at + 1] == u'*')
+            return true;
+    }
+    return false;
+}
+
 bool nonBlankText(const QJsonValue &value)
 {
     return value.isString() && !value.toString().trimmed().isEmpty();
@@ -142,7 +154,7 @@ bool hasCardData(const Message &message)
         return true;
     // Older found-content messages carry their source and reason only as
     // bold marker lines of the text; without a "**" there is none to find.
-    if (!message.content.contains(QLatin1String("**")))
+    if (!containsDoubleStar(message.content))
         return false;
     const ExtractedContentData extracted = extractContentFromText(message.content);
     return extracted.sourceName.has_value() || extracted.relevanceReason.has_value();
