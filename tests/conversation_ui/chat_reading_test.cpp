@@ -200,9 +200,13 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
         = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" },
             { "data: {\"type\":\"progress\",\"text\":\"Half a \",\"metadata\":{\"type\":\"llm_token\","
               "\"isSynthesis\":true}}\n\n" } });
-    dropped.dropAfterChunks = true;
+    dropped.neverEnd = true;
     serveTurn(dropped);
     testsupport::await(chat->sendMessage(QStringLiteral("Plan the week")));
+    // The connection drops once the reader has seen the start of the reply.
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return chat->messages().last().content.startsWith(QStringLiteral("Half a")); }));
+    EXPECT_EQ(service->cutHeldStreams(), 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->error().has_value(); }));
 
     EXPECT_EQ(view->shown(), ConversationView::Shown::transcript) << "the messages stay on screen";
