@@ -13,7 +13,7 @@ struct StreamCase
     const char *name;
     const char *file;
     QList<int> splits; // byte offsets; negative counts from the offset of "–" (a 3-byte character)
-    bool drop = false;
+    bool drop = false; // the connection drops after the stream's bytes, without its end
     const char *expectedTranscript;
     const char *expectedError; // empty: none; otherwise a prefix
 };
@@ -36,10 +36,16 @@ TEST_P(RecordedStreams, GiveTheExpectedTranscript)
     for (int split : c.splits)
         offsets << (split < 0 ? dash + (-split) : split);
     fake::Response response = fake::Response::sseSplitAt(stream, offsets);
-    response.dropAfterChunks = c.drop;
+    response.neverEnd = c.drop;
     serveTurn(response);
 
     EXPECT_TRUE(send(QStringLiteral("  hi  ")));
+    if (c.drop) {
+        // The connection drops once the client shows what came before it.
+        const QString shown = QString::fromUtf8(c.expectedTranscript).section(QLatin1Char('|'), -1);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return chat->messages().last().content == shown; }));
+        EXPECT_EQ(service->cutHeldStreams(), 1);
+    }
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(transcript().toStdString(), std::string(c.expectedTranscript));
     if (*c.expectedError)

@@ -122,10 +122,20 @@ TEST_F(ChatReadingTest, PagingBackWithTheKeyboardFetchesOnePageAtATimeAndKeepsTh
     for (int press = 0; press < 200 && !chat->isLoadingOlder() && chat->messages().size() == 50; ++press)
         QTest::keyClick(list, Qt::Key_PageUp);
     ASSERT_TRUE(chat->isLoadingOlder());
-    // What the reader sees at the top, before the page lands.
-    const QString topId = chat->messages().first().id;
-    const int topRow = rowOf(*widget, topId);
-    ASSERT_GE(topRow, 0);
+    // What the reader sees at the top, before the page lands: the first
+    // message in view. The press that comes near the top may stop short of
+    // it (anywhere within the last 100 px), and the transcript's first
+    // message is then above the view, still estimated: measured once Home
+    // shows it, it grows or shrinks above the message the reader had at the
+    // top, which is the one kept in place.
+    ConversationView *view = widget->conversationView();
+    int topRow = 0;
+    while (topRow < view->rowCount()
+        && (view->rowKind(topRow) != ConversationView::RowKind::message
+            || list->rowViewportY(topRow) + list->rowHeight(topRow) <= 0))
+        ++topRow;
+    ASSERT_LT(topRow, view->rowCount());
+    const QString topId = chat->messages().at(view->entryAt(topRow).messageIndex).id;
     const qint64 topY = list->rowViewportY(topRow);
     // Pressing on while the page is on its way asks for nothing more.
     QTest::keyClick(list, Qt::Key_PageUp);
@@ -200,9 +210,13 @@ TEST_F(ChatReadingTest, ADroppedStreamKeepsTheMessagesWithTheErrorAndRetryBelowT
         = fake::Response::sse({ { "data: {\"type\":\"meta\",\"conversationId\":\"conv-demo-long-10\"}\n\n" },
             { "data: {\"type\":\"progress\",\"text\":\"Half a \",\"metadata\":{\"type\":\"llm_token\","
               "\"isSynthesis\":true}}\n\n" } });
-    dropped.dropAfterChunks = true;
+    dropped.neverEnd = true;
     serveTurn(dropped);
     testsupport::await(chat->sendMessage(QStringLiteral("Plan the week")));
+    // The connection drops once the reader has seen the start of the reply.
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return chat->messages().last().content.startsWith(QStringLiteral("Half a")); }));
+    EXPECT_EQ(service->cutHeldStreams(), 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return idle(chat) && chat->error().has_value(); }));
 
     EXPECT_EQ(view->shown(), ConversationView::Shown::transcript) << "the messages stay on screen";

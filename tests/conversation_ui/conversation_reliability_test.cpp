@@ -97,6 +97,7 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
         bool inTranscript; // else back in the draft
         bool closeMidStream = false; // the window goes while the reply streams, then opens again
         bool closeWhileSending = false; // it goes before the service has answered the turn
+        bool dropOnceOpen = false; // the connection drops once the stream is open and its chunks are out
     };
     const Case cases[] = {
         { "500 before the stream",
@@ -107,9 +108,9 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             false },
         { "drop mid-stream", keeps([](fake::Response &response) {
              response.chunks = response.chunks.mid(0, 1);
-             response.dropAfterChunks = true;
+             response.neverEnd = true;
          }),
-            true },
+            true, false, false, true },
         { "stalled stream", keeps([](fake::Response &response) {
              response.chunks = response.chunks.mid(0, 1);
              response.neverEnd = true;
@@ -173,6 +174,13 @@ TEST_F(ConversationReliabilityTest, NoTurnIsLostOrDoubledWhateverTheStreamDoes)
             widget = open();
             chat = widget->chatService();
         } else {
+            if (c.dropOnceOpen) {
+                ASSERT_TRUE(testsupport::waitUntil([&] {
+                    return chat->isStreaming() && !chat->isSending()
+                        && service->repliesSent(fake::Host::Ai, QStringLiteral("/conversation/respond")) == 1;
+                }));
+                EXPECT_EQ(service->cutHeldStreams(), 1);
+            }
             ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isSending() && !chat->isStreaming(); }));
             EXPECT_TRUE(chat->error().has_value());
         }

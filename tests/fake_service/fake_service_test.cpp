@@ -99,16 +99,38 @@ TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
     dropping.dropAfterChunks = true;
     service->route(
         fake::Host::Ai, "POST", "/conversation/respond", [dropping](const fake::Request &) { return dropping; });
-    // Qt reports a chunked body cut short as an error, except when the reset
-    // overtakes its read of the last chunk (about one run in seventy on a
-    // loaded machine): then the reply ends as if complete. Either way the
-    // client gets the chunks sent and not the stream's end, which is what the
-    // chat reads as a cut stream.
+    // Qt 6.4 reports a chunked body cut short as an error, but now and then
+    // on a loaded machine as complete: about one cut in a hundred to a
+    // thousand, whether the close comes at once or long after the client
+    // read the chunks. Either way the client gets the chunks sent and not
+    // the stream's end.
     const Reply cut = await(fetch(&nam, url(fake::Host::Ai, "/conversation/respond"), "POST", "{}"));
     if (cut.error == QNetworkReply::NoError)
         EXPECT_EQ(cut.body, "data: {\"a\":1}\n\n");
     EXPECT_FALSE(cut.body.contains("[DONE]"));
     EXPECT_GE(service->streamsCut(), 1); // Qt may send the request again after a reset
+}
+
+// A held stream is cut when the test says, once and only once, after the
+// client has read its chunks: the reply ends with them and without the
+// stream's end.
+TEST_F(FakeServiceSelfTest, AHeldStreamIsCutOnceWhenTheTestSays)
+{
+    fake::Response held = fake::Response::sse({ { "data: {\"a\":1}\n\n", 0 } });
+    held.neverEnd = true;
+    service->route(fake::Host::Ai, "POST", "/conversation/respond", [held](const fake::Request &) { return held; });
+    QNetworkRequest request(url(fake::Host::Ai, "/conversation/respond"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(nam.post(request, QByteArray("{}")));
+    QByteArray body;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] { body += reply->readAll(); });
+    ASSERT_TRUE(waitUntil([&] { return body == "data: {\"a\":1}\n\n"; }));
+    EXPECT_EQ(service->cutHeldStreams(), 1);
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    body += reply->readAll();
+    EXPECT_EQ(body, "data: {\"a\":1}\n\n");
+    EXPECT_EQ(service->cutHeldStreams(), 0) << "a stream is cut once";
+    EXPECT_EQ(service->streamsCut(), 1);
 }
 
 TEST_F(FakeServiceSelfTest, WebSocketRoutesEchoAndClose)

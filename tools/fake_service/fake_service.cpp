@@ -308,6 +308,19 @@ void FakeService::fault(Host host, const QByteArray &method, const QString &patt
     m_faults.append({ host, method.toUpper(), splitPath(pattern), fault });
 }
 
+int FakeService::cutHeldStreams()
+{
+    int cut = 0;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_heldStreams, {})) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        ++m_streamsCut;
+        ++cut;
+        socket->abort();
+    }
+    return cut;
+}
+
 void FakeService::clearRoutes()
 {
     m_routes.clear();
@@ -567,6 +580,12 @@ void FakeService::writeStream(Connection *connection, const Request &request, co
             if (!chunk.data.isEmpty()) {
                 guard->write(QByteArray::number(chunk.data.size(), 16) + "\r\n" + chunk.data + "\r\n");
                 guard->flush();
+            }
+            // Held from its last chunk on: the client may show it before the
+            // next tick.
+            if (response.neverEnd && *index == response.chunks.size()) {
+                m_heldStreams.removeAll(nullptr);
+                m_heldStreams.append(guard);
             }
             const int next = *index < response.chunks.size() ? response.chunks[*index].delayMs : 0;
             QTimer::singleShot(std::max(next, 1), this, *step);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -124,6 +125,11 @@ public:
     int repliesSent() const;
     // Streams closed after their chunks without the chunked body's end.
     int streamsCut() const { return m_streamsCut; }
+    // Drops the connection of every stream held open after its chunks
+    // (neverEnd), as a service that dies mid-stream does; returns how many.
+    // A test drops a stream this way once the client has shown what came
+    // before the drop, as a real drop comes while the client reads.
+    int cutHeldStreams();
     void clearRequests();
 
 Q_SIGNALS:
@@ -164,6 +170,7 @@ private:
     QList<Request> m_requests;
     QList<Request> m_sent; // in the order their replies went out
     int m_streamsCut = 0;
+    QList<QPointer<QTcpSocket>> m_heldStreams; // neverEnd streams whose chunks are out
     struct PendingUpgrade
     {
         SocketHandler handler;
