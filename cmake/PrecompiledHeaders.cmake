@@ -11,6 +11,9 @@ if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(STATUS "CLIENT_PRECOMPILED_HEADERS applies to Clang trees only: off")
   set(CLIENT_PRECOMPILED_HEADERS OFF)
 endif()
+if(CLIENT_PRECOMPILED_HEADERS AND CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/ccache-except-pch;${CCACHE_PROGRAM}")
+endif()
 
 set(CLIENT_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <functional> <memory> <optional> <stdexcept> <string>
   <utility> <vector>)
