@@ -11,8 +11,14 @@ if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(STATUS "CLIENT_PRECOMPILED_HEADERS applies to Clang trees only: off")
   set(CLIENT_PRECOMPILED_HEADERS OFF)
 endif()
-if(CLIENT_PRECOMPILED_HEADERS AND CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/ccache-except-pch;${CCACHE_PROGRAM}")
+# The headers are made once per machine, outside every clone (cmake/shared-pch).
+set(CLIENT_PCH_STORE "$ENV{HOME}/.cache/velmorin-pch" CACHE PATH "Where precompiled headers are made, shared by every tree")
+if(CLIENT_PRECOMPILED_HEADERS)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/ccache-except-pch" "${CLIENT_PCH_STORE}"
+    "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}" --)
+  if(CCACHE_PROGRAM)
+    list(APPEND CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  endif()
 endif()
 
 set(CLIENT_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <functional> <memory> <optional> <stdexcept> <string>
