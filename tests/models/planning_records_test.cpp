@@ -11,6 +11,7 @@
 #include "models/strategy.h"
 #include "models/subject.h"
 #include "record_test_support.h"
+#include "shape_refusal.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 
@@ -319,6 +320,43 @@ TEST(PlanningRecordsTest, DecisionWritesEveryKeyButItsScoreAndCutsPreviewsAtEigh
         EXPECT_EQ(withText.conditionPreview(), c.preview);
         EXPECT_EQ(withText.actionPreview(), c.preview);
     }
+}
+
+// Each key's rule, and which key a reply with several wrong ones is refused
+// for: the keys are read in wire order, the score between priority and count.
+TEST(PlanningRecordsTest, DecisionReadsItsKeysInWireOrderAndWritesTheirFallbacks)
+{
+    struct Case
+    {
+        const char *json;
+        const char *refusedKey; // none: the reply reads
+    };
+    const Case cases[] = {
+        { R"({"userId":1})", "userId" },
+        { R"({"action":[]})", "action" },
+        { R"({"description":{}})", "description" },
+        { R"({"priority":3})", "priority" },
+        { R"({"updatedAt":"soon"})", "updatedAt" },
+        { R"({"deletedAt":false})", "deletedAt" },
+        { R"({"triggerCount":"3","relevanceScore":"5"})", "relevanceScore" },
+        { R"({"relevanceScore":"5","priority":1})", "priority" },
+        { R"({"actions":[{"id":2}],"deletedAt":1})", "deletedAt" },
+        { R"({"origin":1,"actions":[{"id":2}]})", "id" },
+        { R"({"boundTo":2,"origin":1})", "origin" },
+        { R"({"actions":"none"})", nullptr },
+        { R"({"actions":{"prose":"p"}})", nullptr },
+    };
+    for (const Case &c : cases) {
+        const std::string refused = shapeRefusal([&] { return Decision::fromJson(jsonObject(c.json)); });
+        EXPECT_TRUE(c.refusedKey ? refusedFor(refused, c.refusedKey) : refused.empty()) << c.json << ": " << refused;
+    }
+
+    const Decision d = Decision::fromJson(jsonObject(R"({"id":"d1","createdAt":"2025-01-02T03:04:05.678Z",
+        "updatedAt":"2025-01-02T03:04:05.678Z","actions":{"prose":"p"}})"));
+    EXPECT_EQ(written(d.toJson()),
+        R"({"id":"d1","userId":"","condition":"","action":"","description":"","status":"ACTIVE",)"
+        R"("priority":"MEDIUM","triggerCount":0,"lastTriggeredAt":null,"createdAt":"2025-01-02T03:04:05.678Z",)"
+        R"("updatedAt":"2025-01-02T03:04:05.678Z","deletedAt":null,"actions":[],"origin":"MANUAL","boundTo":[]})");
 }
 
 TEST(PlanningRecordsTest, SubjectKeepsItsCategoryAsSentAndTypeChecksItsTexts)

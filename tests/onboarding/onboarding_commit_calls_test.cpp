@@ -11,6 +11,7 @@
 #include "services/onboarding/onboarding_strategize_api.h"
 #include "services/onboarding/onboarding_team_invites_api.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "shape_refusal.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -514,6 +515,33 @@ TEST(OnboardingRecordGetters, CompareExactly)
     EXPECT_FALSE(row.valueEditable());
     row.editableKeys = { "label", "value" };
     EXPECT_TRUE(row.valueEditable());
+}
+
+// A failure entry's texts are type-checked, the e-mail first, so an entry the
+// service garbled fails the save instead of showing a blank row.
+TEST(TeamInviteDispatchFailures, ReadTheirTextsStrictlyInOrder)
+{
+    struct Case
+    {
+        const char *json;
+        std::optional<TeamInviteDispatchFailure> failure; // none: refused for `refusedKey`
+        const char *refusedKey;
+    };
+    const Case cases[] = {
+        { "{}", TeamInviteDispatchFailure {}, nullptr },
+        { R"({"email":"bo@example.com","reason":null})", TeamInviteDispatchFailure { "bo@example.com", {} }, nullptr },
+        { R"({"reason":"bounced"})", TeamInviteDispatchFailure { {}, "bounced" }, nullptr },
+        { R"({"email":5})", std::nullopt, "email" },
+        { R"({"reason":[]})", std::nullopt, "reason" },
+        { R"({"reason":1,"email":2})", std::nullopt, "email" },
+    };
+    for (const Case &c : cases) {
+        std::optional<TeamInviteDispatchFailure> failure;
+        const std::string refused = shapeRefusal(
+            [&] { failure = TeamInviteDispatchFailure::fromJson(QJsonDocument::fromJson(c.json).object()); });
+        EXPECT_EQ(failure, c.failure) << c.json;
+        EXPECT_TRUE(c.refusedKey ? refusedFor(refused, c.refusedKey) : refused.empty()) << c.json << ": " << refused;
+    }
 }
 
 TEST(TeamInviteRoles, WireWordsLabelsAndPrintedForms)

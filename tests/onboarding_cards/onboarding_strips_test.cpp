@@ -6,6 +6,7 @@
 #include "manual_kit_timers.h"
 #include "routes/onboarding_walker_routes.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "shape_refusal.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -90,6 +91,30 @@ TEST(PamperingHookRecord, ABadEntryCostsOnlyItself)
     const QList<PamperingHook> hooks = PamperingHook::listFromJson(items);
     EXPECT_EQ(texts(hooks), (QStringList { "kept first", "kept second" }));
     EXPECT_EQ(hooks.at(1).source, "Google reviews");
+}
+
+// Every key is type-checked, text, source and confidence in that order, so
+// a refusal names the first wrong one.
+TEST(PamperingHookRecord, TypeChecksEachKeyInOrder)
+{
+    struct Case
+    {
+        const char *json;
+        const char *refusedKey; // none: the hook reads
+    };
+    const Case cases[] = {
+        { R"({"text":"t","source":"s","confidence":0.5})", nullptr },
+        { R"({"text":null,"source":null,"confidence":null})", nullptr },
+        { R"({"text":1})", "text" },
+        { R"({"source":true})", "source" },
+        { R"({"confidence":"0.9"})", "confidence" },
+        { R"({"confidence":"0.9","source":1})", "source" },
+        { R"({"source":1,"text":[]})", "text" },
+    };
+    for (const Case &c : cases) {
+        const std::string refused = shapeRefusal([&] { return PamperingHook::fromJson(object(c.json)); });
+        EXPECT_TRUE(c.refusedKey ? refusedFor(refused, c.refusedKey) : refused.empty()) << c.json << ": " << refused;
+    }
 }
 
 TEST(PamperingHookStrip, KeepsTheFirstThreeConfidentInOrder)

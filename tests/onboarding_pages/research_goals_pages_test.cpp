@@ -13,6 +13,7 @@
 #include "routes/onboarding_research_goals_routes.h"
 #include "routes/onboarding_walker_routes.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "shape_refusal.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_timer.h"
 #include "utils/json_reader.h"
@@ -522,6 +523,80 @@ TEST(GoalsParsing, DefaultTicksFromSevenTenthsAndDropsEmptyTitles)
     EXPECT_EQ(OnboardingGoalsPage::defaultSelectionFor(groups, ungrouped),
         (QSet<QString> { "s1:0", "s2:0", "__ungrouped:0" }));
     EXPECT_THROW(OnboardingGoalsPage::parseUngrouped(parsed(R"({"ungrouped":[{"title":3}]})")), JsonShapeError);
+}
+
+// The first wrong key in reading order is the one a refusal names; a
+// proposal writes back under the names it was read from, unset keys left out.
+TEST(GoalsParsing, ProposalKeysAreTypeCheckedInOrderAndWrittenBackUnderTheirOwnNames)
+{
+    struct Case
+    {
+        const char *json;
+        const char *written; // none: refused for `refusedKey`
+        const char *refusedKey;
+    };
+    const Case cases[] = {
+        { R"({"title":"t","nl_intent":"n","metric":"m","target_kind":"k","horizon_kind":"h","confidence":1,
+            "rationale":" r ","anchor_subject_id":"s","catalogType":"c"})",
+            R"({"anchor_subject_id":"s","catalogType":"c","confidence":1,"horizon_kind":"h","metric":"m",)"
+            R"("nl_intent":"n","rationale":"r","target_kind":"k","title":"t"})",
+            nullptr },
+        { "{}", R"({"nl_intent":"","title":""})", nullptr },
+        { R"({"title":null,"metric":null,"confidence":null,"rationale":"   "})",
+            R"({"nl_intent":"","rationale":"","title":""})", nullptr },
+        { R"({"confidence":0.25})", R"({"confidence":0.25,"nl_intent":"","title":""})", nullptr },
+        { R"({"nl_intent":1})", nullptr, "nl_intent" },
+        { R"({"metric":1})", nullptr, "metric" },
+        { R"({"target_kind":true})", nullptr, "target_kind" },
+        { R"({"horizon_kind":[]})", nullptr, "horizon_kind" },
+        { R"({"confidence":"0.9"})", nullptr, "confidence" },
+        { R"({"rationale":1})", nullptr, "rationale" },
+        { R"({"anchor_subject_id":{}})", nullptr, "anchor_subject_id" },
+        { R"({"catalogType":1,"title":2})", nullptr, "title" },
+        { R"({"catalogType":1,"confidence":"x"})", nullptr, "confidence" },
+    };
+    for (const Case &c : cases) {
+        QJsonObject written;
+        const std::string refused
+            = shapeRefusal([&] { written = GoalProposalItem::fromJson(parsed(c.json)).toJson(); });
+        EXPECT_EQ(QJsonDocument(written).toJson(QJsonDocument::Compact).toStdString(), c.written ? c.written : "{}")
+            << c.json;
+        EXPECT_TRUE(c.refusedKey ? refusedFor(refused, c.refusedKey) : refused.empty()) << c.json << ": " << refused;
+    }
+}
+
+TEST(GoalsParsing, GroupsTypeCheckTheirKeysAndKeepTitledProposalsInOrder)
+{
+    struct Case
+    {
+        const char *json;
+        const char *subjectId;
+        const char *subjectLabel; // none: refused
+        QStringList titles;
+    };
+    const Case cases[] = {
+        { "{}", "", "Other", {} },
+        { R"({"subjectId":null,"subjectLabel":null,"proposals":null})", "", "Other", {} },
+        { R"({"subjectId":"s","subjectLabel":"","proposals":["x",{"title":"b"},{"title":""},{"title":"a"}]})", "s", "",
+            { "b", "a" } },
+        { R"({"subjectId":1})", "", nullptr, {} },
+        { R"({"subjectLabel":2})", "", nullptr, {} },
+        { R"({"proposals":{"title":"a"}})", "", nullptr, {} },
+        { R"({"proposals":[{"title":1}]})", "", nullptr, {} },
+    };
+    for (const Case &c : cases) {
+        if (!c.subjectLabel) {
+            EXPECT_THROW((void)GoalProposalGroup::fromJson(parsed(c.json)), JsonShapeError) << c.json;
+            continue;
+        }
+        const GoalProposalGroup group = GoalProposalGroup::fromJson(parsed(c.json));
+        EXPECT_EQ(group.subjectId, c.subjectId) << c.json;
+        EXPECT_EQ(group.subjectLabel, c.subjectLabel) << c.json;
+        QStringList titles;
+        for (const GoalProposalItem &item : group.proposals)
+            titles << item.title;
+        EXPECT_EQ(titles, c.titles) << c.json;
+    }
 }
 
 TEST_F(GoalsTest, CommitSendsTheTickedGoalsInOrderAndTheCustomOnes)

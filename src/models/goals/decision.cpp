@@ -3,12 +3,13 @@
 #include "models/goals/planning_readers.h"
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
-#include <QJsonArray>
 #include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace {
 
@@ -50,22 +51,100 @@ int clampedTruncation(double value)
     return static_cast<int>(bounded);
 }
 
-int actionScore(const QJsonValue &value)
+// Never throws: a number is truncated, a decimal text read as one, and
+// anything else is the middle score.
+int actionScore(const json::Member &member)
 {
     int score = 5;
-    if (value.isDouble()) {
-        score = clampedTruncation(value.toDouble());
-    } else if (value.isString()) {
-        if (const std::optional<qint64> parsed = planning::decimalInteger(value.toString()))
+    if (member.isDouble()) {
+        score = clampedTruncation(member.toDouble());
+    } else if (member.isString()) {
+        if (const std::optional<qint64> parsed = planning::decimalInteger(member.toString()))
             score = static_cast<int>(std::clamp<qint64>(*parsed, 0, 11));
     }
     return std::clamp(score, 1, 10);
 }
 
-QDateTime strictStamp(const QJsonObject &json, const QString &key)
+// Only a number counts: a numeric text is not an order.
+std::optional<int> actionOrder(const json::Member &member)
 {
-    return json::optDateTime(json, key).value_or(QDateTime::currentDateTime());
+    return member.isDouble() ? std::optional<int>(clampedTruncation(member.toDouble())) : std::nullopt;
 }
+
+std::optional<QString> trimmedText(const QString &text)
+{
+    return text.trimmed();
+}
+
+// The actions in their order, ties in reply order. A value that is no list
+// reads as none and elements that are no objects are skipped.
+std::optional<QList<DecisionAction>> sortedActions(const json::Member &member)
+{
+    std::optional<QList<DecisionAction>> actions = record::objectRecords<DecisionAction>(member);
+    if (actions) {
+        std::stable_sort(actions->begin(), actions->end(),
+            [](const DecisionAction &a, const DecisionAction &b) { return a.sortOrder < b.sortOrder; });
+    }
+    return actions;
+}
+
+// A word read as a strict text; none takes the reader's fallback, as an
+// unknown word does.
+template<auto FromWord> auto wordField(const json::Member &member)
+{
+    return FromWord(json::member::optString(member));
+}
+
+template<typename Word> OrderedJson wireWord(Word word)
+{
+    return ordered_json::text(toWire(word));
+}
+
+// A decision sent without a date is dated when it is read.
+QDateTime stampOrNow(const json::Member &member)
+{
+    return json::member::optDateTime(member).value_or(QDateTime::currentDateTime());
+}
+
+OrderedJson writeStamp(const QDateTime &time)
+{
+    return ordered_json::text(formatRecordDate(time));
+}
+
+using record::Emit;
+constexpr std::tuple kActionFields {
+    record::field<json::optString>("id", &DecisionAction::id, Emit::unlessNull),
+    record::field<record::parsedText<trimmedText>>("prose", &DecisionAction::prose),
+    record::field<actionScore>("relevanceScore", &DecisionAction::relevanceScore),
+    record::field<actionOrder>("sortOrder", &DecisionAction::sortOrder),
+};
+
+// The decision's own relevance score is read between its priority and its
+// trigger count but never written back, so the keys around it stand apart.
+constexpr std::tuple kDecisionLeadFields {
+    record::field<json::optString>("id", &Decision::id),
+    record::field<json::optString>("userId", &Decision::userId),
+    record::field<json::optString>("condition", &Decision::condition),
+    record::field<json::optString>("action", &Decision::action),
+    record::field<json::optString>("description", &Decision::description),
+    record::field<wordField<decisionStatusFromString>, wireWord<DecisionStatus>>("status", &Decision::status),
+    record::field<wordField<decisionPriorityFromString>, wireWord<DecisionPriority>>("priority", &Decision::priority),
+};
+constexpr std::tuple kDecisionScoreField {
+    record::field<json::optInt>("relevanceScore", &Decision::relevanceScore),
+};
+constexpr std::tuple kDecisionTrailFields {
+    record::field<json::optInt>("triggerCount", &Decision::triggerCount),
+    record::field<json::optDateTime, recordDateOrNull>("lastTriggeredAt", &Decision::lastTriggeredAt),
+    record::field<stampOrNow, writeStamp>("createdAt", &Decision::createdAt),
+    record::field<stampOrNow, writeStamp>("updatedAt", &Decision::updatedAt),
+    record::field<json::optDateTime, recordDateOrNull>("deletedAt", &Decision::deletedAt),
+    record::field<sortedActions>("actions", &Decision::actions),
+    record::field<wordField<decisionOriginFromString>, wireWord<DecisionOrigin>>("origin", &Decision::origin),
+    record::field<json::optStringList>("boundTo", &Decision::boundTo),
+};
+constexpr auto kDecisionReadFields = std::tuple_cat(kDecisionLeadFields, kDecisionScoreField, kDecisionTrailFields);
+constexpr auto kDecisionWrittenFields = std::tuple_cat(kDecisionLeadFields, kDecisionTrailFields);
 
 } // namespace
 
@@ -119,81 +198,22 @@ QString debugName(DecisionOrigin origin)
 
 DecisionAction DecisionAction::fromJson(const QJsonObject &json)
 {
-    DecisionAction out;
-    out.id = json::optString(json, QStringLiteral("id"));
-    out.prose = json::optString(json, QStringLiteral("prose")).value_or(QString()).trimmed();
-    out.relevanceScore = actionScore(json.value(QStringLiteral("relevanceScore")));
-    // Only a number counts: a numeric text is not an order.
-    if (const QJsonValue order = json.value(QStringLiteral("sortOrder")); order.isDouble())
-        out.sortOrder = clampedTruncation(order.toDouble());
-    return out;
+    return record::read<DecisionAction>(json, kActionFields);
 }
 
 OrderedJson DecisionAction::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    if (id)
-        out["id"] = ordered_json::text(*id);
-    out["prose"] = ordered_json::text(prose);
-    out["relevanceScore"] = relevanceScore;
-    out["sortOrder"] = sortOrder;
-    return out;
+    return record::write(*this, kActionFields);
 }
 
 Decision Decision::fromJson(const QJsonObject &json)
 {
-    Decision out;
-    out.id = json::string(json, QStringLiteral("id"));
-    out.userId = json::string(json, QStringLiteral("userId"));
-    out.condition = json::string(json, QStringLiteral("condition"));
-    out.action = json::string(json, QStringLiteral("action"));
-    out.description = json::string(json, QStringLiteral("description"));
-    out.status = decisionStatusFromString(json::optString(json, QStringLiteral("status")));
-    out.priority = decisionPriorityFromString(json::optString(json, QStringLiteral("priority")));
-    out.relevanceScore = json::integer(json, QStringLiteral("relevanceScore"), 5);
-    out.triggerCount = json::integer(json, QStringLiteral("triggerCount"), 0);
-    out.lastTriggeredAt = json::optDateTime(json, QStringLiteral("lastTriggeredAt"));
-    out.createdAt = strictStamp(json, QStringLiteral("createdAt"));
-    out.updatedAt = strictStamp(json, QStringLiteral("updatedAt"));
-    out.deletedAt = json::optDateTime(json, QStringLiteral("deletedAt"));
-    if (const QJsonValue actions = json.value(QStringLiteral("actions")); actions.isArray()) {
-        for (const QJsonValue &item : actions.toArray()) {
-            if (item.isObject())
-                out.actions.append(DecisionAction::fromJson(item.toObject()));
-        }
-        std::stable_sort(out.actions.begin(), out.actions.end(),
-            [](const DecisionAction &a, const DecisionAction &b) { return a.sortOrder < b.sortOrder; });
-    }
-    out.origin = decisionOriginFromString(json::optString(json, QStringLiteral("origin")));
-    out.boundTo = json::optStringList(json, QStringLiteral("boundTo")).value_or(QStringList());
-    return out;
+    return record::read<Decision>(json, kDecisionReadFields);
 }
 
 OrderedJson Decision::toJson() const
 {
-    OrderedJson out = OrderedJson::object();
-    out["id"] = ordered_json::text(id);
-    out["userId"] = ordered_json::text(userId);
-    out["condition"] = ordered_json::text(condition);
-    out["action"] = ordered_json::text(action);
-    out["description"] = ordered_json::text(description);
-    out["status"] = ordered_json::text(toWire(status));
-    out["priority"] = ordered_json::text(toWire(priority));
-    out["triggerCount"] = triggerCount;
-    out["lastTriggeredAt"] = recordDateOrNull(lastTriggeredAt);
-    out["createdAt"] = ordered_json::text(formatRecordDate(createdAt));
-    out["updatedAt"] = ordered_json::text(formatRecordDate(updatedAt));
-    out["deletedAt"] = recordDateOrNull(deletedAt);
-    OrderedJson list = OrderedJson::array();
-    for (const DecisionAction &item : actions)
-        list.push_back(item.toJson());
-    out["actions"] = std::move(list);
-    out["origin"] = ordered_json::text(toWire(origin));
-    OrderedJson tags = OrderedJson::array();
-    for (const QString &tag : boundTo)
-        tags.push_back(ordered_json::text(tag));
-    out["boundTo"] = std::move(tags);
-    return out;
+    return record::write(*this, kDecisionWrittenFields);
 }
 
 Decision Decision::copyWith(QList<DecisionAction> newActions) const

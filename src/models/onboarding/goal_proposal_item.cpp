@@ -2,50 +2,60 @@
 
 #include "models/onboarding/onboarding_json.h"
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
+
+#include <tuple>
+
+namespace {
+
+std::optional<QString> trimmedText(const QString &text)
+{
+    return text.trimmed();
+}
+
+// A proposal without a title is nothing to offer, so the group leaves it out.
+QList<GoalProposalItem> titledProposals(const QJsonObject &json, const QString &key)
+{
+    QList<GoalProposalItem> titled;
+    for (const GoalProposalItem &item : onboardingjson::records(json, key, &GoalProposalItem::fromJson)) {
+        if (!item.title.isEmpty())
+            titled.append(item);
+    }
+    return titled;
+}
+
+using record::Emit;
+constexpr std::tuple kItemFields {
+    record::field<json::optString>("title", &GoalProposalItem::title),
+    record::field<json::optString>("nl_intent", &GoalProposalItem::nlIntent),
+    record::field<json::optString>("metric", &GoalProposalItem::metric, Emit::unlessNull),
+    record::field<json::optString>("target_kind", &GoalProposalItem::targetKind, Emit::unlessNull),
+    record::field<json::optString>("horizon_kind", &GoalProposalItem::horizonKind, Emit::unlessNull),
+    record::field<json::optNumber>("confidence", &GoalProposalItem::confidence, Emit::unlessNull),
+    record::field<record::parsedText<trimmedText>>("rationale", &GoalProposalItem::rationale, Emit::unlessNull),
+    record::field<json::optString>("anchor_subject_id", &GoalProposalItem::anchorSubjectId, Emit::unlessNull),
+    record::field<json::optString>("catalogType", &GoalProposalItem::catalogType, Emit::unlessNull),
+};
+
+constexpr std::tuple kGroupFields {
+    record::field<json::optString>("subjectId", &GoalProposalGroup::subjectId),
+    record::field<json::optString>("subjectLabel", &GoalProposalGroup::subjectLabel),
+    record::field<titledProposals>("proposals", &GoalProposalGroup::proposals),
+};
+
+} // namespace
 
 GoalProposalItem GoalProposalItem::fromJson(const QJsonObject &json)
 {
-    GoalProposalItem item;
-    item.title = json::string(json, QStringLiteral("title"));
-    item.nlIntent = json::string(json, QStringLiteral("nl_intent"));
-    item.metric = json::optString(json, QStringLiteral("metric"));
-    item.targetKind = json::optString(json, QStringLiteral("target_kind"));
-    item.horizonKind = json::optString(json, QStringLiteral("horizon_kind"));
-    item.confidence = json::optNumber(json, QStringLiteral("confidence"));
-    if (const std::optional<QString> rationale = json::optString(json, QStringLiteral("rationale")))
-        item.rationale = rationale->trimmed();
-    item.anchorSubjectId = json::optString(json, QStringLiteral("anchor_subject_id"));
-    item.catalogType = json::optString(json, QStringLiteral("catalogType"));
-    return item;
+    return record::read<GoalProposalItem>(json, kItemFields);
 }
 
 QJsonObject GoalProposalItem::toJson() const
 {
-    QJsonObject out { { QStringLiteral("title"), title }, { QStringLiteral("nl_intent"), nlIntent } };
-    const auto put = [&out](const char *key, const std::optional<QString> &value) {
-        if (value)
-            out.insert(QLatin1String(key), *value);
-    };
-    put("metric", metric);
-    put("target_kind", targetKind);
-    put("horizon_kind", horizonKind);
-    if (confidence)
-        out.insert(QStringLiteral("confidence"), *confidence);
-    put("rationale", rationale);
-    put("anchor_subject_id", anchorSubjectId);
-    put("catalogType", catalogType);
-    return out;
+    return record::writeQt(*this, kItemFields);
 }
 
 GoalProposalGroup GoalProposalGroup::fromJson(const QJsonObject &json)
 {
-    GoalProposalGroup group;
-    group.subjectId = json::string(json, QStringLiteral("subjectId"));
-    group.subjectLabel = json::string(json, QStringLiteral("subjectLabel"), QStringLiteral("Other"));
-    for (const GoalProposalItem &item :
-        onboardingjson::records(json, QStringLiteral("proposals"), &GoalProposalItem::fromJson)) {
-        if (!item.title.isEmpty())
-            group.proposals.append(item);
-    }
-    return group;
+    return record::read<GoalProposalGroup>(json, kGroupFields);
 }

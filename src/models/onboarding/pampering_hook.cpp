@@ -1,22 +1,37 @@
 #include "models/onboarding/pampering_hook.h"
 
 #include "utils/json_reader.h"
+#include "utils/record_fields.h"
 
 #include <algorithm>
+#include <tuple>
+
+namespace {
+
+// A confidence above 1 is a percentage; 150 would read 1.5, and a
+// confidence stays a share.
+std::optional<double> shareOfOne(const json::Member &member)
+{
+    const std::optional<double> confidence = json::member::optNumber(member);
+    if (!confidence)
+        return std::nullopt;
+    const double value = *confidence > 1.0 ? *confidence / 100.0 : *confidence;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+// Read in this order, so a hook with several wrong keys is refused for the
+// first of them.
+constexpr std::tuple kHookFields {
+    record::field<json::optString>("text", &PamperingHook::text),
+    record::field<json::optString>("source", &PamperingHook::source),
+    record::field<shareOfOne>("confidence", &PamperingHook::confidence),
+};
+
+} // namespace
 
 PamperingHook PamperingHook::fromJson(const QJsonObject &json)
 {
-    PamperingHook hook;
-    hook.text = json::optString(json, QStringLiteral("text")).value_or(QString());
-    hook.source = json::optString(json, QStringLiteral("source")).value_or(QString());
-    if (const std::optional<double> confidence = json::optNumber(json, QStringLiteral("confidence"))) {
-        double value = *confidence;
-        if (value > 1.0)
-            value /= 100.0;
-        // 150 would read 1.5; a confidence stays a share.
-        hook.confidence = std::clamp(value, 0.0, 1.0);
-    }
-    return hook;
+    return record::read<PamperingHook>(json, kHookFields);
 }
 
 QList<PamperingHook> PamperingHook::listFromJson(const QList<QJsonValue> &items)

@@ -2,10 +2,12 @@
 
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <tuple>
 
 namespace {
 constexpr std::array kRoleWords { WireWord { TeamInviteRole::admin, "ADMIN" },
@@ -14,6 +16,11 @@ constexpr std::array kRoleWords { WireWord { TeamInviteRole::admin, "ADMIN" },
 // The enumerator's own name, for debug output.
 constexpr std::array kRoleNames { WireWord { TeamInviteRole::admin, "admin" },
     WireWord { TeamInviteRole::editor, "editor" }, WireWord { TeamInviteRole::viewer, "viewer" } };
+
+constexpr std::tuple kDispatchFailureFields {
+    record::field<json::optString>("email", &TeamInviteDispatchFailure::email),
+    record::field<json::optString>("reason", &TeamInviteDispatchFailure::reason),
+};
 } // namespace
 
 QString teamInviteRoleWord(TeamInviteRole role)
@@ -47,7 +54,7 @@ QJsonObject TeamInvite::toJson() const
 
 TeamInviteDispatchFailure TeamInviteDispatchFailure::fromJson(const QJsonObject &json)
 {
-    return { json::optString(json, QStringLiteral("email")), json::optString(json, QStringLiteral("reason")) };
+    return record::read<TeamInviteDispatchFailure>(json, kDispatchFailureFields);
 }
 
 TeamInvitesSaveResult TeamInvitesSaveResult::fromJson(const QJsonObject &json)
