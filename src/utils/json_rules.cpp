@@ -19,7 +19,7 @@ int truncateToInt(double d)
     return static_cast<int>(t);
 }
 
-static std::optional<int> truncatedMember(const json::Member &member)
+std::optional<int> member::optTruncated(const json::Member &member)
 {
     const std::optional<double> value = json::member::optNumber(member);
     if (!value)
@@ -29,7 +29,7 @@ static std::optional<int> truncatedMember(const json::Member &member)
 
 std::optional<int> optTruncated(const QJsonObject &object, const QString &key)
 {
-    return truncatedMember(json::Member(object, key));
+    return member::optTruncated(json::Member(object, key));
 }
 
 int truncated(const QJsonObject &object, const QString &key, int fallback)
@@ -37,7 +37,7 @@ int truncated(const QJsonObject &object, const QString &key, int fallback)
     return optTruncated(object, key).value_or(fallback);
 }
 
-static std::optional<int> wholeMember(const json::Member &member)
+std::optional<int> member::optWhole(const json::Member &member)
 {
     const std::optional<qint64> value = json::member::optInt(member);
     if (!value)
@@ -47,7 +47,7 @@ static std::optional<int> wholeMember(const json::Member &member)
 
 std::optional<int> optWhole(const QJsonObject &object, const QString &key)
 {
-    return wholeMember(json::Member(object, key));
+    return member::optWhole(json::Member(object, key));
 }
 
 int whole(const QJsonObject &object, const QString &key, int fallback)
@@ -55,7 +55,7 @@ int whole(const QJsonObject &object, const QString &key, int fallback)
     return optWhole(object, key).value_or(fallback);
 }
 
-static std::optional<QJsonObject> objectMember(const json::Member &member)
+std::optional<QJsonObject> member::objectIfObject(const json::Member &member)
 {
     if (!member.isObject())
         return std::nullopt;
@@ -64,7 +64,7 @@ static std::optional<QJsonObject> objectMember(const json::Member &member)
 
 std::optional<QJsonObject> objectIfObject(const QJsonObject &object, const QString &key)
 {
-    return objectMember(json::Member(object, key));
+    return member::objectIfObject(json::Member(object, key));
 }
 
 QStringList textElements(const QJsonValue &value)
@@ -79,6 +79,11 @@ QStringList textElements(const QJsonValue &value)
             out.append(item.toString());
     }
     return out;
+}
+
+QStringList member::textElements(const json::Member &member)
+{
+    return member.isArray() ? jsonrules::textElements(QJsonValue(member.toArray())) : QStringList();
 }
 
 void checkText(const QJsonObject &object, const QString &key)

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace json {
+class Member;
+}
+
 // Reading rules shared by the dashboard records and the chat payloads, on top
 // of the strict readers of json_reader.h. Each says how a present value of an
 // unexpected kind is treated: some raise JsonShapeError, some count it absent.
@@ -31,6 +35,15 @@ std::optional<QJsonObject> objectIfObject(const QJsonObject &object, const QStri
 // The text elements of a list value, in order; other elements are dropped and
 // a value that is not a list gives the empty list. Never raises.
 QStringList textElements(const QJsonValue &value);
+
+// The rules above for a member already found, as field tables
+// (utils/record_fields.h) call them.
+namespace member {
+std::optional<int> optTruncated(const json::Member &member);
+std::optional<int> optWhole(const json::Member &member);
+std::optional<QJsonObject> objectIfObject(const json::Member &member);
+QStringList textElements(const json::Member &member);
+} // namespace member
 
 // Raises unless the value is a text, null or missing (a key read only to
 // check its type).

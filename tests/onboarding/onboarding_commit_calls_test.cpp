@@ -558,4 +558,69 @@ TEST(TeamInviteRoles, WireWordsLabelsAndPrintedForms)
     }
 }
 
+// The result records read straight from their data objects: a key of
+// another kind fails where the rule is strict, and a missing one is empty.
+TEST(OnboardingCommitResults, EachKeyKeepsItsRuleAndFallback)
+{
+    using Read = std::function<QString(const QJsonObject &)>;
+    const Read watch = [](const QJsonObject &data) {
+        const WatchPlanCommitResult r = WatchPlanCommitResult::fromJson(data);
+        return r.committedAt + "|" + r.activatedAt.value_or("none");
+    };
+    const Read approve = [](const QJsonObject &data) { return PlanSheetApproveResult::fromJson(data).approvedAt; };
+    const Read rules = [](const QJsonObject &data) { return CommitRulesPlanResult::fromJson(data).committedAt; };
+    const Read ack = [](const QJsonObject &data) { return ConnectionPlanAckResult::fromJson(data).ackedAt; };
+    const Read activate = [](const QJsonObject &data) {
+        const ActivateResult r = ActivateResult::fromJson(data);
+        QString out = QString::number(r.activated) + "|" + r.activatedAt;
+        for (const ActivateFailure &f : r.failed)
+            out += "|" + f.kind + "," + f.id + "," + f.reason;
+        return out;
+    };
+    const Read patch = [](const QJsonObject &data) {
+        const RowPatchResult r = RowPatchResult::fromJson(data);
+        return QString::fromUtf8(QJsonDocument(r.patched).toJson(QJsonDocument::Compact)) + "|"
+            + QString::fromUtf8(QJsonDocument(r.previous).toJson(QJsonDocument::Compact)) + "|" + r.summary;
+    };
+    struct Case
+    {
+        const char *name;
+        Read read;
+        const char *data;
+        const char *readAs; // "throws" for a JsonShapeError
+    };
+    const Case cases[] = {
+        { "watch commit read", watch, R"({"committedAt":"c","activatedAt":"a"})", "c|a" },
+        { "watch commit empty", watch, "{}", "|none" },
+        { "watch committed at as number", watch, R"({"committedAt":1})", "throws" },
+        { "watch activated at as number", watch, R"({"activatedAt":1})", "throws" },
+        { "approval read", approve, R"({"approvedAt":"t"})", "t" },
+        { "approval at as number", approve, R"({"approvedAt":1})", "throws" },
+        { "rules commit read", rules, R"({"committedAt":"t"})", "t" },
+        { "rules committed at as list", rules, R"({"committedAt":[]})", "throws" },
+        { "acknowledgement read", ack, R"({"ackedAt":"t"})", "t" },
+        { "acknowledged at as number", ack, R"({"ackedAt":1})", "throws" },
+        { "activation empty", activate, "{}", "0|" },
+        { "activation read", activate,
+            R"({"activated":true,"activatedAt":"t","results":{"failed":[{"kind":"k","id":"i","reason":"r"},{}]}})",
+            "1|t|k,i,r|,," },
+        { "activation flag as text", activate, R"({"activated":"true","results":[1]})", "0|" },
+        { "activated at as number", activate, R"({"activatedAt":1})", "throws" },
+        { "failure reason as number", activate, R"({"results":{"failed":[{"reason":1}]}})", "throws" },
+        { "patch read", patch, R"({"patched":{"a":1},"previous":{"b":2},"summary":"s"})", R"({"a":1}|{"b":2}|s)" },
+        { "patch of other kinds", patch, R"({"patched":[1],"previous":null})", "{}|{}|" },
+        { "patch summary as number", patch, R"({"summary":1})", "throws" },
+    };
+    for (const Case &c : cases) {
+        const QJsonObject data = QJsonDocument::fromJson(QByteArray(c.data)).object();
+        QString readAs;
+        try {
+            readAs = c.read(data);
+        } catch (const JsonShapeError &) {
+            readAs = QStringLiteral("throws");
+        }
+        EXPECT_EQ(readAs, QString::fromUtf8(c.readAs)) << c.name;
+    }
+}
+
 } // namespace

@@ -235,6 +235,128 @@ TEST(WalkerRecords, DiscoveryRecords)
         });
 }
 
+// Each key of the walker records by its own rule: a strict key of another
+// kind fails, a converting one reads as its default, and a missing one takes
+// the record's fallback.
+TEST(WalkerRecords, EachKeyKeepsItsRuleAndFallback)
+{
+    runTable<WalkerProgress>(&WalkerProgress::fromJson,
+        {
+            { "completed as text", R"({"completed":"3"})", nullptr },
+            { "total as text", R"({"total":"3"})", nullptr },
+        });
+    runTable<WalkerCurrentSubstep>(&WalkerCurrentSubstep::fromJson,
+        {
+            { "no substep id", R"({"moduleId":"m"})", nullptr },
+            { "null module id", R"({"moduleId":null,"substepId":"s"})", nullptr },
+            { "answer type as number", R"({"moduleId":"m","substepId":"s","answerType":1})", nullptr },
+            { "description as number", R"({"moduleId":"m","substepId":"s","description":1})", nullptr },
+            { "every key read",
+                R"({"moduleId":"m","substepId":"s","answerType":"oauth","title":"T","description":"D"})",
+                [](const WalkerCurrentSubstep &s) {
+                    return s.moduleId == "m" && s.substepId == "s" && s.answerType == "oauth" && s.title == "T"
+                        && s.description == "D";
+                } },
+        });
+    runTable<ResearchPieceStatus>(&ResearchPieceStatus::fromJson,
+        {
+            { "defaults", "{}",
+                [](const ResearchPieceStatus &r) { return r.status.isEmpty() && !r.source && !r.content; } },
+            { "interview answer", R"({"status":"COMPLETED","source":"qa_interview","content":"c"})",
+                [](const ResearchPieceStatus &r) {
+                    return r.isTerminal() && r.isAnsweredViaInterview() && r.content == "c";
+                } },
+            { "status as number", R"({"status":1})", nullptr },
+            { "source as number", R"({"source":1})", nullptr },
+            { "content as object", R"({"content":{}})", nullptr },
+        });
+    runTable<ConditionalConnectionGap>(&ConditionalConnectionGap::fromJson,
+        {
+            { "every key read",
+                R"({"provider":"p","rationale":"r","category":"c","satisfyGroup":"g","requested":true,"displayName":"D"})",
+                [](const ConditionalConnectionGap &g) {
+                    return g.provider == "p" && g.rationale == "r" && g.category == "c" && g.satisfyGroup == "g"
+                        && g.requested && g.displayName == "D" && !g.isAssisted();
+                } },
+            { "provider as number", R"({"provider":1})", nullptr },
+            { "types as text", R"({"achievementTypes":"a"})", nullptr },
+            { "mode as number", R"({"mode":1})", nullptr },
+            { "satisfy group as list", R"({"satisfyGroup":[]})", nullptr },
+            { "display name as number", R"({"displayName":1})", nullptr },
+        });
+    runTable<AchievementProposalEntry>(&AchievementProposalEntry::fromJson,
+        {
+            { "confidence as text is 0, above 1 is 1", R"({"type":"t","rationale":"r","confidence":"high"})",
+                [](const AchievementProposalEntry &a) {
+                    return a.confidence == 0.0 && a.type == "t" && a.rationale == "r";
+                } },
+            { "confidence clamped", R"({"confidence":3})",
+                [](const AchievementProposalEntry &a) { return a.confidence == 1.0; } },
+            { "type as number", R"({"type":1})", nullptr },
+        });
+    runTable<SubstepGenerateResult>(&SubstepGenerateResult::fromJson,
+        {
+            { "hooks as object", R"({"pamperingHooks":{}})", nullptr },
+            { "summary as number", R"({"summary":1})", nullptr },
+            { "source as number", R"({"source":1})", nullptr },
+            { "source and summary read", R"({"source":"model","summary":"s","candidates":[{"id":"a","label":"A"}]})",
+                [](const SubstepGenerateResult &r) {
+                    return r.source == "model" && r.summary == "s" && r.candidates.value(0).label == "A";
+                } },
+        });
+    runTable<WalkerCompletion>(&WalkerCompletion::fromJson,
+        {
+            { "modules as object", R"({"modulesActivated":{}})", nullptr },
+            { "first briefing as number", R"({"firstBriefingAt":1})", nullptr },
+            { "every count read", R"({"subjectsCount":2,"streamsCount":3,"firstBriefingAt":"t"})",
+                [](const WalkerCompletion &c) {
+                    return c.subjectsCount == 2 && c.streamsCount == 3 && c.firstBriefingAt == "t"
+                        && c.modulesActivated.isEmpty();
+                } },
+        });
+    runTable<IdentityHint>(&IdentityHint::fromJson,
+        {
+            { "every key read",
+                R"({"name":"n","website":"w","roleLabel":"r","handles":[{"platform":"x","handle":"h"}]})",
+                [](const IdentityHint &h) {
+                    return h.name == "n" && h.website == "w" && h.roleLabel == "r" && h.handles.value(0).platform == "x"
+                        && h.handles.value(0).handle == "h";
+                } },
+            { "handles as object", R"({"handles":{}})", nullptr },
+            { "website as number", R"({"website":1})", nullptr },
+            { "role label as number", R"({"roleLabel":1})", nullptr },
+            { "platform as number", R"({"handles":[{"platform":1}]})", nullptr },
+        });
+    runTable<PersonaConnectionEntry>(&PersonaConnectionEntry::fromJson,
+        {
+            { "defaults", "{}",
+                [](const PersonaConnectionEntry &e) {
+                    return e.provider.isEmpty() && !e.recommended && !e.rationale && !e.requirement;
+                } },
+            { "provider as number", R"({"provider":1})", nullptr },
+            { "rationale as number", R"({"rationale":1})", nullptr },
+        });
+    runTable<LinkedInCompanyAnchor>(&LinkedInCompanyAnchor::fromJson,
+        {
+            { "options read, non-objects skipped",
+                R"({"needsSelection":true,"target":"t","options":[{"slug":"s","displayName":"D","isCompany":true,"logoUrl":"u"},1]})",
+                [](const LinkedInCompanyAnchor &a) {
+                    const LinkedInCompanyOption o = a.options.value(0);
+                    return a.needsSelection && a.target == "t" && a.options.size() == 1 && o.slug == "s"
+                        && o.displayName == "D" && o.isCompany && o.logoUrl == "u";
+                } },
+            { "option defaults", R"({"options":[{}]})",
+                [](const LinkedInCompanyAnchor &a) {
+                    const LinkedInCompanyOption o = a.options.value(0);
+                    return o.slug.isEmpty() && !o.isCompany && !o.logoUrl;
+                } },
+            { "needs selection as text", R"({"needsSelection":"yes"})", nullptr },
+            { "target as number", R"({"target":1})", nullptr },
+            { "company flag as text", R"({"options":[{"isCompany":"yes"}]})", nullptr },
+            { "logo as number", R"({"options":[{"logoUrl":1}]})", nullptr },
+        });
+}
+
 TEST(PlanRecords, ConnectionPlan)
 {
     runTable<ConnectionPlanResponse>(&ConnectionPlanResponse::fromJson,
@@ -369,6 +491,124 @@ TEST(PlanRecords, RulesAndReviewPlans)
                     return p.moments.contentDraftDays == QStringList { "Tue" } && p.blockers == QStringList { "a", "b" }
                     && p.rows.isEmpty();
                 } },
+        });
+}
+
+// Each key of the plan records by its own rule, as above.
+TEST(PlanRecords, EachKeyKeepsItsRuleAndFallback)
+{
+    runTable<ConnectionPlanResponse>(&ConnectionPlanResponse::fromJson,
+        {
+            { "via and entries read",
+                R"({"derivedAt":"d","degraded":true,"buckets":{"connected":[{"connectVia":{"provider":"p","product":"x"}}]},"noConnectionNeeded":[{"goalId":"g","note":"n"}]})",
+                [](const ConnectionPlanResponse &p) {
+                    const ConnectionPlanRow row = p.connected.value(0);
+                    return p.derivedAt == "d" && p.degraded && row.connectVia && row.connectVia->provider == "p"
+                        && row.connectVia->product == "x" && p.noConnectionNeeded.value(0).note == "n";
+                } },
+            { "via provider as number", R"({"buckets":{"connected":[{"connectVia":{"provider":1}}]}})", nullptr },
+            { "note as number", R"({"noConnectionNeeded":[{"note":1}]})", nullptr },
+        });
+    runTable<PlanSheetsResponse>(&PlanSheetsResponse::fromJson,
+        {
+            { "generated at as number", R"({"generatedAt":1})", nullptr },
+            { "degraded as text", R"({"degraded":"true","generatedAt":"g"})",
+                [](const PlanSheetsResponse &r) { return !r.degraded && r.generatedAt == "g" && !r.isGenerating; } },
+            { "degraded", R"({"degraded":true})", [](const PlanSheetsResponse &r) { return r.degraded; } },
+        });
+    runTable<PlanSheetRow>(&PlanSheetRow::fromJson,
+        {
+            { "key as number", R"({"key":1})", nullptr },
+            { "type as number", R"({"type":1})", nullptr },
+            { "label as number", R"({"label":1})", nullptr },
+            { "null value is none", R"({"value":null})", [](const PlanSheetRow &r) { return !r.value; } },
+            { "editable keys keep texts", R"({"editableKeys":["value",1]})",
+                [](const PlanSheetRow &r) { return r.editableKeys == QStringList { "value" } && r.valueEditable(); } },
+        });
+    runTable<PlanSheetQuestion>(&PlanSheetQuestion::fromJson,
+        {
+            { "kind as number", R"({"kind":1})", nullptr },
+            { "answer as number", R"({"answer":1})", nullptr },
+            { "label as number", R"({"label":1})", nullptr },
+        });
+    runTable<WatchTableRow>(&WatchTableRow::fromJson,
+        {
+            { "every key read",
+                R"({"candidateId":"c","label":"l","identifier":"i","rationale":"r","forGoalIds":["g",1],"cadenceOptions":[{"label":"x","value":60.9},2]})",
+                [](const WatchTableRow &r) {
+                    return r.candidateId == "c" && r.label == "l" && r.identifier == "i" && r.rationale == "r"
+                        && r.forGoalIds == QStringList { "g" } && r.cadenceOptions.size() == 1
+                        && r.cadenceOptions[0].value == 60 && r.cadenceOptions[0].label == "x";
+                } },
+            { "candidate id as number", R"({"candidateId":1})", nullptr },
+            { "cadence as text", R"({"defaultCadenceMinutes":"60"})", nullptr },
+            { "cadence options as object", R"({"cadenceOptions":{}})", nullptr },
+            { "cadence value as text", R"({"cadenceOptions":[{"value":"60"}]})", nullptr },
+            { "goal ids as text", R"({"forGoalIds":"g"})", nullptr },
+        });
+    runTable<WatchPlanSection>(&WatchPlanSection::fromJson,
+        {
+            { "every key read", R"({"key":"k","title":"t","kind":"x","rows":[{},3]})",
+                [](const WatchPlanSection &s) {
+                    return s.key == "k" && s.title == "t" && s.kind == "x" && s.rows.size() == 1;
+                } },
+            { "rows as object", R"({"rows":{}})", nullptr },
+            { "kind as number", R"({"kind":1})", nullptr },
+        });
+    runTable<RulesPlanData>(&RulesPlanData::fromJson,
+        {
+            { "every key read",
+                R"({"floorLabels":["a",1],"judge":{"text":"j"},"committedAt":"c","degraded":true,"generating":true,"flag":[{"key":"f","condition":"c","matters":"urgent","streams":["s"],"action":"a","selected":false}],"skip":[{"key":"s","condition":"d","streams":["t"],"selected":false}]})",
+                [](const RulesPlanData &p) {
+                    const RulesPlanFlagRow flag = p.flag.value(0);
+                    const RulesPlanSkipRow skip = p.skip.value(0);
+                    return p.floorLabels == QStringList { "a" } && p.judgeText == "j" && p.committedAt == "c"
+                        && p.degraded && p.generating && flag.key == "f" && flag.condition == "c"
+                        && flag.matters == "urgent" && flag.streams == QStringList { "s" } && flag.action == "a"
+                        && !flag.selected && skip.key == "s" && skip.condition == "d"
+                        && skip.streams == QStringList { "t" } && !skip.selected;
+                } },
+            { "floor labels as text", R"({"floorLabels":"a"})", nullptr },
+            { "judge text as number", R"({"judge":{"text":1}})", nullptr },
+            { "judge without text", R"({"judge":{}})", [](const RulesPlanData &p) { return p.judgeText.isEmpty(); } },
+            { "committed at as number", R"({"committedAt":1})", nullptr },
+            { "degraded as text", R"({"degraded":"yes"})", nullptr },
+            { "skip as object", R"({"skip":{}})", nullptr },
+            { "flag matters as number", R"({"flag":[{"matters":1}]})", nullptr },
+            { "flag selected as text", R"({"flag":[{"selected":"no"}]})", nullptr },
+            { "skip streams as text", R"({"skip":[{"streams":"s"}]})", nullptr },
+            { "skip selected as text", R"({"skip":[{"selected":"no"}]})", nullptr },
+        });
+    runTable<ReviewPlanResponse>(&ReviewPlanResponse::fromJson,
+        {
+            { "every key read",
+                R"({"activated":true,"activatedAt":"t","rows":[{"goalId":"g","goalName":"n","lane":"ACT","line":"l","cron":"c","strategyId":"s"}],"moments":{"morningNote":true,"instantAlerts":true,"weeklyReview":{"day":"Friday","enabled":true,"goalCount":2},"monthly":{"enabled":true,"goalCount":3}}})",
+                [](const ReviewPlanResponse &p) {
+                    const ReviewPlanRow row = p.rows.value(0);
+                    const ReviewMoments &m = p.moments;
+                    return p.activated && p.activatedAt == "t" && row.goalId == "g" && row.goalName == "n"
+                        && row.lane == "ACT" && row.line == "l" && row.cron == "c" && row.strategyId == "s"
+                        && m.morningNote && m.instantAlerts && m.weeklyReview.day == "Friday" && m.weeklyReview.enabled
+                        && m.weeklyReview.goalCount == 2 && m.monthly.enabled && m.monthly.goalCount == 3;
+                } },
+            { "flags of another kind are off",
+                R"({"activated":1,"moments":{"morningNote":"yes","instantAlerts":1,"weeklyReview":{"enabled":1},"monthly":{"enabled":"yes"},"contentDrafts":{"days":"Tue"}}})",
+                [](const ReviewPlanResponse &p) {
+                    const ReviewMoments &m = p.moments;
+                    return !p.activated && !m.morningNote && !m.instantAlerts && !m.weeklyReview.enabled
+                        && m.weeklyReview.day == "Monday" && !m.monthly.enabled && m.contentDraftDays.isEmpty();
+                } },
+            { "moments of another kind keep the defaults", R"({"moments":[],"blockers":"b"})",
+                [](const ReviewPlanResponse &p) { return p.moments.instantAlerts && p.blockers.isEmpty(); } },
+            { "weekly and monthly of another kind", R"({"moments":{"weeklyReview":"x","monthly":3}})",
+                [](const ReviewPlanResponse &p) {
+                    return p.moments.weeklyReview.day == "Monday" && p.moments.monthly.goalCount == 0;
+                } },
+            { "activated at as number", R"({"activatedAt":1})", nullptr },
+            { "weekly day as number", R"({"moments":{"weeklyReview":{"day":1}}})", nullptr },
+            { "monthly fractional count", R"({"moments":{"monthly":{"goalCount":1.5}}})", nullptr },
+            { "cron as number", R"({"rows":[{"cron":1}]})", nullptr },
+            { "strategy id as number", R"({"rows":[{"strategyId":1}]})", nullptr },
         });
 }
 

@@ -7,12 +7,17 @@
 
 namespace onboardingjson {
 
+QString member::requiredText(const json::Member &member)
+{
+    const std::optional<QString> value = json::member::optString(member);
+    if (!value)
+        throw JsonShapeError(QStringLiteral("missing required text \"%1\"").arg(member.name()));
+    return *value;
+}
+
 QString requiredText(const QJsonObject &object, const QString &key)
 {
-    const std::optional<QString> value = json::optString(object, key);
-    if (!value)
-        throw JsonShapeError(QStringLiteral("missing required text \"%1\"").arg(key));
-    return *value;
+    return member::requiredText(json::Member(object, key));
 }
 
 int truncated(const QJsonObject &object, const QString &key, int fallback)
@@ -25,15 +30,19 @@ bool exactlyTrue(const QJsonObject &object, const QString &key)
     return json::Member(object, key).toBool();
 }
 
-double confidence(const QJsonObject &object, const QString &key)
+double member::confidence(const json::Member &value)
 {
-    const json::Member value(object, key);
     if (!value.isDouble())
         return 0.0;
     const double number = value.toDouble();
     if (!(number > 0.0))
         return 0.0; // NaN is impossible from JSON, but stays out either way
     return std::min(number, 1.0);
+}
+
+double confidence(const QJsonObject &object, const QString &key)
+{
+    return member::confidence(json::Member(object, key));
 }
 
 QJsonArray strictArray(const QJsonObject &object, const QString &key)
@@ -56,9 +65,14 @@ QJsonObject strictObject(const QJsonObject &object, const QString &key)
     return value.toObject();
 }
 
+QStringList member::texts(const json::Member &member)
+{
+    return jsonrules::textElements(json::member::optArray(member).value_or(QJsonArray()));
+}
+
 QStringList texts(const QJsonObject &object, const QString &key)
 {
-    return jsonrules::textElements(strictArray(object, key));
+    return member::texts(json::Member(object, key));
 }
 
 std::optional<QStringList> optTexts(const QJsonObject &object, const QString &key)

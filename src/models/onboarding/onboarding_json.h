@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/json_member.h"
 #include "utils/json_reader.h"
 
 #include <QJsonArray>
@@ -78,5 +79,33 @@ QStringList lenientTexts(const QJsonValue &value);
 // Raises unless the value is an array, null or missing (a key read only to
 // check its kind).
 void checkArray(const QJsonObject &object, const QString &key);
+
+// The rules above for a member already found, as the onboarding records'
+// field tables (utils/record_fields.h) call them.
+namespace member {
+QString requiredText(const json::Member &member);
+double confidence(const json::Member &member);
+QStringList texts(const json::Member &member);
+
+// The records of a list whose non-object elements are dropped; a value
+// that is not a list raises, missing or null gives none.
+template<typename T> struct Records
+{
+    std::optional<QList<T>> operator()(const json::Member &member) const
+    {
+        const std::optional<QJsonArray> list = json::member::optArray(member);
+        if (!list)
+            return std::nullopt;
+        QList<T> out;
+        out.reserve(list->size());
+        for (const QJsonValueConstRef item : *list) {
+            if (item.isObject())
+                out.append(T::fromJson(item.toObject()));
+        }
+        return out;
+    }
+};
+template<typename T> inline constexpr Records<T> records {};
+} // namespace member
 
 } // namespace onboardingjson

@@ -1,10 +1,61 @@
 #include "models/onboarding/plan_commit_records.h"
 
-#include "models/onboarding/onboarding_json.h"
 #include "utils/json_reader.h"
+#include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <nlohmann/json.hpp>
+#include <tuple>
+
+namespace {
+
+// The activation's failures, when its results are an object.
+std::optional<QList<ActivateFailure>> failedOfResults(const json::Member &member)
+{
+    if (!member.isObject())
+        return std::nullopt;
+    const QJsonObject results = member.toObject();
+    return record::objectRecords<ActivateFailure>(results, QStringLiteral("failed"));
+}
+
+constexpr std::tuple kWatchPlanCommitFields {
+    record::field<json::optString>("committedAt", &WatchPlanCommitResult::committedAt),
+    record::field<json::optString>("activatedAt", &WatchPlanCommitResult::activatedAt),
+};
+
+constexpr std::tuple kSheetApproveFields {
+    record::field<json::optString>("approvedAt", &PlanSheetApproveResult::approvedAt),
+};
+
+constexpr std::tuple kRulesCommitFields {
+    record::field<json::optString>("committedAt", &CommitRulesPlanResult::committedAt),
+};
+
+constexpr std::tuple kActivateFailureFields {
+    record::field<json::optString>("kind", &ActivateFailure::kind),
+    record::field<json::optString>("id", &ActivateFailure::id),
+    record::field<json::optString>("reason", &ActivateFailure::reason),
+};
+
+constexpr std::tuple kActivateFields {
+    record::field<record::exactTrue>("activated", &ActivateResult::activated),
+    record::field<json::optString>("activatedAt", &ActivateResult::activatedAt),
+    record::field<failedOfResults>("results", &ActivateResult::failed),
+};
+
+constexpr std::tuple kRowPatchFields {
+    record::field<jsonrules::member::objectIfObject>("patched", &RowPatchResult::patched),
+    record::field<jsonrules::member::objectIfObject>("previous", &RowPatchResult::previous),
+    record::field<json::optString>("summary", &RowPatchResult::summary),
+};
+
+constexpr std::tuple kAckFields {
+    record::field<json::optString>("ackedAt", &ConnectionPlanAckResult::ackedAt),
+};
+
+} // namespace
 
 QJsonObject WatchPlanCommitRow::toJson() const
 {
@@ -44,49 +95,35 @@ QJsonObject RowPatchRequest::toJson() const
 
 WatchPlanCommitResult WatchPlanCommitResult::fromJson(const QJsonObject &data)
 {
-    return { json::optString(data, QStringLiteral("committedAt")).value_or(QString()),
-        json::optString(data, QStringLiteral("activatedAt")) };
+    return record::read<WatchPlanCommitResult>(data, kWatchPlanCommitFields);
 }
 
 PlanSheetApproveResult PlanSheetApproveResult::fromJson(const QJsonObject &data)
 {
-    return { json::optString(data, QStringLiteral("approvedAt")).value_or(QString()) };
+    return record::read<PlanSheetApproveResult>(data, kSheetApproveFields);
 }
 
 CommitRulesPlanResult CommitRulesPlanResult::fromJson(const QJsonObject &data)
 {
-    return { json::optString(data, QStringLiteral("committedAt")).value_or(QString()) };
+    return record::read<CommitRulesPlanResult>(data, kRulesCommitFields);
 }
 
 ActivateFailure ActivateFailure::fromJson(const QJsonObject &json)
 {
-    return { json::optString(json, QStringLiteral("kind")).value_or(QString()),
-        json::optString(json, QStringLiteral("id")).value_or(QString()),
-        json::optString(json, QStringLiteral("reason")).value_or(QString()) };
+    return record::read<ActivateFailure>(json, kActivateFailureFields);
 }
 
 ActivateResult ActivateResult::fromJson(const QJsonObject &data)
 {
-    ActivateResult out;
-    out.activated = onboardingjson::exactlyTrue(data, QStringLiteral("activated"));
-    out.activatedAt = json::optString(data, QStringLiteral("activatedAt")).value_or(QString());
-    const QJsonValue results = data.value(QStringLiteral("results"));
-    if (results.isObject())
-        out.failed = onboardingjson::lenientRecords(
-            results.toObject().value(QStringLiteral("failed")), &ActivateFailure::fromJson);
-    return out;
+    return record::read<ActivateResult>(data, kActivateFields);
 }
 
 RowPatchResult RowPatchResult::fromJson(const QJsonObject &data)
 {
-    const QJsonValue patched = data.value(QStringLiteral("patched"));
-    const QJsonValue previous = data.value(QStringLiteral("previous"));
-    return { patched.isObject() ? patched.toObject() : QJsonObject(),
-        previous.isObject() ? previous.toObject() : QJsonObject(),
-        json::optString(data, QStringLiteral("summary")).value_or(QString()) };
+    return record::read<RowPatchResult>(data, kRowPatchFields);
 }
 
 ConnectionPlanAckResult ConnectionPlanAckResult::fromJson(const QJsonObject &data)
 {
-    return { json::optString(data, QStringLiteral("ackedAt")).value_or(QString()) };
+    return record::read<ConnectionPlanAckResult>(data, kAckFields);
 }

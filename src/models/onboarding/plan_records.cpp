@@ -2,14 +2,180 @@
 
 #include "models/onboarding/onboarding_json.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
 
 #include <QJsonArray>
+#include <nlohmann/json.hpp>
+#include <tuple>
 
 using namespace onboardingjson;
 
+namespace {
+
+using record::Emit;
+constexpr auto minutes = jsonrules::member::optTruncated;
+
+// Any value but null, as it came.
+std::optional<QJsonValue> presentValue(const json::Member &member)
+{
+    return member.isAbsent() ? std::nullopt : std::optional<QJsonValue>(member.value());
+}
+
+std::optional<bool> isGeneratingWord(const QString &status)
+{
+    return status == QLatin1String("generating");
+}
+
+// The judge's text, when the judge is an object.
+std::optional<QString> textOfJudge(const json::Member &member)
+{
+    if (!member.isObject())
+        return std::nullopt;
+    return json::optString(member.toObject(), QStringLiteral("text"));
+}
+
+constexpr std::tuple kConnectViaFields {
+    record::field<json::optString>("provider", &ConnectVia::provider),
+    record::field<json::optString>("product", &ConnectVia::product),
+};
+
+constexpr std::tuple kNoConnectionNeededFields {
+    record::field<json::optString>("goalId", &NoConnectionNeededEntry::goalId),
+    record::field<json::optString>("note", &NoConnectionNeededEntry::note),
+};
+
+// Written for the approval: the optional keys only when they hold something.
+constexpr std::tuple kPlanSheetRowFields {
+    record::field<json::optString>("key", &PlanSheetRow::key),
+    record::field<json::optString>("type", &PlanSheetRow::type),
+    record::field<json::optString>("label", &PlanSheetRow::label),
+    record::field<presentValue>("value", &PlanSheetRow::value, Emit::unlessNull),
+    record::field<jsonrules::member::objectIfObject>("params", &PlanSheetRow::params, Emit::unlessNull),
+    record::field<jsonrules::member::textElements>(
+        "editableKeys", &PlanSheetRow::editableKeys, Emit::unlessNullOrEmpty),
+};
+
+constexpr std::tuple kPlanSheetQuestionFields {
+    record::field<json::optString>("key", &PlanSheetQuestion::key),
+    record::field<json::optString>("label", &PlanSheetQuestion::label),
+    record::field<json::optString>("kind", &PlanSheetQuestion::kind),
+    record::field<jsonrules::member::textElements>("options", &PlanSheetQuestion::options, Emit::unlessNullOrEmpty),
+    record::field<json::optString>("answer", &PlanSheetQuestion::answer, Emit::unlessNull),
+};
+
+constexpr std::tuple kPlanSheetsFields {
+    record::field<record::objectRecords<PlanSheet>>("sheets", &PlanSheetsResponse::sheets),
+    record::field<json::optString>("generatedAt", &PlanSheetsResponse::generatedAt),
+    record::field<record::exactTrue>("degraded", &PlanSheetsResponse::degraded),
+    record::field<record::parsedText<isGeneratingWord>>("status", &PlanSheetsResponse::isGenerating),
+};
+
+constexpr std::tuple kCadenceOptionFields {
+    record::field<json::optString>("label", &CadenceOption::label),
+    record::field<minutes>("value", &CadenceOption::value),
+};
+
+constexpr std::tuple kWatchTableRowFields {
+    record::field<json::optString>("candidateId", &WatchTableRow::candidateId),
+    record::field<json::optString>("label", &WatchTableRow::label),
+    record::field<json::optString>("identifier", &WatchTableRow::identifier),
+    record::field<json::optString>("rationale", &WatchTableRow::rationale),
+    record::field<minutes>("defaultCadenceMinutes", &WatchTableRow::defaultCadenceMinutes),
+    record::field<member::records<CadenceOption>>("cadenceOptions", &WatchTableRow::cadenceOptions),
+    record::field<member::texts>("forGoalIds", &WatchTableRow::forGoalIds),
+};
+
+constexpr std::tuple kWatchPlanSectionFields {
+    record::field<json::optString>("key", &WatchPlanSection::key),
+    record::field<json::optString>("title", &WatchPlanSection::title),
+    record::field<json::optString>("kind", &WatchPlanSection::kind),
+    record::field<member::records<WatchTableRow>>("rows", &WatchPlanSection::rows),
+};
+
+constexpr std::tuple kRulesFlagRowFields {
+    record::field<json::optString>("key", &RulesPlanFlagRow::key),
+    record::field<json::optString>("condition", &RulesPlanFlagRow::condition),
+    record::field<json::optString>("matters", &RulesPlanFlagRow::matters),
+    record::field<member::texts>("streams", &RulesPlanFlagRow::streams),
+    record::field<json::optString>("action", &RulesPlanFlagRow::action),
+    record::field<json::optBool>("selected", &RulesPlanFlagRow::selected),
+};
+
+constexpr std::tuple kRulesSkipRowFields {
+    record::field<json::optString>("key", &RulesPlanSkipRow::key),
+    record::field<json::optString>("condition", &RulesPlanSkipRow::condition),
+    record::field<member::texts>("streams", &RulesPlanSkipRow::streams),
+    record::field<json::optBool>("selected", &RulesPlanSkipRow::selected),
+};
+
+constexpr std::tuple kRulesPlanFields {
+    record::field<member::texts>("floorLabels", &RulesPlanData::floorLabels),
+    record::field<member::records<RulesPlanFlagRow>>("flag", &RulesPlanData::flag),
+    record::field<member::records<RulesPlanSkipRow>>("skip", &RulesPlanData::skip),
+    record::field<textOfJudge>("judge", &RulesPlanData::judgeText),
+    record::field<json::optString>("committedAt", &RulesPlanData::committedAt),
+    record::field<json::optBool>("degraded", &RulesPlanData::degraded),
+    record::field<json::optBool>("generating", &RulesPlanData::generating),
+};
+
+constexpr std::tuple kReviewPlanRowFields {
+    record::field<json::optString>("goalId", &ReviewPlanRow::goalId),
+    record::field<json::optString>("goalName", &ReviewPlanRow::goalName),
+    record::field<json::optString>("lane", &ReviewPlanRow::lane),
+    record::field<json::optString>("line", &ReviewPlanRow::line),
+    record::field<json::optString>("cron", &ReviewPlanRow::cron),
+    record::field<json::optString>("strategyId", &ReviewPlanRow::strategyId),
+};
+
+constexpr std::tuple kWeeklyReviewFields {
+    record::field<json::optString>("day", &WeeklyReviewMoment::day),
+    record::field<record::exactTrue>("enabled", &WeeklyReviewMoment::enabled),
+    record::field<jsonrules::member::optWhole>("goalCount", &WeeklyReviewMoment::goalCount),
+};
+
+constexpr std::tuple kMonthlyReviewFields {
+    record::field<record::exactTrue>("enabled", &MonthlyReviewMoment::enabled),
+    record::field<jsonrules::member::optWhole>("goalCount", &MonthlyReviewMoment::goalCount),
+};
+
+// A moment that is no object keeps its defaults.
+template<typename Moment, const auto &Fields> std::optional<Moment> moment(const json::Member &member)
+{
+    if (!member.isObject())
+        return std::nullopt;
+    return record::read<Moment>(member.toObject(), Fields);
+}
+
+std::optional<QStringList> draftDays(const json::Member &member)
+{
+    if (!member.isObject())
+        return std::nullopt;
+    return jsonrules::textElements(member.toObject().value(QStringLiteral("days")));
+}
+
+// Without "instantAlerts" the alerts are off: only the missing moments
+// object leaves the default on.
+constexpr std::tuple kReviewMomentsFields {
+    record::field<record::exactTrue>("morningNote", &ReviewMoments::morningNote),
+    record::field<moment<WeeklyReviewMoment, kWeeklyReviewFields>>("weeklyReview", &ReviewMoments::weeklyReview),
+    record::field<moment<MonthlyReviewMoment, kMonthlyReviewFields>>("monthly", &ReviewMoments::monthly),
+    record::field<draftDays>("contentDrafts", &ReviewMoments::contentDraftDays),
+    record::field<record::exactTrue>("instantAlerts", &ReviewMoments::instantAlerts),
+};
+
+constexpr std::tuple kReviewPlanFields {
+    record::field<record::objectRecords<ReviewPlanRow>>("rows", &ReviewPlanResponse::rows),
+    record::field<jsonrules::member::objectIfObject>("moments", &ReviewPlanResponse::moments),
+    record::field<jsonrules::member::textElements>("blockers", &ReviewPlanResponse::blockers),
+    record::field<record::exactTrue>("activated", &ReviewPlanResponse::activated),
+    record::field<json::optString>("activatedAt", &ReviewPlanResponse::activatedAt),
+};
+
+} // namespace
+
 ConnectVia ConnectVia::fromJson(const QJsonObject &json)
 {
-    return { json::string(json, QStringLiteral("provider")), json::string(json, QStringLiteral("product")) };
+    return record::read<ConnectVia>(json, kConnectViaFields);
 }
 
 ConnectionPlanRow ConnectionPlanRow::fromJson(const QJsonObject &json)
@@ -31,7 +197,7 @@ ConnectionPlanRow ConnectionPlanRow::fromJson(const QJsonObject &json)
 
 NoConnectionNeededEntry NoConnectionNeededEntry::fromJson(const QJsonObject &json)
 {
-    return { json::string(json, QStringLiteral("goalId")), json::string(json, QStringLiteral("note")) };
+    return record::read<NoConnectionNeededEntry>(json, kNoConnectionNeededFields);
 }
 
 ConnectionPlanResponse ConnectionPlanResponse::fromJson(const QJsonObject &data)
@@ -53,50 +219,22 @@ ConnectionPlanResponse ConnectionPlanResponse::fromJson(const QJsonObject &data)
 
 PlanSheetRow PlanSheetRow::fromJson(const QJsonObject &json)
 {
-    PlanSheetRow r;
-    r.key = json::string(json, QStringLiteral("key"));
-    r.type = json::string(json, QStringLiteral("type"), QStringLiteral("text"));
-    r.label = json::string(json, QStringLiteral("label"));
-    if (const QJsonValue value = json.value(QStringLiteral("value")); !value.isUndefined() && !value.isNull())
-        r.value = value;
-    r.params = jsonrules::objectIfObject(json, QStringLiteral("params"));
-    r.editableKeys = jsonrules::textElements(json.value(QStringLiteral("editableKeys")));
-    return r;
+    return record::read<PlanSheetRow>(json, kPlanSheetRowFields);
 }
 
 QJsonObject PlanSheetRow::toJson() const
 {
-    QJsonObject out { { QStringLiteral("key"), key }, { QStringLiteral("type"), type },
-        { QStringLiteral("label"), label } };
-    if (value)
-        out.insert(QStringLiteral("value"), *value);
-    if (params)
-        out.insert(QStringLiteral("params"), *params);
-    if (!editableKeys.isEmpty())
-        out.insert(QStringLiteral("editableKeys"), QJsonArray::fromStringList(editableKeys));
-    return out;
+    return record::writeQt(*this, kPlanSheetRowFields);
 }
 
 PlanSheetQuestion PlanSheetQuestion::fromJson(const QJsonObject &json)
 {
-    PlanSheetQuestion q;
-    q.key = json::string(json, QStringLiteral("key"));
-    q.label = json::string(json, QStringLiteral("label"));
-    q.kind = json::string(json, QStringLiteral("kind"), QStringLiteral("choice"));
-    q.options = jsonrules::textElements(json.value(QStringLiteral("options")));
-    q.answer = json::optString(json, QStringLiteral("answer"));
-    return q;
+    return record::read<PlanSheetQuestion>(json, kPlanSheetQuestionFields);
 }
 
 QJsonObject PlanSheetQuestion::toJson() const
 {
-    QJsonObject out { { QStringLiteral("key"), key }, { QStringLiteral("label"), label },
-        { QStringLiteral("kind"), kind } };
-    if (!options.isEmpty())
-        out.insert(QStringLiteral("options"), QJsonArray::fromStringList(options));
-    if (answer)
-        out.insert(QStringLiteral("answer"), *answer);
-    return out;
+    return record::writeQt(*this, kPlanSheetQuestionFields);
 }
 
 PlanSheet PlanSheet::fromJson(const QJsonObject &json)
@@ -116,40 +254,22 @@ PlanSheet PlanSheet::fromJson(const QJsonObject &json)
 
 PlanSheetsResponse PlanSheetsResponse::fromJson(const QJsonObject &data)
 {
-    PlanSheetsResponse r;
-    r.sheets = lenientRecords(data.value(QStringLiteral("sheets")), &PlanSheet::fromJson);
-    r.generatedAt = json::string(data, QStringLiteral("generatedAt"));
-    r.degraded = exactlyTrue(data, QStringLiteral("degraded"));
-    r.isGenerating = json::optString(data, QStringLiteral("status")) == QStringLiteral("generating");
-    return r;
+    return record::read<PlanSheetsResponse>(data, kPlanSheetsFields);
 }
 
 CadenceOption CadenceOption::fromJson(const QJsonObject &json)
 {
-    return { json::string(json, QStringLiteral("label")), truncated(json, QStringLiteral("value"), 360) };
+    return record::read<CadenceOption>(json, kCadenceOptionFields);
 }
 
 WatchTableRow WatchTableRow::fromJson(const QJsonObject &json)
 {
-    WatchTableRow r;
-    r.candidateId = json::optString(json, QStringLiteral("candidateId"));
-    r.label = json::string(json, QStringLiteral("label"));
-    r.identifier = json::string(json, QStringLiteral("identifier"));
-    r.rationale = json::string(json, QStringLiteral("rationale"));
-    r.defaultCadenceMinutes = truncated(json, QStringLiteral("defaultCadenceMinutes"), 360);
-    r.cadenceOptions = records(json, QStringLiteral("cadenceOptions"), &CadenceOption::fromJson);
-    r.forGoalIds = texts(json, QStringLiteral("forGoalIds"));
-    return r;
+    return record::read<WatchTableRow>(json, kWatchTableRowFields);
 }
 
 WatchPlanSection WatchPlanSection::fromJson(const QJsonObject &json)
 {
-    WatchPlanSection s;
-    s.key = json::string(json, QStringLiteral("key"));
-    s.title = json::string(json, QStringLiteral("title"));
-    s.kind = json::string(json, QStringLiteral("kind"));
-    s.rows = records(json, QStringLiteral("rows"), &WatchTableRow::fromJson);
-    return s;
+    return record::read<WatchPlanSection>(json, kWatchPlanSectionFields);
 }
 
 AutomaticRow AutomaticRow::fromJson(const QJsonObject &json)
@@ -181,82 +301,30 @@ WatchPlanResponse WatchPlanResponse::fromJson(const QJsonObject &data)
 
 RulesPlanFlagRow RulesPlanFlagRow::fromJson(const QJsonObject &json)
 {
-    RulesPlanFlagRow r;
-    r.key = json::string(json, QStringLiteral("key"));
-    r.condition = json::string(json, QStringLiteral("condition"));
-    r.matters = json::string(json, QStringLiteral("matters"), QStringLiteral("routine"));
-    r.streams = texts(json, QStringLiteral("streams"));
-    r.action = json::string(json, QStringLiteral("action"));
-    r.selected = json::boolean(json, QStringLiteral("selected"), true);
-    return r;
+    return record::read<RulesPlanFlagRow>(json, kRulesFlagRowFields);
 }
 
 RulesPlanSkipRow RulesPlanSkipRow::fromJson(const QJsonObject &json)
 {
-    RulesPlanSkipRow r;
-    r.key = json::string(json, QStringLiteral("key"));
-    r.condition = json::string(json, QStringLiteral("condition"));
-    r.streams = texts(json, QStringLiteral("streams"));
-    r.selected = json::boolean(json, QStringLiteral("selected"), true);
-    return r;
+    return record::read<RulesPlanSkipRow>(json, kRulesSkipRowFields);
 }
 
 RulesPlanData RulesPlanData::fromJson(const QJsonObject &data)
 {
-    RulesPlanData p;
-    p.floorLabels = texts(data, QStringLiteral("floorLabels"));
-    p.flag = records(data, QStringLiteral("flag"), &RulesPlanFlagRow::fromJson);
-    p.skip = records(data, QStringLiteral("skip"), &RulesPlanSkipRow::fromJson);
-    if (const QJsonValue judge = data.value(QStringLiteral("judge")); judge.isObject())
-        p.judgeText = json::string(judge.toObject(), QStringLiteral("text"));
-    p.committedAt = json::optString(data, QStringLiteral("committedAt"));
-    p.degraded = json::boolean(data, QStringLiteral("degraded"), false);
-    p.generating = json::boolean(data, QStringLiteral("generating"), false);
-    return p;
+    return record::read<RulesPlanData>(data, kRulesPlanFields);
 }
 
 ReviewPlanRow ReviewPlanRow::fromJson(const QJsonObject &json)
 {
-    ReviewPlanRow r;
-    r.goalId = json::string(json, QStringLiteral("goalId"));
-    r.goalName = json::string(json, QStringLiteral("goalName"));
-    r.lane = json::string(json, QStringLiteral("lane"), QStringLiteral("WATCH"));
-    r.line = json::string(json, QStringLiteral("line"));
-    r.cron = json::string(json, QStringLiteral("cron"), QStringLiteral("0 8 * * 1"));
-    r.strategyId = json::optString(json, QStringLiteral("strategyId"));
-    return r;
+    return record::read<ReviewPlanRow>(json, kReviewPlanRowFields);
 }
 
 ReviewMoments ReviewMoments::fromJson(const QJsonObject &json)
 {
-    ReviewMoments m;
-    m.morningNote = exactlyTrue(json, QStringLiteral("morningNote"));
-    if (const QJsonValue weekly = json.value(QStringLiteral("weeklyReview")); weekly.isObject()) {
-        const QJsonObject w = weekly.toObject();
-        m.weeklyReview.day = json::string(w, QStringLiteral("day"), QStringLiteral("Monday"));
-        m.weeklyReview.enabled = exactlyTrue(w, QStringLiteral("enabled"));
-        m.weeklyReview.goalCount = jsonrules::whole(w, QStringLiteral("goalCount"), 0);
-    }
-    if (const QJsonValue monthly = json.value(QStringLiteral("monthly")); monthly.isObject()) {
-        const QJsonObject o = monthly.toObject();
-        m.monthly.enabled = exactlyTrue(o, QStringLiteral("enabled"));
-        m.monthly.goalCount = jsonrules::whole(o, QStringLiteral("goalCount"), 0);
-    }
-    if (const QJsonValue drafts = json.value(QStringLiteral("contentDrafts")); drafts.isObject())
-        m.contentDraftDays = jsonrules::textElements(drafts.toObject().value(QStringLiteral("days")));
-    m.instantAlerts = exactlyTrue(json, QStringLiteral("instantAlerts"));
-    return m;
+    return record::read<ReviewMoments>(json, kReviewMomentsFields);
 }
 
 ReviewPlanResponse ReviewPlanResponse::fromJson(const QJsonObject &json)
 {
-    ReviewPlanResponse r;
-    r.rows = lenientRecords(json.value(QStringLiteral("rows")), &ReviewPlanRow::fromJson);
-    // Without moments the defaults stand, instant alerts on among them.
-    if (const QJsonValue moments = json.value(QStringLiteral("moments")); moments.isObject())
-        r.moments = ReviewMoments::fromJson(moments.toObject());
-    r.blockers = jsonrules::textElements(json.value(QStringLiteral("blockers")));
-    r.activated = exactlyTrue(json, QStringLiteral("activated"));
-    r.activatedAt = json::optString(json, QStringLiteral("activatedAt"));
-    return r;
+    return record::read<ReviewPlanResponse>(json, kReviewPlanFields);
 }

@@ -2,33 +2,162 @@
 
 #include "models/onboarding/onboarding_json.h"
 #include "utils/json_rules.h"
+#include "utils/record_fields.h"
+
+#include <nlohmann/json.hpp>
+#include <tuple>
 
 using namespace onboardingjson;
 
+namespace {
+
+constexpr auto truncatedCount = jsonrules::member::optTruncated;
+
+// Any other kind, a word or not, is a step page of its own.
+WalkerSubstepKind substepKind(const json::Member &member)
+{
+    if (member.isString() && member.toString() == QLatin1String("module"))
+        return WalkerSubstepKind::module;
+    if (member.isString() && member.toString() == QLatin1String("research"))
+        return WalkerSubstepKind::research;
+    return WalkerSubstepKind::meta;
+}
+
+// Handed on as they came, whatever each holds.
+std::optional<QList<QJsonValue>> hooks(const json::Member &member)
+{
+    const std::optional<QJsonArray> list = json::member::optArray(member);
+    if (!list)
+        return std::nullopt;
+    QList<QJsonValue> out;
+    out.reserve(list->size());
+    for (const QJsonValueConstRef hook : *list)
+        out.append(hook);
+    return out;
+}
+
+// Every activated module must be named by a text.
+std::optional<QStringList> moduleNames(const json::Member &member)
+{
+    const std::optional<QJsonArray> list = json::member::optArray(member);
+    if (!list)
+        return std::nullopt;
+    QStringList out;
+    for (const QJsonValueConstRef module : *list) {
+        if (!module.isString())
+            throw JsonShapeError(QStringLiteral("\"modulesActivated\" holds a value that is not a text"));
+        out.append(module.toString());
+    }
+    return out;
+}
+
+// A text or an object, as the server sent it; none for anything else.
+std::optional<QJsonValue> requirementValue(const json::Member &member)
+{
+    if (!member.isString() && !member.isObject())
+        return std::nullopt;
+    return member.value();
+}
+
+constexpr std::tuple kProgressFields {
+    record::field<truncatedCount>("completed", &WalkerProgress::completed),
+    record::field<truncatedCount>("total", &WalkerProgress::total),
+};
+
+constexpr std::tuple kCurrentSubstepFields {
+    record::field<member::requiredText>("moduleId", &WalkerCurrentSubstep::moduleId),
+    record::field<member::requiredText>("substepId", &WalkerCurrentSubstep::substepId),
+    record::field<substepKind>("kind", &WalkerCurrentSubstep::kind),
+    record::field<json::optString>("answerType", &WalkerCurrentSubstep::answerType),
+    record::field<json::optString>("title", &WalkerCurrentSubstep::title),
+    record::field<json::optString>("description", &WalkerCurrentSubstep::description),
+    record::field<json::optObject>("config", &WalkerCurrentSubstep::config),
+};
+
+constexpr std::tuple kResearchPieceFields {
+    record::field<json::optString>("status", &ResearchPieceStatus::status),
+    record::field<json::optString>("source", &ResearchPieceStatus::source),
+    record::field<json::optString>("content", &ResearchPieceStatus::content),
+};
+
+constexpr std::tuple kConnectionGapFields {
+    record::field<json::optString>("provider", &ConditionalConnectionGap::provider),
+    record::field<member::texts>("achievementTypes", &ConditionalConnectionGap::achievementTypes),
+    record::field<json::optString>("rationale", &ConditionalConnectionGap::rationale),
+    record::field<json::optString>("mode", &ConditionalConnectionGap::mode),
+    record::field<json::optString>("category", &ConditionalConnectionGap::category),
+    record::field<json::optString>("satisfyGroup", &ConditionalConnectionGap::satisfyGroup),
+    record::field<json::optBool>("requested", &ConditionalConnectionGap::requested),
+    record::field<json::optString>("displayName", &ConditionalConnectionGap::displayName),
+};
+
+constexpr std::tuple kAchievementProposalFields {
+    record::field<json::optString>("title", &AchievementProposalEntry::title),
+    record::field<json::optString>("type", &AchievementProposalEntry::type),
+    record::field<member::confidence>("confidence", &AchievementProposalEntry::confidence),
+    record::field<json::optString>("rationale", &AchievementProposalEntry::rationale),
+};
+
+constexpr std::tuple kGenerateResultFields {
+    record::field<member::records<SubstepCandidate>>("candidates", &SubstepGenerateResult::candidates),
+    record::field<hooks>("pamperingHooks", &SubstepGenerateResult::pamperingHooks),
+    record::field<json::optString>("summary", &SubstepGenerateResult::summary),
+    record::field<jsonrules::member::objectIfObject>("operatesCandidates", &SubstepGenerateResult::operatesCandidates),
+    record::field<json::optString>("source", &SubstepGenerateResult::source),
+    record::field<record::exactTrue>("autoSkipped", &SubstepGenerateResult::autoSkipped),
+};
+
+constexpr std::tuple kCompletionFields {
+    record::field<moduleNames>("modulesActivated", &WalkerCompletion::modulesActivated),
+    record::field<truncatedCount>("mandatesCount", &WalkerCompletion::mandatesCount),
+    record::field<truncatedCount>("subjectsCount", &WalkerCompletion::subjectsCount),
+    record::field<truncatedCount>("streamsCount", &WalkerCompletion::streamsCount),
+    record::field<truncatedCount>("connectionsCount", &WalkerCompletion::connectionsCount),
+    record::field<json::optString>("firstBriefingAt", &WalkerCompletion::firstBriefingAt),
+};
+
+constexpr std::tuple kHintHandleFields {
+    record::field<json::optString>("platform", &IdentityHintHandle::platform),
+    record::field<json::optString>("handle", &IdentityHintHandle::handle),
+};
+
+constexpr std::tuple kHintFields {
+    record::field<json::optString>("name", &IdentityHint::name),
+    record::field<member::records<IdentityHintHandle>>("handles", &IdentityHint::handles),
+    record::field<json::optString>("website", &IdentityHint::website),
+    record::field<json::optString>("roleLabel", &IdentityHint::roleLabel),
+};
+
+constexpr std::tuple kPersonaConnectionFields {
+    record::field<json::optString>("provider", &PersonaConnectionEntry::provider),
+    record::field<json::optBool>("recommended", &PersonaConnectionEntry::recommended),
+    record::field<json::optString>("rationale", &PersonaConnectionEntry::rationale),
+    record::field<requirementValue>("requirement", &PersonaConnectionEntry::requirement),
+};
+
+constexpr std::tuple kCompanyOptionFields {
+    record::field<json::optString>("slug", &LinkedInCompanyOption::slug),
+    record::field<json::optString>("displayName", &LinkedInCompanyOption::displayName),
+    record::field<json::optBool>("isCompany", &LinkedInCompanyOption::isCompany),
+    record::field<json::optString>("logoUrl", &LinkedInCompanyOption::logoUrl),
+};
+
+constexpr std::tuple kCompanyAnchorFields {
+    record::field<json::optBool>("needsSelection", &LinkedInCompanyAnchor::needsSelection),
+    record::field<member::records<LinkedInCompanyOption>>("options", &LinkedInCompanyAnchor::options),
+    record::field<json::optString>("target", &LinkedInCompanyAnchor::target),
+};
+
+} // namespace
+
 WalkerProgress WalkerProgress::fromJson(const QJsonObject &json)
 {
-    WalkerProgress p;
-    p.completed = truncated(json, QStringLiteral("completed"), 0);
-    p.total = truncated(json, QStringLiteral("total"), 0);
-    return p;
+    return record::read<WalkerProgress>(json, kProgressFields);
 }
 
 WalkerCurrentSubstep WalkerCurrentSubstep::fromJson(const QJsonObject &json)
 {
-    WalkerCurrentSubstep s;
-    s.moduleId = requiredText(json, QStringLiteral("moduleId"));
-    s.substepId = requiredText(json, QStringLiteral("substepId"));
-    // Any other kind, a word or not, is a step page of its own.
-    const QJsonValue kind = json.value(QStringLiteral("kind"));
-    if (kind == QJsonValue(QStringLiteral("module")))
-        s.kind = WalkerSubstepKind::module;
-    else if (kind == QJsonValue(QStringLiteral("research")))
-        s.kind = WalkerSubstepKind::research;
-    s.answerType = json::string(json, QStringLiteral("answerType"), QStringLiteral("text"));
-    s.title = json::optString(json, QStringLiteral("title"));
-    s.description = json::optString(json, QStringLiteral("description"));
-    s.config = strictObject(json, QStringLiteral("config"));
-    return s;
+    return record::read<WalkerCurrentSubstep>(json, kCurrentSubstepFields);
 }
 
 bool ResearchPieceStatus::isTerminal() const
@@ -38,11 +167,7 @@ bool ResearchPieceStatus::isTerminal() const
 
 ResearchPieceStatus ResearchPieceStatus::fromJson(const QJsonObject &json)
 {
-    ResearchPieceStatus r;
-    r.status = json::string(json, QStringLiteral("status"));
-    r.source = json::optString(json, QStringLiteral("source"));
-    r.content = json::optString(json, QStringLiteral("content"));
-    return r;
+    return record::read<ResearchPieceStatus>(json, kResearchPieceFields);
 }
 
 WalkerState WalkerState::fromJson(const QJsonObject &json)
@@ -64,26 +189,12 @@ WalkerState WalkerState::fromJson(const QJsonObject &json)
 
 ConditionalConnectionGap ConditionalConnectionGap::fromJson(const QJsonObject &json)
 {
-    ConditionalConnectionGap g;
-    g.provider = json::string(json, QStringLiteral("provider"));
-    g.achievementTypes = texts(json, QStringLiteral("achievementTypes"));
-    g.rationale = json::string(json, QStringLiteral("rationale"));
-    g.mode = json::string(json, QStringLiteral("mode"), QStringLiteral("native"));
-    g.category = json::optString(json, QStringLiteral("category"));
-    g.satisfyGroup = json::optString(json, QStringLiteral("satisfyGroup"));
-    g.requested = json::boolean(json, QStringLiteral("requested"), false);
-    g.displayName = json::optString(json, QStringLiteral("displayName"));
-    return g;
+    return record::read<ConditionalConnectionGap>(json, kConnectionGapFields);
 }
 
 AchievementProposalEntry AchievementProposalEntry::fromJson(const QJsonObject &json)
 {
-    AchievementProposalEntry a;
-    a.title = json::string(json, QStringLiteral("title"));
-    a.type = json::string(json, QStringLiteral("type"));
-    a.confidence = onboardingjson::confidence(json, QStringLiteral("confidence"));
-    a.rationale = json::string(json, QStringLiteral("rationale"));
-    return a;
+    return record::read<AchievementProposalEntry>(json, kAchievementProposalFields);
 }
 
 SubstepCandidate SubstepCandidate::fromJson(const QJsonObject &json)
@@ -98,48 +209,22 @@ SubstepCandidate SubstepCandidate::fromJson(const QJsonObject &json)
 
 SubstepGenerateResult SubstepGenerateResult::fromJson(const QJsonObject &json)
 {
-    SubstepGenerateResult r;
-    r.candidates = records(json, QStringLiteral("candidates"), &SubstepCandidate::fromJson);
-    for (const QJsonValue &hook : strictArray(json, QStringLiteral("pamperingHooks")))
-        r.pamperingHooks.append(hook);
-    r.summary = json::optString(json, QStringLiteral("summary"));
-    if (const QJsonValue operates = json.value(QStringLiteral("operatesCandidates")); operates.isObject())
-        r.operatesCandidates = OperatesCandidates::fromJson(operates.toObject());
-    r.source = json::string(json, QStringLiteral("source"), QStringLiteral("catalog-defaults"));
-    r.autoSkipped = exactlyTrue(json, QStringLiteral("autoSkipped"));
-    return r;
+    return record::read<SubstepGenerateResult>(json, kGenerateResultFields);
 }
 
 WalkerCompletion WalkerCompletion::fromJson(const QJsonObject &json)
 {
-    WalkerCompletion c;
-    // Every activated module must be named by a text.
-    for (const QJsonValue &module : strictArray(json, QStringLiteral("modulesActivated"))) {
-        if (!module.isString())
-            throw JsonShapeError(QStringLiteral("\"modulesActivated\" holds a value that is not a text"));
-        c.modulesActivated.append(module.toString());
-    }
-    c.mandatesCount = truncated(json, QStringLiteral("mandatesCount"), 0);
-    c.subjectsCount = truncated(json, QStringLiteral("subjectsCount"), 0);
-    c.streamsCount = truncated(json, QStringLiteral("streamsCount"), 0);
-    c.connectionsCount = truncated(json, QStringLiteral("connectionsCount"), 0);
-    c.firstBriefingAt = json::optString(json, QStringLiteral("firstBriefingAt"));
-    return c;
+    return record::read<WalkerCompletion>(json, kCompletionFields);
 }
 
 IdentityHintHandle IdentityHintHandle::fromJson(const QJsonObject &json)
 {
-    return { json::string(json, QStringLiteral("platform")), json::string(json, QStringLiteral("handle")) };
+    return record::read<IdentityHintHandle>(json, kHintHandleFields);
 }
 
 IdentityHint IdentityHint::fromJson(const QJsonObject &data)
 {
-    IdentityHint h;
-    h.name = json::optString(data, QStringLiteral("name"));
-    h.handles = records(data, QStringLiteral("handles"), &IdentityHintHandle::fromJson);
-    h.website = json::optString(data, QStringLiteral("website"));
-    h.roleLabel = json::optString(data, QStringLiteral("roleLabel"));
-    return h;
+    return record::read<IdentityHint>(data, kHintFields);
 }
 
 ResearchSubstepEntry ResearchSubstepEntry::fromJson(const QJsonObject &json)
@@ -169,33 +254,17 @@ std::optional<QString> PersonaConnectionEntry::atLeastOneOfGroup() const
 
 PersonaConnectionEntry PersonaConnectionEntry::fromJson(const QJsonObject &json)
 {
-    PersonaConnectionEntry e;
-    e.provider = json::string(json, QStringLiteral("provider"));
-    e.recommended = json::boolean(json, QStringLiteral("recommended"), false);
-    e.rationale = json::optString(json, QStringLiteral("rationale"));
-    if (const QJsonValue requirement = json.value(QStringLiteral("requirement"));
-        requirement.isString() || requirement.isObject())
-        e.requirement = requirement;
-    return e;
+    return record::read<PersonaConnectionEntry>(json, kPersonaConnectionFields);
 }
 
 LinkedInCompanyOption LinkedInCompanyOption::fromJson(const QJsonObject &json)
 {
-    LinkedInCompanyOption o;
-    o.slug = json::string(json, QStringLiteral("slug"));
-    o.displayName = json::string(json, QStringLiteral("displayName"));
-    o.isCompany = json::boolean(json, QStringLiteral("isCompany"), false);
-    o.logoUrl = json::optString(json, QStringLiteral("logoUrl"));
-    return o;
+    return record::read<LinkedInCompanyOption>(json, kCompanyOptionFields);
 }
 
 LinkedInCompanyAnchor LinkedInCompanyAnchor::fromJson(const QJsonObject &json)
 {
-    LinkedInCompanyAnchor a;
-    a.needsSelection = json::boolean(json, QStringLiteral("needsSelection"), false);
-    a.options = records(json, QStringLiteral("options"), &LinkedInCompanyOption::fromJson);
-    a.target = json::optString(json, QStringLiteral("target"));
-    return a;
+    return record::read<LinkedInCompanyAnchor>(json, kCompanyAnchorFields);
 }
 
 IngestionConnectorStatus IngestionConnectorStatus::fromJson(const QJsonObject &json)
