@@ -319,8 +319,14 @@ TEST_F(DictationTest, FailuresEndInErrorWithTheirMessage)
 
 TEST_F(DictationTest, TokenThatNeverComesTimesOutAndAnEmptyOneIsNotAuthenticated)
 {
+    // The token would come after 30 s: the start ends by its own token wait
+    // (300 ms here), not before it, and well inside the test's usual wait.
     TranscriptionService &hung = make([] { return tokenNever(); });
-    await(hung.start());
+    QElapsedTimer clock;
+    clock.start();
+    await(hung.start(), kPositiveWait / 3);
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), fastTiming().tokenWait.count() * 95 / 100) << "ended before its wait";
     EXPECT_EQ(hung.state(), TranscriptionState::Error);
     EXPECT_EQ(hung.lastError(), QStringLiteral("getAccessToken hung: timed out after 300ms"));
 
