@@ -835,8 +835,10 @@ int main(int argc, char **argv)
         TranscriptListView *streamList = streamView->listView();
         streamList->layoutNow();
         streamWindow.repaint();
+        // Bold words too: a reply with "**" in it is asked on each revision
+        // whether its lines make a found-content card.
         const char *const tokens[] = { "Here", " is", " the", " plan", " for", " the", " week", ":", " first", ",",
-            " the", " launch", " post", "; ", "then", " the", " café", " € ", "event", ".\n\n" };
+            " the", " **launch**", " post", "; ", "then", " the", " café", " € ", "event", ".\n\n" };
         QString text;
         const int painted = counter.painted;
         QList<double> perFrame;
@@ -869,7 +871,8 @@ int main(int argc, char **argv)
             "stream: every frame <= 16.7 ms", *std::max_element(perFrame.cbegin(), perFrame.cend()) <= kFrameMs);
         // Flat: the reply's length adds no more than half a millisecond a
         // frame from 1k to 20k tokens (the text compare and cut scan are
-        // linear but tiny; layout and paint are of the open tail only).
+        // linear but tiny, the found-content check reads only the lines a
+        // revision finished; layout and paint are of the open tail only).
         g_verdicts.goal(
             "stream: per-frame work flat in the reply's length (20k within 0.5 ms of 1k)", late - early <= 0.5);
         std::printf("  rows painted during the stream: %d; at the end: %s\n", counter.painted - painted,

@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -263,6 +265,124 @@ TEST(ContentCard, TheTextsMarkersAloneMakeACard)
         EXPECT_EQ(dynamic_cast<ContentCardRow *>(row.get()) != nullptr, c.card);
         EXPECT_EQ(dynamic_cast<AssistantBubbleRow *>(row.get()) != nullptr, !c.card);
     }
+}
+
+// The marker rule as a streamed reply meets it: each case is one message
+// whose text grows revision by revision (or is replaced), built again by the
+// same view each time. The rule is line-based and case-blind, "**" in a code
+// block counts like any other line, and a marker may be unfinished at the end
+// of one revision and complete in the next.
+TEST(ContentCard, MarkerLinesDecideTheCardOnEveryRevision)
+{
+    registerDefaultPayloadKinds();
+    struct Revision
+    {
+        const char *content;
+        bool card;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Revision> revisions;
+    };
+    const Case cases[] = {
+        { "upper case", { { "Rates held.\n**SOURCE**: Wire", true } } },
+        { "lower case", { { "rates held.\n**why this matters** your loan", true } } },
+        { "mixed case context", { { "**CoNtExT**: the board met", true } } },
+        { "long s folds to s", { { "Rates held.\n**\u017Fource**: Wire", true } } },
+        { "indented marker", { { "Rates held.\n   **Source**: Wire", true } } },
+        { "marker at the very end, bare colon", { { "Rates held.\n**Source**:", true } } },
+        { "marker word without text", { { "Rates held.\n**Source**", false } } },
+        { "relevance needs a reason", { { "**Relevance**: 8/10\n", false }, { "**Relevance**: 8/10\nMore.", false } } },
+        { "relevance out of a hundred", { { "**Relevance**: 8/100 - close", false } } },
+        { "marker in a code block",
+            { { "```\nlet a = b ** 2;\n", false }, { "```\nlet a = b ** 2;\n**Source**: Wire\n```", true } } },
+        { "marker in inline code", { { "`**Source**: Wire`", false } } },
+        { "CRLF lines",
+            { { "Rates held.\r", false }, { "Rates held.\r\n**Source**: Wire\r", true },
+                { "Rates held.\r\n**Source**: Wire\r\n", true } } },
+        { "marker split across revisions",
+            { { "Rates **held**.\n**Sou", false }, { "Rates **held**.\n**Source**: Wi", true },
+                { "Rates **held**.\n**Source**: Wire\nMore **bold**.", true } } },
+        { "relevance finished a revision later",
+            { { "Intro **x**\n**Relevance**: 8/10", false },
+                { "Intro **x**\n**Relevance**: 8/10 - names your lender", true } } },
+        { "split inside the closing stars",
+            { { "**Tweet from @ledger*", false }, { "**Tweet from @ledger**", true } } },
+        { "found stays found", { { "**Source**: Wire\n", true }, { "**Source**: Wire\nRates **held**.\n", true } } },
+        { "replaced, not grown",
+            { { "**Source**: Wire\nRates held.\n", true }, { "Plain **answer**.\nRates held.\n", false } } },
+        { "grown after a replacement",
+            { { "Plain **answer**.\n", false }, { "**Source**: Wire\n", true }, { "**Source**: Wire\nMore.", true } } },
+        // The added-item heading is cut from the start of the text only, in
+        // its own case, so what follows it on that line is a line of its own.
+        { "heading then marker on one line", { { "**Tweet Added** **Source**: Wire", true } } },
+        { "heading in another case", { { "**tweet added** **Source**: Wire", false } } },
+        { "heading not at the start", { { "Intro\n**Tweet Added** **Source**: Wire", false } } },
+        { "heading, then a second one",
+            { { "**Tweet Added**\n", false }, { "**Tweet Added**\n**Tweet Added** **Source**: Wire", false } } },
+        { "heading, blank lines, marker",
+            { { "**News Article Added**", false }, { "**News Article Added**\n\n", false },
+                { "**News Article Added**\n\n**Why This Matters**: rates", true } } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRowStateStore state;
+        ChatMessageBubbleBuilder builder(ChatBubbleHostConfig {}, MessageRowEnvironment { nullptr, &state });
+        for (const Revision &revision : c.revisions) {
+            SCOPED_TRACE(revision.content);
+            const Message m = foundItem(QString::fromUtf8(revision.content));
+            EXPECT_EQ(bubble_rules::hasCardData(m), revision.card);
+            const std::unique_ptr<MessageRow> row = builder.buildMessageBubble(m, 0, 1);
+            EXPECT_EQ(dynamic_cast<ContentCardRow *>(row.get()) != nullptr, revision.card);
+        }
+    }
+}
+
+// The scan a view keeps across revisions answers what the rule answers for
+// the whole text, at every length a stream can cut the text at; and what it
+// reads per revision is what the revision added and the line it finishes,
+// however long the reply already is.
+TEST(ContentCard, AGrowingTextIsReadOnlyWhereItGrew)
+{
+    const QString texts[] = {
+        QStringLiteral("Rates **held**.\r\n  **SOURCE**: Wire\r\n**Relevance**: 8/10 - rates"),
+        QStringLiteral("**Tweet Added** **Tweet from @ledger** held\n**Tweet Added** **Source**: x"),
+        QStringLiteral("**News Article Added**\n\n**Why This Matters**"),
+        QStringLiteral("```\nb ** 2\n```\n**Relevance**: 8/10\n**Context**: the board"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ContentMarkerScan scan;
+        for (qsizetype length = 0; length <= text.size(); ++length) {
+            const QString prefix = text.left(length);
+            ASSERT_EQ(scan.hasMarkers(prefix), hasContentMarkers(prefix)) << "at " << length;
+        }
+    }
+
+    // A bold reply with no marker, of 1,000 lines and of 20,000, goes on
+    // streaming seven characters a revision; then a marker line ends it.
+    const QString more = QStringLiteral("More **bold** words, a few at a time.\n").repeated(20);
+    const auto mostReadPerRevision = [&](int lines) {
+        QString reply;
+        for (int line = 0; line < lines; ++line)
+            reply += QStringLiteral("Point %1 is **bold** and the reasoning goes on.\n").arg(line, 5);
+        ContentMarkerScan scan;
+        EXPECT_FALSE(scan.hasMarkers(reply));
+        qsizetype most = 0;
+        for (qsizetype at = 0; at < more.size(); at += 7) {
+            reply += more.mid(at, 7);
+            EXPECT_FALSE(scan.hasMarkers(reply));
+            most = std::max(most, scan.lastScanned());
+        }
+        reply += QStringLiteral("**Source**: Wire");
+        EXPECT_TRUE(scan.hasMarkers(reply));
+        EXPECT_EQ(scan.lastScanned(), 16);
+        return most;
+    };
+    const qsizetype shortReply = mostReadPerRevision(1000);
+    EXPECT_EQ(mostReadPerRevision(20000), shortReply);
+    EXPECT_LE(shortReply, 7 + more.indexOf(u'\n') + 1) << "the new text and the line it finishes";
 }
 
 // A card keeps what every finished answer has: the turn's documents under

@@ -3,6 +3,7 @@
 // dictation ends when its surface or its bar goes away.
 #include "composer_fixture.h"
 #include "loopback_dictation.h"
+#include "message_capture.h"
 #include "services/voice/transcription_service.h"
 #include "voice/voice_test_support.h"
 #include "widgets/composer/composer_action_button.h"
@@ -10,6 +11,7 @@
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/composer/voice_dictation_waveform.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -159,6 +161,8 @@ TEST_F(DictationTest, OnlyTheFieldThatStartedTheDictationIsWritten)
     EXPECT_EQ(other.bar()->actionButton()->look(), InputBar::Look::Send) << "the other bar does not show the dictation";
 }
 
+// The stop ends by the controller's own limit: not before it, by the limit's
+// close, and well inside the test's usual wait.
 TEST_F(DictationTest, StoppingEndsWithinItsTimeLimitWhenTheServerNeverAnswers)
 {
     VoiceDictationController::setStopLimitForTesting(100ms);
@@ -166,9 +170,15 @@ TEST_F(DictationTest, StoppingEndsWithinItsTimeLimitWhenTheServerNeverAnswers)
     tapAction();
     ASSERT_TRUE(waitUntil([&] { return recording(); }));
     ASSERT_TRUE(waitUntil([&] { return !field()->toPlainText().isEmpty(); }));
+    MessageCapture log;
+    QElapsedTimer clock;
+    clock.start();
     tapAction();
     EXPECT_EQ(engine->state(), DictationEngine::State::Stopping);
-    ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }, kPositiveWait / 3));
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 100 * 95 / 100) << "ended before its limit";
+    EXPECT_TRUE(log.contains(QStringLiteral("[VoiceDictation] no final words in time; closing")));
     EXPECT_FALSE(field()->toPlainText().isEmpty()) << "the words so far are kept";
 }
 

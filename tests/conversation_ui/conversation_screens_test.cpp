@@ -134,11 +134,28 @@ TEST_F(ConversationScreensTest, TheConversationStepsInBothThemesAndSizes)
                 page.resize(size.size);
                 page.show();
                 ChatService *chat = page.chatWidget()->chatService();
-                ASSERT_TRUE(
-                    testsupport::waitUntil([&] { return chat->isStreaming() || chat->messages().size() >= 2; }));
+                TranscriptListView *list = page.chatWidget()->conversationView()->listView();
+                // Part-way through the reply: its first words are in a built
+                // and laid-out row, and the stream is still open. Without
+                // the fade-in, what is built is drawn at full strength.
+                KitMotion::setAnimationsEnabled(false);
+                const auto replyBegun = [&] {
+                    if (!chat->isStreaming())
+                        return false;
+                    list->layoutNow();
+                    for (int row = list->model()->rowCount() - 1; row >= 0; --row) {
+                        const auto *widget = dynamic_cast<const MessageRowWidget *>(list->rowWidget(row));
+                        if (widget && widget->row()->message().role() == QLatin1String("assistant"))
+                            return widget->row()->isLaidOut()
+                                && widget->row()->message().content.startsWith(QLatin1String("Here is a "));
+                    }
+                    return false;
+                };
+                ASSERT_TRUE(testsupport::waitUntil(replyBegun));
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("02_streaming_") + suffix)));
+                KitMotion::setAnimationsEnabled(true);
                 ASSERT_TRUE(testsupport::waitUntil([&] { return !chat->isStreaming() && !chat->isSending(); }));
-                page.chatWidget()->conversationView()->listView()->layoutNow();
+                list->layoutNow();
                 QCoreApplication::processEvents();
                 EXPECT_GE(chat->messages().size(), 2);
                 EXPECT_TRUE(page.grab().save(shot(QStringLiteral("03_replied_") + suffix)));

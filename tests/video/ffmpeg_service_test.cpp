@@ -1,8 +1,10 @@
 #include "async_wait.h"
+#include "message_capture.h"
 #include "services/video/ffmpeg_service.h"
 #include "video_media_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -125,18 +127,29 @@ TEST_F(FfmpegServiceTest, MissingFfmpegIsAClearFailure)
         testsupport::await(service.render({ QStringLiteral("-version") }, 0, nullptr, {})), FfmpegUnavailableException);
 }
 
+// The stand-in probe sleeps for a minute: the probe ends by its own
+// time-out, not before it, and well inside the test's usual wait (a probe
+// that waited on would be stopped by the test's shorter limit).
 TEST_F(FfmpegServiceTest, AHungProbeTimesOut)
 {
     FfmpegService &service = FfmpegService::instance();
     service.setCandidateDirsForTesting(QStringList { hangingTools() });
     service.setProbeTimeoutForTesting(300ms);
     ASSERT_TRUE(testsupport::await(service.locate()).has_value());
+    testsupport::MessageCapture log;
+    QElapsedTimer clock;
+    clock.start();
     try {
-        testsupport::await(service.probe(dir.filePath(QStringLiteral("clip.mp4"))));
+        testsupport::await(service.probe(dir.filePath(QStringLiteral("clip.mp4"))), testsupport::kPositiveWait / 3);
         ADD_FAILURE() << "the hung probe returned";
     } catch (const FfmpegException &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Couldn't read that video file."));
+    } catch (const testsupport::WaitTimeout &) {
+        ADD_FAILURE() << "the probe did not end by its time-out";
     }
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 300 * 95 / 100) << "ended before its time-out";
+    EXPECT_TRUE(log.contains(QStringLiteral("[ffmpeg] probe timed out after 300 ms")));
 }
 
 TEST_F(FfmpegServiceTest, AFolderWithoutARunnableProbeIsPassedOver)

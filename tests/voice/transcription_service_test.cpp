@@ -9,6 +9,7 @@
 
 #include <QCoroSignal>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -318,8 +319,14 @@ TEST_F(DictationTest, FailuresEndInErrorWithTheirMessage)
 
 TEST_F(DictationTest, TokenThatNeverComesTimesOutAndAnEmptyOneIsNotAuthenticated)
 {
+    // The token would come after 30 s: the start ends by its own token wait
+    // (300 ms here), not before it, and well inside the test's usual wait.
     TranscriptionService &hung = make([] { return tokenNever(); });
-    await(hung.start());
+    QElapsedTimer clock;
+    clock.start();
+    await(hung.start(), kPositiveWait / 3);
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), fastTiming().tokenWait.count() * 95 / 100) << "ended before its wait";
     EXPECT_EQ(hung.state(), TranscriptionState::Error);
     EXPECT_EQ(hung.lastError(), QStringLiteral("getAccessToken hung: timed out after 300ms"));
 
@@ -376,14 +383,23 @@ TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
     EXPECT_EQ(service.lastError(), std::nullopt);
 }
 
+// A server that never closes after the stop: the stop ends by its own wait
+// (400 ms here), not before it, by the wait's close, and well inside the
+// test's usual wait.
 TEST_F(DictationTest, StopEndsEvenWhenTheServerNeverCloses)
 {
     TranscriptionService &service = recording();
     serverSends(R"({"type":"final","text":"hello"})");
     ASSERT_TRUE(waitUntil([&] { return service.finalText() == "hello"; }));
+    MessageCapture log;
+    QElapsedTimer clock;
+    clock.start();
     await(service.stop());
     EXPECT_EQ(service.state(), TranscriptionState::Stopping);
-    ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }, kPositiveWait / 3));
+    // Coarse timers may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), fastTiming().stopWait.count() * 95 / 100) << "ended before its wait";
+    EXPECT_TRUE(log.contains(QStringLiteral("🎙️ no close from server after stop — closing")));
     EXPECT_EQ(service.liveTranscript(), "hello");
 
     // Stopped before "ready": the server would never answer, so it ends now.

@@ -5,6 +5,7 @@
 #include "widgets/chat/chat_row_factories.h"
 #include "widgets/chat/interrupt_card_row.h"
 #include "widgets/chat/interrupt_rows.h"
+#include "widgets/chat/message_row_state_store.h"
 #include "widgets/chat/question_card_message.h"
 #include "widgets/chat/resolved_interrupt_bar.h"
 
@@ -35,18 +36,6 @@ std::optional<ChatPayloadKind> payloadKindOf(const Message &message)
 {
     const QJsonValue kind = metaOf(message).value(QLatin1String(chat_metadata_keys::payloadKind));
     return chatPayloadKindFromWire(kind.isString() ? std::optional<QString>(kind.toString()) : std::nullopt);
-}
-
-// "**" anywhere in the text. A streamed reply is asked this again on every
-// revision, so it looks for single stars, a search that runs at memory
-// speed, where a two-character search stepped through the whole reply.
-bool containsDoubleStar(QStringView text)
-{
-    for (qsizetype at = text.indexOf(u'*'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'*', at + 1)) {
-        if (text[at + 1] == u'*')
-            return true;
-    }
-    return false;
 }
 
 bool nonBlankText(const QJsonValue &value)
@@ -140,7 +129,7 @@ Spacing spacing(bool user, int index, int total)
     return s;
 }
 
-bool hasCardData(const Message &message)
+bool hasCardData(const Message &message, ContentMarkerScan *scan)
 {
     const QJsonObject meta = metaOf(message);
     for (const char *key : { "sourceName", "relevanceScore", "mandateId", "mandateDescription" })
@@ -153,11 +142,8 @@ bool hasCardData(const Message &message)
     if (matched.isArray() && !matched.toArray().isEmpty())
         return true;
     // Older found-content messages carry their source and reason only as
-    // bold marker lines of the text; without a "**" there is none to find.
-    if (!containsDoubleStar(message.content))
-        return false;
-    const ExtractedContentData extracted = extractContentFromText(message.content);
-    return extracted.sourceName.has_value() || extracted.relevanceReason.has_value();
+    // bold marker lines of the text.
+    return scan ? scan->hasMarkers(message.content) : hasContentMarkers(message.content);
 }
 
 bool isEmpty(const Message &message, bool user, const std::optional<QString> &statusMessage)
@@ -235,7 +221,10 @@ std::unique_ptr<MessageRow> ChatMessageBubbleBuilder::buildMessageBubble(
                 header = bubble_rules::userHeaderText(message, m_config.userId);
             return std::make_unique<UserBubbleRow>(message, m_environment, spacing, header);
         }
-        if (bubble_rules::hasCardData(message) && factories.contentCard)
+        // A streamed reply comes here on every revision: the view's scan
+        // of its text reads only what the last revision did not finish.
+        ContentMarkerScan *scan = m_environment.state ? &m_environment.state->contentMarkerScan(message.id) : nullptr;
+        if (bubble_rules::hasCardData(message, scan) && factories.contentCard)
             return factories.contentCard(message, m_environment);
         return std::make_unique<AssistantBubbleRow>(message, m_environment, spacing, statusMessage);
     } catch (const std::exception &error) {

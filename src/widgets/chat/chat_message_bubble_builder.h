@@ -2,6 +2,8 @@
 
 #include "widgets/chat/message_row.h"
 
+class ContentMarkerScan;
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -46,8 +48,10 @@ Spacing spacing(bool user, int index, int total);
 // Nothing to draw: no text, reasoning, status line, artifacts, card data
 // (assistant) or attachments (user).
 bool isEmpty(const Message &message, bool user, const std::optional<QString> &statusMessage);
-// The metadata says this is a content card (source, relevance, a summary).
-bool hasCardData(const Message &message);
+// The metadata says this is a content card (source, relevance, a summary),
+// or, for an older message, the marker lines of its text do. A scan kept
+// across revisions of the message reads only what grew.
+bool hasCardData(const Message &message, ContentMarkerScan *scan = nullptr);
 } // namespace bubble_rules
 
 // Turns one message of a conversation into its transcript row. Holds only

@@ -93,4 +93,5 @@ void MessageRowStateStore::clear()
     m_questions.clear();
     m_editors.clear();
     m_expanded.clear();
+    m_markerScans.clear();
 }

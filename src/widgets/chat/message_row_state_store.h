@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/chat/cards/content_extraction.h"
 #include "widgets/chat/payload_kind_registry.h"
 
 #include <QHash>
@@ -83,6 +84,10 @@ public:
     void markCopied(const QString &messageId, qint64 nowMs);
     bool isCopied(const QString &messageId, qint64 nowMs) const;
 
+    // The found-content marker scan of a message's text, kept from one
+    // revision of a streamed reply to the next.
+    ContentMarkerScan &contentMarkerScan(const QString &messageId) { return m_markerScans[messageId]; }
+
     // Says that a row's state changed its shape (an editor opened or
     // closed); the view lays that row out again.
     void notifyRowChanged(const QString &messageId) { emit rowStateChanged(messageId); }
@@ -99,4 +104,5 @@ private:
     QHash<QString, MessageEditorState> m_editors;
     QHash<QString, bool> m_expanded;
     QHash<QString, qint64> m_copiedAt;
+    QHash<QString, ContentMarkerScan> m_markerScans;
 };

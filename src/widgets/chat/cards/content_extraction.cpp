@@ -70,7 +70,66 @@ std::optional<QString> legacyTweetText(const QString &text)
     return capture;
 }
 
+// "**" anywhere in the text: every marker line has one. It looks for single
+// stars, a search that runs at memory speed, where a two-character search
+// stepped through the whole text.
+bool containsDoubleStar(QStringView text)
+{
+    for (qsizetype at = text.indexOf(u'*'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'*', at + 1)) {
+        if (text[at + 1] == u'*')
+            return true;
+    }
+    return false;
+}
+
+// The marker rule over a run of whole lines of a text (the last one may be
+// unfinished). A run that does not start the text is read after a line
+// break: the added-item heading is cut from the very start of a text only,
+// never from a later line.
+bool markersIn(QStringView lines, bool startsText)
+{
+    if (!containsDoubleStar(lines))
+        return false;
+    QString text;
+    text.reserve(lines.size() + 1);
+    if (!startsText)
+        text.append(u'\n');
+    text.append(lines);
+    const ExtractedContentData extracted = extractContentFromText(text);
+    return extracted.sourceName.has_value() || extracted.relevanceReason.has_value();
+}
+
 } // namespace
+
+bool hasContentMarkers(const QString &text)
+{
+    return markersIn(text, true);
+}
+
+bool ContentMarkerScan::hasMarkers(const QString &text)
+{
+    const bool grew
+        = text.size() >= m_finished && QStringView(text).first(m_finished) == QStringView(m_text).first(m_finished);
+    if (!grew) {
+        m_finished = 0;
+        m_found = false;
+    }
+    m_text = text;
+    m_lastScanned = 0;
+    if (m_found)
+        return true;
+    const QStringView rest = QStringView(text).sliced(m_finished);
+    m_lastScanned = rest.size();
+    const bool startsText = m_finished == 0;
+    const qsizetype finished = rest.lastIndexOf(u'\n') + 1;
+    if (finished > 0) {
+        m_found = markersIn(rest.first(finished), startsText);
+        m_finished += finished;
+        if (m_found)
+            return true;
+    }
+    return markersIn(rest.sliced(finished), m_finished == 0);
+}
 
 ExtractedContentData extractContentFromText(const QString &input)
 {

@@ -19,6 +19,31 @@ struct ExtractedContentData
 // Pure; every text gives a result.
 ExtractedContentData extractContentFromText(const QString &text);
 
+// Whether extractContentFromText finds a source or a reason in the text's
+// marker lines ("**Source**: ...", "**Why This Matters**: ...").
+bool hasContentMarkers(const QString &text);
+
+// hasContentMarkers as a growing text asks it: a streamed reply is asked again on
+// every revision. The rule reads each line on its own, so the answer for the
+// finished lines of the text last asked about is kept, and a text that starts
+// with them is read only from the first line they did not finish (which may
+// have been a marker cut off at the end of the last revision). Any other text
+// is read from its start.
+class ContentMarkerScan
+{
+public:
+    bool hasMarkers(const QString &text);
+    // Characters the line rule read in the last call; checking that the text
+    // grew is a compare of the finished lines, at memory speed.
+    qsizetype lastScanned() const { return m_lastScanned; }
+
+private:
+    QString m_text; // the text last asked about (shared, not copied)
+    qsizetype m_finished = 0; // its finished lines: up to and including the last line break
+    bool m_found = false; // a marker among them
+    qsizetype m_lastScanned = 0;
+};
+
 namespace content_card {
 
 struct MandateRow
