@@ -63,18 +63,30 @@ protected:
     void shootAll(const QString &suffix, int width)
     {
         const auto loaded = [](const auto &page) { return !page.isLoading(); };
-        // Loading: the plan reads held back.
-        plans->slowMs = 60000;
+        // Loading: the plan reads held back. A closed page's read stays in
+        // flight until the stand-in answers it, on one of the six connections
+        // the client opens to a host: held for a minute, three passes' reads
+        // took all six and the next page's read queued behind them. So the
+        // hold is short, and the pass goes on once it is over.
+        plans->slowMs = 5000;
         plans->set("/onboarding/connection-plan", fake::PlanStepFailure::Slow);
         plans->set("/onboarding/review-plan", fake::PlanStepFailure::Slow);
         {
             OnboardingConnectionPlanPage access("/onboarding/connection-plan");
             shoot(&access, "onboarding_connection_plan_loading_" + suffix, width);
+            EXPECT_TRUE(access.isLoading()) << "the hold ended before the picture";
             OnboardingReviewPlanPage review("/onboarding/review-plan");
             shoot(&review, "onboarding_review_plan_loading_" + suffix, width);
+            EXPECT_TRUE(review.isLoading()) << "the hold ended before the picture";
         }
         plans->set("/onboarding/connection-plan", fake::PlanStepFailure::None);
         plans->set("/onboarding/review-plan", fake::PlanStepFailure::None);
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const auto answered = [&](const QString &path) {
+                return service->repliesSent(fake::Host::Api, path) == service->count(fake::Host::Api, path);
+            };
+            return answered("/onboarding/connection-plan") && answered("/onboarding/review-plan");
+        }));
 
         // Content and done.
         plans->connectionPlan = fake::demoConnectionPlanData();
