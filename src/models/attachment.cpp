@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/record_changes.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -42,11 +43,6 @@ std::optional<QString> mimeTypeOrContentType(const QJsonObject &json, const QStr
     return textFromEither(json, key, QStringLiteral("contentType"));
 }
 
-AttachmentFileType readFileType(const QJsonObject &json, const QString &key)
-{
-    return attachmentFileTypeFromJson(json::optString(json, key));
-}
-
 QJsonValue writeFileType(AttachmentFileType type)
 {
     return toWire(type);
@@ -57,7 +53,7 @@ constexpr std::tuple kAttachmentFields {
     record::field<json::optString>("id", &Attachment::id),
     record::field<json::optString>("url", &Attachment::url),
     record::field<fileNameOrName>("fileName", &Attachment::fileName),
-    record::field<readFileType, writeFileType>("fileType", &Attachment::fileType),
+    record::field<record::wordField<attachmentFileTypeFromJson>, writeFileType>("fileType", &Attachment::fileType),
     record::field<mimeTypeOrContentType>("mimeType", &Attachment::mimeType),
     record::field<json::optInt>("size", &Attachment::size),
 };

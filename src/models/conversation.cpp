@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 
 #include <QJsonArray>
 
@@ -31,16 +32,6 @@ std::optional<QString> textOnly(const QJsonValue &value)
 std::optional<QString> draftText(const QJsonObject &json, const QString &key)
 {
     return textOnly(json.value(key));
-}
-
-std::optional<ConversationSource> readConversationSource(const QJsonObject &json, const QString &key)
-{
-    return conversationSourceFromWire(json::optString(json, key));
-}
-
-std::optional<Status> readConversationStatus(const QJsonObject &json, const QString &key)
-{
-    return statusFromWire(json::optString(json, key));
 }
 
 QString writeConversationSource(ConversationSource source)
@@ -89,10 +80,11 @@ constexpr std::tuple kConversationFields {
     record::field<json::optString>("id", &Conversation::id),
     record::field<json::optString>("userId", &Conversation::userId),
     record::field<json::optString>("title", &Conversation::title),
-    record::field<readConversationSource, writeConversationSource>("source", &Conversation::source),
+    record::field<record::wordField<conversationSourceFromWire>, writeConversationSource>(
+        "source", &Conversation::source),
     record::field<json::optString>("sourceUrl", &Conversation::sourceUrl),
     record::field<json::optString>("sourceId", &Conversation::sourceId),
-    record::field<readConversationStatus, writeConversationStatus>("status", &Conversation::status),
+    record::field<record::wordField<statusFromWire>, writeConversationStatus>("status", &Conversation::status),
     record::field<dateOrNow, formatRecordDate>("createdAt", &Conversation::createdAt),
     record::field<dateOrNow, formatRecordDate>("updatedAt", &Conversation::updatedAt),
     record::field<readConversationMessages>("messages", &Conversation::messages),

@@ -2,6 +2,7 @@
 
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -26,11 +27,6 @@ std::optional<QString> idOrDocumentId(const QJsonObject &json, const QString &ke
 std::optional<QString> documentUrlOrUrl(const QJsonObject &json, const QString &key)
 {
     return firstText(json, key, "url");
-}
-
-DocumentStatus readDocumentStatus(const QJsonObject &json, const QString &key)
-{
-    return documentStatusFromWire(json::optString(json, key));
 }
 
 QDateTime requiredCreatedAt(const QJsonObject &json, const QString &key)
@@ -64,7 +60,7 @@ constexpr std::tuple kDocumentFields {
     record::field<json::optObject>("metadata", &Document::metadata),
     record::field<json::optString>("mimeType", &Document::mimeType),
     record::field<json::optInt>("size", &Document::size),
-    record::field<readDocumentStatus>("status", &Document::status),
+    record::field<record::wordField<documentStatusFromWire>>("status", &Document::status),
     record::field<json::optString>("error", &Document::error),
     record::field<requiredCreatedAt>("createdAt", &Document::createdAt),
     record::field<record::exactTrue>("canSave", &Document::canSave),

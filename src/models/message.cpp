@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/record_changes.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 
 #include <QJsonArray>
 
@@ -72,16 +73,6 @@ std::optional<QString> readReasoning(const QJsonObject &json, const QString &key
     return std::nullopt;
 }
 
-MessageType readType(const QJsonObject &json, const QString &key)
-{
-    return messageTypeFromWire(json::optString(json, key)).value_or(MessageType::TEXT);
-}
-
-Status readStatus(const QJsonObject &json, const QString &key)
-{
-    return statusFromWire(json::optString(json, key)).value_or(Status::ACTIVE);
-}
-
 // The text of "type" wins; both keys are checked for their type.
 std::optional<QString> readMessageType(const QJsonObject &json, const QString &key)
 {
@@ -112,10 +103,10 @@ constexpr std::tuple kMessageFields {
     record::field<json::optString>("id", &Message::id),
     record::field<json::optString>("conversationId", &Message::conversationId),
     record::field<json::optString>("content", &Message::content),
-    record::field<readType, writeWord<MessageType>>("type", &Message::type),
+    record::field<record::wordField<messageTypeFromWire>, writeWord<MessageType>>("type", &Message::type),
     record::field<readDirection, writeWord<MessageDirection>>("direction", &Message::direction),
     record::field<readMetadata>("metadata", &Message::metadata),
-    record::field<readStatus, writeWord<Status>>("status", &Message::status),
+    record::field<record::wordField<statusFromWire>, writeWord<Status>>("status", &Message::status),
     record::field<dateOrNow, writeDate>("createdAt", &Message::createdAt),
     record::field<dateOrNow, writeDate>("updatedAt", &Message::updatedAt),
     record::field<readMessageType>("messageType", &Message::messageType),

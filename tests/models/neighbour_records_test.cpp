@@ -1,18 +1,35 @@
 #include "models/canonical_constituency.h"
+#include "models/contacts/contact.h"
+#include "models/contacts/contact_list.h"
+#include "models/dashboard/dashboard_config.h"
+#include "models/dashboard/home_widget_preview_item.h"
+#include "models/dashboard/home_widget_preview_visual.h"
+#include "models/dashboard/home_widget_summary.h"
+#include "models/document.h"
 #include "models/oauth_assets.h"
 #include "models/oauth_connection.h"
+#include "models/onboarding/onboarding_config.h"
+#include "models/onboarding/onboarding_status.h"
+#include "models/onboarding/onboarding_summary.h"
 #include "models/pagination/paginated_response.h"
 #include "models/pagination/pagination_params.h"
+#include "models/reports/report_list.h"
 #include "models/subject.h"
 #include "utils/json_reader.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 QJsonObject obj(const char *text)
 {
     return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
+template<typename Record> void readRecord(const QJsonObject &json)
+{
+    (void)Record::fromJson(json);
 }
 } // namespace
 
@@ -140,4 +157,43 @@ TEST(Pagination, ResponseDefaultsAndFailures)
     EXPECT_THROW(PaginatedResponse<QString>::fromJson(obj(R"({"items":[1]})"), parseText), JsonShapeError);
     EXPECT_THROW(PaginatedResponse<QString>::fromJson(obj(R"({"items":{}})"), parseText), JsonShapeError);
     EXPECT_THROW(PaginatedResponse<QString>::fromJson(obj(R"({"pagination":[]})"), parseText), JsonShapeError);
+}
+
+// A word field reads its key as a strict text: a number where the word
+// belongs fails the whole record and names the key, where a lenient read
+// would pass it for an unknown word and give the fallback. One row per
+// record whose own tests give no other type there.
+TEST(WordFieldRecords, ANumberForAWordFailsTheRecordNamingItsKey)
+{
+    struct Case
+    {
+        const char *record;
+        void (*read)(const QJsonObject &);
+        const char *json;
+        const char *key;
+    };
+    const Case cases[] = {
+        { "Contact", readRecord<Contact>, R"({"id":"c1","name":"Ana","type":1})", "type" },
+        { "ContactList", readRecord<ContactList>, R"({"recordStatus":2})", "recordStatus" },
+        { "Document", readRecord<Document>, R"({"status":3,"createdAt":"2026-01-01T00:00:00Z"})", "status" },
+        { "OnboardingStep", readRecord<OnboardingStep>, R"({"type":4})", "type" },
+        { "StepStatus", readRecord<StepStatus>, R"({"status":5})", "status" },
+        { "OnboardingStepSummary", readRecord<OnboardingStepSummary>, R"({"stepId":"s1","status":6})", "status" },
+        { "ReportListItem", readRecord<ReportListItem>, R"({"period":7})", "period" },
+        { "SpecialReportItem", readRecord<SpecialReportItem>, R"({"status":8})", "status" },
+        { "PreviewItemTrailing", readRecord<PreviewItemTrailing>, R"({"kind":9})", "kind" },
+        { "WidgetItemMarker", readRecord<WidgetItemMarker>, R"({"tone":10})", "tone" },
+        { "HomeWidgetStat", readRecord<HomeWidgetStat>, R"({"tone":11})", "tone" },
+        { "SuggestedAction", readRecord<SuggestedAction>, R"({"tone":12})", "tone" },
+        { "WidgetCustomization", readRecord<WidgetCustomization>, R"({"shapeId":"s","size":13,"order":1})", "size" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        try {
+            c.read(obj(c.json));
+            ADD_FAILURE() << "read " << c.json << " without an error";
+        } catch (const JsonShapeError &error) {
+            EXPECT_EQ(std::string(error.what()), "\"" + std::string(c.key) + "\" is not a text");
+        }
+    }
 }

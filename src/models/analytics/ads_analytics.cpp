@@ -5,6 +5,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -172,11 +173,6 @@ std::optional<double> adSetDouble(const json::Member &member)
     return std::nullopt;
 }
 
-std::optional<CampaignStatus> adStatus(const json::Member &member)
-{
-    return parseCampaignStatus(json::member::optString(member));
-}
-
 // An object read as the record; any other value gives none.
 template<typename T> std::optional<T> adObjectIfObject(const json::Member &member)
 {
@@ -301,7 +297,7 @@ constexpr std::tuple kAdCampaignFields {
     record::field<adCheckedObject<AdMetrics>>("metrics", &AdCampaignMetrics::metrics),
     record::field<json::optString>("adAccountId", &AdCampaignMetrics::adAccountId),
     record::field<json::optString>("adAccountName", &AdCampaignMetrics::adAccountName),
-    record::field<adStatus>("status", &AdCampaignMetrics::status),
+    record::field<record::wordField<parseCampaignStatus>>("status", &AdCampaignMetrics::status),
     record::field<json::optString>("objective", &AdCampaignMetrics::objective),
     record::field<json::optString>("createdAt", &AdCampaignMetrics::createdAt),
     record::field<adObjectIfObject<AdRejection>>("rejection", &AdCampaignMetrics::rejection),
@@ -321,7 +317,7 @@ constexpr std::tuple kAdsStatsFields {
 constexpr std::tuple kAdSetFields {
     record::field<json::optString>("id", &AdSet::id),
     record::field<json::optString>("name", &AdSet::name),
-    record::field<adStatus>("status", &AdSet::status),
+    record::field<record::wordField<parseCampaignStatus>>("status", &AdSet::status),
     record::field<adSetDouble>("dailyBudget", &AdSet::dailyBudget),
     record::field<adSetDouble>("lifetimeBudget", &AdSet::lifetimeBudget),
     record::field<json::optString>("optimizationGoal", &AdSet::optimizationGoal),
@@ -335,7 +331,8 @@ constexpr std::tuple kAdFields {
     record::field<json::optString>("campaignId", &Ad::campaignId),
     record::field<json::optString>("platform", &Ad::platform),
     record::field<json::optString>("name", &Ad::name),
-    record::field<adStatus, writeAdStatus>("status", &Ad::status, record::Emit::unlessNull),
+    record::field<record::wordField<parseCampaignStatus>, writeAdStatus>(
+        "status", &Ad::status, record::Emit::unlessNull),
     record::field<json::optString>("creativeType", &Ad::creativeType, record::Emit::unlessNull),
     record::field<json::optString>("creativePreviewUrl", &Ad::creativePreviewUrl, record::Emit::unlessNull),
     record::field<adAssets, writeAdAssets>("assets", &Ad::assets, record::Emit::unlessNull),

@@ -4,6 +4,7 @@
 #include "models/goals/planning_readers.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -21,11 +22,6 @@ constexpr std::array kCategories { WireWord { SubjectSpecCategory::Person, "PERS
     WireWord { SubjectSpecCategory::Workflow, "WORKFLOW" }, WireWord { SubjectSpecCategory::Cohort, "COHORT" },
     WireWord { SubjectSpecCategory::Other, "OTHER" } };
 
-SubjectSpecCategory specCategory(const json::Member &member)
-{
-    return subjectCategoryFromString(json::member::optString(member));
-}
-
 OrderedJson specCategoryWord(SubjectSpecCategory category)
 {
     return ordered_json::text(toWire(category));
@@ -37,7 +33,7 @@ OrderedJson specCategoryWord(SubjectSpecCategory category)
 constexpr std::tuple kSpecFields {
     record::field<record::convertedText>("name", &SubjectSpec::name),
     record::field<planning::checkedTextList>("aliases", &SubjectSpec::aliases),
-    record::field<specCategory, specCategoryWord>("category", &SubjectSpec::category),
+    record::field<record::wordField<subjectCategoryFromString>, specCategoryWord>("category", &SubjectSpec::category),
     record::field<jsonrules::objectIfObject>("metadata", &SubjectSpec::metadata),
     record::field<json::optString>("canonicalId", &SubjectSpec::canonicalId, record::Emit::unlessNull),
     record::field<json::optString>(

@@ -5,6 +5,7 @@
 #include "utils/json_member.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <QJsonArray>
@@ -30,16 +31,6 @@ constexpr std::array kSpecialDayNames { WireWord { SpecialDayType::BIRTHDAY, "BI
     WireWord { SpecialDayType::WEDDING_ANNIVERSARY, "WEDDING_ANNIVERSARY" },
     WireWord { SpecialDayType::OTHER, "OTHER" } };
 
-ContactType readContactType(const json::Member &member)
-{
-    return contactwords::contactTypeFromJson(json::member::optString(member));
-}
-
-RecordStatus readRecordStatus(const json::Member &member)
-{
-    return contactwords::recordStatusFromJson(json::member::optString(member));
-}
-
 OrderedJson writeContactType(ContactType type)
 {
     return ordered_json::text(contactwords::contactTypeWire(type));
@@ -54,7 +45,7 @@ constexpr std::tuple kContactFields {
     record::field<contactjson::requiredText>("id", &Contact::id),
     record::field<json::optString>("ownerId", &Contact::ownerId),
     record::field<json::optString>("createdBy", &Contact::createdBy),
-    record::field<readContactType, writeContactType>("type", &Contact::type),
+    record::field<record::wordField<contactwords::contactTypeFromJson>, writeContactType>("type", &Contact::type),
     record::field<contactjson::requiredText>("name", &Contact::name),
     record::field<json::optString>("description", &Contact::description),
     record::field<json::optString>("email", &Contact::email),
@@ -65,7 +56,8 @@ constexpr std::tuple kContactFields {
     record::field<json::optString>("title", &Contact::title),
     record::field<contactjson::textElementsOfList>("tags", &Contact::tags),
     record::field<json::optObject>("metadata", &Contact::metadata),
-    record::field<readRecordStatus, writeRecordStatus>("recordStatus", &Contact::recordStatus),
+    record::field<record::wordField<contactwords::recordStatusFromJson>, writeRecordStatus>(
+        "recordStatus", &Contact::recordStatus),
     record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &Contact::createdAt),
     record::field<contactjson::optDateTime, contactjson::optDate>("updatedAt", &Contact::updatedAt),
     record::field<record::checkedRecords<SpecialDay>>("specialDays", &Contact::specialDays),

@@ -3,6 +3,7 @@
 #include "models/contacts/contact_json.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -13,19 +14,9 @@ namespace {
 constexpr std::array kContactListTypeWords { WireWord { ContactListType::PUBLIC, "PUBLIC" },
     WireWord { ContactListType::PRIVATE, "PRIVATE" } };
 
-ContactListType readListType(const QJsonObject &json, const QString &key)
-{
-    return contactwords::contactListTypeFromJson(json::optString(json, key));
-}
-
 OrderedJson writeListType(ContactListType type)
 {
     return ordered_json::text(contactwords::contactListTypeWire(type));
-}
-
-RecordStatus readListStatus(const QJsonObject &json, const QString &key)
-{
-    return contactwords::recordStatusFromJson(json::optString(json, key));
 }
 
 OrderedJson writeListStatus(RecordStatus status)
@@ -42,13 +33,14 @@ constexpr std::tuple kContactListFields {
     record::field<json::optString>("id", &ContactList::id),
     record::field<json::optString>("ownerId", &ContactList::ownerId),
     record::field<json::optString>("createdBy", &ContactList::createdBy),
-    record::field<readListType, writeListType>("type", &ContactList::type),
+    record::field<record::wordField<contactwords::contactListTypeFromJson>, writeListType>("type", &ContactList::type),
     record::field<json::optString>("name", &ContactList::name),
     record::field<json::optString>("description", &ContactList::description),
     record::field<contactjson::textElementsOfList>("tags", &ContactList::tags),
     record::field<json::optObject>("metadata", &ContactList::metadata),
     record::field<json::optInt>("memberCount", &ContactList::memberCount),
-    record::field<readListStatus, writeListStatus>("recordStatus", &ContactList::recordStatus),
+    record::field<record::wordField<contactwords::recordStatusFromJson>, writeListStatus>(
+        "recordStatus", &ContactList::recordStatus),
     record::field<contactjson::optDateTime, contactjson::optDate>("createdAt", &ContactList::createdAt),
     record::field<contactjson::optDateTime, contactjson::optDate>("updatedAt", &ContactList::updatedAt),
 };

@@ -3,6 +3,7 @@
 #include "models/contacts/contact_json.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -21,14 +22,9 @@ constexpr std::array kSupporterStatusNames { WireWord { SupporterStatus::pending
     WireWord { SupporterStatus::confirmed, "confirmed" }, WireWord { SupporterStatus::declined, "declined" },
     WireWord { SupporterStatus::suspended, "suspended" }, WireWord { SupporterStatus::terminated, "terminated" } };
 
-SupporterStatus readStatus(const QJsonObject &json, const QString &key)
+std::optional<QString> upperCased(const std::optional<QString> &text)
 {
-    return supporterwords::supporterStatusFromApiValue(json::optString(json, key).value_or(QStringLiteral("PENDING")));
-}
-
-SupportLevel readLevel(const QJsonObject &json, const QString &key)
-{
-    return supporterwords::supportLevelFromApiValue(json::optString(json, key).value_or(QStringLiteral("REGULAR")));
+    return text ? std::optional<QString>(text->toUpper()) : std::nullopt;
 }
 
 OrderedJson writeStatus(SupporterStatus status)
@@ -60,8 +56,10 @@ template<typename R> constexpr auto relationshipFields()
         record::field<json::optString>("id", &R::id),
         record::field<json::optString>("leaderId", &R::leaderId),
         record::field<json::optString>("supporterId", &R::supporterId),
-        record::field<readStatus, writeStatus>("status", &R::status),
-        record::field<readLevel, writeLevel>("supportLevel", &R::supportLevel),
+        record::field<record::wordField<supporterwords::supporterStatusFromApiValue>, writeStatus>(
+            "status", &R::status),
+        record::field<record::wordField<supporterwords::supportLevelFromApiValue>, writeLevel>(
+            "supportLevel", &R::supportLevel),
         record::field<json::optString>("subcategory", &R::subcategory),
         record::field<json::optString>("message", &R::message),
         record::field<json::optStringList>("skills", &R::skills),
@@ -98,14 +96,14 @@ constexpr std::tuple kSupporterUserFields {
 
 namespace supporterwords {
 
-SupportLevel supportLevelFromApiValue(const QString &text)
+SupportLevel supportLevelFromApiValue(const std::optional<QString> &text)
 {
-    return wire::valueOr(kSupportLevelWords, std::optional<QString>(text.toUpper()), SupportLevel::regular);
+    return wire::valueOr(kSupportLevelWords, upperCased(text), SupportLevel::regular);
 }
 
-SupporterStatus supporterStatusFromApiValue(const QString &text)
+SupporterStatus supporterStatusFromApiValue(const std::optional<QString> &text)
 {
-    return wire::valueOr(kSupporterStatusWords, std::optional<QString>(text.toUpper()), SupporterStatus::pending);
+    return wire::valueOr(kSupporterStatusWords, upperCased(text), SupporterStatus::pending);
 }
 
 QString wire(SupportLevel level)

@@ -17,10 +17,10 @@ enum class SupportLevel { sensitive, regular, full };
 enum class SupporterStatus { pending, confirmed, declined, suspended, terminated };
 
 namespace supporterwords {
-// Upper-cased, then matched; anything else gives regular.
-SupportLevel supportLevelFromApiValue(const QString &text);
-// Upper-cased, then matched; anything else gives pending.
-SupporterStatus supporterStatusFromApiValue(const QString &text);
+// Upper-cased, then matched; anything else, none included, gives regular.
+SupportLevel supportLevelFromApiValue(const std::optional<QString> &text);
+// Upper-cased, then matched; anything else, none included, gives pending.
+SupporterStatus supporterStatusFromApiValue(const std::optional<QString> &text);
 QString wire(SupportLevel level);
 QString wire(SupporterStatus status);
 QString debugName(SupportLevel level);

@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
@@ -64,11 +65,6 @@ OrderedJson writeTimestamp(const QDateTime &time)
     return ordered_json::text(formatIso8601Utc(time));
 }
 
-ActionItemContextStatus readContextStatus(const QJsonObject &json, const QString &key)
-{
-    return actionItemContextStatusFromWire(json::optString(json, key));
-}
-
 OrderedJson writeContextStatus(ActionItemContextStatus status)
 {
     return ordered_json::text(toWire(status));
@@ -109,7 +105,8 @@ constexpr std::tuple kActionItemFields {
     record::field<sourceTimestamp, writeTimestamp>("sourceTimestamp", &ActionItem::sourceTimestamp),
     record::field<json::optString>("context", &ActionItem::context, kUnlessNull),
     record::field<json::optString>("draft", &ActionItem::draft, kUnlessNull),
-    record::field<readContextStatus, writeContextStatus>("contextStatus", &ActionItem::contextStatus),
+    record::field<record::wordField<actionItemContextStatusFromWire>, writeContextStatus>(
+        "contextStatus", &ActionItem::contextStatus),
     record::field<jsonrules::objectIfObject>("primaryAction", &ActionItem::primaryAction),
     record::field<readPayload>("payload", &ActionItem::payload, kUnlessNull),
     record::field<readPhase>("phase", &ActionItem::phase, kUnlessNull),

@@ -3,6 +3,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -94,11 +95,6 @@ QString viewModeSwitchTooltip(DashboardViewMode current)
 }
 
 namespace {
-WidgetSizeOption sizeWord(const QJsonObject &json, const QString &key)
-{
-    return widgetSizeOptionFromWire(json::optString(json, key));
-}
-
 OrderedJson sizeText(const WidgetSizeOption &size)
 {
     return ordered_json::text(toWire(size));
@@ -114,7 +110,7 @@ int requiredTruncated(const QJsonObject &json, const QString &key)
 
 constexpr std::tuple kCustomizationFields {
     record::field<requiredText>("shapeId", &WidgetCustomization::shapeId),
-    record::field<sizeWord, sizeText>("size", &WidgetCustomization::size),
+    record::field<record::wordField<widgetSizeOptionFromWire>, sizeText>("size", &WidgetCustomization::size),
     record::field<requiredTruncated>("order", &WidgetCustomization::order),
     record::field<json::optBool>("hidden", &WidgetCustomization::hidden),
 };

@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
@@ -24,11 +25,6 @@ namespace {
 constexpr std::array kTrailingKindWords { WireWord { PreviewTrailingKind::badge, "badge" },
     WireWord { PreviewTrailingKind::time, "time" }, WireWord { PreviewTrailingKind::count, "count" },
     WireWord { PreviewTrailingKind::status, "status" }, WireWord { PreviewTrailingKind::delta, "delta" } };
-
-PreviewTrailingKind trailingKindField(const json::Member &member)
-{
-    return previewTrailingKindFromName(json::member::optString(member));
-}
 
 OrderedJson trailingKindWord(PreviewTrailingKind kind)
 {
@@ -53,13 +49,13 @@ QString requiredTitle(const QJsonObject &json, const QString &key)
 
 using record::Emit;
 constexpr std::tuple kTrailingFields {
-    record::field<trailingKindField, trailingKindWord>("kind", &PreviewItemTrailing::kind),
+    record::field<record::wordField<previewTrailingKindFromName>, trailingKindWord>("kind", &PreviewItemTrailing::kind),
     record::field<trailingValue>("value", &PreviewItemTrailing::value),
-    record::field<previewToneField, previewToneWord>("tone", &PreviewItemTrailing::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>("tone", &PreviewItemTrailing::tone),
 };
 
 constexpr std::tuple kMarkerFields {
-    record::field<previewToneField, previewToneWord>("tone", &WidgetItemMarker::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>("tone", &WidgetItemMarker::tone),
 };
 
 constexpr std::tuple kDetailRowFields {

@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <QUrl>
@@ -61,11 +62,6 @@ QString seriesLabel(const QJsonObject &json, const QString &key)
     return label.toString();
 }
 
-WidgetVisualKind visualKindField(const json::Member &member)
-{
-    return widgetVisualKindFromName(json::member::optString(member));
-}
-
 OrderedJson visualKindWord(WidgetVisualKind kind)
 {
     return ordered_json::text(toWire(kind));
@@ -81,23 +77,24 @@ constexpr std::tuple kStatFields {
     record::field<json::optString>("label", &HomeWidgetStat::label),
     record::field<record::convertedText>("value", &HomeWidgetStat::value),
     record::field<json::optString>("delta", &HomeWidgetStat::delta, Emit::unlessNull),
-    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetStat::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>("tone", &HomeWidgetStat::tone),
 };
 
 constexpr std::tuple kOverlayMetricFields {
     record::field<json::optString>("label", &HomeWidgetStreamOverlayMetric::label),
     record::field<record::convertedText>("value", &HomeWidgetStreamOverlayMetric::value),
-    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetStreamOverlayMetric::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>(
+        "tone", &HomeWidgetStreamOverlayMetric::tone),
 };
 
 constexpr std::tuple kVisualFields {
-    record::field<visualKindField, visualKindWord>("kind", &HomeWidgetPreviewVisual::kind),
+    record::field<record::wordField<widgetVisualKindFromName>, visualKindWord>("kind", &HomeWidgetPreviewVisual::kind),
     record::field<numberList>("series", &HomeWidgetPreviewVisual::series, Emit::unlessNullOrEmpty),
     record::field<record::objectRecords<HomeWidgetMultiSeries>>(
         "multiSeries", &HomeWidgetPreviewVisual::multiSeries, Emit::unlessNullOrEmpty),
     record::field<textListIfList>("xAxisLabels", &HomeWidgetPreviewVisual::xAxisLabels, Emit::unlessNull),
     record::field<textListIfList>("labels", &HomeWidgetPreviewVisual::labels, Emit::unlessNull),
-    record::field<previewToneField, previewToneWord>("tone", &HomeWidgetPreviewVisual::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>("tone", &HomeWidgetPreviewVisual::tone),
     record::field<webUrl>("embedUrl", &HomeWidgetPreviewVisual::embedUrl, Emit::unlessNull),
     record::field<webUrl>("posterUrl", &HomeWidgetPreviewVisual::posterUrl, Emit::unlessNull),
     record::field<json::optString>("caption", &HomeWidgetPreviewVisual::caption, Emit::unlessNull),

@@ -4,6 +4,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 
 #include <nlohmann/json.hpp>
 #include <tuple>
@@ -12,7 +13,7 @@ namespace {
 constexpr std::tuple kActionFields {
     record::field<json::optString>("title", &SuggestedAction::title),
     record::field<json::optString>("description", &SuggestedAction::description, record::Emit::unlessNull),
-    record::field<previewToneField, previewToneWord>("tone", &SuggestedAction::tone),
+    record::field<record::wordField<previewToneFromName>, previewToneWord>("tone", &SuggestedAction::tone),
     record::field<json::optString>("actionLabel", &SuggestedAction::actionLabel),
     record::field<json::optString>("route", &SuggestedAction::route),
 };

@@ -3,6 +3,7 @@
 #include "utils/json_reader.h"
 #include "utils/json_rules.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <nlohmann/json.hpp>
@@ -23,11 +24,6 @@ std::optional<QString> readShapeId(const json::Member &member)
     return shapeId;
 }
 
-std::optional<WidgetSize> readSize(const json::Member &member)
-{
-    return widgetSizeFromWire(json::member::optString(member));
-}
-
 OrderedJson writeSize(const std::optional<WidgetSize> &size)
 {
     return ordered_json::text(toWire(*size));
@@ -45,7 +41,7 @@ constexpr std::tuple kSpecFields {
     record::field<record::convertedText>("subjectId", &WidgetSpec::subjectId),
     record::field<record::convertedText>("synthesisFocus", &WidgetSpec::synthesisFocus),
     record::field<record::convertedText>("actionPolicy", &WidgetSpec::actionPolicy),
-    record::field<readSize, writeSize>("size", &WidgetSpec::size, Emit::unlessNull),
+    record::field<record::wordField<widgetSizeFromWire>, writeSize>("size", &WidgetSpec::size, Emit::unlessNull),
     record::field<readOrder>("order", &WidgetSpec::order, Emit::unlessNull),
     record::field<json::optString>("updatesWidgetId", &WidgetSpec::updatesWidgetId, Emit::unlessNull),
 };

@@ -4,6 +4,7 @@
 #include "models/record_dates.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <algorithm>
@@ -88,13 +89,6 @@ std::optional<QList<DecisionAction>> sortedActions(const json::Member &member)
     return actions;
 }
 
-// A word read as a strict text; none takes the reader's fallback, as an
-// unknown word does.
-template<auto FromWord> auto wordField(const json::Member &member)
-{
-    return FromWord(json::member::optString(member));
-}
-
 template<typename Word> OrderedJson wireWord(Word word)
 {
     return ordered_json::text(toWire(word));
@@ -127,8 +121,9 @@ constexpr std::tuple kDecisionLeadFields {
     record::field<json::optString>("condition", &Decision::condition),
     record::field<json::optString>("action", &Decision::action),
     record::field<json::optString>("description", &Decision::description),
-    record::field<wordField<decisionStatusFromString>, wireWord<DecisionStatus>>("status", &Decision::status),
-    record::field<wordField<decisionPriorityFromString>, wireWord<DecisionPriority>>("priority", &Decision::priority),
+    record::field<record::wordField<decisionStatusFromString>, wireWord<DecisionStatus>>("status", &Decision::status),
+    record::field<record::wordField<decisionPriorityFromString>, wireWord<DecisionPriority>>(
+        "priority", &Decision::priority),
 };
 constexpr std::tuple kDecisionScoreField {
     record::field<json::optInt>("relevanceScore", &Decision::relevanceScore),
@@ -140,7 +135,7 @@ constexpr std::tuple kDecisionTrailFields {
     record::field<stampOrNow, writeStamp>("updatedAt", &Decision::updatedAt),
     record::field<json::optDateTime, recordDateOrNull>("deletedAt", &Decision::deletedAt),
     record::field<sortedActions>("actions", &Decision::actions),
-    record::field<wordField<decisionOriginFromString>, wireWord<DecisionOrigin>>("origin", &Decision::origin),
+    record::field<record::wordField<decisionOriginFromString>, wireWord<DecisionOrigin>>("origin", &Decision::origin),
     record::field<json::optStringList>("boundTo", &Decision::boundTo),
 };
 constexpr auto kDecisionReadFields = std::tuple_cat(kDecisionLeadFields, kDecisionScoreField, kDecisionTrailFields);

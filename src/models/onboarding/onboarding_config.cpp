@@ -3,17 +3,13 @@
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
 namespace {
-
-OnboardingStepType stepTypeField(const QJsonObject &json, const QString &key)
-{
-    return onboarding_step_type::fromJson(json::optString(json, key));
-}
 
 OrderedJson stepTypeWord(OnboardingStepType type)
 {
@@ -34,7 +30,7 @@ constexpr std::tuple kStepFields {
     record::field<json::optString>("title", &OnboardingStep::title),
     record::field<json::optString>("description", &OnboardingStep::description),
     record::field<json::optString>("icon", &OnboardingStep::icon),
-    record::field<stepTypeField, stepTypeWord>("type", &OnboardingStep::type),
+    record::field<record::wordField<onboarding_step_type::fromJson>, stepTypeWord>("type", &OnboardingStep::type),
     record::field<json::optStringList>("dependsOn", &OnboardingStep::dependsOn),
     record::field<json::optBool>("requiresUserInput", &OnboardingStep::requiresUserInput),
     record::field<json::optBool>("canSkip", &OnboardingStep::canSkip),

@@ -5,6 +5,7 @@
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -48,7 +49,8 @@ std::optional<QString> upperWord(const std::optional<QString> &word)
 constexpr auto onboardingDate = record::parsedText<parseIso8601>;
 
 constexpr std::tuple kStepStatusFields {
-    record::field<onboarding_step_state::fromField, onboarding_step_state::toField>("status", &StepStatus::status),
+    record::field<record::wordField<onboarding_step_state::fromJson>, onboarding_step_state::toField>(
+        "status", &StepStatus::status),
     record::field<json::optString>("message", &StepStatus::message),
     record::field<json::optString>("error", &StepStatus::error),
     record::field<onboardingDate, recordDateOrNull>("startedAt", &StepStatus::startedAt),
@@ -93,11 +95,6 @@ OnboardingStepState fromJson(const std::optional<QString> &word)
 QString toJson(OnboardingStepState state)
 {
     return wire::wordOf(kStepStateWords, state);
-}
-
-OnboardingStepState fromField(const QJsonObject &json, const QString &key)
-{
-    return fromJson(json::optString(json, key));
 }
 
 OrderedJson toField(OnboardingStepState state)

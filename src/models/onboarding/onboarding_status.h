@@ -21,8 +21,8 @@ namespace onboarding_step_state {
 OnboardingStepState fromJson(const std::optional<QString> &word);
 // "PENDING", "IN_PROGRESS", "COMPLETED", "FAILED", "SKIPPED".
 QString toJson(OnboardingStepState state);
-// The same for a field table: a strict text read as above, the word written.
-OnboardingStepState fromField(const QJsonObject &json, const QString &key);
+// The word written for a field table, which reads the state with
+// record::wordField<fromJson>.
 nlohmann::ordered_json toField(OnboardingStepState state);
 } // namespace onboarding_step_state
 

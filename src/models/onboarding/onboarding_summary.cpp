@@ -4,6 +4,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/record_fields.h"
+#include "utils/record_word_field.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -52,7 +53,7 @@ constexpr auto summaryDate = record::parsedText<parseIso8601>;
 constexpr std::tuple kStepSummaryFields {
     record::field<summaryStepId>("stepId", &OnboardingStepSummary::stepId),
     record::field<json::optString>("title", &OnboardingStepSummary::title),
-    record::field<onboarding_step_state::fromField, onboarding_step_state::toField>(
+    record::field<record::wordField<onboarding_step_state::fromJson>, onboarding_step_state::toField>(
         "status", &OnboardingStepSummary::status),
     record::field<json::optString>("message", &OnboardingStepSummary::message),
     record::field<summaryDuration, summaryDurationJson>("durationMs", &OnboardingStepSummary::duration),

@@ -1,6 +1,7 @@
 #include "models/reports/report_detail.h"
 
 #include "models/reports/report_readers.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -42,31 +43,15 @@ QString dotted(const char *enumName, const QString &member)
     return QLatin1String(enumName) + QLatin1Char('.') + member;
 }
 
-// Enumeration fields: a kind, source, framing or tone must be a text or null
-// (optional text); a period of another type is simply unknown.
-ReportKind detailKindField(const QJsonObject &json, const QString &key)
-{
-    return report_words::detailKind(json::optString(json, key));
-}
+// Unlike a kind, source, framing or tone, which must be a text or null, a
+// period of another type is simply unknown.
 ReportPeriod detailPeriodField(const QJsonObject &json, const QString &key)
 {
     return report_words::detailPeriod(report_rules::wordIfText(json, key));
 }
-WhatImSeeingSource sourceField(const QJsonObject &json, const QString &key)
-{
-    return report_words::source(json::optString(json, key));
-}
-WhoElseMovedFraming framingField(const QJsonObject &json, const QString &key)
-{
-    return report_words::framing(json::optString(json, key));
-}
-NextWeekActionTone toneField(const QJsonObject &json, const QString &key)
-{
-    return report_words::tone(json::optString(json, key));
-}
 
 constexpr std::tuple kWhatImSeeingFields {
-    record::field<sourceField>("source", &WhatImSeeing::source),
+    record::field<record::wordField<report_words::source>>("source", &WhatImSeeing::source),
     record::field<json::optString>("headline", &WhatImSeeing::headline),
     record::field<report_rules::textList>("bullets", &WhatImSeeing::bullets),
 };
@@ -113,14 +98,14 @@ constexpr std::tuple kTouchedSubjectFields {
 };
 
 constexpr std::tuple kWhoElseMovedFields {
-    record::field<framingField>("framing", &WhoElseMoved::framing),
+    record::field<record::wordField<report_words::framing>>("framing", &WhoElseMoved::framing),
     record::field<record::objectRecords<TouchedSubjectActivity>>("touchedSubjects", &WhoElseMoved::touchedSubjects),
 };
 
 constexpr std::tuple kNextWeekActionFields {
     record::field<record::convertedText>("title", &NextWeekAction::title),
     record::field<record::convertedText>("rationale", &NextWeekAction::rationale),
-    record::field<toneField>("tone", &NextWeekAction::tone),
+    record::field<record::wordField<report_words::tone>>("tone", &NextWeekAction::tone),
 };
 
 constexpr std::tuple kSubjectReportFields {
@@ -136,7 +121,7 @@ constexpr std::tuple kReportDetailFields {
     record::field<report_rules::section<SubjectReport>>("report", &ReportDetail::report),
     record::field<record::convertedText>("id", &ReportDetail::id),
     record::field<record::convertedText>("title", &ReportDetail::title),
-    record::field<detailKindField>("kind", &ReportDetail::kind),
+    record::field<record::wordField<report_words::detailKind>>("kind", &ReportDetail::kind),
     record::field<json::optString>("anchorSubjectName", &ReportDetail::anchorSubjectName),
     record::field<detailPeriodField>("period", &ReportDetail::period),
     record::field<json::optString>("periodLabel", &ReportDetail::periodLabel),

@@ -1,6 +1,7 @@
 #include "models/reports/report_list.h"
 
 #include "models/reports/report_readers.h"
+#include "utils/record_word_field.h"
 #include "utils/wire_words.h"
 
 #include <array>
@@ -13,16 +14,6 @@ std::optional<qint64> reportCount(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     return value.isDouble() ? report_rules::truncatedInRange(value.toDouble()) : std::nullopt;
-}
-
-std::optional<ReportPeriod> listPeriodField(const QJsonObject &json, const QString &key)
-{
-    return report_words::listPeriod(json::optString(json, key));
-}
-
-std::optional<SpecialReportStatus> specialStatusField(const QJsonObject &json, const QString &key)
-{
-    return special_report_status::fromWire(json::optString(json, key));
 }
 
 // A slot's date is read leniently and not kept: it never fails.
@@ -72,7 +63,7 @@ constexpr std::tuple kGoalRowFields {
 
 constexpr std::tuple kListItemFields {
     record::field<record::convertedText>("id", &ReportListItem::id),
-    record::field<listPeriodField>("period", &ReportListItem::period),
+    record::field<record::wordField<report_words::listPeriod>>("period", &ReportListItem::period),
 };
 
 constexpr std::tuple kGroupFields {
@@ -91,7 +82,7 @@ constexpr std::tuple kSpecialItemFields {
     record::field<json::optString>("capabilityLabel", &SpecialReportItem::capabilityLabel),
     record::field<json::optString>("title", &SpecialReportItem::title),
     record::field<json::optString>("subtitle", &SpecialReportItem::subtitle),
-    record::field<specialStatusField>("status", &SpecialReportItem::status),
+    record::field<record::wordField<special_report_status::fromWire>>("status", &SpecialReportItem::status),
     record::field<report_rules::dateField>("generatedAt", &SpecialReportItem::generatedAt),
     record::field<json::optString>("detailRoute", &SpecialReportItem::detailRoute),
 };
