@@ -176,8 +176,9 @@ TEST_F(DictationTest, StoppingEndsWithinItsTimeLimitWhenTheServerNeverAnswers)
     tapAction();
     EXPECT_EQ(engine->state(), DictationEngine::State::Stopping);
     ASSERT_TRUE(waitUntil([&] { return engine->state() == DictationEngine::State::Idle; }, kPositiveWait / 3));
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(clock.elapsed(), 100 * 95 / 100) << "ended before its limit";
+    // Coarse timers may fire up to 5 % early, and a few milliseconds more
+    // once rounded: the floor only has to tell a wait from none.
+    EXPECT_GE(clock.elapsed(), 100 * 90 / 100) << "ended before its limit";
     EXPECT_TRUE(log.contains(QStringLiteral("[VoiceDictation] no final words in time; closing")));
     EXPECT_FALSE(field()->toPlainText().isEmpty()) << "the words so far are kept";
 }

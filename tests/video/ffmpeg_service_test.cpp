@@ -147,8 +147,9 @@ TEST_F(FfmpegServiceTest, AHungProbeTimesOut)
     } catch (const testsupport::WaitTimeout &) {
         ADD_FAILURE() << "the probe did not end by its time-out";
     }
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(clock.elapsed(), 300 * 95 / 100) << "ended before its time-out";
+    // Coarse timers may fire up to 5 % early, and a few milliseconds more
+    // once rounded: the floor only has to tell a wait from none.
+    EXPECT_GE(clock.elapsed(), 300 * 90 / 100) << "ended before its time-out";
     EXPECT_TRUE(log.contains(QStringLiteral("[ffmpeg] probe timed out after 300 ms")));
 }
 

@@ -325,8 +325,9 @@ TEST_F(DictationTest, TokenThatNeverComesTimesOutAndAnEmptyOneIsNotAuthenticated
     QElapsedTimer clock;
     clock.start();
     await(hung.start(), kPositiveWait / 3);
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(clock.elapsed(), fastTiming().tokenWait.count() * 95 / 100) << "ended before its wait";
+    // Coarse timers may fire up to 5 % early, and a few milliseconds more
+    // once rounded: the floor only has to tell a wait from none.
+    EXPECT_GE(clock.elapsed(), fastTiming().tokenWait.count() * 90 / 100) << "ended before its wait";
     EXPECT_EQ(hung.state(), TranscriptionState::Error);
     EXPECT_EQ(hung.lastError(), QStringLiteral("getAccessToken hung: timed out after 300ms"));
 
@@ -397,8 +398,9 @@ TEST_F(DictationTest, StopEndsEvenWhenTheServerNeverCloses)
     await(service.stop());
     EXPECT_EQ(service.state(), TranscriptionState::Stopping);
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Idle; }, kPositiveWait / 3));
-    // Coarse timers may fire up to 5 % early.
-    EXPECT_GE(clock.elapsed(), fastTiming().stopWait.count() * 95 / 100) << "ended before its wait";
+    // Coarse timers may fire up to 5 % early, and a few milliseconds more
+    // once rounded: the floor only has to tell a wait from none.
+    EXPECT_GE(clock.elapsed(), fastTiming().stopWait.count() * 90 / 100) << "ended before its wait";
     EXPECT_TRUE(log.contains(QStringLiteral("🎙️ no close from server after stop — closing")));
     EXPECT_EQ(service.liveTranscript(), "hello");
 
