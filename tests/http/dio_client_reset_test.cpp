@@ -3,9 +3,27 @@
 #include "http_fixture.h"
 
 #include <QJsonObject>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <qcorotimer.h>
 
 using namespace testsupport;
+
+namespace {
+
+// A keyring that takes a moment over every read, so a request can still be
+// reading its token when the reset comes.
+class SlowReadStore : public MemorySecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return co_await MemorySecureStore::read(key);
+    }
+};
+
+} // namespace
 
 class DioResetTest : public HttpTest
 {
@@ -37,4 +55,26 @@ TEST_F(DioResetTest, AFailureThatOutlivesAResetShowsNoNotice)
     const Outcome fresh = outcomeOf(client().get(api("/slow")));
     ASSERT_TRUE(fresh.error);
     EXPECT_FALSE(notices.toasts.isEmpty()) << "a request of the new state is still told";
+}
+
+TEST_F(DioResetTest, ARequestFromBeforeAResetRefreshesNoTokenAfterIt)
+{
+    auto slow = std::make_unique<SlowReadStore>();
+    store = slow.get();
+    auth.store = store;
+    SecureStore::setInstance(std::move(slow));
+    storeTokens("old", "ref-1", -60 * 1000);
+    service->route(fake::Host::Auth, "POST", "/auth/refresh", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "access_token", "new" }, { "expires_in", 3600 } });
+    });
+    service->route(fake::Host::Api, "GET", "/items/1", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "n", "1" } });
+    });
+    // Still reading its token's expiry when the next test's state begins.
+    QCoro::Task<HttpResponse> before = client().get(api("/items/1"));
+    client().resetForTesting();
+    outcomeOf(std::move(before));
+    EXPECT_EQ(service->count(fake::Host::Auth, "/auth/refresh"), 0);
+    EXPECT_EQ(store->value(SecureKeys::kAccessToken), "old");
+    EXPECT_EQ(auth.backgroundRefreshes, 0);
 }

@@ -147,7 +147,10 @@ QCoro::Task<RequestDecorator::Decorated> RequestPipeline::requestHandler(Prepare
     const bool withAuth = !p.options.skipAuthInterceptor && RequestDecorator::isServiceOrigin(p.url);
     if (withAuth) {
         const bool expired = co_await m_refresher.isAccessTokenExpired();
-        if (expired) {
+        // A request issued before the last reset refreshes nothing after
+        // it: the tokens it would replace, and the session refresh that
+        // follows, belong to whoever came after.
+        if (expired && p.generation == m_generation) {
             const std::optional<QString> expiry = co_await m_decorator.readStored(expiresKey());
             const QString stored = expiry.value_or(QStringLiteral("null"));
             debugLine(QStringLiteral("[DioClient] Token expired (expires_at=%1, now=%2) — refreshing before %3")
