@@ -6,6 +6,10 @@
 # The project's own headers never go in: a change to one of them would
 # rebuild every header and every object. Sources still include what they
 # use, since the fuzz build and clang-tidy compile them without it.
+# The headers themselves are made in a store shared by every tree of the
+# machine (cmake/shared-pch), so their bytes, and the compiler cache's hits
+# on what compiles against them, are the same in every clone.
+# scripts/build turns this on for the sanitizer tree.
 option(CLIENT_PRECOMPILED_HEADERS "Precompiled third-party headers in Clang trees" OFF)
 if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(STATUS "CLIENT_PRECOMPILED_HEADERS applies to Clang trees only: off")
