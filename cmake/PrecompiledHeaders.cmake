@@ -5,7 +5,8 @@
 # match share one (client_precompiled_headers(... REUSE_FROM host)).
 # The project's own headers never go in: a change to one of them would
 # rebuild every header and every object. Sources still include what they
-# use, since the fuzz build and clang-tidy compile them without it.
+# use, since clang-tidy compiles them without it and the fuzz build out of
+# any batch.
 # The headers themselves are made in a store shared by every tree of the
 # machine (cmake/shared-pch), so their bytes, and the compiler cache's hits
 # on what compiles against them, are the same in every clone.
