@@ -10,7 +10,8 @@
 # The headers themselves are made in a store shared by every tree of the
 # machine (cmake/shared-pch), so their bytes, and the compiler cache's hits
 # on what compiles against them, are the same in every clone.
-# scripts/build turns this on for the sanitizer tree.
+# scripts/build turns this on for the sanitizer tree; the fuzz tree
+# (tests/fuzz) includes this file too and has it on by default.
 option(CLIENT_PRECOMPILED_HEADERS "Precompiled third-party headers in Clang trees" OFF)
 if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(STATUS "CLIENT_PRECOMPILED_HEADERS applies to Clang trees only: off")
@@ -18,12 +19,11 @@ if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 # The headers are made once per machine, outside every clone (cmake/shared-pch).
 set(CLIENT_PCH_STORE "$ENV{HOME}/.cache/velmorin-pch" CACHE PATH "Where precompiled headers are made, shared by every tree")
+# The launcher set so far (the compiler cache) runs behind it.
+get_filename_component(client_root "${CMAKE_CURRENT_LIST_DIR}/.." REALPATH)
 if(CLIENT_PRECOMPILED_HEADERS)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/ccache-except-pch" "${CLIENT_PCH_STORE}"
-    "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}" --)
-  if(CCACHE_PROGRAM)
-    list(APPEND CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  endif()
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${client_root}/cmake/ccache-except-pch" "${CLIENT_PCH_STORE}" "${client_root}"
+    "${PROJECT_BINARY_DIR}" -- ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 set(CLIENT_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <functional> <memory> <optional> <stdexcept> <string>
@@ -31,12 +31,15 @@ set(CLIENT_PCH_STANDARD <algorithm> <array> <chrono> <cmath> <functional> <memor
 set(CLIENT_PCH_QT_CORE <QByteArray> <QDateTime> <QDebug> <QDir> <QFile> <QHash> <QJsonArray> <QJsonDocument>
   <QJsonObject> <QJsonValue> <QList> <QObject> <QPointer> <QString> <QStringList> <QTimer> <QUrl>)
 set(CLIENT_PCH_QCORO <QCoroTask>)
+# Only the fuzz tree's readers: the client's headers name the library's
+# forward declarations alone.
+set(CLIENT_PCH_JSON <nlohmann/json.hpp>)
 set(CLIENT_PCH_WIDGETS <QApplication> <QBoxLayout> <QColor> <QKeyEvent> <QLabel> <QLineEdit> <QMouseEvent>
   <QPainter> <QPainterPath> <QScrollArea> <QWidget>)
 set(CLIENT_PCH_TESTS <gtest/gtest.h> <QSignalSpy> <QTemporaryDir> <QTest>)
 
 # client_precompiled_headers(target KIND kind...) builds the target's own
-# header of the named groups (STANDARD, QT_CORE, QCORO, WIDGETS, TESTS);
+# header of the named groups (STANDARD, QT_CORE, QCORO, JSON, WIDGETS, TESTS);
 # client_precompiled_headers(target REUSE_FROM host) loads the host's, which
 # needs the same compile flags (Clang refuses a header built with other
 # macro values or optimisation).
