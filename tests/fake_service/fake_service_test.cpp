@@ -112,8 +112,8 @@ TEST_F(FakeServiceSelfTest, StreamsArriveInTheScriptedChunks)
 }
 
 // A held stream is cut when the test says, once and only once, after the
-// client has read its chunks: the reply ends with them and without the
-// stream's end.
+// client has read its chunks: the reply ends with them (and a blank line)
+// and without the stream's end, and the client reports the drop.
 TEST_F(FakeServiceSelfTest, AHeldStreamIsCutOnceWhenTheTestSays)
 {
     fake::Response held = fake::Response::sse({ { "data: {\"a\":1}\n\n", 0 } });
@@ -128,7 +128,8 @@ TEST_F(FakeServiceSelfTest, AHeldStreamIsCutOnceWhenTheTestSays)
     EXPECT_EQ(service->cutHeldStreams(), 1);
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
     body += reply->readAll();
-    EXPECT_EQ(body, "data: {\"a\":1}\n\n");
+    EXPECT_EQ(body, "data: {\"a\":1}\n\n\n") << "only a blank line after the chunks";
+    EXPECT_EQ(reply->error(), QNetworkReply::RemoteHostClosedError) << "the client sees the cut as a drop";
     EXPECT_EQ(service->cutHeldStreams(), 0) << "a stream is cut once";
     EXPECT_EQ(service->streamsCut(), 1);
 }

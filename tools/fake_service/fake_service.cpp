@@ -316,6 +316,16 @@ int FakeService::cutHeldStreams()
             continue;
         ++m_streamsCut;
         ++cut;
+        // One more chunk first, holding a blank line (which every event
+        // stream reader skips). Qt 6.4's HTTP channel reads a reply that
+        // arrived in full before it had finished sending the request without
+        // leaving its waiting state, and a close in that state counts as the
+        // reply's normal end (it even queues the request again). A chunk read
+        // once the client has shown the stream's text wakes it into its
+        // reading state, where a close before the body's end is an error, as
+        // when a real service dies while the client reads its stream.
+        socket->write("1\r\n\n\r\n");
+        socket->flush();
         socket->abort();
     }
     return cut;

@@ -126,7 +126,8 @@ public:
     // Streams closed after their chunks without the chunked body's end.
     int streamsCut() const { return m_streamsCut; }
     // Drops the connection of every stream held open after its chunks
-    // (neverEnd), as a service that dies mid-stream does; returns how many.
+    // (neverEnd), as a service that dies mid-stream does, after one last
+    // chunk holding a blank line; returns how many.
     // A test drops a stream this way once the client has shown what came
     // before the drop, as a real drop comes while the client reads.
     int cutHeldStreams();
