@@ -71,6 +71,18 @@ TEST_F(KeyboardTest, ReturnInTheLoginFormSignsTheUserIn)
     EXPECT_FALSE(screen->isLoading());
 }
 
+// The page opens ready to type: the address field has the focus, not the
+// title bar's first button, and Tab goes on to the password.
+TEST_F(KeyboardTest, TheLoginPageOpensWithTheAddressFieldFocused)
+{
+    show(new LoginScreen(auth()));
+    ASSERT_TRUE(waitUntil([] { return focused() == "loginEmailField"; })) << focused().toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), "owner@example.com");
+    EXPECT_EQ(editor("loginEmailField")->text(), "owner@example.com");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(focused(), "loginPasswordField");
+}
+
 TEST_F(KeyboardTest, ReturnInAnIncompleteLoginFormSendsNothing)
 {
     show(new LoginScreen(auth()));

@@ -221,6 +221,19 @@ LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
 
 LoginScreen::~LoginScreen() = default;
 
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The address is what the page asks first: its field takes the focus
+    // once, when the page first appears, so the user can type at once
+    // (otherwise the window's first focusable control, in the title bar,
+    // would take it on activation).
+    if (!m_emailFocused && m_faces->currentWidget() == m_layout) {
+        m_emailFocused = true;
+        m_email->focusField();
+    }
+}
+
 QWidget *LoginScreen::buildForm()
 {
     auto *form = new QWidget;
