@@ -71,16 +71,36 @@ TEST_F(KeyboardTest, ReturnInTheLoginFormSignsTheUserIn)
     EXPECT_FALSE(screen->isLoading());
 }
 
-// The page opens ready to type: the address field has the focus, not the
-// title bar's first button, and Tab goes on to the password.
-TEST_F(KeyboardTest, TheLoginPageOpensWithTheAddressFieldFocused)
+// Each sign-in form opens ready to type: its address field has the focus,
+// not the title bar's first button, and Tab goes on from there.
+TEST_F(KeyboardTest, TheSignInFormsOpenWithTheAddressFieldFocused)
 {
-    show(new LoginScreen(auth()));
-    ASSERT_TRUE(waitUntil([] { return focused() == "loginEmailField"; })) << focused().toStdString();
-    QTest::keyClicks(QApplication::focusWidget(), "owner@example.com");
-    EXPECT_EQ(editor("loginEmailField")->text(), "owner@example.com");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(focused(), "loginPasswordField");
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> open;
+        QString field;
+        QString next;
+    };
+    const QList<Case> cases {
+        { "login", [] { return new LoginScreen(auth()); }, "loginEmailField", "loginPasswordField" },
+        { "forgot password", [] { return new ForgotPasswordScreen(auth(), {}); }, "forgotEmailField", "sendOtpButton" },
+        { "collect e-mail", [] { return new CollectEmailPage(auth(), "pending-key"); }, "collectEmailField",
+            "sendVerificationCodeButton" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete page;
+        show(c.open());
+        const bool hasFocus = waitUntil([&] { return focused() == c.field; });
+        EXPECT_TRUE(hasFocus) << focused().toStdString();
+        if (!hasFocus)
+            continue;
+        QTest::keyClicks(QApplication::focusWidget(), "owner@example.com");
+        EXPECT_EQ(editor(c.field)->text(), "owner@example.com");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(focused(), c.next);
+    }
 }
 
 TEST_F(KeyboardTest, ReturnInAnIncompleteLoginFormSendsNothing)

@@ -6,6 +6,7 @@
 #include "utils/route_context.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -104,6 +105,40 @@ void setBusy(CleanButton *button, bool busy, std::function<void()> action)
 {
     button->setLoading(busy);
     button->setOnPressed(busy ? std::function<void()>() : std::move(action));
+}
+
+namespace {
+
+class FocusOnFirstShow : public QObject
+{
+public:
+    FocusOnFirstShow(ElegantTextField *field, QWidget *shown)
+        : QObject(shown)
+        , m_field(field)
+    {
+        shown->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (m_field)
+                m_field->focusField();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<ElegantTextField> m_field;
+};
+
+} // namespace
+
+void focusWhenFirstShown(ElegantTextField *field, QWidget *shown)
+{
+    new FocusOnFirstShow(field, shown);
 }
 
 } // namespace AuthForm

@@ -39,6 +39,11 @@ CleanButton *mainButton(const QString &text, CleanButtonVariant variant, QWidget
 // Sets a main button's action, or none with its spinner while busy.
 void setBusy(CleanButton *button, bool busy, std::function<void()> action);
 
+// Gives `field` the focus once, the first time `shown` appears, so the user
+// can type the form's first answer at once (otherwise the window's first
+// focusable control, a title-bar button, takes it on activation).
+void focusWhenFirstShown(ElegantTextField *field, QWidget *shown);
+
 } // namespace AuthForm
 
 // The error (red) or success (green) banner above a form's main button: an

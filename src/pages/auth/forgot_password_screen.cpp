@@ -62,6 +62,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthFormsApi &auth, std::function<voi
     m_email = AuthForm::textField(
         QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false, Qt::ImhEmailCharactersOnly);
     m_email->setObjectName(QStringLiteral("forgotEmailField"));
+    AuthForm::focusWhenFirstShown(m_email, m_emailStep);
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
     m_emailError = AuthForm::addErrorBanner(emailColumn, m_emailStep);

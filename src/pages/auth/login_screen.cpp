@@ -216,23 +216,11 @@ LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
     options.footer = buildProviderFooter();
     m_layout = new AuthLayout(std::move(options), this);
     m_faces->addWidget(m_layout);
+    AuthForm::focusWhenFirstShown(m_email, m_layout);
     refreshControls();
 }
 
 LoginScreen::~LoginScreen() = default;
-
-void LoginScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The address is what the page asks first: its field takes the focus
-    // once, when the page first appears, so the user can type at once
-    // (otherwise the window's first focusable control, in the title bar,
-    // would take it on activation).
-    if (!m_emailFocused && m_faces->currentWidget() == m_layout) {
-        m_emailFocused = true;
-        m_email->focusField();
-    }
-}
 
 QWidget *LoginScreen::buildForm()
 {

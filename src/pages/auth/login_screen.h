@@ -40,9 +40,6 @@ public:
     // Tests record the gaps between session fetch attempts instead of waiting.
     static void setRetryWaitForTesting(Wait wait);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QCoro::Task<void> handleEmailSignIn();
     QCoro::Task<void> handleXSignIn();
@@ -79,5 +76,4 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     bool m_showingSwitchPrompt = false;
-    bool m_emailFocused = false;
 };
