@@ -6,7 +6,6 @@
 #include "utils/route_context.h"
 
 #include <QBoxLayout>
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -32,6 +31,19 @@ ElegantTextFieldLook signInLook()
     look.iconColor = [] { return AppTheme::withOpacity(AppTheme::txtSecondary(), 0.5); };
     return look;
 }
+
+ElegantTextField *signInField(
+    const QString &label, char32_t glyph, QWidget *parent, bool obscure, Qt::InputMethodHints hints, bool autofocus)
+{
+    ElegantTextFieldOptions options;
+    options.label = label;
+    options.obscureText = obscure;
+    options.inputHints = hints;
+    options.autofocus = autofocus;
+    ElegantTextFieldLook look = signInLook();
+    look.leadingGlyph = glyph;
+    return new ElegantTextField(std::move(options), parent, std::move(look));
+}
 } // namespace
 
 namespace AuthForm {
@@ -39,14 +51,12 @@ namespace AuthForm {
 ElegantTextField *textField(
     const QString &label, char32_t glyph, QWidget *parent, bool obscure, Qt::InputMethodHints hints)
 {
-    ElegantTextFieldOptions options;
-    options.label = label;
-    options.obscureText = obscure;
-    options.inputHints = hints;
-    ElegantTextFieldLook look = signInLook();
-    look.leadingGlyph = glyph;
-    auto *field = new ElegantTextField(std::move(options), parent, std::move(look));
-    return field;
+    return signInField(label, glyph, parent, obscure, hints, false);
+}
+
+ElegantTextField *emailField(const QString &label, QWidget *parent)
+{
+    return signInField(label, kMailGlyph, parent, false, Qt::ImhEmailCharactersOnly, true);
 }
 
 ElegantTextField *codeField(QWidget *parent, std::function<void(const QString &)> onSubmitted, QRgb focusColor)
@@ -105,40 +115,6 @@ void setBusy(CleanButton *button, bool busy, std::function<void()> action)
 {
     button->setLoading(busy);
     button->setOnPressed(busy ? std::function<void()>() : std::move(action));
-}
-
-namespace {
-
-class FocusOnFirstShow : public QObject
-{
-public:
-    FocusOnFirstShow(ElegantTextField *field, QWidget *shown)
-        : QObject(shown)
-        , m_field(field)
-    {
-        shown->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            watched->removeEventFilter(this);
-            if (m_field)
-                m_field->focusField();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<ElegantTextField> m_field;
-};
-
-} // namespace
-
-void focusWhenFirstShown(ElegantTextField *field, QWidget *shown)
-{
-    new FocusOnFirstShow(field, shown);
 }
 
 } // namespace AuthForm

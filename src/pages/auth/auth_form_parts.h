@@ -25,6 +25,11 @@ inline constexpr QRgb kError = 0xFFE53E3E;
 ElegantTextField *textField(const QString &label, char32_t glyph, QWidget *parent, bool obscure = false,
     Qt::InputMethodHints hints = Qt::ImhNone);
 
+// A form's e-mail address field, its first: it takes the focus when the
+// form first appears, so the user can type at once (the window's first
+// control, a title-bar button, would otherwise take it).
+ElegantTextField *emailField(const QString &label, QWidget *parent);
+
 // The six-character code field: centred 20 px text spaced 8 apart.
 ElegantTextField *codeField(
     QWidget *parent, std::function<void(const QString &)> onSubmitted, QRgb focusColor = kAccent);
@@ -38,11 +43,6 @@ CleanButton *mainButton(const QString &text, CleanButtonVariant variant, QWidget
 
 // Sets a main button's action, or none with its spinner while busy.
 void setBusy(CleanButton *button, bool busy, std::function<void()> action);
-
-// Gives `field` the focus once, the first time `shown` appears, so the user
-// can type the form's first answer at once (otherwise the window's first
-// focusable control, a title-bar button, takes it on activation).
-void focusWhenFirstShown(ElegantTextField *field, QWidget *shown);
 
 } // namespace AuthForm
 

@@ -79,10 +79,8 @@ CollectEmailPage::CollectEmailPage(AuthFormsApi &auth, QString state, QWidget *p
 
     m_emailStep = new QWidget(content);
     QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
-    m_email = AuthForm::textField(
-        QStringLiteral("Email Address"), AuthForm::kMailGlyph, m_emailStep, false, Qt::ImhEmailCharactersOnly);
+    m_email = AuthForm::emailField(QStringLiteral("Email Address"), m_emailStep);
     m_email->setObjectName(QStringLiteral("collectEmailField"));
-    AuthForm::focusWhenFirstShown(m_email, m_emailStep);
     m_email->setValidator(&CollectEmailPage::checkEmail);
     m_email->setOnSubmitted([this](const QString &) {
         if (!m_submit.isBusy())

@@ -59,10 +59,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(AuthFormsApi &auth, std::function<voi
 
     m_emailStep = new QWidget(content);
     QVBoxLayout *emailColumn = AuthForm::column(m_emailStep);
-    m_email = AuthForm::textField(
-        QStringLiteral("Email"), AuthForm::kMailGlyph, m_emailStep, false, Qt::ImhEmailCharactersOnly);
+    m_email = AuthForm::emailField(QStringLiteral("Email"), m_emailStep);
     m_email->setObjectName(QStringLiteral("forgotEmailField"));
-    AuthForm::focusWhenFirstShown(m_email, m_emailStep);
     emailColumn->addWidget(m_email);
     emailColumn->addSpacing(16);
     m_emailError = AuthForm::addErrorBanner(emailColumn, m_emailStep);

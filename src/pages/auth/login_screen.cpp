@@ -216,7 +216,6 @@ LoginScreen::LoginScreen(AuthService &auth, QWidget *parent)
     options.footer = buildProviderFooter();
     m_layout = new AuthLayout(std::move(options), this);
     m_faces->addWidget(m_layout);
-    AuthForm::focusWhenFirstShown(m_email, m_layout);
     refreshControls();
 }
 
@@ -228,8 +227,7 @@ QWidget *LoginScreen::buildForm()
     form->setObjectName(QStringLiteral("loginForm"));
     QVBoxLayout *column = AuthForm::column(form);
 
-    m_email
-        = AuthForm::textField(QStringLiteral("Email"), AuthForm::kMailGlyph, form, false, Qt::ImhEmailCharactersOnly);
+    m_email = AuthForm::emailField(QStringLiteral("Email"), form);
     m_email->setObjectName(QStringLiteral("loginEmailField"));
     column->addWidget(m_email);
     column->addSpacing(16);

@@ -203,8 +203,6 @@ ElegantTextField::ElegantTextField(ElegantTextFieldOptions options, QWidget *par
     editor()->installEventFilter(this);
     editor()->setEnabled(m_options.enabled);
     restyle();
-    if (m_options.autofocus)
-        editor()->setFocus();
 }
 
 QWidget *ElegantTextField::editor() const
@@ -452,6 +450,18 @@ void ElegantTextField::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
         restyle();
     QWidget::changeEvent(event);
+}
+
+void ElegantTextField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // On the first show, not in the constructor: a field is built before
+    // its form is placed in a window, and a focus taken then stays with the
+    // window the field was first part of.
+    if (m_options.autofocus) {
+        m_options.autofocus = false;
+        focusField();
+    }
 }
 
 bool ElegantTextField::eventFilter(QObject *watched, QEvent *event)

@@ -57,6 +57,7 @@ struct ElegantTextFieldOptions
     Qt::InputMethodHints inputHints = Qt::ImhNone;
     bool enabled = true;
     bool readOnly = false;
+    // Takes the focus the first time the field is shown.
     bool autofocus = false;
     bool obscureText = false;
     // Gives an error text for a value that fails, nothing when it passes.
@@ -120,6 +121,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
