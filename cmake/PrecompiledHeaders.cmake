@@ -19,9 +19,9 @@ if(CLIENT_PRECOMPILED_HEADERS AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 endif()
 # The headers are made once per machine, outside every clone (cmake/shared-pch).
 set(CLIENT_PCH_STORE "$ENV{HOME}/.cache/velmorin-pch" CACHE PATH "Where precompiled headers are made, shared by every tree")
-# The launcher set so far (the compiler cache) runs behind it.
 get_filename_component(client_root "${CMAKE_CURRENT_LIST_DIR}/.." REALPATH)
 if(CLIENT_PRECOMPILED_HEADERS)
+  # The launcher set so far (the compiler cache) runs behind it.
   set(CMAKE_CXX_COMPILER_LAUNCHER "${client_root}/cmake/ccache-except-pch" "${CLIENT_PCH_STORE}" "${client_root}"
     "${PROJECT_BINARY_DIR}" -- ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
