@@ -6,6 +6,9 @@
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
+#include "services/auth/auth_service.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
@@ -356,6 +359,62 @@ TEST_F(DashboardPageTest, BriefingGroupsRowsAndDimsTheHero)
     EXPECT_LT(at("label:watching"), at("row:sales"));
     EXPECT_LT(at("label:watching"), at("row:news"));
     EXPECT_TRUE(hasLabel(p.briefing()->heroCard(), QStringLiteral("Reply to Dana")));
+}
+
+TEST_F(DashboardPageTest, TheShellBarOverTheDashboardLeavesOutTheConversationListToggle)
+{
+    DesktopMainPaneTopBar topBar(AuthService::instance());
+    const auto shownActions = [&topBar] {
+        topBar.rebuildNow();
+        QStringList names;
+        for (const QWidget *action : topBar.actionWidgets())
+            names.append(action->objectName());
+        return names;
+    };
+    ASSERT_TRUE(shownActions().contains(QStringLiteral("middleColumnToggle")));
+    open();
+    EXPECT_EQ(shownActions(), QStringList { QStringLiteral("helpAction") });
+    EXPECT_FALSE(PageChromeRegistry::instance().current().title);
+    page.reset();
+    EXPECT_TRUE(shownActions().contains(QStringLiteral("middleColumnToggle"))); // the next page has it back
+}
+
+TEST_F(DashboardPageTest, AClickAnywhereOnABriefingRowOpensAndClosesIt)
+{
+    DashboardPage &p = open();
+    // Each click lands on a part of the row as a user aims at it; the row is
+    // rebuilt after each, so it is looked up again.
+    const struct
+    {
+        const char *part;
+        bool opensAfter;
+    } clicks[] = { { "railText", true }, { "railText", false }, { "railCount", true }, { "", false } };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.part);
+        BriefingRailRow *row = p.briefing()->railRow(QStringLiteral("inbox"));
+        ASSERT_NE(row, nullptr);
+        QWidget *target
+            = *click.part ? static_cast<QWidget *>(row->findChild<QLabel *>(QString::fromUtf8(click.part))) : row;
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, target->height() / 2));
+        EXPECT_EQ(p.briefing()->expandedId().has_value(), click.opensAfter);
+    }
+}
+
+TEST_F(DashboardPageTest, TabMarksEachToolbarButtonItReaches)
+{
+    DashboardPage &p = open();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.addButton()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> buttons { p.editButton(), p.viewModeButton(), p.refreshButton(), p.overflowButton() };
+    for (QWidget *button : buttons) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        const QImage resting = button->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        EXPECT_NE(button->grab().toImage(), resting);
+    }
 }
 
 class PeriodReportTest : public DashboardPageTest

@@ -107,6 +107,9 @@ BriefingRailRow::BriefingRailRow(
     text->setObjectName(QStringLiteral("railText"));
     // Rich text only to colour the detail; every part is escaped.
     text->setTextFormat(Qt::RichText);
+    // A rich-text label takes clicks for its links by default; this one has
+    // none, so a click on the text is a click on the row.
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
     QString html
         = QStringLiteral("<span style=\"color:%1\">%2</span>")
               .arg(AppTheme::withOpacity(AppTheme::txtPrimary(), opacity).name(QColor::HexArgb), line.toHtmlEscaped());

@@ -12,6 +12,7 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
@@ -69,6 +70,7 @@ WidgetSizeOption toSizeOption(WidgetTileSize size)
 DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     : QWidget(parent)
     , m_source(source)
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { std::nullopt, {}, std::nullopt, {}, true }))
     , m_state(std::make_unique<TileStateStore>())
     , m_tileServices { m_state.get(), &dashboardSectionFactory(), source.widgetSettingsApi() }
 {

@@ -2,6 +2,7 @@
 
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -66,13 +67,39 @@ void DashboardRefreshButton::paintEvent(QPaintEvent *)
     head.lineTo(6.2, -3.2);
     head.lineTo(1.9, -3.6);
     painter.drawPath(head);
+    painter.resetTransform();
+    // Tool buttons take the focus from Tab only, so a ring never follows a click.
+    if (hasFocus())
+        paintKitFocusRing(painter, QRectF(rect()), 6);
 }
+
+namespace {
+
+// The top bar's glyph button: its style sheet draws the face, the ring shows
+// where Tab put the focus.
+class DashboardIconButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            paintKitFocusRing(painter, QRectF(rect()), 6);
+        }
+    }
+};
+
+} // namespace
 
 namespace dashchrome {
 
 QToolButton *iconButton(const QString &glyph, const QString &tooltip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new DashboardIconButton(parent);
     button->setText(glyph);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
