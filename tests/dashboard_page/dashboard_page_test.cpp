@@ -7,11 +7,14 @@
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "services/auth/auth_service.h"
+#include "services/storage/preference_store.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/zoom_provider.h"
+#include "theme/zoom_scope.h"
 #include "widgets/dashboard/config/add_widget_dialog.h"
 #include "widgets/dashboard/sections/action_queue_card.h"
 #include "widgets/dashboard/sections/review_sections.h"
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -415,6 +419,59 @@ TEST_F(DashboardPageTest, TabMarksEachToolbarButtonItReaches)
         ASSERT_EQ(QApplication::focusWidget(), button);
         EXPECT_NE(button->grab().toImage(), resting);
     }
+}
+
+TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
+{
+    // The zoom is remembered: a file of this test's own, so no stored value
+    // from elsewhere starts it off 1.0 and no step here outlives the test.
+    QTemporaryDir preferences;
+    PreferenceStore::instance().setFileForTesting(preferences.filePath(QStringLiteral("prefs.ini")));
+    ZoomProvider zoom;
+    ZoomScope scope;
+    scope.setProvider(&zoom);
+    // The scope owns the page, as the shell's main pane does.
+    auto *dashboard = new DashboardPage(source);
+    scope.setContent(dashboard);
+    scope.resize(1200, 900);
+    scope.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+    dashboard->flush();
+    QCoreApplication::processEvents();
+
+    struct Measure
+    {
+        int title;
+        int icon;
+        int rowHeight;
+        int button;
+    };
+    const auto measure = [dashboard] {
+        const QWidget *hero = dashboard->briefing()->heroCard();
+        const BriefingRailRow *row = dashboard->briefing()->railRow(QStringLiteral("tasks"));
+        const auto *title = hero ? hero->findChild<QLabel *>(QStringLiteral("heroTitle")) : nullptr;
+        const auto *icon = row ? row->findChild<QLabel *>(QStringLiteral("railIcon")) : nullptr;
+        return Measure { title ? title->font().pixelSize() : 0, icon ? icon->font().pixelSize() : 0,
+            row ? row->height() : 0, dashboard->editButton()->width() };
+    };
+    const Measure before = measure();
+    ASSERT_EQ(before.title, 22);
+    ASSERT_EQ(before.button, 34);
+
+    QTest::keyClick(dashboard, Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_DOUBLE_EQ(zoom.zoom(), 1.1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return measure().rowHeight > before.rowHeight; }));
+    const Measure zoomed = measure();
+    EXPECT_EQ(zoomed.title, 24); // 22 × 1.1
+    EXPECT_EQ(zoomed.icon, qRound(before.icon * 1.1));
+    EXPECT_EQ(zoomed.button, 37);
+    // The row grows with its text and its padding, not by its text alone.
+    EXPECT_GE(zoomed.rowHeight, qFloor(before.rowHeight * 1.1) - 1);
+
+    QTest::keyClick(dashboard, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return measure().rowHeight == before.rowHeight; }));
+    EXPECT_EQ(measure().title, 22);
+    EXPECT_EQ(measure().button, 34);
 }
 
 class PeriodReportTest : public DashboardPageTest
