@@ -443,6 +443,7 @@ TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
     {
         int title;
         int icon;
+        int rowText;
         int rowHeight;
         int button;
     };
@@ -451,8 +452,9 @@ TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
         const BriefingRailRow *row = dashboard->briefing()->railRow(QStringLiteral("tasks"));
         const auto *title = hero ? hero->findChild<QLabel *>(QStringLiteral("heroTitle")) : nullptr;
         const auto *icon = row ? row->findChild<QLabel *>(QStringLiteral("railIcon")) : nullptr;
+        const auto *text = row ? row->findChild<QLabel *>(QStringLiteral("railText")) : nullptr;
         return Measure { title ? title->font().pixelSize() : 0, icon ? icon->font().pixelSize() : 0,
-            row ? row->height() : 0, dashboard->editButton()->width() };
+            text ? QFontInfo(text->font()).pixelSize() : 0, row ? row->height() : 0, dashboard->editButton()->width() };
     };
     const Measure before = measure();
     ASSERT_EQ(before.title, 22);
@@ -464,6 +466,7 @@ TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
     const Measure zoomed = measure();
     EXPECT_EQ(zoomed.title, 24); // 22 × 1.1
     EXPECT_EQ(zoomed.icon, qRound(before.icon * 1.1));
+    EXPECT_EQ(zoomed.rowText, qRound(before.rowText * 1.1));
     EXPECT_EQ(zoomed.button, 37);
     // The row grows with its text and its padding, not by its text alone.
     EXPECT_GE(zoomed.rowHeight, qFloor(before.rowHeight * 1.1) - 1);

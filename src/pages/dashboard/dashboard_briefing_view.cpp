@@ -9,6 +9,7 @@
 #include "utils/ordered_json_writer.h"
 #include "widgets/dashboard/tile/keyed_column.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -124,6 +125,15 @@ BriefingRailRow::BriefingRailRow(
     text->setProperty("plainText", line);
     text->setToolTip(line);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // In the application's text face, grown by the zoom like the row around it.
+    Theme::followZoom(text, [text](qreal zoom) {
+        QFont font = QApplication::font();
+        if (font.pixelSize() > 0)
+            font.setPixelSize(qMax(1, qRound(font.pixelSize() * zoom)));
+        else
+            font.setPointSizeF(font.pointSizeF() * zoom);
+        text->setFont(font);
+    });
     row->addWidget(text, 1);
     QLabel *chevron = dashparts::textLabel(expanded ? QStringLiteral("\u2304") : QStringLiteral("\u203A"), 18, 400,
         AppTheme::withOpacity(AppTheme::txtTertiary(), opacity * 0.7), this);
