@@ -12,7 +12,9 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/dashboard/config/add_widget_dialog.h"
@@ -69,6 +71,7 @@ WidgetSizeOption toSizeOption(WidgetTileSize size)
 DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     : QWidget(parent)
     , m_source(source)
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { std::nullopt, {}, std::nullopt, {}, true }))
     , m_state(std::make_unique<TileStateStore>())
     , m_tileServices { m_state.get(), &dashboardSectionFactory(), source.widgetSettingsApi() }
 {
@@ -82,8 +85,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
 
     // Top bar: add, edit, view mode, refresh, more.
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(24, 10, 16, 6);
-    bar->setSpacing(4);
+    dashparts::zoomedLayout(this, bar, QMargins(24, 10, 16, 6), 4);
     bar->addStretch(1);
     // "Add a widget" opens the chat in which the assistant sets one up; when
     // it closes through its buttons the page fetches every card again, so a
@@ -95,7 +97,8 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
         },
         this);
     m_add->setObjectName(QStringLiteral("addWidgetButton"));
-    m_add->setFixedSize(34, 34);
+    Theme::followZoom(m_add,
+        [add = m_add](qreal zoom) { add->setFixedSize(dashparts::scaled(34, zoom), dashparts::scaled(34, zoom)); });
     m_edit = dashchrome::iconButton(QStringLiteral("\u270E"), QStringLiteral("Edit widgets"), this);
     m_edit->setObjectName(QStringLiteral("editWidgetsButton"));
     connect(m_edit, &QToolButton::clicked, this, [this] { m_source.editRequested(); });

@@ -17,6 +17,7 @@ class DashboardMasonry;
 class DigestAudioPlayer;
 class DashboardRefreshButton;
 class MobileWidgetCarousel;
+class PageScaffold;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -99,6 +100,9 @@ private:
     void openOverflow();
 
     DashboardPageSource &m_source;
+    // Publishes the page's chrome: no title, and neither the conversation
+    // list's toggle nor the document panel's in the shell's bar.
+    std::unique_ptr<PageScaffold> m_scaffold;
     std::unique_ptr<TileStateStore> m_state;
     // What every tile of the page is built over, whichever view holds it.
     WidgetTileServices m_tileServices;
