@@ -216,8 +216,6 @@ TEST_F(DeviceMediaPlaybackTest, TheOpenDocumentOwnsOnePlayer)
 
 TEST_F(DeviceMediaPlaybackTest, ClosingAPlayedAndEditedVideoGivesItsMemoryBack)
 {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed in its own quarantine";
     if (!videotest::ffmpegInstalled())
         GTEST_SKIP() << "ffmpeg is not installed";
     AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
@@ -273,6 +271,8 @@ TEST_F(DeviceMediaPlaybackTest, ClosingAPlayedAndEditedVideoGivesItsMemoryBack)
     const double after = anonymousMb();
     EXPECT_TRUE(seen.player.isNull()) << "the player outlived the panel";
     EXPECT_TRUE(seen.preview.isNull()) << "the edit preview outlived the panel";
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed in its own quarantine";
     // The session held the clip and its frames, or it measured nothing.
     EXPECT_GT(seen.peakMb - before, 30.0) << "before " << before << " MB, peak " << seen.peakMb << " MB";
     EXPECT_LT(after - before, 20.0) << "before " << before << " MB, after " << after << " MB";
