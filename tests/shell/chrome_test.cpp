@@ -108,9 +108,6 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
     PoppableNavigator nav;
     nav.current = "/strategies/x";
     DesktopMainPaneTopBar topBar(AuthService::instance());
-    topBar.setHelpTopicLookup([](const QString &path) -> std::optional<QString> {
-        return path.startsWith("/strategies") ? std::optional<QString>("goalsStrategy") : std::nullopt;
-    });
     QAction save(QStringLiteral("Save"));
     {
         PageScaffold page({ QStringLiteral("Tasks"), { &save } });
@@ -121,8 +118,19 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
         EXPECT_EQ(actions[1]->objectName(), "middleColumnToggle");
         EXPECT_EQ(actions[2]->objectName(), "helpAction");
         EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // nothing to pop
-        qobject_cast<QAbstractButton *>(actions[2])->click();
-        EXPECT_EQ(nav.locations.last(), "/profile/help?topic=goalsStrategy");
+        // Help opens on the topic of the page the user is on.
+        const std::pair<const char *, const char *> helps[] = {
+            { "/strategies/x", "/profile/help?topic=goalsStrategy" },
+            { "/tasks/7?tab=notes", "/profile/help?topic=office" },
+            { "/ads", "/profile/help?topic=ads" },
+            { "/adsx", "/profile/help" },
+            { "/help", "/profile/help" },
+        };
+        for (const auto &[from, to] : helps) {
+            nav.current = from;
+            QTest::mouseClick(actions[2], Qt::LeftButton, {}, actions[2]->rect().center());
+            EXPECT_EQ(nav.locations.last(), to) << from;
+        }
     }
     {
         PageScaffold page({ QStringLiteral("Home"), {}, std::nullopt, {}, true });
