@@ -13,12 +13,17 @@
 #include "process_maps.h"
 #include "routes/auth_routes.h"
 #include "services/clipboard.h"
+#include "services/navigator.h"
+#include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "widgets/composer/composer_field.h"
+#include "widgets/composer/floating_composer_host.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -148,4 +153,41 @@ TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
         EXPECT_EQ(clipboard->text(), QStringLiteral("copied from a reply"));
     }
     EXPECT_EQ(Clipboard::current(), nullptr);
+}
+
+// Signed in, in the wide shell: the rail's "New conversation" leaves the
+// composer taking what the user types, without a click, also when the user
+// is on the home page already with the focus elsewhere.
+TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
+{
+    startup = std::make_unique<ClientStartup>();
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+    startup->window()->resize(1280, 800);
+    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
+    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+    ASSERT_NE(signIn, nullptr);
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    DesktopShell *shell = startup->view()->shell();
+    ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
+    startup->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(startup->window()));
+    ComposerField *field = shell->mainPane()->composerHost()->field();
+    RailIcon *conversation = shell->rail()->iconFor(ShellMode::Conversation);
+
+    for (const char *from : { "/settings/privacy", "/unified-home" }) {
+        SCOPED_TRACE(from);
+        Navigator::current()->go(QString::fromLatin1(from));
+        ASSERT_TRUE(waitUntil([from] { return Navigator::current()->currentLocation() == QLatin1String(from); }));
+        // The user worked elsewhere on the page: the focus is not in the field.
+        shell->setFocus(Qt::MouseFocusReason);
+        ASSERT_FALSE(field->hasFocus());
+        QTest::mouseClick(conversation, Qt::LeftButton, {}, conversation->rect().center());
+        ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+        QWidget *const focused = nullptr;
+        QTest::keyClicks(focused, QStringLiteral("Plan my week"));
+        EXPECT_EQ(field->toPlainText(), "Plan my week");
+        field->clear();
+    }
 }
