@@ -20,13 +20,17 @@
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "view_models/scope_context_view_model.h"
 #include "widgets/composer/composer_field.h"
 #include "widgets/composer/floating_composer_host.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +157,34 @@ TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
         EXPECT_EQ(clipboard->text(), QStringLiteral("copied from a reply"));
     }
     EXPECT_EQ(Clipboard::current(), nullptr);
+}
+
+// What the view installs for the pages before any page or the shell exists:
+// the picture Save and Share of the media viewer reach the Pictures folder
+// and the clipboard, and the first-run walk (outside the shell) finds the
+// subjects holder it adds the user's places to. Nothing points at them once
+// the view has gone.
+TEST_F(ClientStartupTest, TheViewInstallsTheMediaSinkAndTheSubjectsHolderBeforeAnyShell)
+{
+    MainWindow window;
+    ClientServices services = ClientServices::production();
+    {
+        AppView view(&window, services);
+        ASSERT_EQ(view.shell(), nullptr);
+        EXPECT_NE(ScopeContextViewModel::installed(), nullptr);
+        MediaSink *sink = MediaSink::current();
+        ASSERT_NE(sink, nullptr);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        ASSERT_TRUE(sink->share(png, QStringLiteral("image/png")));
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4, 3));
+    }
+    EXPECT_EQ(MediaSink::current(), nullptr);
+    EXPECT_EQ(ScopeContextViewModel::installed(), nullptr);
 }
 
 // Signed in, in the wide shell: the rail's "New conversation" leaves the
