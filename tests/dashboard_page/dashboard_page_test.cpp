@@ -591,6 +591,51 @@ TEST_F(DashboardPageTest, CompactWidthShowsTheCarousel)
     EXPECT_EQ(p.currentView(), p.briefing());
 }
 
+// The compact carousel hears from the page that the module stream runs, and
+// which card is on its way out after a dismiss.
+TEST_F(DashboardPageTest, CarouselSaysRefreshingWhileStreamingAndFadesADismissedCard)
+{
+    source.state = State::loading;
+    source.streaming = true;
+    DashboardPage &p = open(420, 800);
+    MobileWidgetCarousel *carousel = p.carousel();
+    ASSERT_EQ(p.currentView(), carousel);
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("REFRESHING  \u00B7  1 / 4"));
+    EXPECT_TRUE(carousel->isBreathing());
+    source.streaming = false;
+    source.setState(State::live);
+    p.flush();
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 4"));
+    EXPECT_FALSE(carousel->isBreathing());
+
+    const std::pair<const char *, const char *> dismisses[]
+        = { { "Dismiss for now", "inbox|now" }, { "Remove from dashboard", "tasks|remove" } };
+    for (const auto &[entry, asked] : dismisses) {
+        SCOPED_TRACE(entry);
+        WidgetTile *tile = carousel->currentTile();
+        ASSERT_NE(tile, nullptr);
+        const QString id = tile->widget().id;
+        const qsizetype before = source.dismissals.size();
+        tile->chooseMoreMenuEntry(QString::fromLatin1(entry));
+        // First it fades; the source hears of it once the fade is over.
+        p.flush();
+        EXPECT_TRUE(carousel->currentTile()->isDimmed());
+        EXPECT_EQ(source.dismissals.size(), before);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return source.dismissals.size() == before + 1; }));
+        EXPECT_EQ(source.dismissals.last(), QString::fromLatin1(asked));
+        p.flush();
+        if (source.order.contains(id)) {
+            // Still shown (the layout change comes later): no longer faded.
+            source.order.removeAll(id);
+            emit source.modulesReset();
+            p.flush();
+        }
+        ASSERT_NE(carousel->currentTile(), nullptr);
+        EXPECT_NE(carousel->currentTile()->widget().id, id);
+        EXPECT_FALSE(carousel->currentTile()->isDimmed());
+    }
+}
+
 TEST_F(DashboardPageTest, CarouselCompilesAndBreathesWhileLoading)
 {
     source.order.clear();

@@ -14,6 +14,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/kit_motion.h"
 #include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
@@ -169,7 +170,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     m_grid->setAutoFillBackground(false);
     MobileWidgetCarousel::Callbacks callbacks;
     callbacks.onWidgetTap = [this](const HomeWidget &widget) { m_source.openModule(widget.id); };
-    callbacks.onDismiss = [this](const QString &id, bool persistent) { m_source.dismissModule(id, persistent); };
+    callbacks.onDismiss = [this](const QString &id, bool persistent) { dismissFromCarousel(id, persistent); };
     callbacks.onReorder = [this] { m_source.reorderSheetRequested(); };
     callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
     m_carousel = new MobileWidgetCarousel(m_tileServices, callbacks, m_stack);
@@ -394,6 +395,22 @@ void DashboardPage::audioChanged()
             tile->setWidget(tile->widget(), optionsFor(tile->widget(), false));
 }
 
+void DashboardPage::dismissFromCarousel(const QString &id, bool persistent)
+{
+    // The card fades out first (the carousel dims what is being dismissed),
+    // then it is asked to go; a second dismiss while it fades is the same one.
+    // The views follow after this turn: the tile's own menu is running now.
+    if (m_dismissing.contains(id))
+        return;
+    m_dismissing.insert(id);
+    scheduleReload();
+    QTimer::singleShot(KitMotion::duration(kDismissFadeMs), this, [this, id, persistent] {
+        m_dismissing.remove(id);
+        m_source.dismissModule(id, persistent);
+        scheduleReload();
+    });
+}
+
 void DashboardPage::syncViews()
 {
     const DashboardPageSource::StreamState state = m_source.streamState();
@@ -418,7 +435,7 @@ void DashboardPage::syncViews()
         m_errorHost->layout()->addWidget(m_error);
         target = m_errorHost;
     } else if (isCompact() && (loading || !m_widgets.isEmpty())) {
-        m_carousel->setInputs(m_widgets, {}, loading, false);
+        m_carousel->setInputs(m_widgets, m_dismissing, loading, m_source.isStreaming());
         target = m_carousel;
     } else if (m_widgets.isEmpty()) {
         target = loading ? m_compiling : m_empty;
