@@ -48,7 +48,7 @@ public:
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         // A document given as content starts as data:; that one load is ours.
         if (url.scheme() == QLatin1String("data") && isMainFrame && m_contentPending) {
@@ -57,8 +57,10 @@ protected:
         }
         if (!isWeb(url))
             return false;
+        // The engine reports a script's or a timer's navigation as a redirect;
+        // only a followed link is the user's click.
         if (isMainFrame && m_owner->navigationFilter)
-            return m_owner->navigationFilter(url);
+            return m_owner->navigationFilter(url, type == NavigationTypeLinkClicked);
         return true;
     }
     // Popups and target=_blank go nowhere.
