@@ -598,14 +598,15 @@ TEST_F(DeckEditorPageTest, AStaleSaveAsksAndNotNowKeepsEverything)
     ASSERT_TRUE(page->session()->rejectedText().has_value());
     EXPECT_EQ(*page->session()->rejectedText(), compact(edited)) << "the refused edits stay recoverable";
 
-    // Reload: the page loads again and the next save goes unconditionally.
+    // Reload: the page loads the newer version, and the next save expects
+    // that version's hash.
     auto again = page->save();
     ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
     ASSERT_TRUE(pressInDialog("dialogConfirm"));
     testsupport::await(std::move(again));
     EXPECT_FALSE(page->isDirty());
-    EXPECT_EQ(deck->contentHash(), std::nullopt);
-    EXPECT_EQ(lastView()->loaded.size(), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lastView()->loaded.size() == 2; }));
+    EXPECT_EQ(deck->contentHash(), store->hashOf(kDeckId));
     EXPECT_EQ(page->state(), DeckEditorPage::State::Loading);
     EXPECT_EQ(*page->session()->rejectedText(), compact(edited));
 }

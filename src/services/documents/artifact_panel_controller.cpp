@@ -17,7 +17,6 @@
 #include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -307,8 +306,11 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
         const std::optional<QString> backendId = open.backendArtifactId;
         const bool editable = open.saveUrl.has_value();
         this->open(std::move(open));
+        // Without a hash from whoever pointed here, the bytes just received
+        // are the version a save must find still on the server.
         if (editable)
-            startEditSession(request.contentHash, backendId.value_or(QString()));
+            startEditSession(request.contentHash ? request.contentHash : ArtifactIO::contentHashOf(bytes),
+                backendId.value_or(QString()));
     } catch (const std::exception &error) {
         if (self && self->m_generation == generation)
             self->cancelLoading(failureText(error));
@@ -479,16 +481,25 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
         // Exactly these bytes are sent and, once the server has them, count
         // as saved: typing that goes on meanwhile stays unsaved.
         const QByteArray bytes = buffer->serialize();
-        const std::optional<QString> expected
-            = self && self->m_session ? self->m_session->contentHash : std::optional<QString>();
-        const std::optional<QString> token
-            = self && self->m_session ? self->m_session->leaseToken : std::optional<QString>();
+        if (!self)
+            co_return;
+        std::optional<QString> expected = m_session ? m_session->contentHash : std::optional<QString>();
+        // A document from the server is never written without the version
+        // it was based on: a bare save would replace whatever is there now.
+        if (!expected && buffer->originalBytes())
+            expected = ArtifactIO::contentHashOf(*buffer->originalBytes());
+        if (!expected)
+            throw DocumentIoException(
+                QStringLiteral("Reload this document before saving: its version on the server is unknown."));
+        const std::optional<QString> token = m_session ? m_session->leaseToken : std::optional<QString>();
         QCoro::Task<std::optional<QString>> saving = ArtifactIO::saveBytes(saveUrl, bytes, format, expected, token);
         const std::optional<QString> hash = co_await std::move(saving);
         if (!self)
             co_return;
-        if (m_session && m_sessionSerial == session && hash)
-            m_session->contentHash = hash;
+        // The server holds these bytes now; without its word on the hash,
+        // theirs is the one the next save expects.
+        if (m_session && m_sessionSerial == session)
+            m_session->contentHash = hash ? hash : ArtifactIO::contentHashOf(bytes);
         buffer->markSaved(bytes);
         m_conflict = false;
     } catch (const std::exception &error) {
@@ -649,8 +660,7 @@ QCoro::Task<void> ArtifactPanelController::reloadFromSource()
     detach();
     m_open->artifact = std::move(rebuilt);
     if (m_session)
-        m_session->contentHash
-            = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        m_session->contentHash = ArtifactIO::contentHashOf(bytes);
     m_conflict = false;
     m_error.reset();
     attach(m_open->artifact);

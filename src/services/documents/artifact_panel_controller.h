@@ -139,8 +139,10 @@ public:
     // Sends exactly the bytes the buffer holds when it is called, with the
     // lease token and the expected hash; on success the buffer is clean
     // unless it was edited meanwhile. A second save while one runs is
-    // refused. Throws StaleDocumentException on a conflict, and whatever
-    // else failed; error() then says what went wrong.
+    // refused, and so is a save whose expected hash is not known (nor can be
+    // taken from the bytes last loaded or saved). Throws
+    // StaleDocumentException on a conflict, and whatever else failed;
+    // error() then says what went wrong.
     QCoro::Task<void> saveToSource();
     // Writes the open buffer into the folder, beside (never over) a file of
     // the same name, and answers the path. The format only names the file,
