@@ -2,11 +2,13 @@
 // event, editing in the markdown editor, saving, conflicts and reload, the
 // unsaved-changes guard, versions, downloads and the format table.
 #include "panel_fixture.h"
+#include "recording_ui_seams.h"
 #include "routes/saga_review_routes.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/toast.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
@@ -21,6 +23,16 @@
 #include <QTest>
 
 namespace {
+
+// Title and message of each toast on screen, oldest first.
+QStringList shownToasts()
+{
+    QStringList shown;
+    for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        if (toast)
+            shown.append(toast->toast().title + " | " + toast->toast().message.value_or(QString()));
+    return shown;
+}
 
 QByteArray readFile(const QString &path)
 {
@@ -103,31 +115,69 @@ TEST_F(PanelTest, EditsTheBuffersOwnTextAndSavesIt)
     EXPECT_EQ(dynamic_cast<MarkdownDocumentBody *>(view->body()), body);
 }
 
-TEST_F(PanelTest, ConflictKeepsTheTextAndReloadKeepsItRecoverable)
+TEST_F(PanelTest, ConflictBarOffersTheUsersTextBeforeAndAfterReloadReplacesIt)
 {
+    RecordingNoticeSink notices;
+    RecordingClipboard clipboard;
     MarkdownBuffer *buffer = openManuscript();
     ASSERT_TRUE(buffer);
     typeInto(buffer, "\nMine: café ✓\n");
     const QByteArray mine = buffer->serialize();
     store->changeBehindTheClient("doc-q3-plan", "# Q3 plan\n\nTheirs.\n");
+    const qsizetype toastsBefore = shownToasts().size();
 
     testsupport::await(view->save());
     settle();
     EXPECT_EQ(controller.error(), "Someone saved a newer version of this document.");
     EXPECT_EQ(buffer->serialize(), mine);
+    // One clear message: the bar's, with no toast beside it.
     EXPECT_EQ(view->errorBannerText(), "Someone saved a newer version of this document.");
+    EXPECT_TRUE(notices.titles().isEmpty()) << notices.titles().join(", ").toStdString();
+    EXPECT_EQ(shownToasts().size(), toastsBefore) << shownToasts().join(", ").toStdString();
+    auto *copy = view->findChild<CleanButton *>("artifactPanelCopyMine");
     auto *reload = view->findChild<CleanButton *>("artifactPanelReload");
-    ASSERT_TRUE(reload && reload->isVisible());
+    auto *dismiss = view->findChild<CleanButton *>("artifactPanelDismissKept");
+    ASSERT_TRUE(copy && reload && dismiss);
+    ASSERT_TRUE(copy->isVisible() && reload->isVisible());
+    EXPECT_FALSE(dismiss->isVisible());
     // The editor is still there under the banner.
     EXPECT_TRUE(dynamic_cast<MarkdownDocumentBody *>(view->body()));
 
+    copy->press();
+    EXPECT_EQ(clipboard.copied, QStringList { QString::fromUtf8(mine) });
+
+    // Reload asks before the typed text goes; keeping it changes nothing.
+    const int downloads = service->count(fake::Host::Api, "/documents/doc-q3-plan/content");
     reload->press();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(false);
+    settle();
+    EXPECT_EQ(controller.openDocument()->buffer<MarkdownBuffer>(), buffer);
+    EXPECT_EQ(buffer->serialize(), mine);
+    EXPECT_TRUE(controller.hasConflict());
+    EXPECT_EQ(service->count(fake::Host::Api, "/documents/doc-q3-plan/content"), downloads);
+
+    // Agreed: the newer version replaces it, and the bar still offers it.
+    reload->press();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return controller.recoveredBytes().has_value(); }));
     settle();
     EXPECT_EQ(*controller.recoveredBytes(), mine);
     auto *reloaded = controller.openDocument()->buffer<MarkdownBuffer>();
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->rawMarkdown(), "# Q3 plan\n\nTheirs.\n");
+    EXPECT_EQ(view->errorBannerText(), ArtifactPanel::keptTextBannerText());
+    EXPECT_FALSE(reload->isVisible());
+    ASSERT_TRUE(copy->isVisible() && dismiss->isVisible());
+    typeInto(reloaded, "Merged.");
+    settle();
+    copy->press();
+    EXPECT_EQ(clipboard.copied.last(), QString::fromUtf8(mine)) << "the kept text, not the new typing";
+
+    dismiss->press();
+    settle();
+    EXPECT_FALSE(controller.recoveredBytes().has_value());
     EXPECT_TRUE(view->errorBannerText().isEmpty());
 }
 

@@ -170,6 +170,9 @@ QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes,
     std::optional<QString> expectedHash, std::optional<QString> leaseToken)
 {
     RequestOptions options;
+    // The panel tells a failed save in its own words (a conflict in its bar):
+    // a generic network toast beside it would be a second, vaguer message.
+    options.suppressErrorToast = true;
     if (leaseToken)
         options.headers.append({ "X-Lease-Token", leaseToken->toUtf8() });
     if (expectedHash)

@@ -135,6 +135,7 @@ void ArtifactPanelController::close()
     detach();
     m_open.reset();
     m_conflict = false;
+    m_recovered.reset();
     m_loading = false;
     m_loadingTitle.clear();
     m_error.reset();
@@ -340,6 +341,7 @@ void ArtifactPanelController::open(OpenArtifact artifact)
     m_loading = false;
     m_loadingTitle.clear();
     m_conflict = false;
+    m_recovered.reset();
     show(true);
     attach(m_open->artifact);
     emit changed();
@@ -664,6 +666,14 @@ QCoro::Task<void> ArtifactPanelController::reloadFromSource()
     m_conflict = false;
     m_error.reset();
     attach(m_open->artifact);
+    emit changed();
+}
+
+void ArtifactPanelController::dropRecoveredBytes()
+{
+    if (!m_recovered)
+        return;
+    m_recovered.reset();
     emit changed();
 }
 

@@ -133,8 +133,11 @@ public:
     // user's text as it was, and reloadFromSource() is the way on.
     bool hasConflict() const { return m_conflict; }
     // The user's text from before the last reload over a conflict, so
-    // nothing typed is lost; none when no reload replaced unsaved text.
+    // nothing typed is lost; none when no reload replaced unsaved text, and
+    // gone with the document it was typed into.
     const std::optional<QByteArray> &recoveredBytes() const { return m_recovered; }
+    // The user has taken the kept text (or let it go).
+    void dropRecoveredBytes();
 
     // Sends exactly the bytes the buffer holds when it is called, with the
     // lease token and the expected hash; on success the buffer is clean

@@ -52,6 +52,7 @@ public:
     bool showsUnsupportedCard() const { return m_unsupported; }
     QString lockBannerText() const;
     bool showsReadOnlyBanner() const;
+    // The error, or, after a reload over unsaved text, the note that it is kept.
     QString errorBannerText() const;
     QString placeholderText() const;
 
@@ -85,11 +86,18 @@ public:
     // Writes the document (or its conversion) into the download folder and
     // answers the path written, or nothing after a failure (told as a toast).
     QCoro::Task<std::optional<QString>> download(DownloadTarget target);
+    // Loads the newer version over a conflict; unsaved text is replaced
+    // only once the user agreed, and stays offered in the bar afterwards.
     QCoro::Task<void> reloadAfterConflict();
+    // Puts the user's text on the clipboard: the unsaved edit during a
+    // conflict, else the text a reload replaced.
+    void copyUsersText();
 
     // A document with no save address keeps its changes here until saved
     // elsewhere.
     static QString readOnlyBannerText();
+    // After a reload over unsaved text: that text is still to be had.
+    static QString keptTextBannerText();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -114,6 +122,8 @@ private:
     QWidget *m_errorBanner = nullptr;
     ElegantLabel *m_errorText = nullptr;
     CleanButton *m_reload = nullptr;
+    CleanButton *m_copyMine = nullptr;
+    CleanButton *m_dismissKept = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_placeholder = nullptr;
     ElegantLabel *m_placeholderText = nullptr;
