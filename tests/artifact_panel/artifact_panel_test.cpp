@@ -340,7 +340,7 @@ TEST_F(PanelTest, VersionsListsNewestFirstAndOpensTheChosenOne)
     EXPECT_NE(view->body(), nullptr);
 }
 
-TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
+TEST_F(PanelTest, DownloadsAskTheSaveDialogUnderACleanedNameAndNeverOverwrite)
 {
     const struct
     {
@@ -351,6 +351,8 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
         { "Plan: Q3/Q4?.md", "Plan_ Q3_Q4_.md" },
         { "notes.final", "notes.md" },
         { "a<b>|c*\"d\".md", "a_b__c__d_.md" },
+        // Never a hidden file.
+        { ".env", "env.md" },
     };
     MarkdownBuffer *buffer = openManuscript();
     ASSERT_TRUE(buffer);
@@ -360,10 +362,21 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
         const_cast<OpenArtifact &>(*controller.openDocument()).title = QString::fromUtf8(name.title);
         const std::optional<QString> path = testsupport::await(view->download(ArtifactPanel::DownloadTarget::Native));
         ASSERT_TRUE(path);
+        // The dialog offered that name, with its extension as the one filter.
+        ASSERT_FALSE(saveDialog.offers.isEmpty());
+        EXPECT_EQ(saveDialog.offers.last().name, QString::fromUtf8(name.expected));
+        EXPECT_EQ(saveDialog.offers.last().extension, "md");
+        EXPECT_EQ(saveDialog.offers.last().folder, dir.filePath("downloads"));
         EXPECT_EQ(QFileInfo(*path).fileName(), QString::fromUtf8(name.expected));
         EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(dir.filePath("downloads")).absolutePath());
         EXPECT_EQ(readFile(*path), buffer->serialize());
     }
+    // Cancelled: nothing written, nothing said.
+    saveDialog.cancels = true;
+    const qsizetype before = QDir(dir.filePath("downloads")).entryList(QDir::Files).size();
+    EXPECT_FALSE(testsupport::await(view->download(ArtifactPanel::DownloadTarget::Native)));
+    EXPECT_EQ(QDir(dir.filePath("downloads")).entryList(QDir::Files).size(), before);
+    saveDialog.cancels = false;
     // A second download goes beside the first, which stays as it was.
     const_cast<OpenArtifact &>(*controller.openDocument()).title = "q3-plan.md";
     const QString first = dir.filePath("downloads/q3-plan.md");
@@ -379,6 +392,7 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
     const std::optional<QString> pdf = testsupport::await(view->download(ArtifactPanel::DownloadTarget::Pdf));
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->endsWith("q3-plan.pdf"));
+    EXPECT_EQ(saveDialog.offers.last().extension, "pdf");
     EXPECT_TRUE(readFile(*pdf).startsWith("%PDF"));
     const qsizetype files = QDir(dir.filePath("downloads")).entryList(QDir::Files).size();
     service->fault(fake::Host::Api, "POST", "/documents/convert", { .status = 500 });

@@ -2,8 +2,8 @@
 // chrome rules, the deck document read-out, where a page may navigate, and
 // which editor messages get through.
 #include "fake_web_view.h"
+#include "kit/recording_url_opener.h"
 #include "services/documents/artifact_io.h"
-#include "services/external_url_opener.h"
 #include "support/async_wait.h"
 #include "support/message_capture.h"
 #include "widgets/web_docs/web_view_bridges.h"
@@ -139,21 +139,6 @@ TEST(PageNavigation, TheViewKeepsItsOriginAndHandsWebLinksToTheOpener)
     EXPECT_EQ(opened, QList<QUrl> { QUrl("https://elsewhere.example.org/promo") });
 }
 
-class RecordingOpener : public ExternalUrlOpener
-{
-public:
-    RecordingOpener() { install(this); }
-    ~RecordingOpener() override { install(nullptr); }
-    QList<QUrl> opened;
-
-protected:
-    bool openAllowed(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
-
 // A page that sends itself elsewhere (a script, a timer, a redirect) opens
 // nothing outside; its own origin still loads whatever took it there.
 TEST(PageNavigation, OnlyAUsersClickOpensAnOutsideLink)
@@ -175,7 +160,7 @@ TEST(PageNavigation, OnlyAUsersClickOpensAnOutsideLink)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.url) + (c.byUserClick ? " clicked" : " by the page"));
         FakeWebView view(nullptr);
-        RecordingOpener opener;
+        RecordingUrlOpener opener;
         // The policy's own default: the client's one opener of outside links.
         WebNavigationPolicy({ QUrl("https://decks.example.com") }).install(&view);
         EXPECT_EQ(view.navigate(QUrl(QString::fromUtf8(c.url)), c.byUserClick), c.loads);

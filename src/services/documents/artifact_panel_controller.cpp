@@ -543,7 +543,7 @@ void ArtifactPanelController::discardChanges()
     emit changed();
 }
 
-QCoro::Task<QString> ArtifactPanelController::exportAs(QString folder, std::optional<DocumentFormat> format)
+QCoro::Task<DocumentFile> ArtifactPanelController::exportFile(std::optional<DocumentFormat> format)
 {
     if (!m_open || !m_open->editable() || !m_open->format)
         throw DocumentIoException(QStringLiteral("No document is open."));
@@ -554,11 +554,11 @@ QCoro::Task<QString> ArtifactPanelController::exportAs(QString folder, std::opti
     const auto *csv = open.buffer<CsvBuffer>();
     const QByteArray bytes
         = csv && target == DocumentFormat::Markdown ? csv->toMarkdownTable().toUtf8() : open.editable()->serialize();
-    QDir().mkpath(folder);
-    co_return ArtifactIO::saveDownload(folder, ArtifactIO::documentFilename(open.title, target), bytes);
+    co_return DocumentFile { ArtifactIO::documentFilename(open.title, target),
+        DocumentFormatDetector::extension(target), bytes };
 }
 
-QCoro::Task<QString> ArtifactPanelController::exportMarkdownConverted(QString target, QString folder)
+QCoro::Task<DocumentFile> ArtifactPanelController::convertedMarkdownFile(QString target)
 {
     if (!m_open || !m_open->buffer<MarkdownBuffer>())
         throw DocumentIoException(QStringLiteral("Only a markdown document can be converted."));
@@ -579,8 +579,7 @@ QCoro::Task<QString> ArtifactPanelController::exportMarkdownConverted(QString ta
     const QString name = ArtifactIO::documentFilenameWithExtension(title, target);
     QCoro::Task<QByteArray> converting = ArtifactIO::convertMarkdown(title, markdown, target);
     const QByteArray bytes = co_await std::move(converting);
-    QDir().mkpath(folder);
-    co_return ArtifactIO::saveDownload(folder, name, bytes);
+    co_return DocumentFile { name, target, bytes };
 }
 
 QCoro::Task<Attachment> ArtifactPanelController::uploadCopy(QString fileName, QString tempPrefix)

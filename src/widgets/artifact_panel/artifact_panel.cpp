@@ -21,6 +21,7 @@
 #include "widgets/artifact_panel/artifact_panel_header.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QDebug>
 #include <QDir>
@@ -495,19 +496,24 @@ QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget targe
         co_return std::nullopt;
     const QString folder = downloadFolder();
     try {
-        QString path;
+        DocumentFile file;
         if (target == DownloadTarget::Pdf || target == DownloadTarget::Docx) {
-            QCoro::Task<QString> converting = controller->exportMarkdownConverted(
-                target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"), folder);
-            path = co_await std::move(converting);
+            QCoro::Task<DocumentFile> converting = controller->convertedMarkdownFile(
+                target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"));
+            file = co_await std::move(converting);
         } else {
             const std::optional<DocumentFormat> format
                 = target == DownloadTarget::Markdown ? std::optional(DocumentFormat::Markdown) : std::nullopt;
-            QCoro::Task<QString> writing = controller->exportAs(folder, format);
-            path = co_await std::move(writing);
+            QCoro::Task<DocumentFile> exporting = controller->exportFile(format);
+            file = co_await std::move(exporting);
         }
-        if (self)
-            showSuccess(this, QStringLiteral("Downloaded"), path);
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QString>> choosing
+            = ViewerSupport::saveCopyAs(this, file.fileName, file.bytes, folder);
+        const std::optional<QString> path = co_await std::move(choosing);
+        if (self && path)
+            showSuccess(this, QStringLiteral("Downloaded"), *path);
         co_return path;
     } catch (const std::exception &error) {
         qDebug().noquote() << "[DownloadAs] failed:" << error.what();

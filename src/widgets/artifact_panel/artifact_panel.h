@@ -70,8 +70,8 @@ public:
         m_connections = std::move(source);
     }
     std::function<QCoro::Task<QHash<QString, bool>>()> connectionsSource() const;
-    // Downloads go into this folder (the user's downloads folder unless set),
-    // beside any file already there.
+    // The folder the save dialog opens in (the user's downloads folder
+    // unless set).
     void setDownloadFolder(QString folder) { m_downloadFolder = std::move(folder); }
     QString downloadFolder() const;
 
@@ -83,8 +83,9 @@ public:
     // Saves to the source; a stale save and other failures are told, not
     // thrown.
     QCoro::Task<void> save();
-    // Writes the document (or its conversion) into the download folder and
-    // answers the path written, or nothing after a failure (told as a toast).
+    // Offers the document (or its conversion) through the save dialog and
+    // answers the path written, or nothing after a cancel or a failure (told
+    // as a toast).
     QCoro::Task<std::optional<QString>> download(DownloadTarget target);
     // Loads the newer version over a conflict; unsaved text is replaced
     // only once the user agreed, and stays offered in the bar afterwards.
