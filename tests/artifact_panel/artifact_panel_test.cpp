@@ -130,10 +130,11 @@ TEST_F(PanelTest, ConflictBarOffersTheUsersTextBeforeAndAfterReloadReplacesIt)
     settle();
     EXPECT_EQ(controller.error(), "Someone saved a newer version of this document.");
     EXPECT_EQ(buffer->serialize(), mine);
-    // One clear message: the bar's, with no toast beside it.
+    // The service's sentence in the bar and once as a notice; no generic
+    // network toast beside it.
     EXPECT_EQ(view->errorBannerText(), "Someone saved a newer version of this document.");
     EXPECT_TRUE(notices.titles().isEmpty()) << notices.titles().join(", ").toStdString();
-    EXPECT_EQ(shownToasts().size(), toastsBefore) << shownToasts().join(", ").toStdString();
+    EXPECT_EQ(shownToasts().mid(toastsBefore), QStringList { "Someone saved a newer version of this document. | " });
     auto *copy = view->findChild<CleanButton *>("artifactPanelCopyMine");
     auto *reload = view->findChild<CleanButton *>("artifactPanelReload");
     auto *dismiss = view->findChild<CleanButton *>("artifactPanelDismissKept");

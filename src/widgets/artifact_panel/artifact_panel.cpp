@@ -224,7 +224,7 @@ QString ArtifactPanel::readOnlyBannerText()
 
 QString ArtifactPanel::keptTextBannerText()
 {
-    return QStringLiteral("Your unsaved text from before the reload is kept until you close this document.");
+    return QStringLiteral("Your text from before the reload is kept here.");
 }
 
 QString ArtifactPanel::lockBannerText() const
@@ -308,6 +308,9 @@ void ArtifactPanel::refresh()
         m_errorText->setText(*m_controller->error());
     else if (keptShown)
         m_errorText->setText(keptTextBannerText());
+    // An error keeps to one line; the note on kept text may take two.
+    m_errorText->setWordWrap(keptShown);
+    m_errorText->setMaxLines(keptShown ? 2 : 1);
     m_reload->setVisible(conflict);
     m_copyMine->setVisible((conflict && open->isDirty()) || keptShown);
     m_dismissKept->setVisible(keptShown);
@@ -438,8 +441,10 @@ QCoro::Task<void> ArtifactPanel::save()
     try {
         QCoro::Task<void> saving = m_controller->saveToSource();
         co_await std::move(saving);
-    } catch (const StaleDocumentException &) {
-        // The conflict bar says it, with the ways on; nothing more to tell.
+    } catch (const StaleDocumentException &stale) {
+        // The whole sentence once, beside the bar that offers the ways on.
+        if (self)
+            showWarning(this, stale.message());
     } catch (const std::exception &error) {
         if (self)
             showError(this, QStringLiteral("Could not save"), friendlyErrorMessage(error));
