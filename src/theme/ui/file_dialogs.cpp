@@ -64,3 +64,10 @@ QString SaveDocumentDialog::filterFor(const QString &extension)
         return QStringLiteral("Document (*)");
     return clean.toUpper() + QStringLiteral(" document (*.") + clean + QLatin1Char(')');
 }
+
+QCoro::Task<std::optional<QString>> chooseSaveDocumentPath(
+    QWidget *context, QString suggestedName, QString extension, QString folder)
+{
+    co_return co_await SaveDocumentDialog::current().choose(
+        context, std::move(suggestedName), std::move(extension), std::move(folder));
+}

@@ -34,3 +34,7 @@ public:
     // "PDF document (*.pdf)": the only filter the dialog offers.
     static QString filterFor(const QString &extension);
 };
+
+// The installed dialog's answer, for the views that save a document.
+QCoro::Task<std::optional<QString>> chooseSaveDocumentPath(
+    QWidget *context, QString suggestedName, QString extension, QString folder);

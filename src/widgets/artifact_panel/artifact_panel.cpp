@@ -471,10 +471,8 @@ void ArtifactPanel::copyUsersText()
         : m_controller->recoveredBytes().value_or(QByteArray());
     if (bytes.isEmpty())
         return;
-    Clipboard *clipboard = Clipboard::current();
-    if (!clipboard)
+    if (!copyText(QString::fromUtf8(bytes)))
         return;
-    clipboard->setText(QString::fromUtf8(bytes));
     showSuccess(this, QStringLiteral("Copied"), QStringLiteral("Your text is on the clipboard."));
 }
 

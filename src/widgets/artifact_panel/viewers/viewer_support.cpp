@@ -52,8 +52,8 @@ QCoro::Task<std::optional<QString>> saveCopyAs(
     QPointer<QWidget> context, QString fileName, QByteArray bytes, QString folder)
 {
     const QString name = reviewdownloads::safeFileName(fileName, QDateTime::currentMSecsSinceEpoch());
-    QCoro::Task<std::optional<QString>> choosing = SaveDocumentDialog::current().choose(
-        context, name, QFileInfo(name).suffix(), folder.isEmpty() ? downloadFolder() : folder);
+    QCoro::Task<std::optional<QString>> choosing
+        = chooseSaveDocumentPath(context, name, QFileInfo(name).suffix(), folder.isEmpty() ? downloadFolder() : folder);
     const std::optional<QString> path = co_await std::move(choosing);
     if (path)
         ArtifactIO::writeFileAtomically(*path, bytes);
