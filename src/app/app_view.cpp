@@ -179,7 +179,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The dashboard's data layer; the app modules step creates it once and
     // places it in the service locator. Coming back to the foreground runs
     // a freshness check while a dashboard screen watches.
-    AppModules::setOrchestratorFactory([]() -> std::unique_ptr<WidgetOrchestrator> {
+    m_modules = std::make_unique<AppModules>([]() -> std::unique_ptr<WidgetOrchestrator> {
         auto orchestrator = std::make_unique<StreamingWidgetOrchestrator>();
         StreamingWidgetOrchestrator *target = orchestrator.get();
         QObject::connect(
@@ -222,6 +222,8 @@ AppView::~AppView()
         Clipboard::install(nullptr);
     m_clipboard.reset();
     m_router.reset();
+    // The dashboard's data layer and its cache database, once no page uses them.
+    m_modules.reset();
     m_artifactPanel.reset();
     if (DashboardConfigViewModel::installed() == m_dashboardConfig.get())
         DashboardConfigViewModel::install(nullptr);
@@ -363,10 +365,10 @@ void AppView::onApplicationState(Qt::ApplicationState state)
 
 namespace {
 // The third deferred step; its end closes the deferred initialisation.
-QCoro::Task<void> runAppModules()
+QCoro::Task<void> runAppModules(AppModules &modules)
 {
     try {
-        co_await AppModules::initialize();
+        co_await modules.initialize();
         qInfo().noquote() << "[MAIN] ✅ AppModules initialized (deferred)";
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ AppModules initialization failed: " + QString::fromUtf8(e.what());
@@ -393,7 +395,7 @@ void AppView::runDeferredSteps()
     // driver, some 1.5 MB) as it starts; a signed-out user has no dashboard,
     // so at the login screen it waits for the sign-in.
     if (AuthState::instance().isAuthenticated()) {
-        detachTask(runAppModules(), this, "registering the app modules");
+        detachTask(runAppModules(*m_modules), this, "registering the app modules");
         return;
     }
     auto waiting = std::make_shared<QMetaObject::Connection>();
@@ -401,6 +403,6 @@ void AppView::runDeferredSteps()
         if (!AuthState::instance().isAuthenticated())
             return;
         disconnect(*waiting);
-        detachTask(runAppModules(), this, "registering the app modules");
+        detachTask(runAppModules(*m_modules), this, "registering the app modules");
     });
 }

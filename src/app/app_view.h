@@ -9,6 +9,7 @@
 #include <optional>
 
 class ActiveScreenContext;
+class AppModules;
 class AppRouter;
 class DesktopShell;
 class FloatingComposerSession;
@@ -79,4 +80,5 @@ private:
     std::unique_ptr<class SystemClipboard> m_clipboard;
     std::unique_ptr<class ArtifactPanelController> m_artifactPanel;
     std::unique_ptr<class VideoEditTools> m_videoEditTools;
+    std::unique_ptr<AppModules> m_modules;
 };

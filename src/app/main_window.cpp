@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +31,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_gate = new ForceUpdateGate(m_root, nullptr, this);
     layout->addWidget(m_gate);
     m_caption = new WindowCaptionOverlay(this);
+    // Ctrl+Q (Cmd+Q on a Mac) closes the window as its close button does:
+    // through the pages' questions about unsaved edits. Spelt out rather
+    // than the platform's standard quit keys, which some platforms leave
+    // empty.
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::WindowShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { close(); });
     // Fitted to the primary screen's free area: a fixed size would open
     // under the task bar, or cut the pages, on a small laptop screen.
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -35,8 +35,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-    // A close the user asked for (caption button, system menu, Alt+F4) goes
-    // through the same questions as leaving a page.
+    // A close the user asked for (caption button, system menu, Alt+F4,
+    // Ctrl+Q) goes through the same questions as leaving a page.
     void closeEvent(QCloseEvent *event) override;
 
 private:

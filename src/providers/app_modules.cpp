@@ -3,27 +3,11 @@
 #include "providers/dashboard/widget_provider_family.h"
 #include "services/dashboard/widget_orchestrator.h"
 #include "services/service_locator.h"
-#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <stdexcept>
 
 namespace {
-struct State
-{
-    AppModules::OrchestratorFactory factory;
-    std::unique_ptr<WidgetOrchestrator> orchestrator;
-    bool orchestratorReady = false; // initialize() succeeded
-    bool initialized = false;
-};
-
-State &state()
-{
-    static State s;
-    static const ProcessWide::Registrar reset("AppModules", [] { s = State(); });
-    return s;
-}
-
 void console(const QString &line)
 {
     qDebug().noquote() << line;
@@ -31,27 +15,24 @@ void console(const QString &line)
 
 } // namespace
 
-namespace AppModules {
+AppModules::AppModules(OrchestratorFactory factory)
+    : m_factory(std::move(factory))
+{ }
 
-void setOrchestratorFactory(OrchestratorFactory factory)
+AppModules::~AppModules()
 {
-    state().factory = std::move(factory);
+    ServiceLocator &locator = ServiceLocator::instance();
+    try {
+        if (m_orchestrator && &locator.widgetOrchestrator() == m_orchestrator.get())
+            locator.registerWidgetOrchestrator(nullptr);
+    } catch (const std::logic_error &) {
+        // Never registered, or another one is.
+    }
 }
 
-bool isInitialized()
+QCoro::Task<void> AppModules::initialize()
 {
-    return state().initialized;
-}
-
-WidgetOrchestrator *orchestrator()
-{
-    return state().orchestrator.get();
-}
-
-QCoro::Task<void> initialize()
-{
-    State &s = state();
-    if (s.initialized) {
+    if (m_initialized) {
         console(QStringLiteral("[AppModules] Already initialized, skipping"));
         co_return;
     }
@@ -59,28 +40,28 @@ QCoro::Task<void> initialize()
     console(QStringLiteral("[AppModules] Creating WidgetOrchestrator..."));
     std::exception_ptr failure;
     try {
-        if (!s.orchestrator) {
-            if (!s.factory)
+        if (!m_orchestrator) {
+            if (!m_factory)
                 throw std::runtime_error("no dashboard data layer is installed");
-            s.orchestrator = s.factory();
-            if (!s.orchestrator)
+            m_orchestrator = m_factory();
+            if (!m_orchestrator)
                 throw std::runtime_error("the dashboard data layer gave no orchestrator");
         }
-        if (!s.orchestratorReady) {
-            co_await s.orchestrator->initialize();
-            s.orchestratorReady = true;
+        if (!m_orchestratorReady) {
+            co_await m_orchestrator->initialize();
+            m_orchestratorReady = true;
         }
         ServiceLocator &locator = ServiceLocator::instance();
         WidgetOrchestrator *stored = nullptr;
         try {
             stored = &locator.widgetOrchestrator();
         } catch (const std::logic_error &) { }
-        if (stored != s.orchestrator.get()) {
-            locator.registerWidgetOrchestrator(s.orchestrator.get());
+        if (stored != m_orchestrator.get()) {
+            locator.registerWidgetOrchestrator(m_orchestrator.get());
             console(QStringLiteral("[AppModules] ✅ WidgetOrchestrator created and registered"));
         }
-        registerDashboardWidgetProviders(*s.orchestrator);
-        s.initialized = true;
+        registerDashboardWidgetProviders(*m_orchestrator);
+        m_initialized = true;
         console(QStringLiteral("[AppModules] ✅ App modules initialized successfully"));
     } catch (...) {
         failure = std::current_exception();
@@ -90,11 +71,3 @@ QCoro::Task<void> initialize()
         std::rethrow_exception(failure);
     }
 }
-
-void resetForTesting()
-{
-    ServiceLocator::instance().resetForTesting();
-    state() = State();
-}
-
-} // namespace AppModules

@@ -10,10 +10,14 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace std::chrono;
 using testsupport::await;
@@ -249,19 +253,84 @@ TEST_F(WidgetCacheTest, DismissalsKeepTheirHashAndSurviveClearAll)
     EXPECT_EQ(record.value(QStringLiteral("contentHash")), QJsonValue(QString()));
 }
 
-TEST_F(WidgetCacheTest, AnUnreadableFileIsDiscardedWithALogLine)
+// Only a file SQLite itself finds damaged is thrown away. A sound file that
+// cannot be opened right now (another connection holds it locked) is kept
+// with what it holds, and the failure reaches the caller.
+TEST_F(WidgetCacheTest, OnlyAFileSqliteFindsDamagedIsDiscarded)
 {
+    struct Case
     {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(8192, '\x5a'));
+        const char *name;
+        // Prepares the file; what it returns lives while the store opens.
+        std::function<std::shared_ptr<void>()> prepare;
+        bool discarded;
+    };
+    const auto writeBytes = [](const QString &path, qint64 offset, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(offset));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const QList<Case> cases {
+        { "not a database",
+            [&] {
+                writeBytes(path(), 0, QByteArray(8192, '\x5a'));
+                return std::shared_ptr<void>();
+            },
+            true },
+        { "a database with a damaged table",
+            [&] {
+                putRaw("widget_cache", QStringLiteral("old"), QString(20000, QLatin1Char('v')));
+                // Page 1 (the header and the schema) stays; the pages after it
+                // are scribbled over.
+                writeBytes(path(), 4096, QByteArray(8192, '\x5a'));
+                return std::shared_ptr<void>();
+            },
+            true },
+        { "a sound database locked by another connection",
+            [this]() -> std::shared_ptr<void> {
+                putRaw("widget_cache", QStringLiteral("old"), QStringLiteral("kept"));
+                const QString name = QStringLiteral("lock_holder");
+                {
+                    QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                    holder.setDatabaseName(path());
+                    EXPECT_TRUE(holder.open());
+                    QSqlQuery query(holder);
+                    EXPECT_TRUE(query.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+                    EXPECT_TRUE(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+                    EXPECT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM widget_cache")));
+                }
+                return std::shared_ptr<void>(nullptr, [name](void *) {
+                    QSqlDatabase::database(name, false).close();
+                    QSqlDatabase::removeDatabase(name);
+                });
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+            QFile::remove(path() + suffix);
+        testsupport::MessageCapture log;
+        {
+            std::shared_ptr<void> held = c.prepare();
+            SqliteBoxStore store(path());
+            if (c.discarded) {
+                store.open();
+                store.openBox(QStringLiteral("widget_cache"));
+                EXPECT_EQ(store.count(QStringLiteral("widget_cache")), 0);
+            } else {
+                EXPECT_THROW(store.open(), BoxStoreError);
+            }
+        }
+        EXPECT_EQ(log.anyStartsWith(QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file ")), c.discarded);
+        if (!c.discarded)
+            EXPECT_EQ(getRaw("widget_cache", QStringLiteral("old")), QStringLiteral("kept"));
+        // The file is usable again afterwards, whichever way it went.
+        auto service = makeService();
+        await(service->saveModuleData(QStringLiteral("team"), QJsonObject { { QStringLiteral("a"), true } }, {}, {}));
+        EXPECT_EQ(await(makeService()->getAllValidModules()).size(), 1);
     }
-    testsupport::MessageCapture log;
-    auto service = makeService();
-    EXPECT_TRUE(await(service->getAllValidModules()).isEmpty());
-    EXPECT_TRUE(log.anyStartsWith(QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file ")));
-    await(service->saveModuleData(QStringLiteral("team"), QJsonObject { { QStringLiteral("a"), true } }, {}, {}));
-    EXPECT_EQ(await(makeService()->getAllValidModules()).size(), 1);
 }
 
 TEST_F(WidgetCacheTest, AStoreThatCannotBeOpenedReachesTheCaller)

@@ -20,6 +20,11 @@ public:
     explicit FlakyOrchestrator(int failures)
         : m_failures(failures)
     { }
+    ~FlakyOrchestrator() override
+    {
+        if (destroyed)
+            *destroyed = true;
+    }
     QCoro::Task<void> initialize() override
     {
         ++initCalls;
@@ -33,6 +38,7 @@ public:
     }
     int initCalls = 0;
     QHash<QString, QJsonObject> modules;
+    bool *destroyed = nullptr;
 
 private:
     int m_failures;
@@ -50,7 +56,7 @@ struct AppModulesTest : ::testing::Test
     {
         auto *made = new FlakyOrchestrator(failures);
         created = 0;
-        AppModules::setOrchestratorFactory([this, made]() {
+        modules = std::make_unique<AppModules>([this, made]() {
             ++created;
             return std::unique_ptr<WidgetOrchestrator>(made);
         });
@@ -66,14 +72,15 @@ struct AppModulesTest : ::testing::Test
         return out;
     }
     int created = 0;
+    std::unique_ptr<AppModules> modules;
 };
 } // namespace
 
 TEST_F(AppModulesTest, RegistersTheProvidersInPriorityOrder)
 {
     FlakyOrchestrator *orchestrator = install(0);
-    await(AppModules::initialize());
-    ASSERT_TRUE(AppModules::isInitialized());
+    await(modules->initialize());
+    ASSERT_TRUE(modules->isInitialized());
     EXPECT_EQ(&ServiceLocator::instance().widgetOrchestrator(), orchestrator);
 
     const auto &providers = orchestrator->providerRegistry().providers();
@@ -132,7 +139,7 @@ TEST_F(AppModulesTest, RegistersTheProvidersInPriorityOrder)
     EXPECT_FALSE(orchestrator->registerProvider(
         std::make_shared<GenericListWidgetProvider>("news_watch", "Other", 40, 0xE0CC, "stories")));
     ConsoleLogService::instance().clear();
-    await(AppModules::initialize());
+    await(modules->initialize());
     EXPECT_EQ(providers.size(), 46);
     EXPECT_EQ(consoleLines("[AppModules]"), QStringList { "[AppModules] Already initialized, skipping" });
     EXPECT_EQ(orchestrator->initCalls, 1);
@@ -158,12 +165,12 @@ TEST_F(AppModulesTest, AFailedRunReleasesWaitersAndTheNextRunRetriesOnlyWhatFail
         }
     };
     QCoro::Task<void> waiting = waiter();
-    EXPECT_THROW(await(AppModules::initialize()), std::runtime_error);
+    EXPECT_THROW(await(modules->initialize()), std::runtime_error);
     ASSERT_TRUE(testsupport::waitUntil([&waiterFailed] { return waiterFailed; }));
-    EXPECT_FALSE(AppModules::isInitialized());
+    EXPECT_FALSE(modules->isInitialized());
 
-    await(AppModules::initialize());
-    EXPECT_TRUE(AppModules::isInitialized());
+    await(modules->initialize());
+    EXPECT_TRUE(modules->isInitialized());
     // The same orchestrator, initialised a second time only because the first failed.
     EXPECT_EQ(created, 1);
     EXPECT_EQ(orchestrator->initCalls, 2);
@@ -172,10 +179,26 @@ TEST_F(AppModulesTest, AFailedRunReleasesWaitersAndTheNextRunRetriesOnlyWhatFail
     await(std::move(waiting));
 }
 
+// The owner (the application view) takes the orchestrator and its cache with
+// it: nothing of the data layer is left for the process's exit, and the
+// locator no longer hands out what is gone.
+TEST_F(AppModulesTest, TheOrchestratorGoesWithItsOwnerAndLeavesTheLocator)
+{
+    bool destroyed = false;
+    FlakyOrchestrator *orchestrator = install(0);
+    orchestrator->destroyed = &destroyed;
+    await(modules->initialize());
+    ASSERT_EQ(&ServiceLocator::instance().widgetOrchestrator(), orchestrator);
+
+    modules.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_THROW(ServiceLocator::instance().widgetOrchestrator(), std::logic_error);
+}
+
 TEST_F(AppModulesTest, GenericProviderCardsFollowTheModuleData)
 {
     FlakyOrchestrator *orchestrator = install(0);
-    await(AppModules::initialize());
+    await(modules->initialize());
     GenericListWidgetProvider provider("poultry_inventory", "Feed & Raw Materials", 12, 0xE129, "items");
     struct Case
     {

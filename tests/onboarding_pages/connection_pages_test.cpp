@@ -266,8 +266,7 @@ TEST_F(ConnectionPagesTest, ConnectContinueFollowsTheRulesAndTheHintInTheirOrder
             "Connect the required account to continue." },
         { "the required one, no group member", mixed, {}, { "meta_instagram" }, false,
             "Connect at least one highlighted account to continue." },
-        { "required and one group member", mixed, { { "linkedinCommunity", true }, { "facebook", true } },
-            { "meta_instagram" }, true, "" },
+        { "required and one group member", mixed, { { "facebook", true } }, { "meta_instagram" }, true, "" },
         // Instagram is proven by its product, whatever its own flag says.
         { "instagram flag without the product", { entry("instagram", "required") }, { { "instagram", true } }, {},
             false, "Connect the required account to continue." },

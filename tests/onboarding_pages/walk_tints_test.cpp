@@ -142,6 +142,11 @@ public:
     {
         // Widgets a rebuild replaced go first, so only the drawn ones are found.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A page rebuilds when one of its loads comes in (the watch plan's
+        // goal names may come after the plan), and the new widgets get their
+        // place in the layout pass the rebuild asked for, as they would
+        // before the next paint: grabbed before it, a row has no height yet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QWidget *drawn = c.drawn(page);
         EXPECT_TRUE(drawn) << c.name;
         if (!drawn)

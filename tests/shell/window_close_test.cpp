@@ -12,6 +12,7 @@
 #include "theme/ui/toast.h"
 #include "widgets/studio/studio_scaffold.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -101,5 +102,24 @@ TEST_F(WindowCloseTest, ClosingWithUnsavedEditsAsksFirst)
         ASSERT_TRUE(testsupport::waitUntil([&] { return !window->isAskingToClose(); }));
         EXPECT_EQ(window->isVisible(), !c.closed);
         EXPECT_EQ(session->saveCalls, c.saveCalls);
+    }
+}
+
+// Ctrl+Q closes the window as its close button does: at once when nothing is
+// unsaved, after the same question when something is.
+TEST_F(WindowCloseTest, TheQuitKeysCloseThroughTheSameQuestion)
+{
+    for (const bool dirty : { false, true }) {
+        SCOPED_TRACE(dirty ? "unsaved edits" : "clean");
+        openWindow(dirty);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+        if (dirty) {
+            EXPECT_TRUE(window->isVisible());
+            answer(Choice::Discard);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !window->isAskingToClose(); }));
+        EXPECT_FALSE(window->isVisible());
     }
 }

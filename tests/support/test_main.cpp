@@ -3,7 +3,8 @@
 // with a temporary folder of its own (so tests that count what they leave in
 // it do not see another test process's files), starts the Qt application on
 // the offscreen platform (or the one a run on a real display names in
-// CLIENT_TEST_PLATFORM, as scripts/on-xvfb does) and runs GoogleTest.
+// CLIENT_TEST_PLATFORM, as scripts/on-xvfb does) without the desktop's
+// scaling or theme settings, and runs GoogleTest.
 // Every process-wide object goes back to its start-up state before the first
 // test and after each one, so no test sees what another left behind.
 #include "routes/review_routes.h"
@@ -80,6 +81,13 @@ int main(int argc, char *argv[])
     qputenv("TMPDIR", root + "/tmp");
     const QByteArray platform = qgetenv("CLIENT_TEST_PLATFORM");
     qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
+    // A desktop's own scaling, font resolution, style or platform theme would
+    // change every drawn pixel and size the tests compare: the tests draw at
+    // one device pixel per pixel with Qt's own look, wherever they are run.
+    for (const char *setting : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+             "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI",
+             "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME" })
+        qunsetenv(setting);
 
     if (testsBeforeApplication)
         testsBeforeApplication();

@@ -39,15 +39,6 @@ QCoro::Task<std::optional<QString>> tokenNow(QString token)
     co_return token;
 }
 
-QCoro::Task<std::optional<QString>> tokenAfter(std::chrono::milliseconds delay)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(delay);
-    co_await qCoro(&timer, &QTimer::timeout);
-    co_return kToken;
-}
-
 QCoro::Task<std::optional<QString>> tokenNever()
 {
     QTimer timer;
@@ -76,10 +67,11 @@ public:
         FakeServiceTest::TearDown();
     }
 
-    TranscriptionService &make(voice::TokenProvider token = [] { return tokenNow(kToken); })
+    TranscriptionService &make(
+        voice::TokenProvider token = [] { return tokenNow(kToken); }, TranscriptionTiming timing = fastTiming())
     {
         dictation = std::make_unique<TranscriptionService>(
-            TranscriptionService::Dependencies { capture, std::move(token), fastTiming() });
+            TranscriptionService::Dependencies { capture, std::move(token), std::move(timing) });
         return *dictation;
     }
 
@@ -370,16 +362,29 @@ TEST_F(DictationTest, StartIsGatedAndALateReadyOpensNothing)
 TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
 {
     // The first attempt fails fast (closed before ready) with its ready timer
-    // armed; the retry, still waiting for its token when that timer would
-    // fire, must not be failed by it.
+    // armed; the retry, still waiting for its token when that timer falls
+    // due, must not be failed by it. The retry's token is held until that
+    // deadline has passed, so the order never depends on the machine's speed.
+    TranscriptionTiming timing = fastTiming();
+    timing.tokenWait = kPositiveWait; // the held token is not a hung one
+    auto gate = std::make_shared<QTimer>();
+    gate->setSingleShot(true);
+    auto calls = std::make_shared<int>(0);
     script->onConnect({ SocketStep::close(4401, QStringLiteral("unauthorized")) });
-    TranscriptionService &service = make([] { return tokenAfter(std::chrono::milliseconds(250)); });
+    TranscriptionService &service = make(
+        [gate, calls]() -> QCoro::Task<std::optional<QString>> {
+            if (++*calls > 1)
+                co_await qCoro(gate.get(), &QTimer::timeout);
+            co_return kToken;
+        },
+        timing);
     await(service.start());
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Error; }));
-    script->onConnect({ SocketStep::text({ { "type", "ready" } }).after(100) });
-    // sleep-ok: places the retry so that the first ready timer falls due in its token wait
-    spinFor(std::chrono::milliseconds(200));
-    await(service.start());
+    script->onConnect({ SocketStep::text({ { "type", "ready" } }) });
+    QCoro::Task<void> retry = service.start();
+    passDeadline(timing.readyWait); // the first attempt's ready timer is due by now
+    gate->start(0);
+    await(std::move(retry));
     ASSERT_TRUE(waitUntil([&] { return service.state() == TranscriptionState::Recording; }));
     EXPECT_EQ(service.lastError(), std::nullopt);
 }

@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         WebPageScreenshot::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         store = fake::installDeckRoutes(*service);
         deck = std::make_shared<DeckArtifact>(QStringLiteral("deck-spring-pitch"), QStringLiteral("Spring pitch"),

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         WebPageScreenshot::SetUp();
-        if (HasFatalFailure())
+        if (HasFatalFailure() || IsSkipped())
             return;
         fake::installBrandKitRoutes(*service);
         store = fake::installImageEditorRoutes(*service);

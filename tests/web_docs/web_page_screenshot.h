@@ -28,6 +28,13 @@ class WebPageScreenshot : public FakeServiceTest
 protected:
     void SetUp() override
     {
+        // The engine paints nothing offscreen. Asked for a display (as
+        // scripts/screenshots does, through scripts/on-xvfb), they need it;
+        // the binary run on its own, offscreen, leaves them out.
+        if (qEnvironmentVariableIsEmpty("CLIENT_TEST_PLATFORM")
+            && QGuiApplication::platformName() == QLatin1String("offscreen"))
+            GTEST_SKIP() << "the web engine paints nothing offscreen: scripts/screenshots "
+                            "(ctest -L screenshots) runs these on an Xvfb";
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
             << "the web engine paints nothing offscreen: run these through scripts/screenshots "
                "(ctest -L screenshots), which puts them on an Xvfb";

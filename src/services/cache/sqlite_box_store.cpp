@@ -26,6 +26,20 @@ QString quoted(const QString &box)
 {
     return QLatin1Char('"') + box + QLatin1Char('"');
 }
+
+// SQLite's own verdict that the file is damaged or is no database at all.
+// Every other failure (busy, locked, no permission, a full disk) leaves a
+// file that may be sound and in use by someone else, so it is never deleted
+// for one.
+bool isCorruption(const QSqlError &error)
+{
+    constexpr int kSqliteCorrupt = 11;
+    constexpr int kSqliteNotADatabase = 26;
+    bool ok = false;
+    // An extended code carries its primary code in its low byte.
+    const int primary = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (primary == kSqliteCorrupt || primary == kSqliteNotADatabase);
+}
 } // namespace
 
 SqliteBoxStore::SqliteBoxStore(QString databasePath)
@@ -55,32 +69,32 @@ void SqliteBoxStore::closeConnection()
     m_open = false;
 }
 
-bool SqliteBoxStore::tryOpen(QString *error)
+bool SqliteBoxStore::tryOpen(QString *error, bool *corrupt)
 {
+    *corrupt = false;
+    const auto failed = [&](const QSqlError &sqlError) {
+        *error = sqlError.text();
+        *corrupt = isCorruption(sqlError);
+        return false;
+    };
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_path);
-    if (!db.open()) {
-        *error = db.lastError().text();
-        return false;
-    }
+    if (!db.open())
+        return failed(db.lastError());
     QSqlQuery query(db);
     // WAL keeps the last committed state intact when the process dies in a
     // write; NORMAL sync is enough for that (only a power cut can lose the
     // latest commits, and then the file still opens).
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next()) {
-        *error = query.lastError().text();
-        return false;
-    }
-    if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"))) {
-        *error = query.lastError().text();
-        return false;
-    }
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
-        *error = query.lastError().text();
-        return false;
-    }
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next())
+        return failed(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+        return failed(query.lastError());
+    if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next())
+        return failed(query.lastError());
     if (const QString verdict = query.value(0).toString(); verdict != QLatin1String("ok")) {
+        // The check read the file and found it damaged.
         *error = verdict;
+        *corrupt = true;
         return false;
     }
     return true;
@@ -92,17 +106,18 @@ void SqliteBoxStore::open()
         return;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QString error;
-    if (tryOpen(&error)) {
+    bool corrupt = false;
+    if (tryOpen(&error, &corrupt)) {
         m_open = true;
         return;
     }
     closeConnection();
-    if (QFileInfo::exists(m_path)) {
+    if (corrupt && QFileInfo::exists(m_path)) {
         qWarning().noquote()
             << QStringLiteral("[BoxStore] ⚠️ Discarding unreadable cache file %1: %2").arg(m_path, error);
         for (const QString &suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
             QFile::remove(m_path + suffix);
-        if (tryOpen(&error)) {
+        if (tryOpen(&error, &corrupt)) {
             m_open = true;
             return;
         }

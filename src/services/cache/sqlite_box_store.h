@@ -19,8 +19,10 @@ public:
 // kept in one SQLite file: a table per box. Every write is its own
 // transaction and the database runs in WAL mode, so a process that dies in
 // the middle of a write leaves the last committed state behind, never a torn
-// value. A file that is not a readable database is discarded and started
-// afresh, with a log line: the boxes only hold caches.
+// value. A file SQLite finds damaged or not a database at all is discarded
+// and started afresh, with a log line: the boxes only hold caches. Any
+// other failure to open (a file locked by another connection, no
+// permission) reaches the caller and leaves the file as it is.
 // Lives on the thread that created it (Qt SQL connections are per thread).
 class SqliteBoxStore
 {
@@ -48,7 +50,8 @@ public:
     QString databasePath() const { return m_path; }
 
 private:
-    bool tryOpen(QString *error);
+    // On failure, `corrupt` tells whether SQLite found the file damaged.
+    bool tryOpen(QString *error, bool *corrupt);
     void closeConnection();
 
     QString m_path;
