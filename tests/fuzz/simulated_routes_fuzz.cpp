@@ -3,9 +3,11 @@
 // the method by remainder, the path up to the first blank, and a JSON body
 // after it. One session answers all lines of an input, so sequences of
 // commits and back steps are explored too. A request may only be answered
-// or refused with SimulatedSessionError or JsonShapeError; after each one
+// or refused with SimulatedSessionError, JsonShapeError or, for a step the
+// walk has not got, DemoRunRefusal; after each one
 // the walker state must report a progress within its total.
 #include "record_fuzz.h"
+#include "services/onboarding/demo_run_refusal.h"
 #include "services/onboarding/simulated/simulated_onboarding_routes.h"
 #include "services/onboarding/simulated/simulated_onboarding_session.h"
 
@@ -46,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 recordfuzz::fault(kTarget, "a route answered a status it has no reason for");
         } catch (const SimulatedSessionError &) {
         } catch (const JsonShapeError &) {
+        } catch (const DemoRunRefusal &) {
         } catch (...) {
             recordfuzz::fault(kTarget, "a route failed with an unexpected exception");
         }

@@ -1,6 +1,6 @@
 #include "pages/onboarding_v2/connection_targets.h"
 
-#include "services/onboarding/onboarding_http.h"
+#include "services/onboarding/demo_run_refusal.h"
 #include "utils/exception_text.h"
 
 namespace connectionstep {

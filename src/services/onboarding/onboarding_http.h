@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/http/http_types.h"
+#include "services/onboarding/demo_run_refusal.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -26,17 +27,6 @@ public:
     // The transport over the shared client (its token, headers, log and
     // toasts). One instance for the process.
     static std::shared_ptr<OnboardingHttp> shared();
-};
-
-// A write refused because a demonstration run is active: the run promises
-// that nothing it shows touches the account, and this write is one the
-// simulated backend does not answer.
-class DemoRunRefusal : public std::runtime_error
-{
-public:
-    DemoRunRefusal()
-        : std::runtime_error("Not available in the demo.")
-    { }
 };
 
 // The one process-wide slot a demonstration run puts its transport in.

@@ -2,7 +2,7 @@
 
 #include "data/onboarding_lab_fixtures.h"
 #include "data/persona_catalog.h"
-#include "services/onboarding/onboarding_http.h"
+#include "services/onboarding/demo_run_refusal.h"
 #include "services/onboarding/simulated/simulated_json.h"
 #include "utils/json_reader.h"
 
