@@ -4,9 +4,9 @@
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/keyed_column.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
-#include "widgets/dashboard/tile/keyed_column.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
