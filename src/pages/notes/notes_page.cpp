@@ -75,7 +75,7 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     };
     remove.confirmLabel = QStringLiteral("Delete");
     remove.failureTitle = QStringLiteral("Failed to delete notes");
-    remove.run = [page](QStringList ids) -> QCoro::Task<QString> {
+    remove.run = [](QStringList ids) -> QCoro::Task<QString> {
         NoteService notes;
         const QJsonObject reply = co_await notes.performBulkAction(ids);
         const QString message = reply.value(QStringLiteral("message")).toString();
