@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -56,7 +57,13 @@ TEST_F(PanelTest, FollowsTheControllerThroughLoadingOpenAndFailure)
     EXPECT_TRUE(view->header()->isShown("convert"));
     EXPECT_TRUE(view->header()->isShown("publish"));
 
+    // The closed document's view goes with it, not when the next one opens.
+    const QPointer<QWidget> shownBody(body);
     controller.close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->body(), nullptr);
+    EXPECT_TRUE(shownBody.isNull());
     service->fault(fake::Host::Api, "GET", "/documents/:id/content", { .status = 404 });
     try {
         testsupport::await(controller.openFromUrl({ .url = "/documents/gone/content", .title = "gone.md" }));

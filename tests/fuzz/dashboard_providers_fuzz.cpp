@@ -21,9 +21,10 @@ std::optional<QJsonObject> dashboardModuleData(const QString &)
 
 namespace {
 
-template<typename Provider> void readWith(const QJsonObject &json)
+// The readers' names follow the providers' table row by row.
+template<std::size_t Row> void readWith(const QJsonObject &json)
 {
-    static const Provider provider;
+    static const TypedWidgetProvider provider(typedProviderSpecs()[Row]);
     (void)provider.offersCard(json);
     const std::optional<HomeWidget> card = provider.cardFor(json);
     if (!card)
@@ -36,28 +37,28 @@ template<typename Provider> void readWith(const QJsonObject &json)
 }
 
 const recordfuzz::Reader kReaders[] = {
-    { "tasks", &readWith<TaskWidgetProvider> },
-    { "calendar", &readWith<CalendarWidgetProvider> },
-    { "calendar_queue", &readWith<CalendarQueueWidgetProvider> },
-    { "today_briefing", &readWith<TodayBriefingWidgetProvider> },
-    { "analytics", &readWith<AnalyticsWidgetProvider> },
-    { "conversations", &readWith<ConversationsWidgetProvider> },
-    { "mandate_executions", &readWith<DecisionActionExecutionsWidgetProvider> },
-    { "goals", &readWith<GoalsWidgetProvider> },
-    { "strategies", &readWith<StrategiesWidgetProvider> },
-    { "competitors", &readWith<CompetitorsWidgetProvider> },
-    { "mentions_dossier", &readWith<MentionsDossierWidgetProvider> },
-    { "party_constituency_heat_map", &readWith<ConstituencyHeatMapWidgetProvider> },
-    { "leads_funnel", &readWith<LeadsFunnelWidgetProvider> },
-    { "customers", &readWith<CustomersWidgetProvider> },
-    { "engagement_queue", &readWith<EngagementQueueWidgetProvider> },
-    { "messaging_queue", &readWith<MessagingQueueWidgetProvider> },
-    { "reviews_queue", &readWith<ReviewsWidgetProvider> },
-    { "inbox_queue", &readWith<InboxQueueWidgetProvider> },
-    { "invoices", &readWith<InvoicesWidgetProvider> },
-    { "cash_position", &readWith<CashPositionWidgetProvider> },
-    { "sm_activity", &readWith<SmActivityWidgetProvider> },
-    { "vendor_health", &readWith<VendorHealthWidgetProvider> },
+    { "tasks", &readWith<0> },
+    { "calendar", &readWith<1> },
+    { "calendar_queue", &readWith<2> },
+    { "today_briefing", &readWith<3> },
+    { "analytics", &readWith<4> },
+    { "conversations", &readWith<5> },
+    { "mandate_executions", &readWith<6> },
+    { "goals", &readWith<7> },
+    { "strategies", &readWith<8> },
+    { "competitors", &readWith<9> },
+    { "mentions_dossier", &readWith<10> },
+    { "party_constituency_heat_map", &readWith<11> },
+    { "leads_funnel", &readWith<12> },
+    { "customers", &readWith<13> },
+    { "engagement_queue", &readWith<14> },
+    { "messaging_queue", &readWith<15> },
+    { "reviews_queue", &readWith<16> },
+    { "inbox_queue", &readWith<17> },
+    { "invoices", &readWith<18> },
+    { "cash_position", &readWith<19> },
+    { "sm_activity", &readWith<20> },
+    { "vendor_health", &readWith<21> },
 };
 
 } // namespace

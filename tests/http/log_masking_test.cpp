@@ -57,6 +57,9 @@ TEST(LogMaskingTest, FormsAndQueryStringsAreMaskedToo)
     EXPECT_EQ(logmask::maskUrl(QUrl("http://127.0.0.1:9/auth/cb?access_token=abc&state=s1&code=xyz")),
         "http://127.0.0.1:9/auth/cb?access_token=<present>&state=s1&code=<present>");
     EXPECT_EQ(logmask::maskUrl(QUrl("http://h/x")), "http://h/x");
+    // A token handed back in the fragment is masked like one in the query.
+    EXPECT_EQ(
+        logmask::maskUrl(QUrl("http://h/cb#access_token=abc&state=s1")), "http://h/cb#access_token=<present>&state=s1");
     EXPECT_EQ(logmask::maskBody(RequestBody::multipartForm({ FormField::file("file", "a.log", "secret bytes"),
                   FormField::text("password", "p"), FormField::text("userId", "u1") })),
         "{file: <file a.log>, password: <present>, userId: u1}");

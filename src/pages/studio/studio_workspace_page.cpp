@@ -10,6 +10,7 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
+#include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 #include "widgets/artifact_panel/manuscript/manuscript_chapter_rail.h"
 #include "widgets/artifact_panel/panel_chrome.h"
@@ -55,6 +56,7 @@ QCoro::Task<std::optional<UnsavedChoice>> askWithElegantDialog(QWidget *context,
 StudioWorkspacePage::AskUnsaved &studioAskUnsaved()
 {
     static StudioWorkspacePage::AskUnsaved ask;
+    static const ProcessWide::Registrar reset("StudioWorkspacePage.askUnsaved", [] { ask = {}; });
     return ask;
 }
 

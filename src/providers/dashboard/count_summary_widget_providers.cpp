@@ -102,7 +102,8 @@ std::optional<QString> isoDay(const QString &text)
 
 } // namespace
 
-std::optional<HomeWidget> AnalyticsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::analyticsCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     const QJsonObject &module = dataOrEmpty(data);
     const QJsonObject summary = object(module, QStringLiteral("summary")).value_or(QJsonObject());
@@ -136,7 +137,7 @@ std::optional<HomeWidget> AnalyticsWidgetProvider::cardFor(const std::optional<Q
               return marker + QLatin1Char(' ') + (name.isEmpty() ? QStringLiteral("Platform") : capitalized(name))
                   + QStringLiteral(": ") + formatThousands(engagement);
           });
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Social Media Analytics", WidgetPriority::medium, 57745, "assets/icons/trending_up.svg", 0xFF27AE60,
             "View Analytics", "/analytics" });
     card.subtitle = line;
@@ -144,7 +145,8 @@ std::optional<HomeWidget> AnalyticsWidgetProvider::cardFor(const std::optional<Q
     return card;
 }
 
-std::optional<HomeWidget> SmActivityWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::smActivityCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     const QJsonObject &module = dataOrEmpty(data);
     const qint64 posts = previewItems(module).size();
@@ -173,14 +175,15 @@ std::optional<HomeWidget> SmActivityWidgetProvider::cardFor(const std::optional<
                   + QStringLiteral(": ") + QString::number(n) + QLatin1Char(' ') + plural(n, QStringLiteral("post"))
                   + QStringLiteral(" this week");
           });
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Your SM Activity", WidgetPriority::medium, 57909, nullptr, 0xFF2C6ECB, "View Posts", "/analytics" });
     card.subtitle = line;
     card.description = description;
     return card;
 }
 
-std::optional<HomeWidget> CalendarWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::calendarCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -207,7 +210,7 @@ std::optional<HomeWidget> CalendarWidgetProvider::cardFor(const std::optional<QJ
             }
             return text;
         });
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Upcoming Events", WidgetPriority::medium, 57443, "assets/icons/calendar.svg", 0xFF2C6ECB, "View Calendar",
             "/calendar" });
     card.subtitle = line;
@@ -215,7 +218,8 @@ std::optional<HomeWidget> CalendarWidgetProvider::cardFor(const std::optional<QJ
     return card;
 }
 
-std::optional<HomeWidget> ConversationsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::conversationsCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     const QJsonObject &module = dataOrEmpty(data);
     const qint64 decisions = jsonrules::truncated(module, QStringLiteral("mandateCount"));
@@ -247,7 +251,7 @@ std::optional<HomeWidget> ConversationsWidgetProvider::cardFor(const std::option
                   + json::optString(conversation, QStringLiteral("title"))
                         .value_or(QStringLiteral("Untitled conversation"));
           });
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Important Developments", WidgetPriority::medium, 57622, "assets/icons/conversation.svg", 0xFF2C6ECB,
             "View All", "/content" });
     card.subtitle = line;
@@ -298,14 +302,15 @@ QString dossierSummary(const std::optional<QJsonObject> &latest)
 
 } // namespace
 
-bool MentionsDossierWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::mentionsDossierOffers(const QJsonObject &data)
 {
     return data.value(QStringLiteral("hasReport")) == QJsonValue(true) || object(data, QStringLiteral("pendingReport"));
 }
 
-std::optional<HomeWidget> MentionsDossierWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::mentionsDossierCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
-    if (!data || !offersCard(*data))
+    if (!data || !mentionsDossierOffers(*data))
         return std::nullopt;
     const bool hasReport = json::boolean(*data, QStringLiteral("hasReport"));
     const bool pending = object(*data, QStringLiteral("pendingReport")).has_value();
@@ -330,7 +335,7 @@ std::optional<HomeWidget> MentionsDossierWidgetProvider::cardFor(const std::opti
     // The server's id is one segment of an in-app route: encoded, and one
     // that cannot be a segment opens the current dossier instead.
     const bool usableId = !idText.isEmpty() && idText != QLatin1String(".") && idText != QLatin1String("..");
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "", WidgetPriority::medium, 57422, "assets/icons/mentions.svg", 0xFF0078D4, "View Dossier", "" });
     card.title = title;
     card.subtitle = line;
@@ -340,12 +345,13 @@ std::optional<HomeWidget> MentionsDossierWidgetProvider::cardFor(const std::opti
     return card;
 }
 
-std::optional<HomeWidget> CompetitorsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::competitorsCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
     const qint64 n = jsonrules::truncated(*data, QStringLiteral("competitorsCount"));
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Competitors", WidgetPriority::medium, 57764, "assets/icons/contacts.svg", 0xFF0078D4, "View All",
             "/competitors" });
     card.subtitle = singleCount(n, "No competitors tracked yet", "What 1 competitor is talking about",
@@ -353,24 +359,25 @@ std::optional<HomeWidget> CompetitorsWidgetProvider::cardFor(const std::optional
     return card;
 }
 
-std::optional<HomeWidget> GoalsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::goalsCard(const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
     const std::optional<int> active = jsonrules::optTruncated(*data, QStringLiteral("activeCount"));
     const qint64 n = active ? *active : jsonrules::truncated(*data, QStringLiteral("count"));
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Goals", WidgetPriority::medium, 57553, "assets/icons/target.svg", 0xFFD97548, "View All", "/goals" });
     card.subtitle = singleCount(n, "No goals declared yet", "1 active goal", QStringLiteral("%1 active goals").arg(n));
     return card;
 }
 
-std::optional<HomeWidget> DecisionActionExecutionsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::decisionActionExecutionsCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
     const qint64 n = jsonrules::truncated(*data, QStringLiteral("executionsCount"));
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Engine Activity", WidgetPriority::medium, 57780, "assets/icons/automated.svg", 0xFF0078D4, "View All",
             "/content" });
     card.subtitle = singleCount(n, "No engine activity in the last 24h", "1 execution in the last 24h",
@@ -378,7 +385,8 @@ std::optional<HomeWidget> DecisionActionExecutionsWidgetProvider::cardFor(const 
     return card;
 }
 
-std::optional<HomeWidget> StrategiesWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::strategiesCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -391,14 +399,15 @@ std::optional<HomeWidget> StrategiesWidgetProvider::cardFor(const std::optional<
         line = active == 1 ? QStringLiteral("1 active strategy") : QStringLiteral("%1 active strategies").arg(active);
     else
         line = QStringLiteral("%1 active · %2 awaiting your approval").arg(active).arg(pending);
-    HomeWidget card = withCountLook(baseCard(data),
+    HomeWidget card = withCountLook(self.baseCard(data),
         { "Strategies", WidgetPriority::medium, 58021, "assets/icons/target.svg", 0xFFD97548, "View All",
             "/strategies" });
     card.subtitle = line;
     return card;
 }
 
-std::optional<HomeWidget> CustomersWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::customersCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -416,12 +425,13 @@ std::optional<HomeWidget> CustomersWidgetProvider::cardFor(const std::optional<Q
     else
         line = QStringLiteral("No customers tagged yet");
     HomeWidget card = withCountLook(
-        baseCard(data), { "My customers", WidgetPriority::high, 57442, nullptr, 0xFFD97548, nullptr, nullptr });
+        self.baseCard(data), { "My customers", WidgetPriority::high, 57442, nullptr, 0xFFD97548, nullptr, nullptr });
     card.subtitle = line;
     return card;
 }
 
-std::optional<HomeWidget> LeadsFunnelWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::leadsFunnelCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -443,8 +453,8 @@ std::optional<HomeWidget> LeadsFunnelWidgetProvider::cardFor(const std::optional
                    .arg(funnel == 1 ? QStringLiteral("lead") : QStringLiteral("leads"));
     else
         line = QStringLiteral("No leads in your funnel yet");
-    HomeWidget card = withCountLook(
-        baseCard(data), { "Leads in my funnel", WidgetPriority::high, 57764, nullptr, 0xFFD97548, nullptr, nullptr });
+    HomeWidget card = withCountLook(self.baseCard(data),
+        { "Leads in my funnel", WidgetPriority::high, 57764, nullptr, 0xFFD97548, nullptr, nullptr });
     card.subtitle = line;
     return card;
 }

@@ -128,16 +128,17 @@ std::optional<QString> overdueLabel(const QJsonObject &data)
 
 // Headline queues.
 
-bool CalendarQueueWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::calendarQueueOffers(const QJsonObject &data)
 {
     return hasItemsOrAnalysis(data);
 }
 
-std::optional<HomeWidget> CalendarQueueWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::calendarQueueCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card,
         { "Calendar decisions", WidgetPriority::high, 57591, "assets/icons/calendar.svg", "Review",
             "/notifications?tab=approval&filter=calendar" });
@@ -145,32 +146,34 @@ std::optional<HomeWidget> CalendarQueueWidgetProvider::cardFor(const std::option
     return card;
 }
 
-bool InboxQueueWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::inboxQueueOffers(const QJsonObject &data)
 {
     return hasItemsOrAnalysis(data);
 }
 
-std::optional<HomeWidget> InboxQueueWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::inboxQueueCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card,
         { "Inbox queue", WidgetPriority::high, 57615, nullptr, "Review", "/notifications?tab=approval&filter=email" });
     card.subtitle = headlineSummary(*data, "email", "emails", " ready for your decision", "Inbox is clear");
     return card;
 }
 
-bool TodayBriefingWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::todayBriefingOffers(const QJsonObject &data)
 {
     return hasItemsOrAnalysis(data);
 }
 
-std::optional<HomeWidget> TodayBriefingWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::todayBriefingCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card,
         { "Today", WidgetPriority::medium, 57443, "assets/icons/calendar.svg", "See full day", "/calendar/today" });
     card.title = trimmedText(*data, QStringLiteral("title")).value_or(QStringLiteral("Today"));
@@ -180,47 +183,50 @@ std::optional<HomeWidget> TodayBriefingWidgetProvider::cardFor(const std::option
 
 // Reply queues.
 
-bool EngagementQueueWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::engagementQueueOffers(const QJsonObject &data)
 {
     return !previewItems(data).isEmpty() || data.value(QStringLiteral("actionQueue")).isObject();
 }
 
-std::optional<HomeWidget> EngagementQueueWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::engagementQueueCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
     const qint64 count = replyCount(*data);
     if (count == 0 && !data->value(QStringLiteral("actionQueue")).isObject())
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card, { "Public Comments", WidgetPriority::high, 57623, nullptr, nullptr, nullptr });
     card.subtitle = replySummary(count, "comment", "comments", " · proposed replies ready");
     return card;
 }
 
-bool MessagingQueueWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::messagingQueueOffers(const QJsonObject &data)
 {
     return !previewItems(data).isEmpty() || data.value(QStringLiteral("actionQueue")).isObject();
 }
 
-std::optional<HomeWidget> MessagingQueueWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::messagingQueueCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
     const qint64 count = replyCount(*data);
     if (count == 0 && !data->value(QStringLiteral("actionQueue")).isObject())
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card, { "Direct Messages", WidgetPriority::high, 58381, nullptr, nullptr, nullptr });
     card.subtitle = replySummary(count, "message", "messages", " · proposed replies ready");
     return card;
 }
 
-std::optional<HomeWidget> ReviewsWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::reviewsCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card, { "Reviews", WidgetPriority::high, 57718, nullptr, nullptr, nullptr });
     card.subtitle = replySummary(replyCount(*data), "review", "reviews", " · drafted replies ready");
     return card;
@@ -228,7 +234,8 @@ std::optional<HomeWidget> ReviewsWidgetProvider::cardFor(const std::optional<QJs
 
 // Invoices, cash, vendor health and the heat map.
 
-std::optional<HomeWidget> InvoicesWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::invoicesCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -248,13 +255,14 @@ std::optional<HomeWidget> InvoicesWidgetProvider::cardFor(const std::optional<QJ
     } else {
         summary = QString::number(rows) + QStringLiteral(" due in the next 7 days");
     }
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card, { "Invoices", WidgetPriority::high, 58323, nullptr, nullptr, nullptr });
     card.subtitle = summary;
     return card;
 }
 
-std::optional<HomeWidget> CashPositionWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::cashPositionCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -267,20 +275,21 @@ std::optional<HomeWidget> CashPositionWidgetProvider::cardFor(const std::optiona
         summary = json::optString(first, QStringLiteral("title"))
                       .value_or(QStringLiteral("Waiting on your first snapshot"));
     }
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card, { "Cash Position", WidgetPriority::high, 57860, nullptr, nullptr, nullptr });
     card.subtitle = summary;
     return card;
 }
 
-bool VendorHealthWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::vendorHealthOffers(const QJsonObject &data)
 {
     return isStatGrid(jsonrules::objectIfObject(data, QStringLiteral("previewVisual")));
 }
 
-std::optional<HomeWidget> VendorHealthWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::vendorHealthCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
-    if (!data || !offersCard(*data))
+    if (!data || !vendorHealthOffers(*data))
         return std::nullopt;
     qint64 healthy = 0;
     qint64 attention = 0;
@@ -314,7 +323,7 @@ std::optional<HomeWidget> VendorHealthWidgetProvider::cardFor(const std::optiona
     } else {
         summary = broken == 1 ? QStringLiteral("1 account broken") : QStringLiteral("%1 accounts broken").arg(broken);
     }
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(card,
         { "Vendor Health", WidgetPriority::medium, 58239, "assets/icons/social-media.svg", "Manage",
             "/settings/accounts" });
@@ -323,12 +332,13 @@ std::optional<HomeWidget> VendorHealthWidgetProvider::cardFor(const std::optiona
     return card;
 }
 
-bool ConstituencyHeatMapWidgetProvider::offersCard(const QJsonObject &data) const
+bool typedcards::constituencyHeatMapOffers(const QJsonObject &data)
 {
     return !previewItems(data).isEmpty();
 }
 
-std::optional<HomeWidget> ConstituencyHeatMapWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::constituencyHeatMapCard(
+    const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -336,7 +346,7 @@ std::optional<HomeWidget> ConstituencyHeatMapWidgetProvider::cardFor(const std::
     if (n == 0)
         return std::nullopt;
     const int remainder = jsonrules::truncated(*data, QStringLiteral("previewRemainder"));
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     applyLook(
         card, { "Constituency Heat Map", WidgetPriority::high, 57576, "assets/icons/region.svg", nullptr, nullptr });
     card.isDismissible = false;

@@ -27,7 +27,7 @@ QString sampleTaskLines(const QJsonObject &data, const QString &key)
 
 } // namespace
 
-std::optional<HomeWidget> TaskWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+std::optional<HomeWidget> typedcards::taskCard(const TypedWidgetProvider &self, const std::optional<QJsonObject> &data)
 {
     if (!data)
         return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<HomeWidget> TaskWidgetProvider::cardFor(const std::optional<QJsonO
     constexpr quint32 kRed = 0xFFC0392B;
     constexpr quint32 kBlue = 0xFF2C6ECB;
 
-    HomeWidget card = baseCard(data);
+    HomeWidget card = self.baseCard(data);
     card.type = WidgetType::alert;
     card.icon = 57808;
     card.iconAsset = QStringLiteral("assets/icons/tasks.svg");

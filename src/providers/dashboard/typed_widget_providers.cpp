@@ -6,17 +6,28 @@
 #include <QDateTime>
 #include <QDebug>
 #include <cmath>
+#include <stdexcept>
 
-TypedWidgetProvider::TypedWidgetProvider(QString moduleId, int priority, QString cardId, QString logTag)
-    : m_moduleId(std::move(moduleId))
-    , m_priority(priority)
-    , m_cardId(std::move(cardId))
-    , m_logTag(std::move(logTag))
+TypedWidgetProvider::TypedWidgetProvider(const TypedProviderSpec &spec)
+    : m_spec(spec)
+    , m_moduleId(QString::fromUtf8(spec.moduleId))
+    , m_cardId(QString::fromUtf8(spec.cardId))
+    , m_logTag(QString::fromUtf8(spec.logTag))
 { }
 
-bool TypedWidgetProvider::offersCard(const QJsonObject &) const
+int TypedWidgetProvider::priority() const
 {
-    return true;
+    return m_spec.priority;
+}
+
+bool TypedWidgetProvider::offersCard(const QJsonObject &data) const
+{
+    return !m_spec.offers || m_spec.offers(data);
+}
+
+std::optional<HomeWidget> TypedWidgetProvider::cardFor(const std::optional<QJsonObject> &data) const
+{
+    return m_spec.card(*this, data);
 }
 
 HomeWidget TypedWidgetProvider::baseCard(const std::optional<QJsonObject> &data) const
@@ -80,38 +91,52 @@ QString formatThousandsOrMillions(qint64 n)
     return formatThousands(n);
 }
 
-#define VELMORIN_TYPED_PROVIDER(Name, module, priority, card, tag)                                                     \
-    Name::Name()                                                                                                       \
-        : TypedWidgetProvider(QStringLiteral(module), priority, QStringLiteral(card), QStringLiteral(tag))             \
-    { }
+namespace {
+const TypedProviderSpec kSpecs[] = {
+    { "tasks", 7, "tasks_overdue", "[TaskProvider]", &typedcards::taskCard, nullptr },
+    { "calendar", 11, "calendar_upcoming", "[CalendarProvider]", &typedcards::calendarCard, nullptr },
+    { "calendar_queue", 33, "calendar_queue", "[CalendarQueueProvider]", &typedcards::calendarQueueCard,
+        &typedcards::calendarQueueOffers },
+    { "today_briefing", 11, "today_briefing", "[TodayBriefingProvider]", &typedcards::todayBriefingCard,
+        &typedcards::todayBriefingOffers },
+    { "analytics", 15, "analytics_engagement", "[AnalyticsProvider]", &typedcards::analyticsCard, nullptr },
+    { "conversations", 13, "conversations_new", "[ConversationsProvider]", &typedcards::conversationsCard, nullptr },
+    { "mandate_executions", 30, "mandate_executions_recent", "[DecisionActionExecutionsProvider]",
+        &typedcards::decisionActionExecutionsCard, nullptr },
+    { "goals", 10, "goals_active", "[GoalsProvider]", &typedcards::goalsCard, nullptr },
+    { "strategies", 12, "strategies_active", "[StrategiesProvider]", &typedcards::strategiesCard, nullptr },
+    { "competitors", 11, "competitors_recent", "[CompetitorsProvider]", &typedcards::competitorsCard, nullptr },
+    { "mentions_dossier", 31, "mentions_dossier_latest", "[MentionsDossierProvider]", &typedcards::mentionsDossierCard,
+        &typedcards::mentionsDossierOffers },
+    { "party_constituency_heat_map", 7, "party_constituency_heat_map", "[ConstituencyHeatMapProvider]",
+        &typedcards::constituencyHeatMapCard, &typedcards::constituencyHeatMapOffers },
+    { "leads_funnel", 14, "leads_funnel", "[LeadsFunnelWidgetProvider]", &typedcards::leadsFunnelCard, nullptr },
+    { "customers", 12, "customers", "[CustomersWidgetProvider]", &typedcards::customersCard, nullptr },
+    { "engagement_queue", 7, "engagement_queue", "[EngagementQueueProvider]", &typedcards::engagementQueueCard,
+        &typedcards::engagementQueueOffers },
+    { "messaging_queue", 12, "messaging_queue", "[MessagingQueueProvider]", &typedcards::messagingQueueCard,
+        &typedcards::messagingQueueOffers },
+    { "reviews_queue", 32, "reviews_queue", "[ReviewsWidgetProvider]", &typedcards::reviewsCard, nullptr },
+    { "inbox_queue", 33, "inbox_queue", "[InboxQueueProvider]", &typedcards::inboxQueueCard,
+        &typedcards::inboxQueueOffers },
+    { "invoices", 34, "invoices", "[InvoicesWidgetProvider]", &typedcards::invoicesCard, nullptr },
+    { "cash_position", 12, "cash_position", "[CashPositionWidgetProvider]", &typedcards::cashPositionCard, nullptr },
+    { "sm_activity", 9, "sm_activity_recent", "[SmActivityProvider]", &typedcards::smActivityCard, nullptr },
+    { "vendor_health", 7, "vendor_health", "[VendorHealthWidgetProvider]", &typedcards::vendorHealthCard,
+        &typedcards::vendorHealthOffers },
+};
+} // namespace
 
-VELMORIN_TYPED_PROVIDER(TaskWidgetProvider, "tasks", 7, "tasks_overdue", "[TaskProvider]")
-VELMORIN_TYPED_PROVIDER(CalendarWidgetProvider, "calendar", 11, "calendar_upcoming", "[CalendarProvider]")
-VELMORIN_TYPED_PROVIDER(CalendarQueueWidgetProvider, "calendar_queue", 33, "calendar_queue", "[CalendarQueueProvider]")
-VELMORIN_TYPED_PROVIDER(TodayBriefingWidgetProvider, "today_briefing", 11, "today_briefing", "[TodayBriefingProvider]")
-VELMORIN_TYPED_PROVIDER(AnalyticsWidgetProvider, "analytics", 15, "analytics_engagement", "[AnalyticsProvider]")
-VELMORIN_TYPED_PROVIDER(
-    ConversationsWidgetProvider, "conversations", 13, "conversations_new", "[ConversationsProvider]")
-VELMORIN_TYPED_PROVIDER(DecisionActionExecutionsWidgetProvider, "mandate_executions", 30, "mandate_executions_recent",
-    "[DecisionActionExecutionsProvider]")
-VELMORIN_TYPED_PROVIDER(GoalsWidgetProvider, "goals", 10, "goals_active", "[GoalsProvider]")
-VELMORIN_TYPED_PROVIDER(StrategiesWidgetProvider, "strategies", 12, "strategies_active", "[StrategiesProvider]")
-VELMORIN_TYPED_PROVIDER(CompetitorsWidgetProvider, "competitors", 11, "competitors_recent", "[CompetitorsProvider]")
-VELMORIN_TYPED_PROVIDER(
-    MentionsDossierWidgetProvider, "mentions_dossier", 31, "mentions_dossier_latest", "[MentionsDossierProvider]")
-VELMORIN_TYPED_PROVIDER(ConstituencyHeatMapWidgetProvider, "party_constituency_heat_map", 7,
-    "party_constituency_heat_map", "[ConstituencyHeatMapProvider]")
-VELMORIN_TYPED_PROVIDER(LeadsFunnelWidgetProvider, "leads_funnel", 14, "leads_funnel", "[LeadsFunnelWidgetProvider]")
-VELMORIN_TYPED_PROVIDER(CustomersWidgetProvider, "customers", 12, "customers", "[CustomersWidgetProvider]")
-VELMORIN_TYPED_PROVIDER(
-    EngagementQueueWidgetProvider, "engagement_queue", 7, "engagement_queue", "[EngagementQueueProvider]")
-VELMORIN_TYPED_PROVIDER(
-    MessagingQueueWidgetProvider, "messaging_queue", 12, "messaging_queue", "[MessagingQueueProvider]")
-VELMORIN_TYPED_PROVIDER(ReviewsWidgetProvider, "reviews_queue", 32, "reviews_queue", "[ReviewsWidgetProvider]")
-VELMORIN_TYPED_PROVIDER(InboxQueueWidgetProvider, "inbox_queue", 33, "inbox_queue", "[InboxQueueProvider]")
-VELMORIN_TYPED_PROVIDER(InvoicesWidgetProvider, "invoices", 34, "invoices", "[InvoicesWidgetProvider]")
-VELMORIN_TYPED_PROVIDER(
-    CashPositionWidgetProvider, "cash_position", 12, "cash_position", "[CashPositionWidgetProvider]")
-VELMORIN_TYPED_PROVIDER(SmActivityWidgetProvider, "sm_activity", 9, "sm_activity_recent", "[SmActivityProvider]")
-VELMORIN_TYPED_PROVIDER(VendorHealthWidgetProvider, "vendor_health", 7, "vendor_health", "[VendorHealthWidgetProvider]")
-#undef VELMORIN_TYPED_PROVIDER
+std::span<const TypedProviderSpec> typedProviderSpecs()
+{
+    return kSpecs;
+}
+
+const TypedProviderSpec &typedProviderSpec(const QString &moduleId)
+{
+    for (const TypedProviderSpec &spec : kSpecs) {
+        if (moduleId == QLatin1String(spec.moduleId))
+            return spec;
+    }
+    throw std::out_of_range("no typed dashboard provider for " + moduleId.toStdString());
+}

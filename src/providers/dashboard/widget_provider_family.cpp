@@ -20,6 +20,11 @@ std::shared_ptr<WidgetProvider> generic(
         QString::fromUtf8(moduleId), QString::fromUtf8(title), priority, icon, QString::fromUtf8(noun));
 }
 
+std::shared_ptr<WidgetProvider> typed(const char *moduleId)
+{
+    return std::make_shared<TypedWidgetProvider>(typedProviderSpec(QString::fromLatin1(moduleId)));
+}
+
 } // namespace
 
 // Registration order is part of the contract: equal priorities keep it.
@@ -27,34 +32,34 @@ void registerDashboardWidgetProviders(WidgetOrchestrator &orchestrator)
 {
     familyConsole(QStringLiteral("[AppModules] Registering widget providers..."));
     const std::shared_ptr<WidgetProvider> providers[] = {
-        std::make_shared<TaskWidgetProvider>(),
-        std::make_shared<CalendarWidgetProvider>(),
-        std::make_shared<CalendarQueueWidgetProvider>(),
-        std::make_shared<TodayBriefingWidgetProvider>(),
-        std::make_shared<AnalyticsWidgetProvider>(),
-        std::make_shared<ConversationsWidgetProvider>(),
-        std::make_shared<DecisionActionExecutionsWidgetProvider>(),
-        std::make_shared<GoalsWidgetProvider>(),
-        std::make_shared<StrategiesWidgetProvider>(),
-        std::make_shared<CompetitorsWidgetProvider>(),
-        std::make_shared<MentionsDossierWidgetProvider>(),
-        std::make_shared<ConstituencyHeatMapWidgetProvider>(),
-        std::make_shared<LeadsFunnelWidgetProvider>(),
-        std::make_shared<CustomersWidgetProvider>(),
+        typed("tasks"),
+        typed("calendar"),
+        typed("calendar_queue"),
+        typed("today_briefing"),
+        typed("analytics"),
+        typed("conversations"),
+        typed("mandate_executions"),
+        typed("goals"),
+        typed("strategies"),
+        typed("competitors"),
+        typed("mentions_dossier"),
+        typed("party_constituency_heat_map"),
+        typed("leads_funnel"),
+        typed("customers"),
         generic("party_voter_concerns_inbox", "Voter Concerns Inbox", 14, 0xE0F7, "issue categories"),
         generic("party_issue_pulse", "Issue Pulse by Constituency", 13, 0xE0D2, "constituencies"),
         generic("party_press_coverage", "Important Developments", 12, 0xE0CC, "developments"),
         generic("party_leader_spotlight", "Leader Spotlight", 14, 0xE19F, "leaders"),
         generic("marketing_signal", "Marketing Signal", 13, 0xE235, "campaigns"),
         generic("news_watch", "Stories to watch", 9, 0xE0CC, "stories"),
-        std::make_shared<EngagementQueueWidgetProvider>(),
-        std::make_shared<MessagingQueueWidgetProvider>(),
-        std::make_shared<ReviewsWidgetProvider>(),
-        std::make_shared<InboxQueueWidgetProvider>(),
-        std::make_shared<InvoicesWidgetProvider>(),
-        std::make_shared<CashPositionWidgetProvider>(),
-        std::make_shared<SmActivityWidgetProvider>(),
-        std::make_shared<VendorHealthWidgetProvider>(),
+        typed("engagement_queue"),
+        typed("messaging_queue"),
+        typed("reviews_queue"),
+        typed("inbox_queue"),
+        typed("invoices"),
+        typed("cash_position"),
+        typed("sm_activity"),
+        typed("vendor_health"),
         generic("poultry_shed_pulse", "What's happening on the Farm", 16, 0xE1A5, "sheds"),
         generic("poultry_production", "Today's Production", 14, 0xE25D, "updates"),
         generic("poultry_mortality", "Mortality & Health", 14, 0xE2F1, "updates"),

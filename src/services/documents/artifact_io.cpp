@@ -59,11 +59,6 @@ QString resolved(const QString &url)
     return trimmed;
 }
 
-QString hostOf(const QString &url)
-{
-    return QUrl(resolved(url)).host();
-}
-
 } // namespace
 
 ImageDerivedVersionResult ImageDerivedVersionResult::fromJson(const QJsonObject &json)
@@ -75,6 +70,12 @@ ImageDerivedVersionResult ImageDerivedVersionResult::fromJson(const QJsonObject 
 }
 
 namespace ArtifactIO {
+
+QString hostForMessage(const QString &url)
+{
+    const QString host = QUrl(resolved(url)).host();
+    return host.isEmpty() ? QStringLiteral("unknown") : host;
+}
 
 bool isSameHost(const QString &url)
 {
@@ -98,7 +99,7 @@ QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorT
     options.suppressErrorToast = suppressErrorToast;
     options.receiveTimeout = 30s;
     options.sendTimeout = 15s;
-    const QString host = hostOf(url);
+    const QString host = hostForMessage(url);
     HttpResponse response;
     try {
         QCoro::Task<HttpResponse> fetching = DioClient::instance().get(resolved(url), {}, options);
@@ -108,25 +109,24 @@ QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth, bool suppressErrorT
         case HttpError::Kind::ConnectionTimeout:
         case HttpError::Kind::SendTimeout:
         case HttpError::Kind::ReceiveTimeout:
-            throw DocumentIoException(QStringLiteral("Fetch timed out — the storage URL did not respond. URL host: ")
-                + (host.isEmpty() ? QStringLiteral("unknown") : host));
+            throw DocumentIoException(
+                QStringLiteral("Fetch timed out — the storage URL did not respond. URL host: ") + host);
         default:
             break;
         }
-        const QString where = host.isEmpty() ? QStringLiteral("url") : host;
         if (!error.statusCode())
             throw DocumentIoException(QStringLiteral("Fetch failed (") + HttpError::kindName(error.kind())
-                + QStringLiteral(") for ") + where + QStringLiteral(": ")
+                + QStringLiteral(") for ") + host + QStringLiteral(": ")
                 + (error.message().isEmpty() ? QStringLiteral("unknown error") : error.message()));
         QString message = QStringLiteral("Fetch failed (HTTP ") + QString::number(*error.statusCode())
-            + QStringLiteral(") for ") + where;
+            + QStringLiteral(") for ") + host;
         const QString body = QString::fromUtf8(error.body());
         if (!body.trimmed().isEmpty())
             message += QStringLiteral(": ") + body.left(200);
         throw DocumentIoException(message);
     }
     if (response.body.isEmpty())
-        throw DocumentIoException(QStringLiteral("Empty response body for ") + url);
+        throw DocumentIoException(QStringLiteral("Empty response body for ") + host);
     co_return response.body;
 }
 

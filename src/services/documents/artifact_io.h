@@ -61,6 +61,9 @@ namespace ArtifactIO {
 // address on the API origin itself (scheme, host and port); storage links
 // never get it. Failures name the host, never the whole address.
 QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false);
+// The host an error text names for an address ("unknown" when it has none):
+// a signed link's path and query are its key and stay out of messages.
+QString hostForMessage(const QString &url);
 bool isSameHost(const QString &url);
 
 // POST /documents/{id}/write-lease. 409: WriteLeaseLockedException.

@@ -270,7 +270,8 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
     open.openedFromConversationId = request.openedFromConversationId;
     try {
         if (!isOpenableUrl(request.url))
-            throw std::runtime_error("Only web links open in the document panel: " + request.url.toStdString());
+            throw std::runtime_error(
+                "Only web links open in the document panel: " + ArtifactIO::hostForMessage(request.url).toStdString());
         std::optional<DocumentFormat> format = request.format;
         if (!format)
             format = DocumentFormatDetector::fromUrl(request.url);
@@ -289,7 +290,8 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
             co_return;
         format = request.format ? request.format : DocumentFormatDetector::detect(request.url, bytes);
         if (!format)
-            throw std::runtime_error("Unsupported document format for " + request.url.toStdString());
+            throw std::runtime_error(
+                "Unsupported document format for " + ArtifactIO::hostForMessage(request.url).toStdString());
         open.id = newId();
         open.format = format;
         if (opensFromLink(*format)) {

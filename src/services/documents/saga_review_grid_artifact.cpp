@@ -4,6 +4,7 @@
 #include "services/http/dio_client.h"
 #include "services/http/http_types.h"
 #include "utils/detached_task.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -18,6 +19,8 @@ namespace {
 std::chrono::milliseconds &pollInterval()
 {
     static std::chrono::milliseconds interval { 8000 };
+    static const ProcessWide::Registrar reset(
+        "SagaReviewGridArtifact.pollInterval", [] { interval = std::chrono::milliseconds { 8000 }; });
     return interval;
 }
 

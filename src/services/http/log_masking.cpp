@@ -45,12 +45,26 @@ QString maskPairs(const QString &text)
         const QString rawKey = eq < 0 ? part : part.left(eq);
         const QString key
             = QUrl::fromPercentEncoding(QString(rawKey).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-        if (!isSensitiveKey(key))
+        if (!isSensitiveQueryKey(key))
             continue;
         const bool present = eq >= 0 && eq + 1 < part.size();
         part = rawKey + QLatin1Char('=') + marker(present);
     }
     return parts.join(QLatin1Char('&'));
+}
+
+// The key in lower case without separators: "X-Amz-Signature",
+// "access_token" and "privateKeyPem" are matched as "xamzsignature",
+// "accesstoken" and "privatekeypem".
+QString foldedKey(const QString &key)
+{
+    QString out;
+    out.reserve(key.size());
+    for (const QChar c : key) {
+        if (c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char(' '))
+            out += c.toLower();
+    }
+    return out;
 }
 
 QString cut(const QString &text, int limit)
@@ -73,16 +87,27 @@ QString absentMarker()
 
 bool isSensitiveKey(const QString &key)
 {
-    const QString lower = key.toLower();
-    static const char *const contained[]
-        = { "password", "secret", "token", "authorization", "credential", "cookie", "passcode" };
-    for (const char *word : contained) {
-        if (lower.contains(QLatin1String(word)))
+    const QString word = foldedKey(key);
+    static const char *const contained[] = { "password", "secret", "token", "authorization", "credential", "cookie",
+        "passcode", "signature", "privatekey" };
+    for (const char *part : contained) {
+        if (word.contains(QLatin1String(part)))
             return true;
     }
-    if (lower.endsWith(QLatin1String("key")))
+    if (word.endsWith(QLatin1String("key")))
         return true;
-    return lower == QLatin1String("otp") || lower == QLatin1String("code") || lower == QLatin1String("pin");
+    return word == QLatin1String("otp") || word == QLatin1String("code") || word == QLatin1String("pin");
+}
+
+bool isSensitiveQueryKey(const QString &key)
+{
+    if (isSensitiveKey(key))
+        return true;
+    // A signed storage link carries its proof in the query under names of
+    // the storage's own ("sig", "Key-Pair-Id"): anything naming a key or a
+    // signature is a part of the proof.
+    const QString word = foldedKey(key);
+    return word.contains(QLatin1String("key")) || word.endsWith(QLatin1String("sig"));
 }
 
 namespace {
@@ -184,12 +209,23 @@ QString requestSuffix(const RequestBody &body)
 
 QString maskUrl(const QUrl &url)
 {
-    if (!url.hasQuery())
-        return url.toString(QUrl::FullyEncoded);
     QUrl base = url;
+    base.setUserInfo(QString());
     base.setQuery(QString());
     base.setFragment(QString());
-    return base.toString(QUrl::FullyEncoded) + QLatin1Char('?') + maskPairs(url.query(QUrl::FullyEncoded));
+    QString text = base.toString(QUrl::FullyEncoded);
+    // A name and password written into the address are as secret as a
+    // token: only their presence is told.
+    if (!url.userInfo().isEmpty()) {
+        const qsizetype authority = text.indexOf(QStringLiteral("//"));
+        if (authority >= 0)
+            text.insert(authority + 2, presentMarker() + QLatin1Char('@'));
+    }
+    if (url.hasQuery())
+        text += QLatin1Char('?') + maskPairs(url.query(QUrl::FullyEncoded));
+    if (url.hasFragment())
+        text += QLatin1Char('#') + maskPairs(url.fragment(QUrl::FullyEncoded));
+    return text;
 }
 
 QString replyBody(const QByteArray &bytes)

@@ -10,8 +10,9 @@ class RequestBody;
 struct FormField;
 
 // What reaches the log file of a request or reply: secrets (passwords,
-// tokens, keys, one-time codes, cookies, credentials) appear only as
-// present or absent, in JSON bodies, form bodies and query strings alike.
+// tokens, keys, signatures, one-time codes, cookies, credentials) appear
+// only as present or absent, in JSON bodies, form bodies, query strings and
+// the user part of an address alike.
 namespace logmask {
 
 inline constexpr int kRequestBodyLimit = 200;
@@ -20,7 +21,12 @@ inline constexpr int kReplyBodyLimit = 1000;
 QString presentMarker();
 QString absentMarker();
 
+// A body member or form field whose value is secret; case, "-", "_" and "."
+// do not count ("private_key_pem" is "privateKeyPem").
 bool isSensitiveKey(const QString &key);
+// A query or form parameter whose value is secret: the above, and every
+// name that holds "key" or ends in "sig" (the parts of a signed link).
+bool isSensitiveQueryKey(const QString &key);
 
 // {key: value, key: value} and [a, b], sensitive values masked at any depth.
 QString maskJson(const QJsonValue &value);
@@ -36,7 +42,8 @@ QString maskBody(const RequestBody &body);
 // longer; empty when there is no body.
 QString requestSuffix(const RequestBody &body);
 
-// The URI with the values of sensitive query keys masked.
+// The URI with the values of sensitive query (and fragment) keys masked,
+// and a user name or password in it shown only as present.
 QString maskUrl(const QUrl &url);
 
 // A reply body for the log: masked and capped.

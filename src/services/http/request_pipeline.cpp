@@ -199,9 +199,11 @@ QCoro::Task<HttpResponse> RequestPipeline::run(QNetworkAccessManager *nam, Prepa
 
     if (result.abort == ExchangeResult::Abort::None && result.error == QNetworkReply::NoError && result.status >= 200
         && result.status < 300) {
-        FileLogger::log(QStringLiteral("[RESPONSE] %1 %2 - %3")
-                            .arg(QString::fromLatin1(p.method), logmask::maskUrl(p.url))
-                            .arg(result.status));
+        // One pass: an address holds "%2B" and the like, which a second
+        // arg() would take for its own place marker.
+        FileLogger::log(
+            QStringLiteral("[RESPONSE] %1 %2 - %3")
+                .arg(QString::fromLatin1(p.method), logmask::maskUrl(p.url), QString::number(result.status)));
         co_return HttpResponse { result.status, result.body, result.headers };
     }
     HttpError error = toError(result, p);

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -64,6 +65,40 @@ bool appendTo(const QString &path, const QByteArray &line)
     }
     return file.write(line) == line.size();
 }
+
+bool needsLogEscape(char16_t c)
+{
+    // C0 controls, DEL, C1 controls (NEL among them) and the two Unicode
+    // separators some viewers break lines at.
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+// One entry is one line: text that came from elsewhere (a reply, a file
+// name) cannot end it early and write a line that looks like the client's
+// own, nor move the terminal's cursor when the file is shown.
+QString escapedControls(const QString &message)
+{
+    const auto first
+        = std::find_if(message.cbegin(), message.cend(), [](QChar c) { return needsLogEscape(c.unicode()); });
+    if (first == message.cend())
+        return message;
+    QString out = message.left(first - message.cbegin());
+    out.reserve(message.size() + 8);
+    for (auto it = first; it != message.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (!needsLogEscape(c))
+            out += *it;
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    return out;
+}
 } // namespace
 
 QByteArray FileLogger::formatLine(const QString &message)
@@ -74,7 +109,7 @@ QByteArray FileLogger::formatLine(const QString &message)
     QString stamp = local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (const int extra = int(micros % 1000); extra != 0)
         stamp += QStringLiteral("%1").arg(extra, 3, 10, QLatin1Char('0'));
-    return QByteArray("[") + stamp.toUtf8() + "] " + message.toUtf8() + "\n";
+    return QByteArray("[") + stamp.toUtf8() + "] " + escapedControls(message).toUtf8() + "\n";
 }
 
 QString FileLogger::logFilePath()

@@ -10,7 +10,9 @@
 class FileLogger
 {
 public:
-    // Appends "[" + local ISO-8601 time + "] " + message as one line.
+    // Appends "[" + local ISO-8601 time + "] " + message as one line; line
+    // breaks and other control characters in the message are written as
+    // escapes ("\n", "\r", "\t", "\u001b").
     static void log(const QString &message);
 
     // Sends the log file to "/upload/system-logs" and removes what was sent;

@@ -2,6 +2,7 @@
 
 #include "services/conversation_service.h"
 #include "services/navigator.h"
+#include "utils/process_wide.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@ namespace {
 Opener &opener()
 {
     static Opener instance;
+    static const ProcessWide::Registrar reset("reviewlinks.opener", [] { instance = {}; });
     return instance;
 }
 

@@ -265,6 +265,16 @@ void ArtifactPanel::syncViewMode()
 
 void ArtifactPanel::refresh()
 {
+    // A closed document's view goes with it (a video's picture, the
+    // editor's preview frame), not only when the next one opens. Later, as
+    // the close may come from a control of that view.
+    if (m_body && (!m_controller || !m_controller->openDocument())) {
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+        m_bodyArtifact = nullptr;
+        m_bodyDocumentId.clear();
+    }
     if (!m_controller || !m_controller->isShown()) {
         m_state = State::Hidden;
         hide();

@@ -2,6 +2,7 @@
 
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_section_views.h"
+#include "utils/process_wide.h"
 
 #include <QBoxLayout>
 
@@ -10,6 +11,7 @@ namespace {
 UnifiedMarkdownWidget::LinkCardBuilder &linkCardBuilder()
 {
     static UnifiedMarkdownWidget::LinkCardBuilder builder;
+    static const ProcessWide::Registrar reset("UnifiedMarkdownWidget.linkCardBuilder", [] { builder = {}; });
     return builder;
 }
 

@@ -3,6 +3,7 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
+#include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 
@@ -67,6 +68,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     , m_renamePrompt(askColumnNameWithDialog)
 {
     m_model = new CsvGridModel(buffer, this);
+    m_filterPause = KitTimer::create();
+    connect(m_model, &CsvGridModel::filterAboutToApply, this, [this] { keepColumnsBeforeFilter(); });
+    connect(m_model, &CsvGridModel::filterApplied, this, [this] { restoreColumnsAfterFilter(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -186,26 +190,46 @@ void CsvGridView::updateRowDragging()
     m_table->verticalHeader()->setSectionsMovable(!sorted && !m_model->isFiltered());
 }
 
-void CsvGridView::setColumnFilter(int column, const QString &text)
+void CsvGridView::keepColumnsBeforeFilter()
 {
-    // A reset of the model starts the header's sections again: keep the
-    // widths the user gave the columns.
+    // A reset of the model starts the header's sections again.
     QHeaderView *header = m_table->horizontalHeader();
-    QList<int> widths;
-    widths.reserve(header->count());
+    m_keptWidths.clear();
+    m_keptWidths.reserve(header->count());
     for (int i = 0; i < header->count(); ++i)
-        widths.append(header->sectionSize(i));
-    const int sortSection = header->sortIndicatorSection();
-    const Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+        m_keptWidths.append(header->sectionSize(i));
+    m_keptSortSection = header->sortIndicatorSection();
+    m_keptSortOrder = header->sortIndicatorOrder();
     m_applyingFilter = true;
-    m_model->setColumnFilter(column, text);
-    for (int i = 0; i < widths.size() && i < header->count(); ++i)
-        header->resizeSection(i, widths[i]);
-    if (header->sortIndicatorSection() != sortSection || header->sortIndicatorOrder() != sortOrder)
-        header->setSortIndicator(sortSection, sortOrder);
+}
+
+void CsvGridView::restoreColumnsAfterFilter()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int i = 0; i < m_keptWidths.size() && i < header->count(); ++i)
+        header->resizeSection(i, m_keptWidths[i]);
+    if (header->sortIndicatorSection() != m_keptSortSection || header->sortIndicatorOrder() != m_keptSortOrder)
+        header->setSortIndicator(m_keptSortSection, m_keptSortOrder);
     m_applyingFilter = false;
     updateRowDragging();
     header->viewport()->update();
+}
+
+void CsvGridView::setColumnFilter(int column, const QString &text)
+{
+    keepColumnsBeforeFilter();
+    m_model->setColumnFilter(column, text);
+    restoreColumnsAfterFilter();
+}
+
+void CsvGridView::flushTypedFilter()
+{
+    m_filterPause->stop();
+    if (!m_typedFilter)
+        return;
+    const auto [column, text] = *m_typedFilter;
+    m_typedFilter.reset();
+    m_model->setColumnFilterInBackground(column, text);
 }
 
 QLineEdit *CsvGridView::openFilterEditor(int column)
@@ -221,8 +245,10 @@ QLineEdit *CsvGridView::openFilterEditor(int column)
     editor->setFont(TextStyle { 12, 500, 0, 1.2, AppTheme::txtPrimary() }.font());
     editor->setText(m_model->columnFilter(column));
     editor->setGeometry(header->filterRect(column).adjusted(1, 1, -1, -1));
-    connect(
-        editor, &QLineEdit::textChanged, this, [this, column](const QString &text) { setColumnFilter(column, text); });
+    connect(editor, &QLineEdit::textChanged, this, [this, column](const QString &text) {
+        m_typedFilter = std::pair { column, text };
+        m_filterPause->start(kFilterPause, [this] { flushTypedFilter(); });
+    });
     connect(editor, &QLineEdit::editingFinished, this, [this] { closeFilterEditor(); });
     m_filterEditor = editor;
     editor->show();
@@ -232,6 +258,7 @@ QLineEdit *CsvGridView::openFilterEditor(int column)
 
 void CsvGridView::closeFilterEditor()
 {
+    flushTypedFilter();
     if (!m_filterEditor)
         return;
     QLineEdit *editor = m_filterEditor;

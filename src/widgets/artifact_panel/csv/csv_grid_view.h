@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CsvGridModel;
+class KitTimer;
 class CsvGridTable;
 class QHeaderView;
 class QLabel;
@@ -75,8 +78,11 @@ public:
     // case); an empty text lifts the column's filter. Column widths and the
     // sort stay; rows cannot be dragged while any filter is set.
     void setColumnFilter(int column, const QString &text);
-    // The field over a column's filter band; it follows each keystroke.
+    // The field over a column's filter band. Typing filters once the
+    // keys pause (kFilterPause), off the user interface thread, so a large
+    // file never stops the window; Enter filters at once.
     QLineEdit *openFilterEditor(int column);
+    static constexpr std::chrono::milliseconds kFilterPause { 250 };
     QLineEdit *filterEditor() const { return m_filterEditor; }
 
     void setRenamePrompt(RenamePrompt prompt) { m_renamePrompt = std::move(prompt); }
@@ -109,6 +115,12 @@ private:
     void closeMenu();
     void rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos);
     void closeFilterEditor();
+    // The filter typed and not yet asked for goes to the model now.
+    void flushTypedFilter();
+    // Around a reset of the model for a filter: the widths the user gave
+    // the columns and the sort indicator stay.
+    void keepColumnsBeforeFilter();
+    void restoreColumnsAfterFilter();
     void updateRowDragging();
 
     QPointer<CsvBuffer> m_buffer;
@@ -119,6 +131,11 @@ private:
     QPointer<QMenu> m_menu;
     QPointer<QLineEdit> m_filterEditor;
     bool m_applyingFilter = false;
+    QList<int> m_keptWidths;
+    int m_keptSortSection = -1;
+    Qt::SortOrder m_keptSortOrder = Qt::AscendingOrder;
+    std::unique_ptr<KitTimer> m_filterPause;
+    std::optional<std::pair<int, QString>> m_typedFilter;
     std::optional<QStringList> m_copiedRow;
     std::optional<CopiedColumn> m_copiedColumn;
     RenamePrompt m_renamePrompt;
