@@ -1,7 +1,10 @@
+#include "async_wait.h"
 #include "manual_kit_timers.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "signal_wait.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
@@ -251,15 +254,53 @@ TEST_F(CsvGridFixture, RenameTrimsAndIgnoresBlankOrCancel)
     for (const Case &c : cases) {
         open("a,b\n1,2\n");
         QString asked;
-        view->setRenamePrompt([&](QWidget *, const QString &current) {
+        view->setRenamePrompt([&](QWidget *, QString current) -> QCoro::Task<std::optional<QString>> {
             asked = current;
-            return c.answer;
+            co_return c.answer;
         });
         select(0, 0);
         view->renameColumnFromToolbar();
         EXPECT_EQ(asked, "a");
         EXPECT_EQ(buffer->headers().at(0), c.header);
         EXPECT_EQ(buffer->isDirty(), c.header != "a");
+    }
+}
+
+// The rename asks in the window's own modal, with no nested event loop:
+// Enter renames, Escape leaves the name as it was.
+TEST_F(CsvGridFixture, RenameAsksInAModalOfTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> answer;
+        QString header;
+    };
+    const Case cases[] = {
+        { "typed and Enter",
+            [](QLineEdit *line) {
+                line->selectAll();
+                QTest::keyClicks(line, "Town");
+                QTest::keyClick(line, Qt::Key_Return);
+            },
+            "Town" },
+        { "Escape", [](QLineEdit *line) { QTest::keyClick(line, Qt::Key_Escape); }, "a" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("a,b\n1,2\n");
+        ModalHost::instance().setWindow(view.get());
+        select(0, 0);
+        view->renameColumnFromToolbar();
+        ElegantTextField *field = view->findChild<ElegantTextField *>(QStringLiteral("dialogField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), "a");
+        c.answer(field->lineEdit());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().openModals().isEmpty(); }));
+        // The answer reaches the grid on the turn after the modal closes.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return buffer->headers().at(0) == c.header; }));
+        EXPECT_EQ(buffer->headers().at(0), c.header);
+        ModalHost::instance().resetForTesting();
     }
 }
 

@@ -3,13 +3,14 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "utils/detached_task.h"
 #include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,17 +28,11 @@ constexpr int kMenuRowHeight = 38;
 constexpr int kMenuPadding = 16;
 constexpr int kMenuEdge = 8;
 
-std::optional<QString> askColumnNameWithDialog(QWidget *parent, const QString &current)
+QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QString current)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Rename column"));
-    dialog.setLabelText(QStringLiteral("Column name"));
-    dialog.setTextValue(current);
-    dialog.setOkButtonText(QStringLiteral("Rename"));
-    dialog.setCancelButtonText(QStringLiteral("Cancel"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
+    return showElegantTextPrompt(parent,
+        { QStringLiteral("Rename column"), QStringLiteral("Column name"), std::move(current),
+            QStringLiteral("Rename") });
 }
 
 QWidget *csvToolbarDivider(QWidget *parent)
@@ -475,13 +470,20 @@ void CsvGridView::renameColumnAt(int column)
 {
     if (column < 0 || column >= m_buffer->columnCount())
         return;
+    detachTask(renameColumn(column, m_buffer->headers().at(column)), this, "rename a column");
+}
+
+QCoro::Task<void> CsvGridView::renameColumn(int column, QString current)
+{
     QPointer<CsvGridView> self = this;
-    const std::optional<QString> answer = m_renamePrompt(this, m_buffer->headers().at(column));
-    if (!self || !m_buffer || !answer)
-        return;
+    const std::optional<QString> answer = co_await m_renamePrompt(this, current);
+    // The name goes to the column it was asked for: not when the view, its
+    // table or that column is gone, or the column now holds another name.
+    if (!self || !m_buffer || !answer || column >= m_buffer->columnCount() || m_buffer->headers().at(column) != current)
+        co_return;
     const QString name = answer->trimmed();
-    if (name.isEmpty() || column >= m_buffer->columnCount())
-        return;
+    if (name.isEmpty())
+        co_return;
     m_buffer->renameColumn(column, name);
     rebuild();
 }

@@ -2,6 +2,7 @@
 
 #include "services/documents/csv_buffer.h"
 
+#include <QCoroTask>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -43,7 +44,8 @@ public:
     enum class RowAction { InsertAbove, InsertBelow, Duplicate, Copy, PasteAbove, PasteBelow, Delete };
 
     // Asked for a column's new name, given the current one; none for Cancel.
-    using RenamePrompt = std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+    // Asks the new name of a column; nothing when the user cancels.
+    using RenamePrompt = std::function<QCoro::Task<std::optional<QString>>(QWidget *parent, QString current)>;
 
     explicit CsvGridView(CsvBuffer *buffer, QWidget *parent = nullptr);
     ~CsvGridView() override;
@@ -108,6 +110,7 @@ private:
     void insertColumnAt(int at);
     void moveColumnAt(int column, int step);
     void renameColumnAt(int column);
+    QCoro::Task<void> renameColumn(int column, QString current);
     void insertRowRelative(qint64 rowId, bool below, const std::optional<QStringList> &values);
     void deleteRows(const QList<qint64> &ids);
     QMenu *showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
