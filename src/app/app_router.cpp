@@ -26,6 +26,8 @@ struct AppRouter::Entry
     PageTransition transition = PageTransition::Standard;
     bool notFound = false;
     QPointer<PushResult> result;
+    // Built by its caller, not from a route: the redirects never rebuild it.
+    bool builtByCaller = false;
 };
 
 AppRouter::AppRouter(Setup setup, QObject *parent)
@@ -303,6 +305,31 @@ QCoro::Task<QVariant> AppRouter::pushForResult(QString location, QVariant extra)
     }
     if (!entry->page)
         co_return QVariant();
+    co_return co_await pushEntry(std::move(entry));
+}
+
+QCoro::Task<QVariant> AppRouter::pushPage(std::function<QWidget *()> build, QString location)
+{
+    emit navigatingTo(Location::parse(location).path);
+    auto entry = std::make_unique<Entry>();
+    entry->location = location;
+    entry->key = location;
+    entry->state.location = Location::parse(location);
+    entry->state.pageKey = location;
+    // In the host of the page it is pushed from, so the shell stays around it.
+    entry->navigator = m_stack.empty() ? NavigatorId::Root : m_stack.back()->navigator;
+    entry->builtByCaller = true;
+    {
+        ScopedBuildGuard guard;
+        entry->page = build ? build() : nullptr;
+    }
+    if (!entry->page)
+        co_return QVariant();
+    co_return co_await pushEntry(std::move(entry));
+}
+
+QCoro::Task<QVariant> AppRouter::pushEntry(std::unique_ptr<Entry> entry)
+{
     if (PageHost *host = hostFor(entry->navigator))
         host->addWidget(entry->page);
     auto *result = new PushResult(this);
@@ -336,6 +363,30 @@ void AppRouter::popWith(const QVariant &result)
         if (canPop() && page && m_stack.back()->page == page)
             removeTop(result);
     });
+}
+
+void AppRouter::popWhile(const std::function<bool(const QString &location)> &matches)
+{
+    QList<QPointer<QWidget>> pages;
+    for (size_t i = m_stack.size(); i > 1 && matches(m_stack[i - 1]->location); --i)
+        pages.append(m_stack[i - 1]->page);
+    if (pages.isEmpty())
+        return;
+    QList<QPointer<QWidget>> guards;
+    for (const QPointer<QWidget> &page : pages)
+        guards += blockingLeaveGuards(page);
+    auto popThem = [this, pages] {
+        // Only the pages that were asked about, while they are still on top.
+        for (const QPointer<QWidget> &page : pages) {
+            if (!canPop() || !page || m_stack.back()->page != page)
+                return;
+            removeTop({});
+        }
+    };
+    if (guards.isEmpty())
+        popThem();
+    else
+        askThen(std::move(guards), popThem);
 }
 
 void AppRouter::removeTop(const QVariant &result)
@@ -393,7 +444,12 @@ void AppRouter::refresh()
 {
     if (m_stack.empty())
         return;
-    const Entry &top = *m_stack.back();
+    // Pages pushed built stand or fall with the routed page beneath them.
+    auto routed
+        = std::find_if(m_stack.rbegin(), m_stack.rend(), [](const auto &entry) { return !entry->builtByCaller; });
+    if (routed == m_stack.rend())
+        return;
+    const Entry &top = **routed;
     const Resolution resolution
         = RedirectEngine::resolve(m_setup.routes, top.location, top.state.extra, redirectContext());
     const bool unchanged = resolution.found && !top.notFound && resolution.state.location.text() == top.location;

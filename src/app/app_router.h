@@ -46,10 +46,12 @@ public:
     QString currentLocation() const override;
 
     // The pushed page's result, given to pop(); empty when it was removed otherwise.
-    QCoro::Task<QVariant> pushForResult(QString location, QVariant extra = {});
+    QCoro::Task<QVariant> pushForResult(QString location, QVariant extra = {}) override;
     bool canPop() const override;
     void pop() override { popWith({}); }
-    void popWith(const QVariant &result);
+    void popWith(const QVariant &result) override;
+    QCoro::Task<QVariant> pushPage(std::function<QWidget *()> build, QString location) override;
+    void popWhile(const std::function<bool(const QString &location)> &matches) override;
 
     QString currentPath() const;
     QWidget *currentPage() const;
@@ -84,6 +86,8 @@ private:
     void navigate(const QString &location, const QVariant &extra);
     void apply(const Resolution &resolution);
     void removeTop(const QVariant &result);
+    // Shows the entry on top of the stack and waits for its result.
+    QCoro::Task<QVariant> pushEntry(std::unique_ptr<Entry> entry);
     // Pages of the stack that the resolved location would remove and that
     // want to ask first.
     QList<QPointer<QWidget>> guardsLostBy(const Resolution &resolution) const;

@@ -27,6 +27,7 @@
 #include "state/active_screen_context.h"
 #include "state/auth_state.h"
 #include "state/composer_route_reset.h"
+#include "state/entity_refresh_bus.h"
 #include "state/floating_composer_session.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -50,6 +51,7 @@
 #include "widgets/artifact_panel/viewers/document_viewers.h"
 #include "widgets/artifact_panel/viewers/ffmpeg_video_edit_tools.h"
 #include "widgets/composer/transcription_dictation.h"
+#include "widgets/page/page_context.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -94,6 +96,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     zoomProvider();
     dashboardConfig();
     m_services.verticalOnboarding = &verticalOnboarding();
+    // The one context every page is handed; the navigator joins it below.
+    m_pageContext = std::make_unique<PageContext>(
+        PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
+    m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
     m_access = std::make_unique<DefaultRouteAccess>(
@@ -136,11 +142,13 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setReviewRouteScreenContext(&activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
+    m_pageContext->navigator = m_router.get();
     // Toasts, dialogs and sheets live inside the main window.
     ToastQueue::instance().setHost(window);
     ModalHost::instance().setWindow(window);
     m_noticeSink = std::make_unique<KitNoticeSink>();
     NoticeSink::install(m_noticeSink.get());
+    m_pageContext->notices = m_noticeSink.get();
     static SystemUrlOpener systemUrlOpener;
     ExternalUrlOpener::install(&systemUrlOpener);
     // Every "Copy" (messages, code blocks, cards, diagnostics) goes through

@@ -73,6 +73,8 @@ private:
     bool m_sessionRestoreStarted = false;
     std::optional<QString> m_lastLeaderSeen;
     std::unique_ptr<class DefaultRouteAccess> m_access;
+    // Before the router: the pages it holds keep a reference to it.
+    std::unique_ptr<struct PageContext> m_pageContext;
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;
     std::unique_ptr<class NetworkImageLoader> m_imageLoader;

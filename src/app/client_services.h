@@ -1,6 +1,7 @@
 #pragma once
 
 class AuthService;
+struct PageContext;
 class VerticalOnboardingProvider;
 
 // The services the start-up builds once and hands, through their
@@ -13,6 +14,9 @@ struct ClientServices
     // The application view's holder of the vertical onboarding's stored
     // state; set by the view before it builds the routes.
     VerticalOnboardingProvider *verticalOnboarding = nullptr;
+    // What the pages are handed; built by the view before the routes, and
+    // given its navigator once the router exists.
+    PageContext *pages = nullptr;
 
     // The ones the running client uses.
     static ClientServices production();

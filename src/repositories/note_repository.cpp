@@ -5,6 +5,7 @@
 #include "utils/iso8601.h"
 #include "utils/json_reader.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -24,9 +25,10 @@ void noteRepositoryDebug(const QString &line)
 // another resource, so they fail before any request.
 QString noteSegment(const QString &value)
 {
-    if (value.isEmpty() || value == QLatin1String(".") || value == QLatin1String(".."))
+    const std::optional<QString> encoded = pathsegment::encode(value);
+    if (!encoded)
         throw std::invalid_argument("not a usable path segment");
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    return *encoded;
 }
 
 bool isSuccess(const QJsonObject &body)

@@ -2,6 +2,7 @@
 
 #include "services/http/http_types.h"
 #include "utils/json_reader.h"
+#include "utils/path_segment.h"
 
 #include <QUrl>
 #include <stdexcept>
@@ -39,9 +40,10 @@ QJsonObject object(const HttpResponse &response)
 
 QString segment(const QString &id)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+    const std::optional<QString> encoded = pathsegment::encode(id);
+    if (!encoded)
         throw std::invalid_argument("not a usable path segment");
-    return QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return QLatin1Char('/') + *encoded;
 }
 
 } // namespace personalization_reply

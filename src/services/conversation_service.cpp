@@ -3,6 +3,7 @@
 #include "services/http/dio_client.h"
 #include "utils/iso8601.h"
 #include "utils/ordered_json_writer.h"
+#include "utils/path_segment.h"
 #include "utils/wire_words.h"
 
 #include <QDebug>
@@ -78,9 +79,7 @@ QString ConversationService::segment(const QString &value)
 
 bool ConversationService::isUsableId(const QString &id)
 {
-    // "." and ".." cannot be sent as a name: the network stack resolves them
-    // as steps of the path, even percent-encoded.
-    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..");
+    return pathsegment::usable(id);
 }
 
 QCoro::Task<std::optional<Conversation>> ConversationService::getConversationById(

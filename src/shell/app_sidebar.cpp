@@ -13,9 +13,9 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "async_wait.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "signal_wait.h"

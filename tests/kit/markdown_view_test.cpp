@@ -3,12 +3,12 @@
 #include "recording_url_opener.h"
 #include "services/clipboard.h"
 #include "services/external_url_opener.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/markdown/code_highlighter.h"
 #include "theme/ui/markdown/markdown_block_view.h"
 #include "theme/ui/markdown/markdown_blocks.h"
 #include "theme/ui/markdown/markdown_document.h"
 #include "theme/ui/markdown/unified_markdown_widget.h"
+#include "utils/kit_timer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

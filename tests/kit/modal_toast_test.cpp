@@ -8,9 +8,9 @@
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/kit_notice_sink.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 
 #include <QLabel>
 #include <QTest>

@@ -96,7 +96,8 @@ TEST_F(NoteServiceWritesTest, DeleteAnswers)
 TEST_F(NoteServiceWritesTest, ListsAPageAndGivesTheEmptyPageWithoutSuccess)
 {
     const PaginatedResponse<Note> page = testsupport::await(notes.getNotes({ 1, 20 }, "brand"));
-    EXPECT_EQ(page.items.size(), 3);
+    ASSERT_EQ(page.items.size(), 1);
+    EXPECT_EQ(page.items.first().id, "note-voice");
     EXPECT_EQ(service->requests().last().query.queryItemValue("search"), "brand");
     testsupport::await(notes.getNotes({ 1, 20 }));
     EXPECT_FALSE(service->requests().last().query.hasQueryItem("search"));

@@ -3,7 +3,7 @@
 // build/screenshots for a person to look at.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 #include "pages/onboarding_v2/onboarding_review_plan_page.h"
@@ -17,7 +17,7 @@
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
+#include "utils/kit_timer.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

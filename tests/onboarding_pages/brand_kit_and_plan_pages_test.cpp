@@ -3,7 +3,7 @@
 // where each goes afterwards.
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "pages/onboarding_v2/onboarding_brand_kit_page.h"
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 #include "pages/onboarding_v2/onboarding_review_plan_page.h"

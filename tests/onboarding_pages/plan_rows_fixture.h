@@ -2,7 +2,7 @@
 
 #include "async_wait.h"
 #include "fake_service_fixture.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "recording_ui_seams.h"
 #include "routes/goals_routes.h"
 #include "routes/onboarding_plan_rows_routes.h"

@@ -5,7 +5,7 @@
 // fresh-list hold, and a timed-out goals commit followed by polls.
 #include "async_wait.h"
 #include "http/http_fixture.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "pages/onboarding_v2/onboarding_goals_page.h"
 #include "pages/onboarding_v2/onboarding_research_page.h"
 #include "pages/onboarding_v2/research_drafts.h"
@@ -15,8 +15,8 @@
 #include "services/onboarding/onboarding_walker_api.h"
 #include "shape_refusal.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
 #include "utils/json_reader.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
 
 #include <QJsonArray>

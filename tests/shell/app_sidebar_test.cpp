@@ -28,9 +28,9 @@
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "utils/kit_timer.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,8 +4,25 @@
 #include "services/navigator.h"
 #include "services/notice_sink.h"
 
+#include <QCoroSignal>
+#include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
+
+// What a recorded push waits for.
+class RecordedPushResult : public QObject
+{
+    Q_OBJECT
+
+public:
+    void finish(const QVariant &value) { emit finished(value); }
+
+signals:
+    void finished(const QVariant &value);
+};
 
 // Stand-ins for the router, the toast queue and the clipboard that remember what they were
 // asked to do. Installed for a test's duration by their scope guard.
@@ -26,10 +43,65 @@ public:
         current = location;
     }
     QString currentLocation() const override { return current; }
+    bool canPop() const override { return !stack.isEmpty(); }
+    void pop() override { popWith({}); }
+
+    // The pushed page's result arrives when the test (or the page) pops
+    // with one; the waiting push resumes from the event queue.
+    QCoro::Task<QVariant> pushForResult(QString location, QVariant extra = {}) override
+    {
+        stack.append(current);
+        push(location, extra);
+        co_return co_await awaitPop();
+    }
+    void popWith(const QVariant &result) override
+    {
+        if (stack.isEmpty())
+            return;
+        popResults.append(result);
+        current = stack.takeLast();
+        if (!waiting.isEmpty())
+            waiting.takeLast()->finish(result);
+    }
+    // Keeps the builder; a widget test builds the page itself when it looks at it.
+    QCoro::Task<QVariant> pushPage(std::function<QWidget *()> build, QString location) override
+    {
+        builtPages.append({ location, std::move(build) });
+        stack.append(current);
+        push(location);
+        co_return co_await awaitPop();
+    }
+    void popWhile(const std::function<bool(const QString &location)> &matches) override
+    {
+        while (!stack.isEmpty() && matches(current))
+            popWith({});
+    }
+
+    struct BuiltPage
+    {
+        QString location;
+        std::function<QWidget *()> build;
+    };
 
     QStringList locations;
     QStringList pushed;
     QString current;
+    // The locations beneath the current one, oldest first; only pushes that
+    // wait for a result stack (plain pushes are recorded alone, so a page's
+    // back still goes where it goes without a page beneath).
+    QStringList stack;
+    QList<QVariant> popResults;
+    QList<BuiltPage> builtPages;
+
+private:
+    QCoro::Task<QVariant> awaitPop()
+    {
+        auto result = std::make_shared<RecordedPushResult>();
+        waiting.append(result);
+        co_return co_await qCoro(result.get(), &RecordedPushResult::finished);
+    }
+
+    QList<std::shared_ptr<RecordedPushResult>> waiting;
 };
 
 class RecordingNoticeSink : public NoticeSink

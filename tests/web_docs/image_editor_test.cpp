@@ -2,7 +2,7 @@
 // a fake that plays the editor's side (load stops, posted messages, crashes)
 // and records what the page evaluates; the requests and saves are real.
 #include "fake_web_view.h"
-#include "onboarding_cards/manual_kit_timers.h"
+#include "manual_kit_timers.h"
 #include "pages/documents/image_editor_page.h"
 #include "routes/brand_kit_routes.h"
 #include "routes/image_editor_routes.h"
@@ -16,7 +16,7 @@
 #include "support/recording_ui_seams.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
-#include "theme/ui/kit_timer.h"
+#include "utils/kit_timer.h"
 #include "viewers/viewer_fixture.h"
 #include "widgets/web_docs/image_editor_requests.h"
 #include "widgets/web_docs/image_library_picker.h"

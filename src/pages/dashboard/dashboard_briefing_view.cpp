@@ -4,10 +4,10 @@
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/keyed_column.h"
 #include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
-#include "widgets/dashboard/tile/keyed_column.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

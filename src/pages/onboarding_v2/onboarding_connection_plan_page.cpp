@@ -19,12 +19,12 @@
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 
 #include <QHBoxLayout>

@@ -9,10 +9,11 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
+#include "theme/ui/kit_text.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/detached_task.h"
 #include "utils/iso8601.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_progress_strip.h"
@@ -35,17 +36,6 @@ namespace {
 
 constexpr int kBodyMaxWidth = 1008;
 constexpr QRgb kAccentRgb = 0xFFD97548;
-
-ElegantLabel *label(const QString &text, TextRole role, std::function<QColor()> color, int weight = 0)
-{
-    auto *l = new ElegantLabel(text);
-    TextStyle style = AppTheme::textStyle(role);
-    if (weight > 0)
-        style = style.withWeight(weight);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
-}
 
 QString boxStyle(const QString &name, const QColor &background, const QColor &border, int radius = 10)
 {
@@ -136,12 +126,12 @@ QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate,
     column->setSpacing(6);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(label(
-                        goal.title, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600),
+    head->addWidget(kit::text(
+                        TextRole::BodyLarge, goal.title, [] { return AppTheme::txtPrimary(); }, 600),
         1);
     if (goal.metric && !goal.metric->isEmpty()) {
-        auto *pill = label(
-            *goal.metric, TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
+        auto *pill = kit::text(
+            TextRole::LabelSmall, *goal.metric, [] { return AppTheme::txtSecondary(); }, 600);
         pill->setObjectName(QStringLiteral("goal-metric"));
         pill->setAttribute(Qt::WA_StyledBackground);
         pill->setWordWrap(false);
@@ -157,7 +147,7 @@ QWidget *proposalCard(const GoalProposalItem &goal, bool ticked, bool alternate,
             boxStyle(QStringLiteral("goal-rationale"), AppTheme::bgSecondary(), AppTheme::bgSecondary(), 6));
         auto *whyLayout = new QVBoxLayout(why);
         whyLayout->setContentsMargins(10, 6, 10, 6);
-        whyLayout->addWidget(label(*goal.rationale, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+        whyLayout->addWidget(kit::text(TextRole::BodySmall, *goal.rationale, [] { return AppTheme::txtSecondary(); }));
         column->addWidget(why);
     }
     row->addLayout(column, 1);
@@ -177,8 +167,8 @@ QWidget *customRow(const QString &text, std::function<void()> onRemove)
     box->setChecked(true);
     box->setEnabled(false);
     row->addWidget(box);
-    row->addWidget(label(
-                       text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 600),
+    row->addWidget(kit::text(
+                       TextRole::BodyLarge, text, [] { return AppTheme::txtPrimary(); }, 600),
         1);
     auto *remove = new TextActionButton(QStringLiteral("\u2715"), std::move(onRemove));
     remove->setToolTip(QStringLiteral("Remove"));
@@ -236,10 +226,10 @@ QWidget *accordionHeader(
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(2, 10, 2, 4);
     row->setSpacing(8);
-    row->addWidget(label(
-        text, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700));
-    auto *pill = label(
-        QString::number(count), TextRole::LabelSmall, [] { return AppTheme::txtSecondary(); }, 600);
+    row->addWidget(kit::text(
+        TextRole::BodyLarge, text, [] { return AppTheme::txtPrimary(); }, 700));
+    auto *pill = kit::text(
+        TextRole::LabelSmall, QString::number(count), [] { return AppTheme::txtSecondary(); }, 600);
     pill->setWordWrap(false);
     pill->setContentsMargins(8, 1, 8, 1);
     pill->setObjectName(QStringLiteral("goal-count"));
@@ -260,7 +250,7 @@ QWidget *tintedNote(const QString &name, const QString &text, const QColor &back
     note->setStyleSheet(boxStyle(name, background, background, 8));
     auto *layout = new QHBoxLayout(note);
     layout->setContentsMargins(12, 10, 12, 10);
-    layout->addWidget(label(text, TextRole::BodyMedium, [ink] { return ink; }), 1);
+    layout->addWidget(kit::text(TextRole::BodyMedium, text, [ink] { return ink; }), 1);
     return note;
 }
 
@@ -312,9 +302,10 @@ QWidget *craftingView()
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(0, 96, 0, 96);
     column->setSpacing(16);
-    auto *line = label(QStringLiteral("Reading everything I have learned about you to draft goals worth chasing. "
-                                      "Give me a moment."),
-        TextRole::BodyLarge, [] { return AppTheme::txtSecondary(); });
+    auto *line = kit::text(TextRole::BodyLarge,
+        QStringLiteral("Reading everything I have learned about you to draft goals worth chasing. "
+                       "Give me a moment."),
+        [] { return AppTheme::txtSecondary(); });
     line->setAlignment(Qt::AlignHCenter);
     column->addWidget(line);
     column->addWidget(new CraftingBar, 0, Qt::AlignHCenter);
@@ -346,12 +337,12 @@ QWidget *errorView(const QString &error, std::function<void()> onRetry)
     auto *column = new QVBoxLayout(view);
     column->setContentsMargins(0, 48, 0, 48);
     column->setSpacing(12);
-    auto *heading = label(
-        QStringLiteral("We couldn't load your goal suggestions."), TextRole::BodyLarge,
+    auto *heading = kit::text(
+        TextRole::BodyLarge, QStringLiteral("We couldn't load your goal suggestions."),
         [] { return AppTheme::txtPrimary(); }, 600);
     heading->setAlignment(Qt::AlignHCenter);
     column->addWidget(heading);
-    auto *text = label(error, TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); });
+    auto *text = kit::text(TextRole::BodyMedium, error, [] { return AppTheme::txtTertiary(); });
     text->setAlignment(Qt::AlignHCenter);
     text->setMaxLines(3);
     column->addWidget(text);
@@ -392,8 +383,8 @@ OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *
     {
         auto *row = new QHBoxLayout(m_addField);
         row->setContentsMargins(12, 4, 4, 4);
-        row->addWidget(gp::label(
-            QStringLiteral("+"), TextRole::BodyLarge, [] { return AppTheme::txtTertiary(); }, 600));
+        row->addWidget(kit::text(
+            TextRole::BodyLarge, QStringLiteral("+"), [] { return AppTheme::txtTertiary(); }, 600));
         m_customField = new QLineEdit;
         m_customField->setObjectName(QStringLiteral("goal-custom-field"));
         m_customField->setPlaceholderText(QStringLiteral("Add your own goal in plain words"));
@@ -419,7 +410,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(OnboardingGoalsParams params, QWidget *
         row->setContentsMargins(0, 8, 0, 0);
         row->setSpacing(12);
         row->addStretch(1);
-        auto *hint = gp::label({}, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+        auto *hint = kit::text(TextRole::BodyMedium, {}, [] { return AppTheme::txtSecondary(); });
         hint->setObjectName(QStringLiteral("goals-footer-hint"));
         hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_footerHint = hint;
@@ -995,14 +986,14 @@ void OnboardingGoalsPage::rebuildList()
     auto *column = new QVBoxLayout(m_listPart);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto *heading = gp::label(
-        m_title, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }, 700);
+    auto *heading = kit::text(
+        TextRole::HeadlineSmall, m_title, [] { return AppTheme::txtPrimary(); }, 700);
     heading->setObjectName(QStringLiteral("goals-title"));
     column->addWidget(heading);
-    column->addWidget(
-        gp::label(QStringLiteral("These are based on what you told me. Pick the ones that matter to you, and "
-                                 "add any of your own at the bottom."),
-            TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+    column->addWidget(kit::text(TextRole::BodyMedium,
+        QStringLiteral("These are based on what you told me. Pick the ones that matter to you, and "
+                       "add any of your own at the bottom."),
+        [] { return AppTheme::txtSecondary(); }));
     if (m_banner)
         column->addWidget(gp::tintedNote(QStringLiteral("goals-banner"),
             QStringLiteral("Starting points while I keep working on yours."), AppTheme::warningBg(),
@@ -1016,9 +1007,9 @@ void OnboardingGoalsPage::rebuildList()
         column->addWidget(bar);
     }
     if (m_groups.isEmpty() && m_ungrouped.isEmpty())
-        column->addWidget(
-            gp::label(QStringLiteral("No suggestions yet. Add your own goals below and we will get started."),
-                TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(kit::text(TextRole::BodyMedium,
+            QStringLiteral("No suggestions yet. Add your own goals below and we will get started."),
+            [] { return AppTheme::txtSecondary(); }));
     for (const GoalProposalGroup &group : std::as_const(m_groups)) {
         const bool open = !m_collapsed.contains(group.subjectId);
         const QString subject = group.subjectId;

@@ -8,8 +8,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_timer.h"
+#include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -101,14 +102,6 @@ QString chipKey(const QString &sheetId, const QString &key, const QString &text)
     return QStringLiteral("chip/") + sheetId + u'/' + key + u'/' + text;
 }
 
-ElegantLabel *sheetText(const QString &text, TextRole role, std::function<QColor()> color, int weight = 400)
-{
-    auto *label = new ElegantLabel(text);
-    label->setStyle(AppTheme::textStyle(role).withWeight(weight));
-    label->setColorFunction(std::move(color));
-    return label;
-}
-
 // A label column of 220 px and the content beside it.
 QWidget *sheetLabelledLine(const QString &label, QWidget *content)
 {
@@ -116,7 +109,8 @@ QWidget *sheetLabelledLine(const QString &label, QWidget *content)
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    ElegantLabel *name = sheetText(label, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+    ElegantLabel *name = kit::text(
+        TextRole::BodyMedium, label, [] { return AppTheme::txtSecondary(); }, 400);
     name->setFixedWidth(220);
     row->addWidget(name, 0, Qt::AlignTop);
     row->addWidget(content, 1);
@@ -903,7 +897,9 @@ QWidget *OnboardingPlanSheetPage::buildSheetCard(int sheet)
     if (state.sheet.isContentPlan())
         title->addWidget(new OnboardingGlyph(
             onboardingglyph::kArticle, [] { return AppTheme::accent(); }, 18));
-    title->addWidget(sheetText(state.sheet.title, TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); }), 1);
+    title->addWidget(kit::text(
+                         TextRole::HeadlineSmall, state.sheet.title, [] { return AppTheme::txtPrimary(); }, 400),
+        1);
     column->addLayout(title);
     if (QWidget *chips = goalChips(state.sheet.goalIds, state.sheet.title))
         column->addWidget(chips);
@@ -917,8 +913,9 @@ QWidget *OnboardingPlanSheetPage::buildSheetCard(int sheet)
             hint->setSpacing(6);
             hint->addWidget(new OnboardingGlyph(
                 onboardingglyph::kSparkles, [] { return AppTheme::txtTertiary(); }, 12));
-            ElegantLabel *text = sheetText(QStringLiteral("Add your brand kit later in setup for tighter drafts."),
-                TextRole::BodySmall, [] { return AppTheme::txtTertiary(); });
+            ElegantLabel *text = kit::text(
+                TextRole::BodySmall, QStringLiteral("Add your brand kit later in setup for tighter drafts."),
+                [] { return AppTheme::txtTertiary(); }, 400);
             text->setItalic(true);
             hint->addWidget(text, 1);
             column->addLayout(hint);
@@ -961,8 +958,8 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
     auto *column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(sheetText(
-        question.label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 500));
+    column->addWidget(kit::text(
+        TextRole::BodyMedium, question.label, [] { return AppTheme::txtPrimary(); }, 500));
     if (question.kind == QLatin1String("budget")) {
         auto *line = new QHBoxLayout;
         line->setSpacing(8);
@@ -975,8 +972,8 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
             chipKey(sheetId, key, QStringLiteral("Not for now")),
             [this, sheetId, key] { setBudgetAnswer(indexOf(sheetId), key, false); }));
         if (answer == true) {
-            ElegantLabel *sign = sheetText(
-                QString(), TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
+            ElegantLabel *sign = kit::text(
+                TextRole::BodyMedium, QString(), [] { return AppTheme::txtPrimary(); }, 600);
             sign->setText(rupeeSign(AppTheme::textStyle(TextRole::BodyMedium).font()));
             sign->setObjectName(QStringLiteral("rupeeSign"));
             line->addSpacing(8);
@@ -986,8 +983,8 @@ QWidget *OnboardingPlanSheetPage::buildQuestion(int sheet, int index)
                 line->addWidget(field);
                 field->show();
             }
-            line->addWidget(
-                sheetText(QStringLiteral("per month"), TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+            line->addWidget(kit::text(
+                TextRole::BodyMedium, QStringLiteral("per month"), [] { return AppTheme::txtSecondary(); }, 400));
         }
         line->addStretch(1);
         column->addLayout(line);
@@ -1085,7 +1082,7 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
             line->setSpacing(6);
             const QString value = valueText(row);
             line->addWidget(
-                sheetText(value.isEmpty() ? QStringLiteral("0") : value, TextRole::BodyMedium, primary, 700));
+                kit::text(TextRole::BodyMedium, value.isEmpty() ? QStringLiteral("0") : value, primary, 700));
             if (row.valueEditable()) {
                 auto *edit = new SheetEditGlyph([this, sheetId, key] { startEdit(indexOf(sheetId), key); });
                 edit->setObjectName(QStringLiteral("thresholdEdit"));
@@ -1095,13 +1092,16 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
         }
         column->addWidget(sheetLabelledLine(row.label, content));
     } else if (row.type == QLatin1String("ladder")) {
-        column->addWidget(sheetText(row.label, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(kit::text(
+            TextRole::BodyMedium, row.label, [] { return AppTheme::txtSecondary(); }, 400));
         for (const QString &step : ladderLines(row))
-            column->addWidget(sheetText(step, TextRole::BodyMedium, primary));
-        column->addWidget(sheetText(QStringLiteral("Nothing goes out without your approval."), TextRole::BodySmall,
-            [] { return AppTheme::txtTertiary(); }));
+            column->addWidget(kit::text(TextRole::BodyMedium, step, primary, 400));
+        column->addWidget(kit::text(
+            TextRole::BodySmall, QStringLiteral("Nothing goes out without your approval."),
+            [] { return AppTheme::txtTertiary(); }, 400));
     } else if (row.type == QLatin1String("choice")) {
-        column->addWidget(sheetText(row.label, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(kit::text(
+            TextRole::BodyMedium, row.label, [] { return AppTheme::txtSecondary(); }, 400));
         auto *chips = new QWidget;
         auto *flow = new FlowLayout(chips, 8, 8);
         flow->setContentsMargins(0, 0, 0, 0);
@@ -1123,21 +1123,22 @@ QWidget *OnboardingPlanSheetPage::buildRowView(int sheet, int rowIndex)
         if (bound)
             line->addWidget(new OnboardingGlyph(
                 onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 14));
-        line->addWidget(sheetText(valueText(row), TextRole::BodyMedium,
+        line->addWidget(kit::text(TextRole::BodyMedium, valueText(row),
                             bound ? std::function<QColor()>(primary)
-                                  : std::function<QColor()>([] { return AppTheme::txtSecondary(); })),
+                                  : std::function<QColor()>([] { return AppTheme::txtSecondary(); }),
+                            400),
             1);
         column->addWidget(sheetLabelledLine(row.label, content));
     } else if (row.type == QLatin1String("routine")) {
         column->addWidget(
-            sheetLabelledLine(row.label, sheetText(routineText(row, contentPlan), TextRole::BodyMedium, primary)));
+            sheetLabelledLine(row.label, kit::text(TextRole::BodyMedium, routineText(row, contentPlan), primary, 400)));
     } else {
         const auto [text, ids] = textRowContent(row, contentPlan, state.sheet.goalIds);
         auto *content = new QWidget;
         auto *inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->setSpacing(4);
-        inner->addWidget(sheetText(text, TextRole::BodyMedium, primary));
+        inner->addWidget(kit::text(TextRole::BodyMedium, text, primary, 400));
         if (QWidget *chips = goalChips(ids))
             inner->addWidget(chips);
         column->addWidget(sheetLabelledLine(row.label, content));

@@ -10,8 +10,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/kit_timer.h"
+#include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/composer/dictation_engine.h"
 #include "widgets/composer/voice_dictation_controller.h"
 #include "widgets/onboarding/ingestion_progress_strip.h"
@@ -68,17 +69,6 @@ PieceCopy copyFor(PieceState state)
             QStringLiteral("I had trouble loading this.") };
     }
     return {};
-}
-
-ElegantLabel *label(const QString &text, TextRole role, std::function<QColor()> color, int weight = 0)
-{
-    auto *l = new ElegantLabel(text);
-    TextStyle style = AppTheme::textStyle(role);
-    if (weight > 0)
-        style = style.withWeight(weight);
-    l->setStyle(style);
-    l->setColorFunction(std::move(color));
-    return l;
 }
 
 // A small painted icon: a check, a skip arrow, a more mark, a microphone.
@@ -162,10 +152,10 @@ public:
         layout->setSpacing(10);
         m_icon = new Glyph(Glyph::Kind::check, [this] { return m_iconColor(); });
         layout->addWidget(m_icon, 0, Qt::AlignVCenter);
-        m_title = label(
-            {}, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600);
+        m_title = kit::text(
+            TextRole::BodyMedium, {}, [] { return AppTheme::txtPrimary(); }, 600);
         layout->addWidget(m_title, 1);
-        m_word = label({}, TextRole::LabelSmall, [] { return AppTheme::txtTertiary(); });
+        m_word = kit::text(TextRole::LabelSmall, {}, [] { return AppTheme::txtTertiary(); });
         m_word->setWordWrap(false);
         layout->addWidget(m_word, 0, Qt::AlignVCenter);
         setChild(row);
@@ -272,19 +262,19 @@ public:
         column->setSpacing(8);
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        m_title = label(
-            {}, TextRole::BodyLarge, [] { return AppTheme::txtPrimary(); }, 700);
+        m_title = kit::text(
+            TextRole::BodyLarge, {}, [] { return AppTheme::txtPrimary(); }, 700);
         head->addWidget(m_title, 1);
         m_chip = new ElegantToneChip(copyFor(PieceState::lookingIntoIt).chip, ElegantTone::Neutral, false);
         head->addWidget(m_chip);
         column->addLayout(head);
-        m_description = label({}, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+        m_description = kit::text(TextRole::BodyMedium, {}, [] { return AppTheme::txtSecondary(); });
         column->addWidget(m_description);
-        m_line = label({}, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+        m_line = kit::text(TextRole::BodyMedium, {}, [] { return AppTheme::txtSecondary(); });
         column->addWidget(m_line);
         m_skeleton = new OnboardingStepListSkeleton(1);
         column->addWidget(m_skeleton);
-        m_errorLine = label(QStringLiteral("I had trouble loading this."), TextRole::BodyMedium,
+        m_errorLine = kit::text(TextRole::BodyMedium, QStringLiteral("I had trouble loading this."),
             [] { return AppTheme::txtSecondary(); });
         column->addWidget(m_errorLine);
         // The editor box and "Looks right" come and go together: one widget
@@ -493,13 +483,14 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 8);
         column->setSpacing(8);
-        column->addWidget(label(
-            QStringLiteral("Here's what we found about you"), TextRole::HeadlineSmall,
+        column->addWidget(kit::text(
+            TextRole::HeadlineSmall, QStringLiteral("Here's what we found about you"),
             [] { return AppTheme::txtPrimary(); }, 700));
-        column->addWidget(label(QStringLiteral("We read up on you so you don't have to type it out. Skim it, remove "
-                                               "anything wrong, and add what we missed. That is what the engine will "
-                                               "work from."),
-            TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(kit::text(TextRole::BodyMedium,
+            QStringLiteral("We read up on you so you don't have to type it out. Skim it, remove "
+                           "anything wrong, and add what we missed. That is what the engine will "
+                           "work from."),
+            [] { return AppTheme::txtSecondary(); }));
     }
 };
 
@@ -576,11 +567,12 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        column->addWidget(label(
-            QStringLiteral("Before I look you up"), TextRole::HeadlineSmall, [] { return AppTheme::txtPrimary(); },
+        column->addWidget(kit::text(
+            TextRole::HeadlineSmall, QStringLiteral("Before I look you up"), [] { return AppTheme::txtPrimary(); },
             700));
-        column->addWidget(label(QStringLiteral("I'm about to research this person. Make sure I have the right one."),
-            TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); }));
+        column->addWidget(kit::text(TextRole::BodyMedium,
+            QStringLiteral("I'm about to research this person. Make sure I have the right one."),
+            [] { return AppTheme::txtSecondary(); }));
 
         auto *box = new QFrame;
         box->setObjectName(QStringLiteral("research-identity-hints"));
@@ -591,11 +583,12 @@ public:
         rows->setSpacing(8);
         for (const auto &[name, value] : hintRows(hint)) {
             auto *row = new QHBoxLayout;
-            auto *l = label(
-                name, TextRole::LabelSmall, [] { return AppTheme::txtTertiary(); }, 600);
+            auto *l = kit::text(
+                TextRole::LabelSmall, name, [] { return AppTheme::txtTertiary(); }, 600);
             l->setFixedWidth(84);
             row->addWidget(l, 0, Qt::AlignTop);
-            row->addWidget(label(value, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), 1, Qt::AlignTop);
+            row->addWidget(
+                kit::text(TextRole::BodyMedium, value, [] { return AppTheme::txtPrimary(); }), 1, Qt::AlignTop);
             rows->addLayout(row);
         }
         column->addWidget(box);
@@ -687,12 +680,12 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 48, 0, 48);
         column->setSpacing(12);
-        auto *heading = label(
-            QStringLiteral("We couldn't load your research yet."), TextRole::BodyLarge,
+        auto *heading = kit::text(
+            TextRole::BodyLarge, QStringLiteral("We couldn't load your research yet."),
             [] { return AppTheme::txtPrimary(); }, 600);
         heading->setAlignment(Qt::AlignHCenter);
         column->addWidget(heading);
-        auto *text = label(error, TextRole::BodyMedium, [] { return AppTheme::txtTertiary(); });
+        auto *text = kit::text(TextRole::BodyMedium, error, [] { return AppTheme::txtTertiary(); });
         text->setAlignment(Qt::AlignHCenter);
         text->setMaxLines(3);
         column->addWidget(text);
@@ -719,8 +712,8 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingResearchParams params, 
         auto *column = new QVBoxLayout(m_sharedBox);
         column->setContentsMargins(0, 8, 0, 0);
         column->setSpacing(8);
-        column->addWidget(rp::label(
-            QStringLiteral("Anything we missed across all of the above?"), TextRole::BodyLarge,
+        column->addWidget(kit::text(
+            TextRole::BodyLarge, QStringLiteral("Anything we missed across all of the above?"),
             [] { return AppTheme::txtPrimary(); }, 600));
         auto *box = new QFrame;
         box->setObjectName(QStringLiteral("research-shared-box"));
@@ -1491,7 +1484,7 @@ void OnboardingResearchPage::buildList()
 {
     auto *column = static_cast<QVBoxLayout *>(m_bodyWidget->layout());
     column->addWidget(new rp::HeroHeader);
-    auto *summary = rp::label({}, TextRole::BodyMedium, [] { return AppTheme::txtSecondary(); });
+    auto *summary = kit::text(TextRole::BodyMedium, {}, [] { return AppTheme::txtSecondary(); });
     summary->setObjectName(QStringLiteral("research-summary"));
     summary->setItalic(true);
     m_summary = summary;

@@ -13,11 +13,11 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/shimmer_loader.h"
 #include "utils/calendar/cron_labels.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 

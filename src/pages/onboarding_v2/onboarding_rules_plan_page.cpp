@@ -6,8 +6,9 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_timer.h"
+#include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_glyph.h"
@@ -69,14 +70,6 @@ private:
     bool m_selected = true;
     bool m_active = true;
 };
-
-ElegantLabel *ruleText(const QString &text, TextRole role, std::function<QColor()> color, int weight = 400)
-{
-    auto *label = new ElegantLabel(text);
-    label->setStyle(AppTheme::textStyle(role).withWeight(weight));
-    label->setColorFunction(std::move(color));
-    return label;
-}
 
 QStringList ruleTextItems(const QJsonArray &items)
 {
@@ -507,8 +500,10 @@ void OnboardingRulesPlanPage::render()
             if (self)
                 detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
         };
-        m_judgeEditor = new RowEditAffordance(
-            ruleText(m_judge, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), std::move(params));
+        m_judgeEditor
+            = new RowEditAffordance(kit::text(
+                                        TextRole::BodyMedium, m_judge, [] { return AppTheme::txtPrimary(); }, 400),
+                std::move(params));
         judge->contentLayout()->addWidget(m_judgeEditor);
         body->addWidget(judge);
 
@@ -540,8 +535,8 @@ QWidget *OnboardingRulesPlanPage::buildFloorStrip()
     line->setSpacing(10);
     line->addWidget(new OnboardingGlyph(
         onboardingglyph::kSkipped, [] { return AppTheme::txtSecondary(); }, 16));
-    line->addWidget(ruleText(
-                        QStringLiteral("I quietly keep junk out of the way, always."), TextRole::BodyMedium,
+    line->addWidget(kit::text(
+                        TextRole::BodyMedium, QStringLiteral("I quietly keep junk out of the way, always."),
                         [] { return AppTheme::txtPrimary(); }, 600),
         1);
     if (!m_floorLabels.isEmpty()) {
@@ -552,8 +547,9 @@ QWidget *OnboardingRulesPlanPage::buildFloorStrip()
     }
     card->contentLayout()->addLayout(line);
     if (m_floorExpanded && !m_floorLabels.isEmpty())
-        card->contentLayout()->addWidget(ruleText(
-            m_floorLabels.join(QStringLiteral(", ")), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+        card->contentLayout()->addWidget(kit::text(
+            TextRole::BodySmall, m_floorLabels.join(QStringLiteral(", ")), [] { return AppTheme::txtSecondary(); },
+            400));
     return card;
 }
 
@@ -582,13 +578,14 @@ QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
     texts->setSpacing(4);
     auto *head = new QHBoxLayout;
     head->setSpacing(8);
-    head->addWidget(ruleText(
-                        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600),
+    head->addWidget(kit::text(
+                        TextRole::BodyMedium, row.condition, [] { return AppTheme::txtPrimary(); }, 600),
         1);
     head->addWidget(new ElegantToneChip(mattersLabel(row.matters), mattersTone(row.matters)), 0, Qt::AlignTop);
     texts->addLayout(head);
     if (!row.action.isEmpty())
-        texts->addWidget(ruleText(row.action, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
+        texts->addWidget(kit::text(
+            TextRole::BodySmall, row.action, [] { return AppTheme::txtSecondary(); }, 400));
     if (!row.streams.isEmpty())
         texts->addWidget(streamChips(row.streams));
     line->addLayout(texts, 1);
@@ -627,8 +624,8 @@ QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
     line->addWidget(tick, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(ruleText(
-        row.condition, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }, 600));
+    texts->addWidget(kit::text(
+        TextRole::BodyMedium, row.condition, [] { return AppTheme::txtPrimary(); }, 600));
     if (!row.streams.isEmpty())
         texts->addWidget(streamChips(row.streams));
     line->addLayout(texts, 1);

@@ -12,8 +12,9 @@
 #include "theme/ui/elegant_pickers.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/flow_layout.h"
-#include "theme/ui/kit_timer.h"
+#include "theme/ui/kit_text.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/keyed_tweens.h"
 #include "widgets/onboarding/onboarding_busy_button.h"
 #include "widgets/onboarding/onboarding_dropdown_chip.h"
@@ -125,14 +126,6 @@ private:
     bool m_selected = true;
     bool m_odd = false;
 };
-
-ElegantLabel *watchText(const QString &text, TextRole role, std::function<QColor()> color, int weight = 400)
-{
-    auto *label = new ElegantLabel(text);
-    label->setStyle(AppTheme::textStyle(role).withWeight(weight));
-    label->setColorFunction(std::move(color));
-    return label;
-}
 
 } // namespace
 
@@ -740,7 +733,9 @@ void OnboardingWatchPlanPage::render()
                 line->addWidget(new OnboardingGlyph(
                     onboardingglyph::kCheck, [] { return AppTheme::successClr(); }, 16));
                 line->addWidget(
-                    watchText(m_automatic.at(i).label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); }), 1);
+                    kit::text(
+                        TextRole::BodyMedium, m_automatic.at(i).label, [] { return AppTheme::txtPrimary(); }, 400),
+                    1);
                 card->contentLayout()->addLayout(line);
             }
             body->addWidget(card);
@@ -768,8 +763,10 @@ QWidget *OnboardingWatchPlanPage::buildTimezoneStrip()
     line->setSpacing(6);
     line->addWidget(new OnboardingGlyph(
         onboardingglyph::kCalendar, [] { return AppTheme::txtTertiary(); }, 14));
-    line->addWidget(watchText(timezoneLine(), TextRole::BodySmall, [] { return AppTheme::txtSecondary(); }));
-    line->addWidget(watchText(QStringLiteral("·"), TextRole::BodySmall, [] { return AppTheme::txtTertiary(); }));
+    line->addWidget(kit::text(
+        TextRole::BodySmall, timezoneLine(), [] { return AppTheme::txtSecondary(); }, 400));
+    line->addWidget(kit::text(
+        TextRole::BodySmall, QStringLiteral("·"), [] { return AppTheme::txtTertiary(); }, 400));
     if (m_timezoneSaving) {
         line->addWidget(new CircularLoader(strip, 14, 2));
     } else {
@@ -852,16 +849,18 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(watchText(
-        row.label.isEmpty() ? row.identifier : row.label, TextRole::BodyMedium, [] { return AppTheme::txtPrimary(); },
+    texts->addWidget(kit::text(
+        TextRole::BodyMedium, row.label.isEmpty() ? row.identifier : row.label, [] { return AppTheme::txtPrimary(); },
         600));
     if (!row.rationale.isEmpty()) {
-        ElegantLabel *why = watchText(row.rationale, TextRole::BodySmall, [] { return AppTheme::txtSecondary(); });
+        ElegantLabel *why = kit::text(
+            TextRole::BodySmall, row.rationale, [] { return AppTheme::txtSecondary(); }, 400);
         why->setMaxLines(2);
         texts->addWidget(why);
     }
     if (!row.label.isEmpty() && row.label != row.identifier) {
-        ElegantLabel *id = watchText(row.identifier, TextRole::BodySmall, [] { return AppTheme::txtTertiary(); });
+        ElegantLabel *id = kit::text(
+            TextRole::BodySmall, row.identifier, [] { return AppTheme::txtTertiary(); }, 400);
         id->setMaxLines(1);
         id->setToolTip(row.identifier);
         texts->addWidget(id);
@@ -883,8 +882,9 @@ QWidget *OnboardingWatchPlanPage::buildRow(int sectionIndex, int rowIndex)
 
     if (row.cadenceOptions.isEmpty()) {
         line->addWidget(
-            watchText(QStringLiteral("as it happens"), TextRole::BodySmall, [] { return AppTheme::txtTertiary(); }), 0,
-            Qt::AlignTop);
+            kit::text(
+                TextRole::BodySmall, QStringLiteral("as it happens"), [] { return AppTheme::txtTertiary(); }, 400),
+            0, Qt::AlignTop);
     } else {
         auto *chip = new OnboardingDropdownChip;
         chip->setLabel(cadenceChipText(row));

@@ -8,9 +8,9 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_waveform.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/composer/interaction_input_area.h"
 
 #include <QCoroSignal>

@@ -1,6 +1,7 @@
 #include "services/contacts/contact_requests.h"
 
 #include "utils/json_reader.h"
+#include "utils/path_segment.h"
 
 #include <QJsonDocument>
 #include <QUrl>
@@ -10,9 +11,10 @@ namespace contactrequests {
 
 QString segment(const QString &id, const QString &what)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+    const std::optional<QString> encoded = pathsegment::encode(id);
+    if (!encoded)
         throw std::invalid_argument(QStringLiteral("%1 is not a valid identifier").arg(what).toStdString());
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return *encoded;
 }
 
 QUrlQuery pageQuery(const PaginationParams &params, const std::optional<QString> &search)

@@ -2,6 +2,7 @@
 
 #include "services/onboarding/onboarding_errors.h"
 #include "utils/json_reader.h"
+#include "utils/path_segment.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -34,9 +35,10 @@ namespace onboardingrequest {
 
 QString segment(const QString &id)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+    const std::optional<QString> encoded = pathsegment::encode(id);
+    if (!encoded)
         throw OnboardingIdError(id);
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return *encoded;
 }
 
 std::optional<QJsonObject> objectBody(const QByteArray &body)

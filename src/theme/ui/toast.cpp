@@ -6,7 +6,7 @@
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
+#include "utils/kit_timer.h"
 #include "utils/process_wide.h"
 
 #include <QBoxLayout>

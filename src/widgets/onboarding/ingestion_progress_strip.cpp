@@ -4,9 +4,9 @@
 #include "theme/responsive_utils.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/tinted_svg.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 
 #include <QEvent>
 #include <QLinearGradient>

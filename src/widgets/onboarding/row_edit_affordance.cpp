@@ -9,10 +9,10 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
-#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
 #include "utils/grapheme_limit.h"
 #include "utils/json_reader.h"
+#include "utils/kit_timer.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/reveal_box.h"
 

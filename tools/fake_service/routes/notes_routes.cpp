@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
+#include <memory>
 
 namespace fake {
 
@@ -46,6 +48,51 @@ QJsonArray demoNotes()
     };
 }
 
+// Everyday notes of a small restaurant's owner, newest first.
+QJsonArray workNotes()
+{
+    static const char *const kNotes[][3] = {
+        { "Invoice from Fresh Fields", "March invoice is 1,240. Check the crate deposit before paying.", "suppliers" },
+        { "Rally contact", "Met Dan at the rally; his union has 800 members and wants a catering quote.", "events" },
+        { "Egg yield", "Daily egg yield is dropping in Shed 3, monitor for a week.", "farm" },
+        { "Table 12 wobble", "Table 12 still wobbles. Ask Sam to fix the leg before Friday.", "maintenance" },
+        { "Wine list", "Drop the Rioja, add two local whites for the summer list.", "menu" },
+        { "Staff rota", "Maria off the first week of April; cover the Sunday brunch.", "staff" },
+        { "Oven service", "Oven service booked for 14 March, 7am. Kitchen closed until 10.", "maintenance" },
+        { "Instagram idea", "Behind-the-scenes reel of the morning bake.", "marketing" },
+        { "Allergen sheet", "Update the allergen sheet for the new pesto (contains pine nuts).", "menu" },
+        { "Catering enquiry", "Wedding of 90 on 21 June; they want the set menu B.", "events" },
+        { "Card machine", "Card machine drops out at busy times; call the bank's support.", "admin" },
+        { "Bread order", "Increase the sourdough order to 30 loaves on weekends.", "suppliers" },
+        { "Review reply", "Reply to the two-star review about the wait on Saturday.", "reviews" },
+        { "Loyalty cards", "Print 500 new loyalty cards with the spring design.", "marketing" },
+        { "Fridge temperature", "Walk-in fridge read 6 degrees this morning; log it twice a day.", "maintenance" },
+        { "Tax meeting", "Accountant meeting on 2 April; bring the VAT receipts.", "admin" },
+        { "Quiz night", "Start a Thursday quiz night in May; ask the regulars.", "events" },
+        { "Coffee beans", "Try the Ethiopian roast from the new roaster next month.", "suppliers" },
+        { "Terrace heaters", "Two terrace heaters need new gas bottles.", "maintenance" },
+        { "New hire", "Interview for the weekend waiter post on Tuesday at 3pm.", "staff" },
+        { "Kids menu", "Kids menu needs a vegetarian option.", "menu" },
+        { "Window display", "Easter window display: eggs, spring flowers, the new cake.", "marketing" },
+        { "Hygiene visit", "Food hygiene inspection due in April; check the records.", "admin" },
+        { "Music licence", "Music licence renews in May.", "admin" },
+        { "Sunday roast", "Sunday roast sold out by 2pm twice; prepare 20 more.", "menu" },
+    };
+    QJsonArray notes;
+    int day = 28;
+    int index = 0;
+    for (const auto &note : kNotes) {
+        const QString when = QStringLiteral("2026-02-%1T09:00:00.000Z").arg(day, 2, 10, QLatin1Char('0'));
+        day = day > 1 ? day - 1 : 28;
+        notes.append(
+            QJsonObject { { "id", QStringLiteral("note-w%1").arg(++index) }, { "title", QString::fromUtf8(note[0]) },
+                { "content", QString::fromUtf8(note[1]) }, { "ownerId", "user-demo" }, { "userId", "user-demo" },
+                { "tags", QJsonArray { QString::fromUtf8(note[2]) } }, { "isPrivate", index % 7 == 0 },
+                { "createdAt", when }, { "updatedAt", when }, { "playbookTags", QJsonArray {} } });
+    }
+    return notes;
+}
+
 QJsonArray demoLibrary()
 {
     return QJsonArray {
@@ -65,17 +112,36 @@ QJsonArray demoLibrary()
 
 void installNotesRoutes(FakeService &service)
 {
-    service.route(Host::Api, "GET", QStringLiteral("/notes"), [](const Request &request) {
-        const QJsonArray items = demoNotes();
-        const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
+    // The notes as the user keeps them: the demo's, then a season of work
+    // notes, so the list pages and searches. Writes change them for the
+    // life of this stand-in.
+    auto store = std::make_shared<QJsonArray>(demoNotes());
+    for (const QJsonValue &note : workNotes())
+        store->append(note);
+    service.route(Host::Api, "GET", QStringLiteral("/notes"), [store](const Request &request) {
+        const QString search = request.query.queryItemValue(QStringLiteral("search")).trimmed();
+        QJsonArray matching;
+        for (const QJsonValue &value : *store) {
+            const QJsonObject note = value.toObject();
+            if (search.isEmpty() || note.value(QStringLiteral("title")).toString().contains(search, Qt::CaseInsensitive)
+                || note.value(QStringLiteral("content")).toString().contains(search, Qt::CaseInsensitive))
+                matching.append(note);
+        }
+        const int asked = request.query.queryItemValue(QStringLiteral("limit")).toInt();
+        const int limit = asked > 0 ? asked : 20;
+        const int page = std::max(1, request.query.queryItemValue(QStringLiteral("page")).toInt());
+        QJsonArray items;
+        for (int i = (page - 1) * limit; i < std::min<int>(int(matching.size()), page * limit); ++i)
+            items.append(matching.at(i));
+        const int totalPages = std::max(1, int((matching.size() + limit - 1) / limit));
         return Response::json(notesSuccess(QJsonObject { { "items", items },
             { "pagination",
-                QJsonObject { { "page", 1 }, { "limit", limit > 0 ? limit : 20 }, { "total", items.size() },
-                    { "totalPages", 1 }, { "hasNext", false }, { "hasPrevious", false } } } }));
+                QJsonObject { { "page", page }, { "limit", limit }, { "total", matching.size() },
+                    { "totalPages", totalPages }, { "hasNext", page < totalPages }, { "hasPrevious", page > 1 } } } }));
     });
-    service.route(Host::Api, "GET", QStringLiteral("/notes/:id"), [](const Request &request) {
+    service.route(Host::Api, "GET", QStringLiteral("/notes/:id"), [store](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
-        for (const QJsonValue &note : demoNotes())
+        for (const QJsonValue &note : *store)
             if (note.toObject().value(QStringLiteral("id")).toString() == id)
                 return Response::json(notesSuccess(note));
         // The chat's entity cards link "demo" notes; they keep answering.
@@ -86,17 +152,18 @@ void installNotesRoutes(FakeService &service)
                 { "updatedAt", "2026-02-01T09:00:00.000Z" } }));
         return notesNotFound();
     });
-    service.route(Host::Api, "PUT", QStringLiteral("/notes/:id"), [](const Request &request) {
+    service.route(Host::Api, "PUT", QStringLiteral("/notes/:id"), [store](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
         const QJsonObject changes = request.json().toObject();
-        for (const QJsonValue &value : demoNotes()) {
-            QJsonObject note = value.toObject();
+        for (int i = 0; i < store->size(); ++i) {
+            QJsonObject note = store->at(i).toObject();
             if (note.value(QStringLiteral("id")).toString() != id)
                 continue;
             for (const char *key : { "title", "content", "tags", "isPrivate" })
                 if (changes.contains(QLatin1String(key)))
                     note.insert(QLatin1String(key), changes.value(QLatin1String(key)));
             note.insert(QStringLiteral("updatedAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
+            store->replace(i, note);
             return Response::json(notesSuccess(note));
         }
         return notesNotFound();
@@ -119,7 +186,7 @@ void installNotesRoutes(FakeService &service)
         }
         return notesNotFound();
     });
-    service.route(Host::Api, "POST", QStringLiteral("/notes"), [](const Request &request) {
+    service.route(Host::Api, "POST", QStringLiteral("/notes"), [store](const Request &request) {
         const QJsonObject sent = request.json().toObject();
         if (sent.value(QStringLiteral("title")).toString().isEmpty())
             return Response::json(QJsonObject { { "status", "error" }, { "message", "title is required" } }, 400);
@@ -130,17 +197,23 @@ void installNotesRoutes(FakeService &service)
         note.insert(QStringLiteral("createdAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
         note.insert(QStringLiteral("updatedAt"), QStringLiteral("2026-03-05T10:00:00.000Z"));
         note.insert(QStringLiteral("playbookTags"), QJsonArray {});
+        store->prepend(note);
         return Response::json(notesSuccess(note), 201);
     });
-    service.route(Host::Api, "DELETE", QStringLiteral("/notes/:id"), [](const Request &request) {
+    service.route(Host::Api, "DELETE", QStringLiteral("/notes/:id"), [store](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
-        for (const QJsonValue &note : demoNotes())
-            if (note.toObject().value(QStringLiteral("id")).toString() == id)
+        for (int i = 0; i < store->size(); ++i)
+            if (store->at(i).toObject().value(QStringLiteral("id")).toString() == id) {
+                store->removeAt(i);
                 return Response::json(QJsonObject { { "status", "success" }, { "message", "Note deleted" } });
+            }
         return notesNotFound();
     });
-    service.route(Host::Api, "POST", QStringLiteral("/notes/bulk"), [](const Request &request) {
+    service.route(Host::Api, "POST", QStringLiteral("/notes/bulk"), [store](const Request &request) {
         const QJsonArray ids = request.json().toObject().value(QStringLiteral("noteIds")).toArray();
+        for (int i = int(store->size()) - 1; i >= 0; --i)
+            if (ids.contains(store->at(i).toObject().value(QStringLiteral("id"))))
+                store->removeAt(i);
         return Response::json(
             QJsonObject { { "status", "success" }, { "message", QStringLiteral("%1 notes deleted").arg(ids.size()) },
                 { "data", QJsonObject { { "count", ids.size() } } } });

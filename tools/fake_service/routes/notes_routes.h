@@ -3,7 +3,8 @@
 namespace fake {
 class FakeService;
 
-// "/notes" (one page of the user's notes, playbooks among them), single
+// "/notes" (the user's notes a page at a time, playbooks among them, with
+// "search" matching the title or the content), single
 // notes with read, create, update and delete, the bulk delete, and the
 // playbook library with its entries and their import.
 void installNotesRoutes(FakeService &service);

@@ -41,6 +41,13 @@ FriendlyErrorView::FriendlyErrorView(
     build(std::move(onRetry));
 }
 
+FriendlyErrorView::FriendlyErrorView(FriendlyError error, std::function<void()> onRetry, QWidget *parent)
+    : QWidget(parent)
+    , m_error(std::move(error))
+{
+    build(std::move(onRetry));
+}
+
 void FriendlyErrorView::build(std::function<void()> onRetry)
 {
     setObjectName(QStringLiteral("friendlyErrorView"));

@@ -22,6 +22,8 @@ public:
         std::function<void()> onRetry = {}, QWidget *parent = nullptr);
     FriendlyErrorView(const FailureDetails &failure, std::optional<QString> what = std::nullopt,
         std::function<void()> onRetry = {}, QWidget *parent = nullptr);
+    // A failure already put into words (a resource's error).
+    FriendlyErrorView(FriendlyError error, std::function<void()> onRetry, QWidget *parent = nullptr);
 
     const FriendlyError &error() const { return m_error; }
     ElegantCard *card() const { return m_card; }

@@ -3,8 +3,8 @@
 #include "services/clipboard.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
-#include "theme/ui/kit_timer.h"
 #include "theme/ui/markdown/markdown_link_router.h"
+#include "utils/kit_timer.h"
 
 #include <QApplication>
 #include <QKeyEvent>

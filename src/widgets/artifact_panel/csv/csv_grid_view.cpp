@@ -4,8 +4,8 @@
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
-#include "theme/ui/kit_timer.h"
 #include "utils/detached_task.h"
+#include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 

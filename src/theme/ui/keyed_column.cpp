@@ -1,4 +1,4 @@
-#include "widgets/dashboard/tile/keyed_column.h"
+#include "theme/ui/keyed_column.h"
 
 #include <QSet>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "theme/ui/kit_timer.h"
+#include "utils/kit_timer.h"
 
 #include "utils/process_wide.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "theme/ui/kit_timer.h"
+#include "utils/kit_timer.h"
 
 #include <QList>
 #include <chrono>

@@ -1,0 +1,148 @@
+#include "pages/notes/notes_page.h"
+
+#include "state/entity_refresh_bus.h"
+#include "theme/app_theme.h"
+#include "theme/ui/app_drawer.h"
+#include "theme/ui/app_scaffold.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/surfaces.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "utils/path_segment.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+QWidget *emptyNotes(const ListQuery &query, const PageContext &context)
+{
+    if (!query.search.isEmpty())
+        return new ElegantEmptyState(
+            U'○', QStringLiteral("No notes found"), QStringLiteral("Try adjusting your search terms"));
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new ElegantEmptyState(
+        U'○', QStringLiteral("No notes yet"), QStringLiteral("Tap the + button to create your first note")));
+    auto *create = new PrimaryButton(QStringLiteral("Create Note"), [&context] {
+        if (context.navigator)
+            context.navigator->push(QStringLiteral("/notes/new"));
+    });
+    create->setObjectName(QStringLiteral("createNoteButton"));
+    column->addWidget(create, 0, Qt::AlignHCenter);
+    return holder;
+}
+
+} // namespace
+
+NotesPage::NotesPage(const PageContext &context, QWidget *parent)
+    : ListPage<Note>(context, spec(this), rows(this), parent)
+{
+    setObjectName(QStringLiteral("notesPage"));
+    auto *create = new QAction(QStringLiteral("New note"), this);
+    create->setObjectName(QStringLiteral("newNoteAction"));
+    connect(create, &QAction::triggered, this, [this] {
+        if (m_context.navigator)
+            m_context.navigator->push(QStringLiteral("/notes/new"));
+    });
+    setActions({ create });
+    // The bus's notes counter is part of the list's identity: a new value
+    // starts the list again.
+    m_reloadCounter = context.refreshBus.notes();
+    connect(&context.refreshBus, &EntityRefreshBus::changed, this, [this] {
+        if (m_reloadCounter == m_context.refreshBus.notes())
+            return;
+        m_reloadCounter = m_context.refreshBus.notes();
+        reload();
+    });
+}
+
+ListPageBase::Spec NotesPage::spec(NotesPage *page)
+{
+    Spec spec;
+    spec.title = QStringLiteral("Notes");
+    spec.searchHint = QStringLiteral("Search notes...");
+    spec.debounce = std::chrono::milliseconds(350);
+    spec.empty = [page](const ListQuery &query) { return emptyNotes(query, page->m_context); };
+    ListBulkAction remove;
+    remove.label = QStringLiteral("Delete");
+    remove.confirmTitle = QStringLiteral("Delete Notes");
+    remove.confirmBody = [](int count) {
+        return QStringLiteral("Are you sure you want to delete ") + QString::number(count)
+            + QStringLiteral(" note(s)? This action cannot be undone.");
+    };
+    remove.confirmLabel = QStringLiteral("Delete");
+    remove.failureTitle = QStringLiteral("Failed to delete notes");
+    remove.run = [](QStringList ids) -> QCoro::Task<QString> {
+        NoteService notes;
+        const QJsonObject reply = co_await notes.performBulkAction(ids);
+        const QString message = reply.value(QStringLiteral("message")).toString();
+        co_return message.isEmpty() ? QStringLiteral("Notes deleted") : message;
+    };
+    spec.bulk = remove;
+    return spec;
+}
+
+ListPage<Note>::Rows NotesPage::rows(NotesPage *page)
+{
+    Rows rows;
+    rows.pageSize = kPageSize;
+    rows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Note>> {
+        NoteService notes;
+        co_return co_await notes.getNotes(params, query.search);
+    };
+    rows.id = [](const Note &note) { return note.id; };
+    rows.fingerprint = [](const Note &note) { return ordered_json::writeOrderedJson(note.toJson()); };
+    rows.row = [page](const Note &note, ListRowState state) { return page->card(note, state); };
+    rows.detailLocation = [](const Note &note) { return pathsegment::location(QStringLiteral("/notes"), note.id); };
+    return rows;
+}
+
+QWidget *NotesPage::card(const Note &note, ListRowState state) const
+{
+    auto *body = new QWidget;
+    auto *row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    if (state.selecting) {
+        auto *mark = kit::text(TextRole::BodyLarge, state.selected ? QStringLiteral("☑") : QStringLiteral("☐"),
+            state.selected ? std::function<QColor()>([] { return AppTheme::accent(); })
+                           : std::function<QColor()>([] { return AppTheme::txtSecondary(); }));
+        mark->setObjectName(QStringLiteral("selectionMark"));
+        row->addWidget(mark, 0, Qt::AlignTop);
+    }
+    auto *column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto *title
+        = kit::text(TextRole::BodyLarge, note.isPrivate ? note.title + QStringLiteral(" 🔒") : note.title, {}, 600);
+    title->setMaxLines(1);
+    column->addWidget(title);
+    if (!note.content.trimmed().isEmpty()) {
+        auto *preview = kit::text(TextRole::BodyMedium, note.contentPreview(), [] { return AppTheme::txtSecondary(); });
+        preview->setWordWrap(true);
+        preview->setMaxLines(2);
+        column->addWidget(preview);
+    }
+    auto *foot = new QHBoxLayout;
+    foot->setSpacing(6);
+    for (const QString &tag : note.tags.mid(0, 3))
+        foot->addWidget(new ElegantToneChip(tag, ElegantTone::Neutral, false));
+    foot->addStretch(1);
+    foot->addWidget(kit::text(TextRole::LabelSmall, note.formattedCreatedAt(m_context.now().toUTC()),
+        [] { return AppTheme::txtTertiary(); }));
+    column->addLayout(foot);
+    row->addLayout(column, 1);
+
+    auto *container = new CleanContainer(body);
+    container->setObjectName(QStringLiteral("noteCard"));
+    container->setPadding({ 16, 14, 16, 14 });
+    if (state.selected) {
+        QColor fill = AppTheme::accent();
+        fill.setAlphaF(0.1);
+        container->setBackgroundColor(fill);
+        container->setBorderColor(AppTheme::accent());
+    }
+    return container;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "theme/app_theme.h"
+
+#include <QString>
+#include <functional>
+
+class ElegantLabel;
+
+namespace kit {
+
+// The kit's one way to make a line of text: plain text (never read as
+// markup) in the theme style of the role, in the colour the function gives
+// on every paint (the primary text colour when none), at the role's own
+// weight unless one is given.
+ElegantLabel *text(TextRole role, const QString &value, std::function<QColor()> color = {}, int weight = 0);
+
+} // namespace kit

@@ -1,0 +1,168 @@
+#include "theme/ui/page_frame.h"
+
+#include "theme/ui/app_drawer.h"
+#include "theme/ui/app_scaffold.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/skeletons.h"
+#include "utils/resource.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *defaultSkeleton()
+{
+    QList<SkeletonBar> bars;
+    bars.append({ SkeletonBar::Width::Column, 0, 24, 16 });
+    for (int i = 0; i < 5; ++i)
+        bars.append({ SkeletonBar::Width::Column, 0, 16, 12 });
+    bars.append({ SkeletonBar::Width::Fixed, 200, 16, 0 });
+    return new SkeletonColumn(bars);
+}
+
+QWidget *namedState(QWidget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QVBoxLayout *makeRows()
+{
+    auto *rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    return rows;
+}
+
+QWidget *makeBody(QWidget *header, QVBoxLayout *rows)
+{
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (header)
+        column->addWidget(header);
+    column->addLayout(rows);
+    column->addStretch(1);
+    return body;
+}
+
+AppScaffoldOptions scaffoldOptions(const PageFrameSpec &spec, QWidget *body)
+{
+    AppScaffoldOptions options;
+    options.title = spec.title;
+    options.actions = spec.actions;
+    options.showBack = spec.showBack;
+    options.onBack = spec.onBack;
+    options.maxWidth = spec.maxWidth;
+    options.scrollable = spec.scrollable;
+    options.child = body;
+    return options;
+}
+
+} // namespace
+
+PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_resource(resource)
+    , m_rows(makeRows())
+    , m_body(makeBody(m_spec.header, m_rows))
+    , m_column(m_body, m_rows)
+{
+    setObjectName(QStringLiteral("pageFrame"));
+    m_scaffold = new AppScaffold(scaffoldOptions(m_spec, m_body), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+    if (m_resource)
+        connect(m_resource, &ResourceBase::changed, this, &PageFrame::refresh);
+    refresh();
+}
+
+PageFrame::~PageFrame() = default;
+
+void PageFrame::setTitle(const QString &title)
+{
+    m_spec.title = title;
+    m_scaffold->setTitle(title);
+}
+
+void PageFrame::setActions(QList<QAction *> actions)
+{
+    m_spec.actions = actions;
+    m_scaffold->setActions(std::move(actions));
+}
+
+void PageFrame::refresh()
+{
+    m_lastRebuilt = m_column.sync(entries());
+    if (m_spec.onNearEnd) {
+        watchScrolling();
+        // After the layout has taken the new rows.
+        QTimer::singleShot(0, this, &PageFrame::checkNearEnd);
+    }
+}
+
+void PageFrame::watchScrolling()
+{
+    auto *area = m_scaffold->findChild<QScrollArea *>();
+    QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+    if (!bar || bar == m_watched)
+        return;
+    m_watched = bar;
+    connect(bar, &QScrollBar::valueChanged, this, &PageFrame::checkNearEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &PageFrame::checkNearEnd);
+}
+
+void PageFrame::checkNearEnd()
+{
+    if (!m_spec.onNearEnd || !m_resource || m_resource->state() != ResourceState::Ready)
+        return;
+    if (!m_watched || m_watched->maximum() <= 0 || m_watched->value() >= m_spec.nearEndAt * m_watched->maximum())
+        m_spec.onNearEnd();
+}
+
+QList<KeyedColumn::Entry> PageFrame::entries() const
+{
+    const ResourceState state = m_resource ? m_resource->state() : ResourceState::Ready;
+    switch (state) {
+    case ResourceState::Idle:
+        return {};
+    case ResourceState::Loading: {
+        auto build = m_spec.skeleton;
+        return { { QStringLiteral("state:loading"), {},
+            [build](QWidget *) { return namedState(build ? build() : defaultSkeleton(), "pageFrameSkeleton"); }, {} } };
+    }
+    case ResourceState::Error: {
+        const FriendlyError error = m_resource->error() ? m_resource->error()->friendly() : FriendlyError {};
+        QPointer<ResourceBase> resource = m_resource;
+        // The fingerprint is the failure's words: a second, different
+        // failure replaces the card, the same one keeps it.
+        return { { QStringLiteral("state:error"), (error.title + u'\n' + error.message).toUtf8(),
+            [error, resource](QWidget *) -> QWidget * {
+                return new FriendlyErrorView(error, [resource] {
+                    if (resource)
+                        resource->retry();
+                });
+            },
+            {} } };
+    }
+    case ResourceState::Empty: {
+        auto build = m_spec.empty;
+        return { { QStringLiteral("state:empty"), {},
+            [build](QWidget *) {
+                return namedState(build ? build() : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet")),
+                    "pageFrameEmpty");
+            },
+            {} } };
+    }
+    case ResourceState::Ready:
+        break;
+    }
+    return m_spec.content ? m_spec.content() : QList<KeyedColumn::Entry> {};
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "theme/ui/keyed_column.h"
+
+#include <QAction>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class AppScaffold;
+class QScrollBar;
+class QVBoxLayout;
+class ResourceBase;
+
+// What a page declares of its frame.
+struct PageFrameSpec
+{
+    QString title;
+    QList<QAction *> actions;
+    bool showBack = true;
+    std::function<void()> onBack;
+    std::optional<double> maxWidth;
+    // Lists that scroll themselves say false.
+    bool scrollable = true;
+    // Stays above the states (a search field, an introduction card).
+    QWidget *header = nullptr;
+    // While the first answer is on its way; placeholder bars when unset.
+    std::function<QWidget *()> skeleton;
+    // The card for an answer with nothing in it; a plain one when unset.
+    std::function<QWidget *()> empty;
+    // The rows of the content while the resource is ready, by key; asked
+    // again on every change, so only rows whose key or fingerprint changed
+    // are built again.
+    std::function<QList<KeyedColumn::Entry>()> content;
+    // Called when the user scrolled past this share of the scroll range, or
+    // when the content does not fill the view (a list's next page).
+    double nearEndAt = 0.85;
+    std::function<void()> onNearEnd;
+};
+
+// The one frame of a page: an AppScaffold (which publishes the title and
+// actions to the top bar through PageScaffold) around a column that shows
+// the resource's state — placeholder, the failure with Retry, the empty
+// card, or the content. Without a resource the content is always shown.
+class PageFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent = nullptr);
+    ~PageFrame() override;
+
+    void setTitle(const QString &title);
+    void setActions(QList<QAction *> actions);
+    // Draws again from the resource and the content rows (the page's own
+    // state changed, a selection say).
+    void refresh();
+
+    AppScaffold *scaffold() const { return m_scaffold; }
+    // The keys shown, state rows ("state:…") or content rows; and how many
+    // rows the last refresh built or updated.
+    QStringList shownKeys() const { return m_column.keys(); }
+    int lastRebuilt() const { return m_lastRebuilt; }
+
+private:
+    QList<KeyedColumn::Entry> entries() const;
+    void watchScrolling();
+    void checkNearEnd();
+
+    PageFrameSpec m_spec;
+    QPointer<ResourceBase> m_resource;
+    AppScaffold *m_scaffold = nullptr;
+    // The rows' layout before the body that holds it.
+    QVBoxLayout *m_rows = nullptr;
+    QWidget *m_body = nullptr;
+    KeyedColumn m_column;
+    int m_lastRebuilt = 0;
+    QPointer<QScrollBar> m_watched;
+};

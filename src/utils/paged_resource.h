@@ -1,0 +1,135 @@
+#pragma once
+
+#include "models/pagination/paginated_response.h"
+#include "models/pagination/pagination_params.h"
+#include "utils/resource.h"
+
+#include <QList>
+
+// The list side of a paged resource: the rows loaded so far, whether the
+// server has more, and the next page's own loading and failure (the rows
+// shown stay when only a further page fails).
+class PagedResourceBase : public ResourceBase
+{
+    Q_OBJECT
+
+public:
+    using ResourceBase::ResourceBase;
+
+    bool hasMore() const { return m_hasMore; }
+    bool isLoadingMore() const { return m_loadingMore; }
+    const std::optional<ResourceError> &moreError() const { return m_moreError; }
+    qint64 pagesLoaded() const { return m_pagesLoaded; }
+
+    // Asks for the next page when the list is shown, has more and no
+    // further page is on its way; a new load drops its answer.
+    void loadMore();
+
+signals:
+    // The rows start over (a load or a reload's first page).
+    void rowsReset();
+    void rowsAppended(int first, int count);
+    void rowChanged(int row);
+
+protected:
+    virtual void startPage(quint64 sequence, qint64 page) = 0;
+    virtual int rowCount() const = 0;
+    void startLoad(quint64 sequence) override;
+    // A page of the current sequence arrived; the typed resource has
+    // already stored its rows.
+    void pageArrived(quint64 sequence, qint64 page, int first, int count, bool serverHasMore, bool valueChanged);
+    void pageFailed(quint64 sequence, qint64 page, const std::exception_ptr &error);
+    bool wantsPoll() const override { return true; }
+
+private:
+    bool m_hasMore = false;
+    bool m_loadingMore = false;
+    std::optional<ResourceError> m_moreError;
+    qint64 m_pagesLoaded = 0;
+};
+
+// A list loaded a page at a time (page 1 on load and reload, then each
+// further page on loadMore), with the same numbering as Resource: only the
+// newest load's pages apply.
+template<typename T> class PagedResource : public PagedResourceBase
+{
+public:
+    using Loader = std::function<QCoro::Task<PaginatedResponse<T>>(PaginationParams)>;
+
+    struct TypedOptions
+    {
+        Options base;
+        qint64 pageSize = 20;
+    };
+
+    explicit PagedResource(Loader loader, TypedOptions options = {}, QObject *parent = nullptr)
+        : PagedResourceBase(options.base, parent)
+        , m_loader(std::move(loader))
+        , m_pageSize(options.pageSize)
+    { }
+
+    const QList<T> &items() const { return m_items; }
+    qint64 pageSize() const { return m_pageSize; }
+
+    // Replaces one shown row (an edit answered with the new record).
+    void replaceItem(int row, T item)
+    {
+        if (row < 0 || row >= m_items.size())
+            return;
+        m_items[row] = std::move(item);
+        emit rowChanged(row);
+    }
+
+protected:
+    void startPage(quint64 sequence, qint64 page) override
+    {
+        QPointer<PagedResource> self(this);
+        detachTask(
+            run(m_loader, PaginationParams { page, m_pageSize }, self, sequence), this, "loading a page of a list");
+    }
+    int rowCount() const override { return int(m_items.size()); }
+    void dropValue() override
+    {
+        const bool had = !m_items.isEmpty();
+        m_items.clear();
+        if (had)
+            emit rowsReset();
+    }
+
+private:
+    static QCoro::Task<void> run(Loader loader, PaginationParams params, QPointer<PagedResource> self, quint64 sequence)
+    {
+        std::exception_ptr failure;
+        std::optional<PaginatedResponse<T>> answer;
+        try {
+            answer = co_await loader(params);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !self->isCurrent(sequence))
+            co_return;
+        if (failure) {
+            self->pageFailed(sequence, params.page, failure);
+            co_return;
+        }
+        const bool serverHasMore = answer->pagination.hasNext && !answer->items.isEmpty();
+        if (params.page <= 1) {
+            bool same = false;
+            if constexpr (resource_detail::HasEquality<T>::value)
+                same = self->m_items == answer->items;
+            if (!same) {
+                self->m_items = std::move(answer->items);
+                emit self->rowsReset();
+            }
+            self->pageArrived(sequence, 1, 0, same ? 0 : int(self->m_items.size()), serverHasMore, !same);
+            co_return;
+        }
+        const int first = int(self->m_items.size());
+        self->m_items.append(std::move(answer->items));
+        self->pageArrived(sequence, params.page, first, int(self->m_items.size()) - first, serverHasMore, true);
+    }
+
+    Loader m_loader;
+    qint64 m_pageSize;
+    QList<T> m_items;
+};

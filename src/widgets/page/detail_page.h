@@ -1,0 +1,96 @@
+#pragma once
+
+#include "theme/ui/keyed_column.h"
+#include "utils/resource.h"
+#include "widgets/page/page_context.h"
+
+#include <QAction>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class PageFrame;
+
+// The frame side of a detail page: the title and actions follow the
+// loaded record (actions only once there is one), and the page loads again
+// when the refresh bus's counter for its kind moves ("entity_changed").
+class DetailPageBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ~DetailPageBase() override;
+
+    PageFrame *frame() const { return m_frame; }
+    void reload();
+
+protected:
+    struct Frame
+    {
+        std::function<QString()> title;
+        std::function<QList<QAction *>()> actions;
+        std::function<QList<KeyedColumn::Entry>()> sections;
+        std::function<void()> onBack;
+        std::function<int(const EntityRefreshBus &)> refreshCounter;
+    };
+
+    DetailPageBase(const PageContext &context, QWidget *parent);
+    void attach(ResourceBase *resource, Frame frame);
+    // The title and actions again (the page's own state changed).
+    void republish();
+
+    const PageContext &m_context;
+
+private:
+    ResourceBase *m_resource = nullptr;
+    Frame m_spec;
+    PageFrame *m_frame = nullptr;
+    int m_counter = 0;
+};
+
+// A page showing one record: a header and sections drawn from it by key,
+// the actions of the record in the top bar, the failure with Retry.
+template<typename T> class DetailPage : public DetailPageBase
+{
+public:
+    struct Spec
+    {
+        std::function<QCoro::Task<T>()> fetch;
+        std::optional<QString> subject;
+        // False (a blank id) loads nothing.
+        std::function<bool()> precondition;
+        std::function<QString(const T *record)> title;
+        std::function<QList<QAction *>(const T &)> actions;
+        // The header first, then the sections, by key.
+        std::function<QList<KeyedColumn::Entry>(const T &)> sections;
+        std::function<void()> onBack;
+        std::function<int(const EntityRefreshBus &)> refreshCounter;
+    };
+
+    DetailPage(const PageContext &context, Spec spec, QWidget *parent = nullptr)
+        : DetailPageBase(context, parent)
+        , m_detail(std::move(spec))
+    {
+        typename Resource<T>::TypedOptions options;
+        options.base.subject = m_detail.subject;
+        options.base.precondition = m_detail.precondition;
+        m_resource = new Resource<T>(m_detail.fetch, options, this);
+        Frame frame;
+        frame.title = [this] { return m_detail.title(record()); };
+        frame.actions
+            = [this] { return record() && m_detail.actions ? m_detail.actions(*record()) : QList<QAction *> {}; };
+        frame.sections = [this] {
+            return record() && m_detail.sections ? m_detail.sections(*record()) : QList<KeyedColumn::Entry> {};
+        };
+        frame.onBack = m_detail.onBack;
+        frame.refreshCounter = m_detail.refreshCounter;
+        attach(m_resource, std::move(frame));
+    }
+
+    const T *record() const { return m_resource->value() ? &*m_resource->value() : nullptr; }
+    Resource<T> *resource() const { return m_resource; }
+
+private:
+    Spec m_detail;
+    Resource<T> *m_resource = nullptr;
+};

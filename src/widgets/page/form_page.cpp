@@ -1,0 +1,182 @@
+#include "widgets/page/form_page.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/detached_task.h"
+
+#include <QVBoxLayout>
+
+FormPage::FormPage(const PageContext &context, Spec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_spec(std::move(spec))
+{
+    setObjectName(QStringLiteral("formPage"));
+    m_submitAction = new QAction(m_spec.submitLabel, this);
+    m_submitAction->setObjectName(QStringLiteral("formSubmitAction"));
+    connect(m_submitAction, &QAction::triggered, this,
+        [this] { detachTask(submit(), this, "submitting a form", [](bool) {}); });
+    if (m_spec.load) {
+        Resource<QJsonObject>::TypedOptions options;
+        options.base.subject = m_spec.subject;
+        options.isEmpty = [](const QJsonObject &) { return false; };
+        auto *record = new Resource<QJsonObject>(m_spec.load, options, this);
+        m_record = record;
+        connect(record, &ResourceBase::changed, this, [this, record] {
+            if (record->state() == ResourceState::Ready && !m_loaded) {
+                m_loaded = *record->value();
+                Values baseline;
+                for (const FormPageField &field : m_spec.fields)
+                    baseline.insert(field.key, field.read ? field.read(*m_loaded) : QString());
+                m_baseline = baseline;
+            }
+            redraw();
+        });
+    } else {
+        m_loaded = m_spec.initial.value_or(QJsonObject {});
+        for (const FormPageField &field : m_spec.fields)
+            m_baseline.insert(field.key, field.read && m_spec.initial ? field.read(*m_loaded) : QString());
+    }
+    PageFrameSpec frame;
+    frame.title = m_spec.title;
+    frame.onBack = m_spec.onBack;
+    // The fields only over a record that is there: a failed load shows the
+    // failure with Retry instead.
+    frame.content = [this]() -> QList<KeyedColumn::Entry> {
+        if (!m_loaded)
+            return {};
+        return { { QStringLiteral("form"), {}, [this](QWidget *) { return buildForm(); }, {} } };
+    };
+    m_frame = new PageFrame(frame, m_record);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    if (m_record)
+        m_record->load();
+    redraw();
+}
+
+FormPage::~FormPage() = default;
+
+QWidget *FormPage::buildForm()
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("formFields"));
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_bannerLabel = kit::text(TextRole::BodyMedium, {}, [] { return QColor::fromRgba(0xFFE53E3E); });
+    m_bannerLabel->setObjectName(QStringLiteral("formBanner"));
+    m_bannerLabel->setWordWrap(true);
+    column->addWidget(m_bannerLabel);
+    for (const FormPageField &field : m_spec.fields) {
+        ElegantTextFieldOptions options;
+        if (!field.label.isEmpty())
+            options.label = field.label;
+        if (!field.hint.isEmpty())
+            options.hint = field.hint;
+        options.maxLines = field.lines;
+        options.minLines = field.lines;
+        options.autofocus = field.autofocus;
+        auto *input = new ElegantTextField(options);
+        input->setObjectName(QStringLiteral("formField:") + field.key);
+        input->setText(m_loaded && field.read ? field.read(*m_loaded) : QString());
+        m_fields.insert(field.key, input);
+        column->addWidget(input);
+    }
+    redraw();
+    return form;
+}
+
+FormPage::Values FormPage::values() const
+{
+    Values values = m_baseline;
+    for (auto it = m_fields.begin(); it != m_fields.end(); ++it)
+        if (it.value())
+            values.insert(it.key(), it.value()->text());
+    return values;
+}
+
+void FormPage::setBaseline(const Values &values)
+{
+    m_baseline = values;
+}
+
+bool FormPage::isDirty() const
+{
+    const Values now = values();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (it.value().trimmed() != m_baseline.value(it.key()).trimmed())
+            return true;
+    return false;
+}
+
+void FormPage::redraw()
+{
+    if (m_bannerLabel) {
+        m_bannerLabel->setText(m_banner.value_or(QString()));
+        m_bannerLabel->setVisible(m_banner.has_value());
+    }
+    // One submit at a time: the action goes while one runs, and there is
+    // nothing to save before the record is there. (The frame builds the
+    // form while it is itself being made.)
+    if (!m_frame)
+        return;
+    m_frame->setActions(m_submitting || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
+}
+
+QCoro::Task<bool> FormPage::submit()
+{
+    if (m_submitting || !m_loaded || !m_spec.submit)
+        co_return false;
+    const Values sent = values();
+    if (m_spec.validate) {
+        if (const std::optional<QString> refusal = m_spec.validate(sent)) {
+            m_banner = refusal;
+            redraw();
+            co_return false;
+        }
+    }
+    QPointer<FormPage> self(this);
+    m_submitting = true;
+    m_banner.reset();
+    redraw();
+    FormOutcome outcome;
+    try {
+        outcome = co_await m_spec.submit(sent);
+    } catch (...) {
+        outcome = { false, ResourceError::of(std::current_exception()).message };
+    }
+    if (!self)
+        co_return false;
+    m_submitting = false;
+    if (outcome.saved) {
+        m_saved = true;
+        m_baseline = sent;
+    }
+    m_banner = outcome.banner;
+    redraw();
+    co_return outcome.saved;
+}
+
+bool FormPage::canLeave() const
+{
+    return !m_loaded || !isDirty();
+}
+
+QCoro::Task<bool> FormPage::confirmLeave()
+{
+    QPointer<FormPage> self(this);
+    const std::optional<UnsavedChangesChoice> choice
+        = co_await showElegantUnsavedChanges(this, m_spec.leaveQuestion, m_spec.leaveTitle);
+    if (!self || !choice || *choice == UnsavedChangesChoice::Cancel)
+        co_return false;
+    if (*choice == UnsavedChangesChoice::Discard)
+        co_return true;
+    const bool saved = co_await submit();
+    co_return saved &&self;
+}

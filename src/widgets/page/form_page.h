@@ -1,0 +1,106 @@
+#pragma once
+
+#include "theme/ui/chrome/leave_guard.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "utils/resource.h"
+#include "widgets/page/page_context.h"
+
+#include <QAction>
+#include <QHash>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class ElegantLabel;
+class PageFrame;
+
+// One field of a form: its key, what the user sees, and how its value is
+// read from the record the form edits.
+struct FormPageField
+{
+    QString key;
+    QString label;
+    QString hint;
+    int lines = 1;
+    bool autofocus = false;
+    // The record's value; a new record starts empty.
+    std::function<QString(const QJsonObject &record)> read;
+};
+
+// What a submit came to: saved, or not with the banner's sentence (none:
+// the submit told the user itself, a toast or a dialog it closed).
+struct FormOutcome
+{
+    bool saved = false;
+    std::optional<QString> banner;
+};
+
+// A form over a record (loaded from the server, or none for a new one) or a
+// preference: the fields from a table, dirty when a trimmed value differs
+// from the record's, one submit at a time, the failure's banner above the
+// fields, and the unsaved-changes question before any way out. A record
+// that failed to load shows the failure with Retry, never the fields over
+// empty values, so a Save cannot overwrite what is stored.
+class FormPage : public QWidget, public LeaveGuard
+{
+    Q_OBJECT
+
+public:
+    using Values = QHash<QString, QString>;
+
+    struct Spec
+    {
+        QString title;
+        QList<FormPageField> fields;
+        // The record, loaded by the form; or already at hand (initial); with
+        // neither, a new record whose fields start empty.
+        std::function<QCoro::Task<QJsonObject>()> load;
+        std::optional<QJsonObject> initial;
+        std::optional<QString> subject;
+        // Checked before anything is sent; a sentence refuses the submit.
+        std::function<std::optional<QString>(const Values &)> validate;
+        std::function<QCoro::Task<FormOutcome>(Values values)> submit;
+        QString submitLabel = QStringLiteral("Save");
+        QString leaveQuestion = QStringLiteral("Do you want to save your changes before leaving?");
+        QString leaveTitle = QStringLiteral("Unsaved Changes");
+        std::function<void()> onBack;
+    };
+
+    FormPage(const PageContext &context, Spec spec, QWidget *parent = nullptr);
+    ~FormPage() override;
+
+    Values values() const;
+    bool isDirty() const;
+    bool isSubmitting() const { return m_submitting; }
+    std::optional<QString> banner() const { return m_banner; }
+    ElegantTextField *field(const QString &key) const { return m_fields.value(key); }
+    PageFrame *frame() const { return m_frame; }
+    ResourceBase *record() const { return m_record; }
+    // The record the fields are compared with (after a save, the saved one).
+    void setBaseline(const Values &values);
+
+    // Runs the submit unless one runs; true when it saved.
+    QCoro::Task<bool> submit();
+
+    bool canLeave() const override;
+    QCoro::Task<bool> confirmLeave() override;
+
+private:
+    QWidget *buildForm();
+    void redraw();
+
+    const PageContext &m_context;
+    Spec m_spec;
+    ResourceBase *m_record = nullptr;
+    std::optional<QJsonObject> m_loaded;
+    PageFrame *m_frame = nullptr;
+    QHash<QString, QPointer<ElegantTextField>> m_fields;
+    QPointer<ElegantLabel> m_bannerLabel;
+    QAction *m_submitAction = nullptr;
+    Values m_baseline;
+    std::optional<QString> m_banner;
+    bool m_submitting = false;
+    bool m_saved = false;
+};

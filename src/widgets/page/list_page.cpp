@@ -1,0 +1,290 @@
+#include "widgets/page/list_page.h"
+
+#include "theme/app_theme.h"
+#include "theme/ui/elegant/elegant_empty_state.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_segmented_control.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/page_search_field.h"
+#include "theme/ui/skeletons.h"
+#include "utils/detached_task.h"
+
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+// Holds one row: a tap opens it (or toggles it while selecting), a press
+// held for half a second starts selecting with it. Both go through the
+// page, which outlives its rows.
+class ListRowHost : public QWidget
+{
+public:
+    ListRowHost(const ListPageBase *page, QString id, QWidget *row)
+        : m_page(const_cast<ListPageBase *>(page))
+        , m_id(std::move(id))
+    {
+        setObjectName(QStringLiteral("listRow:") + m_id);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (row)
+            layout->addWidget(row);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    static constexpr std::chrono::milliseconds kLongPress = 500ms;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        m_longPressed = false;
+        m_hold = KitTimer::create();
+        QPointer<ListRowHost> self(this);
+        m_hold->start(kLongPress, [self] {
+            if (!self || !self->m_page)
+                return;
+            self->m_longPressed = true;
+            self->m_page->enterSelection(self->m_id);
+        });
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() != Qt::LeftButton || !m_hold)
+            return;
+        m_hold.reset();
+        if (m_longPressed || !m_page || !rect().contains(event->position().toPoint()))
+            return;
+        if (m_page->isSelecting())
+            m_page->toggleSelected(m_id);
+        else
+            m_page->openRow(m_id);
+    }
+
+private:
+    QPointer<ListPageBase> m_page;
+    QString m_id;
+    std::unique_ptr<KitTimer> m_hold;
+    bool m_longPressed = false;
+};
+
+ListPageBase::ListPageBase(const PageContext &context, Spec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_spec(std::move(spec))
+{ }
+
+ListPageBase::~ListPageBase() = default;
+
+void ListPageBase::attach(PagedResourceBase *resource)
+{
+    m_resource = resource;
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (m_spec.intro)
+        column->addWidget(m_spec.intro);
+    if (!m_spec.searchHint.isEmpty()) {
+        m_search = new PageSearchField(m_spec.searchHint);
+        connect(m_search, &PageSearchField::textChanged, this, &ListPageBase::searchEdited);
+        column->addWidget(m_search);
+    }
+    if (!m_spec.filters.isEmpty()) {
+        m_chips = new ElegantSegmentedControlBase;
+        QStringList labels;
+        for (const ListFilter &filter : m_spec.filters)
+            labels.append(filter.label);
+        m_chips->setLabels(labels);
+        m_query.filter = m_spec.filters.first().id;
+        connect(m_chips, &ElegantSegmentedControlBase::segmentTapped, this, [this](int index) {
+            const QString id = m_spec.filters.value(index).id;
+            m_chips->setSelectedIndex(index);
+            if (id == m_query.filter)
+                return;
+            m_query.filter = id;
+            reload();
+        });
+        column->addWidget(m_chips, 0, Qt::AlignLeft);
+    }
+    if (m_spec.bulk) {
+        m_bulkAction = new QAction(m_spec.bulk->label, this);
+        connect(m_bulkAction, &QAction::triggered, this,
+            [this] { detachTask(runBulk(), this, "running a list's bulk action"); });
+    }
+
+    PageFrameSpec frame;
+    frame.title = m_spec.title;
+    frame.actions = m_spec.actions;
+    frame.header = header;
+    frame.onBack = [this] { back(); };
+    frame.empty = [this]() -> QWidget * {
+        return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
+    };
+    frame.content = [this] {
+        QList<KeyedColumn::Entry> entries = rowEntries();
+        if (m_resource->isLoadingMore())
+            entries.append({ QStringLiteral("more:loading"), {}, [](QWidget *) { return new LoadingIndicator; }, {} });
+        else if (m_resource->moreError())
+            entries.append({ QStringLiteral("more:error"), {},
+                [message = m_resource->moreError()->message](QWidget *) {
+                    return kit::text(TextRole::BodySmall, message, [] { return AppTheme::txtSecondary(); });
+                },
+                {} });
+        return entries;
+    };
+    frame.nearEndAt = m_spec.loadMoreAt;
+    frame.onNearEnd = [this] { m_resource->loadMore(); };
+    frame.scrollable = true;
+    m_frame = new PageFrame(frame, resource);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    connect(resource, &PagedResourceBase::rowsAppended, this, &ListPageBase::itemsChanged);
+    connect(resource, &PagedResourceBase::rowsReset, this, &ListPageBase::itemsChanged);
+    resource->load();
+}
+
+void ListPageBase::setActions(QList<QAction *> actions)
+{
+    m_spec.actions = std::move(actions);
+    redraw();
+}
+
+void ListPageBase::reload()
+{
+    if (m_resource)
+        m_resource->load();
+}
+
+void ListPageBase::searchEdited(const QString &text)
+{
+    if (!m_debounce)
+        m_debounce = KitTimer::create();
+    m_debounce->start(m_spec.debounce, [this, text] { applySearch(text); });
+}
+
+void ListPageBase::applySearch(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == m_query.search)
+        return;
+    m_query.search = trimmed;
+    reload();
+}
+
+void ListPageBase::itemsChanged()
+{
+    // A picked row that is no longer loaded leaves the selection.
+    if (m_selected.isEmpty())
+        return;
+    const QStringList loaded = loadedIds();
+    const qsizetype before = m_selected.size();
+    m_selected.removeIf([&loaded](const QString &id) { return !loaded.contains(id); });
+    if (m_selected.size() == before)
+        return;
+    if (m_selected.isEmpty())
+        m_selecting = false;
+    redraw();
+}
+
+ListRowState ListPageBase::rowState(const QString &id) const
+{
+    return { m_selecting, m_selected.contains(id) };
+}
+
+QWidget *ListPageBase::hostRow(const QString &id, QWidget *row) const
+{
+    return new ListRowHost(this, id, row);
+}
+
+void ListPageBase::enterSelection(const QString &id)
+{
+    if (!m_spec.bulk)
+        return;
+    m_selecting = true;
+    if (!m_selected.contains(id))
+        m_selected.append(id);
+    redraw();
+}
+
+void ListPageBase::toggleSelected(const QString &id)
+{
+    if (m_selected.removeAll(id) == 0)
+        m_selected.append(id);
+    if (m_selected.isEmpty())
+        m_selecting = false;
+    redraw();
+}
+
+void ListPageBase::endSelection()
+{
+    m_selecting = false;
+    m_selected.clear();
+    redraw();
+}
+
+void ListPageBase::back()
+{
+    if (m_selecting) {
+        endSelection();
+        return;
+    }
+    if (!m_context.navigator)
+        return;
+    if (m_context.navigator->canPop())
+        m_context.navigator->pop();
+    else
+        m_context.navigator->go(QStringLiteral("/unified-home"));
+}
+
+void ListPageBase::redraw()
+{
+    if (m_selecting) {
+        m_frame->setTitle(QString::number(m_selected.size()) + QStringLiteral(" selected"));
+        m_frame->setActions(m_bulkRunning || !m_bulkAction ? QList<QAction *> {} : QList<QAction *> { m_bulkAction });
+    } else {
+        m_frame->setTitle(m_spec.title);
+        m_frame->setActions(m_spec.actions);
+    }
+    m_frame->refresh();
+}
+
+QCoro::Task<void> ListPageBase::runBulk()
+{
+    if (!m_spec.bulk || m_selected.isEmpty() || m_bulkRunning)
+        co_return;
+    const ListBulkAction bulk = *m_spec.bulk;
+    const QStringList ids = m_selected;
+    QPointer<ListPageBase> self(this);
+    ElegantConfirmOptions confirm;
+    confirm.title = bulk.confirmTitle;
+    confirm.body = bulk.confirmBody ? bulk.confirmBody(int(ids.size())) : QString();
+    confirm.confirmLabel = bulk.confirmLabel;
+    const std::optional<bool> agreed = co_await showElegantConfirm(this, confirm);
+    if (!self || agreed != true)
+        co_return;
+    m_bulkRunning = true;
+    redraw();
+    std::optional<QString> done;
+    try {
+        done = co_await bulk.run(ids);
+    } catch (...) {
+        done.reset();
+    }
+    if (!self)
+        co_return;
+    m_bulkRunning = false;
+    if (!done) {
+        m_context.toast(ToastVariant::Error, bulk.failureTitle);
+        redraw();
+        co_return;
+    }
+    m_context.toast(ToastVariant::Success, *done);
+    m_selecting = false;
+    m_selected.clear();
+    redraw();
+    reload();
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "services/navigator.h"
+#include "theme/ui/keyed_column.h"
+#include "utils/kit_timer.h"
+#include "utils/paged_resource.h"
+#include "widgets/page/page_context.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PageFrame;
+class PageSearchField;
+class ElegantSegmentedControlBase;
+
+// What a list asks the server for beyond the page: the applied search (trimmed)
+// and the picked filter chip's id.
+struct ListQuery
+{
+    QString search;
+    QString filter;
+
+    bool operator==(const ListQuery &) const = default;
+};
+
+struct ListFilter
+{
+    QString id;
+    QString label;
+};
+
+// A bulk action on the selected rows, asked first through the confirm dialog.
+struct ListBulkAction
+{
+    QString label;
+    QString confirmTitle;
+    std::function<QString(int count)> confirmBody;
+    QString confirmLabel;
+    // Sends it for the selected ids in the order they were picked; answers
+    // the success toast's title, or throws.
+    std::function<QCoro::Task<QString>(QStringList ids)> run;
+    QString failureTitle;
+};
+
+struct ListRowState
+{
+    bool selecting = false;
+    bool selected = false;
+};
+
+// The list page's frame, search, filter chips and selection; the rows come
+// from the typed ListPage below.
+class ListPageBase : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Spec
+    {
+        QString title;
+        // Empty: no search field.
+        QString searchHint;
+        std::chrono::milliseconds debounce { 300 };
+        QList<ListFilter> filters;
+        QList<QAction *> actions;
+        // Above the search field (an introduction card).
+        QWidget *intro = nullptr;
+        // The card for no rows; told the query, so "nothing matches" can differ.
+        std::function<QWidget *(const ListQuery &)> empty;
+        // The share of the scroll range past which the next page loads.
+        double loadMoreAt = 0.85;
+        std::optional<ListBulkAction> bulk;
+    };
+
+    ~ListPageBase() override;
+
+    const ListQuery &query() const { return m_query; }
+    PageFrame *frame() const { return m_frame; }
+    PageSearchField *searchField() const { return m_search; }
+    bool isSelecting() const { return m_selecting; }
+    QStringList selectedIds() const { return m_selected; }
+    bool isRunningBulk() const { return m_bulkRunning; }
+
+    // The top bar's actions outside selection mode.
+    void setActions(QList<QAction *> actions);
+    // Starts again at page 1 with the query as it is.
+    void reload();
+    void enterSelection(const QString &id);
+    void toggleSelected(const QString &id);
+    void endSelection();
+    // Asks, then runs the bulk action on the selection; one at a time.
+    QCoro::Task<void> runBulk();
+
+protected:
+    ListPageBase(const PageContext &context, Spec spec, QWidget *parent);
+    // Called once by the typed page, with its resource.
+    void attach(PagedResourceBase *resource);
+    virtual QList<KeyedColumn::Entry> rowEntries() const = 0;
+    virtual QStringList loadedIds() const = 0;
+    virtual void openRow(const QString &id) = 0;
+    // A row host: a tap opens or toggles, a long press starts selecting.
+    QWidget *hostRow(const QString &id, QWidget *row) const;
+    ListRowState rowState(const QString &id) const;
+
+    const PageContext &m_context;
+
+private:
+    friend class ListRowHost;
+    void searchEdited(const QString &text);
+    void applySearch(const QString &text);
+    void itemsChanged();
+    void redraw();
+    void back();
+
+    Spec m_spec;
+    PagedResourceBase *m_resource = nullptr;
+    PageFrame *m_frame = nullptr;
+    PageSearchField *m_search = nullptr;
+    ElegantSegmentedControlBase *m_chips = nullptr;
+    QAction *m_bulkAction = nullptr;
+    std::unique_ptr<KitTimer> m_debounce;
+    ListQuery m_query;
+    bool m_selecting = false;
+    QStringList m_selected;
+    bool m_bulkRunning = false;
+};
+
+// A list page over a paged resource: rows by key, a row opening its detail
+// location, the query handed to every page's fetch.
+template<typename T> class ListPage : public ListPageBase
+{
+public:
+    struct Rows
+    {
+        std::function<QCoro::Task<PaginatedResponse<T>>(PaginationParams, ListQuery)> fetch;
+        qint64 pageSize = 20;
+        std::function<QString(const T &)> id;
+        // What the row is drawn from; a changed fingerprint builds it again.
+        std::function<QByteArray(const T &)> fingerprint;
+        std::function<QWidget *(const T &, ListRowState)> row;
+        // Where a tap on the row goes (none: nowhere).
+        std::function<std::optional<QString>(const T &)> detailLocation;
+    };
+
+    ListPage(const PageContext &context, Spec spec, Rows rows, QWidget *parent = nullptr)
+        : ListPageBase(context, std::move(spec), parent)
+        , m_rows(std::move(rows))
+    {
+        auto fetch = m_rows.fetch;
+        m_resource = new PagedResource<T>(
+            [this, fetch](PaginationParams params) { return fetch(params, query()); }, { {}, m_rows.pageSize }, this);
+        attach(m_resource);
+    }
+
+    const QList<T> &items() const { return m_resource->items(); }
+    PagedResource<T> *resource() const { return m_resource; }
+
+protected:
+    QList<KeyedColumn::Entry> rowEntries() const override
+    {
+        QList<KeyedColumn::Entry> entries;
+        for (const T &item : m_resource->items()) {
+            const QString id = m_rows.id(item);
+            const ListRowState state = rowState(id);
+            QByteArray print = m_rows.fingerprint ? m_rows.fingerprint(item) : QByteArray();
+            print += state.selecting ? (state.selected ? "|on" : "|off") : "";
+            entries.append({ QStringLiteral("row:") + id, print,
+                [this, item, id, state](QWidget *) { return hostRow(id, m_rows.row(item, state)); }, {} });
+        }
+        return entries;
+    }
+    QStringList loadedIds() const override
+    {
+        QStringList ids;
+        for (const T &item : m_resource->items())
+            ids.append(m_rows.id(item));
+        return ids;
+    }
+    void openRow(const QString &id) override
+    {
+        for (const T &item : m_resource->items()) {
+            if (m_rows.id(item) != id)
+                continue;
+            const std::optional<QString> location = m_rows.detailLocation ? m_rows.detailLocation(item) : std::nullopt;
+            if (location && m_context.navigator)
+                m_context.navigator->push(*location);
+            return;
+        }
+    }
+
+private:
+    Rows m_rows;
+    PagedResource<T> *m_resource = nullptr;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "services/notice_sink.h"
+
+#include <QDateTime>
+#include <functional>
+
+class AuthService;
+class EntityRefreshBus;
+class ModalHost;
+class Navigator;
+
+// What a page may use, built once by the application view and handed to
+// every page by its route factory; a page hands it, or the one part a
+// widget needs, to what it builds. Nothing under pages/ or widgets/ reaches
+// for a process-wide instance instead, so a test builds the page with its
+// own navigator, clock and session.
+struct PageContext
+{
+    // The signed-in session and the services hung on it.
+    AuthService &session;
+    // Where every dialog, sheet and confirm of a page opens.
+    ModalHost &modals;
+    // Counters that tell pages their entities changed elsewhere (a chat
+    // turn's "entity_changed").
+    EntityRefreshBus &refreshBus;
+    // The router; set once the window's router exists, before any page is built.
+    Navigator *navigator = nullptr;
+    // Where a page's toasts go; set with the navigator.
+    NoticeSink *notices = nullptr;
+    // The page's "now"; the system clock when unset.
+    std::function<QDateTime()> clock;
+
+    QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
+    // A plain toast; dropped while no sink is set.
+    void toast(ToastVariant variant, const QString &title, std::optional<QString> message = std::nullopt) const
+    {
+        if (notices)
+            notices->showToast(Toast { title, std::move(message), variant, std::chrono::milliseconds(4000), {} });
+    }
+};

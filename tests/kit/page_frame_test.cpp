@@ -1,0 +1,122 @@
+#include "kit_test_support.h"
+#include "services/http/http_types.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/kit_text.h"
+#include "theme/ui/page_frame.h"
+#include "utils/resource.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers the frame's loads by hand.
+class Replies : public QObject
+{
+    Q_OBJECT
+
+public:
+    QCoro::Task<QStringList> next()
+    {
+        ++asked;
+        const int mine = asked;
+        while (answeredUpTo < mine)
+            co_await qCoro(this, &Replies::answered);
+        if (failing)
+            throw HttpError(
+                HttpError::Kind::BadResponse, QStringLiteral("HTTP 404"), 404, R"({"message":"Note not found"})");
+        co_return rows;
+    }
+    void answer()
+    {
+        answeredUpTo = asked;
+        emit answered();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QStringList rows;
+    bool failing = false;
+    int asked = 0;
+    int answeredUpTo = 0;
+
+signals:
+    void answered();
+};
+
+class PageFrameTest : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        KitTest::SetUp();
+        KitMotion::setAnimationsEnabled(false);
+    }
+};
+
+} // namespace
+
+// The frame draws each state of its resource, offers Retry on a failure with
+// the server's own words, and a reload rebuilds only the rows that changed.
+TEST_F(PageFrameTest, StatesRetryAndRowsByKey)
+{
+    Replies replies;
+    Resource<QStringList> resource([&replies] { return replies.next(); }, { { QStringLiteral("your notes") } });
+    PageFrameSpec spec;
+    spec.title = QStringLiteral("Notes");
+    spec.content = [&resource] {
+        QList<KeyedColumn::Entry> rows;
+        for (const QString &row : *resource.value()) {
+            const QString key = row.section(u'=', 0, 0);
+            rows.append({ key, row.toUtf8(), [row](QWidget *) { return kit::text(TextRole::BodyMedium, row); }, {} });
+        }
+        return rows;
+    };
+    PageFrame frame(spec, &resource);
+    frame.resize(900, 700);
+    frame.show();
+
+    resource.load();
+    EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:loading") });
+
+    replies.failing = true;
+    replies.answer();
+    ASSERT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:error") });
+    auto *error = frame.findChild<FriendlyErrorView *>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->error().message, QStringLiteral("Note not found"));
+    ASSERT_TRUE(error->button()) << "a failed load always offers Retry";
+
+    replies.failing = false;
+    replies.rows = { QStringLiteral("a=1"), QStringLiteral("b=1") };
+    QTest::mouseClick(error->button(), Qt::LeftButton);
+    EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:loading") });
+    replies.answer();
+    EXPECT_EQ(frame.shownKeys(), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+    const auto rowOf = [&frame](const QString &text) -> QWidget * {
+        for (ElegantLabel *label : frame.findChildren<ElegantLabel *>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    QWidget *rowA = rowOf(QStringLiteral("a=1"));
+    ASSERT_TRUE(rowA);
+
+    replies.rows = { QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("c=1") };
+    resource.reload();
+    replies.answer();
+    EXPECT_EQ(frame.shownKeys(), (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
+    EXPECT_EQ(frame.lastRebuilt(), 2) << "the unchanged row must stay the same widget";
+    EXPECT_EQ(rowOf(QStringLiteral("a=1")), rowA);
+
+    replies.rows = {};
+    resource.reload();
+    replies.answer();
+    EXPECT_EQ(frame.shownKeys(), QStringList { QStringLiteral("state:empty") });
+}
+
+#include "page_frame_test.moc"

@@ -1,0 +1,270 @@
+// The notes list and the note page over loopback against the stand-in: the
+// list pages, searches after the pause, selects and deletes in bulk; the
+// note page shows, edits and saves a note, and offers Retry, never an
+// editor, for a note it could not load.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "manual_kit_timers.h"
+#include "pages/notes/note_detail_page.h"
+#include "pages/notes/notes_page.h"
+#include "recording_ui_seams.h"
+#include "routes/notes_routes.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/button.h"
+#include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "theme/ui/page_frame.h"
+#include "theme/ui/page_search_field.h"
+#include "utils/detached_task.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+namespace {
+
+class NotesPagesTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installNotesRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1280, 860);
+        window.show();
+        ModalHost::instance().setWindow(&window);
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    template<typename Page> Page *open(Page *page)
+    {
+        page->setParent(&window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    int searches(const QString &text) const
+    {
+        int n = 0;
+        for (const fake::Request &r : service->requests(fake::Host::Api, QStringLiteral("/notes")))
+            n += r.method == "GET" && r.query.queryItemValue(QStringLiteral("search")) == text;
+        return n;
+    }
+
+    static void tap(QWidget *widget)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(10, 10));
+    }
+
+    static QWidget *row(QWidget *page, const QString &id)
+    {
+        return page->findChild<QWidget *>(QStringLiteral("listRow:") + id);
+    }
+
+    static void clickModal(const char *name)
+    {
+        ASSERT_TRUE(waitUntil([name] {
+            return ModalHost::instance().topModal()
+                && ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name));
+        }));
+        QTest::mouseClick(
+            ModalHost::instance().topModal()->findChild<KitButtonBase *>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+
+    ManualKitTimers timers;
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC); } };
+    // Last: the pages go before the timers and seams they use.
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(NotesPagesTest, ListPagesSearchesAfterThePauseAndOpensANote)
+{
+    auto *page = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/notes").first().query.queryItemValue("limit"), "25");
+
+    // Scrolled to the end, the rest of the notes come on.
+    auto *scroll = page->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(waitUntil([scroll] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 28; }));
+    EXPECT_FALSE(page->resource()->hasMore());
+
+    QLineEdit *edit = page->searchField()->lineEdit();
+    QTest::keyClicks(edit, "inv");
+    timers.advance(200ms);
+    QTest::keyClicks(edit, "oice ");
+    timers.advance(349ms);
+    EXPECT_EQ(searches("inv") + searches("invoice"), 0) << "nothing is asked before the pause";
+    timers.advance(1ms);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+    EXPECT_EQ(searches("invoice"), 1);
+    EXPECT_EQ(searches("inv"), 0);
+
+    // Only spaces added: the applied query is the same, nothing is sent.
+    QTest::keyClicks(edit, "  ");
+    timers.advance(350ms);
+    EXPECT_EQ(searches("invoice"), 1);
+
+    tap(row(page, "note-w1"));
+    EXPECT_EQ(navigator.pushed, QStringList { "/notes/note-w1" });
+}
+
+TEST_F(NotesPagesTest, AFailedListOffersRetryWithTheServersWordsAndNoSearchFindsNothing)
+{
+    service->fault(fake::Host::Api, "GET", "/notes",
+        fake::Fault { 400, R"({"status":"error","message":"Search is not available right now"})" });
+    auto *page = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    auto *error = page->findChild<FriendlyErrorView *>();
+    EXPECT_EQ(error->error().message, "Search is not available right now");
+    EXPECT_TRUE(page->items().isEmpty()) << "a failed load is never an empty list";
+    ASSERT_TRUE(error->button());
+    QTest::mouseClick(error->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
+
+    QTest::keyClicks(page->searchField()->lineEdit(), "no such words");
+    timers.advance(350ms);
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Empty; }));
+    const QStringList shown = page->frame()->shownKeys();
+    EXPECT_EQ(shown, QStringList { "state:empty" });
+    bool found = false;
+    for (ElegantLabel *label : page->findChildren<ElegantLabel *>())
+        found |= label->text() == "No notes found";
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(page->findChild<QWidget *>("createNoteButton")) << "no create button for a search";
+}
+
+TEST_F(NotesPagesTest, SelectionAndBulkDeleteAskFirstAndSendThePickedOrder)
+{
+    auto *page = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == NotesPage::kPageSize; }));
+
+    QTest::mousePress(row(page, "note-spring"), Qt::LeftButton, {}, QPoint(10, 10));
+    timers.advance(500ms);
+    QTest::mouseRelease(row(page, "note-spring"), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(page->isSelecting());
+    EXPECT_TRUE(navigator.pushed.isEmpty()) << "a long press selects; it opens nothing";
+    tap(row(page, "note-voice"));
+    EXPECT_EQ(page->selectedIds(), (QStringList { "note-spring", "note-voice" }));
+
+    // Cancelled: nothing is sent.
+    detachTask(page->runBulk(), page, "bulk delete");
+    clickModal("dialogCancel");
+    EXPECT_EQ(service->count(fake::Host::Api, "/notes/bulk"), 0);
+
+    detachTask(page->runBulk(), page, "bulk delete");
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    auto *body = ModalHost::instance().topModal()->findChild<ElegantLabel *>("dialogBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), "Are you sure you want to delete 2 note(s)? This action cannot be undone.");
+    clickModal("dialogConfirm");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("2 notes deleted"); }));
+    const fake::Request sent = service->requests(fake::Host::Api, "/notes/bulk").first();
+    EXPECT_EQ(sent.json()["noteIds"].toArray(), (QJsonArray { "note-spring", "note-voice" }));
+    EXPECT_EQ(sent.json()["action"], "delete");
+    EXPECT_FALSE(page->isSelecting());
+    ASSERT_TRUE(waitUntil([page] {
+        return page->items().size() == NotesPage::kPageSize && page->items().first().id == "note-supplier";
+    }));
+}
+
+TEST_F(NotesPagesTest, ANoteShowsEditsAndSavesWithItsStoredTitleAndTags)
+{
+    auto *page = open(new NoteDetailPage(context, "note-spring"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("noteContent") != nullptr; }));
+    EXPECT_EQ(page->findChild<ElegantLabel *>("noteContent")->text(),
+        "Mention the spring menu in every post until the end of April.");
+
+    page->findChild<QAction *>("editNoteAction")->trigger();
+    ASSERT_TRUE(page->isEditing());
+    ASSERT_TRUE(waitUntil([page] { return page->editor()->field("content") != nullptr; }));
+    QPlainTextEdit *editor = page->editor()->field("content")->textEdit();
+    ASSERT_TRUE(editor);
+    editor->setPlainText(editor->toPlainText() + "   ");
+    EXPECT_FALSE(page->editor()->isDirty()) << "spaces at the ends are no change";
+    editor->setPlainText("Spring menu until the end of May.");
+    EXPECT_TRUE(page->editor()->isDirty());
+
+    detachTask(page->editor()->submit(), page, "saving a note", [](bool) {});
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Note saved"); }));
+    QJsonObject sent;
+    for (const fake::Request &request : service->requests(fake::Host::Api, "/notes/note-spring"))
+        if (request.method == "PUT")
+            sent = request.json().toObject();
+    EXPECT_EQ(sent["title"], "Spring menu launch");
+    EXPECT_EQ(sent["content"], "Spring menu until the end of May.");
+    EXPECT_EQ(sent["tags"].toArray(), QJsonArray { "playbook:temporary" });
+    ASSERT_TRUE(waitUntil([page] { return !page->isEditing(); }));
+    bool shown = false;
+    for (ElegantLabel *label : page->findChildren<ElegantLabel *>("noteContent"))
+        shown |= label->isVisibleTo(page) && label->text() == "Spring menu until the end of May.";
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(NotesPagesTest, ANoteThatDidNotLoadOffersRetryAndNoEditor)
+{
+    service->fault(fake::Host::Api, "GET", "/notes/note-voice", fake::Fault { 500, R"({"message":"down"})" });
+    auto *page = open(new NoteDetailPage(context, "note-voice"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_EQ(page->findChild<FriendlyErrorView *>()->error().message, "Note not found");
+    page->findChild<QAction *>("editNoteAction")->trigger();
+    EXPECT_FALSE(page->isEditing()) << "no editor over a note that is not there";
+
+    QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("noteContent") != nullptr; }));
+}
+
+TEST_F(NotesPagesTest, ANewNoteRefusesBlankContentAndAsksForItsDetails)
+{
+    auto *page = open(new NoteDetailPage(context, "new"));
+    ASSERT_TRUE(page->isEditing());
+    ASSERT_TRUE(waitUntil([page] { return page->editor()->field("content") != nullptr; }));
+    QPlainTextEdit *editor = page->editor()->field("content")->textEdit();
+    editor->setPlainText("   \n ");
+    EXPECT_TRUE(page->editor()->canLeave()) << "blank content leaves without asking";
+    detachTask(page->editor()->submit(), page, "saving a note", [](bool) {});
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Please enter some content"); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/notes").size(), 0);
+
+    editor->setPlainText("Call the roaster on Monday.");
+    detachTask(page->editor()->submit(), page, "saving a note", [](bool) {});
+    ASSERT_TRUE(waitUntil([] {
+        return ModalHost::instance().topModal()
+            && ModalHost::instance().topModal()->findChild<QWidget *>("noteTitleField");
+    }));
+    auto *title = ModalHost::instance().topModal()->findChild<ElegantTextField *>("noteTitleField");
+    EXPECT_TRUE(title->text().startsWith("Untitled - 03-05-26 - "));
+    title->setText("");
+    ModalHost::instance().topModal()->findChild<ElegantTextField *>("noteTagsField")->setText("Work, ideas, , work");
+    clickModal("noteDetailsSave");
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Note created"); }));
+    const QJsonObject sent = service->requests(fake::Host::Api, "/notes").last().json().toObject();
+    EXPECT_TRUE(sent["title"].toString().startsWith("Untitled - 03-05-26 - "));
+    EXPECT_EQ(sent["tags"].toArray(), (QJsonArray { "work", "ideas" }));
+    ASSERT_TRUE(waitUntil([this] { return navigator.locations.contains("/notes/note-new"); }));
+}

@@ -1,0 +1,317 @@
+#include "manual_kit_timers.h"
+#include "services/http/http_types.h"
+#include "utils/json_reader.h"
+#include "utils/paged_resource.h"
+#include "utils/resource.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QList>
+#include <QObject>
+#include <QSignalSpy>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A load the test answers by hand, in any order: each call of the loader
+// opens one pending answer.
+class Answers : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Pending
+    {
+        std::optional<QStringList> value;
+        std::exception_ptr error;
+        bool answered = false;
+    };
+
+    QCoro::Task<QStringList> next()
+    {
+        const int index = int(pending.size());
+        pending.push_back(std::make_shared<Pending>());
+        std::shared_ptr<Pending> mine = pending.back();
+        while (!mine->answered)
+            co_await qCoro(this, &Answers::answered);
+        Q_UNUSED(index);
+        if (mine->error)
+            std::rethrow_exception(mine->error);
+        co_return *mine->value;
+    }
+
+    void give(int index, QStringList value)
+    {
+        pending[index]->value = std::move(value);
+        pending[index]->answered = true;
+        emit answered();
+        // The awaiting loads resume from the event queue.
+        QCoreApplication::sendPostedEvents();
+    }
+    void throwAt(int index, std::exception_ptr error)
+    {
+        pending[index]->error = std::move(error);
+        pending[index]->answered = true;
+        emit answered();
+        // The awaiting loads resume from the event queue.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::vector<std::shared_ptr<Pending>> pending;
+
+signals:
+    void answered();
+};
+
+std::exception_ptr httpFailure(int status, QByteArray body)
+{
+    return std::make_exception_ptr(HttpError(HttpError::Kind::BadResponse, QStringLiteral("HTTP %1").arg(status),
+        status, std::move(body), QStringLiteral("GET"), QStringLiteral("/notes")));
+}
+
+} // namespace
+
+// The states and changed(): empty and ready told apart, a failed load never
+// shown as data, and only real changes notified.
+TEST(Resource, StatesAndChangeNotices)
+{
+    Answers answers;
+    Resource<QStringList> resource([&answers] { return answers.next(); }, { { QStringLiteral("your notes") } });
+    QSignalSpy changes(&resource, &ResourceBase::changed);
+    EXPECT_EQ(resource.state(), ResourceState::Idle);
+
+    resource.load();
+    EXPECT_EQ(resource.state(), ResourceState::Loading);
+    EXPECT_EQ(changes.size(), 1);
+    answers.give(0, {});
+    EXPECT_EQ(resource.state(), ResourceState::Empty);
+
+    resource.reload();
+    EXPECT_TRUE(resource.isRefreshing());
+    EXPECT_EQ(resource.state(), ResourceState::Empty) << "a reload keeps what is shown";
+    answers.give(1, { QStringLiteral("a") });
+    EXPECT_EQ(resource.state(), ResourceState::Ready);
+    EXPECT_EQ(resource.value(), QStringList { QStringLiteral("a") });
+
+    changes.clear();
+    resource.reload();
+    answers.give(2, { QStringLiteral("a") });
+    // Refreshing on and off; the same answer changes nothing else.
+    EXPECT_EQ(changes.size(), 2);
+
+    resource.reload();
+    answers.throwAt(3, httpFailure(500, R"({"message":"db down"})"));
+    EXPECT_EQ(resource.state(), ResourceState::Error);
+    EXPECT_FALSE(resource.value()) << "a failed reload must not leave the old answer shown as current";
+    ASSERT_TRUE(resource.error());
+    EXPECT_EQ(resource.error()->kind, ResourceErrorKind::Server);
+    EXPECT_EQ(resource.error()->title, QStringLiteral("I had trouble loading your notes"));
+
+    resource.retry();
+    EXPECT_EQ(resource.state(), ResourceState::Loading);
+    EXPECT_FALSE(resource.error());
+}
+
+// Only the newest of overlapping loads applies, whichever answers first.
+TEST(Resource, OnlyTheNewestAnswerApplies)
+{
+    Answers answers;
+    Resource<QStringList> resource([&answers] { return answers.next(); });
+    resource.load();
+    resource.load();
+    answers.give(1, { QStringLiteral("new") });
+    answers.give(0, { QStringLiteral("old") });
+    EXPECT_EQ(resource.value(), QStringList { QStringLiteral("new") });
+
+    resource.reload();
+    resource.stop();
+    answers.throwAt(2, httpFailure(500, {}));
+    EXPECT_EQ(resource.state(), ResourceState::Ready) << "a stopped load's failure must be dropped";
+    EXPECT_FALSE(resource.isRefreshing());
+
+    // A value set by hand (a save's answer) wins over a load on its way.
+    resource.reload();
+    resource.setValue({ QStringLiteral("saved") });
+    answers.give(3, { QStringLiteral("stale") });
+    EXPECT_EQ(resource.value(), QStringList { QStringLiteral("saved") });
+}
+
+// The precondition keeps the resource idle and sends nothing; polling runs
+// on the injected timer while the answer asks for it and ends with a failure.
+TEST(Resource, PreconditionAndPolling)
+{
+    ManualKitTimers timers;
+    Answers answers;
+    bool allowed = false;
+    Resource<QStringList>::TypedOptions options;
+    options.base.precondition = [&allowed] { return allowed; };
+    options.base.pollInterval = 4s;
+    options.keepPolling = [](const QStringList &value) { return !value.contains(QStringLiteral("done")); };
+    Resource<QStringList> resource([&answers] { return answers.next(); }, options);
+
+    resource.load();
+    EXPECT_EQ(resource.state(), ResourceState::Idle);
+    EXPECT_TRUE(answers.pending.empty());
+
+    allowed = true;
+    resource.load();
+    answers.give(0, { QStringLiteral("warming") });
+    EXPECT_TRUE(resource.isPolling());
+    timers.advance(4s);
+    ASSERT_EQ(answers.pending.size(), 2u);
+    EXPECT_TRUE(resource.isRefreshing());
+    answers.give(1, { QStringLiteral("done") });
+    EXPECT_FALSE(resource.isPolling()) << "an answer that is done ends the polling";
+
+    resource.reload();
+    answers.give(2, { QStringLiteral("warming") });
+    allowed = false;
+    timers.advance(4s);
+    EXPECT_EQ(answers.pending.size(), 3u) << "the precondition stops the poll before it asks";
+    EXPECT_EQ(resource.state(), ResourceState::Idle);
+
+    allowed = true;
+    resource.load();
+    answers.throwAt(3, httpFailure(404, {}));
+    EXPECT_FALSE(resource.isPolling());
+}
+
+// Errors by status code; the server's own message reaches the user where
+// it is meant for people, and a reply of the wrong shape is a plain sentence.
+TEST(Resource, ErrorsByStatusCode)
+{
+    const struct
+    {
+        const char *name;
+        std::exception_ptr error;
+        ResourceErrorKind kind;
+        QString message;
+    } cases[] = {
+        { "404 with message", httpFailure(404, R"({"message":"Note not found"})"), ResourceErrorKind::NotFound,
+            QStringLiteral("Note not found") },
+        { "409 with message", httpFailure(409, R"({"message":"Changed elsewhere"})"), ResourceErrorKind::Conflict,
+            QStringLiteral("Changed elsewhere") },
+        { "401", httpFailure(401, {}), ResourceErrorKind::SignIn,
+            QStringLiteral("Your session has timed out. Sign in again to pick up where you left off.") },
+        { "500 hides its text", httpFailure(500, R"({"message":"NullPointer at x.y"})"), ResourceErrorKind::Server,
+            QStringLiteral("Something went wrong on my end. Give it a moment and try again.") },
+        { "message text naming 404 on a 400", httpFailure(400, R"({"message":"404 is not a page size"})"),
+            ResourceErrorKind::Other, QStringLiteral("404 is not a page size") },
+        { "no connection",
+            std::make_exception_ptr(HttpError(HttpError::Kind::ConnectionError, QStringLiteral("refused"))),
+            ResourceErrorKind::Network,
+            QStringLiteral("I couldn't get through just now. Check your connection and try again in a moment.") },
+        { "malformed reply", std::make_exception_ptr(JsonShapeError(QStringLiteral("items: expected an array"))),
+            ResourceErrorKind::BadReply,
+            QStringLiteral("Something went wrong on my end. Give it another try in a moment.") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResourceError error = ResourceError::of(c.error, QStringLiteral("your notes"));
+        EXPECT_EQ(error.kind, c.kind);
+        EXPECT_EQ(error.message, c.message);
+    }
+}
+
+namespace {
+
+class Pages : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Pending
+    {
+        PaginationParams params;
+        std::optional<PaginatedResponse<QString>> value;
+        std::exception_ptr error;
+    };
+
+    QCoro::Task<PaginatedResponse<QString>> next(PaginationParams params)
+    {
+        pending.push_back(std::make_shared<Pending>(Pending { params, std::nullopt, nullptr }));
+        std::shared_ptr<Pending> mine = pending.back();
+        while (!mine->value && !mine->error)
+            co_await qCoro(this, &Pages::answered);
+        if (mine->error)
+            std::rethrow_exception(mine->error);
+        co_return *mine->value;
+    }
+
+    void give(int index, QStringList items, bool hasNext)
+    {
+        PaginatedResponse<QString> page;
+        page.items = items;
+        page.pagination.page = pending[index]->params.page;
+        page.pagination.hasNext = hasNext;
+        pending[index]->value = page;
+        emit answered();
+        // The awaiting loads resume from the event queue.
+        QCoreApplication::sendPostedEvents();
+    }
+    void fail(int index)
+    {
+        pending[index]->error = httpFailure(500, {});
+        emit answered();
+        // The awaiting loads resume from the event queue.
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::vector<std::shared_ptr<Pending>> pending;
+
+signals:
+    void answered();
+};
+
+} // namespace
+
+// Pages append with row notices; a failed further page keeps the rows; a
+// new load drops a further page still on its way; an empty page with
+// "more" does not ask forever.
+TEST(PagedResource, PagesAppendAndOnlyTheNewestLoadApplies)
+{
+    Pages pages;
+    PagedResource<QString> list([&pages](PaginationParams p) { return pages.next(p); }, { {}, 2 });
+    QSignalSpy appended(&list, &PagedResourceBase::rowsAppended);
+    QSignalSpy reset(&list, &PagedResourceBase::rowsReset);
+
+    list.load();
+    ASSERT_EQ(pages.pending.size(), 1u);
+    EXPECT_EQ(pages.pending[0]->params, (PaginationParams { 1, 2 }));
+    pages.give(0, { QStringLiteral("a"), QStringLiteral("b") }, true);
+    EXPECT_EQ(list.state(), ResourceState::Ready);
+    EXPECT_TRUE(list.hasMore());
+
+    list.loadMore();
+    list.loadMore(); // one further page at a time
+    ASSERT_EQ(pages.pending.size(), 2u);
+    EXPECT_EQ(pages.pending[1]->params.page, 2);
+    pages.fail(1);
+    EXPECT_EQ(list.items().size(), 2) << "a failed further page keeps the rows shown";
+    EXPECT_TRUE(list.moreError());
+    EXPECT_EQ(list.state(), ResourceState::Ready);
+
+    list.loadMore();
+    pages.give(2, { QStringLiteral("c") }, true);
+    EXPECT_EQ(list.items(), (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
+    ASSERT_EQ(appended.size(), 2);
+    EXPECT_EQ(appended.at(1), (QList<QVariant> { 2, 1 }));
+
+    list.loadMore();
+    reset.clear();
+    list.load(); // a new search starts again at page 1
+    EXPECT_EQ(reset.size(), 1);
+    pages.give(3, { QStringLiteral("late") }, false);
+    EXPECT_EQ(list.state(), ResourceState::Loading) << "the older load's page must be dropped";
+    pages.give(4, {}, true);
+    EXPECT_EQ(list.state(), ResourceState::Empty);
+    EXPECT_FALSE(list.hasMore());
+    list.loadMore();
+    EXPECT_EQ(pages.pending.size(), 5u);
+}
+
+#include "resource_test.moc"

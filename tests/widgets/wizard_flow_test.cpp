@@ -1,0 +1,92 @@
+#include "recording_ui_seams.h"
+#include "services/auth/auth_service.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
+#include "widgets/page/wizard_flow.h"
+
+#include <QCoroSignal>
+#include <QLabel>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A commit the test answers by hand.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+public:
+    QCoro::Task<bool> wait()
+    {
+        ++asked;
+        co_return co_await qCoro(this, &Gate::opened);
+    }
+    void open(bool sent)
+    {
+        emit opened(sent);
+        QCoreApplication::sendPostedEvents();
+    }
+    int asked = 0;
+
+signals:
+    void opened(bool sent);
+};
+
+} // namespace
+
+// Steps as data: Continue runs a step's commit once and moves on only when
+// it went through; a step that cannot continue holds; Back and Skip move
+// without sending; the last Continue finishes.
+TEST(WizardFlow, ContinueCommitsOnceBackAndSkipSendNothing)
+{
+    KitMotion::setAnimationsEnabled(false);
+    RecordingNavigator navigator;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        nullptr, {} };
+    Gate gate;
+    bool named = false;
+    bool left = false;
+    WizardFlow::Spec spec;
+    spec.title = QStringLiteral("Connect");
+    spec.onLeave = [&left] { left = true; };
+    spec.steps = {
+        { QStringLiteral("name"), QStringLiteral("Your name"), [] { return new QLabel(QStringLiteral("name")); },
+            [&named] { return named; }, [&gate] { return gate.wait(); }, false },
+        { QStringLiteral("extras"), QStringLiteral("Extras"), {}, {}, {}, true },
+        { QStringLiteral("done"), QStringLiteral("Done"), {}, {}, {}, false },
+    };
+    WizardFlow flow(context, spec);
+    QSignalSpy finished(&flow, &WizardFlow::finished);
+
+    const auto press = [&flow] { detachTask(flow.advance(), &flow, "wizard", [](bool) {}); };
+    press();
+    EXPECT_EQ(gate.asked, 0) << "a step that cannot continue sends nothing";
+    named = true;
+    press();
+    press(); // while the first commit runs
+    EXPECT_EQ(gate.asked, 1);
+    gate.open(false);
+    EXPECT_EQ(flow.currentId(), "name") << "a commit that did not go through keeps the step";
+    press();
+    gate.open(true);
+    EXPECT_EQ(flow.currentId(), "extras");
+
+    flow.back();
+    EXPECT_EQ(flow.currentId(), "name");
+    flow.back();
+    EXPECT_TRUE(left);
+    press();
+    gate.open(true);
+    flow.skip();
+    EXPECT_EQ(flow.currentId(), "done");
+    flow.skip(); // not skippable
+    EXPECT_EQ(flow.currentId(), "done");
+    press();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(gate.asked, 3);
+}
+
+#include "wizard_flow_test.moc"
