@@ -7,6 +7,7 @@
 #include "routes/dashboard_config_routes.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -173,9 +174,9 @@ TEST_F(ConfigSheetsTest, DrawerSwitchesAddAndRemoveThroughTheModel)
     WidgetCatalogDrawer *drawer = openDrawer();
 
     // Space on the hidden shape's switch shows it again, at the end.
-    QList<LayoutSwitch *> switches = drawer->findChildren<LayoutSwitch *>();
-    LayoutSwitch *reviews = nullptr;
-    for (LayoutSwitch *candidate : switches)
+    QList<ElegantSwitch *> switches = drawer->findChildren<ElegantSwitch *>();
+    ElegantSwitch *reviews = nullptr;
+    for (ElegantSwitch *candidate : switches)
         if (!candidate->isOn() && candidate->parentWidget()->findChild<ElegantLabel *>()->text() == "Reviews to answer")
             reviews = candidate;
     ASSERT_NE(reviews, nullptr);

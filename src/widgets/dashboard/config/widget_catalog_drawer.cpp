@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -227,7 +228,7 @@ void WidgetCatalogDrawer::rebuild()
                 entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
             line->addWidget(title, 1);
-            line->addWidget(new LayoutSwitch(
+            line->addWidget(new ElegantSwitch(
                 true, [this, entry](bool on) { toggle(entry, on); }, content));
             rows.append(content);
         }
@@ -272,7 +273,7 @@ void WidgetCatalogDrawer::rebuild()
                         entry.matches.join(QStringLiteral(" · ")), 12, 400, [] { return AppTheme::txtTertiary(); },
                         row));
                 line->addLayout(texts, 1);
-                line->addWidget(new LayoutSwitch(
+                line->addWidget(new ElegantSwitch(
                     false, [this, entry](bool) { toggle(entry, true); }, row));
                 column->addWidget(row);
             }
