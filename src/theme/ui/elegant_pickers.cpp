@@ -96,14 +96,26 @@ TextActionButton *pickerButton(
 }
 
 // The help line some pickers show above their control.
-QWidget *helpLine(const QString &text, QWidget *parent)
+QLayout *helpLine(const QString &text, QWidget *parent)
 {
     auto *label = new ElegantLabel(text, parent);
     label->setObjectName(QStringLiteral("pickerHelp"));
     label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
     label->setColorFunction([] { return AppTheme::txtSecondary(); });
-    label->setContentsMargins(16, 0, 16, 8);
-    return label;
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 16, 8);
+    row->addWidget(label);
+    return row;
+}
+
+// Hours and minutes as the locale writes them, without the seconds a
+// short format may carry.
+QString minuteFormat()
+{
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("AP"), Qt::CaseInsensitive))
+        return QStringLiteral("h:mm AP");
+    return QStringLiteral("HH:mm");
 }
 
 // The hairline and the button row under a picker's control: an optional
@@ -148,7 +160,7 @@ public:
         m_column->setContentsMargins(0, 12, 0, 0);
         m_column->setSpacing(0);
         if (help)
-            m_column->addWidget(helpLine(*help, this));
+            m_column->addLayout(helpLine(*help, this));
     }
 
     virtual void finish() = 0;
@@ -219,8 +231,7 @@ public:
         , m_edit(new QTimeEdit(initial.isValid() ? initial : QTime(9, 0), this))
     {
         m_edit->setObjectName(QStringLiteral("timePickerEdit"));
-        QString format = QLocale().timeFormat(QLocale::ShortFormat);
-        m_edit->setDisplayFormat(format);
+        m_edit->setDisplayFormat(minuteFormat());
         m_edit->setFont(TextStyle { 22, 500, 0.2, 1.3, {} }.font());
         m_edit->setAlignment(Qt::AlignCenter);
         m_edit->setMinimumHeight(48);

@@ -430,12 +430,14 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     m_scroll->viewport()->setAutoFillBackground(false);
     content->setParent(m_scroll);
     auto *padded = new QWidget;
-    padded->setAutoFillBackground(false);
     auto *inner = new QVBoxLayout(padded);
     inner->setContentsMargins(20, 16, 20, 20);
     inner->addWidget(content);
     inner->addStretch(1);
     m_scroll->setWidget(padded);
+    // The scroll area fills what it holds with the window colour; the
+    // panel's own card colour shows through instead.
+    padded->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 }
 
