@@ -89,6 +89,8 @@ public:
     // 16 of padding; the header is not counted.
     static qreal estimatedHeight(int rowCount);
 
+    int rowCount() const { return int(m_rows.size()); }
+    QString rowLabel(int index) const { return m_rows.value(index).label; }
     // Where row i lies, in the menu's coordinates.
     QRect rowRect(int index) const;
     int hoveredRow() const { return m_hovered; }
