@@ -91,6 +91,7 @@ public:
 
     int rowCount() const { return int(m_rows.size()); }
     QString rowLabel(int index) const { return m_rows.value(index).label; }
+    bool isRowEnabled(int index) const { return m_rows.value(index).enabled; }
     // Where row i lies, in the menu's coordinates.
     QRect rowRect(int index) const;
     int hoveredRow() const { return m_hovered; }
