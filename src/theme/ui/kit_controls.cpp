@@ -37,14 +37,12 @@ constexpr qreal kIndicator = 2.5;
 
 } // namespace
 
-// --- ElegantSwitch ---
+// --- ElegantToggle ---
 
-ElegantSwitch::ElegantSwitch(bool on, std::function<void(bool on)> onToggled, QWidget *parent)
+ElegantToggle::ElegantToggle(bool on, std::function<void(bool on)> onToggled, QWidget *parent)
     : KitButtonBase(parent)
     , m_on(on)
 {
-    setObjectName(QStringLiteral("elegantSwitch"));
-    setFixedSize(sizeHint());
     setOnPressed([this, onToggled = std::move(onToggled)] {
         m_on = !m_on;
         update();
@@ -54,12 +52,21 @@ ElegantSwitch::ElegantSwitch(bool on, std::function<void(bool on)> onToggled, QW
     });
 }
 
-void ElegantSwitch::setOn(bool on)
+void ElegantToggle::setOn(bool on)
 {
     if (m_on == on)
         return;
     m_on = on;
     update();
+}
+
+// --- ElegantSwitch ---
+
+ElegantSwitch::ElegantSwitch(bool on, std::function<void(bool on)> onToggled, QWidget *parent)
+    : ElegantToggle(on, std::move(onToggled), parent)
+{
+    setObjectName(QStringLiteral("elegantSwitch"));
+    setFixedSize(sizeHint());
 }
 
 QRectF ElegantSwitch::focusRingRect() const
@@ -73,13 +80,13 @@ void ElegantSwitch::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
     painter.setPen(Qt::NoPen);
-    QColor fill = m_on ? AppTheme::primary() : AppTheme::bdrStrong();
+    QColor fill = isOn() ? AppTheme::primary() : AppTheme::bdrStrong();
     if (isInert())
         fill = AppTheme::withOpacity(fill, 0.45);
     painter.setBrush(fill);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const qreal knob = track.height() - 4;
-    const qreal x = m_on ? track.right() - 2 - knob : track.left() + 2;
+    const qreal x = isOn() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }
@@ -87,30 +94,14 @@ void ElegantSwitch::paintEvent(QPaintEvent *)
 // --- ElegantCheckBox ---
 
 ElegantCheckBox::ElegantCheckBox(QString label, bool checked, std::function<void(bool)> onToggled, QWidget *parent)
-    : KitButtonBase(parent)
+    : ElegantToggle(checked, std::move(onToggled), parent)
     , m_label(std::move(label))
-    , m_checked(checked)
 {
     setObjectName(QStringLiteral("elegantCheckBox"));
     setAccessibleName(m_label);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setOnPressed([this, onToggled = std::move(onToggled)] {
-        m_checked = !m_checked;
-        update();
-        if (onToggled)
-            onToggled(m_checked);
-        emit toggled(m_checked);
-    });
-}
-
-void ElegantCheckBox::setChecked(bool checked)
-{
-    if (m_checked == checked)
-        return;
-    m_checked = checked;
-    update();
 }
 
 QRect ElegantCheckBox::textRect(int width) const
@@ -159,7 +150,7 @@ void ElegantCheckBox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = boxRect();
     const qreal opacity = isInert() ? 0.45 : 1.0;
-    if (m_checked) {
+    if (isOn()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(AppTheme::withOpacity(AppTheme::primary(), opacity));
         painter.drawRoundedRect(box, 4, 4);

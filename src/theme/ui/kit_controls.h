@@ -10,49 +10,55 @@
 // with Tab, acts on Space (and Enter where that reads naturally) and paints
 // from the theme tokens, so it follows the light and dark looks.
 
-// An on/off switch. A click, Space or Enter flips it; `toggled` reports
-// each flip the user made, once.
-class ElegantSwitch : public KitButtonBase
+// What the switch and the check box share: a value a click, Space or Enter
+// flips. `toggled` reports each flip the user made, once; a value the owner
+// sets (a reload, a rollback) is shown without it.
+class ElegantToggle : public KitButtonBase
 {
     Q_OBJECT
 public:
-    explicit ElegantSwitch(bool on = false, std::function<void(bool on)> onToggled = {}, QWidget *parent = nullptr);
+    ElegantToggle(bool on, std::function<void(bool on)> onToggled, QWidget *parent);
 
     bool isOn() const { return m_on; }
-    // Shows a value the owner already holds (a reload, a rollback); no signal.
     void setOn(bool on);
-    QSize sizeHint() const override { return { 40, 24 }; }
 
 signals:
     void toggled(bool on);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    QRectF focusRingRect() const override;
-    qreal focusRingRadius() const override { return 12; }
 
 private:
     bool m_on;
 };
 
+// An on/off switch.
+class ElegantSwitch : public ElegantToggle
+{
+    Q_OBJECT
+public:
+    explicit ElegantSwitch(bool on = false, std::function<void(bool on)> onToggled = {}, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override { return { 40, 24 }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    QRectF focusRingRect() const override;
+    qreal focusRingRadius() const override { return 12; }
+};
+
 // A check box with its label; the label is part of what a click hits.
-class ElegantCheckBox : public KitButtonBase
+class ElegantCheckBox : public ElegantToggle
 {
     Q_OBJECT
 public:
     explicit ElegantCheckBox(
         QString label, bool checked = false, std::function<void(bool)> onToggled = {}, QWidget *parent = nullptr);
 
-    bool isChecked() const { return m_checked; }
-    void setChecked(bool checked);
+    bool isChecked() const { return isOn(); }
+    void setChecked(bool checked) { setOn(checked); }
     QString label() const { return m_label; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-signals:
-    void toggled(bool checked);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,7 +70,6 @@ private:
     QRect textRect(int width) const;
 
     QString m_label;
-    bool m_checked;
 };
 
 // A horizontal slider over whole steps between a minimum and a maximum.
