@@ -428,7 +428,6 @@ ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptio
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    content->setParent(m_scroll);
     auto *padded = new QWidget;
     auto *inner = new QVBoxLayout(padded);
     inner->setContentsMargins(20, 16, 20, 20);
