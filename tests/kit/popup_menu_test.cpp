@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -340,6 +341,39 @@ TEST_F(PopupMenus, ChooseAnswersTheRowOnceOrNothingWhenDismissed)
         QCoreApplication::processEvents();
         EXPECT_EQ(answers, 1);
     }
+}
+
+TEST_F(PopupMenus, ArrowsAndEnterPickARowWhileThePageKeepsTheFocus)
+{
+    field->setFocus();
+    QSignalSpy returns(field, &QLineEdit::returnPressed);
+    std::optional<std::optional<QString>> answer;
+    auto run = [&]() -> QCoro::Task<void> { answer = co_await chooseElegantPopup(anchor, items()); };
+    detachTask(run(), &window, "the menu held open");
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    // Nothing highlighted yet: Enter is still the field's.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(returns.count(), 1);
+    EXPECT_FALSE(answer.has_value());
+    struct Step
+    {
+        Qt::Key key;
+        int highlighted;
+    };
+    const Step steps[] = {
+        { Qt::Key_Down, 0 }, { Qt::Key_Down, 2 }, // past the disabled row
+        { Qt::Key_Up, 0 }, { Qt::Key_Up, 3 }, // round to the last
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(field, step.key);
+        EXPECT_EQ(menu->hoveredRow(), step.highlighted) << QTest::toString(step.key);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("d"));
+    EXPECT_EQ(returns.count(), 1) << "the Enter that picked went to the menu only";
 }
 
 TEST_F(PopupMenus, ChooseWakesWhenTheWindowGoesAway)

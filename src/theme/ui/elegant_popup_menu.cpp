@@ -7,6 +7,7 @@
 #include "theme/ui/tinted_svg.h"
 
 #include <QCoroSignal>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -253,8 +254,46 @@ void ElegantPopupMenu::mouseReleaseEvent(QMouseEvent *event)
     const int index = rowAt(event->position().toPoint());
     const bool tapped = index >= 0 && index == m_pressed && m_rows.at(index).enabled;
     m_pressed = -1;
-    if (!tapped)
-        return;
+    if (tapped)
+        tap(index);
+}
+
+bool ElegantPopupMenu::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_hovered < 0)
+            return false;
+        tap(m_hovered);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int step = key == Qt::Key_Down ? 1 : -1;
+    const int count = int(m_rows.size());
+    int index = m_hovered;
+    for (int tried = 0; tried < count; ++tried) {
+        index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
+        if (m_rows.at(index).enabled)
+            break;
+    }
+    if (index < 0 || !m_rows.at(index).enabled)
+        return true;
+    // Keep the highlighted row inside the scrolled viewport.
+    const QRect viewport = rowsViewport();
+    const QRect row = rowRect(index);
+    if (row.top() < viewport.top())
+        m_scroll -= viewport.top() - row.top();
+    else if (row.bottom() > viewport.bottom())
+        m_scroll += row.bottom() - viewport.bottom();
+    m_scroll = std::clamp(m_scroll, 0, std::max(overflow(), 0));
+    setHovered(index);
+    update();
+    return true;
+}
+
+void ElegantPopupMenu::tap(int index)
+{
     if (m_options.multiSelect) {
         const int group = m_rows.at(index).group;
         if (!m_selectedGroups.remove(group))
@@ -334,6 +373,7 @@ ElegantPopupHandle openMenu(QWidget *context, QWidget *follow, ElegantPopupMenu 
     if (!layer)
         return ElegantPopupHandle();
     layer->closeWith(follow);
+    layer->setKeyHandler([menu](QKeyEvent *event) { return menu->handleKey(event); });
     ElegantPopupHandle handle(layer);
     const bool multiSelect = options.multiSelect;
     const bool dismissOnSelect = options.dismissOnSelect;

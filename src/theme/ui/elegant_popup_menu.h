@@ -15,6 +15,7 @@
 #include <optional>
 
 class PopupLayer;
+class QKeyEvent;
 
 template<typename T> struct ElegantPopupItem
 {
@@ -108,6 +109,11 @@ public:
     // Where the visible rows lie, in the menu's coordinates.
     QRect rowsViewport() const;
 
+    // Up and Down move the highlight over the enabled rows (the first press
+    // lands on the first or last one), Enter or Return taps the highlighted
+    // row. True when the key was used.
+    bool handleKey(QKeyEvent *event);
+
     QSize sizeHint() const override;
 
 signals:
@@ -123,6 +129,7 @@ protected:
 
 private:
     int rowAt(QPoint pos) const;
+    void tap(int index);
     int rowsTop() const;
     int naturalBoxHeight() const;
     int overflow() const;
