@@ -35,6 +35,7 @@
 #include "theme/ui/chrome/theme_control.h"
 #include "theme/ui/kit_notice_sink.h"
 #include "theme/ui/media/image_loader.h"
+#include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
 #include "theme/zoom_provider.h"
@@ -82,6 +83,9 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     , m_services(services)
 {
     teamContext();
+    // Made with the view, not with the shell: the first-run walk, outside
+    // the shell, adds the places the user runs to it.
+    scopeContext();
     // The theme is applied before anything is drawn, so the first frame
     // already has the remembered mode.
     m_themeController = std::make_unique<ThemeController>(&themeProvider());
@@ -146,6 +150,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // Pictures from web addresses (the dashboard's stream posters among them).
     m_imageLoader = std::make_unique<NetworkImageLoader>();
     ImageLoader::install(m_imageLoader.get());
+    // A picture's Save and Share in the media viewer: into the Pictures
+    // folder, and onto the clipboard.
+    m_mediaSink = std::make_unique<DesktopMediaSink>();
+    MediaSink::install(m_mediaSink.get());
     // The video editor's preview comes from the media plugin, mapped only
     // when a video is first edited.
     DeviceVideoPreview::install();
@@ -204,6 +212,9 @@ AppView::~AppView()
     if (NoticeSink::current() == m_noticeSink.get())
         NoticeSink::install(nullptr);
     m_noticeSink.reset();
+    if (MediaSink::current() == m_mediaSink.get())
+        MediaSink::install(nullptr);
+    m_mediaSink.reset();
     if (ImageLoader::current() == m_imageLoader.get())
         ImageLoader::install(nullptr);
     m_imageLoader.reset();

@@ -75,6 +75,7 @@ private:
     std::unique_ptr<AppRouter> m_router;
     std::unique_ptr<class KitNoticeSink> m_noticeSink;
     std::unique_ptr<class NetworkImageLoader> m_imageLoader;
+    std::unique_ptr<class DesktopMediaSink> m_mediaSink;
     std::unique_ptr<class SystemClipboard> m_clipboard;
     std::unique_ptr<class ArtifactPanelController> m_artifactPanel;
     std::unique_ptr<class VideoEditTools> m_videoEditTools;

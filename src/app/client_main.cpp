@@ -6,6 +6,7 @@
 #include "app/startup_probe.h"
 #include "config/brand_config.h"
 #include "config/env_config.h"
+#include "platform/core/freed_memory.h"
 #include "platform/core/relocation_pages.h"
 #include "platform/ui/on_demand_web_auth_flow.h"
 #include "services/app_version.h"
@@ -174,6 +175,7 @@ AppView *ClientStartup::view() const
 int runClient(int argc, char *argv[])
 {
     StartupProbe::markProcessStart();
+    FreedMemory::keepThresholdsFixed();
     // No Qt::AA_ShareOpenGLContexts here: it would load the OpenGL stack at
     // start-up. The web engine's plugin sets its sharing up when it loads.
     const qint64 beforeApplication = StartupProbe::monotonicNs();

@@ -16,3 +16,12 @@ void Clipboard::install(Clipboard *clipboard)
 {
     g_clipboard = clipboard;
 }
+
+bool copyText(const QString &text)
+{
+    Clipboard *clipboard = Clipboard::current();
+    if (!clipboard)
+        return false;
+    clipboard->setText(text);
+    return true;
+}

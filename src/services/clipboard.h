@@ -25,3 +25,6 @@ public:
     static Clipboard *current();
     static void install(Clipboard *clipboard);
 };
+
+// Puts the text on the installed clipboard; false when none is installed.
+bool copyText(const QString &text);

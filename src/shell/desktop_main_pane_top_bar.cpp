@@ -1,6 +1,7 @@
 #include "shell/desktop_main_pane_top_bar.h"
 
 #include "config/routing/location.h"
+#include "models/help_content.h"
 #include "services/auth/auth_service.h"
 #include "services/navigator.h"
 #include "shell/shell_top_bar_mounted.h"
@@ -27,6 +28,11 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(const AuthService &auth, QWidget *p
     m_bar = new PageTopBar(this);
     m_bar->setFallbackRoute(QStringLiteral("/dashboard"));
     layout->addWidget(m_bar);
+    // Help opens on the topic of the page the user is on.
+    m_helpTopic = [](const QString &path) -> std::optional<QString> {
+        const std::optional<HelpTopic> topic = routeToHelpTopic(path);
+        return topic ? std::optional<QString>(help_topic::toWire(*topic)) : std::nullopt;
+    };
     setTeamContext(TeamContextViewModel::installed());
     connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
         &DesktopMainPaneTopBar::scheduleRebuild);

@@ -21,6 +21,7 @@
 #include "utils/permission_utils.h"
 #include "view_models/scope_context_view_model.h"
 #include "view_models/team_context_view_model.h"
+#include "widgets/composer/composer_field.h"
 #include "widgets/debug_console.h"
 #include "widgets/update/update_progress_card.h"
 #include "widgets/update/update_toast.h"
@@ -29,6 +30,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MainPane::MainPane(PageHost *host, QWidget *parent)
@@ -120,6 +122,19 @@ DesktopShell::DesktopShell(AuthService &auth, ThemeControl *theme, ZoomProvider 
     row->setSpacing(0);
     m_rail = new LeftRail(theme, auth, this);
     row->addWidget(m_rail);
+    // "New conversation": what the user types next is the first message,
+    // also when the home page is on screen already and nothing new is
+    // shown. After this turn, once the page and the composer have followed
+    // the location.
+    connect(m_rail, &LeftRail::modeChosen, this, [this](ShellMode mode) {
+        if (mode != ShellMode::Conversation)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            FloatingComposerHost *host = m_pane->composerHost();
+            if (host && host->field()->isVisible())
+                host->field()->setFocus(Qt::OtherFocusReason);
+        });
+    });
     auto *working = new QVBoxLayout;
     working->setSpacing(0);
     auto *content = new QHBoxLayout;
@@ -283,6 +298,7 @@ FloatingComposerHost *DesktopShell::installComposer(FloatingComposerHost::Servic
 void DesktopShell::setMiddleColumnHolders(MiddleColumnHolders holders)
 {
     m_holders = std::move(holders);
+    m_rail->setScopeContext(m_holders.scopeContext);
     m_columnBuilt = false;
     syncMiddleColumn();
 }

@@ -9,9 +9,11 @@
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "view_models/scope_context_view_model.h"
 #include "widgets/update/update_pill.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +25,9 @@ RailIcon::RailIcon(ShellMode mode, QWidget *parent)
 {
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab like the chrome buttons below them; a click leaves the
+    // focus where the user typed.
+    setFocusPolicy(Qt::TabFocus);
     setObjectName(QStringLiteral("railIcon_%1").arg(static_cast<int>(mode)));
     m_tooltip = new RightTooltip(this, shellModeLabel(mode));
     connect(this, &QAbstractButton::clicked, this, [this] {
@@ -78,6 +82,14 @@ void RailIcon::paintEvent(QPaintEvent *)
     const int size = m_mode == ShellMode::Dashboard ? 28 : 20;
     const QPixmap icon = ShellLook::svgIcon(shellModeIconAsset(m_mode), size, iconColor(), devicePixelRatioF());
     painter.drawPixmap((width() - size) / 2, (height() - size) / 2, icon);
+    paintChromeFocusRing(painter, *this);
+}
+
+void RailIcon::keyPressEvent(QKeyEvent *event)
+{
+    if (clickOnEnter(*this, event))
+        return;
+    QAbstractButton::keyPressEvent(event);
 }
 
 void RailIcon::enterEvent(QEnterEvent *event)
@@ -163,6 +175,7 @@ LeftRail::LeftRail(ThemeControl *theme, AuthService &auth, QWidget *parent)
     layout->setSpacing(12);
     for (ShellMode mode : allShellModes()) {
         auto *icon = new RailIcon(mode, this);
+        connect(icon, &QAbstractButton::clicked, this, [this, mode] { emit modeChosen(mode); });
         m_icons.append(icon);
         layout->addWidget(icon, 0, Qt::AlignHCenter);
         if (mode == ShellMode::Scope)
@@ -230,6 +243,29 @@ void LeftRail::setCurrentPath(const QString &path)
     const std::optional<ShellMode> mode = modeForPath(path);
     for (RailIcon *icon : m_icons)
         icon->setSelected(mode && icon->mode() == *mode);
+}
+
+void LeftRail::setScopeContext(ScopeContextViewModel *scope)
+{
+    if (m_scope == scope)
+        return;
+    if (m_scope)
+        disconnect(m_scope, nullptr, this, nullptr);
+    m_scope = scope;
+    if (scope)
+        connect(scope, &ScopeContextViewModel::changed, this, &LeftRail::syncScope);
+    syncScope();
+}
+
+void LeftRail::syncScope()
+{
+    if (!m_scope) {
+        setScopeSubjects(0, std::nullopt);
+        return;
+    }
+    const std::optional<Subject> current = m_scope->currentSubject();
+    setScopeSubjects(
+        int(m_scope->available().size()), current ? std::optional<QString>(current->name) : std::optional<QString>());
 }
 
 void LeftRail::setScopeSubjects(int count, std::optional<QString> currentSubjectName)

@@ -11,6 +11,7 @@ class AuthService;
 class ChromeIconButton;
 class QVBoxLayout;
 class RightTooltip;
+class ScopeContextViewModel;
 class ThemeControl;
 class UserAvatarSlot;
 class UpdatePill;
@@ -39,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ShellMode m_mode;
@@ -59,6 +61,9 @@ public:
     LeftRail(ThemeControl *theme, AuthService &auth, QWidget *parent = nullptr);
 
     void setCurrentPath(const QString &path);
+    // The holder of the subjects the user runs: the rail follows its list
+    // and current subject; none shows no scope icon.
+    void setScopeContext(ScopeContextViewModel *scope);
     // The scope icon shows only once the user runs at least one subject.
     void setScopeSubjects(int count, std::optional<QString> currentSubjectName);
 
@@ -71,6 +76,10 @@ public:
     UserAvatarSlot *avatarSlot() const { return m_avatar; }
     UpdatePill *updatePill() const { return m_updatePill; }
 
+Q_SIGNALS:
+    // A mode icon was pressed (click, Enter or Space), after its navigation.
+    void modeChosen(ShellMode mode);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -78,8 +87,10 @@ protected:
 private:
     void syncConsole();
     void syncTheme();
+    void syncScope();
 
     QPointer<ThemeControl> m_themeControl;
+    QPointer<ScopeContextViewModel> m_scope;
     QList<RailIcon *> m_icons;
     ChromeIconButton *m_console = nullptr;
     RightTooltip *m_consoleTip = nullptr;

@@ -85,24 +85,6 @@ void CaptionButton::mouseReleaseEvent(QMouseEvent *event)
 }
 
 namespace {
-class DragStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            WindowControls::startMove(this);
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            WindowControls::toggleMaximised(this);
-    }
-};
-
 // A thin invisible border that resizes the frameless window.
 class ResizeEdge : public QWidget
 {
@@ -137,8 +119,14 @@ WindowCaptionOverlay::WindowCaptionOverlay(QWidget *window)
     : QObject(window)
     , m_window(window)
 {
-    m_dragStrip = new DragStrip(window);
+    // The strip only marks where a press moves the window. It lies over the
+    // page's own top bar, so it lets every press through: a press that a
+    // control under it takes (Back, a menu, the theme action) stays the
+    // control's, and only one that nothing took comes up to the window,
+    // which then starts the move (eventFilter).
+    m_dragStrip = new QWidget(window);
     m_dragStrip->setObjectName(QStringLiteral("captionDragStrip"));
+    m_dragStrip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_row = new QWidget(window);
     m_row->setObjectName(QStringLiteral("captionButtons"));
@@ -234,6 +222,20 @@ bool WindowCaptionOverlay::eventFilter(QObject *watched, QEvent *event)
             m_row->update();
         if (event->type() == QEvent::ChildAdded) // an overlay opened after us
             QMetaObject::invokeMethod(this, &WindowCaptionOverlay::raiseAll, Qt::QueuedConnection);
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && !m_dragStrip->isHidden()
+                && m_dragStrip->geometry().contains(mouse->position().toPoint())) {
+                if (event->type() == QEvent::MouseButtonPress) {
+                    emit dragStarted();
+                    WindowControls::startMove(m_window);
+                } else {
+                    WindowControls::toggleMaximised(m_window);
+                }
+                mouse->accept();
+                return true;
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

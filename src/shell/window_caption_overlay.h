@@ -43,8 +43,8 @@ private:
 
 // Our own caption on the frameless main window: minimise, maximise/restore
 // and close at the top right, above every page and overlay; while no main
-// pane top bar is mounted, a 52-pixel strip left of them moves the window;
-// a thin border resizes it.
+// pane top bar is mounted, a press on the 52-pixel strip left of them that
+// no control of the page took moves the window; a thin border resizes it.
 class WindowCaptionOverlay : public QObject
 {
     Q_OBJECT
@@ -64,6 +64,10 @@ public:
     QWidget *buttonRow() const { return m_row; }
     // Keeps the caption above overlays that were opened after it.
     void raiseAll();
+
+Q_SIGNALS:
+    // A press on the strip asked the platform to move the window.
+    void dragStarted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,49 @@
 #include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
+#include <optional>
+
+namespace {
+
+// Runs a widget's zoom rule on the events that can change the zoom in force.
+class ZoomFollower : public QObject
+{
+public:
+    ZoomFollower(QWidget *widget, std::function<void(qreal)> apply)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_apply(std::move(apply))
+    {
+        widget->installEventFilter(this);
+        run();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget
+            && (event->type() == QEvent::Show || event->type() == QEvent::ParentChange
+                || event->type() == ZoomScope::zoomChangeEvent()))
+            run();
+        return false;
+    }
+
+private:
+    void run()
+    {
+        const qreal zoom = ZoomScope::zoomFor(m_widget);
+        if (m_applied && qFuzzyCompare(*m_applied, zoom))
+            return;
+        m_applied = zoom;
+        m_apply(zoom);
+    }
+
+    QWidget *m_widget;
+    std::function<void(qreal)> m_apply;
+    std::optional<qreal> m_applied;
+};
+
+} // namespace
 
 ZoomScope::ZoomScope(QWidget *parent)
     : QWidget(parent)
@@ -102,4 +145,10 @@ qreal Theme::px(qreal value, const QWidget *widget)
 int Theme::ipx(qreal value, const QWidget *widget)
 {
     return qRound(px(value, widget));
+}
+
+void Theme::followZoom(QWidget *widget, std::function<void(qreal zoom)> apply)
+{
+    if (widget && apply)
+        new ZoomFollower(widget, std::move(apply));
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class ZoomProvider;
 
@@ -47,4 +48,10 @@ namespace Theme {
 // A logical size scaled by the zoom in force for the widget.
 qreal px(qreal value, const QWidget *widget);
 int ipx(qreal value, const QWidget *widget);
+// For a stock widget whose sizes are fixed in pixels (a label's font, a
+// layout's margins): `apply` runs with the zoom in force now, when the
+// widget is shown and whenever the zoom changes, and again only when the
+// factor differs from the one it last ran with. Kit widgets read the zoom
+// themselves and need none of this.
+void followZoom(QWidget *widget, std::function<void(qreal zoom)> apply);
 } // namespace Theme

@@ -2,11 +2,13 @@
 // event, editing in the markdown editor, saving, conflicts and reload, the
 // unsaved-changes guard, versions, downloads and the format table.
 #include "panel_fixture.h"
+#include "recording_ui_seams.h"
 #include "routes/saga_review_routes.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/toast.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
@@ -18,9 +20,20 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
+
+// Title and message of each toast on screen, oldest first.
+QStringList shownToasts()
+{
+    QStringList shown;
+    for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        if (toast)
+            shown.append(toast->toast().title + " | " + toast->toast().message.value_or(QString()));
+    return shown;
+}
 
 QByteArray readFile(const QString &path)
 {
@@ -56,7 +69,13 @@ TEST_F(PanelTest, FollowsTheControllerThroughLoadingOpenAndFailure)
     EXPECT_TRUE(view->header()->isShown("convert"));
     EXPECT_TRUE(view->header()->isShown("publish"));
 
+    // The closed document's view goes with it, not when the next one opens.
+    const QPointer<QWidget> shownBody(body);
     controller.close();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view->body(), nullptr);
+    EXPECT_TRUE(shownBody.isNull());
     service->fault(fake::Host::Api, "GET", "/documents/:id/content", { .status = 404 });
     try {
         testsupport::await(controller.openFromUrl({ .url = "/documents/gone/content", .title = "gone.md" }));
@@ -103,31 +122,70 @@ TEST_F(PanelTest, EditsTheBuffersOwnTextAndSavesIt)
     EXPECT_EQ(dynamic_cast<MarkdownDocumentBody *>(view->body()), body);
 }
 
-TEST_F(PanelTest, ConflictKeepsTheTextAndReloadKeepsItRecoverable)
+TEST_F(PanelTest, ConflictBarOffersTheUsersTextBeforeAndAfterReloadReplacesIt)
 {
+    RecordingNoticeSink notices;
+    RecordingClipboard clipboard;
     MarkdownBuffer *buffer = openManuscript();
     ASSERT_TRUE(buffer);
     typeInto(buffer, "\nMine: café ✓\n");
     const QByteArray mine = buffer->serialize();
     store->changeBehindTheClient("doc-q3-plan", "# Q3 plan\n\nTheirs.\n");
+    const qsizetype toastsBefore = shownToasts().size();
 
     testsupport::await(view->save());
     settle();
     EXPECT_EQ(controller.error(), "Someone saved a newer version of this document.");
     EXPECT_EQ(buffer->serialize(), mine);
+    // The service's sentence in the bar and once as a notice; no generic
+    // network toast beside it.
     EXPECT_EQ(view->errorBannerText(), "Someone saved a newer version of this document.");
+    EXPECT_TRUE(notices.titles().isEmpty()) << notices.titles().join(", ").toStdString();
+    EXPECT_EQ(shownToasts().mid(toastsBefore), QStringList { "Someone saved a newer version of this document. | " });
+    auto *copy = view->findChild<CleanButton *>("artifactPanelCopyMine");
     auto *reload = view->findChild<CleanButton *>("artifactPanelReload");
-    ASSERT_TRUE(reload && reload->isVisible());
+    auto *dismiss = view->findChild<CleanButton *>("artifactPanelDismissKept");
+    ASSERT_TRUE(copy && reload && dismiss);
+    ASSERT_TRUE(copy->isVisible() && reload->isVisible());
+    EXPECT_FALSE(dismiss->isVisible());
     // The editor is still there under the banner.
     EXPECT_TRUE(dynamic_cast<MarkdownDocumentBody *>(view->body()));
 
+    copy->press();
+    EXPECT_EQ(clipboard.copied, QStringList { QString::fromUtf8(mine) });
+
+    // Reload asks before the typed text goes; keeping it changes nothing.
+    const int downloads = service->count(fake::Host::Api, "/documents/doc-q3-plan/content");
     reload->press();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(false);
+    settle();
+    EXPECT_EQ(controller.openDocument()->buffer<MarkdownBuffer>(), buffer);
+    EXPECT_EQ(buffer->serialize(), mine);
+    EXPECT_TRUE(controller.hasConflict());
+    EXPECT_EQ(service->count(fake::Host::Api, "/documents/doc-q3-plan/content"), downloads);
+
+    // Agreed: the newer version replaces it, and the bar still offers it.
+    reload->press();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return controller.recoveredBytes().has_value(); }));
     settle();
     EXPECT_EQ(*controller.recoveredBytes(), mine);
     auto *reloaded = controller.openDocument()->buffer<MarkdownBuffer>();
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(reloaded->rawMarkdown(), "# Q3 plan\n\nTheirs.\n");
+    EXPECT_EQ(view->errorBannerText(), ArtifactPanel::keptTextBannerText());
+    EXPECT_FALSE(reload->isVisible());
+    ASSERT_TRUE(copy->isVisible() && dismiss->isVisible());
+    typeInto(reloaded, "Merged.");
+    settle();
+    copy->press();
+    EXPECT_EQ(clipboard.copied.last(), QString::fromUtf8(mine)) << "the kept text, not the new typing";
+
+    dismiss->press();
+    settle();
+    EXPECT_FALSE(controller.recoveredBytes().has_value());
     EXPECT_TRUE(view->errorBannerText().isEmpty());
 }
 
@@ -290,7 +348,7 @@ TEST_F(PanelTest, VersionsListsNewestFirstAndOpensTheChosenOne)
     EXPECT_NE(view->body(), nullptr);
 }
 
-TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
+TEST_F(PanelTest, DownloadsAskTheSaveDialogUnderACleanedNameAndNeverOverwrite)
 {
     const struct
     {
@@ -301,6 +359,8 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
         { "Plan: Q3/Q4?.md", "Plan_ Q3_Q4_.md" },
         { "notes.final", "notes.md" },
         { "a<b>|c*\"d\".md", "a_b__c__d_.md" },
+        // Never a hidden file.
+        { ".env", "env.md" },
     };
     MarkdownBuffer *buffer = openManuscript();
     ASSERT_TRUE(buffer);
@@ -310,10 +370,21 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
         const_cast<OpenArtifact &>(*controller.openDocument()).title = QString::fromUtf8(name.title);
         const std::optional<QString> path = testsupport::await(view->download(ArtifactPanel::DownloadTarget::Native));
         ASSERT_TRUE(path);
+        // The dialog offered that name, with its extension as the one filter.
+        ASSERT_FALSE(saveDialog.offers.isEmpty());
+        EXPECT_EQ(saveDialog.offers.last().name, QString::fromUtf8(name.expected));
+        EXPECT_EQ(saveDialog.offers.last().extension, "md");
+        EXPECT_EQ(saveDialog.offers.last().folder, dir.filePath("downloads"));
         EXPECT_EQ(QFileInfo(*path).fileName(), QString::fromUtf8(name.expected));
         EXPECT_EQ(QFileInfo(*path).absolutePath(), QDir(dir.filePath("downloads")).absolutePath());
         EXPECT_EQ(readFile(*path), buffer->serialize());
     }
+    // Cancelled: nothing written, nothing said.
+    saveDialog.cancels = true;
+    const qsizetype before = QDir(dir.filePath("downloads")).entryList(QDir::Files).size();
+    EXPECT_FALSE(testsupport::await(view->download(ArtifactPanel::DownloadTarget::Native)));
+    EXPECT_EQ(QDir(dir.filePath("downloads")).entryList(QDir::Files).size(), before);
+    saveDialog.cancels = false;
     // A second download goes beside the first, which stays as it was.
     const_cast<OpenArtifact &>(*controller.openDocument()).title = "q3-plan.md";
     const QString first = dir.filePath("downloads/q3-plan.md");
@@ -329,6 +400,7 @@ TEST_F(PanelTest, DownloadsAreCleanedAndNeverOverwrite)
     const std::optional<QString> pdf = testsupport::await(view->download(ArtifactPanel::DownloadTarget::Pdf));
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->endsWith("q3-plan.pdf"));
+    EXPECT_EQ(saveDialog.offers.last().extension, "pdf");
     EXPECT_TRUE(readFile(*pdf).startsWith("%PDF"));
     const qsizetype files = QDir(dir.filePath("downloads")).entryList(QDir::Files).size();
     service->fault(fake::Host::Api, "POST", "/documents/convert", { .status = 500 });

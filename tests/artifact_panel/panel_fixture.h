@@ -2,6 +2,7 @@
 
 // The side panel in a shown window over loopback against the stand-in's
 // document routes, with a signed-in token and its own preference file.
+#include "answering_save_dialog.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "installed_artifact_panel.h"
@@ -96,6 +97,8 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<fake::DocumentStore> store;
     InstalledArtifactPanel controller;
+    // Every Download's save dialog keeps the name it offers.
+    AnsweringSaveDialog saveDialog;
     QWidget window;
     ArtifactPanel *view = nullptr;
 };

@@ -1,10 +1,12 @@
 // Writes the panel with a markdown document (preview and editor) and its
-// versions menu, light and dark, compact and wide, for a person to look at:
+// versions menu, and its conflict bars, light and dark, compact and wide,
+// for a person to look at:
 // build/screenshots/artifact_panel_*.png.
 #include "panel_fixture.h"
 #include "screenshots.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/button.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 
 namespace {
@@ -53,5 +55,39 @@ TEST_F(PanelScreenshot, MarkdownDocumentAndVersionsLightDarkCompactWide)
     headerButton("convert")->trigger();
     ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
     shoot(themes, false, 900, QStringLiteral("artifact_panel_convert_light_wide"));
+    themes.apply(false);
+}
+
+// The bar after a save met a newer version, and after the reload that kept
+// the user's text: build/screenshots/artifact_panel_conflict_*.png.
+TEST_F(PanelScreenshot, ConflictAndKeptTextBarsLightDarkCompactWide)
+{
+    ThemeProvider provider;
+    ThemeController themes(&provider);
+    MarkdownBuffer *buffer = openManuscript();
+    ASSERT_TRUE(buffer);
+    typeInto(buffer, "\n\nMy unsaved paragraph.");
+    store->changeBehindTheClient("doc-q3-plan", "# Q3 plan\n\nTheirs.\n");
+    testsupport::await(view->save());
+    settle();
+    ASSERT_TRUE(controller.hasConflict());
+    for (const bool dark : { false, true }) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        shoot(themes, dark, 480, QStringLiteral("artifact_panel_conflict_%1_compact").arg(theme));
+        shoot(themes, dark, 900, QStringLiteral("artifact_panel_conflict_%1_wide").arg(theme));
+    }
+    themes.apply(false);
+    auto *reload = view->findChild<CleanButton *>("artifactPanelReload");
+    ASSERT_TRUE(reload);
+    reload->press();
+    ASSERT_TRUE(testsupport::waitUntil([] { return ModalHost::instance().topModal() != nullptr; }));
+    shoot(themes, false, 900, QStringLiteral("artifact_panel_conflict_ask_light_wide"));
+    ModalHost::instance().topModal()->finish(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller.recoveredBytes().has_value(); }));
+    for (const bool dark : { false, true }) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        shoot(themes, dark, 480, QStringLiteral("artifact_panel_kept_text_%1_compact").arg(theme));
+        shoot(themes, dark, 900, QStringLiteral("artifact_panel_kept_text_%1_wide").arg(theme));
+    }
     themes.apply(false);
 }

@@ -213,6 +213,42 @@ TEST_F(ChatRedirect, CredentialsNeverFollowARedirectToAnotherOrigin)
     }
 }
 
+// The refused redirect of a turn or of an answer to a card reaches the user
+// as a sentence, not as the bare status; the log keeps the status.
+TEST_F(ChatRedirect, ARefusedRedirectOfATurnSaysSoPlainly)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<bool()> act;
+        const char *logged;
+    } cases[] = {
+        { "turn", [] {}, [this] { return send("hello"); },
+            "[ChatService] Error sending streamed message: Failed to stream response: 307, body: " },
+        { "resume", [this] { openConversationWithPendingCard(); },
+            [this] { return await(chat->sendInterruptResponse("i-1", "APPROVE")); },
+            "[ChatService] Error sending interrupt response: Failed to stream interrupt response: 307, body: " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        chat = std::make_unique<ChatService>();
+        service->clearRoutes();
+        c.arrange();
+        const QString to = landing;
+        service->route(fake::Host::Ai, "POST", "/conversation/respond",
+            [to](const fake::Request &) { return redirectTo(307, to); });
+        MessageCapture log;
+        EXPECT_FALSE(c.act());
+        EXPECT_EQ(chat->error(),
+            "The service sent this request on to another address, which the app does not follow. Please try "
+            "again later.");
+        EXPECT_TRUE(log.lines().contains(QString::fromLatin1(c.logged))) << log.lines().join('\n').toStdString();
+        waitIdle();
+        chat.reset();
+    }
+}
+
 // A redirect on the service's own origin is followed with the credentials:
 // the turn streams from the new path and the run-status check reads there.
 TEST_F(ChatRedirect, ARedirectOnTheSameOriginIsFollowed)

@@ -2,6 +2,7 @@
 // body and the row the builder draws afterwards are checked.
 #include "chat_ui_fixture.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/question_card/question_pill.h"
 #include "theme/ui/elegant_label.h"
 #include "widgets/chat/chat_interrupt_card.h"
@@ -17,6 +18,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,39 @@ TEST_F(InterruptAnswers, QuestionCardAnswersWithTheChosenValues)
     // A blank "Other" is no free text.
     EXPECT_EQ(event["response"].toObject(), (QJsonObject { { "selectedValues", QJsonArray { "li" } } }));
     EXPECT_EQ(rowFor("m1")->kind(), MessageRowKind::ResolvedBar);
+}
+
+// A prose answer is typed over time: scrolled away (the card let go) and
+// back, or built again from a new row, the card shows what was typed, and
+// that is what is sent.
+TEST_F(InterruptAnswers, ATypedProseAnswerSurvivesTheCardsRebuild)
+{
+    const QJsonObject payload { { "question", "What should I call your shop?" }, { "kind", "prose" } };
+    openConversation({ pendingInterrupt("m1", "i-1", "question-card-v1", payload) });
+    auto row = rowFor("m1");
+    QWidget *card = show(*row);
+    const auto prose = [&] { return card->findChild<ElegantTextField *>("questionProse"); };
+    ASSERT_NE(prose(), nullptr);
+    QWidget *input = prose()->textEdit() ? static_cast<QWidget *>(prose()->textEdit()) : prose()->lineEdit();
+    ASSERT_NE(input, nullptr);
+    input->setFocus();
+    QTest::keyClicks(input, "Ada's bakery");
+
+    row->releaseLiveWidget()->deleteLater();
+    card = show(*row);
+    ASSERT_NE(prose(), nullptr);
+    EXPECT_EQ(prose()->text(), "Ada's bakery");
+    row->releaseLiveWidget()->deleteLater();
+    row = rowFor("m1");
+    card = show(*row);
+    ASSERT_NE(prose(), nullptr);
+    EXPECT_EQ(prose()->text(), "Ada's bakery");
+
+    serveResumeTurn();
+    QTest::mouseClick(card->findChild<PrimaryButton *>("questionSubmit"), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return respondBodies().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(lastResumeEvent()["response"].toObject()["freeText"].toString(), "Ada's bakery");
 }
 
 // The card in the transcript holds to the question's bounds: short of the

@@ -84,6 +84,63 @@ TEST_F(EditorTest, ReturnSendsTheTrimmedTextOnce)
     EXPECT_FALSE(store.editor("u1").editing);
 }
 
+// The service refuses the cut: nothing of the rewrite is lost. The editor
+// stays open, usable, with the rewritten text, and so is the editor the row
+// builds again from the store.
+TEST_F(EditorTest, ARefusedEditKeepsTheEditorOpenWithTheRewrittenText)
+{
+    const QString truncate = "/conversations/c-1/messages/u1/truncate";
+    service->route(fake::Host::Api, "POST", "/conversations/:id/messages/:mid/truncate", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "error", "This message can no longer be edited." } }, 409);
+    });
+    QPlainTextEdit *field = editor->field();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(field, " and month");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return service->requests(fake::Host::Api, truncate).size() == 1 && !store.editor("u1").submitting; }));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(store.editor("u1").editing);
+    EXPECT_EQ(store.editor("u1").text, "Plan my week and month");
+    EXPECT_EQ(field->toPlainText(), "Plan my week and month");
+    EXPECT_TRUE(field->isEnabled());
+    EXPECT_FALSE(field->isReadOnly());
+    EXPECT_EQ(chat->error().value_or(QString()), "This message can no longer be edited.");
+    EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+    MessageEditor rebuilt(message, chat.get(), &store);
+    EXPECT_EQ(rebuilt.field()->toPlainText(), "Plan my week and month");
+}
+
+// The edit cuts the conversation back at its message: one the conversation
+// shown no longer holds, or one of another conversation, is never cut.
+TEST_F(EditorTest, AnEditOfAMessageTheConversationNoLongerHoldsSendsNothing)
+{
+    const struct
+    {
+        const char *name;
+        QString conversation;
+        QJsonArray messages;
+    } cases[] = {
+        { "gone from the transcript", "c-1", { messageJson("a1", "INBOUND", "Sure") } },
+        { "another conversation open", "c-2",
+            { messageJson("u1", "OUTBOUND", "Plan my week", { { "role", "user" } }),
+                messageJson("a1", "INBOUND", "Sure") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openConversation(c.messages, c.conversation);
+        ASSERT_EQ(chat->conversationId().value_or(QString()), c.conversation);
+        service->clearRequests();
+        editor->field()->setPlainText("Plan my month");
+        EXPECT_FALSE(testsupport::await(editor->submit()));
+        EXPECT_TRUE(store.editor("u1").editing);
+        EXPECT_FALSE(store.editor("u1").submitting);
+        EXPECT_EQ(service->count(fake::Host::Api, "/conversations/" + c.conversation + "/messages/u1/truncate"), 0);
+        EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+    }
+}
+
 TEST(CopyButton, TheMarkStaysUntilOneAndAHalfSecondsAfterTheLastCopy)
 {
     RecordingClipboard clipboard;

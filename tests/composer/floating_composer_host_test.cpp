@@ -6,6 +6,9 @@
 #include "state/composer_route_reset.h"
 #include "state/floating_composer_metrics.h"
 #include "state/modal_presence.h"
+#include "theme/app_theme.h"
+#include "theme/theme_controller.h"
+#include "theme/theme_provider.h"
 #include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "widgets/chat/cards/bound_artifact_strip.h"
@@ -18,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +94,40 @@ TEST_F(ComposerTest, TypingGoesIntoTheComposerAfterNewChatAfterASendAndAfterTheR
     QTest::keyClicks(focused, QStringLiteral("and then"));
     EXPECT_EQ(field()->toPlainText(), "and then");
     EXPECT_EQ(session.draft(), "and then");
+}
+
+// A theme switch repaints the field on the new card colour with the new
+// text colour: typed text stays readable in both themes.
+TEST_F(ComposerTest, TheFieldFollowsTheThemeWithReadableText)
+{
+    const QString sheet = qApp->styleSheet();
+    const QPalette palette = QApplication::palette();
+    ThemeProvider provider;
+    ThemeController themes(&provider);
+    type(QStringLiteral("Plan my week"));
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        themes.apply(dark);
+        QCoreApplication::processEvents();
+        const QImage look = field()->grab().toImage();
+        const QColor surface = look.pixelColor(look.width() - 3, look.height() - 3);
+        EXPECT_EQ(surface.rgb(), AppTheme::bgCard().rgb());
+        // The darkest or lightest pixel of the text against that surface.
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        qreal best = 1;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width() / 2; ++x) {
+                const qreal l1 = luminance(look.pixelColor(x, y));
+                const qreal l2 = luminance(surface);
+                best = std::max(best, (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05));
+            }
+        EXPECT_GE(best, 4.5);
+    }
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
 }
 
 TEST_F(ComposerTest, EnterWhileAReplyStreamsKeepsTheTextAndTheStagedFiles)

@@ -1,3 +1,4 @@
+#include "app/routes/conversation_routes.h"
 #include "chat/chat_fixture.h"
 #include "finished_replies.h"
 #include "pages/conversation/chat_widget.h"
@@ -6,14 +7,21 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 #include "state/floating_composer_session.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "utils/detached_task.h"
 #include "widgets/chat/screen_snapshot_accordion.h"
 #include "widgets/chat/setup_session_context_accordion.h"
+#include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
 #include "widgets/composer/suggestion_strips.h"
+#include "widgets/dashboard/config/add_widget_dialog.h"
 #include "widgets/transcript/conversation_view.h"
 #include "widgets/transcript/message_row_widget.h"
 #include "widgets/transcript/transcript_list_view.h"
 #include "widgets/transcript/transcript_scroll_controller.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QJsonArray>
 #include <QPushButton>
@@ -607,3 +615,70 @@ TEST_F(ChatWidgetTest, LeavingTheTreeLetsGoOfTheComposerAndComingBackTakesItUnle
 }
 
 } // namespace
+
+TEST_F(ChatWidgetTest, TheAddWidgetDialogsChatOffersItsPresetsAndTakesTypedTurnsItself)
+{
+    // The dialog covers the window, and the shell hides its floating
+    // composer under any dialog: the chat must take the user's words itself.
+    serveTurn(fake::Response::sseSplitAt(fixture(QStringLiteral("plain_reply.sse")), {}));
+    KitMotion::setAnimationsEnabled(false);
+    setConversationRouteComposer(&composer); // installs the dialog's chat, as the app does
+    ChatService pageChat;
+    composer.attach(&pageChat, QStringLiteral("c-page"));
+    composer.setDraft(QStringLiteral("half a thought on the page"));
+    QWidget window;
+    window.resize(1200, 900);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ModalHost::instance().setWindow(&window);
+    bool closed = false;
+    detachTask(showAddWidgetChatModal(&window, [] {}), &window, "add-widget dialog", [&closed] { closed = true; });
+    ModalOverlay *overlay = ModalHost::instance().topModal();
+    ASSERT_NE(overlay, nullptr);
+    auto *chat = overlay->findChild<ChatWidget *>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->ownComposer(), nullptr);
+    ComposerField *field = chat->ownComposer()->field();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([field] { return field->isVisible(); }));
+
+    // The three prompts stand on the empty chat.
+    ASSERT_TRUE(chat->showsPresets());
+    QList<QPushButton *> cards;
+    QStringList labels;
+    for (QPushButton *card : chat->findChildren<QPushButton *>(QStringLiteral("presetCard")))
+        if (card->isVisible()) {
+            cards.append(card);
+            labels.append(card->text());
+        }
+    EXPECT_EQ(labels,
+        QStringList({ "Watch my supplier Harlow Grain for pricing changes",
+            "Keep an eye on what Pinecrest Stores is doing this week",
+            "Track my daily egg collection across all sheds" }));
+
+    // Choosing one puts its prompt into the dialog's own field and sends nothing.
+    ASSERT_FALSE(cards.isEmpty());
+    QTest::mouseClick(cards.first(), Qt::LeftButton);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("Watch my supplier Harlow Grain for pricing changes."));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_TRUE(service->requests(fake::Host::Ai, "/conversation/respond").isEmpty());
+
+    // Typed words and Enter go to the assistant through the dialog's chat.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("Watch the egg price at Harlow"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !service->requests(fake::Host::Ai, "/conversation/respond").isEmpty(); }));
+    EXPECT_EQ(lastRequestBody(QStringLiteral("/conversation/respond")).value("command").toString(),
+        QStringLiteral("Watch the egg price at Harlow"));
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    ASSERT_TRUE(testsupport::waitUntil([chat] { return !chat->chatService()->isStreaming(); }));
+    // The page's composer behind the dialog keeps its own chat and draft.
+    EXPECT_EQ(composer.chatService(), &pageChat);
+    EXPECT_EQ(composer.draft(), QStringLiteral("half a thought on the page"));
+
+    closeModal(chat);
+    ASSERT_TRUE(testsupport::waitUntil([&closed] { return closed; }));
+    composer.detach(&pageChat);
+}

@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "http/http_fixture.h"
 #include "routes/dashboard_config_routes.h"
+#include "shell/window_caption_overlay.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
@@ -19,7 +20,9 @@
 #include "widgets/dashboard/config/widget_catalog_drawer.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
+#include <QApplication>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -233,6 +236,77 @@ TEST_F(ConfigSheetsTest, DrawerReorderSendsTheMovedOrderAndKeepsUnlistedShapesBe
         ASSERT_TRUE(testsupport::waitUntil([this] { return changes == 1; }));
         EXPECT_EQ(patchedIds(), c.ids);
         closeModal(drawer);
+    }
+}
+
+TEST_F(ConfigSheetsTest, TheDrawersCloseButtonTakesItsClickAndNeverTheWindowsCloseButton)
+{
+    // The frameless window's own buttons sit at its top right above every
+    // overlay, made before the window shows, as in the client.
+    window.hide();
+    auto *caption = new WindowCaptionOverlay(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(caption->closeButton()->isVisible());
+    QSignalSpy windowClosed(caption->closeButton(), &QAbstractButton::clicked);
+    for (const int width : { 1200, 600 }) {
+        SCOPED_TRACE(width);
+        window.resize(width, 800);
+        serveLayout({ customization("inbox_queue.triage", 0) });
+        WidgetCatalogDrawer *drawer = openDrawer();
+        auto *close = drawer->findChild<QWidget *>(QStringLiteral("drawerClose"));
+        ASSERT_NE(close, nullptr);
+        // Where a user clicks: the middle of the drawer's close button, given
+        // to whatever lies uppermost there.
+        const QPoint aim = close->mapTo(&window, close->rect().center());
+        QWidget *under = window.childAt(aim);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window, aim));
+        EXPECT_EQ(windowClosed.count(), 0);
+        EXPECT_EQ(openPanel<WidgetCatalogDrawer>(), nullptr);
+    }
+}
+
+TEST_F(ConfigSheetsTest, EscStillClosesTheDrawerAfterItsSwitchesWereUsed)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        const char *name;
+        bool byKeyboard;
+        const char *shape;
+    } cases[] = {
+        { "a click turns one off", false, "tasks.overdue" },
+        { "Space turns one on", true, "reviews_queue.replies" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        serveLayout({ customization("inbox_queue.triage", 0), customization("tasks.overdue", 1),
+            customization("reviews_queue.replies", 2, true) });
+        changes = 0;
+        WidgetCatalogDrawer *drawer = openDrawer();
+        ElegantSwitch *toggle = nullptr;
+        for (ElegantSwitch *candidate : drawer->findChildren<ElegantSwitch *>())
+            if (candidate->property("catalogFocus").toString() == QStringLiteral("switch:") + c.shape)
+                toggle = candidate;
+        ASSERT_NE(toggle, nullptr);
+        if (c.byKeyboard) {
+            toggle->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(toggle, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        }
+        ASSERT_TRUE(testsupport::waitUntil([this] { return changes == 1; }));
+        // The replaced rows go, as they do once the event loop runs again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused == drawer || drawer->isAncestorOf(focused));
+        // The keyboard stays on the entry it just changed, in its new place.
+        EXPECT_EQ(focused->property("catalogFocus").toString(), QStringLiteral("switch:") + c.shape);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_EQ(openPanel<WidgetCatalogDrawer>(), nullptr);
     }
 }
 

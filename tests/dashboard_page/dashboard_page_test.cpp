@@ -6,10 +6,16 @@
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/dashboard_page_chrome.h"
 #include "pages/dashboard/mobile_widget_carousel.h"
+#include "services/auth/auth_service.h"
+#include "services/storage/preference_store.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
+#include "theme/zoom_provider.h"
+#include "theme/zoom_scope.h"
 #include "widgets/dashboard/config/add_widget_dialog.h"
 #include "widgets/dashboard/sections/action_queue_card.h"
 #include "widgets/dashboard/sections/review_sections.h"
@@ -19,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -359,6 +366,118 @@ TEST_F(DashboardPageTest, BriefingGroupsRowsAndDimsTheHero)
     EXPECT_TRUE(hasLabel(p.briefing()->heroCard(), QStringLiteral("Reply to Dana")));
 }
 
+TEST_F(DashboardPageTest, TheShellBarOverTheDashboardLeavesOutTheConversationListToggle)
+{
+    DesktopMainPaneTopBar topBar(AuthService::instance());
+    const auto shownActions = [&topBar] {
+        topBar.rebuildNow();
+        QStringList names;
+        for (const QWidget *action : topBar.actionWidgets())
+            names.append(action->objectName());
+        return names;
+    };
+    ASSERT_TRUE(shownActions().contains(QStringLiteral("middleColumnToggle")));
+    open();
+    EXPECT_EQ(shownActions(), QStringList { QStringLiteral("helpAction") });
+    EXPECT_FALSE(PageChromeRegistry::instance().current().title);
+    page.reset();
+    EXPECT_TRUE(shownActions().contains(QStringLiteral("middleColumnToggle"))); // the next page has it back
+}
+
+TEST_F(DashboardPageTest, AClickAnywhereOnABriefingRowOpensAndClosesIt)
+{
+    DashboardPage &p = open();
+    // Each click lands on a part of the row as a user aims at it; the row is
+    // rebuilt after each, so it is looked up again.
+    const struct
+    {
+        const char *part;
+        bool opensAfter;
+    } clicks[] = { { "railText", true }, { "railText", false }, { "railCount", true }, { "", false } };
+    for (const auto &click : clicks) {
+        SCOPED_TRACE(click.part);
+        BriefingRailRow *row = p.briefing()->railRow(QStringLiteral("inbox"));
+        ASSERT_NE(row, nullptr);
+        QWidget *target
+            = *click.part ? static_cast<QWidget *>(row->findChild<QLabel *>(QString::fromUtf8(click.part))) : row;
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, target->height() / 2));
+        EXPECT_EQ(p.briefing()->expandedId().has_value(), click.opensAfter);
+    }
+}
+
+TEST_F(DashboardPageTest, TabMarksEachToolbarButtonItReaches)
+{
+    DashboardPage &p = open();
+    p.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
+    p.addButton()->setFocus(Qt::TabFocusReason);
+    const QList<QWidget *> buttons { p.editButton(), p.viewModeButton(), p.refreshButton(), p.overflowButton() };
+    for (QWidget *button : buttons) {
+        SCOPED_TRACE(button->toolTip().toStdString());
+        const QImage resting = button->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        EXPECT_NE(button->grab().toImage(), resting);
+    }
+}
+
+TEST_F(DashboardPageTest, CtrlEqualsGrowsTheBriefingsTextIconsAndRoomTogether)
+{
+    // The zoom is remembered: a file of this test's own, so no stored value
+    // from elsewhere starts it off 1.0 and no step here outlives the test.
+    QTemporaryDir preferences;
+    PreferenceStore::instance().setFileForTesting(preferences.filePath(QStringLiteral("prefs.ini")));
+    ZoomProvider zoom;
+    ZoomScope scope;
+    scope.setProvider(&zoom);
+    // The scope owns the page, as the shell's main pane does.
+    auto *dashboard = new DashboardPage(source);
+    scope.setContent(dashboard);
+    scope.resize(1200, 900);
+    scope.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scope));
+    dashboard->flush();
+    QCoreApplication::processEvents();
+
+    struct Measure
+    {
+        int title;
+        int icon;
+        int rowText;
+        int rowHeight;
+        int button;
+    };
+    const auto measure = [dashboard] {
+        const QWidget *hero = dashboard->briefing()->heroCard();
+        const BriefingRailRow *row = dashboard->briefing()->railRow(QStringLiteral("tasks"));
+        const auto *title = hero ? hero->findChild<QLabel *>(QStringLiteral("heroTitle")) : nullptr;
+        const auto *icon = row ? row->findChild<QLabel *>(QStringLiteral("railIcon")) : nullptr;
+        const auto *text = row ? row->findChild<QLabel *>(QStringLiteral("railText")) : nullptr;
+        return Measure { title ? title->font().pixelSize() : 0, icon ? icon->font().pixelSize() : 0,
+            text ? QFontInfo(text->font()).pixelSize() : 0, row ? row->height() : 0, dashboard->editButton()->width() };
+    };
+    const Measure before = measure();
+    ASSERT_EQ(before.title, 22);
+    ASSERT_EQ(before.button, 34);
+
+    QTest::keyClick(dashboard, Qt::Key_Equal, Qt::ControlModifier);
+    ASSERT_DOUBLE_EQ(zoom.zoom(), 1.1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return measure().rowHeight > before.rowHeight; }));
+    const Measure zoomed = measure();
+    EXPECT_EQ(zoomed.title, 24); // 22 × 1.1
+    EXPECT_EQ(zoomed.icon, qRound(before.icon * 1.1));
+    EXPECT_EQ(zoomed.rowText, qRound(before.rowText * 1.1));
+    EXPECT_EQ(zoomed.button, 37);
+    // The row grows with its text and its padding, not by its text alone.
+    EXPECT_GE(zoomed.rowHeight, qFloor(before.rowHeight * 1.1) - 1);
+
+    QTest::keyClick(dashboard, Qt::Key_0, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return measure().rowHeight == before.rowHeight; }));
+    EXPECT_EQ(measure().title, 22);
+    EXPECT_EQ(measure().button, 34);
+}
+
 class PeriodReportTest : public DashboardPageTest
 {
 protected:
@@ -471,6 +590,51 @@ TEST_F(DashboardPageTest, CompactWidthShowsTheCarousel)
     p.resize(1200, 800);
     QCoreApplication::processEvents();
     EXPECT_EQ(p.currentView(), p.briefing());
+}
+
+// The compact carousel hears from the page that the module stream runs, and
+// which card is on its way out after a dismiss.
+TEST_F(DashboardPageTest, CarouselSaysRefreshingWhileStreamingAndFadesADismissedCard)
+{
+    source.state = State::loading;
+    source.streaming = true;
+    DashboardPage &p = open(420, 800);
+    MobileWidgetCarousel *carousel = p.carousel();
+    ASSERT_EQ(p.currentView(), carousel);
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("REFRESHING  \u00B7  1 / 4"));
+    EXPECT_TRUE(carousel->isBreathing());
+    source.streaming = false;
+    source.setState(State::live);
+    p.flush();
+    EXPECT_EQ(carousel->headerText(), QStringLiteral("INSIGHTS  \u00B7  1 / 4"));
+    EXPECT_FALSE(carousel->isBreathing());
+
+    const std::pair<const char *, const char *> dismisses[]
+        = { { "Dismiss for now", "inbox|now" }, { "Remove from dashboard", "tasks|remove" } };
+    for (const auto &[entry, asked] : dismisses) {
+        SCOPED_TRACE(entry);
+        WidgetTile *tile = carousel->currentTile();
+        ASSERT_NE(tile, nullptr);
+        const QString id = tile->widget().id;
+        const qsizetype before = source.dismissals.size();
+        tile->chooseMoreMenuEntry(QString::fromLatin1(entry));
+        // First it fades; the source hears of it once the fade is over.
+        p.flush();
+        EXPECT_TRUE(carousel->currentTile()->isDimmed());
+        EXPECT_EQ(source.dismissals.size(), before);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return source.dismissals.size() == before + 1; }));
+        EXPECT_EQ(source.dismissals.last(), QString::fromLatin1(asked));
+        p.flush();
+        if (source.order.contains(id)) {
+            // Still shown (the layout change comes later): no longer faded.
+            source.order.removeAll(id);
+            emit source.modulesReset();
+            p.flush();
+        }
+        ASSERT_NE(carousel->currentTile(), nullptr);
+        EXPECT_NE(carousel->currentTile()->widget().id, id);
+        EXPECT_FALSE(carousel->currentTile()->isDimmed());
+    }
 }
 
 TEST_F(DashboardPageTest, CarouselCompilesAndBreathesWhileLoading)

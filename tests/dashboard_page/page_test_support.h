@@ -95,6 +95,8 @@ public:
     QHash<QString, HomeWidget> cards;
     QSet<QString> refreshing;
     StreamState state = StreamState::live;
+    bool streaming = false;
+    QStringList dismissals; // "id|now" or "id|remove"
     QString error;
     std::optional<QList<WidgetCustomization>> layout;
     std::optional<QString> stored;
@@ -145,6 +147,7 @@ public:
     }
     bool isRefreshing(const QString &id) const override { return refreshing.contains(id); }
     StreamState streamState() const override { return state; }
+    bool isStreaming() const override { return streaming; }
     QString streamError() const override { return error; }
     std::optional<QList<WidgetCustomization>> customizations() const override { return layout; }
     std::optional<QString> storedViewMode() const override { return stored; }
@@ -178,7 +181,13 @@ public:
     void refreshModule(const QString &, const std::optional<QString> &) override { }
     void openModule(const QString &id) override { opened.append(id); }
     void openRoute(const QString &route) override { routes.append(route); }
-    void dismissModule(const QString &, bool) override { }
+    // Like the orchestrator: a card dismissed for now leaves the order.
+    void dismissModule(const QString &id, bool persistent) override
+    {
+        dismissals.append(id + (persistent ? QStringLiteral("|remove") : QStringLiteral("|now")));
+        if (!persistent && order.removeAll(id) > 0)
+            emit modulesReset();
+    }
     void resizeShape(const QString &, WidgetSizeOption) override { }
     void reorderRequested(const QStringList &shapeIds) override { reorders.append(shapeIds); }
     void editRequested() override { ++editCalls; }

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -126,6 +127,77 @@ TEST_F(DocumentIoTest, OpenEditSaveSendsTheLeaseAndTheExpectedHash)
 
     panel.close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return store->documents.value("doc-q3-plan").leaseToken.isEmpty(); }));
+}
+
+// A document that arrives with no hash (a chat card without a fingerprint)
+// is saved against the bytes it was opened with, so a newer version on the
+// server is met with a conflict instead of being overwritten.
+TEST_F(DocumentIoTest, OpenedWithoutAHashTheSaveExpectsTheBytesItReceived)
+{
+    ArtifactPanelController panel;
+    const QByteArray received = store->documents.value("doc-q3-plan").content;
+    testsupport::await(panel.openFromBoundArtifact(produced("doc-q3-plan", "markdown", "q3-plan.md"), QString("c-1")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return panel.editSession() && panel.editSession()->leaseSettled; }));
+    EXPECT_EQ(panel.editSession()->contentHash, sha(received));
+    auto *buffer = panel.openDocument()->buffer<MarkdownBuffer>();
+    ASSERT_TRUE(buffer);
+
+    typeInto(buffer, "Mine.");
+    testsupport::await(panel.saveToSource());
+    ASSERT_EQ(puts("doc-q3-plan").size(), 1);
+    EXPECT_EQ(puts("doc-q3-plan").last().header("X-Expected-Hash"), sha(received).toUtf8());
+
+    store->changeBehindTheClient("doc-q3-plan", "# Theirs\n");
+    typeInto(buffer, " More.");
+    EXPECT_THROW(testsupport::await(panel.saveToSource()), StaleDocumentException);
+    EXPECT_EQ(store->documents.value("doc-q3-plan").content, "# Theirs\n");
+}
+
+// A buffer with no lease and no known hash, the way a page may hand one to
+// the panel: its hash is taken from the bytes last loaded, and without any
+// the save is refused before a request goes out.
+TEST_F(DocumentIoTest, ASaveWithNoKnownHashIsNeverSentBare)
+{
+    class Unloaded : public EditableArtifact
+    {
+    public:
+        QString kind() const override { return QStringLiteral("markdown"); }
+        QByteArray serialize() const override { return "typed"; }
+    };
+    const QByteArray stored = store->documents.value("doc-q3-plan").content;
+    struct Case
+    {
+        const char *name;
+        std::function<std::shared_ptr<EditableArtifact>()> buffer;
+        bool sent;
+    };
+    const QList<Case> cases {
+        { "loaded bytes", [&] { return std::shared_ptr<EditableArtifact>(MarkdownBuffer::fromBytes(stored)); }, true },
+        { "nothing loaded", [] { return std::make_shared<Unloaded>(); }, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ArtifactPanelController panel;
+        OpenArtifact open;
+        open.id = QStringLiteral("p-1");
+        open.title = QStringLiteral("q3-plan.md");
+        open.url = QStringLiteral("/documents/doc-q3-plan/content");
+        open.saveUrl = open.url;
+        open.format = DocumentFormat::Markdown;
+        open.artifact = c.buffer();
+        panel.open(open);
+        ASSERT_FALSE(panel.editSession());
+        const qsizetype before = puts("doc-q3-plan").size();
+        if (c.sent) {
+            testsupport::await(panel.saveToSource());
+            ASSERT_EQ(puts("doc-q3-plan").size(), before + 1);
+            EXPECT_EQ(puts("doc-q3-plan").last().header("X-Expected-Hash"), sha(stored).toUtf8());
+        } else {
+            EXPECT_THROW(testsupport::await(panel.saveToSource()), DocumentIoException);
+            EXPECT_EQ(panel.error(), "Reload this document before saving: its version on the server is unknown.");
+            EXPECT_EQ(puts("doc-q3-plan").size(), before);
+        }
+    }
 }
 
 TEST_F(DocumentIoTest, ConflictKeepsTheUsersTextAndReloadKeepsItRecoverable)

@@ -1,5 +1,10 @@
+#include "async_wait.h"
+#include "onboarding_cards/manual_kit_timers.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
+#include "signal_wait.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/modal_host.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 #include "widgets/artifact_panel/csv/csv_grid_view.h"
@@ -7,7 +12,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -253,15 +260,53 @@ TEST_F(CsvGridFixture, RenameTrimsAndIgnoresBlankOrCancel)
     for (const Case &c : cases) {
         open("a,b\n1,2\n");
         QString asked;
-        view->setRenamePrompt([&](QWidget *, const QString &current) {
+        view->setRenamePrompt([&](QWidget *, QString current) -> QCoro::Task<std::optional<QString>> {
             asked = current;
-            return c.answer;
+            co_return c.answer;
         });
         select(0, 0);
         view->renameColumnFromToolbar();
         EXPECT_EQ(asked, "a");
         EXPECT_EQ(buffer->headers().at(0), c.header);
         EXPECT_EQ(buffer->isDirty(), c.header != "a");
+    }
+}
+
+// The rename asks in the window's own modal, with no nested event loop:
+// Enter renames, Escape leaves the name as it was.
+TEST_F(CsvGridFixture, RenameAsksInAModalOfTheWindow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLineEdit *)> answer;
+        QString header;
+    };
+    const Case cases[] = {
+        { "typed and Enter",
+            [](QLineEdit *line) {
+                line->selectAll();
+                QTest::keyClicks(line, "Town");
+                QTest::keyClick(line, Qt::Key_Return);
+            },
+            "Town" },
+        { "Escape", [](QLineEdit *line) { QTest::keyClick(line, Qt::Key_Escape); }, "a" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open("a,b\n1,2\n");
+        ModalHost::instance().setWindow(view.get());
+        select(0, 0);
+        view->renameColumnFromToolbar();
+        ElegantTextField *field = view->findChild<ElegantTextField *>(QStringLiteral("dialogField"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), "a");
+        c.answer(field->lineEdit());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().openModals().isEmpty(); }));
+        // The answer reaches the grid on the turn after the modal closes.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return buffer->headers().at(0) == c.header; }));
+        EXPECT_EQ(buffer->headers().at(0), c.header);
+        ModalHost::instance().resetForTesting();
     }
 }
 
@@ -400,20 +445,27 @@ TEST(CsvGridFilterTest, FiltersNarrowTheDisplayOnly)
         { "nothing matches", { { 0, "zed" } }, std::nullopt, {} },
         { "a column past the headers is ignored", { { 9, "x" } }, std::nullopt, { "Ada", "bob", "Cleo", "Dan" } },
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto buffer = CsvBuffer::fromBytes(csv);
-        CsvGridModel model(buffer.get());
-        if (c.sortColumn)
-            model.sort(*c.sortColumn, Qt::AscendingOrder);
-        for (const auto &[column, text] : c.filters)
-            model.setColumnFilter(column, text);
-        EXPECT_EQ(shownColumn(model, 0), c.names);
-        // Row numbers count what is shown; the buffer keeps every row as it was.
-        EXPECT_EQ(model.rowCount(), c.names.size());
-        EXPECT_EQ(buffer->rowCount(), 4);
-        EXPECT_FALSE(buffer->isDirty());
-    }
+    for (const bool background : { false, true })
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", in the background" : ""));
+            auto buffer = CsvBuffer::fromBytes(csv);
+            CsvGridModel model(buffer.get());
+            if (c.sortColumn)
+                model.sort(*c.sortColumn, Qt::AscendingOrder);
+            for (const auto &[column, text] : c.filters) {
+                if (background)
+                    model.setColumnFilterInBackground(column, text);
+                else
+                    model.setColumnFilter(column, text);
+            }
+            if (background)
+                ASSERT_TRUE(testsupport::waitUntil([&] { return !model.isFilterRunning(); }));
+            EXPECT_EQ(shownColumn(model, 0), c.names);
+            // Row numbers count what is shown; the buffer keeps every row as it was.
+            EXPECT_EQ(model.rowCount(), c.names.size());
+            EXPECT_EQ(buffer->rowCount(), 4);
+            EXPECT_FALSE(buffer->isDirty());
+        }
 }
 
 TEST(CsvGridFilterTest, EditsInsertsAndDeletesStayOnTheRowsTheyName)
@@ -459,7 +511,54 @@ TEST(CsvGridFilterTest, EditsInsertsAndDeletesStayOnTheRowsTheyName)
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST_F(CsvGridFixture, TheFilterFieldFollowsEachKeystrokeAndKeepsTheColumns)
+TEST(CsvGridFilterTest, OfOverlappingBackgroundFiltersTheNewestWins)
+{
+    const QByteArray csv = "name,city\nAda,Leeds\nBob,York\nCleo,Leeds\nDan,Hull\n";
+    const struct
+    {
+        const char *name;
+        // After the first run started, before any finished.
+        std::function<void(CsvGridModel &, CsvBuffer &)> meanwhile;
+        QStringList names;
+        int applied;
+    } cases[] = {
+        { "a newer filter", [](CsvGridModel &m, CsvBuffer &) { m.setColumnFilterInBackground(1, "york"); }, { "Bob" },
+            1 },
+        { "the filter typed back to nothing",
+            [](CsvGridModel &m, CsvBuffer &) { m.setColumnFilterInBackground(1, QString()); },
+            { "Ada", "Bob", "Cleo", "Dan" }, 1 },
+        { "a sort, which filters there and then", [](CsvGridModel &m, CsvBuffer &) { m.sort(0, Qt::DescendingOrder); },
+            { "Cleo", "Ada" }, 0 },
+        { "a shown row deleted: the run is made again without it",
+            [](CsvGridModel &m, CsvBuffer &b) { m.removeRowsById({ b.rowIdAt(0) }); }, { "Cleo" }, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto buffer = CsvBuffer::fromBytes(csv);
+        CsvGridModel model(buffer.get());
+        QSignalSpy applied(&model, &CsvGridModel::filterApplied);
+        model.setColumnFilterInBackground(1, "leeds");
+        // Nothing is matched on this thread: the grid is as it was.
+        EXPECT_TRUE(model.isFilterRunning());
+        EXPECT_EQ(model.rowCount(), 4);
+        c.meanwhile(model, *buffer);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !model.isFilterRunning(); }));
+        EXPECT_EQ(shownColumn(model, 0), c.names);
+        EXPECT_EQ(applied.count(), c.applied) << "an outdated run applied too";
+    }
+}
+
+// The view's timers fire by hand; they outlive the view.
+struct ManualTimersFirst
+{
+    ManualKitTimers timers;
+};
+
+class CsvGridTypedFilterFixture : public ManualTimersFirst, public CsvGridFixture
+{
+};
+
+TEST_F(CsvGridTypedFilterFixture, TheFilterFieldFiltersWhenTheKeysPauseAndKeepsTheColumns)
 {
     open("name,city\nAda,Leeds\nBob,York\nCleo,Leeds\n");
     QHeaderView *header = view->table()->horizontalHeader();
@@ -468,8 +567,18 @@ TEST_F(CsvGridFixture, TheFilterFieldFollowsEachKeystrokeAndKeepsTheColumns)
     QLineEdit *field = view->openFilterEditor(1);
     ASSERT_TRUE(field);
     EXPECT_TRUE(field->isVisible());
-    QTest::keyClicks(field, "lee");
+    QSignalSpy applied(view->model(), &CsvGridModel::filterApplied);
+    QTest::keyClicks(field, "le");
+    timers.advance(CsvGridView::kFilterPause - std::chrono::milliseconds(1));
+    QTest::keyClicks(field, "e");
+    timers.advance(CsvGridView::kFilterPause - std::chrono::milliseconds(1));
+    // Each key starts the pause again: nothing was asked for yet.
+    EXPECT_FALSE(view->model()->isFilterRunning());
+    EXPECT_EQ(view->model()->rowCount(), 3);
+    timers.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(view->model()->columnFilter(1), "lee");
+    ASSERT_TRUE(testsupport::nextSignal(applied));
+    EXPECT_EQ(applied.count(), 1);
     EXPECT_EQ(shownColumn(*view->model(), 0), QStringList({ "Cleo", "Ada" }));
     EXPECT_EQ(header->sectionSize(0), 230);
     EXPECT_EQ(header->sortIndicatorSection(), 0);
@@ -485,6 +594,9 @@ TEST_F(CsvGridFixture, TheFilterFieldFollowsEachKeystrokeAndKeepsTheColumns)
     ASSERT_TRUE(view->filterEditor());
     EXPECT_EQ(view->filterEditor()->text(), "lee");
     view->filterEditor()->clear();
+    // Enter asks at once, without the pause.
+    QTest::keyClick(view->filterEditor(), Qt::Key_Return);
+    ASSERT_TRUE(testsupport::nextSignal(applied));
     EXPECT_EQ(view->model()->rowCount(), 3);
     view->table()->sortByColumn(-1, Qt::AscendingOrder);
     EXPECT_TRUE(view->table()->verticalHeader()->sectionsMovable());

@@ -1,6 +1,7 @@
 // The studio's action row, its "About this work" rail and its ask dock:
 // every action works on the panel's one buffer, and each request goes out
 // once with what the user typed, saved or not.
+#include "answering_save_dialog.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "installed_artifact_panel.h"
@@ -143,6 +144,8 @@ protected:
     std::shared_ptr<fake::UploadStore> uploads;
     InstalledArtifactPanel panel;
     RecordingSender recorder;
+    // Every Download's save dialog keeps the name it offers.
+    AnsweringSaveDialog saveDialog;
     QWidget window;
     QVBoxLayout *column = nullptr;
     StudioWorkspacePage *page = nullptr;
@@ -204,6 +207,8 @@ TEST_F(StudioRailsTest, DownloadWritesTheTypedTextAndAConversionTakesTheButtonsP
         = testsupport::await(download->handle(StudioDownloadAsButton::Target::Native));
     ASSERT_TRUE(markdown);
     EXPECT_TRUE(markdown->endsWith("q3-plan.md"));
+    ASSERT_EQ(saveDialog.offers.size(), 1);
+    EXPECT_EQ(saveDialog.offers[0].folder, dir.filePath("downloads"));
     EXPECT_EQ(readFile(*markdown), buffer->serialize());
 
     // A slow conversion: the busy form stands in and a tap opens nothing.

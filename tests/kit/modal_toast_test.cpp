@@ -345,3 +345,39 @@ TEST_F(KitOverlays, BrandMismatchDialogOpensOnceAndOpensTheStore)
 }
 
 } // namespace
+
+// A modal awaited through the host answers however it ends: with the value
+// its content closes it with, with none on Escape, and with none when the
+// window it opened in goes under it (an await that hung there left its page
+// waiting for ever).
+TEST_F(KitOverlays, AnAwaitedModalAnswersHoweverItEnds)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QWidget *panel, std::unique_ptr<QWidget> &window)> end;
+        std::optional<QVariant> expected;
+    };
+    const Case cases[] = {
+        { "closed with a value", [](QWidget *panel, std::unique_ptr<QWidget> &) { closeModal(panel, 7); }, 7 },
+        { "dismissed with Escape",
+            [](QWidget *panel, std::unique_ptr<QWidget> &) {
+                QTest::keyClick(ModalOverlay::of(panel), Qt::Key_Escape);
+            },
+            std::nullopt },
+        { "its window goes", [](QWidget *, std::unique_ptr<QWidget> &window) { window.reset(); }, std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = std::make_unique<QWidget>();
+        host->resize(600, 400);
+        host->show();
+        ModalHost::instance().setWindow(host.get());
+        auto *panel = new QLabel(QStringLiteral("Panel"));
+        QCoro::Task<std::optional<QVariant>> answer = showModal(host.get(), panel);
+        ASSERT_NE(ModalOverlay::of(panel), nullptr);
+        c.end(panel, host);
+        EXPECT_EQ(testsupport::await(std::move(answer)), c.expected);
+    }
+    ModalHost::instance().setWindow(&window);
+}

@@ -21,6 +21,7 @@
 #include "screenshots.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "services/onboarding/vertical_onboarding_service.h"
 #include "services/storage/preference_store.h"
 #include "theme/app_theme.h"
@@ -674,6 +675,45 @@ TEST_F(ConnectionPagesTest, AnAssistedRequestAsksFirstAndOnItNeverOutlivesAFailu
     EXPECT_EQ(bodies("/onboarding/assisted-connect").last(), (QJsonObject { { "category", "" } }));
     // Assisted gaps never block; the native one still does.
     EXPECT_FALSE(page->allGapsSatisfied());
+}
+
+// A run the lab started on a connect step never signs in to a real
+// account: the tap says the run refused it, and no sign-in opens.
+TEST_F(ConnectionPagesTest, ASignInDuringADemonstrationRunShowsTheRefusal)
+{
+    personaConnections({ entry("twitter", {}, true) });
+    const struct
+    {
+        const char *page;
+        std::function<std::unique_ptr<QWidget>()> open;
+    } cases[] = {
+        { "connect",
+            [&]() -> std::unique_ptr<QWidget> {
+                auto page = connectPage();
+                SimulatedOnboarding::start();
+                page->connectProvider("twitter");
+                return page;
+            } },
+        { "conditional connect",
+            [&]() -> std::unique_ptr<QWidget> {
+                standOn("conditional-connect", "pick", QJsonObject { { "gaps", QJsonArray { nativeGap("twitter") } } });
+                auto page = conditionalPage();
+                SimulatedOnboarding::start();
+                page->findChild<QWidget *>("gapTile-twitter")->findChild<PrimaryButton *>("connectButton")->press();
+                return page;
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        ToastQueue::instance().resetForTesting();
+        ToastQueue::instance().setHost(&window);
+        const std::unique_ptr<QWidget> page = c.open();
+        ASSERT_TRUE(waitUntil([&] { return !toastTitles().isEmpty(); }));
+        EXPECT_EQ(toastTitles(), QStringList { "Not available in the demo." });
+        EXPECT_EQ(signIn.opened, 0);
+        EXPECT_EQ(sent("/oauth/initiate-connection"), 0);
+        OnboardingClientOverride::clear();
+    }
 }
 
 TEST_F(ConnectionPagesTest, WhileOneSignInRunsEveryOtherConnectAndRequestIsDisabled)

@@ -11,12 +11,15 @@
 #include "providers/vertical_onboarding_provider.h"
 #include "services/navigator.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "services/onboarding/simulated/simulated_onboarding_http.h"
+#include "services/onboarding/simulated/simulated_onboarding_session.h"
 #include "theme/ui/button.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/question_card/question_components.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/toast.h"
 #include "widgets/onboarding/category_review_panel.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
@@ -510,6 +513,33 @@ TEST(ModulePicker, ASecondReportWhileSavingSendsNothingAndAFailureLetsTheUserTry
     EXPECT_EQ(navigator.locations, QStringList { "/onboarding/walker" });
     EXPECT_EQ(bodyOf(commits->sentTo(commit).last()),
         (QJsonObject { { "editedOutputs", QJsonObject { { "picked", QJsonArray { "reviews" } } } } }));
+}
+
+// The module picker is no step of a demonstration run: its commit goes to
+// the run, which refuses it, so the walk stays where it was and the user
+// reads why.
+TEST(ModulePicker, ADemonstrationRunRefusesTheCommitAndSaysSo)
+{
+    MovesNavigator navigator;
+    const std::shared_ptr<SimulatedOnboardingSession> session = SimulatedOnboarding::start("FOUNDER", 3);
+    QWidget window;
+    window.resize(900, 800);
+    window.show();
+    ToastQueue::instance().setHost(&window);
+    auto *page = new ModulePickerPage(
+        nullptr, std::make_shared<OnboardingWalkerApi>(std::make_shared<ScriptedOnboardingHttp>()), &window);
+    OrderedJson picks = OrderedJson::object();
+    picks["picked"] = OrderedJson::array({ "reviews" });
+    page->onCommit(SubstepResult { picks });
+    ASSERT_TRUE(waitUntil([&] { return !page->isSaving(); }));
+    QStringList titles;
+    for (AnimatedToast *toast : ToastQueue::instance().toasts())
+        titles << toast->toast().title;
+    EXPECT_EQ(titles, QStringList { "Not available in the demo." });
+    EXPECT_TRUE(page->card()->isEnabled());
+    EXPECT_TRUE(navigator.locations.isEmpty());
+    EXPECT_EQ(session->phaseIndex(), 3);
+    ToastQueue::instance().resetForTesting();
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The welcome page's introduction field: it takes the keyboard when the
 // page's content appears, and keeps it while the page rebuilds around it.
+// Its account tiles during a demonstration run say why they cannot connect.
 #include "async_wait.h"
 #include "onboarding_pages/scripted_onboarding_http.h"
 #include "pages/onboarding_v2/onboarding_welcome_page.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "theme/ui/button.h"
 #include "theme/ui/kit_motion.h"
 
@@ -102,6 +104,22 @@ TEST_F(WelcomeFocusTest, TypingAfterAFailedSaveStaysInTheIntroductionAsTheErrorC
     EXPECT_FALSE(page->errorText().has_value());
     EXPECT_EQ(QApplication::focusWidget(), page->introductionField());
     EXPECT_EQ(page->introduction(), "I bake bread daily");
+}
+
+// The lab's run starts on this page: a tile's connect would sign in to a
+// real account, so the run refuses it and the tile says so in the refusal's
+// words, not as a failure to try again.
+TEST_F(WelcomeFocusTest, AConnectDuringADemonstrationRunShowsTheRefusal)
+{
+    auto page = open(QJsonObject {});
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading(); }));
+    SimulatedOnboarding::start();
+    QWidget *tile = page->findChild<QWidget *>("platform-tile-linkedin");
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return page->note("linkedin").has_value(); }));
+    EXPECT_EQ(page->note("linkedin").value_or(QString()), "Not available in the demo.");
+    EXPECT_FALSE(page->connected().contains("linkedin"));
 }
 
 } // namespace

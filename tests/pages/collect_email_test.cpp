@@ -60,9 +60,11 @@ TEST_F(CollectEmailTest, CodeFinishesTheSignInAndLands)
     ASSERT_TRUE(screen->otpSent());
     EXPECT_EQ(screen->title(), "Verify Your Email");
     EXPECT_EQ(screen->subtitle(), "Enter the verification code sent to new@example.com");
+    // The service tells this sign-in's origin by the word it was given.
     const QJsonObject sent = service->requests(fake::Host::Auth, "/oauth/verify-email").first().json().toObject();
-    EXPECT_EQ(sent.value("email"), "new@example.com");
-    EXPECT_EQ(sent.value("stateKey"), "key with spaces&more");
+    EXPECT_EQ(sent,
+        (QJsonObject {
+            { "stateKey", "key with spaces&more" }, { "email", "new@example.com" }, { "origin", "mobile" } }));
 
     type("collectCodeField", "123456");
     click("verifyCodeButton");

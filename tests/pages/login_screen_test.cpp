@@ -193,6 +193,31 @@ TEST_F(LoginScreenTest, SessionFetchIsTriedThreeTimesThenTheRoleHomeDecides)
     EXPECT_FALSE(AuthState::instance().loginInProgress());
 }
 
+// Without a session context a user whose onboarding is pending lands on the
+// step-list onboarding; anyone else goes to the role's home.
+TEST_F(LoginScreenTest, WithoutASessionAPendingOnboardingOpensTheOnboardingSteps)
+{
+    service->fault(fake::Host::Api, "GET", "/auth/me", fake::Fault { 500, {}, 0, false, -1 });
+    const std::pair<const char *, bool> cases[] = { { "PENDING", true }, { "COMPLETED", false } };
+    for (const auto &[status, onboarding] : cases) {
+        SCOPED_TRACE(status);
+        const QString word = QString::fromLatin1(status);
+        service->route(fake::Host::Auth, "POST", "/auth/login", [word](const fake::Request &) {
+            return fake::Response::json(QJsonObject { { "access_token", "demo-access-owner" },
+                { "refresh_token", "demo-refresh-owner" }, { "expires_in", 3600 },
+                { "user",
+                    QJsonObject { { "id", "user-owner" }, { "email", "owner@example.com" }, { "name", "Ada Owner" },
+                        { "onboardingStatus", word } } } });
+        });
+        navigator.locations.clear();
+        signInWith("owner@example.com", "demo-password");
+        ASSERT_EQ(navigator.locations.size(), 1);
+        EXPECT_EQ(navigator.locations.first() == "/onboarding", onboarding)
+            << navigator.locations.first().toStdString();
+        AuthState::instance().setAuthenticated(false);
+    }
+}
+
 TEST_F(LoginScreenTest, TemporaryXAccountGoesToCollectEmailWithTheKeyEncoded)
 {
     ScriptedWebAuthFlow flow;

@@ -173,7 +173,10 @@ TEST_F(ResetPasswordTest, WithoutQueryItSendsEmptyTextsAndExplainsTheRefusal)
     EXPECT_EQ(sent.value("token"), "");
 }
 
-TEST(ResetPasswordRoute, OpensSignedOutAndKeepsTheTokenOutOfTheLog)
+// The reset page is not among the signed-out locations: signed out, its link
+// ends on the login screen, and the redirect's log line carries the route's
+// pattern, never the token of its query.
+TEST(ResetPasswordRoute, OpensSignedInOnlyAndKeepsTheTokenOutOfTheLog)
 {
     const RouteTree tree = buildRouteTable(ClientServices::production());
     struct Case
@@ -183,7 +186,7 @@ TEST(ResetPasswordRoute, OpensSignedOutAndKeepsTheTokenOutOfTheLog)
         QString lands;
     };
     const Case cases[] = {
-        { "/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", false, "/reset-password" },
+        { "/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", false, "/login" },
         { "/reset-password?email=ada%40example.com&token=s3cr3t-t0ken", true, "/reset-password" },
         // A protected page reached with a token in its query.
         { "/delete-account?token=s3cr3t-t0ken", false, "/login" },

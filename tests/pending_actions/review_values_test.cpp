@@ -157,6 +157,12 @@ TEST(ReviewDownloads, NamesAreOneSafeFileThatNeverReplacesAnother)
         { "", "file_1700000000000" },
         { "tab\there?.png", "tabhere.png" },
         { "CONSOLE.png", "CONSOLE.png" },
+        // Never a hidden file.
+        { ".env.md", "env.md" },
+        { "notes/.hidden.csv", "hidden.csv" },
+        { " . .profile", "profile" },
+        { "...", "file_1700000000000" },
+        { ".con", "file_1700000000000" },
     };
     for (const auto &n : names)
         EXPECT_EQ(reviewdownloads::safeFileName(QString::fromUtf8(n.given), ms), QString::fromLatin1(n.saved))

@@ -45,6 +45,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using fake::Host;
@@ -511,6 +512,29 @@ TEST_F(AppSidebarTest, PagingAppendsUntilTheServerSaysNoMore)
     EXPECT_EQ(sidebar->page(), 2);
     EXPECT_FALSE(sidebar->hasMore());
     EXPECT_EQ(listRequests(), 2);
+}
+
+// The next page is asked for once the list is scrolled four fifths of the
+// way down, before the user reaches its end, and not a step earlier.
+TEST_F(AppSidebarTest, TheNextPageIsAskedForAtFourFifthsOfTheScroll)
+{
+    serveList([](const Request &r) {
+        const bool first = r.query.queryItemValue("page") == "1";
+        return Response::json(page(rows(first ? "p1-" : "p2-", 25), first));
+    });
+    make();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = sidebar->scrollArea()->verticalScrollBar();
+    ASSERT_GE(bar->maximum(), 20) << "25 rows overflow the list";
+    const int threshold = int(std::ceil(0.8 * bar->maximum()));
+    bar->setValue(threshold - 1);
+    settle();
+    EXPECT_EQ(listRequests(), 1) << "short of four fifths, nothing more is asked for";
+    bar->setValue(threshold);
+    settle();
+    ASSERT_EQ(listRequests(), 2);
+    EXPECT_EQ(lastQuery(), "page=2&limit=25");
+    EXPECT_EQ(sidebar->conversations().size(), 50);
 }
 
 TEST_F(AppSidebarTest, FailedOrMalformedRepliesKeepTheRows)

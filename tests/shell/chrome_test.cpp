@@ -16,11 +16,16 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/popup_layer.h"
+#include "widgets/onboarding/onboarding_chrome_shell.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,9 +109,6 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
     PoppableNavigator nav;
     nav.current = "/strategies/x";
     DesktopMainPaneTopBar topBar(AuthService::instance());
-    topBar.setHelpTopicLookup([](const QString &path) -> std::optional<QString> {
-        return path.startsWith("/strategies") ? std::optional<QString>("goalsStrategy") : std::nullopt;
-    });
     QAction save(QStringLiteral("Save"));
     {
         PageScaffold page({ QStringLiteral("Tasks"), { &save } });
@@ -117,8 +119,19 @@ TEST(MainPaneTopBar, ActionsInOrderAndBackFromChrome)
         EXPECT_EQ(actions[1]->objectName(), "middleColumnToggle");
         EXPECT_EQ(actions[2]->objectName(), "helpAction");
         EXPECT_TRUE(topBar.bar()->backButton()->isHidden()); // nothing to pop
-        qobject_cast<QAbstractButton *>(actions[2])->click();
-        EXPECT_EQ(nav.locations.last(), "/profile/help?topic=goalsStrategy");
+        // Help opens on the topic of the page the user is on.
+        const std::pair<const char *, const char *> helps[] = {
+            { "/strategies/x", "/profile/help?topic=goalsStrategy" },
+            { "/tasks/7?tab=notes", "/profile/help?topic=office" },
+            { "/ads", "/profile/help?topic=ads" },
+            { "/adsx", "/profile/help" },
+            { "/help", "/profile/help" },
+        };
+        for (const auto &[from, to] : helps) {
+            nav.current = from;
+            QTest::mouseClick(actions[2], Qt::LeftButton, {}, actions[2]->rect().center());
+            EXPECT_EQ(nav.locations.last(), to) << from;
+        }
     }
     {
         PageScaffold page({ QStringLiteral("Home"), {}, std::nullopt, {}, true });
@@ -190,6 +203,75 @@ TEST(CaptionOverlay, ButtonsStripAndWindowState)
     EXPECT_TRUE(caption.isMaximised());
     caption.closeButton()->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+// Pages outside the shell draw their own top bar under the caption's drag
+// strip. Clicks go through the window, as a user's do: each control of the
+// bar gets its click, and only a press nothing took moves the window.
+TEST(CaptionOverlay, ThePagesBarControlsTakeTheirClicksAndEmptyStripMovesTheWindow)
+{
+    ShellTopBarMounted::instance().setValue(false);
+    FakeTheme theme;
+    int backs = 0;
+    QWidget window;
+    window.resize(1000, 700);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    OnboardingChromeParams params;
+    params.showBack = true;
+    params.onBack = [&backs] { ++backs; };
+    params.showSkip = true;
+    params.theme = &theme;
+    auto *page = new OnboardingChromeShell(params);
+    layout->addWidget(page);
+    WindowCaptionOverlay caption(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(caption.dragStrip()->isVisible());
+    QSignalSpy drags(&caption, &WindowCaptionOverlay::dragStarted);
+    QWindow *handle = window.windowHandle();
+    const auto centreOf = [&window](QWidget *w) { return w->mapTo(&window, w->rect().center()); };
+
+    PageTopBar *bar = page->topBar();
+    QList<QAbstractButton *> controls { bar->backButton() };
+    for (const char *name : { "onboardingSkipAction", "themeToggleAction", "terminalToggleAction" })
+        controls << bar->findChild<QAbstractButton *>(name);
+    for (QAbstractButton *control : controls) {
+        ASSERT_NE(control, nullptr);
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_TRUE(caption.dragStrip()->geometry().contains(centreOf(control)));
+        QSignalSpy clicks(control, &QAbstractButton::clicked);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, centreOf(control));
+        EXPECT_EQ(clicks.count(), 1);
+        // The options menu opens in the popup layer; it must not take the next click.
+        for (PopupLayer *layer : window.findChildren<PopupLayer *>())
+            layer->dismiss();
+    }
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(theme.mode(), ThemeControl::Mode::Light);
+    if (ShellChromeState::instance().consoleVisible())
+        ShellChromeState::instance().toggleConsole();
+    // The bar's own empty space moves the window by itself, once.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(drags.count(), 0);
+
+    // A page without a bar of its own: the strip moves the window, and a
+    // double-click maximises it.
+    page->hide();
+    auto *plain = new QLabel(QStringLiteral("A page"));
+    layout->addWidget(plain);
+    ASSERT_TRUE(testsupport::waitUntil([plain] { return plain->isVisible(); }));
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(drags.count(), 1);
+    QTest::mouseDClick(handle, Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_TRUE(testsupport::waitUntil([&window] { return window.isMaximized(); }));
+    // Below the strip the page keeps its presses.
+    const int before = drags.count();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(400, 300));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(400, 300));
+    EXPECT_EQ(drags.count(), before);
 }
 
 TEST(LeftRail, IconsSelectionThemeAndConsoleToggle)

@@ -13,15 +13,24 @@
 #include "process_maps.h"
 #include "routes/auth_routes.h"
 #include "services/clipboard.h"
+#include "services/navigator.h"
+#include "shell/desktop_shell.h"
+#include "shell/left_rail.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/kit_motion.h"
+#include "theme/ui/media/media_files.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
+#include "view_models/scope_context_view_model.h"
+#include "widgets/composer/composer_field.h"
+#include "widgets/composer/floating_composer_host.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,4 +157,69 @@ TEST_F(ClientStartupTest, TheViewCopiesToTheSystemClipboard)
         EXPECT_EQ(clipboard->text(), QStringLiteral("copied from a reply"));
     }
     EXPECT_EQ(Clipboard::current(), nullptr);
+}
+
+// What the view installs for the pages before any page or the shell exists:
+// the picture Save and Share of the media viewer reach the Pictures folder
+// and the clipboard, and the first-run walk (outside the shell) finds the
+// subjects holder it adds the user's places to. Nothing points at them once
+// the view has gone.
+TEST_F(ClientStartupTest, TheViewInstallsTheMediaSinkAndTheSubjectsHolderBeforeAnyShell)
+{
+    MainWindow window;
+    ClientServices services = ClientServices::production();
+    {
+        AppView view(&window, services);
+        ASSERT_EQ(view.shell(), nullptr);
+        EXPECT_NE(ScopeContextViewModel::installed(), nullptr);
+        MediaSink *sink = MediaSink::current();
+        ASSERT_NE(sink, nullptr);
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        ASSERT_TRUE(sink->share(png, QStringLiteral("image/png")));
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4, 3));
+    }
+    EXPECT_EQ(MediaSink::current(), nullptr);
+    EXPECT_EQ(ScopeContextViewModel::installed(), nullptr);
+}
+
+// Signed in, in the wide shell: the rail's "New conversation" leaves the
+// composer taking what the user types, without a click, also when the user
+// is on the home page already with the focus elsewhere.
+TEST_F(ClientStartupTest, NewConversationFromTheRailTakesTheTypingAtOnce)
+{
+    startup = std::make_unique<ClientStartup>();
+    ASSERT_TRUE(waitUntil([this] { return visible<LoginScreen>(QStringLiteral("loginScreen")) != nullptr; }));
+    startup->window()->resize(1280, 800);
+    visible<ElegantTextField>(QStringLiteral("loginEmailField"))->setText(QStringLiteral("owner@example.com"));
+    visible<ElegantTextField>(QStringLiteral("loginPasswordField"))->setText(QStringLiteral("demo-password"));
+    QWidget *signIn = visible<QWidget>(QStringLiteral("emailSignInButton"));
+    ASSERT_NE(signIn, nullptr);
+    QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+    ASSERT_TRUE(waitUntil([this] { return startup->view()->shell() && startup->view()->shell()->isVisible(); }));
+    DesktopShell *shell = startup->view()->shell();
+    ASSERT_TRUE(waitUntil([shell] { return shell->rail()->isVisible(); }));
+    startup->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(startup->window()));
+    ComposerField *field = shell->mainPane()->composerHost()->field();
+    RailIcon *conversation = shell->rail()->iconFor(ShellMode::Conversation);
+
+    for (const char *from : { "/settings/privacy", "/unified-home" }) {
+        SCOPED_TRACE(from);
+        Navigator::current()->go(QString::fromLatin1(from));
+        ASSERT_TRUE(waitUntil([from] { return Navigator::current()->currentLocation() == QLatin1String(from); }));
+        // The user worked elsewhere on the page: the focus is not in the field.
+        shell->setFocus(Qt::MouseFocusReason);
+        ASSERT_FALSE(field->hasFocus());
+        QTest::mouseClick(conversation, Qt::LeftButton, {}, conversation->rect().center());
+        ASSERT_TRUE(waitUntil([field] { return field->hasFocus(); }));
+        QWidget *const focused = nullptr;
+        QTest::keyClicks(focused, QStringLiteral("Plan my week"));
+        EXPECT_EQ(field->toPlainText(), "Plan my week");
+        field->clear();
+    }
 }

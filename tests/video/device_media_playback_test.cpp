@@ -3,14 +3,20 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "platform/core/audio/audio_plugin_loader.h"
+#include "platform/core/audio/device_video_preview.h"
+#include "platform/core/freed_memory.h"
 #include "platform/ui/device_media_playback.h"
 #include "routes/video_tools_routes.h"
 #include "services/documents/artifact_panel_controller.h"
+#include "services/video/editable_video_artifact.h"
+#include "services/video/ffmpeg_service.h"
 #include "testing/build_tree_plugins.h"
 #include "video_media_support.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -21,23 +27,49 @@ using testsupport::waitUntil;
 namespace {
 
 // A short clip with its index up front, as a server streams it.
-bool makeStreamableClip(const QString &path, double seconds, bool withPicture)
+bool makeStreamableClip(const QString &path, double seconds, bool withPicture, const QString &size = "160x90",
+    const QStringList &quality = {})
 {
     QStringList args { QStringLiteral("-y"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
         QStringLiteral("error") };
     if (withPicture)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-             << QStringLiteral("testsrc=duration=%1:size=160x90:rate=25").arg(seconds);
+             << QStringLiteral("testsrc=duration=%1:size=%2:rate=25").arg(seconds).arg(size);
     args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
          << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds);
     if (withPicture)
         args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-pix_fmt")
-             << QStringLiteral("yuv420p");
+             << QStringLiteral("yuv420p") << quality;
     args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-movflags")
          << QStringLiteral("+faststart") << QStringLiteral("file:") + path;
     QProcess process;
     process.start(QStringLiteral("ffmpeg"), args);
     return process.waitForFinished(60000) && process.exitCode() == 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// This process's anonymous memory in MB, as smaps_rollup counts it: its
+// own, whatever other processes map of the same files.
+double anonymousMb()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("^Pss_Anon:\\s+(\\d+) kB"), QRegularExpression::MultilineOption)
+              .match(QString::fromLatin1(rollup.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
 }
 
 class DeviceMediaPlaybackTest : public FakeServiceTest
@@ -180,6 +212,70 @@ TEST_F(DeviceMediaPlaybackTest, TheOpenDocumentOwnsOnePlayer)
     EXPECT_TRUE(watched.isNull());
     OpenArtifact markdown;
     EXPECT_EQ(DeviceMediaPlayback::of(markdown), nullptr);
+}
+
+TEST_F(DeviceMediaPlaybackTest, ClosingAPlayedAndEditedVideoGivesItsMemoryBack)
+{
+    if (!videotest::ffmpegInstalled())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    AudioPluginLoader::setFoldersForTesting({ QStringLiteral(CLIENT_BUILD_TREE_PLUGIN_DIR) });
+    if (!AudioPluginLoader::plugin())
+        GTEST_SKIP() << "the media plugin is not built";
+    // A picture of the size a user shares: its decoded frames are what the
+    // player holds while it plays.
+    ASSERT_TRUE(makeStreamableClip(dir.filePath("shared.mp4"), 12.0, true, "1280x720", { "-q:v", "2" }));
+    FfmpegService::instance().setCandidateDirsForTesting(QStringList { QString() });
+    FfmpegService::instance().resetCache();
+    DeviceVideoPreview::install();
+    // What the client's start-up sets.
+    FreedMemory::keepThresholdsFixed();
+
+    ArtifactPanelController controller;
+    struct Session
+    {
+        QPointer<MediaPlayback> player;
+        QPointer<VideoPreviewPlayer> preview;
+        double peakMb = 0;
+    };
+    // Opened, played, edited with a trim and closed, as a user would.
+    const auto session = [&]() -> Session {
+        Session seen;
+        OpenArtifact open;
+        open.id = QStringLiteral("panel-video");
+        open.title = QStringLiteral("shared.mp4");
+        open.format = DocumentFormat::Video;
+        open.artifact = std::make_shared<LinkedArtifact>(DocumentFormat::Video, link("shared.mp4"));
+        controller.open(std::move(open));
+        seen.player = DeviceMediaPlayback::of(*controller.openDocument());
+        EXPECT_TRUE(waitUntil([&] { return seen.player && seen.player->positionMs() > 1500; }, 60s));
+        EXPECT_FALSE(seen.player && seen.player->hasFailed());
+        testsupport::await(controller.enterVideoEditMode(), 60s);
+        auto *video = controller.openDocument() ? controller.openDocument()->buffer<EditableVideoArtifact>() : nullptr;
+        EXPECT_NE(video, nullptr) << controller.error().value_or(QString()).toStdString();
+        if (video) {
+            seen.preview = video->player();
+            EXPECT_TRUE(waitUntil([&] { return video->isPlayerReady() || video->hasPlayerFailed(); }, 60s));
+            video->setTrim(1000, 6000);
+            if (video->player())
+                video->player()->play();
+            EXPECT_TRUE(waitUntil([&] { return !video->player() || video->player()->positionMs() > 2500; }, 60s));
+        }
+        seen.peakMb = anonymousMb();
+        controller.close();
+        return seen;
+    };
+    // A first session maps the libraries and makes what they keep for life.
+    session();
+    const double before = anonymousMb();
+    const Session seen = session();
+    const double after = anonymousMb();
+    EXPECT_TRUE(seen.player.isNull()) << "the player outlived the panel";
+    EXPECT_TRUE(seen.preview.isNull()) << "the edit preview outlived the panel";
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps what is freed in its own quarantine";
+    // The session held the clip and its frames, or it measured nothing.
+    EXPECT_GT(seen.peakMb - before, 30.0) << "before " << before << " MB, peak " << seen.peakMb << " MB";
+    EXPECT_LT(after - before, 20.0) << "before " << before << " MB, after " << after << " MB";
 }
 
 TEST(MediaPlaybackAddress, OnlyWebLinksAndServicePathsPlay)

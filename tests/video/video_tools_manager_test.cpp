@@ -5,9 +5,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -30,11 +34,14 @@ protected:
         VideoToolsManager::instance().setDownloadOriginForTesting(service->baseUrl(fake::Host::Api));
         service->route(fake::Host::Api, "GET", QStringLiteral("/video-tools/:arch/latest.json"),
             [this](const fake::Request &) { return fake::Response::json(manifest); });
-        service->route(fake::Host::Api, "GET", QStringLiteral("/video-tools/files/:name"), [](const fake::Request &r) {
-            return fake::Response::text(
-                r.params.value(QStringLiteral("name")) == QLatin1String("ffmpeg") ? kFfmpeg : kFfprobe, 200,
-                "application/octet-stream");
-        });
+        service->route(
+            fake::Host::Api, "GET", QStringLiteral("/video-tools/files/:name"), [this](const fake::Request &r) {
+                const QString name = r.params.value(QStringLiteral("name"));
+                if (onFile)
+                    onFile(name);
+                return fake::Response::text(served.value(name, name == QLatin1String("ffmpeg") ? kFfmpeg : kFfprobe),
+                    200, "application/octet-stream");
+            });
     }
 
     QJsonObject manifestFor(const QString &build, const QString &ffmpegDigest, const QString &ffprobeDigest)
@@ -57,9 +64,20 @@ protected:
         return QDir(root.filePath(QStringLiteral("video-tools")))
             .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     }
+    // Folders and files alike: a lock left behind counts too.
+    QStringList everything() const
+    {
+        return QDir(root.filePath(QStringLiteral("video-tools")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    QString toolsPath(const QString &name) const { return root.filePath(QStringLiteral("video-tools/") + name); }
 
     QTemporaryDir root;
     QJsonObject manifest;
+    // Bytes served instead of the stand-in tools, by file name.
+    QHash<QString, QByteArray> served;
+    // Called as each file's request arrives.
+    std::function<void(const QString &)> onFile;
 };
 
 TEST_F(VideoToolsManagerTest, AWrongDigestIsRefusedAndLeavesNothing)
@@ -106,6 +124,90 @@ TEST_F(VideoToolsManagerTest, UpdateReplacesTheBuildOnlyWhenOneIsInstalled)
     manifest = manifestFor(QStringLiteral("b2"), hex(kFfmpeg), hex(kFfprobe));
     testsupport::await(VideoToolsManager::instance().checkForUpdate());
     EXPECT_EQ(entries(), QStringList { QStringLiteral("b2") });
+}
+
+TEST_F(VideoToolsManagerTest, AFileOfAnotherSizeThanTheManifestsIsRefusedAndLeavesNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray served;
+    };
+    const QByteArray longer = kFfprobe + QByteArray(256 * 1024, 'x');
+    const Case cases[] = {
+        { "more bytes than the manifest's size", longer },
+        { "fewer bytes than the manifest's size", kFfprobe.left(kFfprobe.size() - 4) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        served.insert(QStringLiteral("ffprobe"), c.served);
+        // The digest is the served bytes': only the size can refuse them.
+        manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(c.served));
+        try {
+            testsupport::await(VideoToolsManager::instance().ensureTools(nullptr, {}, {}));
+            ADD_FAILURE() << "a file of the wrong size was installed";
+        } catch (const VideoToolsException &error) {
+            EXPECT_STREQ(error.what(), "The download didn't check out. Please try again.");
+        }
+        EXPECT_EQ(VideoToolsManager::instance().installedToolsDir(), std::nullopt);
+        EXPECT_TRUE(everything().isEmpty()) << everything().join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST_F(VideoToolsManagerTest, ACancelledDownloadRemovesItsTemporaryFolder)
+{
+    manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(kFfprobe));
+    auto cancel = std::make_shared<VideoToolsCancelToken>();
+    std::optional<QStringList> whileDownloading;
+    // Cancelled while the second file is on its way, the first one stored.
+    onFile = [&](const QString &name) {
+        if (name != QLatin1String("ffprobe"))
+            return;
+        whileDownloading = entries();
+        cancel->cancel();
+    };
+    EXPECT_THROW(
+        testsupport::await(VideoToolsManager::instance().ensureTools(cancel, {}, {})), VideoToolsCancelledException);
+    ASSERT_TRUE(whileDownloading.has_value());
+    EXPECT_EQ(whileDownloading->size(), 1);
+    EXPECT_TRUE(everything().isEmpty()) << everything().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(VideoToolsManagerTest, CleanUpLeavesAnotherInstallsTemporaryFolder)
+{
+    // An older build, a leftover of an install that died, and one another
+    // install is filling right now (its lock held).
+    const QString running = toolsPath(QStringLiteral(".tmp-b2-77"));
+    ASSERT_TRUE(QDir().mkpath(toolsPath(QStringLiteral("b0"))));
+    ASSERT_TRUE(QDir().mkpath(toolsPath(QStringLiteral(".tmp-b0-1"))));
+    ASSERT_TRUE(QDir().mkpath(running));
+    QLockFile othersClaim(running + QStringLiteral(".lock"));
+    othersClaim.setStaleLockTime(0);
+    ASSERT_TRUE(othersClaim.tryLock(0));
+
+    manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(kFfprobe));
+    testsupport::await(VideoToolsManager::instance().ensureTools(nullptr, {}, {}));
+    QStringList left = entries();
+    left.sort();
+    EXPECT_EQ(left, (QStringList { QStringLiteral(".tmp-b2-77"), QStringLiteral("b1") }));
+}
+
+TEST_F(VideoToolsManagerTest, AnIncompleteBuildOfTheSameNameIsReplaced)
+{
+    // "b1" lacks ffprobe: not installed, so the same build comes again and
+    // takes its place.
+    ASSERT_TRUE(QDir().mkpath(toolsPath(QStringLiteral("b1"))));
+    QFile stale(toolsPath(QStringLiteral("b1/ffmpeg")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    manifest = manifestFor(QStringLiteral("b1"), hex(kFfmpeg), hex(kFfprobe));
+    testsupport::await(VideoToolsManager::instance().ensureTools(nullptr, {}, {}));
+    EXPECT_EQ(VideoToolsManager::instance().installedBuild(), QStringLiteral("b1"));
+    EXPECT_EQ(everything(), QStringList { QStringLiteral("b1") });
+    QFile installed(toolsPath(QStringLiteral("b1/ffmpeg")));
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), kFfmpeg);
 }
 
 TEST(VideoToolsManifest, BadManifestsAreUnusable)

@@ -238,10 +238,10 @@ TEST_F(ViewerTest, SetupDialogClosesOnceWhateverTheOutcome)
         EXPECT_EQ(dialog->bodyText(), "I need to download video tools first. It's a one-time download.");
         tools.total(89128960);
         EXPECT_EQ(dialog->bodyText(), "I need to download video tools first. It's about 85 MB, one time.");
-        QSignalSpy closed(dialog, &QDialog::finished);
+        QSignalSpy closed(dialog, &VideoToolsSetupDialog::finished);
         c.act(*dialog, tools);
         ASSERT_TRUE(!closed.isEmpty() || testsupport::nextSignal(closed));
-        EXPECT_EQ(closed.first().first().toInt() == QDialog::Accepted, c.result);
+        EXPECT_EQ(closed.first().first().toBool(), c.result);
         EXPECT_EQ(tools.resets, c.resets);
         EXPECT_EQ(testsupport::await(std::move(showing)), c.result);
         EXPECT_EQ(ModalPresence::instance().count(), before);
@@ -283,6 +283,8 @@ TEST_F(ViewerTest, SetupDialogLowersTheModalCountHoweverItEnds)
         auto host = std::make_unique<QWidget>();
         host->show();
         const int before = ModalPresence::instance().count();
+        // The modal opens in the host's window, which may go under it.
+        ModalHost::instance().setWindow(host.get());
         QCoro::Task<bool> showing = showVideoToolsSetupDialog(host.get(), &tools);
         if (c.windowCloses) {
             const QList<VideoToolsSetupDialog *> shown = host->findChildren<VideoToolsSetupDialog *>();
@@ -290,11 +292,13 @@ TEST_F(ViewerTest, SetupDialogLowersTheModalCountHoweverItEnds)
             EXPECT_TRUE(shown.first()->hasError());
             host.reset();
         } else {
-            for (const VideoToolsSetupDialog *dialog : host->findChildren<VideoToolsSetupDialog *>())
-                EXPECT_FALSE(dialog->isVisible());
+            // Answered before it was shown: no modal is left behind.
+            EXPECT_TRUE(host->findChildren<VideoToolsSetupDialog *>().isEmpty());
+            EXPECT_TRUE(ModalHost::instance().openModals().isEmpty());
         }
         EXPECT_EQ(testsupport::await(std::move(showing)), c.result);
         EXPECT_EQ(ModalPresence::instance().count(), before);
+        ModalHost::instance().setWindow(&window);
     }
 }
 

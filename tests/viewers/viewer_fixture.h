@@ -1,7 +1,9 @@
 #pragma once
 
 // The read-only views in a shown window, over loopback against the stand-in
-// service, with toasts on that window and downloads into a folder of the test.
+// service, with toasts on that window and a save dialog that keeps the
+// suggested name in a folder of the test.
+#include "answering_save_dialog.h"
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "services/external_url_opener.h"
@@ -86,4 +88,6 @@ protected:
     QWidget window;
     QVBoxLayout *column = nullptr;
     RecordingUrlOpener opener;
+    // Every Download's save dialog keeps the name it offers.
+    AnsweringSaveDialog saveDialog;
 };

@@ -100,9 +100,10 @@ TEST_F(DeckEditorTest, AnEditIsFoundByThePollAndSavedWithTheHashItWasLoadedWith)
     EXPECT_EQ(store->decks.value("deck-spring-pitch").versions.size(), versionsBefore + 1);
 }
 
-TEST_F(DeckEditorTest, AStaleSaveKeepsTheEditsAndTheRefusedTextThenReloadSavesUnconditionally)
+TEST_F(DeckEditorTest, AStaleSaveKeepsTheEditsAndTheRefusedTextAndAReloadNeverSavesWithoutAHash)
 {
-    store->changeBehindTheClient("deck-spring-pitch", QJsonObject { { "title", "Someone else's" } });
+    const QJsonObject theirs { { "title", "Someone else's" } };
+    store->changeBehindTheClient("deck-spring-pitch", theirs);
     const QJsonObject mine = edit("My heading");
     ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
     const std::optional<QString> knownHash = deck->contentHash();
@@ -116,16 +117,43 @@ TEST_F(DeckEditorTest, AStaleSaveKeepsTheEditsAndTheRefusedTextThenReloadSavesUn
     EXPECT_EQ(deck->contentHash(), knownHash);
     EXPECT_EQ(store->decks.value("deck-spring-pitch").docJson.value("title"), "Someone else's");
 
-    session->reloadFromServer();
-    EXPECT_FALSE(deck->contentHash().has_value());
+    const auto reloadShowingTheirs = [&] {
+        testsupport::await(session->reloadFromServer());
+        EXPECT_FALSE(session->isDirty());
+        view.answer = text(theirs);
+        testsupport::await(session->onLoaded());
+    };
+    const auto lastPut = [&] {
+        QList<fake::Request> sent;
+        for (const fake::Request &r : service->requests(fake::Host::Api, "/documents/deck/deck-spring-pitch"))
+            if (r.method == "PUT")
+                sent.append(r);
+        return sent.isEmpty() ? fake::Request() : sent.last();
+    };
+
+    // The record cannot be read: the deck keeps the hash it knew, and the
+    // next save meets the conflict again instead of overwriting theirs.
+    service->fault(fake::Host::Api, "GET", "/documents/:id", { .status = 500, .times = 1 });
+    reloadShowingTheirs();
     EXPECT_EQ(view.loaded.size(), 1);
-    // The user puts the kept edits back and saves without an expected hash.
-    view.answer = *session->rejectedText();
-    testsupport::await(session->onLoaded());
-    view.answer = text(mine);
+    EXPECT_EQ(deck->contentHash(), knownHash);
     edit("My heading, again");
     ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
+    EXPECT_EQ(testsupport::await(session->save()), DeckEditorSession::SaveOutcome::Stale);
+    EXPECT_EQ(lastPut().header("X-Expected-Hash"), knownHash->toUtf8());
+    EXPECT_EQ(store->decks.value("deck-spring-pitch").docJson, theirs);
+
+    // The record names the version the page now shows; the save goes
+    // against it.
+    const QString theirsHash = store->hashOf("deck-spring-pitch");
+    reloadShowingTheirs();
+    EXPECT_EQ(view.loaded.size(), 2);
+    EXPECT_EQ(deck->contentHash(), theirsHash);
+    const QJsonObject merged = edit("Merged heading");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return session->isDirty(); }));
     EXPECT_EQ(testsupport::await(session->save()), DeckEditorSession::SaveOutcome::Saved);
+    EXPECT_EQ(lastPut().header("X-Expected-Hash"), theirsHash.toUtf8());
+    EXPECT_EQ(store->decks.value("deck-spring-pitch").docJson, merged);
     EXPECT_FALSE(session->rejectedText().has_value());
 }
 

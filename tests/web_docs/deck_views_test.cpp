@@ -8,7 +8,6 @@
 #include "services/documents/artifact_io.h"
 #include "services/documents/deck_artifact.h"
 #include "services/documents/editor_session_contract.h"
-#include "services/pending_actions/review_link_opener.h"
 #include "services/storage/memory_secure_store.h"
 #include "services/storage/secure_store.h"
 #include "signal_wait.h"
@@ -144,18 +143,14 @@ TEST_F(DeckTest, TheDeckOpensInPresenterModeWithItsChromeHidden)
 
     // The deck's own origin loads; another web address goes out; a script
     // address goes nowhere.
-    QList<QUrl> outside;
-    reviewlinks::setOpener([&outside](const QUrl &url) {
-        outside.append(url);
-        return true;
-    });
     EXPECT_TRUE(page->navigate(QUrl(service->baseUrl(fake::Host::Api) + "/documents/deck/other/page")));
     EXPECT_FALSE(page->navigate(QUrl("https://elsewhere.example/phish")));
     EXPECT_FALSE(page->navigate(QUrl("javascript:alert(1)")));
     EXPECT_FALSE(page->navigate(QUrl("file:///etc/passwd")));
-    reviewlinks::setOpener({});
-    ASSERT_EQ(outside.size(), 1);
-    EXPECT_EQ(outside.first().host(), "elsewhere.example");
+    // The page sending itself out, without a click: nothing opens.
+    EXPECT_FALSE(page->navigate(QUrl("https://elsewhere.example/on-load"), false));
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened.first().host(), "elsewhere.example");
 
     page->answer = "1/3";
     page->onFinished();
@@ -603,14 +598,15 @@ TEST_F(DeckEditorPageTest, AStaleSaveAsksAndNotNowKeepsEverything)
     ASSERT_TRUE(page->session()->rejectedText().has_value());
     EXPECT_EQ(*page->session()->rejectedText(), compact(edited)) << "the refused edits stay recoverable";
 
-    // Reload: the page loads again and the next save goes unconditionally.
+    // Reload: the page loads the newer version, and the next save expects
+    // that version's hash.
     auto again = page->save();
     ASSERT_TRUE(testsupport::waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
     ASSERT_TRUE(pressInDialog("dialogConfirm"));
     testsupport::await(std::move(again));
     EXPECT_FALSE(page->isDirty());
-    EXPECT_EQ(deck->contentHash(), std::nullopt);
-    EXPECT_EQ(lastView()->loaded.size(), 2);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lastView()->loaded.size() == 2; }));
+    EXPECT_EQ(deck->contentHash(), store->hashOf(kDeckId));
     EXPECT_EQ(page->state(), DeckEditorPage::State::Loading);
     EXPECT_EQ(*page->session()->rejectedText(), compact(edited));
 }

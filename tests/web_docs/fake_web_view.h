@@ -22,7 +22,7 @@ public:
     QWidget *widget() override { return m_widget; }
     void load(const QUrl &url) override
     {
-        if (!navigationFilter || navigationFilter(url))
+        if (!navigationFilter || navigationFilter(url, false))
             loaded.append(url);
     }
     void setContent(const QByteArray &html, const QUrl &baseUrl) override
@@ -40,8 +40,12 @@ public:
     }
     void setMessageHandler(const QString &name) override { handler = name; }
 
-    // The page tries to go somewhere; whether the view let it.
-    bool navigate(const QUrl &url) { return !navigationFilter || navigationFilter(url); }
+    // The page tries to go somewhere, whether the view let it. It goes to the address: by the user's click on a link,
+    // or on its own (a script, a timer, a redirect).
+    bool navigate(const QUrl &url, bool byUserClick = true)
+    {
+        return !navigationFilter || navigationFilter(url, byUserClick);
+    }
     void post(const QString &json)
     {
         if (onMessage)

@@ -2,6 +2,7 @@
 // chrome rules, the deck document read-out, where a page may navigate, and
 // which editor messages get through.
 #include "fake_web_view.h"
+#include "kit/recording_url_opener.h"
 #include "services/documents/artifact_io.h"
 #include "support/async_wait.h"
 #include "support/message_capture.h"
@@ -136,6 +137,35 @@ TEST(PageNavigation, TheViewKeepsItsOriginAndHandsWebLinksToTheOpener)
     EXPECT_FALSE(view.navigate(QUrl("https://elsewhere.example.org/promo")));
     EXPECT_FALSE(view.navigate(QUrl("file:///home/user/.ssh/id_rsa")));
     EXPECT_EQ(opened, QList<QUrl> { QUrl("https://elsewhere.example.org/promo") });
+}
+
+// A page that sends itself elsewhere (a script, a timer, a redirect) opens
+// nothing outside; its own origin still loads whatever took it there.
+TEST(PageNavigation, OnlyAUsersClickOpensAnOutsideLink)
+{
+    struct Case
+    {
+        const char *url;
+        bool byUserClick;
+        bool loads;
+        bool opensOutside;
+    };
+    const QList<Case> cases {
+        { "https://elsewhere.example.org/promo", true, false, true },
+        { "https://elsewhere.example.org/promo", false, false, false },
+        { "https://decks.example.com/d/2", false, true, false },
+        { "https://decks.example.com/d/2", true, true, false },
+        { "javascript:alert(1)", true, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.url) + (c.byUserClick ? " clicked" : " by the page"));
+        FakeWebView view(nullptr);
+        RecordingUrlOpener opener;
+        // The policy's own default: the client's one opener of outside links.
+        WebNavigationPolicy({ QUrl("https://decks.example.com") }).install(&view);
+        EXPECT_EQ(view.navigate(QUrl(QString::fromUtf8(c.url)), c.byUserClick), c.loads);
+        EXPECT_EQ(opener.opened.size(), c.opensOutside ? 1 : 0);
+    }
 }
 
 TEST(EditorMessages, OnlyListedTypesWithTheirFieldsGetThrough)

@@ -1,6 +1,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "routes/onboarding_walker_routes.h"
+#include "services/onboarding/simulated/simulated_onboarding_http.h"
 #include "theme/app_theme.h"
 #include "widgets/onboarding/category_review_panel.h"
 #include "widgets/onboarding/manual_cadence_picker.h"
@@ -344,6 +345,28 @@ TEST(CategoryReviewPanel, SavesOnlyChangesAndAFailureAsksTheSameGoalAgain)
     panel.resolveCurrent("INTEL");
     ASSERT_TRUE(waitUntil([&] { return completed == 1; }));
     EXPECT_EQ(patched, (QStringList { "g2=GROWTH", "g2=INTEL" }));
+}
+
+// The default save writes the goal on the account: a demonstration run
+// refuses it before anything is sent, and the panel says why.
+class CategoryReviewInARun : public FakeServiceTest
+{
+};
+
+TEST_F(CategoryReviewInARun, AChangedCategoryIsRefusedAndNothingReachesTheAccount)
+{
+    service->route(fake::Host::Api, "PATCH", "/goals/:id", [](const fake::Request &) {
+        return fake::Response::json(QJsonObject { { "data", QJsonObject {} } });
+    });
+    SimulatedOnboarding::start("FOUNDER", 6);
+    int completed = 0;
+    CategoryReviewPanel panel({ review("g1", "GROWTH") }, [&] { ++completed; });
+    panel.resolveCurrent("INTEL");
+    ASSERT_TRUE(waitUntil([&] { return !panel.isBusy(); }));
+    EXPECT_EQ(panel.errorText(), QStringLiteral("Not available in the demo."));
+    EXPECT_EQ(panel.currentIndex(), 0);
+    EXPECT_EQ(completed, 0);
+    EXPECT_TRUE(service->requests().isEmpty());
 }
 
 } // namespace

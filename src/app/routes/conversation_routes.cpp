@@ -41,6 +41,8 @@ void setConversationRouteComposer(QPointer<FloatingComposerSession> session)
         chat.hintText = setup.hintText;
         chat.presets = setup.presets;
         chat.autofocus = true;
+        // The dialog hides the floating composer: the chat brings its own.
+        chat.ownInput = true;
         return new ChatWidget(std::move(chat), chatDeps(), parent);
     });
 }

@@ -34,8 +34,8 @@ std::optional<QString> RedirectEngine::topLevelRedirect(const RouteState &state,
     if (a)
         return std::nullopt;
     const bool isPublic = p == QLatin1String("/login") || p.startsWith(QLatin1String("/onboarding"))
-        || p.startsWith(QLatin1String("/collect-email")) || p == QLatin1String("/reset-password")
-        || p == QLatin1String("/contact") || p == QLatin1String("/help");
+        || p.startsWith(QLatin1String("/collect-email")) || p == QLatin1String("/contact")
+        || p == QLatin1String("/help");
     if (isPublic)
         return std::nullopt;
     if (context.logLine)

@@ -409,8 +409,10 @@ QCoro::Task<void> LoginScreen::routeAfterSignIn(std::optional<SessionContext> se
     } else {
         const std::optional<User> &user = m_auth.user();
         QString target;
+        // Without a session the step-list onboarding is the one that can
+        // run: it reads only the user's own progress.
         if (user && user->onboardingStatus == QStringLiteral("PENDING"))
-            target = QString::fromLatin1(RoleBasedNavigation::kOnboardingStart);
+            target = QStringLiteral("/onboarding");
         else
             target = co_await RoleBasedNavigation::getHomeRoute(context);
         Navigator *navigator = Navigator::current();

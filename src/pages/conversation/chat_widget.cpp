@@ -24,6 +24,7 @@
 #include "widgets/chat/screen_snapshot_accordion.h"
 #include "widgets/chat/setup_session_context_accordion.h"
 #include "widgets/composer/composer.h"
+#include "widgets/composer/composer_field.h"
 #include "widgets/composer/document_picker_sheet.h"
 #include "widgets/composer/suggestion_strips.h"
 #include "widgets/transcript/conversation_view.h"
@@ -91,6 +92,10 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
 {
     setObjectName(QStringLiteral("chatWidget"));
     registerDefaultPayloadKinds(); // once per application
+    // A screen with its own input never borrows the shared composer: that
+    // one keeps the page's chat and draft behind the dialog.
+    if (m_params.ownInput)
+        m_deps.composer = nullptr;
     ChatRefreshPolicy::Deps refresh;
     refresh.now = m_deps.now;
     refresh.intervalMs = m_deps.refreshIntervalMs;
@@ -131,6 +136,8 @@ ChatWidget::ChatWidget(Params params, Deps deps, QWidget *parent)
             m_deps.artifactPanel->setActiveConversation(m_params.conversationId);
         if (m_params.chatContext == ChatContext::speech)
             return;
+        if (m_ownField && m_params.autofocus)
+            m_ownField->setFocus(Qt::OtherFocusReason);
         attachSession();
         // A prefill seeds only a blank draft: text the user already typed
         // in the app-wide composer is theirs.
@@ -288,6 +295,8 @@ void ChatWidget::buildLayout()
         m_presetArea->setMaximumWidth(*m_params.maxContentWidth);
     m_presetArea->hide();
     column->addWidget(m_presetArea, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
+    if (m_params.ownInput)
+        buildOwnInput(column);
 
     // The transcript ends above the floating composer on narrow layouts.
     const auto followComposer = [this] {
@@ -478,17 +487,19 @@ void ChatWidget::onChatChanged()
     // A turn that failed before its stream opened: the composer cleared it
     // already, so it goes back into a blank draft for the user to retry.
     const std::optional<QString> failed = m_chat->failedSendText();
-    if (failed && failed != m_restoredFailedText && m_deps.composer) {
-        if (m_deps.composer->draft().trimmed().isEmpty())
-            m_deps.composer->setDraft(*failed);
+    const std::optional<QString> typed = draft();
+    if (failed && failed != m_restoredFailedText && typed) {
+        if (typed->trimmed().isEmpty())
+            setDraft(*failed);
         m_restoredFailedText = failed;
     } else if (!failed && m_restoredFailedText) {
         // Sent again (retry): the draft must not send it a second time. A
         // retry that fails again puts it back.
-        if (m_deps.composer && m_deps.composer->draft() == *m_restoredFailedText)
-            m_deps.composer->setDraft(QString());
+        if (typed == m_restoredFailedText)
+            setDraft(QString());
         m_restoredFailedText.reset();
     }
+    updateOwnInput();
 
     updateBanner();
     if (auto *text = findChild<ElegantLabel *>(QStringLiteral("chatErrorText")))
@@ -771,9 +782,97 @@ void ChatWidget::updatePresets()
 
 void ChatWidget::choosePreset(const QString &prompt)
 {
-    // The voice conversation shows no presets.
+    // The voice conversation shows no presets. Nothing is sent: the prompt
+    // waits in the input for the user to edit or send.
+    setDraft(prompt);
+    if (m_ownField)
+        m_ownField->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QString> ChatWidget::draft() const
+{
+    if (m_ownField)
+        return m_ownField->toPlainText();
     if (m_deps.composer)
-        m_deps.composer->setDraft(prompt);
+        return m_deps.composer->draft();
+    return std::nullopt;
+}
+
+void ChatWidget::setDraft(const QString &text)
+{
+    if (m_ownField)
+        m_ownField->setTextKeepingCaret(text);
+    else if (m_deps.composer)
+        m_deps.composer->setDraft(text);
+}
+
+void ChatWidget::buildOwnInput(QVBoxLayout *column)
+{
+    m_ownComposer = new Composer(nullptr, nullptr, nullptr, this);
+    m_ownField = m_ownComposer->field();
+    m_ownComposer->setObjectName(QStringLiteral("chatOwnComposer"));
+    m_ownComposer->setOnSend([self = QPointer<ChatWidget>(this)](const QString &text,
+                                 const std::optional<QList<Attachment>> &) { return self && self->sendOwnTurn(text); });
+    // Typing hides the presets and the welcome, as a draft in the shared
+    // composer does.
+    connect(m_ownField, &QPlainTextEdit::textChanged, this, [this] {
+        const bool hasText = !m_ownField->toPlainText().trimmed().isEmpty();
+        if (hasText == m_hasDraftText && !(hasText && m_showWelcome))
+            return;
+        m_hasDraftText = hasText;
+        if (hasText)
+            m_showWelcome = false;
+        updateBanner();
+        updatePresets();
+    });
+    auto *holder = new QWidget(this);
+    auto *line = new QVBoxLayout(holder);
+    line->setContentsMargins(16, 0, 16, 12);
+    line->addWidget(m_ownComposer);
+    if (m_params.maxContentWidth)
+        holder->setMaximumWidth(*m_params.maxContentWidth);
+    column->addWidget(holder, 0, m_params.maxContentWidth ? Qt::AlignHCenter : Qt::Alignment());
+    updateOwnInput();
+}
+
+void ChatWidget::updateOwnInput()
+{
+    if (!m_ownComposer)
+        return;
+    // Each streamed chunk changes the chat; the input follows only its turn.
+    const std::pair<bool, bool> busy { m_chat->isSending(), m_chat->isStreaming() };
+    if (busy == m_ownInputBusy)
+        return;
+    m_ownInputBusy = busy;
+    ComposerProps props;
+    props.hint = m_params.hintText;
+    props.isSending = busy.first;
+    props.isStreaming = busy.second;
+    QPointer<ChatService> chat = m_chat;
+    props.onStop = [this, chat] {
+        if (chat)
+            detachTask(chat->stopGeneration(), this, "chat stop");
+    };
+    // A new chat has no documents to attach to yet.
+    props.showAttachButton = false;
+    props.showDisclaimer = false;
+    m_ownComposer->setProps(std::move(props));
+}
+
+bool ChatWidget::sendOwnTurn(const QString &rawText)
+{
+    const QString text = rawText.trimmed();
+    // A turn is refused while one is posted or streamed: the input keeps it.
+    if (text.isEmpty() || m_chat->isSending() || m_chat->isStreaming())
+        return false;
+    m_showWelcome = false;
+    detachTask(sendTurn(this, m_chat, text, {},
+                   [this] {
+                       m_refresh->markFresh();
+                       scrollToBottom();
+                   }),
+        this, "chat turn");
+    return true;
 }
 
 void ChatWidget::keyPressEvent(QKeyEvent *event)

@@ -12,12 +12,14 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ArtifactPanelController;
 class ChatRefreshPolicy;
 class ChatService;
 class ChatWarningBanner;
 class Composer;
+class ComposerField;
 class QVBoxLayout;
 class SpeechService;
 class ChatServiceConversationDataSource;
@@ -35,8 +37,9 @@ enum class ChatContext { general, conversation, speech };
 
 // The chat screen: one conversation with the assistant, new or existing,
 // shown through a conversation view. The user types into the shell's
-// floating composer, which this screen binds to its chat; the screen itself
-// sends only the first message it was handed. It keeps the transcript fresh
+// floating composer, which this screen binds to its chat (or, in a dialog,
+// into an input of the screen's own); the screen itself sends only the
+// first message it was handed. It keeps the transcript fresh
 // while the app is in front, pages back when the user reaches the top,
 // follows a streaming reply, and opens the documents the assistant makes in
 // the side panel.
@@ -60,6 +63,10 @@ public:
         QList<InteractionPreset> presets;
         std::optional<int> maxContentWidth;
         bool autofocus = false;
+        // Shown where the shell's floating composer cannot reach it (a dialog
+        // over the window, which hides that composer): the screen takes the
+        // user's turns in an input of its own and leaves the shared one alone.
+        bool ownInput = false;
     };
 
     // The shell's pieces and the clock; tests pass their own.
@@ -109,6 +116,8 @@ public:
     bool isDeactivated() const { return m_deactivated; }
     ChatWarningBanner *warningBanner() const { return m_speechView ? m_speechView->banner() : m_banner; }
     Composer *speechComposer() const { return m_speechView ? m_speechView->composer() : nullptr; }
+    // The input of a screen with its own; none otherwise.
+    Composer *ownComposer() const { return m_ownComposer; }
 
 protected:
     bool event(QEvent *event) override;
@@ -150,6 +159,13 @@ private:
     void putBack(const RowInView &seen);
     void updatePresets();
     void choosePreset(const QString &prompt);
+    // What the user is typing for this chat: in the screen's own input when
+    // it has one, else in the shared composer's draft.
+    std::optional<QString> draft() const;
+    void setDraft(const QString &text);
+    void buildOwnInput(QVBoxLayout *column);
+    void updateOwnInput();
+    bool sendOwnTurn(const QString &text);
     void updateBanner();
     void openDocumentPicker();
     void deactivate();
@@ -176,6 +192,9 @@ private:
     ChatWarningBanner *m_banner = nullptr;
     // Instead of the transcript in a voice conversation.
     SpeechChatView *m_speechView = nullptr;
+    Composer *m_ownComposer = nullptr;
+    ComposerField *m_ownField = nullptr;
+    std::optional<std::pair<bool, bool>> m_ownInputBusy; // sending, streaming
 
     bool m_showWelcome = true;
     bool m_hasDraftText = false;

@@ -4,10 +4,12 @@
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "utils/ordered_json_writer.h"
 #include "widgets/dashboard/tile/keyed_column.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,9 +36,7 @@ QString widgetFingerprintText(const HomeWidget &widget)
 
 QWidget *briefingGap(int height, QWidget *parent)
 {
-    auto *gap = new QWidget(parent);
-    gap->setFixedHeight(height);
-    return gap;
+    return dashparts::gap(height, parent);
 }
 
 class GoalRowFrame : public QFrame
@@ -87,11 +87,11 @@ BriefingRailRow::BriefingRailRow(
                       .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::withOpacity(color, opacity)),
                           dashparts::rgba(AppTheme::subtleOverlay(0.06))));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    dashparts::zoomedLayout(this, row, QMargins(14, 12, 14, 12), 10);
     auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("railIcon"));
     icon->setTextFormat(Qt::PlainText);
-    icon->setFont(AppTheme::iconFont(18));
+    Theme::followZoom(icon, [icon](qreal zoom) { icon->setFont(AppTheme::iconFont(18 * zoom)); });
     icon->setText(widget.icon ? QString::fromUcs4(&widget.icon, 1) : QStringLiteral("\u25CF"));
     icon->setStyleSheet(QStringLiteral("color: %1;").arg(dashparts::rgba(AppTheme::withOpacity(color, opacity))));
     row->addWidget(icon);
@@ -107,6 +107,9 @@ BriefingRailRow::BriefingRailRow(
     text->setObjectName(QStringLiteral("railText"));
     // Rich text only to colour the detail; every part is escaped.
     text->setTextFormat(Qt::RichText);
+    // A rich-text label takes clicks for its links by default; this one has
+    // none, so a click on the text is a click on the row.
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
     QString html
         = QStringLiteral("<span style=\"color:%1\">%2</span>")
               .arg(AppTheme::withOpacity(AppTheme::txtPrimary(), opacity).name(QColor::HexArgb), line.toHtmlEscaped());
@@ -122,6 +125,15 @@ BriefingRailRow::BriefingRailRow(
     text->setProperty("plainText", line);
     text->setToolTip(line);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // In the application's text face, grown by the zoom like the row around it.
+    Theme::followZoom(text, [text](qreal zoom) {
+        QFont font = QApplication::font();
+        if (font.pixelSize() > 0)
+            font.setPixelSize(qMax(1, qRound(font.pixelSize() * zoom)));
+        else
+            font.setPointSizeF(font.pointSizeF() * zoom);
+        text->setFont(font);
+    });
     row->addWidget(text, 1);
     QLabel *chevron = dashparts::textLabel(expanded ? QStringLiteral("\u2304") : QStringLiteral("\u203A"), 18, 400,
         AppTheme::withOpacity(AppTheme::txtTertiary(), opacity * 0.7), this);
@@ -162,12 +174,14 @@ DashboardBriefingView::DashboardBriefingView(DashboardTileBuilder tileBuilder, A
     auto *canvas = new QWidget;
     canvas->setObjectName(QStringLiteral("briefingCanvas"));
     auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(24, 20, 24, 20);
+    dashparts::zoomedLayout(canvas, centre, QMargins(24, 20, 24, 20));
     m_content = new QWidget(canvas);
-    m_content->setMaximumWidth(kBriefingMaxWidth);
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(8);
+    dashparts::zoomedLayout(m_content, m_layout, QMargins(), 8);
+    // The column is as wide at any zoom as its text is.
+    Theme::followZoom(m_content,
+        [content = m_content](qreal zoom) { content->setMaximumWidth(dashparts::scaled(kBriefingMaxWidth, zoom)); });
     auto *column = new QVBoxLayout;
     column->addWidget(m_content);
     column->addStretch(1);
@@ -329,27 +343,26 @@ QWidget *DashboardBriefingView::buildHero(const HomeWidget &hero, QWidget *paren
             .arg(dashparts::rgba(AppTheme::bdrLight()), dashparts::rgba(tone),
                 dashparts::rgba(AppTheme::withOpacity(tone, 0.05)), dashparts::rgba(AppTheme::bgCard())));
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(24, 22, 24, 22);
-    column->setSpacing(6);
+    dashparts::zoomedLayout(card, column, QMargins(24, 22, 24, 22), 6);
     column->addWidget(dashparts::quietLabel(QStringLiteral("Right now"), card));
     QLabel *title = dashparts::textLabel(content.title, 22, 600, AppTheme::txtPrimary(), card);
     title->setObjectName(QStringLiteral("heroTitle"));
     column->addWidget(title);
     if (!content.seeing.isEmpty()) {
-        column->addSpacing(10);
+        dashparts::addZoomedSpacing(card, column, 10);
         column->addWidget(dashparts::quietLabel(QStringLiteral("What I am seeing"), card));
         for (const QString &line : content.seeing)
             column->addWidget(dashparts::textLabel(line, 16, 400, AppTheme::txtSecondary(), card));
     }
     if (content.doingNext) {
-        column->addSpacing(10);
+        dashparts::addZoomedSpacing(card, column, 10);
         column->addWidget(dashparts::quietLabel(QStringLiteral("What I would do next"), card));
         column->addWidget(dashparts::textLabel(*content.doingNext, 16, 400, AppTheme::txtSecondary(), card));
     }
     if (!content.actions.isEmpty()) {
-        column->addSpacing(12);
+        dashparts::addZoomedSpacing(card, column, 12);
         auto *actions = new QHBoxLayout;
-        actions->setSpacing(12);
+        dashparts::zoomedLayout(card, actions, QMargins(), 12);
         for (qsizetype i = 0; i < content.actions.size(); ++i) {
             const QString route = content.actions.at(i).route;
             const auto open = [open = m_onOpenRoute, route] {
@@ -365,9 +378,14 @@ QWidget *DashboardBriefingView::buildHero(const HomeWidget &hero, QWidget *paren
                 auto *plain = new QPushButton(content.actions.at(i).actionLabel, card);
                 plain->setFlat(true);
                 plain->setCursor(Qt::PointingHandCursor);
-                plain->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                                    "font-size: 14px; padding: 8px; }")
-                                         .arg(dashparts::rgba(AppTheme::txtSecondary())));
+                Theme::followZoom(plain, [plain](qreal zoom) {
+                    plain->setStyleSheet(
+                        QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
+                                       "font-size: %2px; padding: %3px; }")
+                            .arg(dashparts::rgba(AppTheme::txtSecondary()))
+                            .arg(dashparts::scaled(14, zoom))
+                            .arg(dashparts::scaled(8, zoom)));
+                });
                 QObject::connect(plain, &QPushButton::clicked, plain, open);
                 actions->addWidget(plain);
             }
@@ -396,8 +414,7 @@ QWidget *DashboardBriefingView::buildGoals(const HomeWidget &goals, QWidget *par
             QStringLiteral("QFrame#goalRow { background: %1; border: 1.2px solid %2; border-radius: 6px; }")
                 .arg(dashparts::rgba(AppTheme::bgCard()), dashparts::rgba(AppTheme::withOpacity(color, 0.45))));
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(14, 10, 14, 10);
-        line->setSpacing(10);
+        dashparts::zoomedLayout(row, line, QMargins(14, 10, 14, 10), 10);
         QLabel *dot = dashparts::textLabel(QStringLiteral("\u25CF"), 10, 400, color, row);
         dot->setWordWrap(false);
         line->addWidget(dot);

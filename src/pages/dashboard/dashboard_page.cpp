@@ -12,8 +12,11 @@
 #include "pages/dashboard/mobile_widget_carousel.h"
 #include "state/screen_context_registry.h"
 #include "theme/app_theme.h"
+#include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_popup_menu.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
 #include "widgets/composer/screen_context.h"
 #include "widgets/dashboard/config/add_widget_dialog.h"
@@ -69,6 +72,7 @@ WidgetSizeOption toSizeOption(WidgetTileSize size)
 DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     : QWidget(parent)
     , m_source(source)
+    , m_scaffold(std::make_unique<PageScaffold>(PageChrome { std::nullopt, {}, std::nullopt, {}, true }))
     , m_state(std::make_unique<TileStateStore>())
     , m_tileServices { m_state.get(), &dashboardSectionFactory(), source.widgetSettingsApi() }
 {
@@ -82,8 +86,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
 
     // Top bar: add, edit, view mode, refresh, more.
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(24, 10, 16, 6);
-    bar->setSpacing(4);
+    dashparts::zoomedLayout(this, bar, QMargins(24, 10, 16, 6), 4);
     bar->addStretch(1);
     // "Add a widget" opens the chat in which the assistant sets one up; when
     // it closes through its buttons the page fetches every card again, so a
@@ -95,7 +98,8 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
         },
         this);
     m_add->setObjectName(QStringLiteral("addWidgetButton"));
-    m_add->setFixedSize(34, 34);
+    Theme::followZoom(m_add,
+        [add = m_add](qreal zoom) { add->setFixedSize(dashparts::scaled(34, zoom), dashparts::scaled(34, zoom)); });
     m_edit = dashchrome::iconButton(QStringLiteral("\u270E"), QStringLiteral("Edit widgets"), this);
     m_edit->setObjectName(QStringLiteral("editWidgetsButton"));
     connect(m_edit, &QToolButton::clicked, this, [this] { m_source.editRequested(); });
@@ -166,7 +170,7 @@ DashboardPage::DashboardPage(DashboardPageSource &source, QWidget *parent)
     m_grid->setAutoFillBackground(false);
     MobileWidgetCarousel::Callbacks callbacks;
     callbacks.onWidgetTap = [this](const HomeWidget &widget) { m_source.openModule(widget.id); };
-    callbacks.onDismiss = [this](const QString &id, bool persistent) { m_source.dismissModule(id, persistent); };
+    callbacks.onDismiss = [this](const QString &id, bool persistent) { dismissFromCarousel(id, persistent); };
     callbacks.onReorder = [this] { m_source.reorderSheetRequested(); };
     callbacks.onOpenRoute = [this](const QString &route) { openRoute(route); };
     m_carousel = new MobileWidgetCarousel(m_tileServices, callbacks, m_stack);
@@ -391,6 +395,22 @@ void DashboardPage::audioChanged()
             tile->setWidget(tile->widget(), optionsFor(tile->widget(), false));
 }
 
+void DashboardPage::dismissFromCarousel(const QString &id, bool persistent)
+{
+    // The card fades out first (the carousel dims what is being dismissed),
+    // then it is asked to go; a second dismiss while it fades is the same one.
+    // The views follow after this turn: the tile's own menu is running now.
+    if (m_dismissing.contains(id))
+        return;
+    m_dismissing.insert(id);
+    scheduleReload();
+    QTimer::singleShot(KitMotion::duration(kDismissFadeMs), this, [this, id, persistent] {
+        m_dismissing.remove(id);
+        m_source.dismissModule(id, persistent);
+        scheduleReload();
+    });
+}
+
 void DashboardPage::syncViews()
 {
     const DashboardPageSource::StreamState state = m_source.streamState();
@@ -415,7 +435,7 @@ void DashboardPage::syncViews()
         m_errorHost->layout()->addWidget(m_error);
         target = m_errorHost;
     } else if (isCompact() && (loading || !m_widgets.isEmpty())) {
-        m_carousel->setInputs(m_widgets, {}, loading, false);
+        m_carousel->setInputs(m_widgets, m_dismissing, loading, m_source.isStreaming());
         target = m_carousel;
     } else if (m_widgets.isEmpty()) {
         target = loading ? m_compiling : m_empty;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +18,7 @@ class DashboardMasonry;
 class DigestAudioPlayer;
 class DashboardRefreshButton;
 class MobileWidgetCarousel;
+class PageScaffold;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -80,9 +82,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How long a carousel card takes to fade out before it is dismissed.
+    static constexpr int kDismissFadeMs = 200;
+
     void scheduleReload();
     void reload();
     void syncViews();
+    void dismissFromCarousel(const QString &id, bool persistent);
     void updateChrome();
     WidgetTileOptions optionsFor(const HomeWidget &widget, bool draggable) const;
     DashboardDragHandle *dragHandleFor(const QString &widgetId) const;
@@ -99,6 +105,9 @@ private:
     void openOverflow();
 
     DashboardPageSource &m_source;
+    // Publishes the page's chrome: no title, and neither the conversation
+    // list's toggle nor the document panel's in the shell's bar.
+    std::unique_ptr<PageScaffold> m_scaffold;
     std::unique_ptr<TileStateStore> m_state;
     // What every tile of the page is built over, whichever view holds it.
     WidgetTileServices m_tileServices;
@@ -110,6 +119,8 @@ private:
     QList<QPointer<WidgetTile>> m_todayTiles;
     bool m_styledDark = false;
     QList<HomeWidget> m_widgets;
+    // Carousel cards fading out after a dismiss, not yet handed to the source.
+    QSet<QString> m_dismissing;
     DashboardViewMode m_viewMode = DashboardViewMode::briefing;
     bool m_reloadPending = false;
     AddWidgetEntryPoint *m_add = nullptr;

@@ -2,6 +2,8 @@
 
 #include "pages/dashboard/dashboard_view_parts.h"
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/zoom_scope.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +17,11 @@ DashboardRefreshButton::DashboardRefreshButton(QWidget *parent)
     , m_spin(new QVariantAnimation(this))
 {
     setAutoRaise(true);
-    setFixedSize(34, 34);
+    Theme::followZoom(this, [this](qreal zoom) {
+        m_zoom = zoom;
+        setFixedSize(dashparts::scaled(34, zoom), dashparts::scaled(34, zoom));
+        update();
+    });
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("Refresh dashboard"));
     setAccessibleName(QStringLiteral("Refresh dashboard"));
@@ -54,6 +60,7 @@ void DashboardRefreshButton::paintEvent(QPaintEvent *)
     if (underMouse() && isEnabled())
         painter.fillRect(rect(), AppTheme::subtleOverlay(0.06));
     painter.translate(width() / 2.0, height() / 2.0);
+    painter.scale(m_zoom, m_zoom);
     painter.rotate(m_angle);
     QPen pen(AppTheme::withOpacity(AppTheme::txtSecondary(), isEnabled() ? 1.0 : 0.6), 1.8);
     pen.setCapStyle(Qt::RoundCap);
@@ -66,23 +73,52 @@ void DashboardRefreshButton::paintEvent(QPaintEvent *)
     head.lineTo(6.2, -3.2);
     head.lineTo(1.9, -3.6);
     painter.drawPath(head);
+    painter.resetTransform();
+    // Tool buttons take the focus from Tab only, so a ring never follows a click.
+    if (hasFocus())
+        paintKitFocusRing(painter, QRectF(rect()), 6);
 }
+
+namespace {
+
+// The top bar's glyph button: its style sheet draws the face, the ring shows
+// where Tab put the focus.
+class DashboardIconButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (hasFocus()) {
+            QPainter painter(this);
+            paintKitFocusRing(painter, QRectF(rect()), 6);
+        }
+    }
+};
+
+} // namespace
 
 namespace dashchrome {
 
 QToolButton *iconButton(const QString &glyph, const QString &tooltip, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new DashboardIconButton(parent);
     button->setText(glyph);
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(34, 34);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-size: 18px; border: none; border-radius: 6px; }"
-                       "QToolButton:hover { background: %2; }")
-            .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06))));
+    Theme::followZoom(button, [button](qreal zoom) {
+        button->setFixedSize(dashparts::scaled(34, zoom), dashparts::scaled(34, zoom));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: %1; font-size: %3px; border: none; border-radius: 6px; }"
+                           "QToolButton:hover { background: %2; }")
+                .arg(dashparts::rgba(AppTheme::txtSecondary()), dashparts::rgba(AppTheme::subtleOverlay(0.06)))
+                .arg(dashparts::scaled(18, zoom)));
+    });
     return button;
 }
 

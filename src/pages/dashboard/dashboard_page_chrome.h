@@ -23,6 +23,7 @@ protected:
 private:
     QVariantAnimation *m_spin;
     qreal m_angle = 0;
+    qreal m_zoom = 1.0;
 };
 
 namespace dashchrome {

@@ -54,6 +54,9 @@ public:
     virtual std::optional<QString> sessionFailure() const { return std::nullopt; }
 
     virtual StreamState streamState() const = 0;
+    // The orchestrator's module stream is running now (a first load or a
+    // refresh); the compact carousel says it is refreshing meanwhile.
+    virtual bool isStreaming() const { return false; }
     // The failure's text while the state is failed (or dropped, when known).
     virtual QString streamError() const = 0;
 

@@ -358,6 +358,11 @@ DashboardPageSource::StreamState OrchestratorPageSource::streamState() const
     return StreamState::loading;
 }
 
+bool OrchestratorPageSource::isStreaming() const
+{
+    return m_orchestrator && m_orchestrator->isStreaming();
+}
+
 std::optional<QList<WidgetCustomization>> OrchestratorPageSource::customizations() const
 {
     const DashboardConfigViewModel *model = config();

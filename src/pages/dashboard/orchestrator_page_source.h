@@ -61,6 +61,7 @@ public:
     std::optional<HomeWidget> widget(const QString &moduleId) const override;
     bool isRefreshing(const QString &moduleId) const override { return m_refreshing.contains(moduleId); }
     StreamState streamState() const override;
+    bool isStreaming() const override;
     bool isResolvingSession() const override { return m_resolvingSession; }
     std::optional<QString> sessionFailure() const override { return m_sessionFailure; }
     QString streamError() const override { return m_error; }

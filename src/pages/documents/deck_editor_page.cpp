@@ -216,7 +216,7 @@ void DeckEditorPage::reloadFromServer()
     // The page's edits go; what the service refused stays in the session.
     m_stack->setCurrentWidget(m_loading);
     m_state = State::Loading;
-    m_session->reloadFromServer();
+    detachTask(m_session->reloadFromServer(), m_session, "reload the deck");
     refreshBar();
     emit stateChanged();
 }

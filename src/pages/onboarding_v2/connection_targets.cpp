@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/connection_targets.h"
 
+#include "services/onboarding/onboarding_http.h"
 #include "utils/exception_text.h"
 
 namespace connectionstep {
@@ -57,6 +58,17 @@ QString refusalText(const QMap<QString, QString> &result)
 {
     const QString message = result.value(QStringLiteral("message")).trimmed();
     return message.isEmpty() ? QString::fromUtf8(kConnectFailed) : message.left(200);
+}
+
+QString failureText(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const DemoRunRefusal &refusal) {
+        return QString::fromUtf8(refusal.what());
+    } catch (...) { }
+    return QString::fromUtf8(kConnectFailed);
 }
 
 } // namespace connectionstep

@@ -36,6 +36,9 @@ inline constexpr char kConnectFailed[] = "Couldn't connect. Try again.";
 bool isCancellation(const std::exception_ptr &error);
 // What a non-"success" connect result says, or the default line.
 QString refusalText(const QMap<QString, QString> &result);
+// What a connect that threw says: a demonstration run's refusal in its own
+// words (the run never signs in to a real account), else the default line.
+QString failureText(const std::exception_ptr &error);
 bool succeeded(const QMap<QString, QString> &result);
 
 } // namespace connectionstep

@@ -70,7 +70,7 @@ const QString ModulePickerPage::kSaveFailure = QStringLiteral("Couldn't save you
 ModulePickerPage::ModulePickerPage(
     std::shared_ptr<OnboardingWalkerApi> commitApi, std::shared_ptr<OnboardingWalkerApi> catalogApi, QWidget *parent)
     : QWidget(parent)
-    , m_commitApi(commitApi ? std::move(commitApi) : std::make_shared<OnboardingWalkerApi>(OnboardingHttp::shared()))
+    , m_commitApi(commitApi ? std::move(commitApi) : std::make_shared<OnboardingWalkerApi>())
 {
     setObjectName(QStringLiteral("modulePickerPage"));
     m_card = new ModulePickerCard(
@@ -92,17 +92,23 @@ void ModulePickerPage::onCommit(const SubstepResult &result)
 QCoro::Task<void> ModulePickerPage::commit(SubstepResult result)
 {
     QPointer<ModulePickerPage> self(this);
+    QString failure;
     try {
         const QJsonObject reply = co_await m_commitApi->commitSubstep(
             ordered_json::toQtObject(result.editedOutputs), QStringLiteral("module-picker"), QStringLiteral("picker"));
         Q_UNUSED(reply);
+    } catch (const DemoRunRefusal &refusal) {
+        failure = QString::fromUtf8(refusal.what());
     } catch (...) {
         qDebug().noquote() << "[ModulePickerPage] commit failed: " + exceptionText(std::current_exception());
+        failure = kSaveFailure;
+    }
+    if (!failure.isEmpty()) {
         if (!self)
             co_return;
         m_saving = false;
         m_card->setEnabled(true);
-        showError(this, kSaveFailure);
+        showError(this, failure);
         co_return;
     }
     if (self)

@@ -12,7 +12,8 @@ class TeamInvitesCard;
 
 // The walk's module picker step: which kinds of work the assistant takes
 // on. The card reports the picks; the page commits them and goes back to the
-// walker, or says the save failed and lets the user try again.
+// walker, or says the save failed (or was refused) and lets the user try
+// again.
 class ModulePickerPage : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     static constexpr int kMaxBodyWidth = 720;
     static const QString kSaveFailure;
 
-    // The commit goes to the shared client even during a demonstration run;
+    // The commit goes through the onboarding channel, so a demonstration
+    // run answers or refuses it and the account is never touched;
     // `commitApi` replaces it in tests. `catalogApi` reads the catalog.
     explicit ModulePickerPage(std::shared_ptr<OnboardingWalkerApi> commitApi = nullptr,
         std::shared_ptr<OnboardingWalkerApi> catalogApi = nullptr, QWidget *parent = nullptr);

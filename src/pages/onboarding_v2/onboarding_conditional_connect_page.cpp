@@ -378,7 +378,7 @@ QCoro::Task<void> OnboardingConditionalConnectPage::handleConnect(QString provid
         m_connecting.reset();
         render();
         if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, QString::fromUtf8(connectionstep::kConnectFailed));
+            connectionstep::showSnack(this, connectionstep::failureText(error));
     }
 }
 

@@ -448,7 +448,7 @@ QCoro::Task<void> OnboardingConnectPage::handleConnect(QString provider)
         m_connecting.reset();
         render();
         if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, QString::fromUtf8(connectionstep::kConnectFailed));
+            connectionstep::showSnack(this, connectionstep::failureText(error));
     }
 }
 

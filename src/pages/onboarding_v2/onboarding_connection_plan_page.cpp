@@ -1,6 +1,7 @@
 #include "pages/onboarding_v2/onboarding_connection_plan_page.h"
 
 #include "models/goals/goal.h"
+#include "pages/onboarding_v2/connection_targets.h"
 #include "pages/onboarding_v2/plan_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "platform/ui/app_lifecycle.h"
@@ -417,7 +418,7 @@ QCoro::Task<void> OnboardingConnectionPlanPage::runConnect(ConnectionPlanRow row
     rebuild();
     if (failure) {
         if (!isCancellation(failure))
-            ContextUtils::safeShowSnackBar(self.data(), kCouldNotConnectAccess);
+            ContextUtils::safeShowSnackBar(self.data(), connectionstep::failureText(failure));
         co_return;
     }
     if (result->value(QStringLiteral("status")) != QLatin1String("success"))

@@ -575,7 +575,7 @@ QCoro::Task<void> OnboardingSubjectsPage::handleConnect(QString slug, QString id
         m_connectingSlug.reset();
         render();
         if (!connectionstep::isCancellation(error))
-            connectionstep::showSnack(this, QString::fromUtf8(connectionstep::kConnectFailed));
+            connectionstep::showSnack(this, connectionstep::failureText(error));
     }
 }
 

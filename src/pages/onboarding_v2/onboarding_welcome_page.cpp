@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/onboarding_welcome_page.h"
 
+#include "pages/onboarding_v2/connection_targets.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
 #include "platform/ui/app_lifecycle.h"
@@ -11,7 +12,6 @@
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
-#include "utils/exception_text.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
 
@@ -294,9 +294,9 @@ QCoro::Task<void> OnboardingWelcomePage::connectPlatform(QString platform)
         if (!self)
             co_return;
         m_connecting.reset();
-        const QString text = exceptionText(std::current_exception());
-        if (!text.contains(QLatin1String("CANCELED")) && !text.contains(QLatin1String("cancelled")))
-            m_notes.insert(platform, kConnectFailure);
+        const std::exception_ptr error = std::current_exception();
+        if (!connectionstep::isCancellation(error))
+            m_notes.insert(platform, connectionstep::failureText(error));
         refresh();
         co_return;
     }

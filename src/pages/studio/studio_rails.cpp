@@ -14,6 +14,7 @@
 #include "utils/error_translation.h"
 #include "utils/scope_exit.h"
 #include "widgets/artifact_panel/panel_chrome.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -121,17 +122,22 @@ QCoro::Task<std::optional<QString>> StudioDownloadAsButton::handle(Target target
     if (!controller)
         co_return std::nullopt;
     try {
-        QString path;
+        DocumentFile file;
         if (target == Target::Native) {
-            QCoro::Task<QString> writing = controller->exportAs(m_folder);
-            path = co_await std::move(writing);
+            QCoro::Task<DocumentFile> exporting = controller->exportFile();
+            file = co_await std::move(exporting);
         } else {
-            QCoro::Task<QString> converting = controller->exportMarkdownConverted(
-                target == Target::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"), m_folder);
-            path = co_await std::move(converting);
+            QCoro::Task<DocumentFile> converting = controller->convertedMarkdownFile(
+                target == Target::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"));
+            file = co_await std::move(converting);
         }
-        if (self)
-            showSuccess(self, QStringLiteral("Downloaded"), path);
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QString>> saving
+            = ViewerSupport::saveCopyAs(this, file.fileName, file.bytes, m_folder);
+        const std::optional<QString> path = co_await std::move(saving);
+        if (self && path)
+            showSuccess(self, QStringLiteral("Downloaded"), *path);
         co_return path;
     } catch (const std::exception &error) {
         qDebug().noquote() << "[DownloadAs] studio export failed:" << error.what();

@@ -2,6 +2,7 @@
 
 #include "platform/core/audio/audio_device_plugin.h"
 #include "platform/core/audio/audio_plugin_loader.h"
+#include "platform/core/freed_memory.h"
 #include "services/documents/artifact_panel_controller.h"
 #include "services/http/dio_client.h"
 
@@ -83,7 +84,15 @@ DeviceMediaPlayback::DeviceMediaPlayback(QString address, bool withPicture, QObj
     } });
 }
 
-DeviceMediaPlayback::~DeviceMediaPlayback() = default;
+DeviceMediaPlayback::~DeviceMediaPlayback()
+{
+    // The player's frames and stream cache are freed with it; they go back
+    // to the system, not to the heaps of threads that are gone.
+    if (m_device) {
+        m_device.reset();
+        FreedMemory::giveBack();
+    }
+}
 
 MediaPlayback *DeviceMediaPlayback::of(const OpenArtifact &open)
 {

@@ -59,8 +59,10 @@ public:
     virtual void setMessageHandler(const QString &name) { Q_UNUSED(name); }
 
     // Asked for every main-frame navigation, the first load included; false
-    // refuses it. Unset: every http(s) address passes.
-    std::function<bool(const QUrl &)> navigationFilter;
+    // refuses it. The flag says the user clicked a link to get there (not a
+    // script, a redirect or the app's own load). Unset: every http(s)
+    // address passes.
+    std::function<bool(const QUrl &, bool byUserClick)> navigationFilter;
     std::function<void(const QString &json)> onMessage;
     // The page's renderer went away (crashed or was killed).
     std::function<void()> onRendererGone;

@@ -2,11 +2,15 @@
 
 #include "page_message_bridge.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineDownloadRequest>
@@ -29,6 +33,10 @@ bool isWeb(const QUrl &url)
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+// How long after the user's own click or key a followed link still counts
+// as theirs, as a browser's transient activation.
+constexpr qint64 kUserActivationMs = 5000;
+
 class LockedDownPage : public QWebEnginePage
 {
 public:
@@ -47,8 +55,11 @@ public:
             [](QWebEngineFullScreenRequest request) { request.reject(); });
     }
 
+    // The user clicked or pressed a key in the view.
+    void noteUserInput() { m_lastInput.start(); }
+
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         // A document given as content starts as data:; that one load is ours.
         if (url.scheme() == QLatin1String("data") && isMainFrame && m_contentPending) {
@@ -58,7 +69,7 @@ protected:
         if (!isWeb(url))
             return false;
         if (isMainFrame && m_owner->navigationFilter)
-            return m_owner->navigationFilter(url);
+            return m_owner->navigationFilter(url, type == NavigationTypeLinkClicked && takeUserActivation());
         return true;
     }
     // Popups and target=_blank go nowhere.
@@ -69,7 +80,67 @@ public:
     bool m_contentPending = false;
 
 private:
+    // The engine reports a script's navigation as a followed link too: only
+    // one that comes shortly after the user's own input in the view is
+    // taken as their click, and each input counts once.
+    bool takeUserActivation()
+    {
+        const bool active = m_lastInput.isValid() && m_lastInput.elapsed() < kUserActivationMs;
+        m_lastInput.invalidate();
+        return active;
+    }
+
     const EmbeddedWebView *m_owner;
+    QElapsedTimer m_lastInput;
+};
+
+// Tells the page of the user's clicks and keys in the view. The engine
+// draws into child widgets it makes and replaces, so each new child is
+// watched as it comes.
+class UserInputWatch : public QObject
+{
+public:
+    UserInputWatch(QWidget *view, LockedDownPage *page)
+        : QObject(view)
+        , m_page(page)
+    {
+        watch(view);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                watch(child);
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchEnd:
+            if (m_page)
+                m_page->noteUserInput();
+            break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (m_page && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space))
+                m_page->noteUserInput();
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget *widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget *child : widget->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+
+    QPointer<LockedDownPage> m_page;
 };
 
 // The page-side half of the message handler: a stand-in object that queues
@@ -125,6 +196,7 @@ LockedDownWebView::LockedDownWebView(QWidget *parent)
 {
     auto *page = new LockedDownPage(profile(), m_view, this);
     m_view->setPage(page);
+    new UserInputWatch(m_view, page);
     m_loading
         = QObject::connect(page, &QWebEnginePage::loadingChanged, m_view, [this](const QWebEngineLoadingInfo &info) {
               if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {

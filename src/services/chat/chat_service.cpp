@@ -469,7 +469,7 @@ QCoro::Task<bool> ChatService::sendMessageStreamed(QString text, SendOptions opt
         if (userIndex >= 0)
             m_transcript->removeAt(userIndex);
         m_lastFailedSend = FailedSend { text, options };
-        setError(QStringLiteral("Failed to send message: ") + opening.failure);
+        setError(openingError(opening, QStringLiteral("Failed to send message: ")));
         log(QStringLiteral("[ChatService] Error sending streamed message: ") + opening.failure);
         finishStreaming();
         setSending(false);
@@ -510,7 +510,15 @@ QCoro::Task<ChatService::TurnStreamOpening> ChatService::openTurnStream(
         = co_await m_transport->openStream(std::move(body), m_conversationId, refusal, m_timing.streamInactivityMs);
     if (!self || m_disposed)
         co_return {};
-    co_return TurnStreamOpening { opening.opened, opening.failure };
+    co_return TurnStreamOpening { opening.opened, opening.failure, opening.redirected };
+}
+
+QString ChatService::openingError(const TurnStreamOpening &opening, const QString &prefix)
+{
+    if (opening.redirected)
+        return QStringLiteral("The service sent this request on to another address, which the app does not "
+                              "follow. Please try again later.");
+    return prefix + opening.failure;
 }
 
 void ChatService::onEvents(const SseLineReader::Batch &batch)

@@ -193,7 +193,11 @@ private:
         bool opened = false;
         // Why it did not open, for the error shown.
         QString failure;
+        bool redirected = false;
     };
+    // What the user reads when a turn's stream did not open: the failure
+    // after `prefix`, or one plain sentence for a refused redirect.
+    static QString openingError(const TurnStreamOpening &opening, const QString &prefix);
     QCoro::Task<TurnStreamOpening> openTurnStream(QByteArray body, QString placeholderId, StreamKind kind);
     void onEvents(const SseLineReader::Batch &batch);
     void onStreamEnded(const QString &error);

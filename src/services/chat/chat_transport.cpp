@@ -218,6 +218,9 @@ QCoro::Task<ChatTransport::StreamOpening> ChatTransport::openStream(
             co_return opening;
         opening.failure
             = refusal + QString::number(status) + QStringLiteral(", body: ") + QString::fromUtf8(reply->readAll());
+        // Only redirects within the service's own origin are followed (the
+        // token must not travel elsewhere); any other one ends here.
+        opening.redirected = status >= 300 && status < 400;
         cancelStream();
         co_return opening;
     }

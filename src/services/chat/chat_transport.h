@@ -37,6 +37,9 @@ public:
     {
         bool opened = false;
         QString failure;
+        // The service sent the turn to another address, which is not
+        // followed: the raw status says nothing to a user.
+        bool redirected = false;
     };
 
     explicit ChatTransport(QObject *parent = nullptr);

@@ -192,7 +192,7 @@ QCoro::Task<bool> InterruptResponder::sendToApi(
         const int index = m_chat.m_transcript->indexOf(placeholder.id);
         if (index >= 0)
             m_chat.m_transcript->removeAt(index);
-        m_chat.setError(QStringLiteral("Failed to send interrupt response: ") + opening.failure);
+        m_chat.setError(ChatService::openingError(opening, QStringLiteral("Failed to send interrupt response: ")));
         logInterrupt(QStringLiteral("[ChatService] Error sending interrupt response: ") + opening.failure);
         m_chat.finishStreaming();
         m_chat.setSending(false);

@@ -7,6 +7,7 @@
 #include "services/pending_actions/review_downloads.h"
 #include "utils/iso8601.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -169,6 +170,9 @@ QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes,
     std::optional<QString> expectedHash, std::optional<QString> leaseToken)
 {
     RequestOptions options;
+    // The panel tells a failed save in its own words (a conflict in its bar):
+    // a generic network toast beside it would be a second, vaguer message.
+    options.suppressErrorToast = true;
     if (leaseToken)
         options.headers.append({ "X-Lease-Token", leaseToken->toUtf8() });
     if (expectedHash)
@@ -188,6 +192,11 @@ QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes,
     const QJsonValue hash
         = response.jsonObject().value(QStringLiteral("data")).toObject().value(QStringLiteral("contentHash"));
     co_return hash.isString() ? std::optional<QString>(hash.toString()) : std::nullopt;
+}
+
+QString contentHashOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId)

@@ -77,6 +77,10 @@ QCoro::Task<void> releaseWriteLease(QString fileId, QString leaseToken);
 QCoro::Task<std::optional<QString>> saveBytes(QString saveUrl, QByteArray bytes, DocumentFormat format,
     std::optional<QString> expectedHash, std::optional<QString> leaseToken);
 
+// The hash a document's server copy has when it holds exactly these bytes:
+// lower-case hexadecimal SHA-256, what an expected hash is compared with.
+QString contentHashOf(const QByteArray &bytes);
+
 // GET /documents/{id}/versions; an empty list for any failure (logged).
 QCoro::Task<QList<BoundArtifact>> fetchVersions(QString fileId);
 // POST /documents/convert; the converted file's bytes.

@@ -17,7 +17,6 @@
 #include "utils/process_wide.h"
 #include "utils/scope_exit.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -136,6 +135,7 @@ void ArtifactPanelController::close()
     detach();
     m_open.reset();
     m_conflict = false;
+    m_recovered.reset();
     m_loading = false;
     m_loadingTitle.clear();
     m_error.reset();
@@ -309,8 +309,11 @@ QCoro::Task<void> ArtifactPanelController::openFromUrl(ArtifactOpenRequest reque
         const std::optional<QString> backendId = open.backendArtifactId;
         const bool editable = open.saveUrl.has_value();
         this->open(std::move(open));
+        // Without a hash from whoever pointed here, the bytes just received
+        // are the version a save must find still on the server.
         if (editable)
-            startEditSession(request.contentHash, backendId.value_or(QString()));
+            startEditSession(request.contentHash ? request.contentHash : ArtifactIO::contentHashOf(bytes),
+                backendId.value_or(QString()));
     } catch (const std::exception &error) {
         if (self && self->m_generation == generation)
             self->cancelLoading(failureText(error));
@@ -340,6 +343,7 @@ void ArtifactPanelController::open(OpenArtifact artifact)
     m_loading = false;
     m_loadingTitle.clear();
     m_conflict = false;
+    m_recovered.reset();
     show(true);
     attach(m_open->artifact);
     emit changed();
@@ -481,16 +485,25 @@ QCoro::Task<void> ArtifactPanelController::saveToSource()
         // Exactly these bytes are sent and, once the server has them, count
         // as saved: typing that goes on meanwhile stays unsaved.
         const QByteArray bytes = buffer->serialize();
-        const std::optional<QString> expected
-            = self && self->m_session ? self->m_session->contentHash : std::optional<QString>();
-        const std::optional<QString> token
-            = self && self->m_session ? self->m_session->leaseToken : std::optional<QString>();
+        if (!self)
+            co_return;
+        std::optional<QString> expected = m_session ? m_session->contentHash : std::optional<QString>();
+        // A document from the server is never written without the version
+        // it was based on: a bare save would replace whatever is there now.
+        if (!expected && buffer->originalBytes())
+            expected = ArtifactIO::contentHashOf(*buffer->originalBytes());
+        if (!expected)
+            throw DocumentIoException(
+                QStringLiteral("Reload this document before saving: its version on the server is unknown."));
+        const std::optional<QString> token = m_session ? m_session->leaseToken : std::optional<QString>();
         QCoro::Task<std::optional<QString>> saving = ArtifactIO::saveBytes(saveUrl, bytes, format, expected, token);
         const std::optional<QString> hash = co_await std::move(saving);
         if (!self)
             co_return;
-        if (m_session && m_sessionSerial == session && hash)
-            m_session->contentHash = hash;
+        // The server holds these bytes now; without its word on the hash,
+        // theirs is the one the next save expects.
+        if (m_session && m_sessionSerial == session)
+            m_session->contentHash = hash ? hash : ArtifactIO::contentHashOf(bytes);
         buffer->markSaved(bytes);
         m_conflict = false;
     } catch (const std::exception &error) {
@@ -532,7 +545,7 @@ void ArtifactPanelController::discardChanges()
     emit changed();
 }
 
-QCoro::Task<QString> ArtifactPanelController::exportAs(QString folder, std::optional<DocumentFormat> format)
+QCoro::Task<DocumentFile> ArtifactPanelController::exportFile(std::optional<DocumentFormat> format)
 {
     if (!m_open || !m_open->editable() || !m_open->format)
         throw DocumentIoException(QStringLiteral("No document is open."));
@@ -543,11 +556,11 @@ QCoro::Task<QString> ArtifactPanelController::exportAs(QString folder, std::opti
     const auto *csv = open.buffer<CsvBuffer>();
     const QByteArray bytes
         = csv && target == DocumentFormat::Markdown ? csv->toMarkdownTable().toUtf8() : open.editable()->serialize();
-    QDir().mkpath(folder);
-    co_return ArtifactIO::saveDownload(folder, ArtifactIO::documentFilename(open.title, target), bytes);
+    co_return DocumentFile { ArtifactIO::documentFilename(open.title, target),
+        DocumentFormatDetector::extension(target), bytes };
 }
 
-QCoro::Task<QString> ArtifactPanelController::exportMarkdownConverted(QString target, QString folder)
+QCoro::Task<DocumentFile> ArtifactPanelController::convertedMarkdownFile(QString target)
 {
     if (!m_open || !m_open->buffer<MarkdownBuffer>())
         throw DocumentIoException(QStringLiteral("Only a markdown document can be converted."));
@@ -568,8 +581,7 @@ QCoro::Task<QString> ArtifactPanelController::exportMarkdownConverted(QString ta
     const QString name = ArtifactIO::documentFilenameWithExtension(title, target);
     QCoro::Task<QByteArray> converting = ArtifactIO::convertMarkdown(title, markdown, target);
     const QByteArray bytes = co_await std::move(converting);
-    QDir().mkpath(folder);
-    co_return ArtifactIO::saveDownload(folder, name, bytes);
+    co_return DocumentFile { name, target, bytes };
 }
 
 QCoro::Task<Attachment> ArtifactPanelController::uploadCopy(QString fileName, QString tempPrefix)
@@ -651,11 +663,18 @@ QCoro::Task<void> ArtifactPanelController::reloadFromSource()
     detach();
     m_open->artifact = std::move(rebuilt);
     if (m_session)
-        m_session->contentHash
-            = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        m_session->contentHash = ArtifactIO::contentHashOf(bytes);
     m_conflict = false;
     m_error.reset();
     attach(m_open->artifact);
+    emit changed();
+}
+
+void ArtifactPanelController::dropRecoveredBytes()
+{
+    if (!m_recovered)
+        return;
+    m_recovered.reset();
     emit changed();
 }
 

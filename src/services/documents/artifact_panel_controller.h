@@ -53,6 +53,15 @@ struct OpenArtifact
     QByteArray bytes() const { return editable() ? editable()->serialize() : QByteArray(); }
 };
 
+// A document about to be written to disk: the name it is offered under,
+// its extension and its bytes.
+struct DocumentFile
+{
+    QString fileName;
+    QString extension;
+    QByteArray bytes;
+};
+
 // What an open asks for; the title defaults to the link's last segment.
 struct ArtifactOpenRequest
 {
@@ -127,29 +136,34 @@ public:
     // The open document's edit session; none without a save address.
     const std::optional<DocumentEditSession> &editSession() const { return m_session; }
     bool isSaving() const { return m_saving; }
-    // A conversion on the server runs for a download (exportMarkdownConverted).
+    // A conversion on the server runs for a download (convertedMarkdownFile).
     bool isExporting() const { return m_exporting; }
     // The last save met a newer version on the server: the buffer keeps the
     // user's text as it was, and reloadFromSource() is the way on.
     bool hasConflict() const { return m_conflict; }
     // The user's text from before the last reload over a conflict, so
-    // nothing typed is lost; none when no reload replaced unsaved text.
+    // nothing typed is lost; none when no reload replaced unsaved text, and
+    // gone with the document it was typed into.
     const std::optional<QByteArray> &recoveredBytes() const { return m_recovered; }
+    // The user has taken the kept text (or let it go).
+    void dropRecoveredBytes();
 
     // Sends exactly the bytes the buffer holds when it is called, with the
     // lease token and the expected hash; on success the buffer is clean
     // unless it was edited meanwhile. A second save while one runs is
-    // refused. Throws StaleDocumentException on a conflict, and whatever
-    // else failed; error() then says what went wrong.
+    // refused, and so is a save whose expected hash is not known (nor can be
+    // taken from the bytes last loaded or saved). Throws
+    // StaleDocumentException on a conflict, and whatever else failed;
+    // error() then says what went wrong.
     QCoro::Task<void> saveToSource();
-    // Writes the open buffer into the folder, beside (never over) a file of
-    // the same name, and answers the path. The format only names the file,
-    // except that a CSV asked for markdown gives its markdown table. Throws.
-    QCoro::Task<QString> exportAs(QString folder, std::optional<DocumentFormat> format = std::nullopt);
-    // The open markdown converted on the server ("pdf" or "docx") and
-    // written into the folder; the exporting flag is up meanwhile, and a
-    // second conversion while one runs is refused. Throws.
-    QCoro::Task<QString> exportMarkdownConverted(QString target, QString folder);
+    // The open buffer as a file to save: its name and bytes. The format only
+    // names the file, except that a CSV asked for markdown gives its
+    // markdown table. Throws.
+    QCoro::Task<DocumentFile> exportFile(std::optional<DocumentFormat> format = std::nullopt);
+    // The open markdown converted on the server ("pdf" or "docx"); the
+    // exporting flag is up meanwhile, and a second conversion while one
+    // runs is refused. Throws.
+    QCoro::Task<DocumentFile> convertedMarkdownFile(QString target);
     // Uploads the current content, unsaved edits included (a video is built
     // first), as a new library document named after the title with " (copy)"
     // before its extension; answers that name.

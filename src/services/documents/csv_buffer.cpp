@@ -100,21 +100,21 @@ std::unique_ptr<CsvBuffer> CsvBuffer::fromBytes(const QByteArray &bytes)
     return buffer;
 }
 
-qsizetype CsvBuffer::indexOfRowId(qint64 rowId) const
+qsizetype CsvTable::indexOfRowId(qint64 rowId) const
 {
     if (!m_order)
         return rowId >= 0 && rowId < m_fileRowCount ? rowId : -1;
     return rowId >= 0 && rowId < m_positionById.size() ? m_positionById[rowId] : -1;
 }
 
-qint64 CsvBuffer::rowIdAt(qsizetype index) const
+qint64 CsvTable::rowIdAt(qsizetype index) const
 {
     if (index < 0 || index >= rowCount())
         return -1;
     return m_order ? m_order->at(index) : index;
 }
 
-const QStringList &CsvBuffer::fileCells(qint64 rowId) const
+const QStringList &CsvTable::fileCells(qint64 rowId) const
 {
     // Direct-mapped by record: a window of consecutive rows never collides.
     constexpr size_t kDecodedRows = 256;
@@ -131,7 +131,7 @@ const QStringList &CsvBuffer::fileCells(qint64 rowId) const
     return slot.cells;
 }
 
-QString CsvBuffer::fileCell(qint64 rowId, qsizetype column) const
+QString CsvTable::fileCell(qint64 rowId, qsizetype column) const
 {
     const ColumnSource &source = m_columns[column];
     if (source.fileColumn >= 0)
@@ -141,7 +141,7 @@ QString CsvBuffer::fileCell(qint64 rowId, qsizetype column) const
     return {};
 }
 
-QStringList CsvBuffer::cellsOf(qint64 rowId) const
+QStringList CsvTable::cellsOf(qint64 rowId) const
 {
     const auto edited = m_editedRows.constFind(rowId);
     if (edited != m_editedRows.cend())
@@ -155,13 +155,13 @@ QStringList CsvBuffer::cellsOf(qint64 rowId) const
     return cells;
 }
 
-QStringList CsvBuffer::rowCells(qsizetype index) const
+QStringList CsvTable::rowCells(qsizetype index) const
 {
     const qint64 id = rowIdAt(index);
     return id < 0 ? QStringList() : cellsOf(id);
 }
 
-QString CsvBuffer::cell(qsizetype index, qsizetype column) const
+QString CsvTable::cell(qsizetype index, qsizetype column) const
 {
     const qint64 id = rowIdAt(index);
     if (id < 0 || column < 0 || column >= columnCount())

@@ -17,6 +17,63 @@ struct CsvRow
     QStringList cells;
 };
 
+// The cells of a CSV table as read, without its editing. A copy is a
+// snapshot: the file's bytes and the row lists are shared, not copied, and
+// one copy may be read on another thread while the buffer it came from goes
+// on being edited (work over every row runs off the user interface thread
+// on a snapshot).
+class CsvTable
+{
+public:
+    const QStringList &headers() const { return m_headers; }
+    qsizetype rowCount() const { return m_order ? m_order->size() : m_fileRowCount; }
+    qsizetype columnCount() const { return m_headers.size(); }
+    qsizetype indexOfRowId(qint64 rowId) const;
+    // The row at a position: -1, an empty list or "" outside the table.
+    qint64 rowIdAt(qsizetype index) const;
+    QStringList rowCells(qsizetype index) const;
+    QString cell(qsizetype index, qsizetype column) const;
+
+protected:
+    // Where a column's cells come from for the rows still as in the file: a
+    // column of the file, or (a column inserted later) the values it was
+    // given by row id, "" past them.
+    struct ColumnSource
+    {
+        qsizetype fileColumn = -1;
+        std::shared_ptr<const QStringList> valuesById;
+    };
+    struct DecodedRecord
+    {
+        qsizetype record = -1;
+        QStringList cells;
+    };
+
+    bool isFileRow(qint64 rowId) const { return rowId < m_fileRowCount && !m_editedRows.contains(rowId); }
+    // A file row's cells in the file's own columns, padded to their count.
+    const QStringList &fileCells(qint64 rowId) const;
+    QString fileCell(qint64 rowId, qsizetype column) const;
+    QStringList cellsOf(qint64 rowId) const;
+
+    CsvRecordIndex m_file;
+    QStringList m_headers;
+    // Data rows in the file (its records but the header); their ids are
+    // their positions in the file.
+    qsizetype m_fileRowCount = 0;
+    qsizetype m_fileWidth = 0;
+    // Row ids in display order; none while every file row is where it was.
+    std::optional<QList<qint64>> m_order;
+    // Row id -> position, -1 for a deleted row; kept with m_order.
+    QList<qsizetype> m_positionById;
+    // Rows held decoded: edited, inserted or duplicated ones.
+    QHash<qint64, QStringList> m_editedRows;
+    QList<ColumnSource> m_columns;
+    // Every column is the file's column of the same index.
+    bool m_columnsAsInFile = true;
+    // The last rows read, kept decoded; each copy has its own.
+    mutable std::vector<DecodedRecord> m_decoded;
+};
+
 // The editable form of a CSV document. Every data row gets a stable id so
 // the grid addresses rows whatever their position. Cells stay text exactly
 // as written. No operation fails: arguments outside the table are ignored.
@@ -27,7 +84,7 @@ struct CsvRow
 // edited, inserted or duplicated is held decoded from then on; columns
 // inserted, deleted or moved are a mapping over the file's columns, so no
 // edit decodes rows it does not touch.
-class CsvBuffer : public EditableArtifact
+class CsvBuffer : public EditableArtifact, public CsvTable
 {
     Q_OBJECT
 
@@ -35,18 +92,12 @@ public:
     static std::unique_ptr<CsvBuffer> fromBytes(const QByteArray &bytes);
 
     QString kind() const override { return QStringLiteral("csv"); }
-    const QStringList &headers() const { return m_headers; }
+    // The table as it is now, to read where the buffer cannot be.
+    CsvTable snapshot() const { return *this; }
     // Every row decoded, in order: for work over the whole table. Built when
     // first asked for and dropped at the next edit; reading one row at a
     // time (rowIdAt, rowCells, cell) decodes only that row.
     const QList<CsvRow> &rows() const;
-    qsizetype rowCount() const { return m_order ? m_order->size() : m_fileRowCount; }
-    qsizetype columnCount() const { return m_headers.size(); }
-    qsizetype indexOfRowId(qint64 rowId) const;
-    // The row at a position: -1, an empty list or "" outside the table.
-    qint64 rowIdAt(qsizetype index) const;
-    QStringList rowCells(qsizetype index) const;
-    QString cell(qsizetype index, qsizetype column) const;
 
     void setCellById(qint64 rowId, qsizetype column, const QString &value);
     CsvRow insertRow(qsizetype index, const QStringList &values = {});
@@ -70,49 +121,14 @@ public:
     static QList<QStringList> parseRecords(const QByteArray &bytes);
 
 private:
-    // Where a column's cells come from for the rows still as in the file: a
-    // column of the file, or (a column inserted later) the values it was
-    // given by row id, "" past them.
-    struct ColumnSource
-    {
-        qsizetype fileColumn = -1;
-        std::shared_ptr<const QStringList> valuesById;
-    };
-    struct DecodedRecord
-    {
-        qsizetype record = -1;
-        QStringList cells;
-    };
-
     CsvBuffer() = default;
-    bool isFileRow(qint64 rowId) const { return rowId < m_fileRowCount && !m_editedRows.contains(rowId); }
-    // A file row's cells in the file's own columns, padded to their count.
-    const QStringList &fileCells(qint64 rowId) const;
-    QString fileCell(qint64 rowId, qsizetype column) const;
-    QStringList cellsOf(qint64 rowId) const;
     // The rows get an explicit order the first time one moves, comes or goes.
     void takeOrder();
     void reindex();
     void noteColumnsChanged();
     void edited();
 
-    CsvRecordIndex m_file;
-    QStringList m_headers;
-    // Data rows in the file (its records but the header); their ids are
-    // their positions in the file.
-    qsizetype m_fileRowCount = 0;
-    qsizetype m_fileWidth = 0;
-    // Row ids in display order; none while every file row is where it was.
-    std::optional<QList<qint64>> m_order;
-    // Row id -> position, -1 for a deleted row; kept with m_order.
-    QList<qsizetype> m_positionById;
-    // Rows held decoded: edited, inserted or duplicated ones.
-    QHash<qint64, QStringList> m_editedRows;
-    QList<ColumnSource> m_columns;
-    // Every column is the file's column of the same index.
-    bool m_columnsAsInFile = true;
     qint64 m_nextId = 0;
-    mutable std::vector<DecodedRecord> m_decoded;
     mutable QList<CsvRow> m_allRows;
     mutable bool m_allRowsCurrent = false;
 };

@@ -36,6 +36,12 @@ void DeckArtifact::updateAfterSave(QString fingerprint, QString url)
     emit changed();
 }
 
+void DeckArtifact::takeContentHash(QString hash)
+{
+    m_contentHash = std::move(hash);
+    emit changed();
+}
+
 void DeckArtifact::forgetFingerprint()
 {
     m_contentHash.reset();

@@ -33,6 +33,8 @@ public:
     const std::optional<QString> &contentHash() const { return m_contentHash; }
 
     void updateAfterSave(QString fingerprint, QString url);
+    // The service's hash of the version shown now, as after a reload.
+    void takeContentHash(QString hash);
     // The next save goes without an expected hash.
     void forgetFingerprint();
 

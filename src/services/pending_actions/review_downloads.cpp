@@ -62,6 +62,9 @@ QString safeFileName(const QString &given, qint64 nowMs)
     clean = clean.trimmed();
     while (clean.endsWith(u'.') || clean.endsWith(u' '))
         clean.chop(1);
+    // A leading dot would hide the file from the user who just saved it.
+    while (clean.startsWith(u'.') || clean.startsWith(u' '))
+        clean.remove(0, 1);
     if (clean.size() > kMaxNameLength) {
         const QString suffix = QFileInfo(clean).suffix().left(16);
         clean = clean.left(kMaxNameLength - int(suffix.size()) - 1) + u'.' + suffix;

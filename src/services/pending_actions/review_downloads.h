@@ -12,7 +12,8 @@
 namespace reviewdownloads {
 
 // The last path component of the given name, without characters Windows
-// refuses, device names (CON, NUL, COM1 ...) or trailing dots and blanks;
+// refuses, device names (CON, NUL, COM1 ...) or leading and trailing dots
+// and blanks (a leading dot would make it a hidden file);
 // "file_" + the time in milliseconds when nothing usable remains.
 QString safeFileName(const QString &given, qint64 nowMs);
 

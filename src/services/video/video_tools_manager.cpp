@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -22,6 +23,11 @@
 #include <QUrl>
 #include <algorithm>
 #include <numeric>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <stdio.h>
+#endif
 
 namespace {
 
@@ -44,6 +50,66 @@ class DownloadFailed : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// An install claims its temporary folder with a lock file beside it, taken
+// before the folder exists and let go after it is gone, so a clean-up never
+// removes a folder another install (in this process or another) is filling.
+// A lock whose holder died is taken over; its age alone never makes it stale.
+QString claimPath(const QString &temporary)
+{
+    return temporary + QStringLiteral(".lock");
+}
+
+std::unique_ptr<QLockFile> claim(const QString &temporary)
+{
+    auto lock = std::make_unique<QLockFile>(claimPath(temporary));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+// Puts the folder `fresh` where `target` is, in one step where the file
+// system can exchange the two (the replaced build then lies at `fresh`),
+// else by moving the old one to `aside` first and back should the second
+// move fail. False leaves the installed build where it was.
+bool swapIntoPlace(const QString &fresh, const QString &target, const QString &aside)
+{
+    if (!QFileInfo::exists(target))
+        return QDir().rename(fresh, target);
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, QFile::encodeName(fresh).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+            RENAME_EXCHANGE)
+        == 0)
+        return true;
+#endif
+    if (!QDir().rename(target, aside))
+        return false;
+    if (QDir().rename(fresh, target))
+        return true;
+    if (!QDir().rename(aside, target))
+        qDebug().noquote() << "[VideoTools] could not put the replaced build back:" << target;
+    return false;
+}
+
+// Every build but `keep`, and temporary folders no running install holds.
+void removeOtherBuilds(const QDir &root, const QString &keep)
+{
+    for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (entry.fileName() == keep)
+            continue;
+        std::unique_ptr<QLockFile> held;
+        if (entry.fileName().startsWith(QLatin1String(".tmp-"))) {
+            held = claim(entry.filePath());
+            if (!held)
+                continue;
+        }
+        if (!QDir(entry.filePath()).removeRecursively()) {
+            qDebug().noquote() << "[VideoTools] old-build cleanup failed (non-fatal):" << entry.filePath();
+            break;
+        }
+    }
+}
 
 bool hasBothExecutables(const QDir &folder)
 {
@@ -199,6 +265,8 @@ QCoro::Task<std::optional<VideoToolsManifest>> VideoToolsManager::fetchManifest(
 QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *network, VideoToolsFile file, QString path,
     std::function<void(qint64)> onReceived, std::shared_ptr<VideoToolsCancelToken> cancel)
 {
+    if (cancel && cancel->isCancelled())
+        throw VideoToolsCancelledException();
     const QUrl url(file.url);
     if (!url.isValid() || !downloadAllowed(url))
         throw DownloadFailed("download address refused");
@@ -210,12 +278,25 @@ QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *net
     QNetworkReply *reply = network->get(request);
     Sha256Digest digest;
     bool writeFailed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const QByteArray chunk = reply->readAll();
+    // The manifest's size, when it gives one, bounds the download: a reply
+    // that runs past it is stopped there rather than filling the disk.
+    qint64 arrived = 0;
+    bool tooLong = false;
+    const auto take = [&](const QByteArray &chunk) {
+        if (tooLong)
+            return;
+        arrived += chunk.size();
+        if (file.sizeBytes > 0 && arrived > file.sizeBytes) {
+            tooLong = true;
+            // Not from inside the reply's own signal.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+            return;
+        }
         digest.add(chunk);
         if (out.write(chunk) != chunk.size())
             writeFailed = true;
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { take(reply->readAll()); });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 received, qint64) {
         if (onReceived)
             onReceived(received);
@@ -231,13 +312,17 @@ QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *net
         out.cancelWriting();
         throw VideoToolsCancelledException();
     }
+    if (!tooLong && reply->error() == QNetworkReply::NoError)
+        take(reply->readAll());
+    if (tooLong || (file.sizeBytes > 0 && reply->error() == QNetworkReply::NoError && arrived != file.sizeBytes)) {
+        out.cancelWriting();
+        qDebug().noquote() << "[VideoTools]" << file.name << "is not the manifest's" << file.sizeBytes << "bytes";
+        throw VideoToolsException(kChecksFailed);
+    }
     if (reply->error() != QNetworkReply::NoError || writeFailed) {
         out.cancelWriting();
         throw DownloadFailed(reply->errorString().toStdString());
     }
-    const QByteArray rest = reply->readAll();
-    digest.add(rest);
-    out.write(rest);
     if (digest.finishHex() != file.sha256.toLower()) {
         out.cancelWriting();
         throw VideoToolsException(kChecksFailed);
@@ -253,8 +338,19 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
     const QString temporaryName = QStringLiteral(".tmp-") + manifest.build + QLatin1Char('-')
         + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
     const QString temporary = root.filePath(temporaryName);
+    const QString aside = temporary + QStringLiteral("-replaced");
+    std::unique_ptr<QLockFile> claimed;
+    std::unique_ptr<QLockFile> asideClaimed;
+    // Only what this install claimed is its own to remove.
+    const auto discard = [&] {
+        if (claimed)
+            QDir(temporary).removeRecursively();
+        if (asideClaimed)
+            QDir(aside).removeRecursively();
+    };
     try {
-        if (!QDir().mkpath(temporary))
+        if (!QDir().mkpath(root.path()) || !(claimed = claim(temporary)) || !(asideClaimed = claim(aside))
+            || !QDir().mkpath(temporary))
             throw DownloadFailed("could not create the install folder");
         QNetworkAccessManager network;
         qint64 total = 0;
@@ -298,29 +394,25 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
                 qDebug().noquote() << "[VideoTools] NOTICE.txt download failed (non-fatal):" << error.what();
             }
         }
-        const QString final = root.filePath(manifest.build);
-        if (QFileInfo::exists(final))
-            QDir(final).removeRecursively();
-        if (!QDir().rename(temporary, final))
+        // A build of the same name is replaced without a moment in which
+        // there is none, or half of one.
+        if (!swapIntoPlace(temporary, root.filePath(manifest.build), aside))
             throw DownloadFailed("could not move the build into place");
-        for (const QFileInfo &entry : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (entry.fileName() != manifest.build && !QDir(entry.filePath()).removeRecursively()) {
-                qDebug().noquote() << "[VideoTools] old-build cleanup failed (non-fatal):" << entry.filePath();
-                break;
-            }
-        }
-    } catch (const VideoToolsCancelledException &) {
         QDir(temporary).removeRecursively();
+        QDir(aside).removeRecursively();
+        removeOtherBuilds(root, manifest.build);
+    } catch (const VideoToolsCancelledException &) {
+        discard();
         throw;
     } catch (const VideoToolsException &) {
-        QDir(temporary).removeRecursively();
+        discard();
         throw;
     } catch (const DownloadFailed &error) {
-        QDir(temporary).removeRecursively();
+        discard();
         qDebug().noquote() << "[VideoTools] download failed:" << error.what();
         throw VideoToolsException(kDownloadFailed);
     } catch (const std::exception &error) {
-        QDir(temporary).removeRecursively();
+        discard();
         qDebug().noquote() << "[VideoTools] install failed:" << error.what();
         throw VideoToolsException(kDownloadFailed);
     }

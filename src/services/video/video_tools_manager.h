@@ -65,9 +65,10 @@ struct VideoToolsManifest
 };
 
 // Fetches ffmpeg and ffprobe on demand from the maker's download host,
-// checks each file against the manifest's SHA-256 while it streams in, and
-// installs a build by filling a temporary folder and renaming it into place.
-// Only the newest build is kept.
+// checks each file against the manifest's size and SHA-256 while it streams
+// in, and installs a build by filling a temporary folder of its own and
+// swapping it into place. Only the newest build is kept; another install's
+// temporary folder is left to it.
 class VideoToolsManager : public QObject
 {
     Q_OBJECT

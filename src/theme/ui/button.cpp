@@ -163,16 +163,21 @@ bool KitButtonBase::event(QEvent *event)
     return handled;
 }
 
+void paintKitFocusRing(QPainter &painter, const QRectF &box, qreal radius)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal width = 2;
+    painter.setPen(QPen(AppTheme::accent(), width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(width / 2, width / 2, -width / 2, -width / 2), radius, radius);
+    painter.restore();
+}
+
 void KitButtonBase::paintFocusRing()
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal width = 2;
-    p.setPen(QPen(AppTheme::accent(), width));
-    p.setBrush(Qt::NoBrush);
-    const QRectF ring = focusRingRect().adjusted(width / 2, width / 2, -width / 2, -width / 2);
-    const qreal radius = focusRingRadius();
-    p.drawRoundedRect(ring, radius, radius);
+    paintKitFocusRing(p, focusRingRect(), focusRingRadius());
 }
 
 // --- PrimaryButton ---

@@ -8,7 +8,13 @@
 #include <optional>
 
 class CircularLoader;
+class QPainter;
 class QVariantAnimation;
+
+// The ring a control draws while the keyboard has its focus: 2 px in the
+// accent colour, inside `box`, with the given corner radius. Kit buttons draw
+// it themselves; a stock widget that paints its own face calls this.
+void paintKitFocusRing(QPainter &painter, const QRectF &box, qreal radius);
 
 // What the kit's buttons share: an action that, when absent, makes the
 // button inert. Inert is our own flag, not QWidget::setEnabled(false): a

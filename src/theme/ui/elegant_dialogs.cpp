@@ -3,11 +3,13 @@
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "utils/detached_task.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 
 namespace {
 
@@ -226,4 +228,34 @@ void detail::openLoading(ElegantLoadingController &controller)
 {
     // show() runs eagerly up to its wait for the close; nobody waits for it.
     detachTask(controller.show(), &controller, "showing the loading overlay");
+}
+
+QCoro::Task<std::optional<QString>> showElegantTextPrompt(QWidget *context, ElegantTextPromptOptions options)
+{
+    ElegantCard *card = dialogCard();
+    QVBoxLayout *column = card->contentLayout();
+    column->addWidget(titleLabel(options.title, card));
+    column->addSpacing(12);
+    auto *field = new ElegantTextField({ .label = options.fieldLabel, .autofocus = true }, card);
+    field->setObjectName(QStringLiteral("dialogField"));
+    field->setText(options.text);
+    field->lineEdit()->selectAll();
+    field->setOnSubmitted([card](const QString &text) { closeModal(card, text); });
+    column->addWidget(field);
+    column->addSpacing(16);
+    QHBoxLayout *row = buttonRow();
+    auto *cancel = dialogTextButton(
+        options.cancelLabel, [card] { closeModal(card); }, card);
+    cancel->setObjectName(QStringLiteral("dialogCancel"));
+    row->addWidget(cancel);
+    row->addSpacing(12);
+    auto *confirm = new PrimaryButton(
+        options.confirmLabel, [card, field] { closeModal(card, field->text()); }, card);
+    confirm->setObjectName(QStringLiteral("dialogConfirm"));
+    row->addWidget(confirm);
+    column->addLayout(row);
+    const std::optional<QVariant> value = co_await showModal(context, card);
+    if (!value)
+        co_return std::nullopt;
+    co_return value->toString();
 }

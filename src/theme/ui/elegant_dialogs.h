@@ -37,6 +37,19 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(QWidget *context, ElegantCon
 QCoro::Task<void> showElegantInfoDialog(
     QWidget *context, QString title, QString message, QString dismissLabel = QStringLiteral("OK"));
 
+struct ElegantTextPromptOptions
+{
+    QString title;
+    QString fieldLabel;
+    QString text;
+    QString confirmLabel;
+    QString cancelLabel = QStringLiteral("Cancel");
+};
+
+// One line of text asked in a modal: the text when confirmed (the button or
+// Enter), nothing when cancelled, dismissed or Escaped.
+QCoro::Task<std::optional<QString>> showElegantTextPrompt(QWidget *context, ElegantTextPromptOptions options);
+
 enum class UnsavedChangesChoice { Discard, Save, Cancel };
 // Leaves the modal-presence count alone: the composer stays visible.
 QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 // The barrier behind centred dialogs; sheets use the blurred window instead.
@@ -258,7 +259,19 @@ QCoro::Task<std::optional<QVariant>> ModalHost::result(QPointer<ModalOverlay> ov
         co_return std::nullopt;
     if (!overlay->isOpen())
         co_return overlay->result();
-    co_return co_await qCoro(overlay.data(), &ModalOverlay::finished);
+    // The answer is kept as it comes and the wait is on a timer of this
+    // frame's own: an await on the overlay's own signal is lost when the
+    // overlay goes with its window, since it finishes from its destructor
+    // and the await would be delivered to an object no longer there.
+    std::optional<QVariant> value;
+    QTimer ended;
+    ended.setSingleShot(true);
+    QObject::connect(overlay.data(), &ModalOverlay::finished, &ended, [&value, &ended](std::optional<QVariant> v) {
+        value = std::move(v);
+        ended.start(0);
+    });
+    co_await qCoro(&ended, &QTimer::timeout);
+    co_return value;
 }
 
 void ModalHost::resetForTesting()
@@ -269,6 +282,12 @@ void ModalHost::resetForTesting()
     }
     m_open.clear();
     m_window = nullptr;
+}
+
+QCoro::Task<std::optional<QVariant>> showModal(QWidget *context, QWidget *panel, ModalOptions options)
+{
+    QPointer<ModalOverlay> overlay = ModalHost::instance().open(context, panel, std::move(options));
+    co_return co_await ModalHost::result(overlay);
 }
 
 void closeModal(const QWidget *inside, std::optional<QVariant> value)

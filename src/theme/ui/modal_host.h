@@ -127,3 +127,8 @@ private:
 
 // Closes the modal the widget sits in with a value; nothing when it is in none.
 void closeModal(const QWidget *inside, std::optional<QVariant> value = std::nullopt);
+
+// Opens the panel as a modal over the context's window and waits for the
+// value it finishes with: none when it is dismissed, when its window goes,
+// or when there is no window to open in (the panel is then deleted).
+QCoro::Task<std::optional<QVariant>> showModal(QWidget *context, QWidget *panel, ModalOptions options = {});

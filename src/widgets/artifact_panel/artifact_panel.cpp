@@ -1,6 +1,7 @@
 #include "widgets/artifact_panel/artifact_panel.h"
 
 #include "services/chat/chat_service.h"
+#include "services/clipboard.h"
 #include "services/connections/oauth_connection_service.h"
 #include "services/documents/artifact_io.h"
 #include "services/documents/artifact_panel_controller.h"
@@ -20,6 +21,7 @@
 #include "widgets/artifact_panel/artifact_panel_header.h"
 #include "widgets/artifact_panel/artifact_view_mode.h"
 #include "widgets/artifact_panel/format_editor_registry.h"
+#include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include <QDebug>
 #include <QDir>
@@ -169,11 +171,24 @@ ArtifactPanel::ArtifactPanel(ArtifactPanelController *controller, QWidget *paren
     m_errorText->setObjectName(QStringLiteral("artifactPanelError"));
     m_errorText->setWordWrap(false);
     m_errorText->setMaxLines(1);
+    m_copyMine = new CleanButton(
+        QStringLiteral("Copy my text"), CleanButtonVariant::Ghost, [this] { copyUsersText(); }, m_errorBanner);
+    m_copyMine->setObjectName(QStringLiteral("artifactPanelCopyMine"));
+    m_errorBanner->layout()->addWidget(m_copyMine);
     m_reload = new CleanButton(
         QStringLiteral("Reload"), CleanButtonVariant::Ghost,
         [this] { detachTask(reloadAfterConflict(), this, "reload the document"); }, m_errorBanner);
     m_reload->setObjectName(QStringLiteral("artifactPanelReload"));
     m_errorBanner->layout()->addWidget(m_reload);
+    m_dismissKept = new CleanButton(
+        QStringLiteral("Dismiss"), CleanButtonVariant::Ghost,
+        [this] {
+            if (m_controller)
+                m_controller->dropRecoveredBytes();
+        },
+        m_errorBanner);
+    m_dismissKept->setObjectName(QStringLiteral("artifactPanelDismissKept"));
+    m_errorBanner->layout()->addWidget(m_dismissKept);
 
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
@@ -205,6 +220,11 @@ ArtifactPanel::~ArtifactPanel() = default;
 QString ArtifactPanel::readOnlyBannerText()
 {
     return QStringLiteral("Changes here stay in this panel until you download or save a copy.");
+}
+
+QString ArtifactPanel::keptTextBannerText()
+{
+    return QStringLiteral("Your text from before the reload is kept here.");
 }
 
 QString ArtifactPanel::lockBannerText() const
@@ -265,6 +285,16 @@ void ArtifactPanel::syncViewMode()
 
 void ArtifactPanel::refresh()
 {
+    // A closed document's view goes with it (a video's picture, the
+    // editor's preview frame), not only when the next one opens. Later, as
+    // the close may come from a control of that view.
+    if (m_body && (!m_controller || !m_controller->openDocument())) {
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+        m_bodyArtifact = nullptr;
+        m_bodyDocumentId.clear();
+    }
     if (!m_controller || !m_controller->isShown()) {
         m_state = State::Hidden;
         hide();
@@ -281,10 +311,19 @@ void ArtifactPanel::refresh()
         m_lockText->setText(*session->lockedBy);
     m_readOnlyBanner->setVisible(!locked && open && open->editable() && !open->canSaveToSource() && open->isDirty());
     const bool errorShown = open && m_controller->error();
-    m_errorBanner->setVisible(errorShown);
+    const bool conflict = errorShown && m_controller->hasConflict();
+    const bool keptShown = open && !errorShown && m_controller->recoveredBytes();
+    m_errorBanner->setVisible(errorShown || keptShown);
     if (errorShown)
         m_errorText->setText(*m_controller->error());
-    m_reload->setVisible(errorShown && m_controller->hasConflict());
+    else if (keptShown)
+        m_errorText->setText(keptTextBannerText());
+    // An error keeps to one line; the note on kept text may take two.
+    m_errorText->setWordWrap(keptShown);
+    m_errorText->setMaxLines(keptShown ? 2 : 1);
+    m_reload->setVisible(conflict);
+    m_copyMine->setVisible((conflict && open->isDirty()) || keptShown);
+    m_dismissKept->setVisible(keptShown);
     if (open) {
         m_state = State::Document;
         showBody(*open);
@@ -413,6 +452,7 @@ QCoro::Task<void> ArtifactPanel::save()
         QCoro::Task<void> saving = m_controller->saveToSource();
         co_await std::move(saving);
     } catch (const StaleDocumentException &stale) {
+        // The whole sentence once, beside the bar that offers the ways on.
         if (self)
             showWarning(this, stale.message());
     } catch (const std::exception &error) {
@@ -421,10 +461,38 @@ QCoro::Task<void> ArtifactPanel::save()
     }
 }
 
+void ArtifactPanel::copyUsersText()
+{
+    if (!m_controller || !m_controller->openDocument())
+        return;
+    const OpenArtifact &open = *m_controller->openDocument();
+    const QByteArray bytes = m_controller->hasConflict() && open.isDirty()
+        ? open.bytes()
+        : m_controller->recoveredBytes().value_or(QByteArray());
+    if (bytes.isEmpty())
+        return;
+    if (!copyText(QString::fromUtf8(bytes)))
+        return;
+    showSuccess(this, QStringLiteral("Copied"), QStringLiteral("Your text is on the clipboard."));
+}
+
 QCoro::Task<void> ArtifactPanel::reloadAfterConflict()
 {
-    if (!m_controller)
+    QPointer<ArtifactPanel> self(this);
+    if (!m_controller || !m_controller->openDocument())
         co_return;
+    if (m_controller->openDocument()->isDirty()) {
+        ElegantConfirmOptions options;
+        options.title = QStringLiteral("Replace your changes?");
+        options.body = QStringLiteral(
+            "Reload shows the newer version in place of what you typed. Copy your text first to use it again.");
+        options.confirmLabel = QStringLiteral("Reload");
+        options.cancelLabel = QStringLiteral("Keep my text");
+        QCoro::Task<std::optional<bool>> asking = showElegantConfirm(this, options);
+        const std::optional<bool> answer = co_await std::move(asking);
+        if (!self || answer != true || !m_controller)
+            co_return;
+    }
     try {
         QCoro::Task<void> reloading = m_controller->reloadFromSource();
         co_await std::move(reloading);
@@ -441,19 +509,24 @@ QCoro::Task<std::optional<QString>> ArtifactPanel::download(DownloadTarget targe
         co_return std::nullopt;
     const QString folder = downloadFolder();
     try {
-        QString path;
+        DocumentFile file;
         if (target == DownloadTarget::Pdf || target == DownloadTarget::Docx) {
-            QCoro::Task<QString> converting = controller->exportMarkdownConverted(
-                target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"), folder);
-            path = co_await std::move(converting);
+            QCoro::Task<DocumentFile> converting = controller->convertedMarkdownFile(
+                target == DownloadTarget::Pdf ? QStringLiteral("pdf") : QStringLiteral("docx"));
+            file = co_await std::move(converting);
         } else {
             const std::optional<DocumentFormat> format
                 = target == DownloadTarget::Markdown ? std::optional(DocumentFormat::Markdown) : std::nullopt;
-            QCoro::Task<QString> writing = controller->exportAs(folder, format);
-            path = co_await std::move(writing);
+            QCoro::Task<DocumentFile> exporting = controller->exportFile(format);
+            file = co_await std::move(exporting);
         }
-        if (self)
-            showSuccess(this, QStringLiteral("Downloaded"), path);
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QString>> choosing
+            = ViewerSupport::saveCopyAs(this, file.fileName, file.bytes, folder);
+        const std::optional<QString> path = co_await std::move(choosing);
+        if (self && path)
+            showSuccess(this, QStringLiteral("Downloaded"), *path);
         co_return path;
     } catch (const std::exception &error) {
         qDebug().noquote() << "[DownloadAs] failed:" << error.what();

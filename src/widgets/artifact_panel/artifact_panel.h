@@ -52,6 +52,7 @@ public:
     bool showsUnsupportedCard() const { return m_unsupported; }
     QString lockBannerText() const;
     bool showsReadOnlyBanner() const;
+    // The error, or, after a reload over unsaved text, the note that it is kept.
     QString errorBannerText() const;
     QString placeholderText() const;
 
@@ -69,8 +70,8 @@ public:
         m_connections = std::move(source);
     }
     std::function<QCoro::Task<QHash<QString, bool>>()> connectionsSource() const;
-    // Downloads go into this folder (the user's downloads folder unless set),
-    // beside any file already there.
+    // The folder the save dialog opens in (the user's downloads folder
+    // unless set).
     void setDownloadFolder(QString folder) { m_downloadFolder = std::move(folder); }
     QString downloadFolder() const;
 
@@ -82,14 +83,22 @@ public:
     // Saves to the source; a stale save and other failures are told, not
     // thrown.
     QCoro::Task<void> save();
-    // Writes the document (or its conversion) into the download folder and
-    // answers the path written, or nothing after a failure (told as a toast).
+    // Offers the document (or its conversion) through the save dialog and
+    // answers the path written, or nothing after a cancel or a failure (told
+    // as a toast).
     QCoro::Task<std::optional<QString>> download(DownloadTarget target);
+    // Loads the newer version over a conflict; unsaved text is replaced
+    // only once the user agreed, and stays offered in the bar afterwards.
     QCoro::Task<void> reloadAfterConflict();
+    // Puts the user's text on the clipboard: the unsaved edit during a
+    // conflict, else the text a reload replaced.
+    void copyUsersText();
 
     // A document with no save address keeps its changes here until saved
     // elsewhere.
     static QString readOnlyBannerText();
+    // After a reload over unsaved text: that text is still to be had.
+    static QString keptTextBannerText();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -114,6 +123,8 @@ private:
     QWidget *m_errorBanner = nullptr;
     ElegantLabel *m_errorText = nullptr;
     CleanButton *m_reload = nullptr;
+    CleanButton *m_copyMine = nullptr;
+    CleanButton *m_dismissKept = nullptr;
     QStackedWidget *m_pages = nullptr;
     QWidget *m_placeholder = nullptr;
     ElegantLabel *m_placeholderText = nullptr;

@@ -1,5 +1,6 @@
 #include "widgets/chat/attachment_image_loader.h"
 
+#include "theme/ui/media/capped_fetch.h"
 #include "utils/process_wide.h"
 
 #include <QBuffer>
@@ -8,19 +9,11 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent>
 
 namespace {
-
-bool allowedUrl(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
-}
 
 QImage decodeScaled(const QByteArray &bytes, int maxEdge, int decodeLimitMb)
 {
@@ -86,7 +79,7 @@ QImage AttachmentImageLoader::image(const QString &url)
         return *cached;
     if (m_failed.contains(url) || m_loading.contains(url))
         return {};
-    if (!allowedUrl(QUrl(url, QUrl::StrictMode))) {
+    if (!cappedfetch::isFetchable(QUrl(url, QUrl::StrictMode))) {
         fail(url, QStringLiteral("only http and https previews load"));
         return {};
     }
@@ -106,30 +99,15 @@ void AttachmentImageLoader::start(const QString &url)
 {
     ++m_inFlight;
     const int generation = m_generation;
-    QNetworkRequest request((QUrl(url)));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
-    request.setTransferTimeout(m_limits.timeoutMs);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    QNetworkReply *reply = m_network->get(request);
-    auto failure = std::make_shared<QString>();
-    const qint64 maxBytes = m_limits.maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes, failure](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            *failure = QStringLiteral("larger than %1 bytes").arg(maxBytes);
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, failure, generation] {
+    QNetworkReply *reply = cappedfetch::start(
+        *m_network, QUrl(url), { m_limits.maxBytes, m_limits.timeoutMs, m_limits.maxRedirects, false });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, generation] {
         reply->deleteLater();
         if (generation != m_generation)
             return;
         --m_inFlight;
-        if (!failure->isEmpty())
-            fail(url, *failure);
-        else if (reply->error() != QNetworkReply::NoError)
-            fail(url, reply->errorString());
+        if (const QString failure = cappedfetch::failureOf(reply); !failure.isEmpty())
+            fail(url, failure);
         else
             decode(url, reply->readAll());
         startNext();

@@ -30,11 +30,22 @@ ComposerField::ComposerField(QWidget *parent)
 void ComposerField::setSurfaceColor(const QColor &color)
 {
     // Opaque on the card's own colour: a keystroke repaints the field, not
-    // the card and the column behind it.
-    const QString sheet
-        = QStringLiteral("QPlainTextEdit { background: %1; border: none; }").arg(color.name(QColor::HexArgb));
+    // the card and the column behind it. The text colour goes with it, so
+    // the two always come from the same theme.
+    const QString sheet = QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none; }")
+                              .arg(color.name(QColor::HexArgb), AppTheme::txtPrimary().name(QColor::HexArgb));
     if (styleSheet() != sheet)
         setStyleSheet(sheet);
+}
+
+bool ComposerField::event(QEvent *event)
+{
+    // A theme switch sets a new application style sheet and palette: the
+    // surface follows, or typed text would sit light on light in the dark
+    // theme. The field's own sheet is polished again on the first.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange)
+        setSurfaceColor(AppTheme::bgCard());
+    return QPlainTextEdit::event(event);
 }
 
 void ComposerField::setHeightRange(int minimum, int maximum)

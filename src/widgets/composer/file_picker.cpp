@@ -1,29 +1,21 @@
 #include "widgets/composer/file_picker.h"
 
+#include "theme/ui/file_dialogs.h"
 #include "utils/process_wide.h"
 
-#include <QCoroSignal>
 #include <QFileDialog>
-#include <QPointer>
 
 namespace {
-// The dialog is opened with open(), never exec(): a nested event loop would
-// resume unrelated coroutines in the middle of this one.
 class DialogFilePicker : public FilePicker
 {
 public:
     QCoro::Task<QStringList> pick(QWidget *parent, QString nameFilter) override
     {
-        QPointer<QFileDialog> dialog = new QFileDialog(parent);
+        auto *dialog = new QFileDialog(parent);
         dialog->setFileMode(QFileDialog::ExistingFiles);
         dialog->setNameFilter(nameFilter);
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->open();
-        const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-        if (!dialog)
-            co_return {};
-        QStringList files = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
-        dialog->deleteLater();
+        QCoro::Task<QStringList> running = runFileDialog(dialog);
+        QStringList files = co_await std::move(running);
         co_return files;
     }
 };

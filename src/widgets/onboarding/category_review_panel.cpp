@@ -1,6 +1,7 @@
 #include "widgets/onboarding/category_review_panel.h"
 
 #include "services/goals/goal_service.h"
+#include "services/onboarding/onboarding_http.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
@@ -60,6 +61,9 @@ CategoryReviewPanel::CategoryReviewPanel(QList<PendingCategoryReview> reviews, s
 CategoryReviewPanel::UpdateCategory CategoryReviewPanel::goalServiceUpdate()
 {
     return [](QString goalId, QString category) -> QCoro::Task<void> {
+        // Goals live on the real account; a demonstration run must not
+        // change them.
+        OnboardingClientOverride::refuseDuringRun();
         GoalService goals;
         QCoro::Task<std::optional<Goal>> updating
             = goals.updateGoal(std::move(goalId), QJsonObject { { QStringLiteral("category"), category } });
@@ -122,20 +126,22 @@ void CategoryReviewPanel::resolveCurrent(const QString &category)
 QCoro::Task<void> CategoryReviewPanel::save(QString goalId, QString category, bool changed)
 {
     QPointer<CategoryReviewPanel> self(this);
-    bool failed = false;
+    std::optional<QString> failure;
     if (changed) {
         try {
             QCoro::Task<void> updating = m_updateCategory(std::move(goalId), std::move(category));
             co_await std::move(updating);
+        } catch (const DemoRunRefusal &refusal) {
+            failure = QString::fromUtf8(refusal.what());
         } catch (const std::exception &) {
-            failed = true;
+            failure = QStringLiteral("I couldn't save that change. Tap a chip to try again.");
         }
     }
     if (!self)
         co_return;
     m_busy = false;
-    if (failed) {
-        m_error = QStringLiteral("I couldn't save that change. Tap a chip to try again.");
+    if (failure) {
+        m_error = std::move(failure);
         rebuild();
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "widgets/web_docs/deck_editor_session.h"
 
 #include "services/documents/artifact_io.h"
+#include "services/documents/document_service.h"
 #include "services/documents/editor_session_contract.h"
 #include "utils/detached_task.h"
 #include "utils/process_wide.h"
@@ -115,13 +116,22 @@ QCoro::Task<DeckEditorSession::SaveOutcome> DeckEditorSession::save()
     co_return outcome;
 }
 
-void DeckEditorSession::reloadFromServer()
+QCoro::Task<void> DeckEditorSession::reloadFromServer()
 {
-    if (m_deck)
-        m_deck->forgetFingerprint();
+    QPointer<DeckEditorSession> self(this);
     m_dirty = false;
     m_poll->stop();
-    if (m_deck)
-        m_view->load(DeckArtifactView::pageUrl(m_deck->url()));
     emit changed();
+    if (!m_deck)
+        co_return;
+    // The record is read before the page: a save landing in between shows
+    // in the page, never as a hash newer than what the user sees.
+    DocumentService documents;
+    QCoro::Task<std::optional<Document>> reading = documents.getDocumentById(m_deck->backendArtifactId());
+    const std::optional<Document> record = co_await std::move(reading);
+    if (!self || !m_deck)
+        co_return;
+    if (record && record->contentHash && !record->contentHash->isEmpty())
+        m_deck->takeContentHash(*record->contentHash);
+    m_view->load(DeckArtifactView::pageUrl(m_deck->url()));
 }

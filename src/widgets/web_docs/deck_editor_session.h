@@ -36,8 +36,10 @@ public:
     QCoro::Task<void> onLoaded();
     QCoro::Task<void> checkDirty();
     QCoro::Task<SaveOutcome> save();
-    // Drops the page's edits: the next save is sent without an expected hash.
-    void reloadFromServer();
+    // Drops the page's edits and loads the latest version. The deck keeps
+    // the hash it knew until the service's record names the one it holds
+    // now, so no save after a reload goes out without an expected hash.
+    QCoro::Task<void> reloadFromServer();
 
     static void setPollIntervalForTesting(int ms);
 

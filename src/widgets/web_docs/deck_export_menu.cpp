@@ -71,10 +71,13 @@ QCoro::Task<QString> DeckExportMenu::run(QPointer<QWidget> context, std::shared_
         const QByteArray bytes = co_await std::move(fetching);
         if (!context)
             co_return QString();
-        const QString written
-            = ViewerSupport::saveCopy(DeckHeaderActions::exportFileName(result.fileName, title, format, scale), bytes);
-        showSuccess(context, QStringLiteral("Saved"), written);
-        co_return written;
+        QCoro::Task<std::optional<QString>> saving = ViewerSupport::saveCopyAs(
+            context, DeckHeaderActions::exportFileName(result.fileName, title, format, scale), bytes);
+        const std::optional<QString> written = co_await std::move(saving);
+        if (!context || !written)
+            co_return QString();
+        showSuccess(context, QStringLiteral("Saved"), *written);
+        co_return *written;
     } catch (const DeckExportUnavailableException &error) {
         if (context)
             showError(context, unavailableTitle, error.message());

@@ -156,8 +156,14 @@ QCoro::Task<void> DeckHeaderActions::runDownload()
         const QByteArray bytes = co_await std::move(fetching);
         if (!self)
             co_return;
-        written = ViewerSupport::saveCopy(name, bytes);
-        showSuccess(this, QStringLiteral("Saved"), written);
+        QCoro::Task<std::optional<QString>> saving = ViewerSupport::saveCopyAs(this, name, bytes);
+        const std::optional<QString> chosen = co_await std::move(saving);
+        if (!self)
+            co_return;
+        if (chosen) {
+            written = *chosen;
+            showSuccess(this, QStringLiteral("Saved"), written);
+        }
     } catch (const std::exception &error) {
         if (!self)
             co_return;

@@ -1,7 +1,7 @@
 #include "widgets/web_docs/web_view_bridges.h"
 
 #include "services/documents/artifact_io.h"
-#include "services/pending_actions/review_link_opener.h"
+#include "services/external_url_opener.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -152,15 +152,20 @@ WebNavigationPolicy::Decision WebNavigationPolicy::decide(const QUrl &url) const
 
 void WebNavigationPolicy::install(EmbeddedWebView *view, std::function<bool(const QUrl &)> openOutside) const
 {
-    view->navigationFilter = [policy = *this, openOutside = std::move(openOutside)](const QUrl &url) {
+    view->navigationFilter = [policy = *this, openOutside = std::move(openOutside)](const QUrl &url, bool byUserClick) {
         switch (policy.decide(url)) {
         case Decision::Load:
             return true;
         case Decision::OpenOutside:
+            // A page may not send the user out on its own: only a click does.
+            if (!byUserClick) {
+                qDebug().noquote() << "[WebView] refused a navigation out of the page that no click asked for";
+                return false;
+            }
             if (openOutside)
                 openOutside(url);
             else
-                reviewlinks::openExternal(url.toString());
+                ExternalUrlOpener::open(url);
             return false;
         case Decision::Refuse:
             qDebug().noquote() << "[WebView] refused a navigation to a" << url.scheme() << "address";

@@ -37,7 +37,8 @@ QJsonObject decodeDocument(const QString &text);
 
 // Where a page shown in the app may go. Its own origins load in the view;
 // another web address opens in the system browser (through the http(s)-only
-// opener); anything else is refused.
+// opener) when the user clicked a link to it, and is refused when the page
+// went there by itself; anything else is refused.
 class WebNavigationPolicy
 {
 public:

@@ -85,6 +85,20 @@ std::shared_ptr<DeckStore> installDeckRoutes(FakeService &service)
         return Response::text(page, 200, "text/html; charset=utf-8");
     });
 
+    // The document record: where the page is and the hash a save must send.
+    service.route(Host::Api, "GET", QStringLiteral("/documents/:id"), [store](const Request &request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (!store->decks.contains(id))
+            return Response::pass();
+        return Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "id", id },
+                    { "fileName", store->decks.value(id).title + QStringLiteral(".zidaz.html") },
+                    { "documentUrl", "/documents/deck/" + id + "/page" }, { "mimeType", "text/html" },
+                    { "status", "READY" }, { "canSave", true }, { "contentHash", store->hashOf(id) },
+                    { "createdAt", QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODate) } } } });
+    });
+
     // The stored versions, oldest first; the last is the latest. Ids of
     // other documents belong to the documents' own versions route.
     service.route(Host::Api, "GET", QStringLiteral("/documents/:id/versions"), [store](const Request &request) {

@@ -71,8 +71,9 @@ void installEntityRoutes(FakeService &service)
     });
     service.route(Host::Api, "GET", QStringLiteral("/documents/:id"), [](const Request &r) {
         const QString id = r.params.value(QStringLiteral("id"));
+        // Other stores' records answer for their own ids.
         if (!id.startsWith(QLatin1String("demo")))
-            return Response::json(QJsonObject { { "status", "error" }, { "message", "Not found" } }, 404);
+            return Response::pass();
         return Response::json(success(QJsonObject { { "id", id }, { "fileName", "Spring menu plan.md" },
             { "documentUrl", "/demo/documents/spring-menu.md" }, { "mimeType", "text/markdown" },
             { "createdAt", "2026-03-02T09:30:00Z" } }));

@@ -2,6 +2,7 @@
 
 #include "platform/core/audio/audio_device_plugin.h"
 #include "platform/core/audio/audio_plugin_loader.h"
+#include "platform/core/freed_memory.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -10,7 +11,14 @@ DeviceVideoPreview::DeviceVideoPreview(QObject *parent)
     : VideoPreviewPlayer(parent)
 { }
 
-DeviceVideoPreview::~DeviceVideoPreview() = default;
+DeviceVideoPreview::~DeviceVideoPreview()
+{
+    // Its decoder's frames go back to the system with it.
+    if (m_device) {
+        m_device.reset();
+        FreedMemory::giveBack();
+    }
+}
 
 void DeviceVideoPreview::install()
 {

@@ -2,6 +2,7 @@
 
 #include "data/onboarding_lab_fixtures.h"
 #include "data/persona_catalog.h"
+#include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/simulated/simulated_json.h"
 #include "utils/json_reader.h"
 
@@ -438,6 +439,13 @@ QJsonObject SimulatedOnboardingSession::commitSubstep(
     const QJsonObject edited = editedValue.isObject() ? editedValue.toObject() : QJsonObject {};
     const bool skipped = exactlyTrue(edited.value("skipped"));
     const QString where = QStringLiteral("commit ") + moduleId;
+    // A step this walk has not got has no simulated answer: taking it would
+    // move the walk on as if it had been answered, and sending it on would
+    // write to the real account.
+    const QList<WalkerPhaseDef> &table = walkerPhaseTable();
+    if (std::none_of(
+            table.cbegin(), table.cend(), [&](const WalkerPhaseDef &phase) { return phase.moduleId == moduleId; }))
+        throw DemoRunRefusal();
 
     if (moduleId == QLatin1String("footprint")) {
         const QJsonValue locations = edited.value("locations");

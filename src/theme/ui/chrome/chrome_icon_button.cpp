@@ -89,21 +89,33 @@ void ChromeIconButton::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(rect(), Qt::AlignCenter, QString(QChar(m_glyph)));
     }
-    // Only the keyboard brings the focus here, so the ring always shows it.
-    if (hasFocus()) {
-        painter.setPen(QPen(ShellLook::accent(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-    }
+    paintChromeFocusRing(painter, *this);
+}
+
+void paintChromeFocusRing(QPainter &painter, const QAbstractButton &button)
+{
+    // Only the keyboard brings the focus to these buttons, so the ring
+    // always shows it.
+    if (!button.hasFocus())
+        return;
+    painter.setPen(QPen(ShellLook::accent(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(button.rect()).adjusted(1, 1, -1, -1), 6, 6);
+}
+
+bool clickOnEnter(QAbstractButton &button, const QKeyEvent *event)
+{
+    // Space is the button's own; Enter runs it too, as on every kit button.
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    button.click();
+    return true;
 }
 
 void ChromeIconButton::keyPressEvent(QKeyEvent *event)
 {
-    // Space is the button's own; Enter runs it too, as on every kit button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
+    if (clickOnEnter(*this, event))
         return;
-    }
     QAbstractButton::keyPressEvent(event);
 }
 

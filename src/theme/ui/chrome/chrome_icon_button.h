@@ -6,6 +6,15 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
+class QPainter;
+
+// The keyboard focus mark of the chrome's square buttons: a 2-pixel accent
+// ring inside the button, drawn while it has the focus.
+void paintChromeFocusRing(QPainter &painter, const QAbstractButton &button);
+// Enter and Return press a chrome button as Space does; true when taken.
+bool clickOnEnter(QAbstractButton &button, const QKeyEvent *event);
+
 // A square icon button of the shell chrome: a glyph of the icon font or a
 // tinted SVG, a rounded hover fill, the click cursor.
 class ChromeIconButton : public QAbstractButton

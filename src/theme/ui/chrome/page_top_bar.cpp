@@ -156,15 +156,24 @@ void PageTopBar::resizeEvent(QResizeEvent *event)
 
 void PageTopBar::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    // Taken here: passed on, it would reach the window's caption, which
+    // moves the window on a press no one took.
+    if (event->button() == Qt::LeftButton) {
         WindowControls::startMove(this);
+        event->accept();
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 
 void PageTopBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    // Taken for the same reason: a second toggle would undo the first.
+    if (event->button() == Qt::LeftButton) {
         WindowControls::toggleMaximised(this);
+        event->accept();
+        return;
+    }
     QWidget::mouseDoubleClickEvent(event);
 }
 

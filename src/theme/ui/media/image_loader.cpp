@@ -1,15 +1,13 @@
 #include "theme/ui/media/image_loader.h"
 
+#include "theme/ui/media/capped_fetch.h"
 #include "utils/process_wide.h"
 
 #include <QBuffer>
 #include <QCache>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
 #include <QtConcurrent>
 #include <stdexcept>
 
@@ -22,24 +20,9 @@ const ProcessWide::Registrar kLoaderReset("ImageLoader.current", [] { g_loader =
 constexpr int kAllocationLimitMb = 256;
 constexpr int kCacheCost = 64 * 1024 * 1024;
 
-// Aborts a reply that is no image (a video given as its own thumbnail must
-// not be downloaded whole) or that grows past the download cap.
-void guardReply(QNetworkReply *reply, const std::shared_ptr<bool> &refused)
-{
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refused] {
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (!type.isEmpty() && !type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)) {
-            *refused = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, refused](qint64 received, qint64 total) {
-        if (received > ImageDecoding::kMaxDownloadBytes || total > ImageDecoding::kMaxDownloadBytes) {
-            *refused = true;
-            reply->abort();
-        }
-    });
-}
+// The caps of every picture from outside: the download cap, a time-out, a
+// few redirects on the same origin, and images only.
+const cappedfetch::Limits kFetchLimits { ImageDecoding::kMaxDownloadBytes, 30000, 3, true };
 
 QFuture<QImage> decodeOnWorker(const QByteArray &bytes, QSize target)
 {
@@ -99,24 +82,14 @@ NetworkImageLoader::~NetworkImageLoader() = default;
 
 QCoro::Task<QByteArray> NetworkImageLoader::fetch(QUrl url)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!cappedfetch::isFetchable(url))
         throw std::runtime_error("not an http(s) address");
+    // Shared with the download, which may outlive the loader.
     const std::shared_ptr<Private> state = d;
-    QNetworkRequest request(url);
-    // Like every request of the client: a redirect only on the same origin.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QPointer<QNetworkReply> reply = state->network.get(request);
-    // Shared with the handlers, which may outlive this frame.
-    const auto refused = std::make_shared<bool>(false);
-    guardReply(reply, refused);
-    co_await reply.data();
-    if (!reply)
-        throw std::runtime_error("the download went away");
-    reply->deleteLater();
-    if (*refused || reply->error() != QNetworkReply::NoError)
+    const cappedfetch::Result result = co_await cappedfetch::get(state->network, url, kFetchLimits);
+    if (!result.ok())
         throw std::runtime_error("the image could not be downloaded");
-    co_return reply->readAll();
+    co_return result.bytes;
 }
 
 QCoro::Task<QImage> NetworkImageLoader::load(QUrl url, QSize target)

@@ -2,7 +2,9 @@
 
 #include "services/documents/csv_buffer.h"
 
+#include <QFutureWatcher>
 #include <QSet>
+#include <QtConcurrent>
 #include <algorithm>
 
 namespace {
@@ -159,46 +161,89 @@ void CsvGridModel::sort(int column, Qt::SortOrder order)
     emit layoutChanged();
 }
 
-bool CsvGridModel::matchesFilters(qsizetype bufferIndex) const
+std::optional<QList<qint64>> CsvGridModel::orderOf(
+    const CsvTable &table, const QHash<int, QString> &filters, std::optional<int> sortColumn, Qt::SortOrder sortOrder)
 {
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
-        if (!m_buffer->cell(bufferIndex, it.key()).contains(it.value(), Qt::CaseInsensitive))
-            return false;
-    }
-    return true;
-}
-
-void CsvGridModel::recomputeOrder()
-{
-    if (!m_sortColumn && m_filters.isEmpty()) {
-        m_order.reset();
-        return;
-    }
-    const qsizetype count = m_buffer->rowCount();
+    if (!sortColumn && filters.isEmpty())
+        return std::nullopt;
+    const qsizetype count = table.rowCount();
     QList<qsizetype> positions;
     positions.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
-        if (matchesFilters(i))
+        bool matches = true;
+        for (auto it = filters.cbegin(); matches && it != filters.cend(); ++it)
+            matches = table.cell(i, it.key()).contains(it.value(), Qt::CaseInsensitive);
+        if (matches)
             positions.append(i);
     }
-    if (m_sortColumn) {
+    if (sortColumn) {
         // The sort column read once per row, not once per comparison: each
         // read of a row decodes it.
-        const int column = *m_sortColumn;
-        const Qt::SortOrder order = m_sortOrder;
+        const int column = *sortColumn;
         QStringList keys(count);
         for (qsizetype i : positions)
-            keys[i] = m_buffer->cell(i, column);
+            keys[i] = table.cell(i, column);
         std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
             const int c = compareCells(keys.at(a), keys.at(b));
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            return sortOrder == Qt::AscendingOrder ? c < 0 : c > 0;
         });
     }
     QList<qint64> ids;
     ids.reserve(positions.size());
     for (qsizetype i : positions)
-        ids.append(m_buffer->rowIdAt(i));
-    m_order = std::move(ids);
+        ids.append(table.rowIdAt(i));
+    return ids;
+}
+
+void CsvGridModel::recomputeOrder()
+{
+    // Whatever runs in the background is outdated by this order.
+    ++m_orderRun;
+    m_order = orderOf(*m_buffer, m_filters, m_sortColumn, m_sortOrder);
+}
+
+void CsvGridModel::setColumnFilterInBackground(int column, const QString &text)
+{
+    if (!m_buffer || column < 0 || column >= m_buffer->columnCount())
+        return;
+    if (text == m_filters.value(column))
+        return;
+    if (text.isEmpty())
+        m_filters.remove(column);
+    else
+        m_filters.insert(column, text);
+    startBackgroundRun();
+}
+
+void CsvGridModel::startBackgroundRun()
+{
+    const quint64 run = ++m_orderRun;
+    const quint64 rows = m_rowsRevision;
+    auto *watcher = new QFutureWatcher<std::optional<QList<qint64>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run, rows] {
+        watcher->deleteLater();
+        --m_running;
+        applyBackgroundOrder(run, rows, watcher->result());
+    });
+    ++m_running;
+    watcher->setFuture(QtConcurrent::run([table = m_buffer->snapshot(), filters = m_filters, column = m_sortColumn,
+                                             order = m_sortOrder] { return orderOf(table, filters, column, order); }));
+}
+
+void CsvGridModel::applyBackgroundOrder(quint64 run, quint64 rowsRevision, std::optional<QList<qint64>> order)
+{
+    if (run != m_orderRun || !m_buffer)
+        return;
+    if (rowsRevision != m_rowsRevision) {
+        // Rows came or went while it ran: its ids are not the table's now.
+        startBackgroundRun();
+        return;
+    }
+    emit filterAboutToApply();
+    beginResetModel();
+    m_order = std::move(order);
+    endResetModel();
+    emit filterApplied();
 }
 
 void CsvGridModel::setColumnFilter(int column, const QString &text)
@@ -233,6 +278,7 @@ void CsvGridModel::insertRowAt(int displayRow, qsizetype bufferIndex, const QStr
     if (!m_buffer)
         return;
     const int at = std::clamp(displayRow, 0, rowCount());
+    ++m_rowsRevision;
     beginInsertRows({}, at, at);
     const CsvRow row = m_buffer->insertRow(bufferIndex, values);
     if (m_order)
@@ -246,6 +292,7 @@ void CsvGridModel::duplicateRowAt(qint64 rowId)
         return;
     const int shown = displayRowOf(rowId);
     const int at = std::clamp(shown < 0 ? rowCount() : shown + 1, 0, rowCount());
+    ++m_rowsRevision;
     beginInsertRows({}, at, at);
     const std::optional<CsvRow> copy = m_buffer->duplicateRow(rowId);
     if (copy && m_order)
@@ -261,6 +308,7 @@ void CsvGridModel::removeRowsById(const QList<qint64> &ids)
         const int row = displayRowOf(id);
         if (row < 0)
             continue;
+        ++m_rowsRevision;
         beginRemoveRows({}, row, row);
         m_buffer->deleteRowById(id);
         if (m_order)
@@ -273,6 +321,7 @@ void CsvGridModel::moveRowsToDisplayOrder(const QList<qint64> &idsInDisplayOrder
 {
     if (!m_buffer || m_order || idsInDisplayOrder.size() != m_buffer->rowCount())
         return;
+    ++m_rowsRevision;
     beginResetModel();
     m_buffer->reorderRowsByIds(idsInDisplayOrder);
     endResetModel();
@@ -282,6 +331,8 @@ void CsvGridModel::rebuild()
 {
     // Filters and the sort name columns by position, which a column change
     // shifts: the new grid starts without them.
+    ++m_orderRun;
+    ++m_rowsRevision;
     beginResetModel();
     m_order.reset();
     m_sortColumn.reset();

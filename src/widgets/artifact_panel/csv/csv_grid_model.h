@@ -35,6 +35,12 @@ public:
     // row stays shown until a filter changes, so it never vanishes while
     // being typed into; a row inserted while filtered is shown too.
     void setColumnFilter(int column, const QString &text);
+    // The same filter, matched over the rows off the user interface thread
+    // on a snapshot of the buffer: the grid shows the rows it had until
+    // filterApplied(). Of overlapping runs only the newest applies, and a
+    // sort or filter set meanwhile outdates them all.
+    void setColumnFilterInBackground(int column, const QString &text);
+    bool isFilterRunning() const { return m_running > 0; }
     QString columnFilter(int column) const { return m_filters.value(column); }
     bool isFiltered() const { return !m_filters.isEmpty(); }
     void clearFilters();
@@ -56,15 +62,27 @@ public:
     // buffer, and a sort is dropped.
     void rebuild();
 
+    // The rows of a table a set of filters and a sort show, in order; none
+    // when every row shows in the table's order. Reads only the table given.
+    static std::optional<QList<qint64>> orderOf(const CsvTable &table, const QHash<int, QString> &filters,
+        std::optional<int> sortColumn, Qt::SortOrder sortOrder);
+
     // Bijective base 26: 0 "A", 25 "Z", 26 "AA", 701 "ZZ", 702 "AAA".
     static QString columnLetter(int index);
+
+signals:
+    // Around the grid's reset when a background filter applies.
+    void filterAboutToApply();
+    void filterApplied();
 
 private:
     qsizetype bufferIndexAt(int displayRow) const;
     // The shown row ids from the buffer, the filters and the sort; none
     // when every row shows in buffer order.
     void recomputeOrder();
-    bool matchesFilters(qsizetype bufferIndex) const;
+    // A background run's order, applied only when nothing newer came since.
+    void applyBackgroundOrder(quint64 run, quint64 rowsRevision, std::optional<QList<qint64>> order);
+    void startBackgroundRun();
 
     QPointer<CsvBuffer> m_buffer;
     // Row ids in display order while a column is sorted or rows are filtered.
@@ -73,4 +91,11 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     // Column -> the filter text as typed; no entry for an empty filter.
     QHash<int, QString> m_filters;
+    // Counts every change of the wanted order; a run applies only when it
+    // is still the newest.
+    quint64 m_orderRun = 0;
+    // Counts rows inserted, removed or reordered: a run over rows that have
+    // since changed is run again.
+    quint64 m_rowsRevision = 0;
+    int m_running = 0;
 };

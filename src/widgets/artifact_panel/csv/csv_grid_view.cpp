@@ -3,13 +3,15 @@
 #include "services/documents/artifact_panel_controller.h"
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/kit_timer.h"
 #include "theme/ui/popup_layer.h"
+#include "utils/detached_task.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
 #include "widgets/artifact_panel/csv/csv_grid_table.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,17 +25,11 @@ namespace {
 
 constexpr int kMenuWidth = 220;
 
-std::optional<QString> askColumnNameWithDialog(QWidget *parent, const QString &current)
+QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QString current)
 {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Rename column"));
-    dialog.setLabelText(QStringLiteral("Column name"));
-    dialog.setTextValue(current);
-    dialog.setOkButtonText(QStringLiteral("Rename"));
-    dialog.setCancelButtonText(QStringLiteral("Cancel"));
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
+    return showElegantTextPrompt(parent,
+        { QStringLiteral("Rename column"), QStringLiteral("Column name"), std::move(current),
+            QStringLiteral("Rename") });
 }
 
 QWidget *csvToolbarDivider(QWidget *parent)
@@ -64,6 +60,9 @@ CsvGridView::CsvGridView(CsvBuffer *buffer, QWidget *parent)
     , m_renamePrompt(askColumnNameWithDialog)
 {
     m_model = new CsvGridModel(buffer, this);
+    m_filterPause = KitTimer::create();
+    connect(m_model, &CsvGridModel::filterAboutToApply, this, [this] { keepColumnsBeforeFilter(); });
+    connect(m_model, &CsvGridModel::filterApplied, this, [this] { restoreColumnsAfterFilter(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,26 +182,46 @@ void CsvGridView::updateRowDragging()
     m_table->verticalHeader()->setSectionsMovable(!sorted && !m_model->isFiltered());
 }
 
-void CsvGridView::setColumnFilter(int column, const QString &text)
+void CsvGridView::keepColumnsBeforeFilter()
 {
-    // A reset of the model starts the header's sections again: keep the
-    // widths the user gave the columns.
+    // A reset of the model starts the header's sections again.
     QHeaderView *header = m_table->horizontalHeader();
-    QList<int> widths;
-    widths.reserve(header->count());
+    m_keptWidths.clear();
+    m_keptWidths.reserve(header->count());
     for (int i = 0; i < header->count(); ++i)
-        widths.append(header->sectionSize(i));
-    const int sortSection = header->sortIndicatorSection();
-    const Qt::SortOrder sortOrder = header->sortIndicatorOrder();
+        m_keptWidths.append(header->sectionSize(i));
+    m_keptSortSection = header->sortIndicatorSection();
+    m_keptSortOrder = header->sortIndicatorOrder();
     m_applyingFilter = true;
-    m_model->setColumnFilter(column, text);
-    for (int i = 0; i < widths.size() && i < header->count(); ++i)
-        header->resizeSection(i, widths[i]);
-    if (header->sortIndicatorSection() != sortSection || header->sortIndicatorOrder() != sortOrder)
-        header->setSortIndicator(sortSection, sortOrder);
+}
+
+void CsvGridView::restoreColumnsAfterFilter()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    for (int i = 0; i < m_keptWidths.size() && i < header->count(); ++i)
+        header->resizeSection(i, m_keptWidths[i]);
+    if (header->sortIndicatorSection() != m_keptSortSection || header->sortIndicatorOrder() != m_keptSortOrder)
+        header->setSortIndicator(m_keptSortSection, m_keptSortOrder);
     m_applyingFilter = false;
     updateRowDragging();
     header->viewport()->update();
+}
+
+void CsvGridView::setColumnFilter(int column, const QString &text)
+{
+    keepColumnsBeforeFilter();
+    m_model->setColumnFilter(column, text);
+    restoreColumnsAfterFilter();
+}
+
+void CsvGridView::flushTypedFilter()
+{
+    m_filterPause->stop();
+    if (!m_typedFilter)
+        return;
+    const auto [column, text] = *m_typedFilter;
+    m_typedFilter.reset();
+    m_model->setColumnFilterInBackground(column, text);
 }
 
 QLineEdit *CsvGridView::openFilterEditor(int column)
@@ -218,8 +237,10 @@ QLineEdit *CsvGridView::openFilterEditor(int column)
     editor->setFont(TextStyle { 12, 500, 0, 1.2, AppTheme::txtPrimary() }.font());
     editor->setText(m_model->columnFilter(column));
     editor->setGeometry(header->filterRect(column).adjusted(1, 1, -1, -1));
-    connect(
-        editor, &QLineEdit::textChanged, this, [this, column](const QString &text) { setColumnFilter(column, text); });
+    connect(editor, &QLineEdit::textChanged, this, [this, column](const QString &text) {
+        m_typedFilter = std::pair { column, text };
+        m_filterPause->start(kFilterPause, [this] { flushTypedFilter(); });
+    });
     connect(editor, &QLineEdit::editingFinished, this, [this] { closeFilterEditor(); });
     m_filterEditor = editor;
     editor->show();
@@ -229,6 +250,7 @@ QLineEdit *CsvGridView::openFilterEditor(int column)
 
 void CsvGridView::closeFilterEditor()
 {
+    flushTypedFilter();
     if (!m_filterEditor)
         return;
     QLineEdit *editor = m_filterEditor;
@@ -445,13 +467,20 @@ void CsvGridView::renameColumnAt(int column)
 {
     if (column < 0 || column >= m_buffer->columnCount())
         return;
+    detachTask(renameColumn(column, m_buffer->headers().at(column)), this, "rename a column");
+}
+
+QCoro::Task<void> CsvGridView::renameColumn(int column, QString current)
+{
     QPointer<CsvGridView> self = this;
-    const std::optional<QString> answer = m_renamePrompt(this, m_buffer->headers().at(column));
-    if (!self || !m_buffer || !answer)
-        return;
+    const std::optional<QString> answer = co_await m_renamePrompt(this, current);
+    // The name goes to the column it was asked for: not when the view, its
+    // table or that column is gone, or the column now holds another name.
+    if (!self || !m_buffer || !answer || column >= m_buffer->columnCount() || m_buffer->headers().at(column) != current)
+        co_return;
     const QString name = answer->trimmed();
-    if (name.isEmpty() || column >= m_buffer->columnCount())
-        return;
+    if (name.isEmpty())
+        co_return;
     m_buffer->renameColumn(column, name);
     rebuild();
 }

@@ -3,15 +3,19 @@
 #include "services/documents/csv_buffer.h"
 #include "theme/ui/elegant_popup_menu.h"
 
+#include <QCoroTask>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CsvGridModel;
+class KitTimer;
 class CsvGridTable;
 class QHeaderView;
 class QLabel;
@@ -40,7 +44,8 @@ public:
     enum class RowAction { InsertAbove, InsertBelow, Duplicate, Copy, PasteAbove, PasteBelow, Delete };
 
     // Asked for a column's new name, given the current one; none for Cancel.
-    using RenamePrompt = std::function<std::optional<QString>(QWidget *parent, const QString &current)>;
+    // Asks the new name of a column; nothing when the user cancels.
+    using RenamePrompt = std::function<QCoro::Task<std::optional<QString>>(QWidget *parent, QString current)>;
 
     explicit CsvGridView(CsvBuffer *buffer, QWidget *parent = nullptr);
     ~CsvGridView() override;
@@ -75,8 +80,11 @@ public:
     // case); an empty text lifts the column's filter. Column widths and the
     // sort stay; rows cannot be dragged while any filter is set.
     void setColumnFilter(int column, const QString &text);
-    // The field over a column's filter band; it follows each keystroke.
+    // The field over a column's filter band. Typing filters once the
+    // keys pause (kFilterPause), off the user interface thread, so a large
+    // file never stops the window; Enter filters at once.
     QLineEdit *openFilterEditor(int column);
+    static constexpr std::chrono::milliseconds kFilterPause { 250 };
     QLineEdit *filterEditor() const { return m_filterEditor; }
 
     void setRenamePrompt(RenamePrompt prompt) { m_renamePrompt = std::move(prompt); }
@@ -98,6 +106,7 @@ private:
     void insertColumnAt(int at);
     void moveColumnAt(int column, int step);
     void renameColumnAt(int column);
+    QCoro::Task<void> renameColumn(int column, QString current);
     void insertRowRelative(qint64 rowId, bool below, const std::optional<QStringList> &values);
     void deleteRows(const QList<qint64> &ids);
     ElegantPopupMenu *showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
@@ -105,6 +114,12 @@ private:
     void closeMenu();
     void rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos);
     void closeFilterEditor();
+    // The filter typed and not yet asked for goes to the model now.
+    void flushTypedFilter();
+    // Around a reset of the model for a filter: the widths the user gave
+    // the columns and the sort indicator stay.
+    void keepColumnsBeforeFilter();
+    void restoreColumnsAfterFilter();
     void updateRowDragging();
 
     QPointer<CsvBuffer> m_buffer;
@@ -115,6 +130,11 @@ private:
     ElegantPopupHandle m_menu;
     QPointer<QLineEdit> m_filterEditor;
     bool m_applyingFilter = false;
+    QList<int> m_keptWidths;
+    int m_keptSortSection = -1;
+    Qt::SortOrder m_keptSortOrder = Qt::AscendingOrder;
+    std::unique_ptr<KitTimer> m_filterPause;
+    std::optional<std::pair<int, QString>> m_typedFilter;
     std::optional<QStringList> m_copiedRow;
     std::optional<CopiedColumn> m_copiedColumn;
     RenamePrompt m_renamePrompt;

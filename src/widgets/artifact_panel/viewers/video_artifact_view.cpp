@@ -1,9 +1,9 @@
 #include "widgets/artifact_panel/viewers/video_artifact_view.h"
 
 #include "services/external_url_opener.h"
-#include "state/modal_presence.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/modal_host.h"
 #include "utils/detached_task.h"
 #include "widgets/artifact_panel/viewers/audio_artifact_view.h"
 #include "widgets/artifact_panel/viewers/media_playback.h"
@@ -35,14 +35,15 @@ QColor whiteAt(qreal opacity)
 } // namespace
 
 VideoToolsSetupDialog::VideoToolsSetupDialog(VideoEditTools *tools, QWidget *parent)
-    : QDialog(parent)
+    : ElegantCard(parent)
     , m_tools(tools)
 {
-    setModal(true);
-    setWindowTitle(QStringLiteral("Setting up video editing"));
+    setObjectName(QStringLiteral("videoToolsSetup"));
+    setPadding(QMargins(20, 20, 20, 20));
+    setElevation(ElegantElevation::Lifted);
+    setRadius(6);
     setMaximumWidth(360);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    QVBoxLayout *column = contentLayout();
     column->setSpacing(12);
     QLabel *title = ViewerSupport::plainLabel(QStringLiteral("Setting up video editing"), this);
     QFont titleFont = title->font();
@@ -153,7 +154,9 @@ QCoro::Task<void> VideoToolsSetupDialog::attempt(std::shared_ptr<VideoEditTools:
 void VideoToolsSetupDialog::finish(bool installed)
 {
     m_closed = true;
-    done(installed ? QDialog::Accepted : QDialog::Rejected);
+    m_installed = installed;
+    emit finished(installed);
+    closeModal(this, installed);
 }
 
 void VideoToolsSetupDialog::cancel()
@@ -167,31 +170,18 @@ void VideoToolsSetupDialog::cancel()
 
 QCoro::Task<bool> showVideoToolsSetupDialog(QWidget *context, VideoEditTools *tools)
 {
-    // Lowered again however the dialog ends, also when showing it throws.
-    ModalPresenceGuard presence;
-    QPointer<VideoToolsSetupDialog> dialog = new VideoToolsSetupDialog(tools, context ? context->window() : nullptr);
-    // The answer is kept as it comes and the wait is on a timer of this
-    // frame's own: an await on the dialog itself would be dropped with it
-    // (its finished is delivered after the deferred delete may have run),
-    // the first attempt may close it before it is shown (tools that answer
-    // at once), and a dialog whose window goes never finishes at all.
-    bool accepted = false;
-    QTimer ended;
-    ended.setSingleShot(true);
-    QObject::connect(dialog.data(), &QDialog::finished, &ended, [&accepted, &ended](int result) {
-        accepted = result == QDialog::Accepted;
-        ended.start(0);
-    });
-    QObject::connect(dialog.data(), &QObject::destroyed, &ended, [&ended] { ended.start(0); });
+    auto *dialog = new VideoToolsSetupDialog(tools);
+    // Tools that answer at once close the dialog before it could be shown.
     if (dialog->isClosed()) {
-        accepted = dialog->result() == QDialog::Accepted;
-        dialog->deleteLater();
-        ended.start(0);
-    } else {
-        dialog->open();
+        const bool installed = dialog->isInstalled();
+        delete dialog;
+        co_return installed;
     }
-    co_await qCoro(&ended, &QTimer::timeout);
-    co_return accepted;
+    // The overlay finishes exactly once, with the dialog's answer or, when
+    // its window goes first, with none.
+    const std::optional<QVariant> answer
+        = co_await showModal(context, dialog, { .barrierDismissible = false, .maxWidth = 360 });
+    co_return answer && answer->toBool();
 }
 
 VideoArtifactView::VideoArtifactView(MediaPlayback *player, QString url, VideoEditTools *tools, QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "theme/ui/elegant/surfaces.h"
+
 #include <QCoroTask>
-#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -56,23 +57,30 @@ public:
 };
 
 // "Setting up video editing": downloads the tools with a progress bar,
-// Cancel at any time, Try again after a failure. The first close wins.
-class VideoToolsSetupDialog : public QDialog
+// Cancel at any time, Try again after a failure. The first close wins. It is
+// the panel of a modal of the window's one modal host (a tap outside does
+// not close it), so nothing outlives the answer.
+class VideoToolsSetupDialog : public ElegantCard
 {
     Q_OBJECT
 
 public:
-    VideoToolsSetupDialog(VideoEditTools *tools, QWidget *parent = nullptr);
+    explicit VideoToolsSetupDialog(VideoEditTools *tools, QWidget *parent = nullptr);
 
     QString bodyText() const;
     bool showsProgress() const;
     std::optional<double> progress() const { return m_progress; }
     bool hasError() const { return m_error.has_value(); }
     bool isClosed() const { return m_closed; }
+    bool isInstalled() const { return m_installed; }
     PrimaryButton *retryButton() const { return m_retry; }
 
     void start();
     void cancel();
+
+signals:
+    // Once, with whether the tools are installed.
+    void finished(bool installed);
 
 private:
     QCoro::Task<void> attempt(std::shared_ptr<VideoEditTools::CancelToken> token);
@@ -85,14 +93,15 @@ private:
     std::optional<QString> m_sizeText;
     std::shared_ptr<VideoEditTools::CancelToken> m_token;
     bool m_closed = false;
+    bool m_installed = false;
     QLabel *m_body = nullptr;
     QProgressBar *m_bar = nullptr;
     PrimaryButton *m_retry = nullptr;
 };
 
-// Shows the setup dialog modally (a tap outside does not close it) with the
-// modal-presence count raised for as long as it is open: true once the
-// tools are installed.
+// Shows the setup dialog through the modal host (a tap outside does not
+// close it; the modal raises the presence count while it is open): true
+// once the tools are installed.
 QCoro::Task<bool> showVideoToolsSetupDialog(QWidget *context, VideoEditTools *tools);
 
 // A video in the side panel: the picture in its own aspect ratio, a control

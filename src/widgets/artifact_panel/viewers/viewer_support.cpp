@@ -1,14 +1,18 @@
 #include "widgets/artifact_panel/viewers/viewer_support.h"
 
 #include "services/documents/artifact_io.h"
+#include "services/pending_actions/review_downloads.h"
 #include "theme/app_theme.h"
 #include "theme/icon.h"
 #include "theme/ui/circular_loader.h"
+#include "theme/ui/file_dialogs.h"
 #include "theme/ui/toast.h"
 #include "utils/error_translation.h"
 #include "utils/process_wide.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -44,11 +48,16 @@ bool isExpiredLinkError(const QString &errorText)
     return false;
 }
 
-QString saveCopy(const QString &fileName, const QByteArray &bytes)
+QCoro::Task<std::optional<QString>> saveCopyAs(
+    QPointer<QWidget> context, QString fileName, QByteArray bytes, QString folder)
 {
-    const QString folder = downloadFolder();
-    QDir().mkpath(folder);
-    return ArtifactIO::saveDownload(folder, fileName, bytes);
+    const QString name = reviewdownloads::safeFileName(fileName, QDateTime::currentMSecsSinceEpoch());
+    QCoro::Task<std::optional<QString>> choosing
+        = chooseSaveDocumentPath(context, name, QFileInfo(name).suffix(), folder.isEmpty() ? downloadFolder() : folder);
+    const std::optional<QString> path = co_await std::move(choosing);
+    if (path)
+        ArtifactIO::writeFileAtomically(*path, bytes);
+    co_return path;
 }
 
 QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, CopyRequest request)
@@ -63,8 +72,10 @@ QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, Copy
             if (!context)
                 co_return std::nullopt;
         }
-        const QString written = saveCopy(request.fileName, bytes);
-        showSuccess(context, request.texts.saved, written);
+        QCoro::Task<std::optional<QString>> saving = saveCopyAs(context, request.fileName, bytes);
+        const std::optional<QString> written = co_await std::move(saving);
+        if (context && written)
+            showSuccess(context, request.texts.saved, *written);
         co_return written;
     } catch (const std::exception &error) {
         if (!context)

@@ -16,8 +16,8 @@ class QLabel;
 // failed fetch reads, the playback clock, and two small drawn pieces.
 namespace ViewerSupport {
 
-// The folder the views save copies into: the user's downloads unless a
-// test (or the panel) chose another. Files never replace one already there.
+// The folder the save dialog of the views opens in: the user's downloads
+// unless a test (or the panel) chose another.
 QString downloadFolder();
 void setDownloadFolder(const QString &folder);
 
@@ -25,9 +25,13 @@ void setDownloadFolder(const QString &folder);
 // 401, 403 and 410 mean the link handed out by the assistant has run out.
 bool isExpiredLinkError(const QString &errorText);
 
-// Writes the fetched bytes into the download folder under a cleaned name,
-// beside any file of that name; the path written. Throws when it cannot.
-QString saveCopy(const QString &fileName, const QByteArray &bytes);
+// Offers the bytes through the "Save document" dialog under a cleaned name
+// (never a hidden one), its extension the one filter, starting in the
+// folder (the download folder when empty); writes them to the path chosen
+// and answers it, or none when the user cancelled. Throws when it cannot
+// write.
+QCoro::Task<std::optional<QString>> saveCopyAs(
+    QPointer<QWidget> context, QString fileName, QByteArray bytes, QString folder = {});
 
 // What a view's Download says when it is done.
 struct CopyTexts
@@ -52,10 +56,11 @@ struct CopyRequest
     CopyTexts texts;
 };
 
-// Fetches the document (unless its bytes are given) and saves a copy into
-// the download folder, telling the user through a toast on the context
-// either way. The path written, or empty when it failed; none when the
-// context went away meanwhile, and then nothing was shown.
+// Fetches the document (unless its bytes are given) and saves a copy where
+// the user chooses (saveCopyAs), telling the user through a toast on the
+// context either way. The path written, or empty when it failed; none when
+// the user cancelled or the context went away meanwhile, and then nothing
+// was shown.
 QCoro::Task<std::optional<QString>> downloadCopy(QPointer<QWidget> context, CopyRequest request);
 
 // 03:07 below an hour, 1:02:03 from one hour on; negative counts as zero.

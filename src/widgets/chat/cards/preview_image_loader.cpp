@@ -1,15 +1,13 @@
 #include "widgets/chat/cards/preview_image_loader.h"
 
+#include "theme/ui/media/capped_fetch.h"
 #include "utils/process_wide.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QDebug>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,19 +30,6 @@ std::optional<QImage> decodeScaled(const QByteArray &bytes, QSize box, int maxSi
     if (image.isNull())
         return std::nullopt;
     return image;
-}
-
-constexpr const char *kTooLarge = "previewTooLarge";
-
-// A body past the cap is not read to its end: the reply is aborted and marked.
-void abortWhenLarger(QNetworkReply *reply, qint64 maxBytes)
-{
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            reply->setProperty(kTooLarge, true);
-            reply->abort();
-        }
-    });
 }
 
 // Decoding runs off the user interface thread.
@@ -74,9 +59,7 @@ PreviewImageLoader::PreviewImageLoader()
 
 bool PreviewImageLoader::isFetchable(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    return cappedfetch::isFetchable(url);
 }
 
 void PreviewImageLoader::resetForTesting()
@@ -115,30 +98,11 @@ QCoro::Task<std::optional<QImage>> PreviewImageLoader::load(QString url, QSize b
 
 QCoro::Task<std::optional<QByteArray>> PreviewImageLoader::fetch(QUrl url)
 {
-    QNetworkRequest request(url);
-    // Same origin only: a picture host cannot bounce the load elsewhere (to
-    // a private address or another scheme).
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(m_limits.maxRedirects);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setTransferTimeout(m_limits.timeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    const qint64 maxBytes = m_limits.maxBytes;
-    abortWhenLarger(reply, maxBytes);
-    co_await reply;
-    reply->deleteLater();
-    if (reply->property(kTooLarge).toBool()) {
-        qDebug().noquote() << "[PreviewImageLoader] too large, dropped" << url.toString();
+    const cappedfetch::Limits limits { m_limits.maxBytes, m_limits.timeoutMs, m_limits.maxRedirects, false };
+    cappedfetch::Result result = co_await cappedfetch::get(*m_network, url, limits);
+    if (!result.ok()) {
+        qDebug().noquote() << "[PreviewImageLoader] load failed" << url.toString() << result.failure;
         co_return std::nullopt;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug().noquote() << "[PreviewImageLoader] load failed" << url.toString() << reply->errorString();
-        co_return std::nullopt;
-    }
-    QByteArray bytes = reply->readAll();
-    if (bytes.size() > maxBytes)
-        co_return std::nullopt;
-    co_return bytes;
+    co_return std::move(result.bytes);
 }

@@ -2,6 +2,8 @@
 
 #include "services/dashboard/dashboard_config_service.h"
 #include "theme/app_theme.h"
+#include "theme/ui/button.h"
+#include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_controls.h"
@@ -13,6 +15,7 @@
 #include "widgets/dashboard/config/layout_rows.h"
 #include "widgets/dashboard/tile/tile_parts.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -109,7 +112,11 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(Params params, QWidget *parent)
                       .arg(AppTheme::bg().name(), AppTheme::bdrLight().name()));
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 12, 16);
+    // The drawer runs the full height of the window's right edge, where the
+    // window's own minimise, maximise and close buttons sit above every
+    // overlay: its header starts below their band, so a click on the
+    // drawer's close button can never land on the window's.
+    column->setContentsMargins(20, PageTopBar::kHeight, 12, 16);
     column->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(drawerText(
@@ -170,6 +177,33 @@ QList<CatalogEntry> WidgetCatalogDrawer::onDashboard() const
 
 void WidgetCatalogDrawer::rebuild()
 {
+    // Each change rebuilds the rows, the one that has the focus among them
+    // (the switch just used, a row just moved). Deleted, it would take the
+    // focus out of the drawer, and Esc or Tab would reach nothing; so the
+    // focus moves to the rebuilt control of the same entry, or stays with
+    // the drawer.
+    QString focusKey;
+    bool hadFocus = false;
+    Qt::FocusReason reason = Qt::TabFocusReason;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_content && m_content->isAncestorOf(focused)) {
+        hadFocus = true;
+        focusKey = focused->property("catalogFocus").toString();
+        if (const auto *button = qobject_cast<const KitButtonBase *>(focused); button && !button->showsFocusRing())
+            reason = Qt::MouseFocusReason;
+        setFocus(Qt::OtherFocusReason);
+    }
+    buildContent();
+    if (!hadFocus)
+        return;
+    for (QWidget *candidate : m_content->findChildren<QWidget *>())
+        if (!focusKey.isEmpty() && candidate->property("catalogFocus").toString() == focusKey) {
+            candidate->setFocus(reason);
+            return;
+        }
+}
+
+void WidgetCatalogDrawer::buildContent()
+{
     if (m_content)
         m_content->deleteLater();
     m_dashboardRows = nullptr;
@@ -228,12 +262,16 @@ void WidgetCatalogDrawer::rebuild()
                 entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
             line->addWidget(title, 1);
-            line->addWidget(new ElegantSwitch(
-                true, [this, entry](bool on) { toggle(entry, on); }, content));
+            auto *onSwitch = new ElegantSwitch(
+                true, [this, entry](bool on) { toggle(entry, on); }, content);
+            onSwitch->setProperty("catalogFocus", QStringLiteral("switch:") + entry.shapeId);
+            line->addWidget(onSwitch);
             rows.append(content);
         }
         m_dashboardRows = new ReorderableRows(m_content);
         m_dashboardRows->setRows(rows);
+        for (int i = 0; i < m_dashboardRows->rowCount(); ++i)
+            m_dashboardRows->row(i)->setProperty("catalogFocus", QStringLiteral("row:") + shown.at(i).shapeId);
         connect(m_dashboardRows, &ReorderableRows::moved, this, &WidgetCatalogDrawer::reorder);
         column->addWidget(m_dashboardRows);
     }
@@ -273,8 +311,10 @@ void WidgetCatalogDrawer::rebuild()
                         entry.matches.join(QStringLiteral(" · ")), 12, 400, [] { return AppTheme::txtTertiary(); },
                         row));
                 line->addLayout(texts, 1);
-                line->addWidget(new ElegantSwitch(
-                    false, [this, entry](bool) { toggle(entry, true); }, row));
+                auto *offSwitch = new ElegantSwitch(
+                    false, [this, entry](bool) { toggle(entry, true); }, row);
+                offSwitch->setProperty("catalogFocus", QStringLiteral("switch:") + entry.shapeId);
+                line->addWidget(offSwitch);
                 column->addWidget(row);
             }
         }

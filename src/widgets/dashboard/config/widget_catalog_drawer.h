@@ -60,6 +60,7 @@ public:
 private:
     void startLoading();
     void rebuild();
+    void buildContent();
 
     Params m_params;
     bool m_loading = true;

@@ -61,6 +61,8 @@ public:
     // Returns the number of child views built (0 when nothing changed).
     int setWidget(const HomeWidget &widget, const WidgetTileOptions &options);
     const HomeWidget &widget() const { return m_widget; }
+    // Faded out: the card is on its way off the dashboard.
+    bool isDimmed() const { return m_options.dimmed; }
 
     bool isRich() const { return m_rich; }
     bool showsFallback() const { return m_fallback; }
