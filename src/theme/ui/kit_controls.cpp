@@ -172,10 +172,25 @@ void ElegantCheckBox::paintEvent(QPaintEvent *)
     painter.drawText(textRect(width()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_label);
 }
 
+// --- KitFocusWidget ---
+
+void KitFocusWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    update();
+}
+
+void KitFocusWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
 // --- ElegantSlider ---
 
 ElegantSlider::ElegantSlider(int minimum, int maximum, int value, QWidget *parent)
-    : QWidget(parent)
+    : KitFocusWidget(parent)
     , m_min(std::min(minimum, maximum))
     , m_max(std::max(minimum, maximum))
     , m_value(std::clamp(value, m_min, m_max))
@@ -316,23 +331,10 @@ void ElegantSlider::keyPressEvent(QKeyEvent *event)
         emit valueCommitted(m_value);
 }
 
-void ElegantSlider::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
-    update();
-}
-
-void ElegantSlider::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 // --- ElegantTabStrip ---
 
 ElegantTabStrip::ElegantTabStrip(QStringList labels, QWidget *parent)
-    : QWidget(parent)
+    : KitFocusWidget(parent)
 {
     setObjectName(QStringLiteral("elegantTabStrip"));
     setFocusPolicy(Qt::StrongFocus);
@@ -473,18 +475,5 @@ void ElegantTabStrip::keyPressEvent(QKeyEvent *event)
     event->accept();
     m_keyboardFocus = true;
     setCurrentIndex(next);
-    update();
-}
-
-void ElegantTabStrip::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
-    update();
-}
-
-void ElegantTabStrip::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
     update();
 }

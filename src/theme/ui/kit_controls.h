@@ -72,10 +72,25 @@ private:
     QString m_label;
 };
 
+// A painted control that draws its focus ring only while the focus came
+// from the keyboard, so pointer users see none.
+class KitFocusWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+    bool m_keyboardFocus = false;
+};
+
 // A horizontal slider over whole steps between a minimum and a maximum.
 // Dragging, a click on the track, the arrow keys, Page Up/Down (a tenth of
 // the range) and Home/End move it; `valueChanged` comes once per new value.
-class ElegantSlider : public QWidget
+class ElegantSlider : public KitFocusWidget
 {
     Q_OBJECT
 public:
@@ -104,8 +119,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QRectF trackRect() const;
@@ -117,14 +130,13 @@ private:
     int m_value;
     int m_step = 1;
     bool m_dragging = false;
-    bool m_keyboardFocus = false;
 };
 
 // A row of tabs with an underline under the current one. A click, or the
 // Left/Right/Home/End keys while it has the focus, change the current tab;
 // `currentChanged` comes once for each change, the owner's own included,
 // so a page reacts to every change in one place (a QStackedWidget follows).
-class ElegantTabStrip : public QWidget
+class ElegantTabStrip : public KitFocusWidget
 {
     Q_OBJECT
 public:
@@ -150,8 +162,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int tabAt(QPoint pos) const;
@@ -160,5 +170,4 @@ private:
     QStringList m_labels;
     int m_current = -1;
     int m_hovered = -1;
-    bool m_keyboardFocus = false;
 };
