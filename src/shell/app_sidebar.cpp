@@ -9,9 +9,9 @@
 #include "theme/icon.h"
 #include "theme/ui/chrome/chrome_icon_button.h"
 #include "theme/ui/circular_loader.h"
-#include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
@@ -37,7 +37,6 @@ namespace {
 
 constexpr QRgb kFilterActive = 0xFF3D4A94;
 constexpr QRgb kNewChatAccent = 0xFFD97548;
-constexpr QRgb kDestructive = 0xFFE53E3E;
 
 QString lucide(const QString &name)
 {
@@ -601,10 +600,11 @@ void AppSidebar::showConversationMenu(const QString &id, const QPoint &globalPos
 {
     if (!ConversationService::isUsableId(id))
         return;
-    const QColor red = QColor::fromRgba(kDestructive);
-    const QList<CustomPopupItem<QString>> items { { QStringLiteral("delete"), QStringLiteral("Delete"),
-        char32_t(0xE18E), red, red } };
-    detachTask(CustomPopupMenu::show(this, items, globalPos), this, "conversation menu",
+    const QList<ElegantPopupItem<QString>> items { { .value = QStringLiteral("delete"),
+        .label = QStringLiteral("Delete"),
+        .icon = char32_t(0xE18E),
+        .destructive = true } };
+    detachTask(chooseElegantPopupAt(this, globalPos, items, { .menuWidth = 180 }), this, "conversation menu",
         [this, id](std::optional<QString> choice) {
             if (choice != QStringLiteral("delete"))
                 return;

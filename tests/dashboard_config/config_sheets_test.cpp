@@ -8,6 +8,7 @@
 #include "shell/window_caption_overlay.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -176,9 +177,9 @@ TEST_F(ConfigSheetsTest, DrawerSwitchesAddAndRemoveThroughTheModel)
     WidgetCatalogDrawer *drawer = openDrawer();
 
     // Space on the hidden shape's switch shows it again, at the end.
-    QList<LayoutSwitch *> switches = drawer->findChildren<LayoutSwitch *>();
-    LayoutSwitch *reviews = nullptr;
-    for (LayoutSwitch *candidate : switches)
+    QList<ElegantSwitch *> switches = drawer->findChildren<ElegantSwitch *>();
+    ElegantSwitch *reviews = nullptr;
+    for (ElegantSwitch *candidate : switches)
         if (!candidate->isOn() && candidate->parentWidget()->findChild<ElegantLabel *>()->text() == "Reviews to answer")
             reviews = candidate;
     ASSERT_NE(reviews, nullptr);
@@ -285,8 +286,8 @@ TEST_F(ConfigSheetsTest, EscStillClosesTheDrawerAfterItsSwitchesWereUsed)
             customization("reviews_queue.replies", 2, true) });
         changes = 0;
         WidgetCatalogDrawer *drawer = openDrawer();
-        LayoutSwitch *toggle = nullptr;
-        for (LayoutSwitch *candidate : drawer->findChildren<LayoutSwitch *>())
+        ElegantSwitch *toggle = nullptr;
+        for (ElegantSwitch *candidate : drawer->findChildren<ElegantSwitch *>())
             if (candidate->property("catalogFocus").toString() == QStringLiteral("switch:") + c.shape)
                 toggle = candidate;
         ASSERT_NE(toggle, nullptr);

@@ -9,12 +9,12 @@
 #include "theme/app_theme.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -68,19 +68,12 @@ void shoot(DashboardPage &page, const QString &name)
 void shootOverflow(DashboardPage &page, const QString &name)
 {
     page.overflowButton()->click();
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<QMenu *>(top); found && found->isVisible())
-                menu = found;
-        return menu != nullptr;
-    }));
     QCoreApplication::processEvents();
-    QPixmap shot = page.grab();
-    QPainter painter(&shot);
-    painter.drawPixmap(page.mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
-    painter.end();
-    menu->close();
+    // The menu opens in the window's popup layer, so the window's picture holds it.
+    QPixmap shot = page.window()->grab();
+    for (auto *menu : page.window()->findChildren<ElegantPopupMenu *>())
+        if (menu->isVisible())
+            menu->parentWidget()->close();
     ASSERT_TRUE(shot.save(testsupport::screenshotPath(name)));
 }
 

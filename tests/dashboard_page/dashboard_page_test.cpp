@@ -10,6 +10,7 @@
 #include "services/storage/preference_store.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "theme/ui/chrome/page_chrome.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/shimmer_loader.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -321,24 +321,25 @@ TEST_F(DashboardPageTest, TheOverflowMenuOffersTheDemoEntriesAndEachReachesTheSo
 {
     source.demo = true;
     DashboardPage &p = open();
-    p.overflowButton()->click();
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *found = qobject_cast<QMenu *>(top);
-                found && found->isVisible() && found->objectName() == QStringLiteral("dashboardOverflowMenu"))
-                menu = found;
-        return menu != nullptr;
-    }));
+    const auto openMenu = [&]() -> ElegantPopupMenu * {
+        p.overflowButton()->click();
+        for (auto *found : p.window()->findChildren<ElegantPopupMenu *>())
+            if (found->isVisible())
+                return found;
+        return nullptr;
+    };
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
     QStringList labels;
-    for (const QAction *action : menu->actions())
-        labels.append(action->text());
+    for (int i = 0; i < menu->rowCount(); ++i)
+        labels.append(menu->rowLabel(i));
     EXPECT_EQ(labels, (QStringList { "Reset to default", "See how setup works", "Why Dunmir" }));
-    menu->actions().at(1)->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(1).center());
     EXPECT_EQ(source.setupLabCalls, 1);
-    menu->actions().at(2)->trigger();
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(2).center());
     EXPECT_EQ(source.pitchCalls, 1);
-    menu->close();
 
     // Leaving the demonstration workspace takes its entry away at the next press.
     source.demo = false;

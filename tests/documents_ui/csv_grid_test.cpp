@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -22,6 +21,12 @@ namespace {
 
 using ColumnAction = CsvGridView::ColumnAction;
 using RowAction = CsvGridView::RowAction;
+
+void tapRow(ElegantPopupMenu *menu, int row)
+{
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center());
+}
 
 QList<QStringList> cellsOf(const CsvBuffer &buffer)
 {
@@ -147,8 +152,8 @@ TEST_F(CsvGridFixture, ClickingARowNumberOpensTheRowMenuWithoutEditing)
     EXPECT_EQ(view->table()->viewport()->findChild<QLineEdit *>(), nullptr);
     EXPECT_EQ(view->nameBoxText(), "");
     ASSERT_NE(view->openMenu(), nullptr);
-    EXPECT_EQ(view->openMenu()->actions().first()->text(), "Insert row above");
-    view->openMenu()->actions().at(int(RowAction::InsertAbove))->trigger();
+    EXPECT_EQ(view->openMenu()->rowLabel(0), "Insert row above");
+    tapRow(view->openMenu(), int(RowAction::InsertAbove));
     EXPECT_EQ(cellsOf(*buffer), (QList<QStringList> { { "1", "2" }, { "", "" }, { "3", "4" } }));
     EXPECT_EQ(view->openMenu(), nullptr);
 }
@@ -162,16 +167,17 @@ TEST_F(CsvGridFixture, ClickingAColumnLetterOpensTheColumnMenu)
     ASSERT_NE(view->openMenu(), nullptr);
     QStringList labels;
     QList<bool> enabled;
-    for (QAction *action : view->openMenu()->actions()) {
-        labels.append(action->text());
-        enabled.append(action->isEnabled());
+    ElegantPopupMenu *menu = view->openMenu();
+    for (int i = 0; i < menu->rowCount(); ++i) {
+        labels.append(menu->rowLabel(i));
+        enabled.append(menu->isRowEnabled(i));
     }
     EXPECT_EQ(labels,
         QStringList({ "Insert column left", "Insert column right", "Move column left", "Move column right",
             "Rename column", "Copy column", "Paste column before", "Paste column after", "Delete column" }));
     // Nothing copied yet: the pastes cannot be chosen.
     EXPECT_EQ(enabled, (QList<bool> { true, true, true, true, true, true, false, false, true }));
-    view->openMenu()->actions().at(int(ColumnAction::MoveLeft))->trigger();
+    tapRow(view->openMenu(), int(ColumnAction::MoveLeft));
     EXPECT_EQ(buffer->headers(), QStringList({ "b", "a" }));
     EXPECT_FALSE(view->model()->isSorted()) << "a click on the letter is not a sort";
 }
@@ -377,38 +383,16 @@ TEST_F(CsvGridFixture, DeleteRowsTakesTheRangeOnlyWhenTheRowIsInIt)
         select(1, 0);
         selection->select(QItemSelection(view->model()->index(1, 0), view->model()->index(3, 0)),
             QItemSelectionModel::ClearAndSelect);
-        QMenu *menu = view->showRowMenu(idAt(c.rightClicked), QPoint(10, 10));
-        menu->actions().at(int(RowAction::Delete))->trigger();
+        tapRow(view->showRowMenu(idAt(c.rightClicked), QPoint(10, 10)), int(RowAction::Delete));
         EXPECT_EQ(cellsOf(*buffer), c.left);
     }
-}
-
-TEST(CsvGridMenuTest, MenusStayEightPixelsInsideTheWindow)
-{
-    struct Case
-    {
-        QPoint pointer;
-        int items;
-        QPoint expected;
-    };
-    const QSize window(800, 600);
-    const Case cases[] = {
-        { { 100, 100 }, 7, { 100, 100 } },
-        { { 700, 100 }, 7, { 800 - 8 - 220, 100 } },
-        { { 100, 550 }, 9, { 100, 600 - 8 - (9 * 38 + 16) } },
-        { { 2, 2 }, 1, { 8, 8 } },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(CsvGridView::menuPosition(c.pointer, window, c.items), c.expected);
-    // A window smaller than the menu puts it at the inner corner.
-    EXPECT_EQ(CsvGridView::menuPosition({ 50, 50 }, QSize(100, 100), 9), QPoint(8, 8));
 }
 
 TEST_F(CsvGridFixture, OneMenuAtATimeAndARebuildClosesIt)
 {
     open("a,b\n1,2\n");
-    QPointer<QMenu> first = view->showColumnMenu(0, QPoint(20, 20));
-    QPointer<QMenu> second = view->showRowMenu(idAt(0), QPoint(20, 20));
+    QPointer<ElegantPopupMenu> first = view->showColumnMenu(0, QPoint(20, 20));
+    QPointer<ElegantPopupMenu> second = view->showRowMenu(idAt(0), QPoint(20, 20));
     EXPECT_TRUE(first.isNull() || !first->isVisible());
     EXPECT_EQ(view->openMenu(), second.data());
     view->insertColumnFromToolbar();

@@ -8,7 +8,6 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/button.h"
 #include "theme/ui/clean_list_rows.h"
-#include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/elegant_text_field.h"
 #include "theme/ui/elegant/friendly_error_view.h"
@@ -208,14 +207,12 @@ void shoot(ThemeController &controller, bool dark, QSize size, const QString &na
             { 3, "Name A to Z", char32_t(0xE151) }, { 4, "Archived", {}, {}, false },
             { 5, "Delete view", char32_t(0xE18E), {}, true, true } },
         [](const int &) {}, { .align = PopupAlign::end, .menuWidth = 220 });
-    const QList<CustomPopupItem<QString>> items { { "delete", "Delete", char32_t(0xE18E), QColor(0xFFE53E3E),
-        QColor(0xFFE53E3E) } };
-    // Held open for the picture.
-    detachTask(CustomPopupMenu::show(&window, items, window.mapToGlobal(QPoint(size.width() - 20, 120))), &window,
-        "the context menu");
+    ElegantPopupHandle context = showElegantPopupRowsAt(&window, window.mapToGlobal(QPoint(size.width() - 20, 120)),
+        { { .label = "Delete", .icon = char32_t(0xE18E), .destructive = true } }, {}, { .menuWidth = 180 });
     QCoreApplication::processEvents();
     ASSERT_TRUE(window.grab().save(testsupport::screenshotPath(name)));
     menu.dismiss();
+    context.dismiss();
     ModalHost::instance().resetForTesting();
     QCoreApplication::processEvents();
 }

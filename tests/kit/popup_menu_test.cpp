@@ -1,7 +1,6 @@
 #include "async_wait.h"
 #include "kit_test_support.h"
 #include "state/modal_presence.h"
-#include "theme/ui/custom_popup_menu.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
@@ -11,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -273,43 +273,126 @@ TEST(PopupPlacement, AtThePointerClampsInsideTheWindow)
         { { 100, 100 }, { 1200, 800 }, 0, { 100, 100 } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PopupPlacement::atPointer(c.at, c.window, CustomPopupMenu::estimatedSize(c.rows)), c.topLeft);
+        EXPECT_EQ(PopupPlacement::atPointer(c.at, c.window, QSize(180, 40 * c.rows + 12)), c.topLeft);
 }
 
-TEST_F(PopupMenus, CustomMenuAnswersWithTheRowOrNothing)
+TEST_F(PopupMenus, ChooseAnswersTheRowOnceOrNothingWhenDismissed)
 {
+    enum class Close { TapRow, TapDisabled, PressOutside, Escape, HideAnchor };
     struct Case
     {
         const char *what;
-        bool tapRow; // else a tap outside
+        bool atPointer;
+        Close close;
         std::optional<QString> result;
     };
-    const Case cases[] = { { "a row", true, "delete" }, { "outside", false, std::nullopt } };
+    const Case cases[] = {
+        { "anchored, a row", false, Close::TapRow, "c" },
+        { "anchored, a disabled row, then outside", false, Close::TapDisabled, std::nullopt },
+        { "anchored, outside", false, Close::PressOutside, std::nullopt },
+        { "anchored, Escape", false, Close::Escape, std::nullopt },
+        { "anchored, anchor hidden", false, Close::HideAnchor, std::nullopt },
+        { "at the pointer, a row", true, Close::TapRow, "c" },
+        { "at the pointer, Escape", true, Close::Escape, std::nullopt },
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const QList<CustomPopupItem<QString>> rows { { "delete", "Delete", char32_t(0xE18E), QColor(0xE53E3E),
-            QColor(0xE53E3E) } };
-        std::optional<std::optional<QString>> answer;
+        anchor->show();
+        int answers = 0;
+        std::optional<QString> answer;
         auto run = [&]() -> QCoro::Task<void> {
-            answer = co_await CustomPopupMenu::show(&window, rows, window.mapToGlobal(QPoint(1150, 100)));
+            if (c.atPointer)
+                answer = co_await chooseElegantPopupAt(&window, window.mapToGlobal(QPoint(990, 100)), items());
+            else
+                answer = co_await chooseElegantPopup(anchor, items());
+            ++answers;
         };
         detachTask(run(), &window, "the menu held open");
-        CustomPopupPanel *panel = nullptr;
-        for (auto *candidate : window.findChildren<CustomPopupPanel *>())
-            if (candidate->isVisible())
-                panel = candidate;
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(ModalPresence::instance().count(), 0);
-        EXPECT_EQ(panel->mapTo(&window, QPoint(0, 0)), QPoint(1000 - 180 - 8, 100));
-        if (c.tapRow)
-            QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rowRect(0).center());
-        else
-            QTest::mouseClick(ModalHost::instance().topModal(), Qt::LeftButton, {}, QPoint(50, 600));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
-        EXPECT_EQ(*answer, c.result);
-        EXPECT_EQ(ModalPresence::instance().count(), 0);
+        ElegantPopupMenu *menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(ModalPresence::instance().count(), 0) << "a menu is no modal";
+        if (c.atPointer) {
+            // Moved in from the right edge by the menu's width.
+            EXPECT_EQ(menu->mapTo(&window, menu->boxRect().topLeft()).x(), 1000 - 240 - 8);
+        }
+        switch (c.close) {
+        case Close::TapRow:
+            tapRow(menu, 2);
+            tapRow(menu, 0); // the menu is already gone: no second answer
+            break;
+        case Close::TapDisabled:
+            tapRow(menu, 1);
+            ASSERT_EQ(answers, 0) << "a disabled row answers nothing";
+            QTest::mouseClick(menu->parentWidget(), Qt::LeftButton, {}, QPoint(600, 600));
+            break;
+        case Close::PressOutside:
+            QTest::mouseClick(menu->parentWidget(), Qt::LeftButton, {}, QPoint(600, 600));
+            break;
+        case Close::Escape:
+            QTest::keyClick(field, Qt::Key_Escape);
+            break;
+        case Close::HideAnchor:
+            anchor->hide();
+            break;
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answers == 1; }));
+        EXPECT_EQ(answer, c.result);
+        EXPECT_EQ(openMenu(), nullptr);
         QCoreApplication::processEvents();
+        EXPECT_EQ(answers, 1);
     }
+}
+
+TEST_F(PopupMenus, ArrowsAndEnterPickARowWhileThePageKeepsTheFocus)
+{
+    field->setFocus();
+    QSignalSpy returns(field, &QLineEdit::returnPressed);
+    std::optional<std::optional<QString>> answer;
+    auto run = [&]() -> QCoro::Task<void> { answer = co_await chooseElegantPopup(anchor, items()); };
+    detachTask(run(), &window, "the menu held open");
+    ElegantPopupMenu *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    // Nothing highlighted yet: Enter is still the field's.
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(returns.count(), 1);
+    EXPECT_FALSE(answer.has_value());
+    struct Step
+    {
+        Qt::Key key;
+        int highlighted;
+    };
+    const Step steps[] = {
+        { Qt::Key_Down, 0 }, { Qt::Key_Down, 2 }, // past the disabled row
+        { Qt::Key_Up, 0 }, { Qt::Key_Up, 3 }, // round to the last
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(field, step.key);
+        EXPECT_EQ(menu->hoveredRow(), step.highlighted) << QTest::toString(step.key);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, QStringLiteral("d"));
+    EXPECT_EQ(returns.count(), 1) << "the Enter that picked went to the menu only";
+}
+
+TEST_F(PopupMenus, ChooseWakesWhenTheWindowGoesAway)
+{
+    auto *other = new QWidget;
+    other->resize(400, 300);
+    other->show();
+    QCoreApplication::processEvents();
+    bool woke = false;
+    std::optional<QString> answer = QStringLiteral("unset");
+    auto run = [&]() -> QCoro::Task<void> {
+        answer = co_await chooseElegantPopupAt(other, other->mapToGlobal(QPoint(20, 20)), items());
+        woke = true;
+    };
+    detachTask(run(), &window, "the menu held open");
+    ASSERT_FALSE(woke);
+    delete other;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return woke; }));
+    EXPECT_EQ(answer, std::nullopt);
 }
 
 } // namespace

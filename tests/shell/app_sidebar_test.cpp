@@ -26,7 +26,7 @@
 #include "theme/ui/chrome/page_host.h"
 #include "theme/ui/chrome/page_transitions.h"
 #include "theme/ui/chrome/theme_control.h"
-#include "theme/ui/custom_popup_menu.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -621,7 +621,7 @@ TEST_F(AppSidebarTest, DeleteAsksFirstAndReportsFailure)
         ASSERT_NE(target, nullptr);
         QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(target, &menuEvent);
-        auto *menu = visible<CustomPopupPanel>("customPopupMenu");
+        auto *menu = visible<ElegantPopupMenu>("elegantPopupMenu");
         ASSERT_NE(menu, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(0).center());
         ASSERT_TRUE(testsupport::waitUntil([&] { return visible<QWidget>("dialogBody") != nullptr; }));
@@ -666,7 +666,7 @@ TEST_F(AppSidebarTest, RowsOpenByEncodedIdAndEmptyIdsDoNothing)
     EXPECT_TRUE(navigator.locations.isEmpty());
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
     QCoreApplication::sendEvent(rowFor(""), &menuEvent);
-    EXPECT_EQ(visible<CustomPopupPanel>("customPopupMenu"), nullptr);
+    EXPECT_EQ(visible<ElegantPopupMenu>("elegantPopupMenu"), nullptr);
 }
 
 TEST(AppSidebarLocation, CurrentConversationFromQueryOrPath)

@@ -16,6 +16,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/chrome/right_tooltip.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/popup_layer.h"
 #include "widgets/onboarding/onboarding_chrome_shell.h"
 
 #include <QAction>
@@ -242,9 +243,9 @@ TEST(CaptionOverlay, ThePagesBarControlsTakeTheirClicksAndEmptyStripMovesTheWind
         QSignalSpy clicks(control, &QAbstractButton::clicked);
         QTest::mouseClick(handle, Qt::LeftButton, {}, centreOf(control));
         EXPECT_EQ(clicks.count(), 1);
-        // The options menu opens as a popup; it must not take the next click.
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
+        // The options menu opens in the popup layer; it must not take the next click.
+        for (PopupLayer *layer : window.findChildren<PopupLayer *>())
+            layer->dismiss();
     }
     EXPECT_EQ(backs, 1);
     EXPECT_EQ(theme.mode(), ThemeControl::Mode::Light);

@@ -14,6 +14,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/chrome/page_chrome.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/zoom_scope.h"
 #include "utils/detached_task.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -525,17 +525,13 @@ void DashboardPage::chooseOverflowEntry(const QString &value)
 
 void DashboardPage::openOverflow()
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("dashboardOverflowMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     // Built at the press, so it follows a switch into or out of a
     // demonstration workspace.
-    for (const dashrules::OverflowEntry &entry : overflowEntries()) {
-        const QString value = entry.value;
-        QAction *action = menu->addAction(entry.label, this, [this, value] { chooseOverflowEntry(value); });
-        action->setData(value);
-    }
-    menu->popup(m_overflow->mapToGlobal(QPoint(0, m_overflow->height())));
+    QList<ElegantPopupItem<QString>> items;
+    for (const dashrules::OverflowEntry &entry : overflowEntries())
+        items.append({ .value = entry.value, .label = entry.label });
+    showElegantPopup<QString>(m_overflow, items, [this](const QString &value) { chooseOverflowEntry(value); },
+        { .align = PopupAlign::end, .menuWidth = 240 });
 }
 
 QCoro::Task<void> DashboardPage::confirmReset()

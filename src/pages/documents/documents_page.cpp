@@ -7,6 +7,7 @@
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
 #include "theme/ui/elegant/page_intro_card.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -289,36 +289,26 @@ QWidget *DocumentsPage::buildFilterBar()
 
 void DocumentsPage::openFormatMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFixedWidth(200);
-    for (const QString &key : formatFamilies()) {
-        QAction *action = menu->addAction(formatFamilyLabel(key));
-        action->setCheckable(true);
-        action->setChecked(m_formats.contains(key));
-        // Several families can be toggled in a row: the menu stays open.
-        connect(action, &QAction::triggered, this, [this, key] { toggleFormat(key); });
-    }
-    menu->popup(m_formatButton->mapToGlobal(QPoint(m_formatButton->width() - 200, m_formatButton->height())));
+    QList<ElegantPopupItem<QString>> items;
+    for (const QString &key : formatFamilies())
+        items.append({ .value = key, .label = formatFamilyLabel(key), .selected = m_formats.contains(key) });
+    // Several families can be toggled in a row: the menu stays open.
+    showElegantPopup<QString>(m_formatButton, items, [this](const QString &key) { toggleFormat(key); },
+        { .align = PopupAlign::end, .menuWidth = 200, .multiSelect = true });
 }
 
 void DocumentsPage::openStatusMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFixedWidth(200);
-    QAction *all = menu->addAction(QStringLiteral("All statuses"));
-    all->setCheckable(true);
-    all->setChecked(!m_filter.status);
-    connect(all, &QAction::triggered, this, [this] { setStatusFilter(std::nullopt); });
+    QList<ElegantPopupItem<std::optional<DocumentStatus>>> items;
+    items.append({ .value = std::nullopt, .label = QStringLiteral("All statuses"), .selected = !m_filter.status });
     for (const StatusLook &look : kStatusLooks) {
-        QAction *action = menu->addAction(QString::fromLatin1(look.label));
-        action->setCheckable(true);
-        action->setChecked(m_filter.status == look.status);
-        const DocumentStatus status = look.status;
-        connect(action, &QAction::triggered, this, [this, status] { setStatusFilter(status); });
+        items.append({ .value = look.status,
+            .label = QString::fromLatin1(look.label),
+            .selected = m_filter.status == look.status });
     }
-    menu->popup(m_statusButton->mapToGlobal(QPoint(m_statusButton->width() - 200, m_statusButton->height())));
+    showElegantPopup<std::optional<DocumentStatus>>(m_statusButton, items,
+        [this](const std::optional<DocumentStatus> &status) { setStatusFilter(status); },
+        { .align = PopupAlign::end, .menuWidth = 200 });
 }
 
 void DocumentsPage::setSearchText(const QString &text)

@@ -8,6 +8,7 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_waveform.h"
+#include "theme/ui/tap_area.h"
 #include "theme/ui/toast.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
@@ -115,25 +116,6 @@ std::unique_ptr<KitTimer> startLimit(const std::shared_ptr<StopRace> &race, std:
     });
     return timer;
 }
-
-// The content area: a tap anywhere outside the buttons reaches the page.
-class TapArea : public QWidget
-{
-public:
-    std::function<void()> onTap;
-    using QWidget::QWidget;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            event->ignore(); // the page reads the back button
-            return;
-        }
-        if (rect().contains(event->position().toPoint()) && onTap)
-            onTap();
-    }
-};
 
 } // namespace
 
@@ -251,9 +233,8 @@ void SpeechPage::build()
     starting->setWordWrap(false);
     loading->addWidget(starting, 0, Qt::AlignHCenter);
 
-    auto *active = new TapArea(content);
-    active->onTap = [this] { onTap(); };
-    m_active = active;
+    // A tap anywhere outside the buttons reaches the page.
+    m_active = new TapArea([this] { onTap(); }, content);
     m_active->setObjectName(QStringLiteral("speechActive"));
     m_waveform = new ElegantWaveform(false, m_active);
     m_waveform->setObjectName(QStringLiteral("speechWaveform"));

@@ -82,8 +82,15 @@ ModalOverlay *openElegantConfirm(QWidget *context, ElegantConfirmOptions options
     cancel->setObjectName(QStringLiteral("dialogCancel"));
     row->addWidget(cancel);
     row->addSpacing(12);
-    auto *confirm = new PrimaryButton(
-        options.confirmLabel, [card] { closeModal(card, true); }, card);
+    const auto accept = [card] { closeModal(card, true); };
+    KitButtonBase *confirm = nullptr;
+    if (options.destructive) {
+        auto *red = dialogTextButton(options.confirmLabel, accept, card);
+        red->setTextStyleColor([] { return AppTheme::error(); });
+        confirm = red;
+    } else {
+        confirm = new PrimaryButton(options.confirmLabel, accept, card);
+    }
     confirm->setObjectName(QStringLiteral("dialogConfirm"));
     row->addWidget(confirm);
     column->addLayout(row);

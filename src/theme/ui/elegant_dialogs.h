@@ -19,6 +19,10 @@ struct ElegantConfirmOptions
     // Shown instead of the body text when given; the dialog takes ownership.
     QWidget *bodyWidget = nullptr;
     QString cancelLabel = QStringLiteral("Cancel");
+    // The confirm button names an action that removes or ends something
+    // ("Delete", "Stop watching"): it is drawn as red text rather than the
+    // main call to action, so it never reads as the safe choice.
+    bool destructive = false;
 };
 
 // Open the dialog now and return its overlay, for callers that listen to

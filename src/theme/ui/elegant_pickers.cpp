@@ -5,15 +5,18 @@
 #include "theme/ui/box_painter.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_calendar_widget.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/modal_host.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +31,7 @@ constexpr int kListMinWidth = 320;
 constexpr int kListMaxWidth = 420;
 constexpr int kListMaxHeight = 480;
 constexpr int kDateMaxWidth = 380;
+constexpr int kTimeMaxWidth = 320;
 constexpr int kListPadding = 4;
 constexpr int kRowGap = 2;
 // 8 + a line of 14 × 1.4 + 8.
@@ -91,67 +95,75 @@ TextActionButton *pickerButton(
     return button;
 }
 
-// The date picker's body: the calendar, then the hairline and the buttons.
-// Enter anywhere but on a button is Done.
-class DatePickerBody : public QWidget
+// The help line some pickers show above their control.
+QLayout *helpLine(const QString &text, QWidget *parent)
+{
+    auto *label = new ElegantLabel(text, parent);
+    label->setObjectName(QStringLiteral("pickerHelp"));
+    label->setStyle(TextStyle { 13, 400, 0.1, 1.45, {} });
+    label->setColorFunction([] { return AppTheme::txtSecondary(); });
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 0, 16, 8);
+    row->addWidget(label);
+    return row;
+}
+
+// Hours and minutes as the locale writes them, without the seconds a
+// short format may carry.
+QString minuteFormat()
+{
+    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    if (format.contains(QLatin1String("AP"), Qt::CaseInsensitive))
+        return QStringLiteral("h:mm AP");
+    return QStringLiteral("HH:mm");
+}
+
+// The hairline and the button row under a picker's control: an optional
+// leading button, then Cancel and Done, named after the picker.
+void addPickerButtons(
+    QWidget *body, QVBoxLayout *column, QWidget *leading, const QString &name, std::function<void()> done)
+{
+    column->addSpacing(12);
+    column->addWidget(new Hairline(body));
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(0);
+    if (leading)
+        row->addWidget(leading);
+    row->addStretch(1);
+    auto *cancel = pickerButton(
+        QStringLiteral("Cancel"), [] { return AppTheme::txtSecondary(); }, [body] { closeModal(body); }, body);
+    cancel->setObjectName(name + QStringLiteral("Cancel"));
+    row->addWidget(cancel);
+    row->addSpacing(4);
+    auto *doneButton = pickerButton(
+        QStringLiteral("Done"), [] { return kOrange; }, std::move(done), body);
+    doneButton->setObjectName(name + QStringLiteral("Done"));
+    row->addWidget(doneButton);
+    column->addLayout(row);
+}
+
+// What the date and time pickers' bodies share: a column with an optional
+// help line, Cancel and Done under the control, and Enter anywhere but on
+// a button as Done.
+class PickerBody : public QWidget
 {
 public:
-    DatePickerBody(QDateTime initial, std::optional<QDate> first, std::optional<QDate> last,
-        std::function<void()> onClear, QWidget *parent)
+    PickerBody(const QString &name, const std::optional<QString> &help, QWidget *parent)
         : QWidget(parent)
-        , m_selected(std::move(initial))
+        , m_column(new QVBoxLayout(this))
     {
-        setObjectName(QStringLiteral("datePickerBody"));
+        setObjectName(name);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 12, 0, 0);
-        column->setSpacing(0);
-        m_calendar = new ElegantCalendarWidget(m_selected, this);
-        m_calendar->setRange(first, last);
-        QObject::connect(m_calendar, &ElegantCalendarWidget::dateSelected, this, [this](const QDateTime &date) {
-            m_selected = date;
-            m_calendar->setSelectedDate(date);
-        });
-        column->addWidget(m_calendar);
-        column->addSpacing(12);
-        column->addWidget(new Hairline(this));
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(12, 8, 12, 8);
-        row->setSpacing(0);
-        const auto secondary = [] { return AppTheme::txtSecondary(); };
-        if (onClear) {
-            auto *clear = pickerButton(
-                QStringLiteral("Clear due date"), secondary,
-                [this, onClear = std::move(onClear)] {
-                    QPointer<DatePickerBody> alive(this);
-                    onClear();
-                    if (alive)
-                        closeModal(this);
-                },
-                this);
-            clear->setObjectName(QStringLiteral("datePickerClear"));
-            row->addWidget(clear);
-        }
-        row->addStretch(1);
-        auto *cancel = pickerButton(
-            QStringLiteral("Cancel"), secondary, [this] { closeModal(this); }, this);
-        cancel->setObjectName(QStringLiteral("datePickerCancel"));
-        row->addWidget(cancel);
-        row->addSpacing(4);
-        auto *done = pickerButton(
-            QStringLiteral("Done"), [] { return kOrange; }, [this] { finish(); }, this);
-        done->setObjectName(QStringLiteral("datePickerDone"));
-        row->addWidget(done);
-        column->addLayout(row);
+        m_column->setContentsMargins(0, 12, 0, 0);
+        m_column->setSpacing(0);
+        if (help)
+            m_column->addLayout(helpLine(*help, this));
     }
 
-    void finish()
-    {
-        // The day alone, at its local start (QDate knows DST gaps).
-        closeModal(this, QVariant::fromValue(m_selected.date().startOfDay()));
-    }
+    virtual void finish() = 0;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
@@ -164,9 +176,84 @@ protected:
         QWidget::keyPressEvent(event);
     }
 
+    QVBoxLayout *m_column;
+};
+
+// The date picker's body: the calendar, then the buttons.
+class DatePickerBody : public PickerBody
+{
+public:
+    DatePickerBody(QDateTime initial, ElegantDatePickerOptions options, QWidget *parent)
+        : PickerBody(QStringLiteral("datePickerBody"), options.helpText, parent)
+        , m_selected(std::move(initial))
+    {
+        m_calendar = new ElegantCalendarWidget(m_selected, this);
+        m_calendar->setRange(options.firstDate, options.lastDate);
+        QObject::connect(m_calendar, &ElegantCalendarWidget::dateSelected, this, [this](const QDateTime &date) {
+            m_selected = date;
+            m_calendar->setSelectedDate(date);
+        });
+        m_column->addWidget(m_calendar);
+        TextActionButton *clear = nullptr;
+        if (options.onClear) {
+            clear = pickerButton(
+                QStringLiteral("Clear due date"), [] { return AppTheme::txtSecondary(); },
+                [this, onClear = std::move(options.onClear)] {
+                    QPointer<DatePickerBody> alive(this);
+                    onClear();
+                    if (alive)
+                        closeModal(this);
+                },
+                this);
+            clear->setObjectName(QStringLiteral("datePickerClear"));
+        }
+        addPickerButtons(this, m_column, clear, QStringLiteral("datePicker"), [this] { finish(); });
+    }
+
+    void finish() override
+    {
+        // The day alone, at its local start (QDate knows DST gaps).
+        closeModal(this, QVariant::fromValue(m_selected.date().startOfDay()));
+    }
+
 private:
     QDateTime m_selected;
     ElegantCalendarWidget *m_calendar;
+};
+
+// The time picker's body: hours and minutes in the locale's short form;
+// Up and Down step the section under the caret.
+class TimePickerBody : public PickerBody
+{
+public:
+    TimePickerBody(QTime initial, const std::optional<QString> &help, QWidget *parent)
+        : PickerBody(QStringLiteral("timePickerBody"), help, parent)
+        , m_edit(new QTimeEdit(initial.isValid() ? initial : QTime(9, 0), this))
+    {
+        m_edit->setObjectName(QStringLiteral("timePickerEdit"));
+        m_edit->setDisplayFormat(minuteFormat());
+        m_edit->setFont(TextStyle { 22, 500, 0.2, 1.3, {} }.font());
+        m_edit->setAlignment(Qt::AlignCenter);
+        m_edit->setMinimumHeight(48);
+        m_edit->setKeyboardTracking(true);
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(16, 4, 16, 0);
+        row->addWidget(m_edit);
+        m_column->addLayout(row);
+        addPickerButtons(this, m_column, nullptr, QStringLiteral("timePicker"), [this] { finish(); });
+        setFocusProxy(m_edit);
+    }
+
+    QTimeEdit *edit() const { return m_edit; }
+
+    void finish() override
+    {
+        const QTime time = m_edit->time();
+        closeModal(this, QVariant::fromValue(QTime(time.hour(), time.minute())));
+    }
+
+private:
+    QTimeEdit *m_edit;
 };
 
 } // namespace
@@ -461,9 +548,16 @@ QCoro::Task<std::optional<int>> showElegantPickerRows(
 QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(QWidget *context, QDateTime initialDate,
     std::optional<QDate> firstDate, std::optional<QDate> lastDate, std::function<void()> onClear)
 {
-    auto *card = new PickerCard(QStringLiteral("Pick a due date"));
+    return showElegantDatePicker(context, std::move(initialDate),
+        ElegantDatePickerOptions { .firstDate = firstDate, .lastDate = lastDate, .onClear = std::move(onClear) });
+}
+
+QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(
+    QWidget *context, QDateTime initialDate, ElegantDatePickerOptions options)
+{
+    auto *card = new PickerCard(options.title);
     card->setObjectName(QStringLiteral("datePickerCard"));
-    card->setBody(new DatePickerBody(std::move(initialDate), firstDate, lastDate, std::move(onClear), card));
+    card->setBody(new DatePickerBody(std::move(initialDate), std::move(options), card));
     QPointer<ModalOverlay> overlay
         = ModalHost::instance().open(context, card, pickerOptions(kDateMaxWidth, card->shadowMargins()));
     if (!overlay)
@@ -472,4 +566,22 @@ QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(QWidget *context, QD
     if (!result || !result->canConvert<QDateTime>())
         co_return std::nullopt;
     co_return result->toDateTime();
+}
+
+QCoro::Task<std::optional<QTime>> showElegantTimePicker(
+    QWidget *context, QTime initialTime, ElegantTimePickerOptions options)
+{
+    auto *card = new PickerCard(options.title);
+    card->setObjectName(QStringLiteral("timePickerCard"));
+    auto *body = new TimePickerBody(initialTime, options.helpText, card);
+    card->setBody(body);
+    QPointer<ModalOverlay> overlay
+        = ModalHost::instance().open(context, card, pickerOptions(kTimeMaxWidth, card->shadowMargins()));
+    if (!overlay)
+        co_return std::nullopt;
+    body->edit()->setFocus(Qt::OtherFocusReason);
+    const std::optional<QVariant> result = co_await ModalHost::result(overlay);
+    if (!result || result->typeId() != QMetaType::QTime)
+        co_return std::nullopt;
+    co_return result->toTime();
 }

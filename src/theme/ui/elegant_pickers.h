@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTime>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -126,3 +127,26 @@ QCoro::Task<std::optional<PickerChoice<T>>> showElegantPicker(
 // is skipped by a DST change starts at the first valid time.
 QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(QWidget *context, QDateTime initialDate,
     std::optional<QDate> firstDate, std::optional<QDate> lastDate, std::function<void()> onClear = {});
+
+struct ElegantDatePickerOptions
+{
+    QString title = QStringLiteral("Pick a due date");
+    // A line under the title saying what the date is for.
+    std::optional<QString> helpText;
+    std::optional<QDate> firstDate;
+    std::optional<QDate> lastDate;
+    std::function<void()> onClear;
+};
+// The same picker under a title of the caller's.
+QCoro::Task<std::optional<QDateTime>> showElegantDatePicker(
+    QWidget *context, QDateTime initialDate, ElegantDatePickerOptions options);
+
+struct ElegantTimePickerOptions
+{
+    QString title = QStringLiteral("Pick a time");
+    std::optional<QString> helpText;
+};
+// A time of day, to the minute, in the locale's short form: Done (or
+// Enter) answers it, Cancel, Escape and a click outside answer nothing.
+QCoro::Task<std::optional<QTime>> showElegantTimePicker(
+    QWidget *context, QTime initialTime, ElegantTimePickerOptions options = {});

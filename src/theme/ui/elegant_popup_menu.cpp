@@ -6,11 +6,14 @@
 #include "theme/ui/popup_layer.h"
 #include "theme/ui/tinted_svg.h"
 
+#include <QCoroSignal>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -251,8 +254,46 @@ void ElegantPopupMenu::mouseReleaseEvent(QMouseEvent *event)
     const int index = rowAt(event->position().toPoint());
     const bool tapped = index >= 0 && index == m_pressed && m_rows.at(index).enabled;
     m_pressed = -1;
-    if (!tapped)
-        return;
+    if (tapped)
+        tap(index);
+}
+
+bool ElegantPopupMenu::handleKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_hovered < 0)
+            return false;
+        tap(m_hovered);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int step = key == Qt::Key_Down ? 1 : -1;
+    const int count = int(m_rows.size());
+    int index = m_hovered;
+    for (int tried = 0; tried < count; ++tried) {
+        index = index < 0 ? (step > 0 ? 0 : count - 1) : (index + step + count) % count;
+        if (m_rows.at(index).enabled)
+            break;
+    }
+    if (index < 0 || !m_rows.at(index).enabled)
+        return true;
+    // Keep the highlighted row inside the scrolled viewport.
+    const QRect viewport = rowsViewport();
+    const QRect row = rowRect(index);
+    if (row.top() < viewport.top())
+        m_scroll -= viewport.top() - row.top();
+    else if (row.bottom() > viewport.bottom())
+        m_scroll += row.bottom() - viewport.bottom();
+    m_scroll = std::clamp(m_scroll, 0, std::max(overflow(), 0));
+    setHovered(index);
+    update();
+    return true;
+}
+
+void ElegantPopupMenu::tap(int index)
+{
     if (m_options.multiSelect) {
         const int group = m_rows.at(index).group;
         if (!m_selectedGroups.remove(group))
@@ -320,28 +361,22 @@ void ElegantPopupMenu::paintEvent(QPaintEvent *)
 
 // --- opening ---
 
-ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> rows,
-    std::function<void(int index)> onSelected, ElegantPopupOptions options)
+namespace {
+
+// Opens a built menu with its box's corner at a point of the window and
+// wires its taps; `follow` closes it when hidden or destroyed.
+ElegantPopupHandle openMenu(QWidget *context, QWidget *follow, ElegantPopupMenu *menu, QPointF boxTopLeft,
+    int windowHeight, std::function<void(int index)> onSelected, const ElegantPopupOptions &options)
 {
-    if (!anchor || !anchor->isVisible() || anchor->width() <= 0 || anchor->height() <= 0) {
-        delete options.header;
-        return ElegantPopupHandle();
-    }
-    QWidget *window = anchor->window();
-    const QRectF anchorRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size());
-    const int rowCount = int(rows.size());
-    const bool multiSelect = options.multiSelect;
-    const bool dismissOnSelect = options.dismissOnSelect;
-    const PopupAlign align = options.align;
-    auto *menu = new ElegantPopupMenu(std::move(rows), options);
-    const QPointF boxTopLeft(PopupPlacement::anchoredLeft(anchorRect, window->width(), options.menuWidth, align),
-        PopupPlacement::anchoredTop(anchorRect, window->height(), ElegantPopupMenu::estimatedHeight(rowCount)));
-    menu->setMaxBoxHeight(int(window->height() - PopupPlacement::kWindowMargin - boxTopLeft.y()));
-    PopupLayer *layer = PopupLayer::open(anchor, menu, (boxTopLeft - menu->boxOffset()).toPoint());
+    menu->setMaxBoxHeight(int(windowHeight - PopupPlacement::kWindowMargin - boxTopLeft.y()));
+    PopupLayer *layer = PopupLayer::open(context, menu, (boxTopLeft - menu->boxOffset()).toPoint());
     if (!layer)
         return ElegantPopupHandle();
-    layer->closeWith(anchor);
+    layer->closeWith(follow);
+    layer->setKeyHandler([menu](QKeyEvent *event) { return menu->handleKey(event); });
     ElegantPopupHandle handle(layer);
+    const bool multiSelect = options.multiSelect;
+    const bool dismissOnSelect = options.dismissOnSelect;
     QObject::connect(menu, &ElegantPopupMenu::rowTapped, layer,
         [handle, onSelected, multiSelect, dismissOnSelect](int index) mutable {
             if (!multiSelect && dismissOnSelect)
@@ -362,3 +397,104 @@ ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> 
     }
     return handle;
 }
+
+using MenuOpener = std::function<ElegantPopupHandle(std::function<void(int)>, ElegantPopupOptions)>;
+
+// What a pick waits on. The layer deletes itself right after it closes,
+// and a wake queued on an object already deleted never arrives, so the
+// wait is on this object, which lives as long as the waiting frame.
+class PickWaiter : public QObject
+{
+    Q_OBJECT
+signals:
+    void done();
+};
+
+// One pick from a menu: the row's index, or nothing when it closed without
+// one (outside press, Escape, the anchor or window gone).
+QCoro::Task<std::optional<int>> awaitPick(MenuOpener open, ElegantPopupOptions options)
+{
+    struct Pick
+    {
+        std::optional<int> index;
+        ElegantPopupHandle handle;
+    };
+    auto pick = std::make_shared<Pick>();
+    // The pick is recorded before the menu closes, so the wait below never
+    // wakes to a close that hides a choice.
+    options.multiSelect = false;
+    options.dismissOnSelect = false;
+    pick->handle = open(
+        [pick](int index) {
+            if (pick->index)
+                return;
+            pick->index = index;
+            pick->handle.dismiss();
+        },
+        options);
+    QPointer<PopupLayer> layer = pick->handle.layer();
+    if (layer && layer->isOpen()) {
+        PickWaiter waiter;
+        QObject::connect(layer, &PopupLayer::closed, &waiter, &PickWaiter::done);
+        co_await qCoro(&waiter, &PickWaiter::done);
+    }
+    co_return pick->index;
+}
+
+} // namespace
+
+ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> rows,
+    std::function<void(int index)> onSelected, ElegantPopupOptions options)
+{
+    if (!anchor || !anchor->isVisible() || anchor->width() <= 0 || anchor->height() <= 0) {
+        delete options.header;
+        return ElegantPopupHandle();
+    }
+    QWidget *window = anchor->window();
+    const QRectF anchorRect(anchor->mapTo(window, QPoint(0, 0)), anchor->size());
+    const int rowCount = int(rows.size());
+    auto *menu = new ElegantPopupMenu(std::move(rows), options);
+    const QPointF boxTopLeft(
+        PopupPlacement::anchoredLeft(anchorRect, window->width(), options.menuWidth, options.align),
+        PopupPlacement::anchoredTop(anchorRect, window->height(), ElegantPopupMenu::estimatedHeight(rowCount)));
+    return openMenu(anchor, anchor, menu, boxTopLeft, window->height(), std::move(onSelected), options);
+}
+
+ElegantPopupHandle showElegantPopupRowsAt(QWidget *context, QPoint globalPos, QList<ElegantPopupRow> rows,
+    std::function<void(int index)> onSelected, ElegantPopupOptions options)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    if (!window || !window->isVisible()) {
+        delete options.header;
+        return ElegantPopupHandle();
+    }
+    const int rowCount = int(rows.size());
+    auto *menu = new ElegantPopupMenu(std::move(rows), options);
+    const QSize box(options.menuWidth, int(std::ceil(ElegantPopupMenu::estimatedHeight(rowCount))));
+    const QPoint boxTopLeft = PopupPlacement::atPointer(window->mapFromGlobal(globalPos), window->size(), box);
+    return openMenu(context, context, menu, boxTopLeft, window->height(), std::move(onSelected), options);
+}
+
+QCoro::Task<std::optional<int>> chooseElegantPopupRows(
+    QWidget *anchor, QList<ElegantPopupRow> rows, ElegantPopupOptions options)
+{
+    QPointer<QWidget> target(anchor);
+    return awaitPick(
+        [target, rows = std::move(rows)](std::function<void(int)> picked, ElegantPopupOptions opened) {
+            return showElegantPopupRows(target, rows, std::move(picked), std::move(opened));
+        },
+        std::move(options));
+}
+
+QCoro::Task<std::optional<int>> chooseElegantPopupRowsAt(
+    QWidget *context, QPoint globalPos, QList<ElegantPopupRow> rows, ElegantPopupOptions options)
+{
+    QPointer<QWidget> target(context);
+    return awaitPick(
+        [target, globalPos, rows = std::move(rows)](std::function<void(int)> picked, ElegantPopupOptions opened) {
+            return showElegantPopupRowsAt(target, globalPos, rows, std::move(picked), std::move(opened));
+        },
+        std::move(options));
+}
+
+#include "elegant_popup_menu.moc"

@@ -2,6 +2,7 @@
 
 #include "theme/ui/popup_placement.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class PopupLayer;
+class QKeyEvent;
 
 template<typename T> struct ElegantPopupItem
 {
@@ -88,6 +90,9 @@ public:
     // 16 of padding; the header is not counted.
     static qreal estimatedHeight(int rowCount);
 
+    int rowCount() const { return int(m_rows.size()); }
+    QString rowLabel(int index) const { return m_rows.value(index).label; }
+    bool isRowEnabled(int index) const { return m_rows.value(index).enabled; }
     // Where row i lies, in the menu's coordinates.
     QRect rowRect(int index) const;
     int hoveredRow() const { return m_hovered; }
@@ -104,6 +109,11 @@ public:
     // Where the visible rows lie, in the menu's coordinates.
     QRect rowsViewport() const;
 
+    // Up and Down move the highlight over the enabled rows (the first press
+    // lands on the first or last one), Enter or Return taps the highlighted
+    // row. True when the key was used.
+    bool handleKey(QKeyEvent *event);
+
     QSize sizeHint() const override;
 
 signals:
@@ -119,6 +129,7 @@ protected:
 
 private:
     int rowAt(QPoint pos) const;
+    void tap(int index);
     int rowsTop() const;
     int naturalBoxHeight() const;
     int overflow() const;
@@ -141,11 +152,22 @@ private:
 ElegantPopupHandle showElegantPopupRows(QWidget *anchor, QList<ElegantPopupRow> rows,
     std::function<void(int index)> onSelected, ElegantPopupOptions options = {});
 
-template<typename T>
-ElegantPopupHandle showElegantPopup(QWidget *anchor, const QList<ElegantPopupItem<T>> &items,
-    std::function<void(const T &)> onSelected, ElegantPopupOptions options = {})
+// The same menu with its corner at a pointer position (a context menu);
+// it closes when the context is hidden or destroyed.
+ElegantPopupHandle showElegantPopupRowsAt(QWidget *context, QPoint globalPos, QList<ElegantPopupRow> rows,
+    std::function<void(int index)> onSelected, ElegantPopupOptions options = {});
+
+// A single pick to await: the tapped row's index, or nothing when the menu
+// closed without one (a press outside, Escape, the anchor hidden or gone).
+// The menu opens in the popup layer; nothing waits in a nested loop.
+QCoro::Task<std::optional<int>> chooseElegantPopupRows(
+    QWidget *anchor, QList<ElegantPopupRow> rows, ElegantPopupOptions options = {});
+QCoro::Task<std::optional<int>> chooseElegantPopupRowsAt(
+    QWidget *context, QPoint globalPos, QList<ElegantPopupRow> rows, ElegantPopupOptions options = {});
+
+namespace detail {
+template<typename T> QList<ElegantPopupRow> popupRows(const QList<ElegantPopupItem<T>> &items, QList<T> *values)
 {
-    auto values = std::make_shared<QList<T>>();
     QList<ElegantPopupRow> rows;
     for (const ElegantPopupItem<T> &item : items) {
         int group = int(values->size());
@@ -159,6 +181,43 @@ ElegantPopupHandle showElegantPopup(QWidget *anchor, const QList<ElegantPopupIte
         rows.append({ item.label, item.icon.value_or(0), item.svgAsset.value_or(QString()), item.enabled,
             item.destructive, item.selected, group });
     }
+    return rows;
+}
+
+template<typename T> QCoro::Task<std::optional<T>> pickedValue(QCoro::Task<std::optional<int>> pick, QList<T> values)
+{
+    const std::optional<int> index = co_await std::move(pick);
+    if (!index || *index < 0 || *index >= values.size())
+        co_return std::nullopt;
+    co_return values.at(*index);
+}
+} // namespace detail
+
+template<typename T>
+QCoro::Task<std::optional<T>> chooseElegantPopup(
+    QWidget *anchor, const QList<ElegantPopupItem<T>> &items, ElegantPopupOptions options = {})
+{
+    QList<T> values;
+    QList<ElegantPopupRow> rows = detail::popupRows(items, &values);
+    return detail::pickedValue(chooseElegantPopupRows(anchor, std::move(rows), std::move(options)), std::move(values));
+}
+
+template<typename T>
+QCoro::Task<std::optional<T>> chooseElegantPopupAt(
+    QWidget *context, QPoint globalPos, const QList<ElegantPopupItem<T>> &items, ElegantPopupOptions options = {})
+{
+    QList<T> values;
+    QList<ElegantPopupRow> rows = detail::popupRows(items, &values);
+    return detail::pickedValue(
+        chooseElegantPopupRowsAt(context, globalPos, std::move(rows), std::move(options)), std::move(values));
+}
+
+template<typename T>
+ElegantPopupHandle showElegantPopup(QWidget *anchor, const QList<ElegantPopupItem<T>> &items,
+    std::function<void(const T &)> onSelected, ElegantPopupOptions options = {})
+{
+    auto values = std::make_shared<QList<T>>();
+    QList<ElegantPopupRow> rows = detail::popupRows(items, values.get());
     return showElegantPopupRows(
         anchor, std::move(rows),
         [values, onSelected = std::move(onSelected)](int index) {

@@ -2,6 +2,8 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/box_painter.h"
+#include "theme/ui/chrome/chrome_icon_button.h"
+#include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_motion.h"
@@ -14,7 +16,9 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr int kHandleTop = 12;
@@ -382,5 +386,104 @@ QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(
     QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose)
 {
     QPointer<ModalOverlay> overlay = openElegantDraggableSheet(context, std::move(builder), std::move(canClose));
+    co_return co_await ModalHost::result(overlay);
+}
+
+// --- ElegantSidePanel ---
+
+ElegantSidePanel::ElegantSidePanel(QWidget *content, const ElegantSidePanelOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_scroll(new QScrollArea(this))
+{
+    setObjectName(QStringLiteral("sidePanel"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 12, 12, 12);
+    header->setSpacing(8);
+    auto *title = new ElegantLabel(options.title.value_or(QString()), this);
+    title->setObjectName(QStringLiteral("sidePanelTitle"));
+    title->setStyle(TextStyle { 18, 600, 0.2, 1.4, {} });
+    title->setColorFunction([] { return AppTheme::txtPrimary(); });
+    title->setVisible(options.title.has_value());
+    header->addWidget(title, 1);
+    auto *close = new ChromeIconButton(this);
+    close->setObjectName(QStringLiteral("sidePanelClose"));
+    close->setGlyph(ShellLook::Glyph::Close);
+    close->setBoxSize(36);
+    close->setIconSize(18);
+    close->setToolTip(QStringLiteral("Close"));
+    close->setFocusPolicy(Qt::StrongFocus);
+    connect(close, &ChromeIconButton::clicked, this, [this] {
+        if (ModalOverlay *overlay = ModalOverlay::of(this))
+            overlay->requestClose();
+    });
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addWidget(new ElegantDivider({}, this));
+    m_scroll->setObjectName(QStringLiteral("sidePanelScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *padded = new QWidget;
+    auto *inner = new QVBoxLayout(padded);
+    inner->setContentsMargins(20, 16, 20, 20);
+    inner->addWidget(content);
+    inner->addStretch(1);
+    m_scroll->setWidget(padded);
+    // The scroll area fills what it holds with the window colour; the
+    // panel's own card colour shows through instead.
+    padded->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+}
+
+void ElegantSidePanel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AppTheme::bgCard());
+    p.fillRect(QRectF(0, 0, 0.5, height()), AppTheme::bdrLight());
+}
+
+ModalOverlay *openElegantSidePanel(QWidget *context, QWidget *content, ElegantSidePanelOptions options)
+{
+    auto *panel = new ElegantSidePanel(content, options);
+    // How far the panel has slid in, read by the placement on every layout.
+    auto shown = std::make_shared<qreal>(KitMotion::duration(250) > 0 ? 0.0 : 1.0);
+    ModalOptions modal;
+    modal.placement = ModalPlacement::Custom;
+    modal.canClose = options.canClose;
+    const int width = options.width;
+    modal.place = [shown, width](const QSize &overlay) {
+        const int w = std::min(width, overlay.width());
+        const int x = overlay.width() - int(std::lround(w * *shown));
+        return QRect(x, 0, w, overlay.height());
+    };
+    ModalOverlay *overlay = ModalHost::instance().open(context, panel, std::move(modal));
+    if (!overlay)
+        return nullptr;
+    if (const int ms = KitMotion::duration(250); ms > 0) {
+        auto *slide = new QVariantAnimation(panel);
+        slide->setDuration(ms);
+        slide->setEasingCurve(KitMotion::easeOutCubic());
+        slide->setStartValue(0.0);
+        slide->setEndValue(1.0);
+        QPointer<ModalOverlay> alive(overlay);
+        QObject::connect(slide, &QVariantAnimation::valueChanged, panel, [shown, alive](const QVariant &v) {
+            *shown = v.toReal();
+            if (alive)
+                alive->relayout();
+        });
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    return overlay;
+}
+
+QCoro::Task<std::optional<QVariant>> showElegantSidePanel(
+    QWidget *context, QWidget *content, ElegantSidePanelOptions options)
+{
+    QPointer<ModalOverlay> overlay = openElegantSidePanel(context, content, std::move(options));
     co_return co_await ModalHost::result(overlay);
 }

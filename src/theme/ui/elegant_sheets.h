@@ -120,3 +120,37 @@ ModalOverlay *openElegantDraggableSheet(
     QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose = {});
 QCoro::Task<std::optional<QVariant>> showElegantDraggableSheet(
     QWidget *context, DraggableSheetBuilder builder, std::function<bool()> canClose = {});
+
+struct ElegantSidePanelOptions
+{
+    std::optional<QString> title;
+    // Widest the panel may be; a narrower window gives it all of its width.
+    int width = 420;
+    std::function<bool()> canClose;
+};
+
+// The panel that slides in from the window's right edge over 250 ms, full
+// height: a header with the title and a close button, then the content
+// scrolling under it. Escape, the close button and a click on the dimmed
+// page close it without a value; the content closes it with one
+// (closeModal).
+class ElegantSidePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    ElegantSidePanel(QWidget *content, const ElegantSidePanelOptions &options, QWidget *parent = nullptr);
+
+    QWidget *content() const { return m_content; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_content;
+    QScrollArea *m_scroll;
+};
+
+ModalOverlay *openElegantSidePanel(QWidget *context, QWidget *content, ElegantSidePanelOptions options = {});
+QCoro::Task<std::optional<QVariant>> showElegantSidePanel(
+    QWidget *context, QWidget *content, ElegantSidePanelOptions options = {});

@@ -81,10 +81,14 @@ void PopupLayer::mousePressEvent(QMouseEvent *event)
 
 bool PopupLayer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && !m_closed && isVisible()
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        dismiss();
-        return true;
+    if (event->type() == QEvent::KeyPress && !m_closed && isVisible()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            dismiss();
+            return true;
+        }
+        if (m_keyHandler && m_keyHandler(key))
+            return true;
     }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 // The in-window layer anchored menus open in. Unlike a modal it never takes
 // keyboard focus (the page keeps its caret and typing) and leaves the modal
@@ -22,6 +23,10 @@ public:
     // Takes the layer away; later calls do nothing.
     void dismiss();
     void closeWith(QWidget *watched);
+    // Keys the panel answers although it never has the focus (a menu's
+    // arrows and Enter); the handler says whether it used the key, and a
+    // key it leaves reaches the page as before.
+    void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keyHandler = std::move(handler); }
 
 signals:
     void closed();
@@ -34,5 +39,6 @@ private:
     PopupLayer(QWidget *window, QWidget *panel, QPoint topLeft);
 
     QPointer<QWidget> m_panel;
+    std::function<bool(QKeyEvent *)> m_keyHandler;
     bool m_closed = false;
 };

@@ -5,6 +5,7 @@
 #include "services/upload/file_upload_service.h"
 #include "state/attachment_staging_controller.h"
 #include "theme/app_theme.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/elegant_sheets.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -220,16 +221,17 @@ InputBar::InputBar(Style style, ComposerField *field, AttachmentStagingControlle
     connect(m_attach, &QToolButton::clicked, this, [this] {
         if (m_props.onPickFromLibrary && m_style == Style::Desktop) {
             // The library pick is the page's own sheet; the file dialog is ours.
-            auto *menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->setFixedWidth(220);
-            menu->addAction(QStringLiteral("Upload a new file"), this,
-                [this] { detachTask(attachFromPicker(), this, "composer attach"); });
-            menu->addAction(QStringLiteral("Pick from your library"), this, [this] {
-                if (m_props.onPickFromLibrary)
-                    m_props.onPickFromLibrary();
-            });
-            menu->popup(m_attach->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+            enum class Attach { Upload, Library };
+            showElegantPopup<Attach>(m_attach,
+                { { .value = Attach::Upload, .label = QStringLiteral("Upload a new file") },
+                    { .value = Attach::Library, .label = QStringLiteral("Pick from your library") } },
+                [this](const Attach &choice) {
+                    if (choice == Attach::Upload)
+                        detachTask(attachFromPicker(), this, "composer attach");
+                    else if (m_props.onPickFromLibrary)
+                        m_props.onPickFromLibrary();
+                },
+                { .menuWidth = 220 });
             return;
         }
         if (m_style == Style::HomeStyle)

@@ -6,39 +6,24 @@
 #include "state/shell_chrome_state.h"
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
+#include "theme/ui/elegant_popup_menu.h"
 #include "utils/app_route_context.h"
 #include "utils/context_utils.h"
 #include "utils/detached_task.h"
 #include "utils/role_based_navigation.h"
 #include "view_models/team_context_view_model.h"
 
-#include <QIcon>
-#include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-
 namespace {
 // Glyphs of the onboarding options menu and its button.
 constexpr char16_t kOptionsGlyph = 0xE0B6;
-constexpr char16_t kSkipGlyph = 0xE160;
-constexpr char16_t kDontShowGlyph = 0xE0BB;
-constexpr char16_t kFinishedGlyph = 0xE07C;
+constexpr char32_t kSkipGlyph = 0xE160;
+constexpr char32_t kDontShowGlyph = 0xE0BB;
+constexpr char32_t kFinishedGlyph = 0xE07C;
 
 const QString kSkipNow = QStringLiteral("skip_now");
 const QString kDontShow = QStringLiteral("dont_show");
 const QString kFinished = QStringLiteral("finished");
 
-QIcon glyphIcon(char16_t glyph, const QColor &color)
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(ShellLook::iconFont(24));
-    painter.setPen(color);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(QChar(glyph)));
-    painter.end();
-    return QIcon(pixmap);
-}
 } // namespace
 
 ThemeToggleAction::ThemeToggleAction(ThemeControl *theme, QWidget *parent)
@@ -142,26 +127,13 @@ QStringList OnboardingSkipAction::menuValues()
 
 void OnboardingSkipAction::openMenu()
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setFont(ShellLook::textFont(13));
-    const QColor tint = ShellLook::txtSecondary();
-    const struct
-    {
-        QString value;
-        QString label;
-        char16_t glyph;
-    } items[] = {
-        { kSkipNow, QStringLiteral("Skip for now"), kSkipGlyph },
-        { kDontShow, QStringLiteral("Don't show again"), kDontShowGlyph },
-        { kFinished, QStringLiteral("I finished this already"), kFinishedGlyph },
+    const QList<ElegantPopupItem<QString>> items {
+        { .value = kSkipNow, .label = QStringLiteral("Skip for now"), .icon = kSkipGlyph },
+        { .value = kDontShow, .label = QStringLiteral("Don't show again"), .icon = kDontShowGlyph },
+        { .value = kFinished, .label = QStringLiteral("I finished this already"), .icon = kFinishedGlyph },
     };
-    for (const auto &item : items) {
-        QAction *action = menu->addAction(glyphIcon(item.glyph, tint), item.label);
-        const QString value = item.value;
-        connect(action, &QAction::triggered, this, [this, value] { choose(value); });
-    }
-    menu->popup(mapToGlobal(QPoint(width() - menu->sizeHint().width(), height() + 4)));
+    showElegantPopup<QString>(
+        this, items, [this](const QString &value) { choose(value); }, { .align = PopupAlign::end, .menuWidth = 240 });
 }
 
 void OnboardingSkipAction::choose(const QString &value)

@@ -254,16 +254,29 @@ ElegantStatTile::ElegantStatTile(const QString &value, const QString &label, Ele
     , m_tone(tone)
 {
     setPadding(QMargins(16, 12, 16, 12));
-    auto *valueLabel = new ElegantLabel(value, this);
-    valueLabel->setObjectName(QStringLiteral("statValue"));
-    valueLabel->setStyle(TextStyle { 28, 700, 0, 1.0, {} });
-    valueLabel->setWordWrap(false);
-    valueLabel->setColorFunction([this] { return valueColor(); });
+    m_value = new ElegantLabel(value, this);
+    m_value->setObjectName(QStringLiteral("statValue"));
+    m_value->setStyle(TextStyle { 28, 700, 0, 1.0, {} });
+    m_value->setWordWrap(false);
+    m_value->setColorFunction([this] { return valueColor(); });
+    m_delta = new ElegantLabel(QString(), this);
+    m_delta->setObjectName(QStringLiteral("statDelta"));
+    m_delta->setStyle(TextStyle { 13, 600, 0.1, 1.2, {} });
+    m_delta->setWordWrap(false);
+    m_delta->setColorFunction(
+        [this] { return m_deltaTone == ElegantTone::Neutral ? AppTheme::txtSecondary() : toneColor(m_deltaTone); });
+    m_delta->hide();
+    auto *valueRow = new QHBoxLayout;
+    valueRow->setContentsMargins(0, 0, 0, 0);
+    valueRow->setSpacing(8);
+    valueRow->addWidget(m_value, 0, Qt::AlignBottom);
+    valueRow->addWidget(m_delta, 0, Qt::AlignBottom);
+    valueRow->addStretch(1);
     auto *caption = new ElegantLabel(label, this);
     caption->setObjectName(QStringLiteral("statLabel"));
     caption->setStyle(TextStyle { 14, 300, 0.25, 1.2, {} });
     caption->setColorFunction([] { return AppTheme::txtSecondary(); });
-    contentLayout()->addWidget(valueLabel);
+    contentLayout()->addLayout(valueRow);
     contentLayout()->addSpacing(6);
     contentLayout()->addWidget(caption);
     contentLayout()->addStretch(1);
@@ -271,7 +284,28 @@ ElegantStatTile::ElegantStatTile(const QString &value, const QString &label, Ele
 
 QColor ElegantStatTile::valueColor() const
 {
+    if (m_valueColor)
+        return *m_valueColor;
     return m_tone == ElegantTone::Neutral ? AppTheme::txtPrimary() : toneColor(m_tone);
+}
+
+void ElegantStatTile::setValueColor(std::optional<QColor> color)
+{
+    m_valueColor = std::move(color);
+    m_value->update();
+}
+
+void ElegantStatTile::setDelta(const QString &delta, ElegantTone tone)
+{
+    m_deltaTone = tone;
+    m_delta->setText(delta);
+    m_delta->setVisible(!delta.isEmpty());
+    m_delta->update();
+}
+
+QString ElegantStatTile::delta() const
+{
+    return m_delta->text();
 }
 
 // --- ElegantStatsRow ---

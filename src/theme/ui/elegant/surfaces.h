@@ -101,9 +101,20 @@ public:
         const QString &value, const QString &label, ElegantTone tone = ElegantTone::Neutral, QWidget *parent = nullptr);
 
     QColor valueColor() const;
+    // A colour of the page's own for the value (a counter in a fixed
+    // colour); none goes back to the tone's.
+    void setValueColor(std::optional<QColor> color);
+    // A change beside the value ("+12%", "-3 this week") in a tone of its
+    // own; an empty text hides it.
+    void setDelta(const QString &delta, ElegantTone tone = ElegantTone::Neutral);
+    QString delta() const;
 
 private:
     ElegantTone m_tone;
+    std::optional<QColor> m_valueColor;
+    ElegantTone m_deltaTone = ElegantTone::Neutral;
+    ElegantLabel *m_value;
+    ElegantLabel *m_delta;
 };
 
 // Children side by side with equal widths and 8 px between them.

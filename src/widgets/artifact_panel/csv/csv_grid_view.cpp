@@ -4,6 +4,7 @@
 #include "services/documents/csv_buffer.h"
 #include "theme/app_theme.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/popup_layer.h"
 #include "utils/detached_task.h"
 #include "utils/kit_timer.h"
 #include "widgets/artifact_panel/csv/csv_grid_model.h"
@@ -14,7 +15,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,9 +24,6 @@
 namespace {
 
 constexpr int kMenuWidth = 220;
-constexpr int kMenuRowHeight = 38;
-constexpr int kMenuPadding = 16;
-constexpr int kMenuEdge = 8;
 
 QCoro::Task<std::optional<QString>> askColumnNameWithDialog(QWidget *parent, QString current)
 {
@@ -583,58 +580,37 @@ void CsvGridView::deleteRows(const QList<qint64> &ids)
     m_model->removeRowsById(ids);
 }
 
-QPoint CsvGridView::menuPosition(QPoint pointer, QSize window, int itemCount)
-{
-    const int height = itemCount * kMenuRowHeight + kMenuPadding;
-    int x = pointer.x();
-    int y = pointer.y();
-    if (x + kMenuWidth > window.width() - kMenuEdge)
-        x = window.width() - kMenuEdge - kMenuWidth;
-    x = std::max(x, kMenuEdge);
-    if (y + height > window.height() - kMenuEdge)
-        y = window.height() - kMenuEdge - height;
-    y = std::max(y, kMenuEdge);
-    return { x, y };
-}
-
 void CsvGridView::closeMenu()
 {
-    if (m_menu) {
-        m_menu->close();
-        m_menu->deleteLater();
-    }
-    m_menu = nullptr;
+    m_menu.dismiss();
 }
 
-QMenu *CsvGridView::showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
-    std::function<void(int)> choose)
+ElegantPopupMenu *CsvGridView::openMenu() const
+{
+    if (m_menu.isDismissed() || !m_menu.layer())
+        return nullptr;
+    return qobject_cast<ElegantPopupMenu *>(m_menu.layer()->panel());
+}
+
+ElegantPopupMenu *CsvGridView::showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items,
+    bool lastDestructive, std::function<void(int)> choose)
 {
     closeMenu();
-    auto *menu = new QMenu(this);
-    menu->setFixedWidth(kMenuWidth);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; color: %2; border: 0.5px solid %3; padding: 8px 0; }"
-                                       " QMenu::item { padding: 10px 16px; }"
-                                       " QMenu::item:selected { background: %4; }"
-                                       " QMenu::item:disabled { color: %5; }")
-                            .arg(AppTheme::bgCard().name(), AppTheme::txtPrimary().name(), AppTheme::bdrMedium().name(),
-                                AppTheme::subtleOverlay(0.06).name(QColor::HexArgb), AppTheme::txtMuted().name()));
+    QList<ElegantPopupRow> rows;
     for (int i = 0; i < items.size(); ++i) {
-        QAction *action = menu->addAction(items[i].first);
-        action->setEnabled(items[i].second);
-        if (lastDestructive && i == items.size() - 1)
-            action->setProperty("destructive", true);
-        connect(action, &QAction::triggered, this, [this, choose, i] {
-            closeMenu();
-            choose(i);
-        });
+        rows.append({ .label = items[i].first,
+            .enabled = items[i].second,
+            .destructive = lastDestructive && i == items.size() - 1,
+            .group = i });
     }
-    m_menu = menu;
-    const QPoint at = menuPosition(windowPos, window()->size(), int(items.size()));
-    menu->popup(window()->mapToGlobal(at));
-    return menu;
+    // The menu closes before the action runs, so an action that opens
+    // another menu or a dialog finds this one gone.
+    m_menu = showElegantPopupRowsAt(this, window()->mapToGlobal(windowPos), std::move(rows),
+        [choose](int index) { choose(index); }, { .menuWidth = kMenuWidth });
+    return openMenu();
 }
 
-QMenu *CsvGridView::showColumnMenu(int column, QPoint windowPos)
+ElegantPopupMenu *CsvGridView::showColumnMenu(int column, QPoint windowPos)
 {
     const bool canPaste = m_copiedColumn.has_value();
     const QList<std::pair<QString, bool>> items {
@@ -652,7 +628,7 @@ QMenu *CsvGridView::showColumnMenu(int column, QPoint windowPos)
         [this, column](int choice) { runColumnAction(static_cast<ColumnAction>(choice), column); });
 }
 
-QMenu *CsvGridView::showRowMenu(qint64 rowId, QPoint windowPos)
+ElegantPopupMenu *CsvGridView::showRowMenu(qint64 rowId, QPoint windowPos)
 {
     const bool canPaste = m_copiedRow.has_value();
     const QList<std::pair<QString, bool>> items {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/documents/csv_buffer.h"
+#include "theme/ui/elegant_popup_menu.h"
 
 #include <QCoroTask>
 #include <QLineEdit>
 #include <QList>
-#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -72,9 +72,9 @@ public:
     void runColumnAction(ColumnAction action, int column);
     void runRowAction(RowAction action, qint64 rowId);
     // Menus open at a pointer in window coordinates, one at a time.
-    QMenu *showColumnMenu(int column, QPoint windowPos);
-    QMenu *showRowMenu(qint64 rowId, QPoint windowPos);
-    QMenu *openMenu() const { return m_menu; }
+    ElegantPopupMenu *showColumnMenu(int column, QPoint windowPos);
+    ElegantPopupMenu *showRowMenu(qint64 rowId, QPoint windowPos);
+    ElegantPopupMenu *openMenu() const;
 
     // Shows only the rows whose cell in that column holds the text (any
     // case); an empty text lifts the column's filter. Column widths and the
@@ -88,10 +88,6 @@ public:
     QLineEdit *filterEditor() const { return m_filterEditor; }
 
     void setRenamePrompt(RenamePrompt prompt) { m_renamePrompt = std::move(prompt); }
-
-    // Where a menu of itemCount rows, 220 wide, goes so it stays 8 px
-    // inside a window of the given size.
-    static QPoint menuPosition(QPoint pointer, QSize window, int itemCount);
 
 signals:
     void nameBoxChanged(const QString &text);
@@ -113,7 +109,7 @@ private:
     QCoro::Task<void> renameColumn(int column, QString current);
     void insertRowRelative(qint64 rowId, bool below, const std::optional<QStringList> &values);
     void deleteRows(const QList<qint64> &ids);
-    QMenu *showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
+    ElegantPopupMenu *showMenuAt(QPoint windowPos, const QList<std::pair<QString, bool>> &items, bool lastDestructive,
         std::function<void(int)> choose);
     void closeMenu();
     void rowMenuAtSectionFromHeader(QHeaderView *rows, QPoint pos);
@@ -131,7 +127,7 @@ private:
     CsvGridTable *m_table = nullptr;
     QLabel *m_nameBoxLabel = nullptr;
     QString m_nameBox;
-    QPointer<QMenu> m_menu;
+    ElegantPopupHandle m_menu;
     QPointer<QLineEdit> m_filterEditor;
     bool m_applyingFilter = false;
     QList<int> m_keptWidths;

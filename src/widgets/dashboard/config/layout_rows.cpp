@@ -18,38 +18,6 @@ QStringList movedShapeIds(QStringList ids, int from, int to)
     return ids;
 }
 
-LayoutSwitch::LayoutSwitch(bool on, std::function<void(bool on)> onToggled, QWidget *parent)
-    : KitButtonBase(parent)
-    , m_on(on)
-{
-    setFixedSize(sizeHint());
-    setOnPressed([this, onToggled = std::move(onToggled)] {
-        m_on = !m_on;
-        update();
-        if (onToggled)
-            onToggled(m_on);
-    });
-}
-
-void LayoutSwitch::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(2, 3, -2, -3);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_on ? AppTheme::primary() : AppTheme::bdrStrong());
-    painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    const qreal knob = track.height() - 4;
-    const qreal x = m_on ? track.right() - 2 - knob : track.left() + 2;
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    if (showsFocusRing()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(AppTheme::infoClr(), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-    }
-}
-
 namespace {
 
 // The six-dot grip; the grab cursor tells it apart from the row.

@@ -16,22 +16,6 @@ class QVBoxLayout;
 // outside the list leave it as it is.
 QStringList movedShapeIds(QStringList ids, int from, int to);
 
-// An on/off switch of the layout sheets; Space or Enter toggles it.
-class LayoutSwitch : public KitButtonBase
-{
-    Q_OBJECT
-public:
-    LayoutSwitch(bool on, std::function<void(bool on)> onToggled, QWidget *parent = nullptr);
-    bool isOn() const { return m_on; }
-    QSize sizeHint() const override { return { 40, 24 }; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_on;
-};
-
 // Rows the user puts in a new order by dragging their grip (only the grip
 // starts a drag; the dragged row floats above the others with a shadow), or
 // with Alt+Up and Alt+Down on a focused row. It reports a move and leaves

@@ -6,6 +6,7 @@
 #include "theme/ui/chrome/page_top_bar.h"
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
+#include "theme/ui/kit_controls.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
 #include "theme/ui/toast.h"
@@ -261,7 +262,7 @@ void WidgetCatalogDrawer::buildContent()
                 entry.title, 14, 500, [] { return AppTheme::txtPrimary(); }, content);
             title->setObjectName(QStringLiteral("catalogLine"));
             line->addWidget(title, 1);
-            auto *onSwitch = new LayoutSwitch(
+            auto *onSwitch = new ElegantSwitch(
                 true, [this, entry](bool on) { toggle(entry, on); }, content);
             onSwitch->setProperty("catalogFocus", QStringLiteral("switch:") + entry.shapeId);
             line->addWidget(onSwitch);
@@ -310,7 +311,7 @@ void WidgetCatalogDrawer::buildContent()
                         entry.matches.join(QStringLiteral(" · ")), 12, 400, [] { return AppTheme::txtTertiary(); },
                         row));
                 line->addLayout(texts, 1);
-                auto *offSwitch = new LayoutSwitch(
+                auto *offSwitch = new ElegantSwitch(
                     false, [this, entry](bool) { toggle(entry, true); }, row);
                 offSwitch->setProperty("catalogFocus", QStringLiteral("switch:") + entry.shapeId);
                 line->addWidget(offSwitch);

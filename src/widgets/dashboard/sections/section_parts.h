@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/tap_area.h"
 
 #include <QColor>
 #include <QString>
@@ -120,19 +121,4 @@ private:
     QString m_label;
     QColor m_accent;
     std::optional<SectionGlyph> m_glyph;
-};
-
-// A row area that runs its action on a click, Enter or Space.
-class TapArea : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TapArea(std::function<void()> onTap, QWidget *parent = nullptr);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    std::function<void()> m_onTap;
 };
