@@ -279,15 +279,20 @@ QCoro::Task<bool> NoteRepository::deleteNote(QString id)
     co_return false;
 }
 
+QCoro::Task<QJsonValue> NoteRepository::getNotesReply(PaginationParams params, QString search)
+{
+    QUrlQuery query = params.toQueryParams();
+    if (!search.isEmpty())
+        query.addQueryItem(QStringLiteral("search"), search);
+    const HttpResponse response = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/notes")), query);
+    co_return response.json();
+}
+
 QCoro::Task<PaginatedResponse<Note>> NoteRepository::getNotes(PaginationParams params, QString search)
 {
     try {
-        QUrlQuery query = params.toQueryParams();
-        if (!search.isEmpty())
-            query.addQueryItem(QStringLiteral("search"), search);
-        const HttpResponse response
-            = co_await DioClient::instance().get(DioClient::url(QStringLiteral("/notes")), query);
-        const QJsonObject body = response.jsonObject();
+        const QJsonValue reply = co_await getNotesReply(params, std::move(search));
+        const QJsonObject body = reply.toObject();
         if (!isSuccess(body))
             co_return PaginatedResponse<Note>::emptyFor(params);
         co_return PaginatedResponse<Note>::fromJson(

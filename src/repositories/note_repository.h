@@ -50,6 +50,8 @@ public:
     // One page of notes; without "success" the empty page. A failure is
     // logged and reaches the caller.
     QCoro::Task<PaginatedResponse<Note>> getNotes(PaginationParams params, QString search = {});
+    // The body of that page's reply as it came, for a reader of its own.
+    QCoro::Task<QJsonValue> getNotesReply(PaginationParams params, QString search = {});
     // The whole reply body of a "success"; anything else fails with
     // "Failed to perform bulk action: ...".
     QCoro::Task<QJsonObject> performBulkAction(QJsonObject body);

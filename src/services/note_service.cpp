@@ -124,6 +124,18 @@ QCoro::Task<PaginatedResponse<Note>> NoteService::getNotes(PaginationParams para
     }
 }
 
+QCoro::Task<QJsonValue> NoteService::getNotesReply(PaginationParams params, QString search)
+{
+    try {
+        QJsonValue reply = co_await m_repository.getNotesReply(params, search);
+        co_return reply;
+    } catch (...) {
+        noteServiceDebug(
+            QStringLiteral("[NoteService] Failed to get notes: ") + exceptionText(std::current_exception()));
+        throw;
+    }
+}
+
 QCoro::Task<QJsonObject> NoteService::performBulkAction(QStringList noteIds)
 {
     try {

@@ -26,6 +26,8 @@ public:
     QCoro::Task<bool> deleteNote(QString id);
     // Failures are logged and reach the caller.
     QCoro::Task<PaginatedResponse<Note>> getNotes(PaginationParams params, QString search = {});
+    // The reply's body of one page of notes; failures as getNotes.
+    QCoro::Task<QJsonValue> getNotesReply(PaginationParams params, QString search = {});
     // {"noteIds": ids, "action": "delete"}; the reply body, or a failure
     // "Failed to perform bulk action: ...".
     QCoro::Task<QJsonObject> performBulkAction(QStringList noteIds);

@@ -1,5 +1,8 @@
 #include "utils/paged_resource.h"
 
+#include <QDebug>
+#include <stdexcept>
+
 void PagedResourceBase::startLoad(quint64 sequence)
 {
     const bool changedMore = m_loadingMore || m_moreError;
@@ -51,3 +54,32 @@ void PagedResourceBase::pageFailed(quint64 sequence, qint64 page, const std::exc
     m_moreError = ResourceError::of(error, std::nullopt);
     emit changed();
 }
+
+namespace listreply {
+
+QJsonObject pageOf(const QJsonValue &body)
+{
+    if (!body.isObject())
+        throw JsonShapeError(QStringLiteral("the reply is not a list"));
+    const QJsonObject reply = body.toObject();
+    const QJsonValue status = reply.value(QStringLiteral("status"));
+    if (!status.isUndefined() && status != QLatin1String("success")) {
+        // A refusal in a 2xx reply: the server's words, when it gave some.
+        const QString message = reply.value(QStringLiteral("message")).toString();
+        if (message.isEmpty())
+            throw JsonShapeError(QStringLiteral("the list was refused"));
+        throw std::runtime_error(message.toStdString());
+    }
+    const QJsonValue data = reply.value(QStringLiteral("data"));
+    const QJsonObject page = data.isObject() ? data.toObject() : reply;
+    if (!page.value(QStringLiteral("items")).isArray())
+        throw JsonShapeError(QStringLiteral("the reply holds no list of items"));
+    return page;
+}
+
+void logSkipped(const QString &list, qsizetype index, const QString &fault)
+{
+    qWarning().noquote() << QStringLiteral("[%1] Skipped item %2 of the list: %3").arg(list).arg(index).arg(fault);
+}
+
+} // namespace listreply

@@ -4,7 +4,11 @@
 #include "models/pagination/pagination_params.h"
 #include "utils/resource.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
+#include <functional>
 
 // The list side of a paged resource: the rows loaded so far, whether the
 // server has more, and the next page's own loading and failure (the rows
@@ -133,3 +137,44 @@ private:
     qint64 m_pageSize;
     QList<T> m_items;
 };
+
+namespace listreply {
+// The page inside a list reply: the body must be an object whose "status", when
+// given, is "success", holding (in its "data" object or itself) a list under
+// "items". Anything else throws (a refusal with the server's words, when it gave
+// some), so a reply that is no list is a failure to show with Retry, never an
+// empty list.
+QJsonObject pageOf(const QJsonValue &body);
+// The line for one item left out of a list: its place and what was wrong.
+void logSkipped(const QString &list, qsizetype index, const QString &fault);
+} // namespace listreply
+
+// A list reply's page read item by item: an item that is no object, or that
+// `readItem` refuses (a JsonShapeError naming the key), is left out with a
+// line, so one malformed record does not hide the others.
+template<typename T>
+PaginatedResponse<T> readListReply(
+    const QJsonValue &body, const std::function<T(const QJsonObject &)> &readItem, const QString &list)
+{
+    const QJsonObject page = listreply::pageOf(body);
+    const QJsonArray items = page.value(QStringLiteral("items")).toArray();
+    PaginatedResponse<T> read;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const QJsonValue item = items.at(index);
+        if (!item.isObject()) {
+            listreply::logSkipped(list, index, QStringLiteral("the item is not an object"));
+            continue;
+        }
+        try {
+            read.items.append(readItem(item.toObject()));
+        } catch (const JsonShapeError &fault) {
+            listreply::logSkipped(list, index, fault.message());
+        }
+    }
+    if (const auto meta = json::optObject(page, QStringLiteral("pagination")))
+        read.pagination = PaginationMeta::fromJson(*meta);
+    else
+        read.pagination = PaginationMeta { 1, 20, read.items.size(), 1, false, false };
+    read.metadata = json::optObject(page, QStringLiteral("metadata"));
+    return read;
+}

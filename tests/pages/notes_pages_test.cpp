@@ -5,6 +5,7 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
 #include "manual_kit_timers.h"
+#include "message_capture.h"
 #include "pages/notes/note_detail_page.h"
 #include "pages/notes/notes_page.h"
 #include "recording_ui_seams.h"
@@ -157,6 +158,35 @@ TEST_F(NotesPagesTest, AFailedListOffersRetryWithTheServersWordsAndNoSearchFinds
         found |= label->text() == "No notes found";
     EXPECT_TRUE(found);
     EXPECT_FALSE(page->findChild<QWidget *>("createNoteButton")) << "no create button for a search";
+}
+
+TEST_F(NotesPagesTest, AMalformedNoteLeavesTheOthersShownAndAnErrorStatusIsNoEmptyList)
+{
+    auto note = [](const QString &id) {
+        return QJsonObject { { "id", id }, { "title", "T " + id }, { "content", "C" },
+            { "createdAt", "2026-03-01T10:00:00.000Z" }, { "updatedAt", "2026-03-01T10:00:00.000Z" } };
+    };
+    QJsonObject undated = note("undated");
+    undated.remove("updatedAt");
+    const QJsonObject good { { "status", "success" },
+        { "data", QJsonObject { { "items", QJsonArray { note("a"), undated, note("b") } } } } };
+    const QJsonObject refused { { "status", "error" }, { "message", "Notes are resting" } };
+    QJsonObject reply = good;
+    service->route(
+        fake::Host::Api, "GET", "/notes", [&reply](const fake::Request &) { return fake::Response::json(reply); });
+    testsupport::MessageCapture log;
+    auto *page = open(new NotesPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->resource()->state() == ResourceState::Ready; }));
+    ASSERT_EQ(page->items().size(), 2);
+    EXPECT_EQ(page->items().at(1).id, "b");
+    EXPECT_TRUE(log.contains("[Notes] Skipped item 1 of the list: \"updatedAt\" is required"));
+
+    reply = refused;
+    page->reload();
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_TRUE(page->findChild<FriendlyErrorView *>()->button()) << "Retry";
+    EXPECT_TRUE(page->items().isEmpty());
+    EXPECT_NE(page->resource()->state(), ResourceState::Empty) << "a refused load is never an empty list";
 }
 
 TEST_F(NotesPagesTest, SelectionAndBulkDeleteAskFirstAndSendThePickedOrder)

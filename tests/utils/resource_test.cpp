@@ -1,4 +1,5 @@
 #include "manual_kit_timers.h"
+#include "message_capture.h"
 #include "services/http/http_types.h"
 #include "utils/json_reader.h"
 #include "utils/paged_resource.h"
@@ -6,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QSignalSpy>
@@ -312,6 +314,96 @@ TEST(PagedResource, PagesAppendAndOnlyTheNewestLoadApplies)
     EXPECT_FALSE(list.hasMore());
     list.loadMore();
     EXPECT_EQ(pages.pending.size(), 5u);
+}
+
+namespace {
+
+// A row as list pages read them: "id" is required, "count" must be a whole
+// number when given.
+struct Row
+{
+    QString id;
+    qint64 count = 0;
+    static Row fromJson(const QJsonObject &json)
+    {
+        const std::optional<QString> id = json::optString(json, QStringLiteral("id"));
+        if (!id)
+            throw JsonShapeError(QStringLiteral("\"id\" is required"));
+        return { *id, json::integer(json, QStringLiteral("count")) };
+    }
+};
+
+} // namespace
+
+TEST(ListReply, AMalformedItemIsSkippedAndAReplyThatIsNoListFails)
+{
+    const QJsonObject a { { "id", "a" } };
+    const QJsonObject b { { "id", "b" }, { "count", 2 } };
+    const QJsonObject pagination { { "page", 1 }, { "limit", 20 }, { "total", 9 }, { "totalPages", 1 },
+        { "hasNext", true }, { "hasPrev", false } };
+    auto envelope = [](const QJsonValue &data) { return QJsonObject { { "status", "success" }, { "data", data } }; };
+    const struct
+    {
+        const char *name;
+        QJsonValue body;
+        QStringList ids; // empty with `fails`
+        QStringList lines;
+        bool fails = false;
+    } cases[] = {
+        { "all good", envelope(QJsonObject { { "items", QJsonArray { a, b } }, { "pagination", pagination } }),
+            { "a", "b" }, {} },
+        { "a wrong type names the key",
+            envelope(QJsonObject { { "items", QJsonArray { a, QJsonObject { { "id", "x" }, { "count", 1.5 } }, b } } }),
+            { "a", "b" }, { "[Rows] Skipped item 1 of the list: \"count\" is not a whole number" } },
+        { "a missing key and an item that is no object",
+            envelope(QJsonObject { { "items", QJsonArray { "oops", a, QJsonObject { { "count", 1 } } } } }), { "a" },
+            { "[Rows] Skipped item 0 of the list: the item is not an object",
+                "[Rows] Skipped item 2 of the list: \"id\" is required" } },
+        { "a flat page", QJsonObject { { "items", QJsonArray { b } } }, { "b" }, {} },
+        { "an empty list is no failure", envelope(QJsonObject { { "items", QJsonArray {} } }), {}, {} },
+        { "not an object", QJsonArray { a }, {}, {}, true },
+        { "an error status",
+            QJsonObject { { "status", "error" }, { "data", QJsonObject { { "items", QJsonArray { a } } } } }, {}, {},
+            true },
+        { "an error status with the server's words",
+            QJsonObject { { "status", "error" }, { "message", "down" },
+                { "data", QJsonObject { { "items", QJsonArray { a } } } } },
+            {}, {}, true },
+        { "items not a list", envelope(QJsonObject { { "items", "a" } }), {}, {}, true },
+        { "no items", envelope(QJsonObject {}), {}, {}, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::MessageCapture log;
+        if (c.fails) {
+            EXPECT_ANY_THROW(readListReply<Row>(c.body, &Row::fromJson, QStringLiteral("Rows")));
+            continue;
+        }
+        const PaginatedResponse<Row> page = readListReply<Row>(c.body, &Row::fromJson, QStringLiteral("Rows"));
+        QStringList ids;
+        for (const Row &row : page.items)
+            ids << row.id;
+        EXPECT_EQ(ids, c.ids);
+        QStringList skipped;
+        for (const QString &line : log.lines())
+            if (line.startsWith(QLatin1String("[Rows]")))
+                skipped << line;
+        EXPECT_EQ(skipped, c.lines);
+    }
+}
+
+TEST(ListReply, ThePaginationOfTheReplyIsKept)
+{
+    const QJsonObject body { { "status", "success" },
+        { "data",
+            QJsonObject { { "items", QJsonArray { QJsonObject { { "id", "a" } }, 5 } },
+                { "pagination",
+                    QJsonObject { { "page", 2 }, { "limit", 10 }, { "total", 12 }, { "totalPages", 2 },
+                        { "hasNext", false }, { "hasPrevious", true } } } } } };
+    const PaginatedResponse<Row> page = readListReply<Row>(body, &Row::fromJson, QStringLiteral("Rows"));
+    EXPECT_EQ(page.pagination.page, 2);
+    EXPECT_EQ(page.pagination.total, 12) << "the server's total, not the rows read";
+    EXPECT_TRUE(page.pagination.hasPrevious);
 }
 
 #include "resource_test.moc"

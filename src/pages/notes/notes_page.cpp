@@ -89,10 +89,11 @@ ListPage<Note>::Rows NotesPage::rows(NotesPage *page)
 {
     Rows rows;
     rows.pageSize = kPageSize;
-    rows.fetch = [](PaginationParams params, ListQuery query) -> QCoro::Task<PaginatedResponse<Note>> {
+    rows.fetchReply = [](PaginationParams params, ListQuery query) -> QCoro::Task<QJsonValue> {
         NoteService notes;
-        co_return co_await notes.getNotes(params, query.search);
+        co_return co_await notes.getNotesReply(params, query.search);
     };
+    rows.read = &Note::fromJson;
     rows.id = [](const Note &note) { return note.id; };
     rows.fingerprint = [](const Note &note) { return ordered_json::writeOrderedJson(note.toJson()); };
     rows.row = [page](const Note &note, ListRowState state) { return page->card(note, state); };

@@ -81,6 +81,7 @@ public:
     ~ListPageBase() override;
 
     const ListQuery &query() const { return m_query; }
+    const QString &title() const { return m_spec.title; }
     PageFrame *frame() const { return m_frame; }
     PageSearchField *searchField() const { return m_search; }
     bool isSelecting() const { return m_selecting; }
@@ -139,6 +140,10 @@ public:
     struct Rows
     {
         std::function<QCoro::Task<PaginatedResponse<T>>(PaginationParams, ListQuery)> fetch;
+        // Or the reply's body, read here item by item with `read`: a malformed
+        // item is left out with a line, a body that is no list fails the load.
+        std::function<QCoro::Task<QJsonValue>(PaginationParams, ListQuery)> fetchReply;
+        std::function<T(const QJsonObject &)> read;
         qint64 pageSize = 20;
         std::function<QString(const T &)> id;
         // What the row is drawn from; a changed fingerprint builds it again.
@@ -153,6 +158,9 @@ public:
         , m_rows(std::move(rows))
     {
         auto fetch = m_rows.fetch;
+        if (m_rows.fetchReply)
+            fetch = [fetchReply = m_rows.fetchReply, read = m_rows.read, list = title()](PaginationParams params,
+                        ListQuery query) { return readReply(fetchReply, read, list, params, std::move(query)); };
         m_resource = new PagedResource<T>(
             [this, fetch](PaginationParams params) { return fetch(params, query()); }, { {}, m_rows.pageSize }, this);
         attach(m_resource);
@@ -195,6 +203,13 @@ protected:
     }
 
 private:
+    static QCoro::Task<PaginatedResponse<T>> readReply(decltype(Rows::fetchReply) fetchReply,
+        std::function<T(const QJsonObject &)> read, QString list, PaginationParams params, ListQuery query)
+    {
+        const QJsonValue body = co_await fetchReply(params, std::move(query));
+        co_return readListReply<T>(body, read, list);
+    }
+
     Rows m_rows;
     PagedResource<T> *m_resource = nullptr;
 };
