@@ -373,10 +373,10 @@ void AppView::onApplicationState(Qt::ApplicationState state)
 
 namespace {
 // The third deferred step; its end closes the deferred initialisation.
-QCoro::Task<void> runAppModules(AppModules &modules)
+QCoro::Task<void> runAppModules(AppModules *modules)
 {
     try {
-        co_await modules.initialize();
+        co_await modules->initialize();
         qInfo().noquote() << "[MAIN] ✅ AppModules initialized (deferred)";
     } catch (const std::exception &e) {
         qInfo().noquote() << "[MAIN] ❌ AppModules initialization failed: " + QString::fromUtf8(e.what());
@@ -403,7 +403,7 @@ void AppView::runDeferredSteps()
     // driver, some 1.5 MB) as it starts; a signed-out user has no dashboard,
     // so at the login screen it waits for the sign-in.
     if (AuthState::instance().isAuthenticated()) {
-        detachTask(runAppModules(*m_modules), this, "registering the app modules");
+        detachTask(runAppModules(m_modules.get()), this, "registering the app modules");
         return;
     }
     auto waiting = std::make_shared<QMetaObject::Connection>();
@@ -411,6 +411,6 @@ void AppView::runDeferredSteps()
         if (!AuthState::instance().isAuthenticated())
             return;
         disconnect(*waiting);
-        detachTask(runAppModules(*m_modules), this, "registering the app modules");
+        detachTask(runAppModules(m_modules.get()), this, "registering the app modules");
     });
 }

@@ -14,7 +14,7 @@ class CappedFetchTest : public FakeServiceTest
 protected:
     cappedfetch::Result get(const QString &url, cappedfetch::Limits limits = {})
     {
-        return testsupport::await(cappedfetch::get(network, QUrl(url), limits));
+        return testsupport::await(cappedfetch::get(&network, QUrl(url), limits));
     }
     QString at(fake::Host host, const QString &path) const { return service->baseUrl(host) + path; }
     fake::Response redirectTo(const QString &location) const

@@ -71,7 +71,7 @@ public:
         voice::TokenProvider token = [] { return tokenNow(kToken); }, TranscriptionTiming timing = fastTiming())
     {
         dictation = std::make_unique<TranscriptionService>(
-            TranscriptionService::Dependencies { capture, std::move(token), std::move(timing) });
+            TranscriptionService::Dependencies { capture, std::move(token), timing });
         return *dictation;
     }
 

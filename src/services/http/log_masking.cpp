@@ -230,7 +230,7 @@ QString maskUrl(const QUrl &url)
 
 QString replyBody(const QByteArray &bytes)
 {
-    const QString text = maskBytes(bytes);
+    QString text = maskBytes(bytes);
     if (text.size() > kReplyBodyLimit)
         return cut(text, kReplyBodyLimit) + QStringLiteral("...");
     return text;

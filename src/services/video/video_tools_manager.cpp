@@ -282,7 +282,7 @@ QCoro::Task<void> VideoToolsManager::downloadVerified(QNetworkAccessManager *net
     // that runs past it is stopped there rather than filling the disk.
     qint64 arrived = 0;
     bool tooLong = false;
-    const auto take = [&](const QByteArray &chunk) {
+    const auto take = [&](QByteArray chunk) {
         if (tooLong)
             return;
         arrived += chunk.size();
@@ -349,8 +349,12 @@ QCoro::Task<void> VideoToolsManager::downloadAndInstall(
             QDir(aside).removeRecursively();
     };
     try {
-        if (!QDir().mkpath(root.path()) || !(claimed = claim(temporary)) || !(asideClaimed = claim(aside))
-            || !QDir().mkpath(temporary))
+        if (QDir().mkpath(root.path())) {
+            claimed = claim(temporary);
+            if (claimed)
+                asideClaimed = claim(aside);
+        }
+        if (!claimed || !asideClaimed || !QDir().mkpath(temporary))
             throw DownloadFailed("could not create the install folder");
         QNetworkAccessManager network;
         qint64 total = 0;

@@ -240,7 +240,7 @@ QCoro::Task<std::optional<QString>> showElegantTextPrompt(QWidget *context, Eleg
     field->setObjectName(QStringLiteral("dialogField"));
     field->setText(options.text);
     field->lineEdit()->selectAll();
-    field->setOnSubmitted([card](const QString &text) { closeModal(card, text); });
+    field->setOnSubmitted([card](QString text) { closeModal(card, std::move(text)); });
     column->addWidget(field);
     column->addSpacing(16);
     QHBoxLayout *row = buttonRow();

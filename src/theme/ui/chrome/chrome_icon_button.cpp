@@ -44,7 +44,7 @@ void ChromeIconButton::setIconSize(int size)
 
 void ChromeIconButton::setIconColor(std::optional<QColor> color)
 {
-    m_color = std::move(color);
+    m_color = color;
     update();
 }
 

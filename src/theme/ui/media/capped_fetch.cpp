@@ -60,7 +60,7 @@ QNetworkReply *start(QNetworkAccessManager &network, const QUrl &url, const Limi
 
 QString failureOf(QNetworkReply *reply)
 {
-    const QString refusal = reply->property(kRefusal).toString();
+    QString refusal = reply->property(kRefusal).toString();
     if (!refusal.isEmpty())
         return refusal;
     if (reply->error() != QNetworkReply::NoError)
@@ -68,11 +68,11 @@ QString failureOf(QNetworkReply *reply)
     return {};
 }
 
-QCoro::Task<Result> get(QNetworkAccessManager &network, QUrl url, Limits limits)
+QCoro::Task<Result> get(QNetworkAccessManager *network, QUrl url, Limits limits)
 {
     if (!isFetchable(url))
         co_return Result { {}, QStringLiteral("only http and https addresses with a host are fetched") };
-    QPointer<QNetworkReply> reply = start(network, url, limits);
+    QPointer<QNetworkReply> reply = start(*network, url, limits);
     co_await reply.data();
     if (!reply)
         co_return Result { {}, QStringLiteral("the download went away") };

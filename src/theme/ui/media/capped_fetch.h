@@ -42,6 +42,6 @@ QNetworkReply *start(QNetworkAccessManager &network, const QUrl &url, const Limi
 QString failureOf(QNetworkReply *reply);
 
 // The whole download: the bytes, or why there are none. Never throws.
-QCoro::Task<Result> get(QNetworkAccessManager &network, QUrl url, Limits limits);
+QCoro::Task<Result> get(QNetworkAccessManager *network, QUrl url, Limits limits);
 
 } // namespace cappedfetch

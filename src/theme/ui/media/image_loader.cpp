@@ -86,7 +86,7 @@ QCoro::Task<QByteArray> NetworkImageLoader::fetch(QUrl url)
         throw std::runtime_error("not an http(s) address");
     // Shared with the download, which may outlive the loader.
     const std::shared_ptr<Private> state = d;
-    const cappedfetch::Result result = co_await cappedfetch::get(state->network, url, kFetchLimits);
+    const cappedfetch::Result result = co_await cappedfetch::get(&state->network, url, kFetchLimits);
     if (!result.ok())
         throw std::runtime_error("the image could not be downloaded");
     co_return result.bytes;

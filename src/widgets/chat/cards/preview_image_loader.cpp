@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QImage>> PreviewImageLoader::load(QString url, QSize b
 QCoro::Task<std::optional<QByteArray>> PreviewImageLoader::fetch(QUrl url)
 {
     const cappedfetch::Limits limits { m_limits.maxBytes, m_limits.timeoutMs, m_limits.maxRedirects, false };
-    cappedfetch::Result result = co_await cappedfetch::get(*m_network, url, limits);
+    cappedfetch::Result result = co_await cappedfetch::get(m_network, url, limits);
     if (!result.ok()) {
         qDebug().noquote() << "[PreviewImageLoader] load failed" << url.toString() << result.failure;
         co_return std::nullopt;
