@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLayoutItem>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace stepframe {
@@ -24,7 +25,7 @@ Frame build(QWidget *page, Options options)
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(canvas);
-    outer->setContentsMargins(24, 24, 24, 32);
+    outer->setContentsMargins(options.margins);
     auto *row = new QHBoxLayout;
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("step-content"));
@@ -40,6 +41,7 @@ Frame build(QWidget *page, Options options)
     outer->addLayout(row);
     outer->addStretch(1);
     scroll->setWidget(canvas);
+    frame.scroll = scroll;
 
     OnboardingChromeParams params;
     params.child = scroll;
@@ -71,6 +73,24 @@ void clear(QVBoxLayout *column)
         }
         delete item;
     }
+}
+
+QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body)
+{
+    const int scrolled = frame.scroll->verticalScrollBar()->value();
+    if (current) {
+        // Deleted later, since the tap that changed the state may come from
+        // inside it; it stays in the page meanwhile, so it never outlives it.
+        frame.column->removeWidget(current);
+        current->hide();
+        current->setObjectName(QString());
+        for (QObject *child : current->findChildren<QObject *>())
+            child->setObjectName(QString());
+        current->deleteLater();
+    }
+    frame.column->addWidget(body);
+    frame.scroll->verticalScrollBar()->setValue(scrolled);
+    return body;
 }
 
 } // namespace stepframe
