@@ -8,6 +8,7 @@
 #include <QLayoutItem>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace stepframe {
@@ -45,6 +46,13 @@ Frame build(QWidget *page, Options options)
 
     OnboardingChromeParams params;
     params.child = scroll;
+    if (options.placeholder) {
+        auto *stacked = new QWidget;
+        frame.stack = new QStackedLayout(stacked);
+        frame.stack->addWidget(options.placeholder);
+        frame.stack->addWidget(scroll);
+        params.child = stacked;
+    }
     if (options.progressApi) {
         OnboardingProgressParams strip;
         strip.api = options.progressApi;
@@ -73,6 +81,11 @@ void clear(QVBoxLayout *column)
         }
         delete item;
     }
+}
+
+void showPlaceholder(const Frame &frame, bool shown)
+{
+    frame.stack->setCurrentIndex(shown ? 0 : 1);
 }
 
 QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body)

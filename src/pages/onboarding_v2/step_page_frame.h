@@ -9,6 +9,7 @@ class OnboardingChromeShell;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
 class QScrollArea;
+class QStackedLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -25,6 +26,8 @@ struct Frame
     OnboardingProgressStrip *progress = nullptr;
     QVBoxLayout *column = nullptr;
     QScrollArea *scroll = nullptr;
+    // Set with a placeholder: holds it in front of the scrolling column.
+    QStackedLayout *stack = nullptr;
 };
 
 struct Options
@@ -39,6 +42,9 @@ struct Options
     bool centreVertically = false;
     // Around the column inside the scrolling view.
     QMargins margins { 24, 24, 24, 32 };
+    // Stands in front of the column, from the start, while the page loads
+    // (a skeleton of the page); see showPlaceholder.
+    QWidget *placeholder = nullptr;
 };
 
 // Builds the frame into `page`, filling it.
@@ -46,6 +52,9 @@ Frame build(QWidget *page, Options options);
 
 // Empties the column; the page adds only widgets and spacing to it.
 void clear(QVBoxLayout *column);
+
+// Shows the placeholder or the column (a frame built with a placeholder).
+void showPlaceholder(const Frame &frame, bool shown);
 
 // Replaces `current` (the body in the column, or null) with `body`, keeping
 // the scroll position, since a body is often rebuilt while the user is
