@@ -33,7 +33,7 @@ Frame build(QWidget *page, Options options)
     content->setMaximumWidth(options.maxWidth);
     frame.column = new QVBoxLayout(content);
     frame.column->setContentsMargins(0, 0, 0, 0);
-    frame.column->setSpacing(12);
+    frame.column->setSpacing(options.spacing);
     row->addStretch(1);
     row->addWidget(content, 100);
     row->addStretch(1);
@@ -53,7 +53,7 @@ Frame build(QWidget *page, Options options)
         frame.stack->addWidget(scroll);
         params.child = stacked;
     }
-    if (options.progressApi) {
+    if (options.progressApi || options.progressStrip) {
         OnboardingProgressParams strip;
         strip.api = options.progressApi;
         frame.progress = new OnboardingProgressStrip(std::move(strip));
@@ -61,7 +61,7 @@ Frame build(QWidget *page, Options options)
     }
     params.showBack = options.showBack;
     params.onBack = std::move(options.onBack);
-    params.showSkip = true;
+    params.showSkip = options.showSkip;
     frame.shell = new OnboardingChromeShell(std::move(params), page);
     auto *fill = new QVBoxLayout(page);
     fill->setContentsMargins(0, 0, 0, 0);

@@ -35,13 +35,17 @@ struct Options
     // Set for a progress strip; it reads the walker state itself until the
     // page hands it the progress it holds.
     std::shared_ptr<OnboardingWalkerApi> progressApi;
+    // A progress strip that reads the walk through a client of its own.
+    bool progressStrip = false;
     int maxWidth = 1008;
     bool showBack = false;
     std::function<void()> onBack;
+    bool showSkip = true;
     // Centres the column vertically when it is shorter than the window.
     bool centreVertically = false;
     // Around the column inside the scrolling view.
     QMargins margins { 24, 24, 24, 32 };
+    int spacing = 12;
     // Stands in front of the column, from the start, while the page loads
     // (a skeleton of the page); see showPlaceholder.
     QWidget *placeholder = nullptr;
