@@ -7,16 +7,12 @@
 #include "theme/ui/circular_loader.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/toast.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
-#include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 
 namespace connectionstep {
 
@@ -277,55 +273,10 @@ QWidget *makeSpinner(QWidget *parent)
 
 StepFrame::StepFrame(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api)
 {
-    OnboardingProgressParams progress;
-    progress.api = std::move(api);
-    m_strip = new OnboardingProgressStrip(std::move(progress));
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("stepScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto *content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    content->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(24, 0, 24, 0);
-    auto *columnHolder = new QWidget(content);
-    columnHolder->setMaximumWidth(1008);
-    m_column = new QVBoxLayout(columnHolder);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(columnHolder, 1);
-    m_scroll->setWidget(content);
-
-    OnboardingChromeParams params;
-    params.child = m_scroll;
-    params.progressStrip = m_strip;
-    params.showBack = false;
-    params.showSkip = true;
-    m_shell = new OnboardingChromeShell(std::move(params), page);
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_shell);
-}
-
-void StepFrame::setBody(QWidget *body)
-{
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    if (m_body) {
-        // Deleted later, since the tap that changed the state may come from
-        // inside it; until then it is hidden and nameless, so nothing finds
-        // its rows, and it stays in the page, so it never outlives it.
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->setObjectName(QString());
-        for (QObject *child : m_body->findChildren<QObject *>())
-            child->setObjectName(QString());
-        m_body->deleteLater();
-    }
-    m_body = body;
-    m_column->addWidget(body);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    stepframe::Options options;
+    options.progressApi = std::move(api);
+    options.margins = QMargins(24, 0, 24, 0);
+    m_frame = stepframe::build(page, std::move(options));
 }
 
 } // namespace connectionstep

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/onboarding_v2/connection_targets.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 
 #include <QColor>
 #include <QList>
@@ -16,7 +17,6 @@ class OnboardingChromeShell;
 class OnboardingProgressStrip;
 class OnboardingWalkerApi;
 class QScrollArea;
-class QVBoxLayout;
 class QWidget;
 
 // What the subjects, connect and conditional connect steps draw alike: the
@@ -68,26 +68,23 @@ QWidget *makeStatusPill(const QString &text, int iconPx, int weight, QWidget *pa
 QWidget *makeMutedPill(const QString &text, QWidget *parent);
 QWidget *makeSpinner(QWidget *parent);
 
-// The frame the three steps share: the onboarding chrome with the progress
-// strip, no Back, the skip action, and a scrolling body centred at most
-// 1008 px wide whose content the page replaces whenever its state changes.
+// The step frame as the three steps have it: the progress strip, no Back,
+// the skip action, and one body centred at most 1008 px wide that the page
+// swaps whenever its state changes.
 class StepFrame
 {
 public:
     StepFrame(QWidget *page, std::shared_ptr<OnboardingWalkerApi> api);
 
-    OnboardingChromeShell *shell() const { return m_shell; }
-    OnboardingProgressStrip *progressStrip() const { return m_strip; }
-    QScrollArea *scrollArea() const { return m_scroll; }
+    OnboardingChromeShell *shell() const { return m_frame.shell; }
+    OnboardingProgressStrip *progressStrip() const { return m_frame.progress; }
+    QScrollArea *scrollArea() const { return m_frame.scroll; }
     QWidget *body() const { return m_body; }
     // Swaps in a new body, keeping the scroll position.
-    void setBody(QWidget *body);
+    void setBody(QWidget *body) { m_body = stepframe::setBody(m_frame, m_body, body); }
 
 private:
-    OnboardingChromeShell *m_shell = nullptr;
-    OnboardingProgressStrip *m_strip = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_column = nullptr;
+    stepframe::Frame m_frame;
     QWidget *m_body = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/module_picker_page.h"
 
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_http.h"
 #include "services/onboarding/onboarding_walker_api.h"
@@ -7,14 +8,11 @@
 #include "utils/detached_task.h"
 #include "utils/exception_text.h"
 #include "utils/ordered_json_writer.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
-#include "widgets/onboarding/onboarding_progress_strip.h"
 #include "widgets/onboarding/substeps/module_picker_card.h"
 #include "widgets/onboarding/team_invites_card.h"
 
 #include <QDebug>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,35 +21,13 @@ namespace {
 // strip reading the walk itself, the card centred in a scrolling column.
 void frameCard(QWidget *page, QWidget *card, int maxWidth, std::shared_ptr<OnboardingWalkerApi> api = nullptr)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget(scroll);
-    canvas->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(24, 24, 24, 24);
-    auto *host = new QWidget(canvas);
-    host->setMaximumWidth(maxWidth);
-    centre->addStretch(1);
-    centre->addWidget(host, 100);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(card);
-    column->addStretch(1);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    OnboardingProgressParams progress;
-    progress.api = std::move(api);
-    chrome.progressStrip = new OnboardingProgressStrip(std::move(progress));
-    chrome.showSkip = true;
-    auto *shell = new OnboardingChromeShell(std::move(chrome), page);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
+    stepframe::Options options;
+    options.progressApi = std::move(api);
+    options.progressStrip = true;
+    options.maxWidth = maxWidth;
+    options.margins = QMargins(24, 24, 24, 24);
+    const stepframe::Frame frame = stepframe::build(page, std::move(options));
+    frame.column->addWidget(card);
 }
 
 SubstepDescriptor pickerDescriptor()

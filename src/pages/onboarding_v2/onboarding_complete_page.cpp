@@ -1,5 +1,6 @@
 #include "pages/onboarding_v2/onboarding_complete_page.h"
 
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "services/onboarding/onboarding_http.h"
 #include "theme/app_theme.h"
@@ -8,13 +9,11 @@
 #include "utils/app_route_context.h"
 #include "utils/iso8601.h"
 #include "utils/role_based_navigation.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
 
 #include <QLocale>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,23 +112,14 @@ OnboardingCompletePage::OnboardingCompletePage(
 {
     setObjectName(QStringLiteral("onboardingCompletePage"));
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget(scroll);
-    canvas->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(24, 40, 24, 40);
-    auto *host = new QWidget(canvas);
-    host->setMaximumWidth(kMaxBodyWidth);
-    centre->addStretch(1);
-    centre->addWidget(host, 100);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    stepframe::Options options;
+    options.maxWidth = kMaxBodyWidth;
+    options.margins = QMargins(24, 40, 24, 40);
+    options.spacing = 14;
+    options.showSkip = false;
+    const stepframe::Frame frame = stepframe::build(this, std::move(options));
+    QWidget *host = frame.column->parentWidget();
+    QVBoxLayout *column = frame.column;
 
     auto *glyph = new OnboardingGlyph(
         kDoneGlyph, [] { return AppTheme::primary(); }, 56, host);
@@ -151,13 +141,6 @@ OnboardingCompletePage::OnboardingCompletePage(
     open->setHeight(44);
     column->addWidget(open, 0, Qt::AlignHCenter);
     column->addStretch(1);
-
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    auto *shell = new OnboardingChromeShell(std::move(chrome), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
 }
 
 std::optional<QString> OnboardingCompletePage::formatFirstBriefingAt(const QString &text, const QDateTime &now)

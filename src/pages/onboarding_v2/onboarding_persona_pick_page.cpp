@@ -1,6 +1,7 @@
 #include "pages/onboarding_v2/onboarding_persona_pick_page.h"
 
 #include "pages/onboarding_lab/onboarding_lab_page.h"
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "pages/onboarding_v2/walker_step_support.h"
 #include "providers/vertical_onboarding_provider.h"
 #include "services/onboarding/onboarding_http.h"
@@ -13,7 +14,6 @@
 #include "utils/detached_task.h"
 #include "widgets/onboarding/cross_fade_slot.h"
 #include "widgets/onboarding/keyed_tweens.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_glyph.h"
 #include "widgets/onboarding/onboarding_text.h"
 
@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -183,22 +182,14 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *par
     m_website->hide();
     m_tweens = new KeyedTweens(this);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *canvas = new QWidget(scroll);
-    canvas->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(0, 24, 0, 24);
-    m_columnHost = new QWidget(canvas);
-    centre->addStretch(1);
-    centre->addWidget(m_columnHost);
-    centre->addStretch(1);
-    m_column = new QVBoxLayout(m_columnHost);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(18);
+    stepframe::Options options;
+    options.margins = QMargins(0, 24, 0, 24);
+    options.spacing = 18;
+    options.showBack = true;
+    options.onBack = [] { walkerstep::go(QStringLiteral("/onboarding/welcome")); };
+    const stepframe::Frame frame = stepframe::build(this, std::move(options));
+    m_columnHost = frame.column->parentWidget();
+    m_column = frame.column;
     auto *title = onboardingtext::colored(
         QStringLiteral("Are you setting this up for yourself or a business?"), [] { return AppTheme::txtPrimary(); },
         30, 700, m_columnHost);
@@ -222,15 +213,6 @@ OnboardingPersonaPickPage::OnboardingPersonaPickPage(Params params, QWidget *par
     m_sectionsLayout->addWidget(m_previewSlot);
     m_column->addWidget(m_sections);
 
-    OnboardingChromeParams chrome;
-    chrome.child = scroll;
-    chrome.showBack = true;
-    chrome.onBack = [] { walkerstep::go(QStringLiteral("/onboarding/welcome")); };
-    chrome.showSkip = true;
-    auto *shell = new OnboardingChromeShell(std::move(chrome), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(shell);
     rebuild();
 }
 

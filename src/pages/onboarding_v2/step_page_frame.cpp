@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLayoutItem>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace stepframe {
@@ -24,14 +26,14 @@ Frame build(QWidget *page, Options options)
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(canvas);
-    outer->setContentsMargins(24, 24, 24, 32);
+    outer->setContentsMargins(options.margins);
     auto *row = new QHBoxLayout;
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("step-content"));
     content->setMaximumWidth(options.maxWidth);
     frame.column = new QVBoxLayout(content);
     frame.column->setContentsMargins(0, 0, 0, 0);
-    frame.column->setSpacing(12);
+    frame.column->setSpacing(options.spacing);
     row->addStretch(1);
     row->addWidget(content, 100);
     row->addStretch(1);
@@ -40,10 +42,18 @@ Frame build(QWidget *page, Options options)
     outer->addLayout(row);
     outer->addStretch(1);
     scroll->setWidget(canvas);
+    frame.scroll = scroll;
 
     OnboardingChromeParams params;
     params.child = scroll;
-    if (options.progressApi) {
+    if (options.placeholder) {
+        auto *stacked = new QWidget;
+        frame.stack = new QStackedLayout(stacked);
+        frame.stack->addWidget(options.placeholder);
+        frame.stack->addWidget(scroll);
+        params.child = stacked;
+    }
+    if (options.progressApi || options.progressStrip) {
         OnboardingProgressParams strip;
         strip.api = options.progressApi;
         frame.progress = new OnboardingProgressStrip(std::move(strip));
@@ -51,7 +61,7 @@ Frame build(QWidget *page, Options options)
     }
     params.showBack = options.showBack;
     params.onBack = std::move(options.onBack);
-    params.showSkip = true;
+    params.showSkip = options.showSkip;
     frame.shell = new OnboardingChromeShell(std::move(params), page);
     auto *fill = new QVBoxLayout(page);
     fill->setContentsMargins(0, 0, 0, 0);
@@ -71,6 +81,29 @@ void clear(QVBoxLayout *column)
         }
         delete item;
     }
+}
+
+void showPlaceholder(const Frame &frame, bool shown)
+{
+    frame.stack->setCurrentIndex(shown ? 0 : 1);
+}
+
+QWidget *setBody(const Frame &frame, QWidget *current, QWidget *body)
+{
+    const int scrolled = frame.scroll->verticalScrollBar()->value();
+    if (current) {
+        // Deleted later, since the tap that changed the state may come from
+        // inside it; it stays in the page meanwhile, so it never outlives it.
+        frame.column->removeWidget(current);
+        current->hide();
+        current->setObjectName(QString());
+        for (QObject *child : current->findChildren<QObject *>())
+            child->setObjectName(QString());
+        current->deleteLater();
+    }
+    frame.column->addWidget(body);
+    frame.scroll->verticalScrollBar()->setValue(scrolled);
+    return body;
 }
 
 } // namespace stepframe

@@ -1,16 +1,13 @@
 #include "pages/onboarding_v2/widgets/onboarding_step_scaffold.h"
 
+#include "pages/onboarding_v2/step_page_frame.h"
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
 #include "theme/ui/elegant_label.h"
-#include "widgets/onboarding/onboarding_chrome_shell.h"
 #include "widgets/onboarding/onboarding_skeletons.h"
 #include "widgets/onboarding/onboarding_text.h"
 
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -20,28 +17,13 @@ OnboardingStepScaffold::OnboardingStepScaffold(Params params, QWidget *parent)
     , m_params(std::move(params))
 {
     setObjectName(QStringLiteral("onboardingStepScaffold"));
-    auto *content = new QWidget;
-    m_stack = new QStackedLayout(content);
-    m_skeleton = new OnboardingSkeleton(content);
-    m_stack->addWidget(m_skeleton);
-
-    m_scroll = new QScrollArea(content);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *canvas = new QWidget(m_scroll);
-    canvas->setAutoFillBackground(false);
-    m_scroll->setWidget(canvas);
-    auto *centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(0, 24, 0, 24);
-    m_columnHost = new QWidget(canvas);
-    centre->addStretch(1);
-    centre->addWidget(m_columnHost);
-    centre->addStretch(1);
-    auto *column = new QVBoxLayout(m_columnHost);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    stepframe::Options options;
+    options.margins = QMargins(0, 24, 0, 24);
+    options.placeholder = new OnboardingSkeleton;
+    m_frame = stepframe::build(this, std::move(options));
+    m_chrome = m_frame.shell;
+    m_columnHost = m_frame.column->parentWidget();
+    QVBoxLayout *column = m_frame.column;
     m_title = onboardingtext::colored(
         m_params.title, [] { return AppTheme::txtPrimary(); }, 30, 700, m_columnHost);
     m_title->setObjectName(QStringLiteral("step-title"));
@@ -62,15 +44,6 @@ OnboardingStepScaffold::OnboardingStepScaffold(Params params, QWidget *parent)
     m_continue->setHeight(44);
     column->addWidget(m_continue, 0, Qt::AlignRight);
     column->addStretch(1);
-    m_stack->addWidget(m_scroll);
-
-    OnboardingChromeParams chrome;
-    chrome.child = content;
-    chrome.showSkip = true;
-    m_chrome = new OnboardingChromeShell(std::move(chrome), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_chrome);
 
     refreshButton();
 }
@@ -91,7 +64,7 @@ void OnboardingStepScaffold::setTitle(const QString &title, const QString &subti
 void OnboardingStepScaffold::setLoading(bool loading)
 {
     m_loading = loading;
-    m_stack->setCurrentWidget(loading ? m_skeleton : static_cast<QWidget *>(m_scroll));
+    stepframe::showPlaceholder(m_frame, loading);
     if (!loading)
         placeColumn();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/onboarding_v2/step_page_frame.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -8,12 +10,10 @@
 class ElegantLabel;
 class OnboardingChromeShell;
 class PrimaryButton;
-class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
-// The frame of a question-style setup step: the walk's chrome without Back
-// and without strips, a skeleton while the page loads, then a centred column
+// The frame of a question-style setup step, the step frame without Back and
+// without strips: a skeleton while the page loads, then a centred column
 // with the title, the subtitle, the page's body and a right-aligned
 // "Continue" ("Saving…" while a save runs) that acts only when the page can
 // continue. The body is built for a column count (2 from 480 px) and built
@@ -65,9 +65,7 @@ private:
     bool m_canContinue = false;
     int m_columns = 0;
     OnboardingChromeShell *m_chrome = nullptr;
-    QStackedLayout *m_stack = nullptr;
-    QWidget *m_skeleton = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    stepframe::Frame m_frame;
     QWidget *m_columnHost = nullptr;
     QVBoxLayout *m_bodySlot = nullptr;
     QPointer<QWidget> m_body;
