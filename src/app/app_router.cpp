@@ -456,3 +456,8 @@ void AppRouter::refresh()
     if (!unchanged)
         navigate(top.location, top.state.extra);
 }
+
+ShellFrame *AppRouter::shellFrame() const
+{
+    return m_shellFrame;
+}

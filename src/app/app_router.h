@@ -55,7 +55,7 @@ public:
 
     QString currentPath() const;
     QWidget *currentPage() const;
-    ShellFrame *shellFrame() const { return m_shellFrame; }
+    ShellFrame *shellFrame() const;
     bool showingNotFound() const;
     const RouteTree &routes() const { return m_setup.routes; }
 

@@ -71,7 +71,7 @@ QJsonObject pageOf(const QJsonValue &body)
         throw std::runtime_error(message.toStdString());
     }
     const QJsonValue data = reply.value(QStringLiteral("data"));
-    const QJsonObject page = data.isObject() ? data.toObject() : reply;
+    QJsonObject page = data.isObject() ? data.toObject() : reply;
     if (!page.value(QStringLiteral("items")).isArray())
         throw JsonShapeError(QStringLiteral("the reply holds no list of items"));
     return page;

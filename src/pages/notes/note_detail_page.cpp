@@ -184,7 +184,7 @@ QCoro::Task<FormOutcome> NoteDetailPage::save(FormPage::Values values)
             location && m_context.navigator) {
             // After this submit has let go of the form: the page is replaced.
             QPointer<NoteDetailPage> page(this);
-            const QString target = *location;
+            const QString &target = *location;
             QMetaObject::invokeMethod(
                 this,
                 [page, target] {

@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/app_drawer.h"
 #include "theme/ui/app_scaffold.h"
+#include "theme/ui/button.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"

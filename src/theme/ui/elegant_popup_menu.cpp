@@ -481,9 +481,9 @@ QCoro::Task<std::optional<int>> chooseElegantPopupRows(
     QPointer<QWidget> target(anchor);
     return awaitPick(
         [target, rows = std::move(rows)](std::function<void(int)> picked, ElegantPopupOptions opened) {
-            return showElegantPopupRows(target, rows, std::move(picked), std::move(opened));
+            return showElegantPopupRows(target, rows, std::move(picked), opened);
         },
-        std::move(options));
+        options);
 }
 
 QCoro::Task<std::optional<int>> chooseElegantPopupRowsAt(
@@ -492,9 +492,9 @@ QCoro::Task<std::optional<int>> chooseElegantPopupRowsAt(
     QPointer<QWidget> target(context);
     return awaitPick(
         [target, globalPos, rows = std::move(rows)](std::function<void(int)> picked, ElegantPopupOptions opened) {
-            return showElegantPopupRowsAt(target, globalPos, rows, std::move(picked), std::move(opened));
+            return showElegantPopupRowsAt(target, globalPos, rows, std::move(picked), opened);
         },
-        std::move(options));
+        options);
 }
 
 #include "elegant_popup_menu.moc"

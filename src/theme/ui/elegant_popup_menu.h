@@ -199,7 +199,7 @@ QCoro::Task<std::optional<T>> chooseElegantPopup(
 {
     QList<T> values;
     QList<ElegantPopupRow> rows = detail::popupRows(items, &values);
-    return detail::pickedValue(chooseElegantPopupRows(anchor, std::move(rows), std::move(options)), std::move(values));
+    return detail::pickedValue(chooseElegantPopupRows(anchor, std::move(rows), options), std::move(values));
 }
 
 template<typename T>
@@ -209,7 +209,7 @@ QCoro::Task<std::optional<T>> chooseElegantPopupAt(
     QList<T> values;
     QList<ElegantPopupRow> rows = detail::popupRows(items, &values);
     return detail::pickedValue(
-        chooseElegantPopupRowsAt(context, globalPos, std::move(rows), std::move(options)), std::move(values));
+        chooseElegantPopupRowsAt(context, globalPos, std::move(rows), options), std::move(values));
 }
 
 template<typename T>

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/ui/elegant/elegant_empty_state.h"
 #include "theme/ui/elegant_dialogs.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "theme/ui/button.h"
+#include "theme/ui/elegant_label.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"

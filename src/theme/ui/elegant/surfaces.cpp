@@ -291,7 +291,7 @@ QColor ElegantStatTile::valueColor() const
 
 void ElegantStatTile::setValueColor(std::optional<QColor> color)
 {
-    m_valueColor = std::move(color);
+    m_valueColor = color;
     m_value->update();
 }
 
