@@ -113,6 +113,12 @@ private:
     bool m_pollScheduled = false;
 };
 
+// Runs then once, after the page's own handlers of the resource's next
+// settled moment (an answer or a failure, nothing on its way), or at once
+// when nothing is on its way: what a page does after a re-read it started,
+// such as giving a control back. Nothing runs once context is gone.
+void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then);
+
 namespace resource_detail {
 template<typename T, typename = void> struct HasIsEmpty : std::false_type
 {
