@@ -119,6 +119,17 @@ private:
 // such as giving a control back. Nothing runs once context is gone.
 void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then);
 
+// A read whose refusal of kind Refusal is an answer (a user without goals
+// yet has no plan, not a failure): the refusal reads as no value.
+template<typename Refusal, typename T> QCoro::Task<std::optional<T>> noValueOn(QCoro::Task<T> read)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (const Refusal &) {
+        co_return std::nullopt;
+    }
+}
+
 namespace resource_detail {
 template<typename T, typename = void> struct HasIsEmpty : std::false_type
 {

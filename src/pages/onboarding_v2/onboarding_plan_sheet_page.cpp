@@ -32,17 +32,6 @@
 
 namespace {
 
-// The service answers a user without goals with a refusal of its own; it
-// reads here as no sheets, so the page can say so instead of an error.
-QCoro::Task<std::optional<PlanSheetsResponse>> readPlanSheets(OnboardingPlanSheetApi *api)
-{
-    try {
-        co_return co_await api->getPlanSheets();
-    } catch (const PlanSheetsNoGoalsException &) {
-        co_return std::nullopt;
-    }
-}
-
 constexpr QRgb kSheetIndigo = 0xFF3D4A94;
 
 // A rounded label that reads as chosen or not; taps run the action. The
@@ -322,7 +311,8 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, QWidget *par
 {
     m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
     OnboardingPlanSheetApi *api = &m_api;
-    m_read = new Resource<std::optional<PlanSheetsResponse>>([api] { return readPlanSheets(api); }, {}, this);
+    m_read = new Resource<std::optional<PlanSheetsResponse>>(
+        [api] { return noValueOn<PlanSheetsNoGoalsException>(api->getPlanSheets()); }, {}, this);
     connect(m_read, &ResourceBase::changed, this, &OnboardingPlanSheetPage::onSheetsChanged);
     render();
     bootstrap(Keep::Nothing);

@@ -143,19 +143,6 @@ QString OnboardingRulesPlanPage::lockedInLine(const std::optional<QString> &comm
     return QStringLiteral("Locked in") + day + QStringLiteral(". I'll follow these from here.");
 }
 
-namespace {
-// The service answers a user without goals with a refusal of its own; it
-// reads here as no plan, so the page can say so instead of an error.
-QCoro::Task<std::optional<RulesPlanData>> readRulesPlan(OnboardingRulesPlanApi *api)
-{
-    try {
-        co_return co_await api->getRulesPlan();
-    } catch (const RulesPlanNoGoalsException &) {
-        co_return std::nullopt;
-    }
-}
-} // namespace
-
 OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *parent)
     : QWidget(parent)
     , m_routePath(std::move(routePath))
@@ -165,7 +152,8 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *par
 {
     m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
     OnboardingRulesPlanApi *api = &m_api;
-    m_plan = new Resource<std::optional<RulesPlanData>>([api] { return readRulesPlan(api); }, {}, this);
+    m_plan = new Resource<std::optional<RulesPlanData>>(
+        [api] { return noValueOn<RulesPlanNoGoalsException>(api->getRulesPlan()); }, {}, this);
     connect(m_plan, &ResourceBase::changed, this, &OnboardingRulesPlanPage::onPlanChanged);
     render();
     bootstrap(Keep::Nothing);
