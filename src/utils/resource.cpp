@@ -2,6 +2,8 @@
 
 #include "utils/json_reader.h"
 
+#include <memory>
+
 ResourceErrorKind ResourceError::kindOf(const FailureDetails &failure)
 {
     if (!failure.httpKind)
@@ -165,4 +167,28 @@ void ResourceBase::setState(ResourceState state, std::optional<ResourceError> er
     m_refreshing = refreshing;
     if (!same || force)
         emit changed();
+}
+
+namespace {
+bool settledNow(const ResourceBase &resource)
+{
+    return resource.state() != ResourceState::Loading && !resource.isRefreshing();
+}
+} // namespace
+
+void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then)
+{
+    if (settledNow(*resource)) {
+        then();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        resource, &ResourceBase::changed, context, [resource, connection, then = std::move(then)]() mutable {
+            if (!settledNow(*resource))
+                return;
+            std::function<void()> run = std::move(then);
+            QObject::disconnect(*connection);
+            run();
+        });
 }

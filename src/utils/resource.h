@@ -113,6 +113,23 @@ private:
     bool m_pollScheduled = false;
 };
 
+// Runs then once, after the page's own handlers of the resource's next
+// settled moment (an answer or a failure, nothing on its way), or at once
+// when nothing is on its way: what a page does after a re-read it started,
+// such as giving a control back. Nothing runs once context is gone.
+void onceSettled(ResourceBase *resource, QObject *context, std::function<void()> then);
+
+// A read whose refusal of kind Refusal is an answer (a user without goals
+// yet has no plan, not a failure): the refusal reads as no value.
+template<typename Refusal, typename T> QCoro::Task<std::optional<T>> noValueOn(QCoro::Task<T> read)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (const Refusal &) {
+        co_return std::nullopt;
+    }
+}
+
 namespace resource_detail {
 template<typename T, typename = void> struct HasIsEmpty : std::false_type
 {

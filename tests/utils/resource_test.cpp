@@ -142,6 +142,39 @@ TEST(Resource, OnlyTheNewestAnswerApplies)
     EXPECT_EQ(resource.value(), QStringList { QStringLiteral("saved") });
 }
 
+// What a page does after its own re-read runs once, after the page's own
+// handler has seen the answer, on a failure as on an answer, and never for
+// a load the newer one replaced; nothing on its way runs it at once.
+TEST(Resource, OnceSettledRunsAfterTheNewestReadOnce)
+{
+    Answers answers;
+    Resource<QStringList> resource([&answers] { return answers.next(); });
+    QObject context;
+    QStringList seen;
+    QObject::connect(&resource, &ResourceBase::changed, &context, [&] {
+        if (resource.state() == ResourceState::Ready && !resource.isRefreshing())
+            seen << QStringLiteral("handler ") + resource.value()->join(',');
+    });
+    resource.load();
+    onceSettled(&resource, &context, [&] { seen << QStringLiteral("then"); });
+    resource.reload();
+    answers.give(0, { QStringLiteral("dropped") });
+    EXPECT_TRUE(seen.isEmpty()) << "a replaced load settles nothing";
+    answers.give(1, { QStringLiteral("a") });
+    EXPECT_EQ(seen, (QStringList { QStringLiteral("handler a"), QStringLiteral("then") }));
+
+    resource.reload();
+    onceSettled(&resource, &context, [&] { seen << QStringLiteral("after failure"); });
+    answers.throwAt(2, httpFailure(500, {}));
+    resource.reload();
+    answers.give(3, { QStringLiteral("b") });
+    EXPECT_EQ(seen.mid(2), (QStringList { QStringLiteral("after failure"), QStringLiteral("handler b") }));
+
+    int atOnce = 0;
+    onceSettled(&resource, &context, [&] { ++atOnce; });
+    EXPECT_EQ(atOnce, 1);
+}
+
 // The precondition keeps the resource idle and sends nothing; polling runs
 // on the injected timer while the answer asks for it and ends with a failure.
 TEST(Resource, PreconditionAndPolling)

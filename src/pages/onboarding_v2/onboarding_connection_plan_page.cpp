@@ -185,6 +185,38 @@ bool isCancellation(const std::exception_ptr &error)
     return message.contains(QLatin1String("CANCELED")) || message.contains(QLatin1String("cancelled"));
 }
 
+// The plan and, on a whole read, the goal names, both asked at once. No
+// goals is an answer (no plan), and then a failed name read does not matter.
+QCoro::Task<OnboardingConnectionPlanPage::PlanRead> readConnectionPlan(
+    OnboardingConnectionPlanApi *api, OnboardingConnectionPlanPage::GoalNames goalNames)
+{
+    QCoro::Task<ConnectionPlanResponse> planRead = api->getConnectionPlan();
+    std::optional<QCoro::Task<QHash<QString, QString>>> namesRead;
+    if (goalNames)
+        namesRead.emplace(goalNames());
+    OnboardingConnectionPlanPage::PlanRead read;
+    std::exception_ptr planFailure;
+    try {
+        read.plan = co_await std::move(planRead);
+    } catch (const ConnectionPlanNoGoalsException &) {
+    } catch (...) {
+        planFailure = std::current_exception();
+    }
+    std::exception_ptr namesFailure;
+    if (namesRead) {
+        try {
+            read.names = co_await std::move(*namesRead);
+        } catch (...) {
+            namesFailure = std::current_exception();
+        }
+    }
+    if (planFailure)
+        std::rethrow_exception(planFailure);
+    if (read.plan && namesFailure)
+        std::rethrow_exception(namesFailure);
+    co_return read;
+}
+
 } // namespace
 
 bool OnboardingConnectionPlanPage::isBillingProvider(const QString &provider)
@@ -278,8 +310,12 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
         frame.onBack = [this] { detachTask(goBack(), this, "connection plan back"); };
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
     connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this, &OnboardingConnectionPlanPage::onLifecycle);
+    OnboardingConnectionPlanApi *api = m_api.get();
+    m_read = new Resource<PlanRead>(
+        [this, api] { return readConnectionPlan(api, m_readWhole ? m_goalNames : GoalNames()); }, {}, this);
+    connect(m_read, &ResourceBase::changed, this, &OnboardingConnectionPlanPage::onPlanChanged);
     rebuild();
-    detachTask(bootstrap(), this, "connection plan load");
+    bootstrap();
 }
 
 OnboardingConnectionPlanPage::~OnboardingConnectionPlanPage() = default;
@@ -292,43 +328,40 @@ bool OnboardingConnectionPlanPage::isRequested(const ConnectionPlanRow &row) con
     return m_requested.contains(category);
 }
 
-QCoro::Task<void> OnboardingConnectionPlanPage::bootstrap()
+void OnboardingConnectionPlanPage::bootstrap()
 {
-    QPointer<OnboardingConnectionPlanPage> self(this);
-    const int serial = ++m_readSerial;
     m_loading = true;
     m_noGoals = false;
     m_loadFailed = false;
     rebuild();
-    // Both reads run at once.
-    QCoro::Task<ConnectionPlanResponse> planRead = m_api->getConnectionPlan();
-    QCoro::Task<QHash<QString, QString>> namesRead = m_goalNames();
-    std::optional<ConnectionPlanResponse> plan;
-    std::optional<QHash<QString, QString>> names;
-    bool noGoals = false;
-    bool failed = false;
-    try {
-        plan = co_await std::move(planRead);
-    } catch (const ConnectionPlanNoGoalsException &) {
-        noGoals = true;
-    } catch (...) {
-        failed = true;
-    }
-    try {
-        names = co_await std::move(namesRead);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self || serial != m_readSerial)
-        co_return;
-    m_loading = false;
-    if (noGoals) {
-        m_noGoals = true;
-    } else if (failed) {
+    m_readWhole = true;
+    m_read->load();
+}
+
+void OnboardingConnectionPlanPage::onPlanChanged()
+{
+    const ResourceState state = m_read->state();
+    if (state == ResourceState::Loading || m_read->isRefreshing())
+        return;
+    if (state == ResourceState::Error) {
+        // A refresh that fails leaves the plan on screen.
+        if (!m_readWhole)
+            return;
+        m_loading = false;
         m_loadFailed = true;
+        rebuild();
+        return;
+    }
+    if (state != ResourceState::Ready || !m_read->value())
+        return;
+    const PlanRead &read = *m_read->value();
+    m_loading = false;
+    if (!read.plan) {
+        m_noGoals = true;
     } else {
-        m_plan = std::move(plan);
-        m_names = std::move(*names);
+        m_plan = read.plan;
+        if (read.names)
+            m_names = *read.names;
     }
     rebuild();
 }
@@ -337,35 +370,14 @@ void OnboardingConnectionPlanPage::refresh()
 {
     if (m_loading)
         return;
-    detachTask(refreshPlan(), this, "connection plan refresh");
+    m_readWhole = false;
+    m_read->reload();
 }
 
 void OnboardingConnectionPlanPage::onLifecycle(AppLifecycleState state)
 {
     if (state == AppLifecycleState::resumed)
         refresh();
-}
-
-QCoro::Task<void> OnboardingConnectionPlanPage::refreshPlan()
-{
-    if (m_loading)
-        co_return;
-    QPointer<OnboardingConnectionPlanPage> self(this);
-    const int serial = ++m_readSerial;
-    try {
-        ConnectionPlanResponse plan = co_await m_api->getConnectionPlan();
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_plan = std::move(plan);
-        rebuild();
-    } catch (const ConnectionPlanNoGoalsException &) {
-        if (!self || serial != m_readSerial)
-            co_return;
-        m_noGoals = true;
-        rebuild();
-    } catch (...) {
-        // The plan on screen stays.
-    }
 }
 
 void OnboardingConnectionPlanPage::connectRow(const ConnectionPlanRow &row)
@@ -390,9 +402,8 @@ QCoro::Task<void> OnboardingConnectionPlanPage::runSetup(QString provider)
     QPointer<OnboardingConnectionPlanPage> self(this);
     // What the setup answers is not read: the plan says what is connected.
     co_await m_launchSetup(this, provider);
-    if (!self)
-        co_return;
-    co_await refreshPlan();
+    if (self)
+        refresh();
 }
 
 QCoro::Task<void> OnboardingConnectionPlanPage::runConnect(ConnectionPlanRow row)
@@ -423,7 +434,7 @@ QCoro::Task<void> OnboardingConnectionPlanPage::runConnect(ConnectionPlanRow row
     }
     if (result->value(QStringLiteral("status")) != QLatin1String("success"))
         ContextUtils::safeShowSnackBar(self.data(), result->value(QStringLiteral("message"), kCouldNotConnectAccess));
-    co_await refreshPlan();
+    refresh();
 }
 
 void OnboardingConnectionPlanPage::chooseBilling(const QString &choice)
@@ -597,8 +608,7 @@ void OnboardingConnectionPlanPage::buildMessage(
     card->contentLayout()->addWidget(text(title, TextRole::BodyLarge, &AppTheme::txtPrimary, 600));
     card->contentLayout()->addWidget(text(line, TextRole::BodyMedium, &AppTheme::txtSecondary));
     if (retry) {
-        auto *again = new PrimaryButton(
-            QStringLiteral("Try again"), [this] { detachTask(bootstrap(), this, "connection plan load"); });
+        auto *again = new PrimaryButton(QStringLiteral("Try again"), [this] { bootstrap(); });
         again->setObjectName(QStringLiteral("connectionPlanRetry"));
         card->contentLayout()->addSpacing(6);
         card->contentLayout()->addWidget(again, 0, Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "models/onboarding/plan_records.h"
 #include "pages/onboarding_v2/connector_setup_on_web.h"
 #include "services/onboarding/onboarding_http.h"
+#include "utils/resource.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -86,9 +87,17 @@ public:
     // foreground does.
     void refresh();
 
+    // One read: no plan when the user has no goals yet; the goal names only
+    // on the first read and Retry.
+    struct PlanRead
+    {
+        std::optional<ConnectionPlanResponse> plan;
+        std::optional<QHash<QString, QString>> names;
+    };
+
 private:
-    QCoro::Task<void> bootstrap();
-    QCoro::Task<void> refreshPlan();
+    void bootstrap();
+    void onPlanChanged();
     QCoro::Task<void> runConnect(ConnectionPlanRow row);
     QCoro::Task<void> runSetup(QString provider);
     QCoro::Task<void> runAssisted(ConnectionPlanRow row, QString category);
@@ -126,5 +135,8 @@ private:
     QSet<QString> m_requested;
     std::optional<QString> m_billingChoice;
     // Plan reads are numbered; only the newest one's answer is applied.
-    int m_readSerial = 0;
+    Resource<PlanRead> *m_read = nullptr;
+    // Whether the read on its way is a whole one (with the goal names), or
+    // a refresh, whose failure leaves the plan on screen.
+    bool m_readWhole = true;
 };

@@ -28,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -309,8 +310,12 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(QString routePath, QWidget *par
     , m_returnTimer(KitTimer::create())
 {
     m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    OnboardingPlanSheetApi *api = &m_api;
+    m_read = new Resource<std::optional<PlanSheetsResponse>>(
+        [api] { return noValueOn<PlanSheetsNoGoalsException>(api->getPlanSheets()); }, {}, this);
+    connect(m_read, &ResourceBase::changed, this, &OnboardingPlanSheetPage::onSheetsChanged);
     render();
-    detachTask(bootstrap(Keep::Nothing), this, "plan sheets load");
+    bootstrap(Keep::Nothing);
 }
 
 OnboardingPlanSheetPage::~OnboardingPlanSheetPage()
@@ -377,28 +382,24 @@ RowEditAffordance *OnboardingPlanSheetPage::rowEditor(int sheet, int row) const
 
 void OnboardingPlanSheetPage::retry()
 {
-    detachTask(bootstrap(Keep::Nothing), this, "plan sheets load");
+    bootstrap(Keep::Nothing);
 }
 
 void OnboardingPlanSheetPage::reloadAfterConflict()
 {
     // A full reload, not a poll; what the user changed and has not sent
     // yet is put back on the sheets that are still open.
-    detachTask(fetchSheets(false, Keep::UnsentChanges), this, "plan sheets reload");
+    readSheets(false, Keep::UnsentChanges);
 }
 
-QCoro::Task<void> OnboardingPlanSheetPage::bootstrap(Keep keep)
+void OnboardingPlanSheetPage::bootstrap(Keep keep)
 {
-    QPointer<OnboardingPlanSheetPage> self(this);
     m_loading = true;
-    m_loadError = nullptr;
+    m_loadError = false;
     m_noGoals = false;
     render();
-    QCoro::Task<void> goals = fetchGoalNames();
-    co_await fetchSheets(false, keep);
-    if (!self)
-        co_return;
-    co_await std::move(goals);
+    detachTask(fetchGoalNames(), this, "plan sheets goal names");
+    readSheets(false, keep);
 }
 
 QCoro::Task<void> OnboardingPlanSheetPage::fetchGoalNames()
@@ -427,7 +428,7 @@ void OnboardingPlanSheetPage::startPollTimer()
         if (!self)
             return;
         self->startPollTimer();
-        detachTask(self->fetchSheets(true, Keep::Nothing), self, "plan sheets poll");
+        self->readSheets(true, Keep::Nothing);
     };
     m_pollTimer->stop();
     m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
@@ -438,58 +439,58 @@ void OnboardingPlanSheetPage::stopPollTimer()
     m_pollTimer->stop();
 }
 
-QCoro::Task<void> OnboardingPlanSheetPage::fetchSheets(bool isPoll, Keep keep)
+void OnboardingPlanSheetPage::readSheets(bool isPoll, Keep keep)
 {
-    QPointer<OnboardingPlanSheetPage> self(this);
-    const int sequence = ++m_fetchSequence;
-    std::optional<PlanSheetsResponse> reply;
-    bool noGoals = false;
-    std::exception_ptr failure;
-    try {
-        reply = co_await m_api.getPlanSheets();
-    } catch (const PlanSheetsNoGoalsException &) {
-        noGoals = true;
-    } catch (...) {
-        failure = std::current_exception();
+    m_readIsPoll = isPoll;
+    m_keep = keep;
+    m_read->reload();
+}
+
+void OnboardingPlanSheetPage::onSheetsChanged()
+{
+    const ResourceState state = m_read->state();
+    if (state == ResourceState::Loading || m_read->isRefreshing())
+        return;
+    if (state == ResourceState::Error) {
+        if (m_readIsPoll) {
+            qDebug().noquote() << QStringLiteral("[PlanSheetPage] poll error (non-fatal): ")
+                    + m_read->error()->message.left(200);
+            return;
+        }
+        stopPollTimer();
+        m_loading = false;
+        m_generating = false;
+        m_loadError = true;
+        render();
+        return;
     }
-    if (!self || sequence != m_fetchSequence)
-        co_return;
-    if (noGoals) {
+    if (state != ResourceState::Ready || !m_read->value())
+        return;
+    if (!m_read->value()->has_value()) {
         stopPollTimer();
         m_loading = false;
         m_generating = false;
         m_noGoals = true;
         render();
-        co_return;
+        return;
     }
-    if (failure) {
-        if (isPoll) {
-            qDebug().noquote() << QStringLiteral("[PlanSheetPage] poll error (non-fatal): ")
-                    + walkerstep::failureText(failure);
-            co_return;
-        }
-        stopPollTimer();
-        m_loading = false;
-        m_generating = false;
-        m_loadError = failure;
-        render();
-        co_return;
-    }
-    if (reply->isGenerating) {
+    const PlanSheetsResponse &reply = **m_read->value();
+    const Keep keep = std::exchange(m_keep, Keep::Nothing);
+    if (reply.isGenerating) {
         m_loading = false;
         m_generating = true;
-        m_loadError = nullptr;
+        m_loadError = false;
         render();
         startPollTimer();
-        co_return;
+        return;
     }
     stopPollTimer();
     m_loading = false;
     m_generating = false;
     m_noGoals = false;
-    m_loadError = nullptr;
-    m_degraded = reply->degraded;
-    adoptSheets(reply->sheets, keep);
+    m_loadError = false;
+    m_degraded = reply.degraded;
+    adoptSheets(reply.sheets, keep);
     render();
 }
 

@@ -5,6 +5,7 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 #include "services/onboarding/onboarding_plan_apis.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "utils/resource.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -98,9 +99,12 @@ public:
 private:
     enum class Keep { Nothing, UnsentChanges };
 
-    QCoro::Task<void> bootstrap(Keep keep);
+    void bootstrap(Keep keep);
     QCoro::Task<void> fetchGoalNames();
-    QCoro::Task<void> fetchSheets(bool isPoll, Keep keep);
+    // Starts a read: a poll's failure is only logged; keep says what of the
+    // user's changes the answer leaves in place.
+    void readSheets(bool isPoll, Keep keep);
+    void onSheetsChanged();
     QCoro::Task<void> runApprove(QString sheetId);
     QCoro::Task<void> runBack();
     void startPollTimer();
@@ -127,7 +131,7 @@ private:
     bool m_generating = false;
     bool m_noGoals = false;
     bool m_degraded = false;
-    std::exception_ptr m_loadError;
+    bool m_loadError = false;
     QList<SheetState> m_sheets;
     QHash<QString, QString> m_goalNames;
     // The amount fields per sheet id and question key, and the threshold
@@ -137,7 +141,11 @@ private:
 
     std::unique_ptr<KitTimer> m_pollTimer;
     std::unique_ptr<KitTimer> m_returnTimer;
-    int m_fetchSequence = 0;
+    // Every read is numbered and only the newest answer applies. No value
+    // is the service saying there are no goals yet.
+    Resource<std::optional<PlanSheetsResponse>> *m_read = nullptr;
+    bool m_readIsPoll = false;
+    Keep m_keep = Keep::Nothing;
 
     QList<OnboardingBusyButton *> m_approveButtons;
     QList<QHash<QString, RowEditAffordance *>> m_rowEditors;

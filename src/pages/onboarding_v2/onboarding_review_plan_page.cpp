@@ -153,32 +153,31 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     if (inside)
         frame.onBack = [this] { detachTask(goBack(), this, "review plan back"); };
     m_column = buildPlanPageFrame(this, std::move(frame)).column;
-    rebuild();
-    detachTask(bootstrap(), this, "review plan load");
+    OnboardingReviewPlanApi *api = m_api.get();
+    m_resource = new Resource<ReviewPlanResponse>([api] { return api->getReviewPlan(); }, {}, this);
+    connect(m_resource, &ResourceBase::changed, this, &OnboardingReviewPlanPage::onPlanChanged);
+    m_resource->load();
 }
 
 OnboardingReviewPlanPage::~OnboardingReviewPlanPage() = default;
 
-QCoro::Task<void> OnboardingReviewPlanPage::bootstrap()
+void OnboardingReviewPlanPage::loadPlan(std::function<void()> then)
 {
-    QPointer<OnboardingReviewPlanPage> self(this);
-    m_loading = true;
-    m_loadFailed = false;
-    rebuild();
-    try {
-        ReviewPlanResponse plan = co_await m_api->getReviewPlan();
-        if (!self)
-            co_return;
-        m_loading = false;
+    m_resource->load();
+    onceSettled(m_resource, this, [this, then = std::move(then)] {
+        then();
+        rebuild();
+    });
+}
+
+void OnboardingReviewPlanPage::onPlanChanged()
+{
+    const ResourceState state = m_resource->state();
+    if (state == ResourceState::Ready && m_resource->value()) {
         // A plan already switched on opens on the done view.
-        if (plan.activated)
+        if (m_resource->value()->activated)
             m_done = true;
-        m_plan = std::move(plan);
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_loading = false;
-        m_loadFailed = true;
+        m_plan = *m_resource->value();
     }
     rebuild();
 }
@@ -246,10 +245,11 @@ QCoro::Task<void> OnboardingReviewPlanPage::updateCron(ReviewPlanRow row, QStrin
         co_return;
     if (message)
         ContextUtils::safeShowSnackBar(self.data(), *message);
+    // After an unexplained failure the schedule stays locked until the
+    // re-read shows what the service holds.
     if (reload) {
-        co_await bootstrap();
-        if (!self)
-            co_return;
+        loadPlan([this] { m_updatingGoal.reset(); });
+        co_return;
     }
     m_updatingGoal.reset();
     rebuild();
@@ -315,12 +315,10 @@ QCoro::Task<void> OnboardingReviewPlanPage::runActivation()
     case Outcome::Blocked:
         rebuild();
         // The page shows the service's current blockers before it says why.
-        co_await bootstrap();
-        if (!self)
-            co_return;
-        m_actionError = blockersNamed ? QStringLiteral("There are still a few things to finish first.")
-                                      : QStringLiteral("Something is not ready yet. Check the items above.");
-        rebuild();
+        loadPlan([this, blockersNamed] {
+            m_actionError = blockersNamed ? QStringLiteral("There are still a few things to finish first.")
+                                          : QStringLiteral("Something is not ready yet. Check the items above.");
+        });
         break;
     case Outcome::Failed:
         m_actionError = QStringLiteral("Something went wrong. Please try again.");
@@ -360,9 +358,10 @@ void OnboardingReviewPlanPage::rebuild()
 {
     m_chips.clear();
     clearPlanColumn(m_column);
-    if (m_loading)
+    const ResourceState state = m_resource->state();
+    if (state == ResourceState::Loading)
         buildLoading();
-    else if (m_loadFailed && !m_plan)
+    else if (state == ResourceState::Error && !m_plan)
         buildLoadError();
     else if (m_done)
         buildDone();
@@ -413,8 +412,7 @@ void OnboardingReviewPlanPage::buildLoadError()
     ElegantCard *card = statusCard(kTroubleAccent, QStringLiteral("I had trouble loading your schedule."),
         QStringLiteral("Check your connection and try again."));
     card->setObjectName(QStringLiteral("reviewPlanLoadError"));
-    auto *retry
-        = new PrimaryButton(QStringLiteral("Try again"), [this] { detachTask(bootstrap(), this, "review plan load"); });
+    auto *retry = new PrimaryButton(QStringLiteral("Try again"), [this] { m_resource->retry(); });
     retry->setObjectName(QStringLiteral("reviewPlanRetry"));
     card->contentLayout()->addSpacing(6);
     card->contentLayout()->addWidget(retry, 0, Qt::AlignLeft);

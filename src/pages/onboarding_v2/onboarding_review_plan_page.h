@@ -3,11 +3,13 @@
 #include "models/onboarding/plan_commit_records.h"
 #include "models/onboarding/plan_records.h"
 #include "services/onboarding/onboarding_http.h"
+#include "utils/resource.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,7 +42,7 @@ public:
         std::shared_ptr<OnboardingHttp> http = OnboardingClientOverride::choose(), QWidget *parent = nullptr);
     ~OnboardingReviewPlanPage() override;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_resource->state() == ResourceState::Loading; }
     bool isDone() const { return m_done; }
     bool isActivating() const { return m_activating; }
     const std::optional<ReviewPlanResponse> &plan() const { return m_plan; }
@@ -54,7 +56,9 @@ public:
     void activate();
 
 private:
-    QCoro::Task<void> bootstrap();
+    // Reads the plan again from the start; then runs once that read settled.
+    void loadPlan(std::function<void()> then);
+    void onPlanChanged();
     QCoro::Task<void> updateCron(ReviewPlanRow row, QString cron);
     QCoro::Task<void> runActivation();
     QCoro::Task<void> goBack();
@@ -71,14 +75,15 @@ private:
     std::unique_ptr<OnboardingWalkerApi> m_walkerApi;
     std::unique_ptr<KitTimer> m_leaveTimer;
     QVBoxLayout *m_column = nullptr;
+    Resource<ReviewPlanResponse> *m_resource = nullptr;
 
-    bool m_loading = true;
     bool m_activating = false;
     bool m_done = false;
-    bool m_loadFailed = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_updatingGoal;
     QList<ActivateFailure> m_failedSources;
+    // The plan as shown: the last one read, with the schedule changes the
+    // service accepted since; a failed re-read leaves it in place.
     std::optional<ReviewPlanResponse> m_plan;
     QHash<QString, QPointer<QWidget>> m_chips;
 };

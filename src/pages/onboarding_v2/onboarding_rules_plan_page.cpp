@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -150,8 +151,12 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(QString routePath, QWidget *par
     , m_returnTimer(KitTimer::create())
 {
     m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    OnboardingRulesPlanApi *api = &m_api;
+    m_plan = new Resource<std::optional<RulesPlanData>>(
+        [api] { return noValueOn<RulesPlanNoGoalsException>(api->getRulesPlan()); }, {}, this);
+    connect(m_plan, &ResourceBase::changed, this, &OnboardingRulesPlanPage::onPlanChanged);
     render();
-    detachTask(bootstrap(Keep::Nothing), this, "rules plan load");
+    bootstrap(Keep::Nothing);
 }
 
 OnboardingRulesPlanPage::~OnboardingRulesPlanPage()
@@ -173,18 +178,20 @@ OnboardingRulesPlanPage::View OnboardingRulesPlanPage::view() const
 
 void OnboardingRulesPlanPage::retry()
 {
-    detachTask(bootstrap(Keep::Nothing), this, "rules plan load");
+    bootstrap(Keep::Nothing);
 }
 
-QCoro::Task<void> OnboardingRulesPlanPage::bootstrap(Keep keep)
+void OnboardingRulesPlanPage::bootstrap(Keep keep)
 {
     stopPollTimer();
     m_loading = true;
     m_generating = false;
-    m_loadError = nullptr;
+    m_loadError = false;
     m_noGoals = false;
     render();
-    co_await fetchPlan(false, keep);
+    m_readIsPoll = false;
+    m_keep = keep;
+    m_plan->load();
 }
 
 void OnboardingRulesPlanPage::startPollTimer()
@@ -194,7 +201,9 @@ void OnboardingRulesPlanPage::startPollTimer()
         if (!self)
             return;
         self->startPollTimer();
-        detachTask(self->fetchPlan(true, Keep::Nothing), self, "rules plan poll");
+        self->m_readIsPoll = true;
+        self->m_keep = Keep::Nothing;
+        self->m_plan->reload();
     };
     m_pollTimer->stop();
     m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
@@ -205,48 +214,43 @@ void OnboardingRulesPlanPage::stopPollTimer()
     m_pollTimer->stop();
 }
 
-QCoro::Task<void> OnboardingRulesPlanPage::fetchPlan(bool isPoll, Keep keep)
+void OnboardingRulesPlanPage::onPlanChanged()
 {
-    QPointer<OnboardingRulesPlanPage> self(this);
-    const int sequence = ++m_fetchSequence;
-    std::optional<RulesPlanData> reply;
-    bool noGoals = false;
-    std::exception_ptr failure;
-    try {
-        reply = co_await m_api.getRulesPlan();
-    } catch (const RulesPlanNoGoalsException &) {
-        noGoals = true;
-    } catch (...) {
-        failure = std::current_exception();
+    const ResourceState state = m_plan->state();
+    if (state == ResourceState::Loading || m_plan->isRefreshing())
+        return;
+    if (state == ResourceState::Error) {
+        // A failed poll changes nothing; the next one asks again.
+        if (m_readIsPoll)
+            return;
+        stopPollTimer();
+        m_loading = false;
+        m_loadError = true;
+        render();
+        return;
     }
-    // Only the newest read is applied: an older answer that comes late
-    // would otherwise put back what a newer one replaced.
-    if (!self || sequence != m_fetchSequence)
-        co_return;
-    if (noGoals) {
+    if (state != ResourceState::Ready || !m_plan->value())
+        return;
+    if (!m_plan->value()->has_value()) {
         stopPollTimer();
         m_loading = false;
         m_generating = false;
         m_noGoals = true;
         render();
-        co_return;
+        return;
     }
-    if (failure) {
-        if (isPoll)
-            co_return;
-        stopPollTimer();
-        m_loading = false;
-        m_loadError = failure;
-        render();
-        co_return;
-    }
-    if (reply->generating) {
+    applyPlan(**m_plan->value(), std::exchange(m_keep, Keep::Nothing));
+}
+
+void OnboardingRulesPlanPage::applyPlan(const RulesPlanData &reply, Keep keep)
+{
+    if (reply.generating) {
         m_loading = false;
         m_generating = true;
-        m_loadError = nullptr;
+        m_loadError = false;
         render();
         startPollTimer();
-        co_return;
+        return;
     }
     stopPollTimer();
     QHash<QString, bool> flagTicks;
@@ -259,14 +263,14 @@ QCoro::Task<void> OnboardingRulesPlanPage::fetchPlan(bool isPoll, Keep keep)
     }
     m_loading = false;
     m_generating = false;
-    m_loadError = nullptr;
-    m_degraded = reply->degraded;
-    m_floorLabels = reply->floorLabels;
-    m_flag = reply->flag;
-    m_skip = reply->skip;
-    m_judge = reply->judgeText;
-    m_committedAt = reply->committedAt;
-    m_done = reply->committedAt.has_value();
+    m_loadError = false;
+    m_degraded = reply.degraded;
+    m_floorLabels = reply.floorLabels;
+    m_flag = reply.flag;
+    m_skip = reply.skip;
+    m_judge = reply.judgeText;
+    m_committedAt = reply.committedAt;
+    m_done = reply.committedAt.has_value();
     if (!m_done) {
         // A reload after an edit conflict keeps the ticks the user made: the
         // service stores word edits itself, but ticks live only here.
@@ -498,7 +502,7 @@ void OnboardingRulesPlanPage::render()
         };
         params.onConflict = [self] {
             if (self)
-                detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+                self->bootstrap(Keep::LocalTicks);
         };
         m_judgeEditor
             = new RowEditAffordance(kit::text(
@@ -602,7 +606,7 @@ QWidget *OnboardingRulesPlanPage::buildFlagRow(int index)
     };
     params.onConflict = [self] {
         if (self)
-            detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+            self->bootstrap(Keep::LocalTicks);
     };
     auto *editor = new RowEditAffordance(view, std::move(params));
     m_flagViews.append(view);
@@ -642,7 +646,7 @@ QWidget *OnboardingRulesPlanPage::buildSkipRow(int index)
     };
     params.onConflict = [self] {
         if (self)
-            detachTask(self->bootstrap(Keep::LocalTicks), self, "rules plan reload");
+            self->bootstrap(Keep::LocalTicks);
     };
     auto *editor = new RowEditAffordance(view, std::move(params));
     m_skipViews.append(view);

@@ -6,6 +6,7 @@
 #include "services/onboarding/onboarding_plan_apis.h"
 #include "services/onboarding/onboarding_walker_api.h"
 #include "theme/ui/elegant/surfaces.h"
+#include "utils/resource.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -79,8 +80,9 @@ public:
 private:
     enum class Keep { Nothing, LocalTicks };
 
-    QCoro::Task<void> bootstrap(Keep keep);
-    QCoro::Task<void> fetchPlan(bool isPoll, Keep keep);
+    void bootstrap(Keep keep);
+    void onPlanChanged();
+    void applyPlan(const RulesPlanData &reply, Keep keep);
     QCoro::Task<void> runCommit();
     QCoro::Task<void> runBack();
     void startPollTimer();
@@ -108,7 +110,7 @@ private:
     bool m_done = false;
     bool m_alreadyLocked = false;
     bool m_floorExpanded = false;
-    std::exception_ptr m_loadError;
+    bool m_loadError = false;
     std::optional<QString> m_commitError;
     QStringList m_floorLabels;
     QList<RulesPlanFlagRow> m_flag;
@@ -118,7 +120,14 @@ private:
 
     std::unique_ptr<KitTimer> m_pollTimer;
     std::unique_ptr<KitTimer> m_returnTimer;
-    int m_fetchSequence = 0;
+    // Every read is numbered and only the newest answer applies: an older
+    // one coming late would put back what a newer one replaced. No value
+    // is the service saying there are no goals yet.
+    Resource<std::optional<RulesPlanData>> *m_plan = nullptr;
+    // What the read on its way is: a poll's failure is ignored, and a
+    // reload after an edit conflict keeps the user's ticks.
+    bool m_readIsPoll = false;
+    Keep m_keep = Keep::Nothing;
 
     QList<QWidget *> m_flagViews;
     QList<QWidget *> m_skipViews;

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -245,8 +246,11 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(QString routePath, QWidget *par
     , m_returnTimer(KitTimer::create())
 {
     m_frame = buildPlanPageFrame(this, PlanPageFrameParams::forRoute(m_routePath, [this] { goBack(); }));
+    OnboardingWatchPlanApi *api = &m_api;
+    m_plan = new Resource<WatchPlanResponse>([api] { return api->getWatchPlan(); }, {}, this);
+    connect(m_plan, &ResourceBase::changed, this, &OnboardingWatchPlanPage::onPlanChanged);
     render();
-    detachTask(bootstrap(), this, "watch plan load");
+    bootstrap();
 }
 
 OnboardingWatchPlanPage::~OnboardingWatchPlanPage()
@@ -270,20 +274,17 @@ OnboardingWatchPlanPage::View OnboardingWatchPlanPage::view() const
 
 void OnboardingWatchPlanPage::retry()
 {
-    detachTask(bootstrap(), this, "watch plan load");
+    bootstrap();
 }
 
-QCoro::Task<void> OnboardingWatchPlanPage::bootstrap()
+void OnboardingWatchPlanPage::bootstrap()
 {
-    QPointer<OnboardingWatchPlanPage> self(this);
     m_loading = true;
-    m_loadError = nullptr;
+    m_loadError = false;
+    m_merge = Merge::Whole;
     render();
-    QCoro::Task<void> goals = fetchGoalNames();
-    co_await fetchPlan();
-    if (!self)
-        co_return;
-    co_await std::move(goals);
+    detachTask(fetchGoalNames(), this, "watch plan goal names");
+    m_plan->load();
 }
 
 QCoro::Task<void> OnboardingWatchPlanPage::fetchGoalNames()
@@ -305,52 +306,53 @@ QCoro::Task<void> OnboardingWatchPlanPage::fetchGoalNames()
     }
 }
 
-QCoro::Task<void> OnboardingWatchPlanPage::fetchPlan(Merge merge)
+void OnboardingWatchPlanPage::onPlanChanged()
 {
-    QPointer<OnboardingWatchPlanPage> self(this);
-    const int sequence = ++m_fetchSequence;
-    std::optional<WatchPlanResponse> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await m_api.getWatchPlan();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || sequence != m_fetchSequence)
-        co_return;
-    if (failure) {
+    // The page shows what it had while a read runs: a poll after a failure
+    // keeps the error until an answer clears it.
+    const ResourceState state = m_plan->state();
+    if (state == ResourceState::Loading || m_plan->isRefreshing())
+        return;
+    if (state == ResourceState::Error) {
         // A running poll goes on; a later answer clears the error.
         m_loading = false;
-        m_loadError = failure;
+        m_loadError = true;
         render();
-        co_return;
+        return;
     }
-    if (reply->isReady()) {
+    if (state == ResourceState::Ready && m_plan->value())
+        applyPlan(*m_plan->value());
+}
+
+void OnboardingWatchPlanPage::applyPlan(const WatchPlanResponse &reply)
+{
+    const Merge merge = std::exchange(m_merge, Merge::Whole);
+    if (reply.isReady()) {
         stopPolling();
         m_loading = false;
         m_warming = false;
-        m_loadError = nullptr;
-        m_timezone = reply->timezone;
-        m_timezoneLabel = reply->timezoneRegionLabel;
+        m_loadError = false;
+        m_timezone = reply.timezone;
+        m_timezoneLabel = reply.timezoneRegionLabel;
         // After a time zone change the rows on screen are the user's: the
         // new reply brings only the zone.
         if (!(merge == Merge::TimezoneOnly && m_ready)) {
-            m_failures = reply->failures;
-            m_automatic = reply->automatic;
-            buildSections(reply->sections);
+            m_failures = reply.failures;
+            m_automatic = reply.automatic;
+            buildSections(reply.sections);
         }
         m_ready = true;
         render();
-        co_return;
+        return;
     }
     if (m_ready) {
         // Once a ready plan is on screen a late "warming" changes nothing.
-        co_return;
+        return;
     }
     m_loading = false;
     m_warming = true;
-    m_failures = reply->failures;
-    m_loadError = nullptr;
+    m_failures = reply.failures;
+    m_loadError = false;
     render();
     startPolling();
 }
@@ -365,10 +367,12 @@ void OnboardingWatchPlanPage::startPolling()
     tick = [self] {
         if (!self || !self->m_polling)
             return;
-        // Re-armed first: a tick does not wait for the previous fetch.
+        // Re-armed first: a tick does not wait for the previous read, whose
+        // answer the newer one replaces.
         self->m_polling = false;
         self->startPolling();
-        detachTask(self->fetchPlan(), self, "watch plan poll");
+        self->m_merge = Merge::Whole;
+        self->m_plan->reload();
     };
     m_pollTimer->start(std::chrono::milliseconds(kPollMs), tick);
 }
@@ -629,14 +633,18 @@ QCoro::Task<void> OnboardingWatchPlanPage::runTimezone(QString zone)
     }
     if (!self)
         co_return;
-    if (!failure)
-        co_await fetchPlan(Merge::TimezoneOnly);
-    if (!self)
-        co_return;
-    if (failure)
+    if (failure) {
         NoticeSink::toast(ToastVariant::Error, *failure);
-    m_timezoneSaving = false;
-    render();
+        m_timezoneSaving = false;
+        render();
+        co_return;
+    }
+    m_merge = Merge::TimezoneOnly;
+    m_plan->reload();
+    onceSettled(m_plan, this, [this] {
+        m_timezoneSaving = false;
+        render();
+    });
 }
 
 QString OnboardingWatchPlanPage::timezoneLine() const

@@ -5,6 +5,7 @@
 #include "pages/onboarding_v2/plan_page_frame.h"
 #include "services/onboarding/onboarding_plan_apis.h"
 #include "services/onboarding/onboarding_walker_api.h"
+#include "utils/resource.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -111,9 +112,10 @@ public:
 private:
     enum class Merge { Whole, TimezoneOnly };
 
-    QCoro::Task<void> bootstrap();
+    void bootstrap();
     QCoro::Task<void> fetchGoalNames();
-    QCoro::Task<void> fetchPlan(Merge merge = Merge::Whole);
+    void onPlanChanged();
+    void applyPlan(const WatchPlanResponse &reply);
     QCoro::Task<void> runCommit(QList<WatchPlanCommitRow> rows);
     QCoro::Task<void> runTimezone(QString zone);
     QCoro::Task<void> runBack();
@@ -140,6 +142,12 @@ private:
     OnboardingWalkerApi m_walkerApi;
     PlanPageFrame m_frame;
 
+    // Numbers every read of the plan, so only the newest answer applies and
+    // a slow poll answered after a newer read cannot undo it.
+    Resource<WatchPlanResponse> *m_plan = nullptr;
+    // How the answer on its way merges: the re-read after a time zone change
+    // brings only the zone.
+    Merge m_merge = Merge::Whole;
     bool m_loading = true;
     bool m_warming = false;
     bool m_committing = false;
@@ -147,7 +155,7 @@ private:
     bool m_alreadyLocked = false;
     bool m_timezoneSaving = false;
     bool m_ready = false; // a ready plan was shown: its edits are the user's now
-    std::exception_ptr m_loadError;
+    bool m_loadError = false;
     std::optional<QString> m_commitError;
     QList<Section> m_sections;
     QList<AutomaticRow> m_automatic;
@@ -161,9 +169,6 @@ private:
     std::unique_ptr<KitTimer> m_pollTimer;
     bool m_polling = false;
     std::unique_ptr<KitTimer> m_returnTimer;
-    // Every read is numbered; only the newest one's answer is applied, so a
-    // slow poll answered after a newer read cannot undo it.
-    int m_fetchSequence = 0;
 
     struct RowWidgets
     {
