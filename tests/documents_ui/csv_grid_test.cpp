@@ -251,6 +251,8 @@ TEST_F(CsvGridFixture, AColumnChangeRebuildsTheGridWithoutACurrentCell)
 
 TEST_F(CsvGridFixture, RenameTrimsAndIgnoresBlankOrCancel)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
+    // type near a coroutine for one
     struct Case
     {
         std::optional<QString> answer;

@@ -414,6 +414,8 @@ signals:
 // one (outside press, Escape, the anchor or window gone).
 QCoro::Task<std::optional<int>> awaitPick(MenuOpener open, ElegantPopupOptions options)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
+    // type near a coroutine for one
     struct Pick
     {
         std::optional<int> index;
@@ -425,6 +427,8 @@ QCoro::Task<std::optional<int>> awaitPick(MenuOpener open, ElegantPopupOptions o
     options.multiSelect = false;
     options.dismissOnSelect = false;
     pick->handle = open(
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
+        // local type near a coroutine for one
         [pick](int index) {
             if (pick->index)
                 return;

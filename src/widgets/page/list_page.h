@@ -204,6 +204,8 @@ protected:
 
 private:
     static QCoro::Task<PaginatedResponse<T>> readReply(decltype(Rows::fetchReply) fetchReply,
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
+        // local type near a coroutine for one
         std::function<T(const QJsonObject &)> read, QString list, PaginationParams params, ListQuery query)
     {
         const QJsonValue body = co_await fetchReply(params, std::move(query));
