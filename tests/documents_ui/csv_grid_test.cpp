@@ -251,8 +251,8 @@ TEST_F(CsvGridFixture, AColumnChangeRebuildsTheGridWithoutACurrentCell)
 
 TEST_F(CsvGridFixture, RenameTrimsAndIgnoresBlankOrCancel)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Case
     {
         std::optional<QString> answer;

@@ -372,8 +372,8 @@ TEST_F(DictationTest, StaleReadyTimerOfAFailedAttemptSparesTheRetry)
     auto calls = std::make_shared<int>(0);
     script->onConnect({ SocketStep::close(4401, QStringLiteral("unauthorized")) });
     TranscriptionService &service = make(
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
-        // local type near a coroutine for one
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [gate, calls]() -> QCoro::Task<std::optional<QString>> {
             if (++*calls > 1)
                 co_await qCoro(gate.get(), &QTimer::timeout);

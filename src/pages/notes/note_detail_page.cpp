@@ -94,8 +94,8 @@ void NoteDetailPage::showView()
     DetailPage<Note>::Spec spec;
     const QString id = m_id;
     spec.subject = QStringLiteral("your note");
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [id]() -> QCoro::Task<Note> {
         NoteService notes;
         const std::optional<Note> note = co_await notes.getNote(id);
@@ -105,13 +105,13 @@ void NoteDetailPage::showView()
     };
     spec.title = [](const Note *note) { return note ? note->title : QStringLiteral("Note"); };
     spec.onBack = [this] { leave(); };
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [this](const Note &note) -> QList<KeyedColumn::Entry> {
         m_note = note;
         return { { QStringLiteral("note"), ordered_json::writeOrderedJson(note.toJson()),
-            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or
-            // a local type near a coroutine for one
+            // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             [note, now = m_context.now()](QWidget *) { return noteCard(note, now); }, {} } };
     };
     // Edit and Delete only over a loaded note.
@@ -121,8 +121,8 @@ void NoteDetailPage::showView()
     auto *remove = new QAction(QStringLiteral("Delete"), this);
     remove->setObjectName(QStringLiteral("deleteNoteAction"));
     connect(remove, &QAction::triggered, this, [this] { detachTask(this->remove(), this, "deleting a note"); });
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.actions = [edit, remove](const Note &) { return QList<QAction *> { edit, remove }; };
     m_view = new DetailPage<Note>(m_context, spec);
     layout()->addWidget(m_view);
@@ -195,8 +195,8 @@ QCoro::Task<FormOutcome> NoteDetailPage::save(FormPage::Values values)
             const QString &target = *location;
             QMetaObject::invokeMethod(
                 this,
-                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure
-                // or a local type near a coroutine for one
+                // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 [page, target] {
                     if (page && page->m_context.navigator)
                         page->m_context.navigator->go(target);
@@ -267,8 +267,8 @@ QCoro::Task<std::optional<NoteDetailPage::Details>> NoteDetailPage::askDetails()
     QString tagsText;
     bool privateFlag = false;
     QObject::connect(
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
-        // local type near a coroutine for one
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         overlay, &ModalOverlay::finished, panel, [&, title, tags, isPrivate](const std::optional<QVariant> &) {
             titleText = title->text();
             tagsText = tags->text();

@@ -66,8 +66,8 @@ ListPageBase::Spec NotesPage::spec(NotesPage *page)
     spec.title = QStringLiteral("Notes");
     spec.searchHint = QStringLiteral("Search notes...");
     spec.debounce = std::chrono::milliseconds(350);
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.empty = [page](const ListQuery &query) { return emptyNotes(query, page->m_context); };
     ListBulkAction remove;
     remove.label = QStringLiteral("Delete");
@@ -97,17 +97,17 @@ ListPage<Note>::Rows NotesPage::rows(NotesPage *page)
         co_return co_await notes.getNotesReply(params, query.search);
     };
     rows.read = &Note::fromJson;
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.id = [](const Note &note) { return note.id; };
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint = [](const Note &note) { return ordered_json::writeOrderedJson(note.toJson()); };
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.row = [page](const Note &note, ListRowState state) { return page->card(note, state); };
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.detailLocation = [](const Note &note) { return pathsegment::location(QStringLiteral("/notes"), note.id); };
     return rows;
 }

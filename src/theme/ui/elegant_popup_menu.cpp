@@ -414,8 +414,8 @@ signals:
 // one (outside press, Escape, the anchor or window gone).
 QCoro::Task<std::optional<int>> awaitPick(MenuOpener open, ElegantPopupOptions options)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a local
-    // type near a coroutine for one
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     struct Pick
     {
         std::optional<int> index;
@@ -427,8 +427,8 @@ QCoro::Task<std::optional<int>> awaitPick(MenuOpener open, ElegantPopupOptions o
     options.multiSelect = false;
     options.dismissOnSelect = false;
     pick->handle = open(
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
-        // local type near a coroutine for one
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [pick](int index) {
             if (pick->index)
                 return;

@@ -204,8 +204,8 @@ protected:
 
 private:
     static QCoro::Task<PaginatedResponse<T>> readReply(decltype(Rows::fetchReply) fetchReply,
-        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): clang-tidy 16 takes a closure or a
-        // local type near a coroutine for one
+        // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         std::function<T(const QJsonObject &)> read, QString list, PaginationParams params, ListQuery query)
     {
         const QJsonValue body = co_await fetchReply(params, std::move(query));
