@@ -9,6 +9,7 @@
 #include "theme/ui/chrome/shell_look.h"
 #include "theme/ui/chrome/theme_control.h"
 #include "view_models/scope_context_view_model.h"
+#include "view_models/team_context_view_model.h"
 
 #include <QJsonArray>
 #include <QTest>
