@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace fake {
 
@@ -29,12 +30,28 @@ QJsonObject reportsHub()
             { "region", QJsonObject { { "state", "Lisbon" }, { "district", "Baixa" } } },
             { "lastWeek", reportSlot("rep-q-w1", "Price list changed for fish and greens.", "Last week") },
             { "olderCount", 2 } },
+        QJsonObject { { "subjectId", "subj-dockside" }, { "subjectName", "Dockside Grill" },
+            { "subjectCategory", "ORGANIZATION" },
+            { "region", QJsonObject { { "state", "Algarve" }, { "district", "Faro" } } },
+            { "yesterday", reportSlot("rep-d-d1", "Opened a second terrace; queue at 20:00.", "Yesterday") },
+            { "lastMonth", reportSlot("rep-d-m1", "Prices up 8% across the menu.", "Last month") },
+            { "olderCount", 1 } },
+        QJsonObject { { "subjectId", "subj-self" }, { "subjectName", "Casa Velha" }, { "subjectCategory", "self" },
+            { "yesterday", reportSlot("rep-s-d1", "Full house on Friday; three new reviews.", "Yesterday") },
+            { "lastWeek", reportSlot("rep-s-w1", "Covers up 6% on the week before.", "Last week") },
+            { "lastMonth", reportSlot("rep-s-m1", "Best March since opening.", "Last month") }, { "olderCount", 11 } },
     };
-    const QJsonArray goals { QJsonObject { { "goalId", "goal-covers" }, { "goalName", "120 covers a night" },
-        { "anchorSubjectId", "subj-harbour" }, { "anchorSubjectName", "Harbour Bistro" },
-        { "lastWeek", reportSlot("rep-g-w1", "On pace: 108 covers on average.", "Last week") },
-        { "lastMonth", reportSlot("rep-g-m1", "Up from 92 covers in February.", "Last month") },
-        { "olderCount", 1 } } };
+    const QJsonArray goals {
+        QJsonObject { { "goalId", "goal-covers" }, { "goalName", "120 covers a night" },
+            { "anchorSubjectId", "subj-harbour" }, { "anchorSubjectName", "Harbour Bistro" },
+            { "lastWeek", reportSlot("rep-g-w1", "On pace: 108 covers on average.", "Last week") },
+            { "lastMonth", reportSlot("rep-g-m1", "Up from 92 covers in February.", "Last month") },
+            { "olderCount", 1 } },
+        QJsonObject { { "goalId", "goal-reviews" }, { "goalName", "4.7 stars on every platform" },
+            { "anchorSubjectName", "" },
+            { "yesterday", reportSlot("rep-g2-d1", "One three-star review on the wait time.", "Yesterday") },
+            { "olderCount", 0 } }
+    };
     const QJsonArray groups {
         QJsonObject { { "subjectId", "subj-harbour" }, { "subjectName", "Harbour Bistro" },
             { "reports",
@@ -55,10 +72,18 @@ QJsonArray specialRows()
         QJsonObject { { "id", "dossier-7" }, { "capability", "mentions_dossier" },
             { "capabilityLabel", "Press mentions" }, { "title", "March press coverage" },
             { "subtitle", "14 mentions across 5 outlets" }, { "status", "COMPLETED" },
-            { "generatedAt", "2026-03-26T09:12:00.000Z" }, { "detailRoute", "/intelligence/mentions/dossier-7" } },
+            { "generatedAt", "2026-03-26T09:12:00.000Z" }, { "detailRoute", "/mentions/reports/dossier-7" } },
         QJsonObject { { "id", "audit-3" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
             { "title", "Instagram and Facebook audit" }, { "status", "RUNNING" },
-            { "generatedAt", "2026-03-28T07:45:00.000Z" }, { "detailRoute", "/intelligence/audits/audit-3" } },
+            { "generatedAt", "2026-03-28T07:45:00.000Z" }, { "detailRoute", "/audit/audit-3" } },
+        QJsonObject { { "id", "dossier-6" }, { "capability", "mentions_dossier" },
+            { "capabilityLabel", "Press mentions" }, { "title", "February press coverage" },
+            { "subtitle", "9 mentions across 4 outlets" }, { "status", "COMPLETED" },
+            { "generatedAt", "2026-02-27T09:00:00.000Z" }, { "detailRoute", "/mentions/reports/dossier-6" } },
+        QJsonObject { { "id", "audit-1" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
+            { "title", "March audit against Harbour Bistro" }, { "subtitle", "Reels reach twice as far" },
+            { "status", "COMPLETED" }, { "generatedAt", "2026-03-28T08:02:00.000Z" },
+            { "detailRoute", "/audit/audit-1" } },
     };
 }
 
@@ -276,7 +301,8 @@ void installReportsRoutes(FakeService &service)
     });
     service.route(Host::Api, "POST", QStringLiteral("/dossier/mentions/self"), [](const Request &request) {
         const QString period = request.json().toObject().value(QStringLiteral("period")).toString();
-        if (period != QLatin1String("week") && period != QLatin1String("month") && period != QLatin1String("quarter"))
+        static const QStringList kPeriods { "1d", "7d", "30d", "1y", "week", "month", "quarter" };
+        if (!kPeriods.contains(period))
             return rejected("That period isn't one I can cover. Pick a week, a month or a quarter.");
         return Response::json(QJsonObject { { "status", "success" },
             { "message", "I'm gathering your mentions. The dossier lands in your inbox within the hour." },

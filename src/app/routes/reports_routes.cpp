@@ -1,0 +1,59 @@
+#include "app/routes/reports_routes.h"
+
+#include "pages/reports/report_detail_page.h"
+#include "pages/reports/reports_hub_page.h"
+#include "utils/path_segment.h"
+#include "utils/process_wide.h"
+
+namespace {
+
+ReportPagesSetup &installedSetup()
+{
+    static ReportPagesSetup setup;
+    static const ProcessWide::Registrar reset("ReportsRoutes.setup", [] { setup = {}; });
+    return setup;
+}
+
+ReportPagesSetup setupForPages()
+{
+    return installedSetup();
+}
+
+void addHubView(RouteTree &tree, const PageContext *pages, reportrules::ReportsKind kind)
+{
+    RouteDef route;
+    route.pattern = reportrules::routeOf(kind);
+    route.transition = PageTransition::Fade;
+    route.permissionFamily = QStringLiteral("/reports");
+    route.page = [pages, kind](const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupForPages()); };
+    tree.add(std::move(route));
+}
+
+} // namespace
+
+void setReportsRouteSetup(const ReportPagesSetup &setup)
+{
+    installedSetup() = setup;
+}
+
+void addReportsRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    for (const reportrules::ReportsKind kind : { reportrules::ReportsKind::subjects, reportrules::ReportsKind::goals,
+             reportrules::ReportsKind::mentions, reportrules::ReportsKind::socialMedia })
+        addHubView(tree, pages, kind);
+
+    RouteDef detail;
+    detail.pattern = QStringLiteral("/reports/:reportId");
+    detail.transition = PageTransition::Platform;
+    detail.permissionFamily = QStringLiteral("/reports");
+    // The id arrives as one encoded segment; one that cannot be a report's
+    // id ("", "." or "..") opens nothing.
+    detail.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new ReportDetailPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(detail));
+}
