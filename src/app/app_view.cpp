@@ -144,7 +144,8 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
-        [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); } });
+        [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
+        &teamContext() });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();

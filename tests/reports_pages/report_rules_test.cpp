@@ -1,7 +1,9 @@
 // The rules of the reports hub and the report page without widgets: strip
 // texts, region filing, ages, goal and mention wording, which sections show,
 // what the assistant is told, and which server-given routes may be pushed.
+#include "pages/reports/audit_rules.h"
 #include "pages/reports/report_rules.h"
+#include "theme/app_theme.h"
 
 #include <QJsonArray>
 #include <QTimeZone>
@@ -235,4 +237,90 @@ TEST(ReportRules, AServerGivenRouteIsPushedOnlyWhenTheAppKnowsIt)
     for (const Case &c : cases)
         EXPECT_EQ(inAppLocation(QString::fromLatin1(c.route), knows), c.pushed) << c.route;
     EXPECT_EQ(inAppLocation("/audit/1", {}), std::nullopt) << "no route table, nothing pushed";
+}
+
+TEST(AuditRules, TheStartRequestCarriesCompetitorsOnlyWhenIncluded)
+{
+    Competitor harbourIg { "a1", "p-harbour", "INSTAGRAM", "harbour", "Harbour" };
+    Competitor harbourX { "a2", "p-harbour", "X", "@harbour", "Harbour" };
+    Competitor corner { "a3", "p-corner", "TIKTOK", "corner", "Corner" };
+    const QList<Competitor> rows { harbourIg, harbourX, corner };
+    auditrules::AuditChoices choices;
+    choices.start = QDateTime(QDate(2026, 3, 1), QTime(23, 30));
+    choices.end = QDateTime(QDate(2026, 3, 28), QTime(0, 5));
+    choices.selected = auditrules::everyone(rows);
+    EXPECT_EQ(choices.selected.size(), 2);
+    EXPECT_TRUE(auditrules::allSelected(rows, choices.selected));
+
+    AuditTriggerRequest request = auditrules::triggerRequest("me", choices, rows);
+    EXPECT_EQ(request.userIds, QStringList { "me" });
+    EXPECT_EQ(request.startDate, "2026-03-01");
+    EXPECT_EQ(request.endDate, "2026-03-28");
+    EXPECT_EQ(request.competitorUserIds, (QStringList { "p-harbour", "p-corner" })) << "each person once";
+
+    choices.selected.clear();
+    EXPECT_EQ(auditrules::triggerRequest("me", choices, rows).competitorUserIds, QStringList {})
+        << "an empty choice is sent as an empty list";
+    EXPECT_EQ(auditrules::triggerRequest("me", choices, {}).competitorUserIds, std::nullopt) << "no rows loaded";
+    choices.includeCompetitors = false;
+    EXPECT_EQ(auditrules::triggerRequest("me", choices, rows).competitorUserIds, std::nullopt);
+
+    const QDateTime now(QDate(2026, 3, 28), QTime(12, 0));
+    EXPECT_EQ(auditrules::presetRange("14d", now)->first, now.addDays(-14));
+    EXPECT_EQ(auditrules::presetRange("custom", now), std::nullopt);
+    EXPECT_EQ(auditrules::presetRange("90d", now), std::nullopt);
+}
+
+TEST(AuditRules, CardsTabsAndSnapshot)
+{
+    AuditReport report;
+    report.id = "audit-9";
+    report.status = "COMPLETED";
+    report.startDate = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+    report.endDate = QDateTime(QDate(2025, 3, 31), QTime(0, 0));
+    EXPECT_EQ(auditrules::cardPeriod(report), "Mar 1 — Mar 31, 2025");
+    EXPECT_EQ(auditrules::cardStatus("RUNNING"), "Processing");
+    EXPECT_EQ(auditrules::cardStatus("FAILED"), "Failed");
+
+    report.auditedUserIds = { "me", "rival-1", "rival-2" };
+    EXPECT_TRUE(auditrules::tabLabels(report).isEmpty()) << "no analysis, no tabs";
+    report.aiAnalysis = QJsonObject {};
+    report.auditedUsers = { { "rival-2", "Corner Bistro" } };
+    EXPECT_EQ(auditrules::tabLabels(report), (QStringList { "Overview", "You", "Competitor 1", "Corner Bistro" }));
+    report.auditedUserIds = { "me" };
+    EXPECT_TRUE(auditrules::tabLabels(report).isEmpty()) << "one user: one scroll";
+
+    EXPECT_FALSE(auditrules::serializeAudit(report).contains("platforms"));
+    report.platforms = { "instagram" };
+    EXPECT_EQ(auditrules::serializeAudit(report).value("platforms").toArray().size(), 1);
+
+    auditrules::AuditChoices choices;
+    choices.start = report.startDate;
+    choices.end = report.endDate;
+    const ScreenSnapshot one = auditrules::auditSnapshot(choices, 3, { report }, kNow);
+    ASSERT_EQ(one.modules.size(), 2);
+    EXPECT_EQ(one.modules[0].summary, "Range 30d · 0/3 competitors selected");
+    EXPECT_EQ(one.modules[1].summary, "1 report");
+    EXPECT_EQ(auditrules::auditSnapshot(choices, 0, { report, report }, kNow).modules[1].summary, "2 reports");
+    EXPECT_EQ(auditrules::auditSnapshot(choices, 0, {}, kNow).modules[1].summary, "No audits yet.");
+}
+
+TEST(AuditRules, SectionTexts)
+{
+    EXPECT_EQ(auditrules::postText(QString(100, u'a')), QString(100, u'a'));
+    EXPECT_EQ(auditrules::postText(QString(101, u'a')), QString(100, u'a') + "...");
+    const std::optional<auditrules::SentimentSplit> split
+        = auditrules::sentimentSplit(QJsonObject { { "positive", 3 }, { "neutral", 1 }, { "negative", 0 } });
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->positive, 75);
+    EXPECT_EQ(split->neutral, 25);
+    EXPECT_EQ(split->negative, 0);
+    EXPECT_EQ(split->positiveLabel, "Positive 3%") << "the legend shows the values as sent";
+    EXPECT_EQ(auditrules::sentimentSplit(QJsonObject { { "positive", 0 } }), std::nullopt);
+    EXPECT_EQ(auditrules::sentimentSplit(QJsonObject { { "positive", "lots" } }), std::nullopt)
+        << "a value of another type counts as absent";
+    EXPECT_EQ(auditrules::opportunityDetail(QJsonObject { { "reason", "r" }, { "suggestedAction", "s" } }), "r");
+    EXPECT_EQ(auditrules::opportunityDetail(QJsonObject { { "topic", "t" } }), "");
+    EXPECT_EQ(auditrules::priorityColour("Critical"), AppTheme::txtSecondary()) << "compared exactly";
+    EXPECT_EQ(auditrules::priorityColour("critical"), QColor::fromRgba(0xFFE53E3E));
 }

@@ -1,10 +1,13 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/reports/audit_detail_page.h"
+#include "pages/reports/audit_page.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
 #include "recording_ui_seams.h"
 #include "routes/reports_routes.h"
+#include "routes/work_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
 #include "services/http/dio_client.h"
@@ -27,10 +30,12 @@ protected:
     {
         FakeServiceTest::SetUp();
         fake::installReportsRoutes(*service);
+        fake::installWorkRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
 
-    void shoot(const QString &name, const std::function<QWidget *(const PageContext &, const ReportPagesSetup &)> &build,
+    void shoot(const QString &name,
+        const std::function<QWidget *(const PageContext &, const ReportPagesSetup &)> &build,
         const std::function<bool(QWidget *)> &ready)
     {
         RecordingNavigator navigator;
@@ -62,9 +67,8 @@ protected:
 
     static std::function<bool(QWidget *)> hubReady()
     {
-        return [](QWidget *page) {
-            return static_cast<ReportsPage *>(page)->resource()->state() == ResourceState::Ready;
-        };
+        return
+            [](QWidget *page) { return static_cast<ReportsPage *>(page)->resource()->state() == ResourceState::Ready; };
     }
 };
 
@@ -100,4 +104,40 @@ TEST_F(ReportsPageScreenshots, HubViewsAndReport)
             return new ReportDetailPage(context, "rep-h-w1", setup);
         },
         [](QWidget *page) { return static_cast<ReportDetailPage *>(page)->view()->record() != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, Audits)
+{
+    shoot(
+        "audit",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            auto *page = new AuditPage(context, setup);
+            page->openCustom();
+            return page;
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("auditCard:audit-1") != nullptr; });
+    shoot(
+        "audit_finished",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new AuditDetailPage(context, "audit-1", setup);
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("auditTabs") != nullptr; });
+    shoot(
+        "audit_you",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new AuditDetailPage(context, "audit-1", setup);
+        },
+        [](QWidget *page) {
+            auto *detail = static_cast<AuditDetailPage *>(page);
+            if (!detail->report())
+                return false;
+            detail->selectTab(1);
+            return page->findChild<QWidget *>("auditUser") != nullptr;
+        });
+    shoot(
+        "audit_processing",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new AuditDetailPage(context, "audit-3", setup);
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("auditProcessing") != nullptr; });
 }

@@ -14,8 +14,8 @@
 #include "state/active_screen_context.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/ui/button.h"
-#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant/friendly_error_view.h"
+#include "theme/ui/elegant/surfaces.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_popup_menu.h"
 #include "theme/ui/kit_motion.h"
@@ -161,8 +161,7 @@ TEST_F(ReportsPagesTest, AFreshDossierIsAskedForOnceWithThePickedPeriodAndTheLis
     service->fault(fake::Host::Api, "POST", "/dossier/mentions/self", fake::Fault { .delayMs = 300 });
     auto *page = open(new ReportsPage(context, reportrules::ReportsKind::mentions, setup()));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<CleanButton *>("compileDossier") != nullptr; }));
-    EXPECT_EQ(page->frame()->shownKeys(),
-        (QStringList { "compileBar", "special:dossier-7", "special:dossier-6" }));
+    EXPECT_EQ(page->frame()->shownKeys(), (QStringList { "compileBar", "special:dossier-7", "special:dossier-6" }));
     tap(page->findChild<CleanButton *>("compileDossier"));
     ASSERT_TRUE(waitUntil([this] { return openMenu() != nullptr; }));
     ElegantPopupMenu *menu = openMenu();
@@ -179,8 +178,8 @@ TEST_F(ReportsPagesTest, AFreshDossierIsAskedForOnceWithThePickedPeriodAndTheLis
     EXPECT_EQ(posts("/dossier/mentions/self").first().body, R"({"period":"7d"})");
     ASSERT_EQ(notices.toasts.size(), 1);
     EXPECT_EQ(notices.toasts[0].title, "On it");
-    EXPECT_EQ(notices.toasts[0].message,
-        "I'm gathering your mentions. The dossier lands in your inbox within the hour.");
+    EXPECT_EQ(
+        notices.toasts[0].message, "I'm gathering your mentions. The dossier lands in your inbox within the hour.");
     EXPECT_EQ(service->count(fake::Host::Api, "/reports/special"), 2) << "reloaded after the request";
 
     // A refusal shows the service's words and reloads nothing.
@@ -197,10 +196,11 @@ TEST_F(ReportsPagesTest, AFreshDossierIsAskedForOnceWithThePickedPeriodAndTheLis
 TEST_F(ReportsPagesTest, ASpecialReportOpensOnlyARouteTheAppKnows)
 {
     QStringList asked;
-    auto *page = open(new ReportsPage(context, reportrules::ReportsKind::socialMedia, setup([&asked](const QString &path) {
-        asked.append(path);
-        return path == QLatin1String("/audit/audit-1");
-    })));
+    auto *page
+        = open(new ReportsPage(context, reportrules::ReportsKind::socialMedia, setup([&asked](const QString &path) {
+              asked.append(path);
+              return path == QLatin1String("/audit/audit-1");
+          })));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("specialCard:audit-3") != nullptr; }));
     EXPECT_FALSE(page->findChild<CleanButton *>("compileDossier")) << "only the mentions view compiles";
     tap(page->findChild<QWidget *>("specialCard:audit-3"));
@@ -218,8 +218,8 @@ TEST_F(ReportsPagesTest, AReportShowsItsSectionsFooterAndTellsTheAssistant)
         (QStringList { "whatImSeeing", "whereYouStand", "whatMoved", "whoElseMoved", "whatIdDoNext", "footer" }));
     EXPECT_EQ(page->findChild<ElegantLabel *>("generatedAt")->text(), "Generated 1 day ago");
     EXPECT_EQ(page->findChild<ElegantLabel *>("goalMetric")->text(), "Covers  ·  Target: 120 covers");
-    EXPECT_EQ(page->findChild<ElegantLabel *>("movedCounters")->text(),
-        "3 pending actions resolved  ·  5 tasks completed");
+    EXPECT_EQ(
+        page->findChild<ElegantLabel *>("movedCounters")->text(), "3 pending actions resolved  ·  5 tasks completed");
     EXPECT_TRUE(shows(page, "What I'd do next week"));
     bool vendor = false;
     for (ElegantToneChip *chip : page->findChildren<ElegantToneChip *>())

@@ -85,7 +85,7 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
     };
     const QStringList allReports { "Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
         "Your Social Media" };
-    const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns" };
+    const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns", "SM Audit" };
     const Case cases[] = {
         { "own workspace", std::nullopt, allReports, allAnalytics, true },
         { "member with every permission", QStringList {}, allReports, allAnalytics, true },

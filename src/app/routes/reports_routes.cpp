@@ -1,5 +1,7 @@
 #include "app/routes/reports_routes.h"
 
+#include "pages/reports/audit_detail_page.h"
+#include "pages/reports/audit_page.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
 #include "utils/path_segment.h"
@@ -25,7 +27,8 @@ void addHubView(RouteTree &tree, const PageContext *pages, reportrules::ReportsK
     route.pattern = reportrules::routeOf(kind);
     route.transition = PageTransition::Fade;
     route.permissionFamily = QStringLiteral("/reports");
-    route.page = [pages, kind](const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupForPages()); };
+    route.page
+        = [pages, kind](const RouteState &) -> QWidget * { return new ReportsPage(*pages, kind, setupForPages()); };
     tree.add(std::move(route));
 }
 
@@ -56,4 +59,23 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
         return new ReportDetailPage(*pages, id, setupForPages());
     };
     tree.add(std::move(detail));
+
+    RouteDef audits;
+    audits.pattern = QStringLiteral("/audit");
+    audits.transition = PageTransition::Fade;
+    audits.permissionFamily = QStringLiteral("/audit");
+    audits.page = [pages](const RouteState &) -> QWidget * { return new AuditPage(*pages, setupForPages()); };
+    tree.add(std::move(audits));
+
+    RouteDef audit;
+    audit.pattern = QStringLiteral("/audit/:reportId");
+    audit.transition = PageTransition::Platform;
+    audit.permissionFamily = QStringLiteral("/audit");
+    audit.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new AuditDetailPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(audit));
 }

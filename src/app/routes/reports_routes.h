@@ -9,5 +9,6 @@ struct ReportPagesSetup;
 void setReportsRouteSetup(const ReportPagesSetup &setup);
 
 // The reports hub's four views and "/reports/:reportId", behind the reports
-// permission family. After the "/reports" and "/reports/special" redirects.
+// permission family (after the "/reports" and "/reports/special"
+// redirects); "/audit" and "/audit/:reportId" behind the audit one.
 void addReportsRoutes(RouteTree &tree, const PageContext &context);

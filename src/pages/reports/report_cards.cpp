@@ -104,8 +104,8 @@ ReportStripRow::ReportStripRow(const QString &label, const std::optional<ReportS
     row->addWidget(new ColourBar(m_colour, m_active ? 1.0 : 0.35));
     const bool active = m_active;
     auto *name = kit::text(
-        TextRole::LabelLarge, label,
-        [active] { return active ? AppTheme::txtPrimary() : AppTheme::txtTertiary(); }, active ? 600 : 0);
+        TextRole::LabelLarge, label, [active] { return active ? AppTheme::txtPrimary() : AppTheme::txtTertiary(); },
+        active ? 600 : 0);
     name->setFixedWidth(kLabelWidth);
     row->addWidget(name, 0, Qt::AlignVCenter);
     m_summary = kit::text(TextRole::BodyMedium, reportrules::stripSummary(slot, olderCount),
@@ -213,8 +213,8 @@ RegionSection::RegionSection(
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(kit::text(TextRole::HeadlineSmall, m_group.state, {}, 600));
-    titles->addWidget(kit::text(TextRole::BodySmall, reportrules::subjectCount(m_group.rowCount()),
-        [] { return AppTheme::txtTertiary(); }));
+    titles->addWidget(kit::text(
+        TextRole::BodySmall, reportrules::subjectCount(m_group.rowCount()), [] { return AppTheme::txtTertiary(); }));
     headerRow->addLayout(titles, 1);
     m_chevron = kit::text(TextRole::HeadlineSmall, QStringLiteral("›"), [] { return AppTheme::txtTertiary(); });
     headerRow->addWidget(m_chevron, 0, Qt::AlignVCenter);

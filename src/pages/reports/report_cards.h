@@ -46,8 +46,8 @@ class RegionSection : public QWidget
     Q_OBJECT
 
 public:
-    RegionSection(reportrules::RegionGroup group, std::function<void(const QString &)> onOpen,
-        QWidget *parent = nullptr);
+    RegionSection(
+        reportrules::RegionGroup group, std::function<void(const QString &)> onOpen, QWidget *parent = nullptr);
 
     bool isOpen() const { return m_open; }
     void toggle();

@@ -42,7 +42,8 @@ QByteArray printOf(const ReportDetail &report)
 } // namespace
 } // namespace report_detail
 
-ReportDetailPage::ReportDetailPage(const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
+ReportDetailPage::ReportDetailPage(
+    const PageContext &context, QString reportId, ReportPagesSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_id(std::move(reportId))
@@ -121,17 +122,20 @@ QList<KeyedColumn::Entry> ReportDetailPage::sections(const ReportDetail &report)
         for (const reportrules::Section section : shown) {
             switch (section) {
             case reportrules::Section::whatImSeeing:
-                add(QStringLiteral("whatImSeeing"), [body] { return reportsections::whatImSeeing(*body.whatImSeeing); });
+                add(QStringLiteral("whatImSeeing"),
+                    [body] { return reportsections::whatImSeeing(*body.whatImSeeing); });
                 break;
             case reportrules::Section::whereYouStand:
                 add(QStringLiteral("whereYouStand"),
                     [body, now, open] { return reportsections::whereYouStand(*body.whereYouStand, now, open); });
                 break;
             case reportrules::Section::whatMoved:
-                add(QStringLiteral("whatMoved"), [body, open] { return reportsections::whatMoved(*body.whatMoved, open); });
+                add(QStringLiteral("whatMoved"),
+                    [body, open] { return reportsections::whatMoved(*body.whatMoved, open); });
                 break;
             case reportrules::Section::whoElseMoved:
-                add(QStringLiteral("whoElseMoved"), [body] { return reportsections::whoElseMoved(*body.whoElseMoved); });
+                add(QStringLiteral("whoElseMoved"),
+                    [body] { return reportsections::whoElseMoved(*body.whoElseMoved); });
                 break;
             case reportrules::Section::whatIdDoNext:
                 add(QStringLiteral("whatIdDoNext"), [body, period = report.period] {
@@ -147,8 +151,9 @@ QList<KeyedColumn::Entry> ReportDetailPage::sections(const ReportDetail &report)
             });
     }
     add(QStringLiteral("footer"), [generated = report.generatedAt, now] {
-        auto *footer = kit::text(TextRole::BodySmall, QStringLiteral("Generated ") + reportrules::timeAgo(generated, now),
-            [] { return AppTheme::txtTertiary(); });
+        auto *footer
+            = kit::text(TextRole::BodySmall, QStringLiteral("Generated ") + reportrules::timeAgo(generated, now),
+                [] { return AppTheme::txtTertiary(); });
         footer->setObjectName(QStringLiteral("generatedAt"));
         footer->setAlignment(Qt::AlignHCenter);
         footer->setContentsMargins(0, 16, 0, 16);

@@ -281,8 +281,8 @@ SubjectsLayout fileByRegion(const QList<SubjectReportRow> &rows)
     return layout;
 }
 
-ScreenSnapshot hubSnapshot(ReportsKind kind, const ReportsListResponse &data, const QList<SpecialReportItem> &special,
-    const QDateTime &now)
+ScreenSnapshot hubSnapshot(
+    ReportsKind kind, const ReportsListResponse &data, const QList<SpecialReportItem> &special, const QDateTime &now)
 {
     ScreenSnapshotModule module;
     module.moduleId = QStringLiteral("reports.") + kindName(kind);

@@ -74,8 +74,8 @@ struct SubjectsLayout
 SubjectsLayout fileByRegion(const QList<SubjectReportRow> &rows);
 
 // The hub's snapshot for the assistant at that moment.
-ScreenSnapshot hubSnapshot(ReportsKind kind, const ReportsListResponse &data, const QList<SpecialReportItem> &special,
-    const QDateTime &now);
+ScreenSnapshot hubSnapshot(
+    ReportsKind kind, const ReportsListResponse &data, const QList<SpecialReportItem> &special, const QDateTime &now);
 
 // A location the service handed over, pushed only when it is an in-app path
 // that the route table knows: no scheme or host, no "." or ".." step.

@@ -24,8 +24,8 @@ QWidget *sectionColumn(const QString &label, QVBoxLayout **body)
     return section;
 }
 
-ElegantLabel *wrapped(TextRole role, const QString &text, std::function<QColor()> colour = {}, int weight = 0,
-    int maxLines = 0)
+ElegantLabel *wrapped(
+    TextRole role, const QString &text, std::function<QColor()> colour = {}, int weight = 0, int maxLines = 0)
 {
     auto *label = kit::text(role, text, std::move(colour), weight);
     label->setWordWrap(true);
@@ -156,13 +156,13 @@ QWidget *whatMoved(const WhatMoved &section, const Open &open)
             auto *first = new QHBoxLayout;
             first->addWidget(wrapped(TextRole::BodyMedium, mention.title, {}, 600), 1);
             if (const QString sentiment = mention.sentiment.value_or(QString()).trimmed(); !sentiment.isEmpty())
-                first->addWidget(new ElegantToneChip(sentiment, reportrules::sentimentTone(sentiment), false), 0,
-                    Qt::AlignTop);
+                first->addWidget(
+                    new ElegantToneChip(sentiment, reportrules::sentimentTone(sentiment), false), 0, Qt::AlignTop);
             rowColumn->addLayout(first);
             if (const QString snippet = mention.snippet.trimmed(); !snippet.isEmpty())
                 rowColumn->addWidget(wrapped(TextRole::BodySmall, snippet, secondary(), 0, 3));
-            QWidget *host = tappable(
-                row, [open, id = mention.conversationId] { open(QStringLiteral("/conversation"), id); });
+            QWidget *host
+                = tappable(row, [open, id = mention.conversationId] { open(QStringLiteral("/conversation"), id); });
             host->setObjectName(QStringLiteral("mentionRow:") + mention.conversationId);
             column->addWidget(host);
         }
@@ -191,16 +191,17 @@ QWidget *whoElseMoved(const WhoElseMoved &section)
         auto *first = new QHBoxLayout;
         first->addWidget(wrapped(TextRole::BodyLarge, subject.subjectName, {}, 600), 1);
         if (const std::optional<QString> chip = reportrules::relationshipLabel(subject.relationship))
-            first->addWidget(
-                new ElegantToneChip(*chip, reportrules::relationshipTone(subject.relationship), false), 0, Qt::AlignTop);
+            first->addWidget(new ElegantToneChip(*chip, reportrules::relationshipTone(subject.relationship), false), 0,
+                Qt::AlignTop);
         column->addLayout(first);
         if (const QString headline = subject.briefHeadline.value_or(QString()).trimmed(); !headline.isEmpty())
             column->addWidget(wrapped(TextRole::BodyMedium, headline));
         for (const QString &bullet : subject.briefBullets)
             column->addWidget(new ElegantBulletRow(bullet));
         if (subject.untracked) {
-            auto *note = wrapped(TextRole::BodySmall, QStringLiteral("Not being tracked closely — tap to start tracking."),
-                [] { return AppTheme::txtTertiary(); });
+            auto *note
+                = wrapped(TextRole::BodySmall, QStringLiteral("Not being tracked closely — tap to start tracking."),
+                    [] { return AppTheme::txtTertiary(); });
             note->setItalic(true);
             column->addWidget(note);
         }
@@ -218,7 +219,8 @@ QWidget *whatIdDoNext(const WhatIdDoNext &section, ReportPeriod period)
         auto *card = new ElegantCard;
         card->setObjectName(QStringLiteral("calmNextActions"));
         card->contentLayout()->addWidget(wrapped(TextRole::BodyMedium,
-            QStringLiteral("I don't have specific suggestions for the next period — the briefing is calm."), secondary()));
+            QStringLiteral("I don't have specific suggestions for the next period — the briefing is calm."),
+            secondary()));
         body->addWidget(card);
         return outer;
     }

@@ -58,9 +58,8 @@ QWidget *loadingBlocks()
     layout->setSpacing(12);
     for (int i = 0; i < 3; ++i) {
         auto *block = new ElegantCard;
-        block->contentLayout()->addWidget(new SkeletonColumn(
-            { { SkeletonBar::Width::WindowShare, 0.3, 18, 10 }, { SkeletonBar::Width::Column, 0, 40, 8 },
-                { SkeletonBar::Width::Column, 0, 40, 0 } }));
+        block->contentLayout()->addWidget(new SkeletonColumn({ { SkeletonBar::Width::WindowShare, 0.3, 18, 10 },
+            { SkeletonBar::Width::Column, 0, 40, 8 }, { SkeletonBar::Width::Column, 0, 40, 0 } }));
         layout->addWidget(block);
     }
     return column;
@@ -182,8 +181,8 @@ QCoro::Task<void> ReportsPage::compileSelfDossier(QString period)
     if (!self)
         co_return;
     if (failure) {
-        m_context.toast(
-            ToastVariant::Error, QStringLiteral("I couldn't start your dossier"), reportrules::dossierFailureText(*failure));
+        m_context.toast(ToastVariant::Error, QStringLiteral("I couldn't start your dossier"),
+            reportrules::dossierFailureText(*failure));
         m_compiling = false;
         m_frame->refresh();
         co_return;
@@ -223,7 +222,8 @@ QWidget *ReportsPage::emptyCard()
     QVBoxLayout *column = card->contentLayout();
     column->setSpacing(10);
     column->addWidget(makeElegantSectionLabel(QStringLiteral("NOTHING HERE YET")));
-    auto *text = kit::text(TextRole::BodyMedium, reportrules::emptyText(m_kind), [] { return AppTheme::txtSecondary(); });
+    auto *text
+        = kit::text(TextRole::BodyMedium, reportrules::emptyText(m_kind), [] { return AppTheme::txtSecondary(); });
     text->setWordWrap(true);
     column->addWidget(text);
     if (m_kind == ReportsKind::mentions)
@@ -254,7 +254,8 @@ QList<KeyedColumn::Entry> ReportsPage::content()
                     auto *card = new ElegantCard;
                     card->setObjectName(QStringLiteral("compileBar"));
                     auto *row = new QHBoxLayout;
-                    auto *text = kit::text(TextRole::BodyMedium, QStringLiteral("Want a fresh dossier on top of these?"));
+                    auto *text
+                        = kit::text(TextRole::BodyMedium, QStringLiteral("Want a fresh dossier on top of these?"));
                     text->setWordWrap(true);
                     row->addWidget(text, 1);
                     row->addWidget(self->compileButton(), 0, Qt::AlignVCenter);

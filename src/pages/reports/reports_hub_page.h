@@ -5,6 +5,7 @@
 #include "state/active_screen_context.h"
 #include "theme/ui/keyed_column.h"
 #include "utils/resource.h"
+#include "view_models/team_context_view_model.h"
 #include "widgets/page/page_context.h"
 
 #include <QPointer>
@@ -24,6 +25,8 @@ struct ReportPagesSetup
     QPointer<ActiveScreenContext> screenContext;
     DioClient *client = nullptr;
     std::function<bool(const QString &path)> knowsRoute;
+    // Whose audit it is when the user acts for a leader; none: their own.
+    QPointer<TeamContextViewModel> team;
 };
 
 // What one view of the hub loaded.
@@ -45,8 +48,8 @@ class ReportsPage : public QWidget
     Q_OBJECT
 
 public:
-    ReportsPage(const PageContext &context, reportrules::ReportsKind kind, ReportPagesSetup setup,
-        QWidget *parent = nullptr);
+    ReportsPage(
+        const PageContext &context, reportrules::ReportsKind kind, ReportPagesSetup setup, QWidget *parent = nullptr);
     ~ReportsPage() override;
 
     reportrules::ReportsKind kind() const { return m_kind; }

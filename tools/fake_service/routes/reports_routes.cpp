@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 namespace fake {
 
@@ -128,6 +130,70 @@ QJsonObject reportDetail(const QString &id)
         { "generatedAt", "2026-03-27T06:00:00.000Z" }, { "report", body } };
 }
 
+// What a finished audit found, per audited account holder.
+QJsonObject auditAnalysis()
+{
+    const QJsonObject narratives {
+        { "acct-own",
+            QJsonArray { QJsonObject { { "narrative", "Terrace brunch" }, { "engagementTrend", "rising" },
+                             { "description",
+                                 "Reels of the terrace draw three times the saves "
+                                 "of plated-food photos." },
+                             { "recommendation", "Post one terrace reel every weekend." } },
+                QJsonObject { { "narrative", "Chef's specials" }, { "engagementTrend", "declining" },
+                    { "description", "Weekday specials reach fewer people each week." } } } },
+        { "acct-harbour",
+            QJsonArray { QJsonObject { { "narrative", "Live music nights" }, { "engagementTrend", "steady" },
+                { "description", "Thursday gigs carry most of their comments." } } } }
+    };
+    const QJsonObject opportunities { { "acct-own",
+        QJsonObject { { "captured",
+                          QJsonArray { QJsonObject {
+                              { "topic", "Mother's Day menu" }, { "details", "Booked out two days ahead." } } } },
+            { "missed",
+                QJsonArray { QJsonObject {
+                    { "topic", "Lisbon food week" }, { "reason", "No post during the festival week." } } } },
+            { "upcoming",
+                QJsonArray { QJsonObject { { "topic", "Santo António" },
+                    { "suggestedAction", "Announce the sardine night by June 1." } } } } } } };
+    const QJsonObject effectiveness { { "acct-own",
+        QJsonObject {
+            { "bestPerformingPosts",
+                QJsonArray { QJsonObject { { "content", "Sunday on the terrace: pastéis, sun and the river." },
+                    { "whyItWorked", "Golden-hour light and a clear place." } } } },
+            { "underperformingPosts",
+                QJsonArray { QJsonObject { { "content", "New opening hours from Monday." },
+                    { "whyItFailed", "Text on a plain background; no people." } } } },
+            { "contentMix", QJsonObject { { "recommendation", "Move two photo posts a week to short reels." } } } } } };
+    const QJsonObject audience { { "acct-own",
+        QJsonObject { { "audienceProfile", "Mostly locals aged 25-44; one in five are visitors from Spain." },
+            { "sentimentBreakdown", QJsonObject { { "positive", 64 }, { "neutral", 28 }, { "negative", 8 } } },
+            { "riskSignals", QJsonArray { "Two comments about slow service on Saturdays." } } } } };
+    const QJsonObject recommendations {
+        { "acct-own",
+            QJsonArray { QJsonObject { { "priority", "critical" }, { "action", "Answer the Saturday service comments" },
+                             { "rationale", "They are the top comments on your best reel." } },
+                QJsonObject { { "priority", "high" }, { "action", "Start a YouTube channel" },
+                    { "rationale", "Harbour Bistro's videos reach 4,000 people a week." } },
+                QJsonObject { { "priority", "medium" }, { "action", "Tag the suppliers" },
+                    { "rationale", "Fresh Fields shares every tag." } } } },
+        { "acct-harbour",
+            QJsonArray { QJsonObject { { "priority", "high" }, { "action", "Watch their Thursday gigs" },
+                { "rationale", "Their comments double on music nights." } } } }
+    };
+    return QJsonObject { { "dashboardTeaser", "Your reels reach twice as far as Harbour Bistro's." },
+        { "executiveBriefing",
+            "Engagement is up 18% over the month. Reels outperform photos three to one; posting after 19:00 doubles "
+            "saves." },
+        { "competitiveAnalysis",
+            QJsonObject { { "headToHeadVerdict", "You lead on reach; Harbour Bistro leads on comments." },
+                { "narrativeOverlap",
+                    QJsonArray { QJsonObject { { "topic", "Brunch" },
+                        { "insight", "Both of you post brunch on Sundays; yours get more saves." } } } } } },
+        { "narratives", narratives }, { "opportunities", opportunities }, { "contentEffectiveness", effectiveness },
+        { "audienceIntelligence", audience }, { "recommendations", recommendations } };
+}
+
 QJsonObject auditAt(int index)
 {
     static const char *kStatuses[] = { "COMPLETED", "PROCESSING", "FAILED", "PENDING" };
@@ -143,7 +209,7 @@ QJsonObject auditAt(int index)
         audit.insert("executiveBriefing",
             "Engagement is up 18% over the month. Reels outperform photos three to one; posting after 19:00 "
             "doubles saves.");
-        audit.insert("aiAnalysis", QJsonObject { { "topFormat", "reels" }, { "bestHour", 19 } });
+        audit.insert("aiAnalysis", auditAnalysis());
         audit.insert("completedAt", "2026-03-28T08:02:00.000Z");
     }
     if (QLatin1String(status) == QLatin1String("FAILED"))
@@ -240,10 +306,25 @@ Response signedPdf(const QString &id, const char *folder)
                 { "expiresInSeconds", 900 } } } });
 }
 
+// An audit started here reads as pending once and is finished at the next read.
+QJsonObject startedAudit(int reads)
+{
+    QJsonObject audit = auditAt(1);
+    audit.insert("id", QStringLiteral("audit-%1").arg(kAuditCount + 1));
+    if (reads == 0) {
+        audit.insert("status", "PENDING");
+        for (const char *key : { "aiAnalysis", "dashboardTeaser", "executiveBriefing", "completedAt" })
+            audit.remove(QLatin1String(key));
+    }
+    return audit;
+}
+
 } // namespace
 
 void installReportsRoutes(FakeService &service)
 {
+    // Reads of the started audit so far; none before one is started.
+    auto started = std::make_shared<std::optional<int>>();
     service.route(Host::Api, "GET", QStringLiteral("/reports"), [](const Request &) {
         return Response::json(QJsonObject { { "status", "success" }, { "data", reportsHub() } });
     });
@@ -263,14 +344,18 @@ void installReportsRoutes(FakeService &service)
         }
         return Response::json(QJsonObject { { "rows", rows } });
     });
-    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [](const Request &) {
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports"), [started](const Request &) {
         QJsonArray audits;
+        if (*started)
+            audits.append(startedAudit(**started));
         for (int i = 1; i <= kAuditCount; ++i)
             audits.append(auditAt(i));
         return Response::json(QJsonObject { { "status", "success" }, { "data", audits } });
     });
-    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id"), [](const Request &request) {
+    service.route(Host::Api, "GET", QStringLiteral("/sm-audit/reports/:id"), [started](const Request &request) {
         const QString id = request.params.value(QStringLiteral("id"));
+        if (*started && id == QStringLiteral("audit-%1").arg(kAuditCount + 1))
+            return Response::json(QJsonObject { { "status", "success" }, { "data", startedAudit((**started)++) } });
         const int index = id.startsWith(QLatin1String("audit-")) ? id.mid(6).toInt() : 0;
         if (index < 1 || index > kAuditCount)
             return Response::json(QJsonObject { { "status", "error" }, { "message", "Audit not found" } }, 404);
@@ -280,7 +365,7 @@ void installReportsRoutes(FakeService &service)
         return Response::json(QJsonObject { { "status", "success" }, { "data", auditAt(1) } });
     });
     // Starting an audit: the accounts to audit and a period are required.
-    service.route(Host::Api, "POST", QStringLiteral("/sm-audit"), [](const Request &request) {
+    service.route(Host::Api, "POST", QStringLiteral("/sm-audit"), [started](const Request &request) {
         const QJsonObject body = request.json().toObject();
         if (bodyList(body, "userIds").isEmpty())
             return Response::json(
@@ -288,6 +373,7 @@ void installReportsRoutes(FakeService &service)
         if (body.value(QStringLiteral("startDate")).toString().isEmpty()
             || body.value(QStringLiteral("endDate")).toString().isEmpty())
             return rejected("Pick a start and an end date.");
+        *started = 0;
         return Response::json(QJsonObject { { "status", "success" },
             { "data",
                 QJsonObject { { "id", QStringLiteral("audit-%1").arg(kAuditCount + 1) }, { "status", "PENDING" } } } });
