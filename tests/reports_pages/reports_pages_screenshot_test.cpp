@@ -2,6 +2,7 @@
 #include "fake_service_fixture.h"
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
+#include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -140,4 +141,26 @@ TEST_F(ReportsPageScreenshots, Audits)
             return new AuditDetailPage(context, "audit-3", setup);
         },
         [](QWidget *page) { return page->findChild<QWidget *>("auditProcessing") != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, Mentions)
+{
+    shoot(
+        "mentions_current",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new MentionsCurrentPage(context, setup);
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("mentionsReportBody") != nullptr; });
+    shoot(
+        "dossier",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new MentionsDossierReportPage(context, "dossier-7", setup);
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("mentionsReportBody") != nullptr; });
+    shoot(
+        "dossier_collecting",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            return new MentionsDossierReportPage(context, "dossier-8", setup);
+        },
+        [](QWidget *page) { return page->findChild<QWidget *>("dossierCollecting") != nullptr; });
 }

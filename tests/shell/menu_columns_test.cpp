@@ -84,7 +84,7 @@ TEST(MenuColumns, CommandCenterItemsFollowTheTeamRole)
         bool digests;
     };
     const QStringList allReports { "Subjects I'm Tracking", "Goals we are pursuing", "Your digital Mentions",
-        "Your Social Media" };
+        "Your Social Media", "Mentions of you" };
     const QStringList allAnalytics { "My Broadcasts", "Your SM Analytics", "Campaigns", "SM Audit" };
     const Case cases[] = {
         { "own workspace", std::nullopt, allReports, allAnalytics, true },

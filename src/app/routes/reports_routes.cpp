@@ -2,6 +2,7 @@
 
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
+#include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
 #include "utils/path_segment.h"
@@ -78,4 +79,25 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
         return new AuditDetailPage(*pages, id, setupForPages());
     };
     tree.add(std::move(audit));
+
+    // The mentions pages are guarded like the analytics pages.
+    RouteDef current;
+    current.pattern = QStringLiteral("/mentions/current");
+    current.transition = PageTransition::Fade;
+    current.permissionFamily = QStringLiteral("/analytics");
+    current.page
+        = [pages](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupForPages()); };
+    tree.add(std::move(current));
+
+    RouteDef dossier;
+    dossier.pattern = QStringLiteral("/mentions/reports/:reportId");
+    dossier.transition = PageTransition::Fade;
+    dossier.permissionFamily = QStringLiteral("/analytics");
+    dossier.page = [pages](const RouteState &state) -> QWidget * {
+        const QString id = pathsegment::decode(state.param(QStringLiteral("reportId")));
+        if (!pathsegment::usable(id))
+            return nullptr;
+        return new MentionsDossierReportPage(*pages, id, setupForPages());
+    };
+    tree.add(std::move(dossier));
 }

@@ -10,5 +10,6 @@ void setReportsRouteSetup(const ReportPagesSetup &setup);
 
 // The reports hub's four views and "/reports/:reportId", behind the reports
 // permission family (after the "/reports" and "/reports/special"
-// redirects); "/audit" and "/audit/:reportId" behind the audit one.
+// redirects); "/audit" and "/audit/:reportId" behind the audit one;
+// "/mentions/current" and "/mentions/reports/:reportId" behind the analytics one.
 void addReportsRoutes(RouteTree &tree, const PageContext &context);

@@ -67,7 +67,8 @@ QWidget *statusHeader(const AuditReport &report)
     auto *badge = new ElegantToneChip(report.status, tone, false);
     badge->setObjectName(QStringLiteral("auditStatusBadge"));
     layout->addWidget(badge);
-    layout->addWidget(kit::text(TextRole::BodyMedium, report.dateRangeLabel(), [] { return AppTheme::txtSecondary(); }));
+    layout->addWidget(
+        kit::text(TextRole::BodyMedium, report.dateRangeLabel(), [] { return AppTheme::txtSecondary(); }));
     if (report.userCount > 1) {
         auto *users = kit::text(TextRole::BodyMedium, QString::number(report.userCount) + QStringLiteral(" users"),
             [] { return AppTheme::txtSecondary(); });
@@ -96,9 +97,9 @@ QWidget *skeleton()
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 160, 14, 0 } }));
     for (int i = 0; i < 2; ++i) {
         auto *card = new ElegantCard;
-        card->contentLayout()->addWidget(new SkeletonColumn({ { SkeletonBar::Width::WindowShare, 0.3, 16, 10 },
-            { SkeletonBar::Width::Column, 0, 12, 8 }, { SkeletonBar::Width::Column, 0, 12, 8 },
-            { SkeletonBar::Width::WindowShare, 0.5, 12, 0 } }));
+        card->contentLayout()->addWidget(new SkeletonColumn(
+            { { SkeletonBar::Width::WindowShare, 0.3, 16, 10 }, { SkeletonBar::Width::Column, 0, 12, 8 },
+                { SkeletonBar::Width::Column, 0, 12, 8 }, { SkeletonBar::Width::WindowShare, 0.5, 12, 0 } }));
         layout->addWidget(card);
     }
     return column;
@@ -282,7 +283,8 @@ QList<KeyedColumn::Entry> AuditDetailPage::content()
                 options.append({ i, tabs.at(i) });
             auto *bar = new ElegantSegmentedControl<int>(options, tab, [this](const int &picked) {
                 // After the tap has returned: the bar is built again.
-                QMetaObject::invokeMethod(this, [this, picked] { selectTab(picked); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, picked] { selectTab(picked); }, Qt::QueuedConnection);
             });
             bar->setObjectName(QStringLiteral("auditTabs"));
             return bar;

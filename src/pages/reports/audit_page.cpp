@@ -52,8 +52,8 @@ protected:
         painter.setBrush(AppTheme::accentBgTint(AppTheme::infoClr()));
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
         const qreal inner = m_size * 0.55;
-        const QImage glyph = tintedSvg(QStringLiteral("assets/icons/audit.svg"), QSizeF(inner, inner),
-            AppTheme::infoClr(), devicePixelRatioF());
+        const QImage glyph = tintedSvg(
+            QStringLiteral("assets/icons/audit.svg"), QSizeF(inner, inner), AppTheme::infoClr(), devicePixelRatioF());
         painter.drawImage(QRectF((m_size - inner) / 2, (m_size - inner) / 2, inner, inner), glyph);
     }
 
@@ -108,9 +108,9 @@ QWidget *skeleton()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto *hero = new ElegantCard;
-    hero->contentLayout()->addWidget(new SkeletonColumn({ { SkeletonBar::Width::WindowShare, 0.3, 20, 12 },
-        { SkeletonBar::Width::WindowShare, 0.5, 14, 16 }, { SkeletonBar::Width::Column, 0, 32, 12 },
-        { SkeletonBar::Width::Column, 0, 44, 0 } }));
+    hero->contentLayout()->addWidget(new SkeletonColumn(
+        { { SkeletonBar::Width::WindowShare, 0.3, 20, 12 }, { SkeletonBar::Width::WindowShare, 0.5, 14, 16 },
+            { SkeletonBar::Width::Column, 0, 32, 12 }, { SkeletonBar::Width::Column, 0, 44, 0 } }));
     layout->addWidget(hero);
     layout->addWidget(new SkeletonColumn({ { SkeletonBar::Width::Fixed, 120, 12, 0 } }));
     for (int i = 0; i < 3; ++i) {
@@ -333,7 +333,8 @@ QWidget *AuditPage::heroCard()
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(kit::text(TextRole::HeadlineSmall, QStringLiteral("New Intelligence Audit"), {}, 700));
-    auto *lead = muted(TextRole::BodyMedium, QStringLiteral("AI-powered competitive analysis across your social presence"));
+    auto *lead
+        = muted(TextRole::BodyMedium, QStringLiteral("AI-powered competitive analysis across your social presence"));
     lead->setWordWrap(true);
     titles->addWidget(lead);
     top->addLayout(titles, 1);
@@ -396,10 +397,10 @@ QWidget *AuditPage::heroCard()
     } else if (m_choices.includeCompetitors) {
         auto *panelHeader = new QHBoxLayout;
         panelHeader->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Competitors"), {}, 600), 1);
-        auto *all = new TextActionButton(auditrules::allSelected(rows, m_choices.selected)
-                ? QStringLiteral("Deselect all")
-                : QStringLiteral("Select all"),
-            [this] { toggleAll(); });
+        auto *all
+            = new TextActionButton(auditrules::allSelected(rows, m_choices.selected) ? QStringLiteral("Deselect all")
+                                                                                     : QStringLiteral("Select all"),
+                [this] { toggleAll(); });
         all->setObjectName(QStringLiteral("selectAllCompetitors"));
         panelHeader->addWidget(all);
         column->addLayout(panelHeader);
@@ -444,12 +445,14 @@ QWidget *AuditPage::reportCard(const AuditReport &report)
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:4px;").arg(tone.name()));
     first->addWidget(dot, 0, Qt::AlignVCenter);
-    auto *status = kit::text(TextRole::LabelLarge, auditrules::cardStatus(report.status), [tone] { return tone; }, 600);
+    auto *status = kit::text(
+        TextRole::LabelLarge, auditrules::cardStatus(report.status), [tone] { return tone; }, 600);
     status->setObjectName(QStringLiteral("auditStatus"));
     first->addWidget(status);
     first->addWidget(audit_page::muted(TextRole::BodySmall, auditrules::cardPeriod(report)), 1);
     if (report.userCount > 1) {
-        auto *people = audit_page::muted(TextRole::LabelMedium, QStringLiteral("👥 ") + QString::number(report.userCount));
+        auto *people
+            = audit_page::muted(TextRole::LabelMedium, QStringLiteral("👥 ") + QString::number(report.userCount));
         people->setObjectName(QStringLiteral("auditUsers"));
         first->addWidget(people);
     }
@@ -483,7 +486,8 @@ QList<KeyedColumn::Entry> AuditPage::content()
     for (const Competitor &row : data.competitors)
         hero += (row.id + u'/' + row.competitorUserId + u'/' + row.name + u'/' + row.platform).toUtf8()
             + (m_choices.selected.contains(row.competitorUserId) ? "+" : "-") + ';';
-    QList<KeyedColumn::Entry> entries { { QStringLiteral("hero"), hero, [this](QWidget *) { return heroCard(); }, {} } };
+    QList<KeyedColumn::Entry> entries { { QStringLiteral("hero"), hero, [this](QWidget *) { return heroCard(); },
+        {} } };
     if (data.reports.isEmpty()) {
         entries.append({ QStringLiteral("empty"), {},
             [](QWidget *) -> QWidget * {
@@ -496,7 +500,8 @@ QList<KeyedColumn::Entry> AuditPage::content()
                 auto *title = kit::text(TextRole::HeadlineSmall, QStringLiteral("No audits yet"), {}, 600);
                 title->setAlignment(Qt::AlignHCenter);
                 column->addWidget(title);
-                auto *line = audit_page::muted(TextRole::BodyMedium, QStringLiteral("Your intelligence reports will appear here"));
+                auto *line = audit_page::muted(
+                    TextRole::BodyMedium, QStringLiteral("Your intelligence reports will appear here"));
                 line->setAlignment(Qt::AlignHCenter);
                 column->addWidget(line);
                 return box;
@@ -508,7 +513,7 @@ QList<KeyedColumn::Entry> AuditPage::content()
         [](QWidget *) { return makeElegantSectionLabel(QStringLiteral("PAST AUDITS")); }, {} });
     for (const AuditReport &report : data.reports) {
         const QByteArray print = (report.id + u'|' + report.status + u'|' + report.displaySummary().value_or(QString())
-            + u'|' + report.platforms.join(u',') + u'|' + auditrules::cardPeriod(report))
+                                     + u'|' + report.platforms.join(u',') + u'|' + auditrules::cardPeriod(report))
                                      .toUtf8()
             + QByteArray::number(report.userCount);
         entries.append({ QStringLiteral("audit:") + report.id, print,

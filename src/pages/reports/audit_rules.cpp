@@ -138,9 +138,9 @@ ScreenSnapshot auditSnapshot(
     past.moduleId = QStringLiteral("audit.reports");
     past.title = QStringLiteral("Past audit reports");
     past.itemCount = reports.size();
-    past.summary = reports.isEmpty()
-        ? QStringLiteral("No audits yet.")
-        : QString::number(reports.size()) + (reports.size() == 1 ? QStringLiteral(" report") : QStringLiteral(" reports"));
+    past.summary = reports.isEmpty() ? QStringLiteral("No audits yet.")
+                                     : QString::number(reports.size())
+            + (reports.size() == 1 ? QStringLiteral(" report") : QStringLiteral(" reports"));
     QJsonArray rows;
     for (const AuditReport &report : reports)
         rows.append(QJsonObject { { QStringLiteral("id"), report.id }, { QStringLiteral("status"), report.status },

@@ -48,8 +48,7 @@ QSet<QString> everyone(const QList<Competitor> &rows);
 // The start request for the effective user: dates as "yyyy-MM-dd"; the
 // competitor list only with competitors included and some loaded (then an
 // empty selection is sent as an empty list).
-AuditTriggerRequest triggerRequest(
-    const QString &userId, const AuditChoices &choices, const QList<Competitor> &rows);
+AuditTriggerRequest triggerRequest(const QString &userId, const AuditChoices &choices, const QList<Competitor> &rows);
 
 // The report card's status word and colour: "Completed", "Failed", else "Processing".
 QString cardStatus(const QString &status);
@@ -57,8 +56,8 @@ QColor statusColour(const QString &status);
 // "Mar 1 — Mar 31, 2025".
 QString cardPeriod(const AuditReport &report);
 
-ScreenSnapshot auditSnapshot(const AuditChoices &choices, qsizetype competitorRows, const QList<AuditReport> &reports,
-    const QDateTime &now);
+ScreenSnapshot auditSnapshot(
+    const AuditChoices &choices, qsizetype competitorRows, const QList<AuditReport> &reports, const QDateTime &now);
 
 // --- one audit ---
 

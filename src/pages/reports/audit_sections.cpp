@@ -129,8 +129,8 @@ protected:
         clip.addRoundedRect(QRectF(rect()), 4, 4);
         painter.setClipPath(clip);
         qreal x = 0;
-        const std::pair<int, QColor> parts[] = { { m_split.positive, kGreen }, { m_split.neutral, kOrange },
-            { m_split.negative, kRed } };
+        const std::pair<int, QColor> parts[]
+            = { { m_split.positive, kGreen }, { m_split.neutral, kOrange }, { m_split.negative, kRed } };
         for (const auto &[weight, colour] : parts) {
             const qreal w = width() * weight / total;
             painter.fillRect(QRectF(x, 0, w, height()), colour);
@@ -184,9 +184,9 @@ QWidget *narratives(const QJsonValue &value)
         first->addWidget(line(TextRole::BodyMedium, textAt(narrative, "narrative").value_or(QString()), {}, 600), 1);
         const QString trend = textAt(narrative, "engagementTrend").value_or(QString());
         if (!trend.isEmpty())
-            first->addWidget(
-                kit::text(TextRole::LabelMedium, trend, [trend] { return auditrules::trendColour(trend); }, 600), 0,
-                Qt::AlignTop);
+            first->addWidget(kit::text(
+                                 TextRole::LabelMedium, trend, [trend] { return auditrules::trendColour(trend); }, 600),
+                0, Qt::AlignTop);
         inner->addLayout(first);
         if (const std::optional<QString> description = textAt(narrative, "description"))
             inner->addWidget(line(TextRole::BodySmall, *description, secondary()));
@@ -246,9 +246,9 @@ QWidget *contentEffectiveness(const QJsonObject &value)
 {
     QVBoxLayout *layout = nullptr;
     QWidget *box = column(&layout);
-    const std::tuple<const char *, QString, QColor> lists[] = {
-        { "bestPerformingPosts", QStringLiteral("Best Performing"), kGreen },
-        { "underperformingPosts", QStringLiteral("Underperforming"), kRed } };
+    const std::tuple<const char *, QString, QColor> lists[]
+        = { { "bestPerformingPosts", QStringLiteral("Best Performing"), kGreen },
+              { "underperformingPosts", QStringLiteral("Underperforming"), kRed } };
     for (const auto &[key, title, tone] : lists) {
         const QJsonArray posts = value.value(QLatin1String(key)).toArray();
         if (posts.isEmpty())
@@ -274,7 +274,8 @@ QWidget *audienceIntelligence(const QJsonObject &value)
     if (const std::optional<QString> profile = textAt(value, "audienceProfile"))
         layout->addWidget(line(TextRole::BodyMedium, *profile));
     if (value.value(QStringLiteral("sentimentBreakdown")).isObject()) {
-        if (const auto split = auditrules::sentimentSplit(value.value(QStringLiteral("sentimentBreakdown")).toObject())) {
+        if (const auto split
+            = auditrules::sentimentSplit(value.value(QStringLiteral("sentimentBreakdown")).toObject())) {
             layout->addWidget(kit::text(TextRole::LabelLarge, QStringLiteral("Sentiment"), {}, 600));
             layout->addWidget(new SentimentBar(*split));
             auto *legend = new QHBoxLayout;
@@ -361,13 +362,13 @@ QWidget *perUser(const QJsonObject &analysis, const QString &userId)
     QVBoxLayout *layout = nullptr;
     QWidget *box = column(&layout, 12);
     box->setObjectName(QStringLiteral("auditUser"));
-    auto valueOf = [&analysis, &userId](const char *key) {
-        return analysis.value(QLatin1String(key)).toObject().value(userId);
-    };
+    auto valueOf
+        = [&analysis, &userId](const char *key) { return analysis.value(QLatin1String(key)).toObject().value(userId); };
     if (hasUserData(analysis, "narratives", userId))
         layout->addWidget(section(QStringLiteral("Narratives"), narratives(valueOf("narratives")), false));
     if (hasUserData(analysis, "opportunities", userId))
-        layout->addWidget(section(QStringLiteral("Opportunities"), opportunities(valueOf("opportunities").toObject()), false));
+        layout->addWidget(
+            section(QStringLiteral("Opportunities"), opportunities(valueOf("opportunities").toObject()), false));
     if (hasUserData(analysis, "contentEffectiveness", userId))
         layout->addWidget(section(QStringLiteral("Content Effectiveness"),
             contentEffectiveness(valueOf("contentEffectiveness").toObject()), false));

@@ -228,25 +228,43 @@ QJsonObject liveMentions()
         QJsonObject { { "id", "m-2" }, { "platform", "instagram" }, { "title", "Weekend brunch" },
             { "snippet", "Best pastel de nata in the quarter." }, { "sentiment", "positive" },
             { "createdAt", "2026-03-28T11:05:00Z" } },
+        QJsonObject { { "id", "m-3" }, { "platform", "x" }, { "title", "Queue outside Casa Velha again" },
+            { "snippet", "Forty minutes for a table on a Saturday. Worth it?" }, { "sentiment", "negative" },
+            { "sourceUrl", "https://x.example.test/status/8841" }, { "createdAt", "2026-03-28T10:20:00Z" } },
+        QJsonObject { { "id", "m-4" }, { "platform", "facebook" }, { "title", "Alfama neighbourhood group" },
+            { "snippet", "Does anyone know if Casa Velha takes large groups?" }, { "sentiment", "neutral" },
+            { "createdAt", "2026-03-28T08:45:00Z" } },
     };
     const QJsonObject synthesis { { "executiveSummary", "Coverage is warm: two features on the new terrace." },
         { "composedAt", "2026-03-28T12:00:00Z" },
         { "aiAnalysis",
             QJsonObject { { "counters",
                 QJsonObject { { "byType", QJsonObject { { "featured", 1 }, { "casual", 1 } } },
-                    { "bySentiment", QJsonObject { { "positive", 2 } } }, { "urgent", 0 } } } } } };
-    return QJsonObject { { "mentions", mentions }, { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 } } },
-        { "totalMentions", 2 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
+                    { "bySentiment", QJsonObject { { "positive", 2 }, { "negative", 1 } } }, { "urgent", 1 } } } } } };
+    return QJsonObject { { "mentions", mentions },
+        { "byPlatform", QJsonObject { { "news", 1 }, { "instagram", 1 }, { "x", 1 }, { "facebook", 1 } } },
+        { "totalMentions", 4 }, { "synthesis", synthesis }, { "subjectName", "Casa Velha" },
         { "windowStart", "2026-03-21T00:00:00Z" } };
 }
 
 QJsonObject storedDossier(const QString &id)
 {
+    // The newest dossier is still being compiled.
+    if (id == QLatin1String("dossier-8"))
+        return QJsonObject { { "id", id }, { "status", "PROCESSING" }, { "subjectName", "Casa Velha" } };
     const QJsonArray enriched { QJsonObject { { "platform", "news" }, { "author", "Lisbon Eats" },
-        { "content", "A terrace worth the walk up the hill." }, { "url", "https://news.example.test/terrace" },
-        { "mentionCharacter",
-            QJsonObject { { "type", "featured" }, { "relevanceScore", 9 }, { "rationale", "A full review." },
-                { "sentiment", "Positive" } } } } };
+                                    { "content", "A terrace worth the walk up the hill." },
+                                    { "url", "https://news.example.test/terrace" },
+                                    { "mentionCharacter",
+                                        QJsonObject { { "type", "featured" }, { "relevanceScore", 9 },
+                                            { "rationale", "A full review." }, { "sentiment", "Positive" } } } },
+        QJsonObject { { "platform", "x" }, { "author", "@alfama_eats" },
+            { "content", "Service at Casa Velha was slow tonight, food still great." },
+            { "mentionCharacter",
+                QJsonObject { { "type", "casual" }, { "relevanceScore", 6 }, { "sentiment", "negative" } } } },
+        QJsonObject { { "platform", "instagram" }, { "author", "Rita M." },
+            { "content", "Sunday lunch with the family on the terrace." },
+            { "mentionCharacter", QJsonObject { { "sentiment", "neutral" } } } } };
     return QJsonObject { { "id", id }, { "status", "COMPLETED" }, { "pdfFileName", "march-press.pdf" },
         { "totalMentions", 14 }, { "byPlatform", QJsonObject { { "news", 9 }, { "instagram", 5 } } },
         { "subjectName", "Casa Velha" }, { "completedAt", "2026-03-26T09:12:00Z" },
