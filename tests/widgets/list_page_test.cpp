@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -97,9 +98,9 @@ signals:
     void answered();
 
 private:
-    void settle(int call, Answer answer)
+    void settle(int call, const Answer &answer)
     {
-        answers.insert(call, std::move(answer));
+        answers.insert(call, answer);
         emit answered();
         QCoreApplication::sendPostedEvents();
     }
@@ -346,6 +347,36 @@ TEST_F(ListPageTest, CentredColumnAndRoomForTheComposer)
     ASSERT_TRUE(room);
     EXPECT_EQ(room->height(), 160) << "the room kept before the composer is measured";
     EXPECT_EQ(page->frame()->shownKeys().last(), "end:composerRoom");
+}
+
+// A further page that failed is asked again when the user scrolls again,
+// never by the redraw that shows its failure while the list stays at its end.
+TEST_F(ListPageTest, AFailedFurtherPageIsAskedAgainOnlyOnTheNextScroll)
+{
+    window.resize(500, 300);
+    open({});
+    QList<Row> many;
+    for (int i = 0; i < 30; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    pages.fail(2);
+    ASSERT_TRUE(page->resource()->moreError());
+    // The failure's row and every redraw after it leave the next page alone.
+    QCoreApplication::processEvents();
+    page->frame()->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages.calls.size(), 2);
+
+    bar->setValue(0);
+    bar->setValue(bar->maximum());
+    ASSERT_EQ(pages.calls.size(), 3);
+    EXPECT_EQ(pages.calls[2].params.page, 2);
+    pages.answer(3, rows({ "last" }));
+    EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("listRow:last")));
 }
 
 // A row with a side panel opens it at the right edge instead of pushing a

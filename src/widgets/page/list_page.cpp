@@ -148,7 +148,13 @@ void ListPageBase::attach(PagedResourceBase *resource)
         frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
     frame.maxWidth = m_spec.maxWidth;
     frame.nearEndAt = m_spec.loadMoreAt;
-    frame.onNearEnd = [this] { m_resource->loadMore(); };
+    frame.onNearEnd = [this] {
+        // A further page that failed is asked again when the user scrolls
+        // again, not on every redraw while the list stays at its end.
+        if (m_resource->moreError() && !m_frame->nearEndByScroll())
+            return;
+        m_resource->loadMore();
+    };
     frame.scrollable = true;
     m_frame = new PageFrame(frame, resource);
     auto *layout = new QVBoxLayout(this);
