@@ -52,7 +52,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
-    addConversationRoutes(tree);
+    addConversationRoutes(tree, services.pages);
     addDocumentRoutes(tree);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);

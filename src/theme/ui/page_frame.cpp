@@ -38,11 +38,11 @@ QVBoxLayout *makeRows()
     return rows;
 }
 
-QWidget *makeBody(QWidget *header, QVBoxLayout *rows)
+QWidget *makeBody(QWidget *header, QVBoxLayout *rows, const QMargins &padding)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(padding);
     column->setSpacing(16);
     if (header)
         column->addWidget(header);
@@ -71,7 +71,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_spec(std::move(spec))
     , m_resource(resource)
     , m_rows(makeRows())
-    , m_body(makeBody(m_spec.header, m_rows))
+    , m_body(makeBody(m_spec.header, m_rows, m_spec.padding))
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +25,8 @@ struct PageFrameSpec
     std::optional<double> maxWidth;
     // Lists that scroll themselves say false.
     bool scrollable = true;
+    // Around the header and the rows, inside the scrolled column.
+    QMargins padding;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
     // While the first answer is on its way; placeholder bars when unset.

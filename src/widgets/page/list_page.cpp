@@ -147,6 +147,9 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (m_spec.skeletonRows > 0)
         frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
     frame.maxWidth = m_spec.maxWidth;
+    frame.padding = m_spec.padding;
+    if (m_spec.composerRoom)
+        m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
@@ -262,12 +265,35 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
                 QWidget *) { return kit::text(TextRole::BodySmall, message, [] { return AppTheme::txtSecondary(); }); },
             {} });
     if (m_spec.composerRoom) {
-        const int room = ComposerClearance::current(this);
+        const int room = m_composerRoom;
         if (room > 0)
             entries.append({ QStringLiteral("end:composerRoom"), QByteArray::number(room),
                 [room](QWidget *) { return composerRoom(room); }, {} });
     }
     return entries;
+}
+
+void ListPageBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followComposer();
+}
+
+void ListPageBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followComposer();
+}
+
+void ListPageBase::followComposer()
+{
+    if (!m_spec.composerRoom || !m_frame)
+        return;
+    const int room = ComposerClearance::current(this);
+    if (room == m_composerRoom)
+        return;
+    m_composerRoom = room;
+    m_frame->refresh();
 }
 
 void ListPageBase::setActions(QList<QAction *> actions)

@@ -101,6 +101,8 @@ public:
         bool pullToRefresh = false;
         // The centred column's widest (the scaffold's default when unset).
         std::optional<double> maxWidth;
+        // Around the search, the chips and the rows.
+        QMargins padding;
         // Keeps room under the last row for the floating composer.
         bool composerRoom = false;
     };
@@ -140,6 +142,8 @@ protected:
     virtual void openRow(const QString &id) = 0;
     // Whether the rows are filtered here by the query (the server ignores it).
     virtual bool filtersLocally() const { return false; }
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // A row host: a tap opens or toggles, a long press starts selecting.
     QWidget *hostRow(const QString &id, QWidget *row) const;
     ListRowState rowState(const QString &id) const;
@@ -151,6 +155,8 @@ private:
     void searchEdited(const QString &text);
     void applySearch(const QString &text);
     void queryChanged();
+    // The composer's room follows the window's layout.
+    void followComposer();
     QWidget *buildChips();
     QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
@@ -164,6 +170,7 @@ private:
     ElegantSegmentedControlBase *m_chips = nullptr;
     QList<QuestionPill *> m_pills;
     PullToRefresh *m_pull = nullptr;
+    int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;
     ListQuery m_query;
