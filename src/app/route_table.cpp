@@ -53,7 +53,7 @@ RouteTree buildRouteTable(const ClientServices &services)
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
     addConversationRoutes(tree, services.pages);
-    addDocumentRoutes(tree);
+    addDocumentRoutes(tree, services.pages);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kConversationPageSize = 20;
 constexpr double kConversationLoadMoreAt = 0.8;
 constexpr int kConversationSkeletonRows = 5;
 constexpr char16_t kNoConversationsGlyph = 0xE116;

@@ -61,6 +61,7 @@ AppScaffoldOptions scaffoldOptions(const PageFrameSpec &spec, QWidget *body)
     options.maxWidth = spec.maxWidth;
     options.scrollable = spec.scrollable;
     options.child = body;
+    options.introCard = spec.introCard;
     return options;
 }
 

@@ -29,6 +29,8 @@ struct PageFrameSpec
     QMargins padding;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
+    // A dismissible introduction above the page that does not scroll.
+    QWidget *introCard = nullptr;
     // While the first answer is on its way; placeholder bars when unset.
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
