@@ -131,9 +131,11 @@ TEST(TaskRules, SortingByEachOption)
         task("late", "PENDING", local(2026, 3, 9), "URGENT"), task("soon", "PENDING", local(2026, 3, 6), "HIGH"),
         task("odd", "PENDING", local(2026, 3, 7), "whenever") };
     EXPECT_EQ(ids(sortTasks(tasks, TaskSortOption::dueDate, true)), (QStringList { "soon", "odd", "late", "undated" }));
-    EXPECT_EQ(ids(sortTasks(tasks, TaskSortOption::dueDate, false)), (QStringList { "undated", "late", "odd", "soon" }));
+    EXPECT_EQ(
+        ids(sortTasks(tasks, TaskSortOption::dueDate, false)), (QStringList { "undated", "late", "odd", "soon" }));
     // URGENT and HIGH weigh the same: their given order stays.
-    EXPECT_EQ(ids(sortTasks(tasks, TaskSortOption::priority, true)), (QStringList { "late", "soon", "undated", "odd" }));
+    EXPECT_EQ(
+        ids(sortTasks(tasks, TaskSortOption::priority, true)), (QStringList { "late", "soon", "undated", "odd" }));
     Task b = task("b");
     b.title = QStringLiteral("banana");
     Task a = task("a");

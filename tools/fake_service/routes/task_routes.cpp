@@ -37,8 +37,8 @@ Response taskRouteMissing()
 }
 
 QJsonObject demoTask(const QString &id, const QString &title, const QString &status, const QString &priority,
-    std::optional<qint64> dueInHours, const QString &parent = {}, const QString &assignee = QStringLiteral("user-member"),
-    const QStringList &tags = { QStringLiteral("launch") })
+    std::optional<qint64> dueInHours, const QString &parent = {},
+    const QString &assignee = QStringLiteral("user-member"), const QStringList &tags = { QStringLiteral("launch") })
 {
     static const QMap<QString, QString> names { { "user-member", "Ben Member" }, { "user-viewer", "Vera Viewer" },
         { "user-me", "You" } };
@@ -92,25 +92,24 @@ std::shared_ptr<TaskBoard> seededBoard()
                  "New dishes, prices and the printed card for the terrace."),
              demoTask("task-1a", "Proofread the menu copy", "COMPLETED", "MEDIUM", -24, "task-1"),
              demoTask("task-1b", "Book the photographer", "PENDING", "MEDIUM", 24, "task-1"),
-             withoutNote(demoTask("task-2", "Renew the liquor licence", "BLOCKED", "URGENT", 6, {}, "user-me",
-                 { "legal" })),
-             withoutNote(demoTask("task-3", "Plan the volunteer rota", "PENDING", "LOW", 240, {}, "user-viewer",
-                 { "volunteers" })),
+             withoutNote(
+                 demoTask("task-2", "Renew the liquor licence", "BLOCKED", "URGENT", 6, {}, "user-me", { "legal" })),
+             withoutNote(demoTask(
+                 "task-3", "Plan the volunteer rota", "PENDING", "LOW", 240, {}, "user-viewer", { "volunteers" })),
              withoutNote(demoTask("task-4", "Call the printing vendor about the Friday hoardings", "PENDING", "HIGH",
                  -30, {}, "user-member", { "print", "campaign" })),
              demoTask("task-5", "Draft 5 tweet variants for the budget announcement", "IN_PROGRESS", "MEDIUM", 20, {},
                  "user-me", { "social", "budget", "campaign" }),
              withoutNote(demoTask("task-6", "Book the town hall for the March meeting", "COMPLETED", "MEDIUM", -48, {},
                  "user-viewer", {})),
-             withoutNote(
-                 demoTask("task-7", "Reply to the harbour association letter", "PENDING", "MEDIUM", std::nullopt, {},
-                     QString(), {})),
-             withoutNote(demoTask("task-8", "Order name badges", "CANCELLED", "LOW", std::nullopt, {}, "user-member",
-                 { "events" })),
+             withoutNote(demoTask("task-7", "Reply to the harbour association letter", "PENDING", "MEDIUM",
+                 std::nullopt, {}, QString(), {})),
+             withoutNote(demoTask(
+                 "task-8", "Order name badges", "CANCELLED", "LOW", std::nullopt, {}, "user-member", { "events" })),
              withoutNote(demoTask("task-9", "Collect receipts for the expense report", "COMPLETED", "LOW", -72, {},
                  "user-me", { "finance" })),
-             withoutNote(demoTask("task-10", "Update the donor spreadsheet", "PENDING", "NORMAL", 96, {},
-                 "user-viewer", { "finance" })),
+             withoutNote(demoTask(
+                 "task-10", "Update the donor spreadsheet", "PENDING", "NORMAL", 96, {}, "user-viewer", { "finance" })),
          })
         board->tasks.insert(task.value("id").toString(), task);
     QJsonObject parent = board->tasks.value("task-1");
