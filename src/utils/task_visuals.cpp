@@ -1,5 +1,8 @@
 #include "utils/task_visuals.h"
 
+#include "utils/iso8601.h"
+
+#include <QJsonObject>
 #include <algorithm>
 
 namespace taskrules {
@@ -196,6 +199,94 @@ QList<TaskGroup> groupTasksByStatus(const QList<Task> &tasks)
     add(kCompleted, done, true, false, false);
     add(kCancelled, cancelled, false, false, true);
     return groups;
+}
+
+namespace {
+
+std::optional<QString> readStatus(const std::optional<QJsonValue> &value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->isObject() && value->toObject().value(QStringLiteral("status")).isString())
+        return value->toObject().value(QStringLiteral("status")).toString();
+    if (value->isString() && !value->toString().isEmpty())
+        return value->toString();
+    return std::nullopt;
+}
+
+std::optional<QString> readAssigneeName(const std::optional<QJsonValue> &value)
+{
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonValue name = value->toObject().value(QStringLiteral("name"));
+    if (!name.isString() || name.toString().trimmed().isEmpty())
+        return std::nullopt;
+    return name.toString().trimmed();
+}
+
+std::optional<QDateTime> readDate(const std::optional<QJsonValue> &value)
+{
+    if (!value || !value->isObject())
+        return std::nullopt;
+    const QJsonValue due = value->toObject().value(QStringLiteral("dueDate"));
+    if (!due.isString() || due.toString().isEmpty())
+        return std::nullopt;
+    return parseIso8601(due.toString());
+}
+
+} // namespace
+
+QString summarizeTaskChange(const TaskHistoryEntry &entry, const QDate &today)
+{
+    const QString who = entry.userName ? entry.userName->trimmed() : QString();
+    const QString actor = who.isEmpty() ? QStringLiteral("Someone") : who;
+    const QString kind = entry.changeType.toLower();
+    if (kind == QLatin1String("created") || kind == QLatin1String("task_created"))
+        return actor + QStringLiteral(" created this");
+    if (kind == QLatin1String("status_updated") || kind == QLatin1String("status_changed")) {
+        if (const std::optional<QString> status = readStatus(entry.newValue))
+            return actor + QStringLiteral(" changed the status to '") + formatTaskStatus(*status) + u'\'';
+        return actor + QStringLiteral(" changed the status");
+    }
+    if (kind == QLatin1String("progress_note"))
+        return actor + QStringLiteral(" added a note");
+    if (kind == QLatin1String("attachment_added"))
+        return actor + QStringLiteral(" added a file");
+    if (kind == QLatin1String("attachment_removed"))
+        return actor + QStringLiteral(" removed a file");
+    if (kind == QLatin1String("assignee_changed")) {
+        const std::optional<QString> before = readAssigneeName(entry.oldValue);
+        const std::optional<QString> after = readAssigneeName(entry.newValue);
+        if (before && after)
+            return actor + QStringLiteral(" reassigned this from ") + *before + QStringLiteral(" to ") + *after;
+        if (after)
+            return actor + QStringLiteral(" assigned this to ") + *after;
+        if (before)
+            return actor + QStringLiteral(" unassigned ") + *before;
+        return actor + QStringLiteral(" unassigned this");
+    }
+    if (kind == QLatin1String("due_date_changed")) {
+        const std::optional<QDateTime> before = readDate(entry.oldValue);
+        const std::optional<QDateTime> after = readDate(entry.newValue);
+        if (!after)
+            return actor + QStringLiteral(" cleared the deadline");
+        const QString day = formatTaskDueDate(after, today).value_or(QString());
+        return actor + (before ? QStringLiteral(" moved the deadline to ") : QStringLiteral(" set the deadline to "))
+            + day;
+    }
+    return actor + QStringLiteral(" updated this");
+}
+
+QList<TaskHistoryEntry> progressNotes(const Task &task)
+{
+    QList<TaskHistoryEntry> notes;
+    if (!task.history)
+        return notes;
+    for (const TaskHistoryEntry &entry : *task.history) {
+        if (entry.changeType.toLower() == QLatin1String("progress_note"))
+            notes.append(entry);
+    }
+    return notes;
 }
 
 QDateTime dueInstantForPickedDay(const QDate &day)

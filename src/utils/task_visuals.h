@@ -66,6 +66,11 @@ QDateTime startOfLocalDay(const QDate &day);
 // The instant a due date picked on a local calendar day goes out as: noon
 // UTC of that day, so every zone reads the same calendar date back.
 QDateTime dueInstantForPickedDay(const QDate &day);
+// One history entry as a sentence: "Ana changed the status to 'Stuck'".
+QString summarizeTaskChange(const TaskHistoryEntry &entry, const QDate &today);
+// The history entries that are progress notes, in the history's order.
+QList<TaskHistoryEntry> progressNotes(const Task &task);
+
 // "Just now", "5m ago", "3h ago", "6d ago", else the day and month.
 QString formatCompletedAt(const QDateTime &updatedAt, const QDateTime &now);
 

@@ -249,3 +249,47 @@ TEST(TaskRules, CompletedAgesAreTruncated)
     for (const auto &[ago, text] : cases)
         EXPECT_EQ(formatCompletedAt(now.addSecs(-ago), now), QString::fromLatin1(text)) << text;
 }
+
+TEST(TaskRules, HistoryEntriesReadAsSentences)
+{
+    LocalZone tz("America/New_York");
+    const QDate today(2026, 3, 5);
+    const auto entry = [](const char *kind, std::optional<QJsonValue> before, std::optional<QJsonValue> after,
+                           std::optional<QString> who = QStringLiteral("Ana")) {
+        TaskHistoryEntry e;
+        e.changeType = QString::fromLatin1(kind);
+        e.oldValue = std::move(before);
+        e.newValue = std::move(after);
+        e.userName = std::move(who);
+        return e;
+    };
+    const auto name = [](const char *n) { return QJsonValue(QJsonObject { { "name", n } }); };
+    const auto due = [](const char *d) { return QJsonValue(QJsonObject { { "dueDate", d } }); };
+    const std::pair<TaskHistoryEntry, const char *> cases[] = {
+        { entry("STATUS_CHANGED", std::nullopt, QJsonValue("BLOCKED")), "Ana changed the status to 'Stuck'" },
+        { entry("status_updated", std::nullopt, QJsonValue(QJsonObject { { "status", "IN_PROGRESS" } })),
+            "Ana changed the status to 'Working on it'" },
+        { entry("status_changed", std::nullopt, QJsonValue(3)), "Ana changed the status" },
+        { entry("status_changed", std::nullopt, QJsonValue(QJsonObject { { "status", "" } })),
+            "Ana changed the status to ''" },
+        { entry("assignee_changed", name("Ben"), name("Vera")), "Ana reassigned this from Ben to Vera" },
+        { entry("assignee_changed", name(" "), name("Vera")), "Ana assigned this to Vera" },
+        { entry("assignee_changed", name("Ben"), std::nullopt), "Ana unassigned Ben" },
+        { entry("assignee_changed", name(""), name(" ")), "Ana unassigned this" },
+        { entry("due_date_changed", std::nullopt, due("2026-03-06")), "Ana set the deadline to Tomorrow" },
+        { entry("due_date_changed", due("2026-03-01"), due("2026-03-20T12:00:00.000Z")),
+            "Ana moved the deadline to 20 Mar" },
+        { entry("due_date_changed", due("2026-03-01"), due("not a date")), "Ana cleared the deadline" },
+        { entry("created", std::nullopt, std::nullopt, std::nullopt), "Someone created this" },
+        { entry("PROGRESS_NOTE", std::nullopt, std::nullopt, QStringLiteral("  ")), "Someone added a note" },
+        { entry("renamed", std::nullopt, std::nullopt), "Ana updated this" },
+    };
+    for (const auto &[e, sentence] : cases)
+        EXPECT_EQ(summarizeTaskChange(e, today), QString::fromUtf8(sentence)) << sentence;
+
+    Task task;
+    EXPECT_TRUE(progressNotes(task).isEmpty());
+    task.history = QList<TaskHistoryEntry> { entry("progress_note", {}, {}), entry("created", {}, {}),
+        entry("Progress_Note", {}, {}) };
+    EXPECT_EQ(progressNotes(task).size(), 2);
+}

@@ -1,8 +1,10 @@
 #include "app/routes/office_routes.h"
 
+#include "pages/office/task_detail_page.h"
 #include "pages/office/tasks_page.h"
 #include "services/storage/preference_store.h"
 #include "state/active_screen_context.h"
+#include "utils/path_segment.h"
 #include "widgets/page/page_context.h"
 
 namespace {
@@ -30,6 +32,15 @@ QList<OfficeRoute> officeRoutes()
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
                 return new TasksPage(context, &PreferenceStore::instance(), screenContext());
+            } },
+        // The id arrives as one encoded segment; one that cannot be a
+        // task's id ("", "." or "..") opens nothing.
+        { QStringLiteral("/tasks/:id"), PageTransition::Fade, QStringLiteral("/tasks"),
+            [](const PageContext &context, const RouteState &state) -> QWidget * {
+                const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+                if (!pathsegment::usable(id))
+                    return nullptr;
+                return new TaskDetailPage(context, id, screenContext());
             } },
     };
 }

@@ -267,8 +267,8 @@ TaskGridView::TaskGridView(PreferenceStore *preferences, std::function<QDateTime
 {
     setObjectName(QStringLiteral("taskBoard"));
     if (m_preferences) {
-        if (const auto stored = taskboard::dimensionOf(
-                m_preferences->getString(QString::fromLatin1(kDimensionKey)).value_or(QString())))
+        if (const auto stored
+            = taskboard::dimensionOf(m_preferences->getString(QString::fromLatin1(kDimensionKey)).value_or(QString())))
             m_dimension = *stored;
     }
     auto *column = new QVBoxLayout(this);

@@ -147,6 +147,17 @@ void installTaskRoutes(FakeService &service)
         const QString id = request.params.value(QStringLiteral("id"));
         if (id == QLatin1String("missing"))
             return taskRouteMissing();
+        // A task's steps come with it.
+        if (board->tasks.contains(id)) {
+            QJsonObject task = board->tasks.value(id);
+            QJsonArray steps;
+            for (const QJsonObject &step : board->tasks) {
+                if (step.value("parentTaskId").toString() == id)
+                    steps.append(step);
+            }
+            task.insert("childTasks", steps);
+            return Response::json(taskRouteSuccess(task));
+        }
         // The chat links to tasks the demo board does not hold; they read as a plain task.
         return Response::json(taskRouteSuccess(
             board->tasks.value(id, demoTask(id, QStringLiteral("Ship the spring menu"), "IN_PROGRESS", "HIGH", 48))));
