@@ -174,7 +174,7 @@ Layout layout(const QRect &rect, const Row &row, const Look &look)
     };
     l.status = place(statusText(task), 16);
     l.due = place(dueText(task, look), 0);
-    l.assignee = place(assigneeText(task, look), 24);
+    l.assignee = place(assigneeText(task, look), 28);
     y += kMeta;
     if (look.board && !task.effectiveTags.isEmpty()) {
         l.tags = QRect(x, y + 2, width, kTags);
@@ -351,7 +351,7 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
             p->setFont(font(TextRole::LabelSmall, 600));
             const QString percent = QString::number(task.completionPercent) + u'%';
             const int w = QFontMetrics(p->font()).horizontalAdvance(percent) + 14;
-            const int textWidth = std::min(fm.horizontalAdvance(task.title), title.width() - w - 8);
+            const int textWidth = std::min(fm.horizontalAdvance(task.title) + 2, title.width() - w - 8);
             const QRect chip(title.left() + textWidth + 8, title.top() + 2, w, 18);
             drawChip(p, chip, percent, completed ? QColor::fromRgba(kDone) : QColor::fromRgba(kBlue));
             p->restore();
@@ -417,7 +417,11 @@ void paint(QPainter *p, const QRect &rect, const Row &row, const Look &look)
         p->drawText(avatar, Qt::AlignCenter, name.isEmpty() ? QStringLiteral("U") : name.left(1).toUpper());
         p->setFont(font(TextRole::LabelMedium));
         p->setPen(name.isEmpty() ? AppTheme::txtTertiary() : AppTheme::txtSecondary());
-        p->drawText(l.assignee.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, assigneeText(task, look));
+        // The meta line ends at the card's edge: a long name is cut there.
+        const QRect nameRect = l.assignee.adjusted(24, 0, 0, 0)
+                                   .intersected(QRect(l.meta.left(), l.meta.top(), l.meta.width(), l.meta.height()));
+        p->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            meta.elidedText(assigneeText(task, look), Qt::ElideRight, nameRect.width()));
     }
     p->restore();
 }

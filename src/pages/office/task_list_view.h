@@ -46,6 +46,8 @@ public:
     taskcard::Look look(int width) const;
     // Where a task's card lies in the view, for tests and anchored menus.
     QRect rectOf(const QString &key) const;
+    // Room at the sides of the rows.
+    void setSideMargins(int margin) { setViewportMargins(margin, 0, margin, 0); }
     // Reports a tap at pos as a real tap would.
     void tapAt(QPoint pos);
 

@@ -122,12 +122,13 @@ TasksPage::TasksPage(
     m_viewAction = new QAction(this);
     m_viewAction->setObjectName(QStringLiteral("tasksViewToggle"));
     connect(m_viewAction, &QAction::triggered, this, &TasksPage::toggleViewMode);
-    m_filterAction = new QAction(QStringLiteral("Filter & Sort"), this);
+    m_filterAction = new QAction(QStringLiteral("Filter && Sort"), this);
     m_filterAction->setObjectName(QStringLiteral("tasksFilter"));
 
     PageFrameSpec spec;
     spec.title = QStringLiteral("Tasks");
     spec.scrollable = false;
+    spec.fillHeight = true;
     spec.header = new PageIntroCard(QStringLiteral("tasks"), QStringLiteral("Tasks"),
         QStringLiteral("Things I or your team are working on. Drag to reorder, kebab to assign."),
         QStringLiteral("What are"),
@@ -224,7 +225,7 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     list->setObjectName(QStringLiteral("taskList"));
     list->setMembers(&m_members);
     list->setClock([this] { return m_context.now(); });
-    list->setContentsMargins(16, 0, 16, 0);
+    list->setSideMargins(16);
     connect(list, &TaskListView::taskTapped, this, &TasksPage::handleTap);
     connect(list, &TaskListView::headerTapped, this, [this](const QString &status) {
         setSectionOpen(status, status == taskrules::kCompleted ? !m_doneOpen : !m_cancelledOpen);
@@ -330,10 +331,14 @@ void TasksPage::rebuildActions()
     m_viewAction->setText(showsBoard() ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
     m_viewAction->setToolTip(m_viewAction->text());
     const bool marked = m_filters.hasActiveFilters() || m_sort != taskrules::TaskSortOption::dueDate;
-    m_filterAction->setText(marked ? QStringLiteral("Filter & Sort •") : QStringLiteral("Filter & Sort"));
+    m_filterAction->setText(marked ? QStringLiteral("Filter && Sort •") : QStringLiteral("Filter && Sort"));
     m_filterAction->setToolTip(QStringLiteral("Filter & Sort"));
-    if (m_frame)
+    // Published once: a compact scaffold builds its bar again for every
+    // new list, and the actions' own texts follow the changes.
+    if (m_frame && !m_actionsPublished) {
+        m_actionsPublished = true;
         m_frame->setActions({ m_viewAction, m_filterAction });
+    }
 }
 
 void TasksPage::setFilters(taskrules::TaskFilters filters)

@@ -103,6 +103,7 @@ private:
     QSet<QString> m_updating;
     QAction *m_viewAction = nullptr;
     QAction *m_filterAction = nullptr;
+    bool m_actionsPublished = false;
     QPointer<QWidget> m_body;
     QPointer<QStackedWidget> m_views;
     QPointer<TaskListView> m_list;

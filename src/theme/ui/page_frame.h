@@ -24,6 +24,9 @@ struct PageFrameSpec
     std::optional<double> maxWidth;
     // Lists that scroll themselves say false.
     bool scrollable = true;
+    // The content rows take the height the header leaves (a list that
+    // scrolls itself), instead of sitting at the top.
+    bool fillHeight = false;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
     // While the first answer is on its way; placeholder bars when unset.

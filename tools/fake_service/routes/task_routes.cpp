@@ -54,8 +54,11 @@ QJsonObject demoTask(const QString &id, const QString &title, const QString &sta
         { "dependsOn", QJsonArray() }, { "blocking", QJsonArray() },
         { "history",
             QJsonArray { QJsonObject { { "id", "h-" + id }, { "taskId", id }, { "userName", "Ben Member" },
-                { "changeType", "STATUS_CHANGED" }, { "oldValue", "PENDING" }, { "newValue", status },
-                { "createdAt", taskRouteNow(-24) } } } },
+                             { "changeType", "STATUS_CHANGED" }, { "oldValue", "PENDING" }, { "newValue", status },
+                             { "createdAt", taskRouteNow(-24) } },
+                QJsonObject { { "id", "n-" + id }, { "taskId", id }, { "userName", "Ben Member" },
+                    { "changeType", "PROGRESS_NOTE" }, { "comment", "Menu copy is with the printer" },
+                    { "createdAt", taskRouteNow(-3) } } } },
         { "lastProgressNote",
             QJsonObject { { "comment", "Menu copy is with the printer" }, { "authorName", "Ben Member" },
                 { "createdAt", taskRouteNow(-3) } } } };
