@@ -1,6 +1,8 @@
 #include "pages/office/task_list_model.h"
 
+#include <QHashFunctions>
 #include <QSet>
+#include <cstring>
 
 namespace {
 
@@ -38,22 +40,17 @@ int TaskListModel::indexOf(const QString &key) const
 
 QByteArray TaskListModel::fingerprint(const Task &task)
 {
-    QByteArray print;
-    const auto add = [&print](const QString &text) {
-        print += text.toUtf8();
-        print += '\x1f';
-    };
-    add(task.title);
-    add(task.status);
-    add(task.priority);
-    add(task.description.value_or(QString()));
-    add(task.dueDate ? task.dueDate->toString(Qt::ISODateWithMs) : QString());
-    add(task.assignedTo.value_or(QString()));
-    add(task.assignedToName.value_or(QString()));
-    add(task.updatedAt.toString(Qt::ISODateWithMs));
-    add(task.lastProgressNote ? task.lastProgressNote->comment : QString());
-    add(task.effectiveTags.join(u','));
-    add(QString::number(task.completionPercent) + u'/' + QString::number(task.childCount));
+    // A digest of what the card draws: built for every row of every redraw,
+    // so it stays a few hashes rather than a text of all the fields.
+    const qint64 due = task.dueDate ? task.dueDate->toMSecsSinceEpoch() : -1;
+    const size_t first = qHashMulti(0, task.title, task.status, task.priority, task.description.value_or(QString()),
+        due, task.assignedTo.value_or(QString()), task.assignedToName.value_or(QString()));
+    const size_t second = qHashMulti(0, task.updatedAt.toMSecsSinceEpoch(),
+        task.lastProgressNote ? task.lastProgressNote->comment : QString(), task.effectiveTags, task.completionPercent,
+        task.childCount);
+    QByteArray print(int(2 * sizeof(size_t)), Qt::Uninitialized);
+    std::memcpy(print.data(), &first, sizeof(size_t));
+    std::memcpy(print.data() + sizeof(size_t), &second, sizeof(size_t));
     return print;
 }
 

@@ -86,7 +86,13 @@ taskcard::Look TaskListView::look(int width) const
     taskcard::Look look;
     look.board = m_board;
     look.wide = width >= kWideFrom;
-    look.now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    // Asked for every row the view lays out: the clock is read at most
+    // once a second, not ten thousand times a layout.
+    if (!m_nowAge.isValid() || m_nowAge.elapsed() > 1000) {
+        m_now = m_clock ? m_clock() : QDateTime::currentDateTime();
+        m_nowAge.start();
+    }
+    look.now = m_now;
     look.members = m_members;
     return look;
 }

@@ -5,6 +5,7 @@
 #include "pages/office/task_list_model.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -42,7 +43,11 @@ public:
 
     TaskListModel *taskModel() const { return m_model; }
     void setMembers(const QList<User> *members) { m_members = members; }
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock)
+    {
+        m_clock = std::move(clock);
+        m_nowAge.invalidate();
+    }
     taskcard::Look look(int width) const;
     // Where a task's card lies in the view, for tests and anchored menus.
     QRect rectOf(const QString &key) const;
@@ -64,4 +69,6 @@ private:
     bool m_board;
     const QList<User> *m_members = nullptr;
     std::function<QDateTime()> m_clock;
+    mutable QDateTime m_now;
+    mutable QElapsedTimer m_nowAge;
 };

@@ -24,6 +24,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -189,7 +190,11 @@ void TasksPage::loaded()
     m_tasks = value ? value->tasks : QList<Task>();
     m_members = value ? value->members : QList<User>();
     m_updating.clear();
-    m_state->cacheTasks(m_tasks);
+    {
+        // One redraw for the whole answer, not a second one for the cache.
+        const QSignalBlocker quiet(m_state.get());
+        m_state->cacheTasks(m_tasks);
+    }
     redraw();
 }
 
@@ -253,8 +258,16 @@ QWidget *TasksPage::buildBody(QWidget *parent)
     m_noMatch = noMatch;
     m_summary = summary;
     m_summaryText = text;
-    // Built while the frame applies the answer: draw once it is in place.
-    QMetaObject::invokeMethod(this, &TasksPage::redraw, Qt::QueuedConnection);
+    // Built while the frame applies the answer: draw once it is in place,
+    // unless the answer's own redraw has done so by then.
+    m_drawPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_drawPending)
+                redraw();
+        },
+        Qt::QueuedConnection);
     return body;
 }
 
@@ -263,25 +276,28 @@ QList<TaskRow> TasksPage::listRows(const QList<Task> &processed) const
     QList<TaskRow> rows;
     rows.reserve(processed.size() + 5);
     const std::function<void(const Task &, int)> walk = [&](const Task &given, int depth) {
-        const Task task = m_state->getCachedTask(given.id).value_or(given);
         TaskRow row;
+        std::optional<Task> cached = m_state->getCachedTask(given.id);
+        row.task = cached ? std::move(*cached) : given;
+        const Task &task = row.task;
         row.key = QStringLiteral("task:") + task.id;
-        row.task = task;
         row.depth = depth;
         row.expandable = task.childCount > 0;
         row.expanded = m_state->isExpanded(task.id);
         row.updating = m_updating.contains(task.id);
         row.print = TaskListModel::fingerprint(task);
-        rows.append(row);
-        if (!row.expanded)
+        const bool expanded = row.expanded;
+        const QString id = task.id;
+        rows.append(std::move(row));
+        if (!expanded)
             return;
-        if (const std::optional<QList<Task>> children = m_state->getCachedChildren(task.id)) {
+        if (const std::optional<QList<Task>> children = m_state->getCachedChildren(id)) {
             for (const Task &child : *children)
                 walk(child, depth + 1);
-        } else if (m_state->isLoadingChildren(task.id)) {
+        } else if (m_state->isLoadingChildren(id)) {
             TaskRow loading;
             loading.kind = TaskRow::Kind::loading;
-            loading.key = QStringLiteral("loading:") + task.id;
+            loading.key = QStringLiteral("loading:") + id;
             loading.depth = depth + 1;
             rows.append(loading);
         }
@@ -307,6 +323,7 @@ QList<TaskRow> TasksPage::listRows(const QList<Task> &processed) const
 
 void TasksPage::redraw()
 {
+    m_drawPending = false;
     rebuildActions();
     if (!m_views)
         return;

@@ -104,6 +104,7 @@ private:
     QAction *m_viewAction = nullptr;
     QAction *m_filterAction = nullptr;
     bool m_actionsPublished = false;
+    bool m_drawPending = false;
     QPointer<QWidget> m_body;
     QPointer<QStackedWidget> m_views;
     QPointer<TaskListView> m_list;
