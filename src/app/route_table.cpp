@@ -7,6 +7,7 @@
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/notes_routes.h"
+#include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/review_routes.h"
@@ -56,6 +57,8 @@ RouteTree buildRouteTable(const ClientServices &services)
     addDocumentRoutes(tree, services.pages);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
+    if (services.pages)
+        addOfficeRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

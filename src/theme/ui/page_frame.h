@@ -27,6 +27,9 @@ struct PageFrameSpec
     bool scrollable = true;
     // Around the header and the rows, inside the scrolled column.
     QMargins padding;
+    // The content rows take the height the header leaves (a list that
+    // scrolls itself), instead of sitting at the top.
+    bool fillHeight = false;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
     // A dismissible introduction above the page that does not scroll.
