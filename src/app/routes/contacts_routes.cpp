@@ -1,0 +1,50 @@
+#include "app/routes/contacts_routes.h"
+
+#include "pages/contacts/contact_detail_page.h"
+#include "pages/contacts/contact_form_page.h"
+#include "pages/contacts/contacts_page.h"
+#include "utils/path_segment.h"
+
+namespace {
+
+// The id arrives as one encoded segment; one that cannot be an id ("", "."
+// or "..") opens nothing.
+std::optional<QString> usableId(const RouteState &state)
+{
+    const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
+    return pathsegment::usable(id) ? std::optional<QString>(id) : std::nullopt;
+}
+
+void add(RouteTree &tree, const QString &pattern, const QString &family, PageTransition transition,
+    std::function<QWidget *(const RouteState &)> page)
+{
+    RouteDef route;
+    route.pattern = pattern;
+    route.transition = transition;
+    route.permissionFamily = family;
+    route.page = std::move(page);
+    tree.add(std::move(route));
+}
+
+} // namespace
+
+void addContactsRoutes(RouteTree &tree, const PageContext &context)
+{
+    const PageContext *pages = &context;
+    const QString contacts = QStringLiteral("/contacts");
+    add(tree, QStringLiteral("/contacts"), contacts, PageTransition::Fade,
+        [pages](const RouteState &) -> QWidget * { return new ContactsPage(*pages); });
+    // Before "/contacts/:id", which would take "new" for an id.
+    add(tree, QStringLiteral("/contacts/new"), contacts, PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new ContactFormPage(*pages, std::nullopt); });
+    add(tree, QStringLiteral("/contacts/:id"), contacts, PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            const std::optional<QString> id = usableId(state);
+            return id ? new ContactDetailPage(*pages, *id) : nullptr;
+        });
+    add(tree, QStringLiteral("/contacts/:id/edit"), contacts, PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            const std::optional<QString> id = usableId(state);
+            return id ? new ContactFormPage(*pages, *id) : nullptr;
+        });
+}
