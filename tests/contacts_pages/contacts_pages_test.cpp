@@ -9,6 +9,7 @@
 #include "manual_kit_timers.h"
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
+#include "pages/contacts/contact_list_pages.h"
 #include "pages/contacts/contacts_page.h"
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
@@ -186,7 +187,7 @@ TEST_F(ContactsPagesTest, TheContactPageShowsItsSectionsAndAddsOnlyTheNewLists)
 {
     auto *page = open(new ContactDetailPage(context, "c-1"));
     ASSERT_TRUE(waitUntil([page] { return page->findChild<QWidget *>("contactHeader") != nullptr; }));
-    EXPECT_TRUE(shows(page, "MO"));
+    EXPECT_EQ(page->findChild<QWidget *>("contactInitials")->accessibleName(), "MO");
     EXPECT_TRUE(shows(page, "Buyer at Fresh Fields Co-op"));
     EXPECT_TRUE(shows(page, "+44 7700 900123")) << "the WhatsApp number with its country code";
     EXPECT_TRUE(shows(page, "June 14"));
@@ -318,4 +319,104 @@ TEST_F(ContactsPagesTest, ASwappedSpecialDayIsAChangeAndAFailedUpdateKeepsTheFor
     EXPECT_EQ(page->specialDays().first().date, clock().toLocalTime().date());
     EXPECT_FALSE(page->form()->canLeave());
     EXPECT_TRUE(navigator.popResults.isEmpty());
+}
+
+TEST_F(ContactsPagesTest, AListShowsEachMemberOnceAndAddsAndRemovesMembers)
+{
+    // A page that names Mira twice.
+    service->route(fake::Host::Api, "GET", "/contact-lists/l-1/members", [](const fake::Request &r) {
+        if (!r.query.queryItemValue("search").isEmpty())
+            return fake::Response::pass();
+        auto member = [](const char *id, const char *contact, const char *name) {
+            return QJsonObject { { "id", id }, { "contactListId", "l-1" }, { "contactId", contact },
+                { "contact",
+                    QJsonObject {
+                        { "id", contact }, { "name", name }, { "description", "d" }, { "type", "PUBLIC" } } } };
+        };
+        return fake::Response::json(QJsonObject { { "status", "success" },
+            { "data",
+                QJsonObject { { "items",
+                                  QJsonArray { member("m1", "c-1", "Mira Okafor"),
+                                      member("m2", "c-5", "Priya Natarajan"), member("m3", "c-1", "Mira Okafor") } },
+                    { "pagination", QJsonObject { { "page", 1 }, { "totalPages", 1 }, { "hasNext", false } } } } } });
+    });
+    auto *page = open(new ContactListDetailPage(context, "l-1"));
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 2; }));
+    ASSERT_TRUE(page->list());
+    EXPECT_EQ(page->list()->name, "Suppliers");
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<ElegantLabel *>("listName") != nullptr; }));
+    EXPECT_EQ(page->findChild<ElegantLabel *>("listName")->text(), "Suppliers");
+
+    // Two contacts picked in the sheet are sent together.
+    detachTask(page->addMembers(), page, "test");
+    auto *confirm = inModal<PrimaryButton>("addMembersConfirm");
+    ASSERT_TRUE(confirm);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing to add before a tick";
+    inModal<ElegantCheckBox>("pickContact:c-2")->press();
+    inModal<ElegantCheckBox>("pickContact:c-g3")->press();
+    EXPECT_EQ(confirm->text(), "Add (2)");
+    confirm->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Added 2 members"); }));
+    const QList<fake::Request> bulk = service->requests(fake::Host::Api, "/contact-lists/l-1/members/bulk");
+    ASSERT_EQ(bulk.size(), 1);
+    EXPECT_EQ(bulk.first().json().toObject().value("contactIds").toArray(), (QJsonArray { "c-2", "c-g3" }));
+
+    // One member off at once, without asking.
+    TextActionButton *remove = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (remove = page->findChild<TextActionButton *>("removeMember:c-5")) != nullptr; }));
+    remove->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Removed"); }));
+    EXPECT_EQ(service->requests(fake::Host::Api, "/contact-lists/l-1/members/c-5").size(), 1);
+}
+
+TEST_F(ContactsPagesTest, AListThatCannotBeReadIsNoEmptyListAndADeletionIsAskedFirst)
+{
+    service->fault(fake::Host::Api, "GET", "/contact-lists/l-2", fake::Fault { 404, R"({"message":"Not found"})" });
+    auto *page = open(new ContactListDetailPage(context, "l-2"));
+    ASSERT_TRUE(waitUntil([page] { return page->findChild<FriendlyErrorView *>() != nullptr; }));
+    EXPECT_FALSE(shows(page, "No members yet"));
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists/l-2/members").isEmpty());
+    QTest::mouseClick(page->findChild<FriendlyErrorView *>()->button(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->items().size() == 1; }));
+
+    navigator.stack = { "/contacts" };
+    detachTask(page->deleteList(), page, "test");
+    inModal("dialogCancel")->press();
+    ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
+    detachTask(page->deleteList(), page, "test");
+    inModal("dialogConfirm")->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.stack.isEmpty(); }));
+    int deletes = 0;
+    for (const fake::Request &r : service->requests(fake::Host::Api, "/contact-lists/l-2"))
+        deletes += r.method == "DELETE";
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_F(ContactsPagesTest, ANewListSendsTrimmedTagsAsPrivateAndABlankNameNothing)
+{
+    auto *page = open(new NewContactListPage(context));
+    ASSERT_TRUE(waitUntil([page] { return page->form()->field("name") != nullptr; }));
+    page->form()->field("name")->setText("   ");
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    EXPECT_TRUE(service->requests(fake::Host::Api, "/contact-lists").isEmpty());
+
+    service->fault(fake::Host::Api, "POST", "/contact-lists",
+        fake::Fault { 500, R"({"status":"error","message":"Lists are read-only today"})" });
+    page->form()->field("name")->setText(" Ward 4 ");
+    page->form()->field("description")->setText("   ");
+    page->form()->field("tags")->setText(" ward , ,north,");
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return notices.titles().contains("Failed to create list"); }));
+    EXPECT_EQ(page->form()->field("name")->text(), " Ward 4 ") << "the form keeps what was typed";
+
+    page->findChild<PrimaryButton *>("saveListButton")->press();
+    ASSERT_TRUE(waitUntil([this] { return navigator.locations == QStringList { "/contacts" }; }));
+    const QList<fake::Request> posts = service->requests(fake::Host::Api, "/contact-lists");
+    ASSERT_EQ(posts.size(), 2);
+    const QJsonObject body = posts.last().json().toObject();
+    EXPECT_EQ(body.value("type").toString(), "PRIVATE");
+    EXPECT_EQ(body.value("name").toString(), "Ward 4");
+    EXPECT_FALSE(body.contains("description"));
+    EXPECT_EQ(body.value("tags").toArray(), (QJsonArray { "ward", "north" }));
 }

@@ -2,6 +2,7 @@
 
 #include "pages/contacts/contact_detail_page.h"
 #include "pages/contacts/contact_form_page.h"
+#include "pages/contacts/contact_list_pages.h"
 #include "pages/contacts/contacts_page.h"
 #include "utils/path_segment.h"
 
@@ -46,5 +47,12 @@ void addContactsRoutes(RouteTree &tree, const PageContext &context)
         [pages](const RouteState &state) -> QWidget * {
             const std::optional<QString> id = usableId(state);
             return id ? new ContactFormPage(*pages, *id) : nullptr;
+        });
+    add(tree, QStringLiteral("/contact-lists/new"), contacts, PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new NewContactListPage(*pages); });
+    add(tree, QStringLiteral("/contact-lists/:id"), contacts, PageTransition::Platform,
+        [pages](const RouteState &state) -> QWidget * {
+            const std::optional<QString> id = usableId(state);
+            return id ? new ContactListDetailPage(*pages, *id) : nullptr;
         });
 }

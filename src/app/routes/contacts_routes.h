@@ -5,5 +5,6 @@
 struct PageContext;
 
 // The address book ("/contacts", "/contacts/new", "/contacts/:id",
-// "/contacts/:id/edit"), behind the contacts permission family.
+// "/contacts/:id/edit", "/contact-lists/new", "/contact-lists/:id"), behind
+// the contacts permission family.
 void addContactsRoutes(RouteTree &tree, const PageContext &context);

@@ -1,5 +1,6 @@
 #include "pages/contacts/contact_detail_page.h"
 
+#include "pages/contacts/contact_rows.h"
 #include "pages/contacts/contact_rules.h"
 #include "services/contacts/contact_list_service.h"
 #include "services/contacts/contact_service.h"
@@ -82,12 +83,8 @@ QWidget *header(const Contact &contact)
     auto *box = card(QStringLiteral("contactHeader"));
     QVBoxLayout *column = box->contentLayout();
     column->setAlignment(Qt::AlignHCenter);
-    auto *initials = kit::text(
-        TextRole::HeadlineSmall, contactrules::initials(contact.name), [] { return AppTheme::avatarFg(); }, 700);
+    QWidget *initials = contactrows::initialsBadge(contactrules::initials(contact.name), 72);
     initials->setObjectName(QStringLiteral("contactInitials"));
-    initials->setAlignment(Qt::AlignCenter);
-    initials->setFixedSize(72, 72);
-    initials->setStyleSheet(QStringLiteral("border-radius: 36px; background: %1;").arg(AppTheme::avatarBg().name()));
     column->addWidget(initials, 0, Qt::AlignHCenter);
     auto *name = kit::text(TextRole::HeadlineSmall, contact.name, {}, 700);
     name->setAlignment(Qt::AlignHCenter);
@@ -218,7 +215,8 @@ ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWi
     connect(m_edit, &QAction::triggered, this, [this] { detachTask(edit(), this, "editing a contact"); });
     m_addToList = new QAction(QStringLiteral("Add to list"), this);
     m_addToList->setObjectName(QStringLiteral("addToListAction"));
-    connect(m_addToList, &QAction::triggered, this, [this] { detachTask(addToLists(), this, "adding a contact to lists"); });
+    connect(m_addToList, &QAction::triggered, this,
+        [this] { detachTask(addToLists(), this, "adding a contact to lists"); });
     m_delete = new QAction(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("deleteContactAction"));
     connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });

@@ -94,12 +94,14 @@ ContactFormPage::ContactFormPage(const PageContext &context, std::optional<QStri
         spec.subject = QStringLiteral("this contact");
         QPointer<ContactFormPage> self(this);
         spec.load = [self, id = *m_id]() -> QCoro::Task<QJsonObject> {
+            // Held by the frame: the closure may go with the page while this waits.
+            const QPointer<ContactFormPage> page = self;
             ContactService contacts;
             const Contact contact = co_await contacts.getContact(id);
-            if (self) {
-                self->m_loaded = contact;
-                self->m_private = contact.type == ContactType::PRIVATE;
-                self->m_days = contact.specialDays;
+            if (page) {
+                page->m_loaded = contact;
+                page->m_private = contact.type == ContactType::PRIVATE;
+                page->m_days = contact.specialDays;
             }
             co_return formRecord(contact);
         };

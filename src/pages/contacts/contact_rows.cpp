@@ -20,8 +20,16 @@ public:
     {
         setAttribute(Qt::WA_StyledBackground, false);
     }
+    // Cells left out on a narrow row, so the name and title stay readable.
+    void addNarrowHidden(QWidget *cell) { m_wideOnly.append(cell); }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (QWidget *cell : m_wideOnly)
+            cell->setVisible(width() >= kWide);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -31,17 +39,44 @@ protected:
     }
 
 private:
+    static constexpr int kWide = 720;
     bool m_even;
+    QList<QWidget *> m_wideOnly;
+};
+
+class Badge : public QWidget
+{
+public:
+    Badge(QString text, int size)
+        : m_text(std::move(text))
+    {
+        setFixedSize(size, size);
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::avatarBg());
+        painter.drawEllipse(rect());
+        QFont font = this->font();
+        font.setPixelSize(height() * 2 / 5);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(AppTheme::avatarFg());
+        painter.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
 };
 
 QWidget *badge(const QString &text)
 {
-    auto *mark = kit::text(
-        TextRole::LabelLarge, text, [] { return AppTheme::avatarFg(); }, 600);
-    mark->setAlignment(Qt::AlignCenter);
-    mark->setFixedSize(32, 32);
-    mark->setStyleSheet(QStringLiteral("border-radius: 16px; background: %1;").arg(AppTheme::avatarBg().name()));
-    return mark;
+    return initialsBadge(text, 32);
 }
 
 QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QString, int>> &cells, bool isPublic,
@@ -60,8 +95,13 @@ QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QStr
     title->setToolTip(name);
     first->addWidget(title, 1);
     line->addLayout(first, 3);
-    for (const auto &[text, share] : cells)
-        line->addWidget(mutedCell(text), share);
+    for (int i = 0; i < cells.size(); ++i) {
+        QWidget *cell = mutedCell(cells[i].first);
+        line->addWidget(cell, cells[i].second);
+        // The first cell (title or description) stays; the rest need room.
+        if (i > 0)
+            row->addNarrowHidden(cell);
+    }
     auto *end = kit::text(
         TextRole::BodySmall, visibilityGlyph(isPublic) + QStringLiteral("  ›"), [] { return AppTheme::txtTertiary(); });
     end->setFixedWidth(56);
@@ -71,6 +111,14 @@ QWidget *tableRow(QWidget *lead, const QString &name, const QList<std::pair<QStr
 }
 
 } // namespace
+
+QWidget *initialsBadge(const QString &text, int size)
+{
+    auto *badge = new Badge(text, size);
+    badge->setObjectName(QStringLiteral("initialsBadge"));
+    badge->setAccessibleName(text);
+    return badge;
+}
 
 QWidget *mutedCell(const QString &text)
 {

@@ -13,6 +13,8 @@ class QWidget;
 namespace contactrows {
 
 QWidget *mutedCell(const QString &text);
+// A round badge holding a few letters (or a glyph), in the avatar colours.
+QWidget *initialsBadge(const QString &text, int size);
 // The first letter of the name upper-cased, "?" for an empty one.
 QString leadingLetter(const QString &name);
 // "🌐" for a public record, "🔒" for a private one.
