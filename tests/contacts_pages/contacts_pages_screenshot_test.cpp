@@ -4,6 +4,7 @@
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
 #include "pages/contacts/contacts_page.h"
+#include "pages/supporter/supporter_pages.h"
 #include "recording_ui_seams.h"
 #include "routes/contacts_routes.h"
 #include "screenshots.h"
@@ -87,4 +88,28 @@ TEST_F(ContactsPageScreenshots, ListContactAndForm)
     shoot(
         "new_list", [](const PageContext &context) { return new NewContactListPage(context); },
         [](QWidget *page) { return page->findChild<QWidget *>("saveListButton") != nullptr; });
+}
+
+TEST_F(ContactsPageScreenshots, SupporterPages)
+{
+    shoot(
+        "support_enter", [](const PageContext &context) { return new SupportUrlEntryPage(context); },
+        [](QWidget *) { return true; });
+    shoot(
+        "support_join",
+        [](const PageContext &context) { return new SupportJoinPage(context, QStringLiteral("card-1")); },
+        [](QWidget *page) { return page->findChild<QWidget *>("joinLeader") != nullptr; });
+    shoot(
+        "my_leaders", [](const PageContext &context) { return new MyLeadersPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>("leaderCard:l-9") != nullptr; });
+    shoot(
+        "edit_support",
+        [](const PageContext &context) {
+            return new EditSupportPage(
+                context, QStringLiteral("l-7"), QStringLiteral("Jordan Ellis"), QStringLiteral("II"));
+        },
+        [](QWidget *) { return true; });
+    shoot(
+        "card", [](const PageContext &context) { return new DunmirCardPage(context); },
+        [](QWidget *page) { return page->findChild<QWidget *>("cardPreview") != nullptr; });
 }

@@ -4,6 +4,7 @@
 #include "pages/contacts/contact_form_page.h"
 #include "pages/contacts/contact_list_pages.h"
 #include "pages/contacts/contacts_page.h"
+#include "pages/supporter/supporter_pages.h"
 #include "utils/path_segment.h"
 
 namespace {
@@ -17,9 +18,10 @@ std::optional<QString> usableId(const RouteState &state)
 }
 
 void add(RouteTree &tree, const QString &pattern, const QString &family, PageTransition transition,
-    std::function<QWidget *(const RouteState &)> page)
+    std::function<QWidget *(const RouteState &)> page, NavigatorId navigator = NavigatorId::Shell)
 {
     RouteDef route;
+    route.navigator = navigator;
     route.pattern = pattern;
     route.transition = transition;
     route.permissionFamily = family;
@@ -55,4 +57,24 @@ void addContactsRoutes(RouteTree &tree, const PageContext &context)
             const std::optional<QString> id = usableId(state);
             return id ? new ContactListDetailPage(*pages, *id) : nullptr;
         });
+
+    // The supporter network: the leader's card, the leaders a supporter
+    // backs, and the full-window way in for a supporter with a link.
+    add(tree, QStringLiteral("/dunmir-card"), QStringLiteral("/dunmir-card"), PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new DunmirCardPage(*pages); });
+    add(tree, QStringLiteral("/my-leaders"), QStringLiteral("/my-leaders"), PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new MyLeadersPage(*pages); });
+    add(
+        tree, QStringLiteral("/support/enter"), QStringLiteral("/support"), PageTransition::Platform,
+        [pages](const RouteState &) -> QWidget * { return new SupportUrlEntryPage(*pages); }, NavigatorId::Root);
+    for (const QString &pattern :
+        { QStringLiteral("/support-join/:cardId"), QStringLiteral("/support/join/:cardId") }) {
+        add(
+            tree, pattern, QStringLiteral("/support"), PageTransition::Platform,
+            [pages](const RouteState &state) -> QWidget * {
+                const QString id = pathsegment::decode(state.param(QStringLiteral("cardId")));
+                return pathsegment::usable(id) ? new SupportJoinPage(*pages, id) : nullptr;
+            },
+            NavigatorId::Root);
+    }
 }

@@ -360,13 +360,16 @@ QCoro::Task<void> ContactDetailPage::addToLists()
         already.insert(list.id);
     QList<ContactList> lists;
     try {
-        lists = co_await withElegantLoading(
-            this, QStringLiteral("Loading lists..."), []() -> QCoro::Task<QList<ContactList>> {
-                ContactListService service;
-                const PaginatedResponse<ContactList> page
-                    = co_await service.getCombinedContactLists(PaginationParams { 1, 100 }, std::nullopt);
-                co_return page.items;
-            });
+        // Named, not temporaries inside the await: the compiler keeps those
+        // wrongly across the suspension.
+        auto read = []() -> QCoro::Task<QList<ContactList>> {
+            ContactListService service;
+            const PaginationParams first { 1, 100 };
+            const PaginatedResponse<ContactList> page = co_await service.getCombinedContactLists(first, std::nullopt);
+            co_return page.items;
+        };
+        const QString message = QStringLiteral("Loading lists...");
+        lists = co_await withElegantLoading(this, message, read);
     } catch (...) {
         if (self)
             m_context.toast(ToastVariant::Error, QStringLiteral("Failed to load contact lists"),
@@ -461,11 +464,13 @@ QCoro::Task<void> ContactDetailPage::removeFromList(QString listId, QString list
         co_return;
     const QString contactId = m_id;
     try {
-        co_await withElegantLoading(
-            this, QStringLiteral("Removing from list..."), [listId, contactId]() -> QCoro::Task<void> {
-                ContactListService service;
-                co_await service.removeContactFromList(listId, contactId);
-            });
+        // Named, not temporaries inside the await (see the lists above).
+        auto remove = [listId, contactId]() -> QCoro::Task<void> {
+            ContactListService service;
+            co_await service.removeContactFromList(listId, contactId);
+        };
+        const QString message = QStringLiteral("Removing from list...");
+        co_await withElegantLoading(this, message, remove);
     } catch (...) {
         if (self)
             m_context.toast(ToastVariant::Error, QStringLiteral("Failed to remove from list"),

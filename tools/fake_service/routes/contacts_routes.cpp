@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <tuple>
 
 namespace fake {
 
@@ -369,16 +370,38 @@ void installSupporterRoutes(FakeService &service)
                                                                : contactsNotFound();
     });
     service.route(Host::Api, "GET", QStringLiteral("/supporters/by-slug/:slug"), [](const Request &r) {
-        return r.params.value("slug") == QLatin1String("harbour-street") ? Response::json(contactsSuccess(demoCard()))
-                                                                         : contactsNotFound();
+        // The demo card's own slug, and the short one people type.
+        const QString slug = r.params.value("slug");
+        return slug == QLatin1String("harbour-street") || slug == QLatin1String("abc")
+            ? Response::json(contactsSuccess(demoCard()))
+            : contactsNotFound();
     });
     service.route(Host::Api, "POST", QStringLiteral("/supporters/generate-card"),
         [](const Request &) { return Response::json(contactsSuccess(demoCard()), 201); });
-    service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [](const Request &) {
-        return Response::json(contactsSuccess(QJsonObject { { "leaders",
-            QJsonArray { QJsonObject { { "relationshipId", "s-9" }, { "category", "General Supporter" },
-                { "createdAt", "2026-01-20T10:00:00.000Z" },
-                { "leader", QJsonObject { { "id", "l-7" }, { "name", "Jordan Ellis" } } } } } } }));
+    // The leaders the demo owner backs; a withdrawal takes one off.
+    auto leaders = std::make_shared<QList<QJsonObject>>();
+    const QList<std::tuple<const char *, const char *, const char *, const char *>> backed {
+        { "l-7", "Jordan Ellis", "Running for the harbour ward", "II" },
+        { "l-8", "Amara Obi", "Chair of the riverside tenants' union", "I" },
+        { "l-9", "Kenji Watanabe", "Councillor for the old town", "SENSITIVE" },
+    };
+    for (const auto &[id, name, introduction, category] : backed)
+        leaders->append(QJsonObject { { "relationshipId", QStringLiteral("r-") + QLatin1String(id) },
+            { "category", category }, { "createdAt", "2026-01-20T10:00:00.000Z" },
+            { "leader", QJsonObject { { "id", id }, { "name", name }, { "introduction", introduction } } } });
+    service.route(Host::Api, "GET", QStringLiteral("/supporters/my-leaders"), [leaders](const Request &) {
+        QJsonArray list;
+        for (const QJsonObject &leader : *leaders)
+            list.append(leader);
+        return Response::json(contactsSuccess(QJsonObject { { "leaders", list } }));
+    });
+    service.route(Host::Api, "DELETE", QStringLiteral("/supporters/:id/relationship"), [leaders](const Request &r) {
+        const QString id = r.params.value("id");
+        leaders->removeIf(
+            [&id](const QJsonObject &l) { return l.value("leader").toObject().value("id").toString() == id; });
+        QJsonObject changed = demoRelationship("s-1", "TERMINATED", "REGULAR", "Dana Whitfield");
+        changed.insert("leaderId", id);
+        return Response::json(contactsSuccess(changed));
     });
     service.route(Host::Api, "PUT", QStringLiteral("/supporters/:id/status"), [supporters](const Request &r) {
         QJsonObject changed = demoRelationship("s-1", "TERMINATED", "REGULAR", "Dana Whitfield");
@@ -386,7 +409,7 @@ void installSupporterRoutes(FakeService &service)
         changed.insert("status", r.json().toObject().value("status"));
         return Response::json(contactsSuccess(changed));
     });
-    for (const QByteArray &method : { QByteArray("PUT"), QByteArray("DELETE") }) {
+    for (const QByteArray &method : { QByteArray("PUT") }) {
         service.route(Host::Api, method, QStringLiteral("/supporters/:id/relationship"), [method](const Request &r) {
             QJsonObject changed
                 = demoRelationship("s-1", method == "DELETE" ? "TERMINATED" : "CONFIRMED", "REGULAR", "Dana Whitfield");
