@@ -115,7 +115,11 @@ void PageFrame::watchScrolling()
     if (!bar || bar == m_watched)
         return;
     m_watched = bar;
-    connect(bar, &QScrollBar::valueChanged, this, &PageFrame::checkNearEnd);
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+        m_byScroll = true;
+        checkNearEnd();
+        m_byScroll = false;
+    });
     connect(bar, &QScrollBar::rangeChanged, this, &PageFrame::checkNearEnd);
 }
 

@@ -63,6 +63,9 @@ public:
     // rows the last refresh built or updated.
     QStringList shownKeys() const { return m_column.keys(); }
     int lastRebuilt() const { return m_lastRebuilt; }
+    // Whether the near-end call running now came from the user scrolling
+    // (not from a redraw), so a failed further page is asked again only then.
+    bool nearEndByScroll() const { return m_byScroll; }
 
 private:
     QList<KeyedColumn::Entry> entries() const;
@@ -78,4 +81,5 @@ private:
     KeyedColumn m_column;
     int m_lastRebuilt = 0;
     QPointer<QScrollBar> m_watched;
+    bool m_byScroll = false;
 };
