@@ -157,6 +157,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // this seam, so without it nothing would reach the system clipboard.
     m_clipboard = std::make_unique<SystemClipboard>();
     Clipboard::install(m_clipboard.get());
+    m_pageContext->clipboard = m_clipboard.get();
     // Pictures from web addresses (the dashboard's stream posters among them).
     m_imageLoader = std::make_unique<NetworkImageLoader>();
     ImageLoader::install(m_imageLoader.get());
@@ -230,6 +231,8 @@ AppView::~AppView()
     m_imageLoader.reset();
     if (Clipboard::current() == m_clipboard.get())
         Clipboard::install(nullptr);
+    if (m_pageContext)
+        m_pageContext->clipboard = nullptr;
     m_clipboard.reset();
     m_router.reset();
     // The dashboard's data layer and its cache database, once no page uses them.

@@ -2,6 +2,7 @@
 
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
@@ -59,6 +60,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addNotesRoutes(tree, *services.pages);
     if (services.pages)
         addOfficeRoutes(tree, *services.pages);
+    if (services.pages)
+        addContactsRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
