@@ -5,6 +5,7 @@
 #include "app/routes/conversation_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/office_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/theme_provider_control.h"
@@ -143,6 +144,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
+    setOfficeRouteScreenContext(&activeScreenContext());
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });
@@ -161,6 +163,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // this seam, so without it nothing would reach the system clipboard.
     m_clipboard = std::make_unique<SystemClipboard>();
     Clipboard::install(m_clipboard.get());
+    m_pageContext->clipboard = m_clipboard.get();
     // Pictures from web addresses (the dashboard's stream posters among them).
     m_imageLoader = std::make_unique<NetworkImageLoader>();
     ImageLoader::install(m_imageLoader.get());
@@ -234,6 +237,8 @@ AppView::~AppView()
     m_imageLoader.reset();
     if (Clipboard::current() == m_clipboard.get())
         Clipboard::install(nullptr);
+    if (m_pageContext)
+        m_pageContext->clipboard = nullptr;
     m_clipboard.reset();
     m_router.reset();
     // The dashboard's data layer and its cache database, once no page uses them.

@@ -2,11 +2,13 @@
 
 #include "app/client_services.h"
 #include "app/routes/auth_routes.h"
+#include "app/routes/contacts_routes.h"
 #include "app/routes/conversation_routes.h"
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/notes_routes.h"
+#include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/reports_routes.h"
@@ -53,10 +55,14 @@ RouteTree buildRouteTable(const ClientServices &services)
     }
     tree.add(redirectTo(
         QStringLiteral("/goals/:id"), QStringLiteral("/goals"), NavigatorId::Shell, QStringLiteral("/goals")));
-    addConversationRoutes(tree);
-    addDocumentRoutes(tree);
+    addConversationRoutes(tree, services.pages);
+    addDocumentRoutes(tree, services.pages);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
+    if (services.pages)
+        addOfficeRoutes(tree, *services.pages);
+    if (services.pages)
+        addContactsRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

@@ -67,7 +67,7 @@ void installDemoRoutes(FakeService &service)
     installWorkRoutes(service);
     installTaskRoutes(service);
     // After the entity routes: "/contacts/:id" reads from the address book.
-    installContactsRoutes(service);
+    installContactsRoutes(service, 3000);
     installNotesRoutes(service);
     installMessageTemplateRoutes(service);
     installDigestRoutes(service);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class AuthService;
+class Clipboard;
 class EntityRefreshBus;
 class ModalHost;
 class Navigator;
@@ -30,6 +31,8 @@ struct PageContext
     NoticeSink *notices = nullptr;
     // The page's "now"; the system clock when unset.
     std::function<QDateTime()> clock;
+    // Where a page's "Copy" goes; set with the navigator.
+    Clipboard *clipboard = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
