@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/demo_floors/live_floor_page.h"
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
 #include "pages/reports/digest_pages.h"
@@ -8,6 +9,7 @@
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
 #include "recording_ui_seams.h"
+#include "routes/demo_floor_routes.h"
 #include "routes/digest_routes.h"
 #include "routes/reports_routes.h"
 #include "routes/work_routes.h"
@@ -35,6 +37,7 @@ protected:
         fake::installReportsRoutes(*service);
         fake::installWorkRoutes(*service);
         fake::installDigestRoutes(*service);
+        fake::installDemoFloorRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
 
@@ -180,4 +183,16 @@ TEST_F(ReportsPageScreenshots, Digests)
             return new DigestDetailPage(context, QStringLiteral("digest-2"), setup);
         },
         [](QWidget *page) { return static_cast<DigestDetailPage *>(page)->audioCard() != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, LiveFloor)
+{
+    const quint16 port = service->port(fake::Host::Sm);
+    shoot(
+        "floor",
+        [port](const PageContext &context, const ReportPagesSetup &) {
+            return new LiveFloorPage(context, livefloor::Venue::Restaurant, QStringLiteral("bellwick-front-floor"),
+                LiveFloorSetup { nullptr, livefloor::DemoHost { QStringLiteral("127.0.0.1"), port, 1 } });
+        },
+        [](QWidget *page) { return static_cast<LiveFloorPage *>(page)->metrics().has_value(); });
 }

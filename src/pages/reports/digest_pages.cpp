@@ -67,8 +67,7 @@ public:
     Gradient(int radius, bool diagonal)
         : m_radius(radius)
         , m_diagonal(diagonal)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -115,8 +114,9 @@ public:
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
         auto *first = new QHBoxLayout;
-        auto *title = kit::text(TextRole::BodyLarge, digestrules::briefTitle(digest.digestType),
-            [] { return AppTheme::txtPrimary(); }, 600);
+        auto *title = kit::text(
+            TextRole::BodyLarge, digestrules::briefTitle(digest.digestType), [] { return AppTheme::txtPrimary(); },
+            600);
         title->setObjectName(QStringLiteral("digestTitle"));
         first->addWidget(title, 1);
         auto *time = kit::text(TextRole::BodySmall, digest.timeOfDay(), [] { return AppTheme::txtSecondary(); });
@@ -184,8 +184,8 @@ QWidget *detailSkeleton()
 
 QByteArray printOf(const Digest &digest)
 {
-    return digest.id.toUtf8() + '|' + digest.content.toUtf8().left(64) + '|'
-        + QByteArray::number(qHash(digest.content)) + (digestrules::hasAudio(digest) ? "|a" : "|-");
+    return digest.id.toUtf8() + '|' + digest.content.toUtf8().left(64) + '|' + QByteArray::number(qHash(digest.content))
+        + (digestrules::hasAudio(digest) ? "|a" : "|-");
 }
 
 } // namespace
@@ -238,8 +238,8 @@ DigestsListPage::DigestsListPage(const PageContext &context, ReportPagesSetup se
                     auto *holder = new QWidget;
                     auto *layout = new QVBoxLayout(holder);
                     layout->setContentsMargins(4, first ? 0 : 16, 0, 0);
-                    auto *header = kit::text(TextRole::LabelMedium, label.toUpper(),
-                        [] { return AppTheme::txtSecondary(); }, 500);
+                    auto *header = kit::text(
+                        TextRole::LabelMedium, label.toUpper(), [] { return AppTheme::txtSecondary(); }, 500);
                     header->setObjectName(QStringLiteral("digestDayHeader"));
                     layout->addWidget(header);
                     return holder;
@@ -350,7 +350,8 @@ DigestAudioCard::DigestAudioCard(QWidget *parent)
     control->setFixedSize(48, 48);
     control->setCursor(Qt::PointingHandCursor);
     control->setAutoFillBackground(false);
-    control->setStyleSheet(QStringLiteral("#digestPlayControl { background: rgba(255,255,255,51); border-radius: 24px; }"));
+    control->setStyleSheet(
+        QStringLiteral("#digestPlayControl { background: rgba(255,255,255,51); border-radius: 24px; }"));
     control->setAttribute(Qt::WA_StyledBackground);
     auto *stack = new QHBoxLayout(control);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -366,7 +367,8 @@ DigestAudioCard::DigestAudioCard(QWidget *parent)
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = kit::text(TextRole::BodyLarge, QString(), [] { return QColor(Qt::white); }, 600);
+    m_title = kit::text(
+        TextRole::BodyLarge, QString(), [] { return QColor(Qt::white); }, 600);
     m_title->setObjectName(QStringLiteral("digestAudioTitle"));
     m_line = kit::text(TextRole::BodySmall, QString(), [] { return QColor(255, 255, 255, 220); });
     m_line->setObjectName(QStringLiteral("digestAudioLine"));
@@ -405,7 +407,7 @@ void DigestAudioCard::display(
         m_title->setText(QStringLiteral("Tap to generate audio"));
     m_line->setText(generating ? QStringLiteral("This may take a few seconds")
                                : digestrules::formatDuration(positionMs) + QStringLiteral(" / ")
-                                   + digestrules::formatDuration(durationMs.value_or(0)));
+                + digestrules::formatDuration(durationMs.value_or(0)));
     if (!m_dragging) {
         const double share = qBound(0.0, digestrules::sliderValue(positionMs, durationMs), 1.0);
         const QSignalBlocker block(m_slider);
@@ -476,7 +478,8 @@ DigestDetailPage::DigestDetailPage(
                     column->setSpacing(12);
                     auto *line = new QHBoxLayout;
                     line->setSpacing(8);
-                    auto *day = kit::text(TextRole::BodyLarge, held.formattedDate(m_context.now().toLocalTime().date()),
+                    auto *day = kit::text(
+                        TextRole::BodyLarge, held.formattedDate(m_context.now().toLocalTime().date()),
                         [] { return kViolet; }, 600);
                     day->setObjectName(QStringLiteral("digestDay"));
                     line->addWidget(day);

@@ -3,8 +3,8 @@
 #include "utils/ordered_json_writer.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace digestrules {
 
