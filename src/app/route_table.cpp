@@ -6,6 +6,7 @@
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
@@ -56,6 +57,8 @@ RouteTree buildRouteTable(const ClientServices &services)
     addDocumentRoutes(tree);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
+    if (services.pages)
+        addMessagesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

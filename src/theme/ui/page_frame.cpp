@@ -38,16 +38,17 @@ QVBoxLayout *makeRows()
     return rows;
 }
 
-QWidget *makeBody(QWidget *header, QVBoxLayout *rows)
+QWidget *makeBody(QWidget *header, bool headerFills, QVBoxLayout *rows)
 {
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (header)
-        column->addWidget(header);
+        column->addWidget(header, headerFills ? 1 : 0);
     column->addLayout(rows);
-    column->addStretch(1);
+    if (!headerFills)
+        column->addStretch(1);
     return body;
 }
 
@@ -71,7 +72,7 @@ PageFrame::PageFrame(PageFrameSpec spec, ResourceBase *resource, QWidget *parent
     , m_spec(std::move(spec))
     , m_resource(resource)
     , m_rows(makeRows())
-    , m_body(makeBody(m_spec.header, m_rows))
+    , m_body(makeBody(m_spec.header, m_spec.headerFills, m_rows))
     , m_column(m_body, m_rows)
 {
     setObjectName(QStringLiteral("pageFrame"));

@@ -26,6 +26,9 @@ struct PageFrameSpec
     bool scrollable = true;
     // Stays above the states (a search field, an introduction card).
     QWidget *header = nullptr;
+    // The header takes the height left (a page whose body scrolls by itself,
+    // with `scrollable` false).
+    bool headerFills = false;
     // While the first answer is on its way; placeholder bars when unset.
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
