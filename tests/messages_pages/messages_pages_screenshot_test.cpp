@@ -1,11 +1,15 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "pages/messages/conversation_messages_page.h"
 #include "pages/messages/notifications_page.h"
 #include "recording_ui_seams.h"
+#include "routes/messaging_routes.h"
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/chat/conversation_data_source.h"
+#include "services/messaging/pending_actions_for_thread_service.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -26,6 +30,7 @@ protected:
         FakeServiceTest::SetUp();
         fake::installReviewRoutes(*service);
         fake::installNotificationInboxRoutes(*service);
+        fake::installMessagingRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
 
@@ -81,4 +86,22 @@ TEST_F(MessagesPageScreenshots, NotificationInbox)
             return new NotificationsPage(context, {}, QStringLiteral("activity"), std::nullopt);
         },
         inboxLoaded);
+}
+
+TEST_F(MessagesPageScreenshots, Thread)
+{
+    shoot(
+        "thread",
+        [](const PageContext &context) {
+            dmthread::ThreadParams params;
+            params.conversationId = QStringLiteral("t-sam");
+            params.platform = QStringLiteral("whatsapp");
+            params.pageId = QStringLiteral("self");
+            params.name = QStringLiteral("Sam Patel");
+            return new ConversationMessagesPage(context, params);
+        },
+        [](QWidget *page) {
+            auto *thread = static_cast<ConversationMessagesPage *>(page);
+            return !thread->dataSource()->messages().isEmpty() && thread->drafts()->isLoaded();
+        });
 }

@@ -1,7 +1,9 @@
 #include "app/routes/messages_routes.h"
 
+#include "pages/messages/conversation_messages_page.h"
 #include "pages/messages/notifications_page.h"
 #include "services/notification_service.h"
+#include "utils/path_segment.h"
 
 namespace {
 
@@ -27,4 +29,23 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
             state.location.queryValue(QStringLiteral("filter")));
     };
     tree.add(std::move(notifications));
+
+    RouteDef thread;
+    thread.pattern = QStringLiteral("/messaging/:conversationId");
+    thread.transition = PageTransition::Platform;
+    // The id arrives as one encoded segment; one that cannot be a thread's
+    // id ("", "." or "..") opens nothing.
+    thread.page = [pages](const RouteState &state) -> QWidget * {
+        dmthread::ThreadParams params;
+        params.conversationId = pathsegment::decode(state.param(QStringLiteral("conversationId")));
+        if (!pathsegment::usable(params.conversationId))
+            return nullptr;
+        params.platform = state.query(QStringLiteral("platform"), QStringLiteral("facebook"));
+        params.pageId = state.query(QStringLiteral("pageId"));
+        params.recipientId = state.location.queryValue(QStringLiteral("recipientId"));
+        params.igAccountId = state.location.queryValue(QStringLiteral("igAccountId"));
+        params.name = state.location.queryValue(QStringLiteral("name"));
+        return new ConversationMessagesPage(*pages, std::move(params));
+    };
+    tree.add(std::move(thread));
 }

@@ -4,5 +4,6 @@
 
 struct PageContext;
 
-// The notification inbox ("/notifications", its "tab" and "filter" query).
+// The notification inbox ("/notifications", its "tab" and "filter" query)
+// and the direct-message threads ("/messaging/:conversationId").
 void addMessagesRoutes(RouteTree &tree, const PageContext &context);
