@@ -1,15 +1,22 @@
 #include "async_wait.h"
 #include "fake_service_fixture.h"
+#include "messages_fixture.h"
 #include "pages/messages/conversation_messages_page.h"
+#include "pages/messages/messaging_page.h"
 #include "pages/messages/notifications_page.h"
 #include "recording_ui_seams.h"
 #include "routes/messaging_routes.h"
 #include "routes/notification_inbox_routes.h"
 #include "routes/review_routes.h"
+#include "routes/social_routes.h"
 #include "screenshots.h"
 #include "services/auth/auth_service.h"
+#include "services/auth/auth_session.h"
 #include "services/chat/conversation_data_source.h"
+#include "services/messaging/direct_message_inbox.h"
+#include "services/messaging/direct_message_services.h"
 #include "services/messaging/pending_actions_for_thread_service.h"
+#include "services/social/sm_account_service.h"
 #include "state/entity_refresh_bus.h"
 #include "theme/theme_controller.h"
 #include "theme/theme_provider.h"
@@ -31,8 +38,11 @@ protected:
         fake::installReviewRoutes(*service);
         fake::installNotificationInboxRoutes(*service);
         fake::installMessagingRoutes(*service);
+        fake::installSocialRoutes(*service);
         KitMotion::setAnimationsEnabled(false);
     }
+
+    DemoOwner owner;
 
     void shoot(const QString &name, const std::function<QWidget *(const PageContext &)> &build,
         const std::function<bool(QWidget *)> &ready)
@@ -103,5 +113,16 @@ TEST_F(MessagesPageScreenshots, Thread)
         [](QWidget *page) {
             auto *thread = static_cast<ConversationMessagesPage *>(page);
             return !thread->dataSource()->messages().isEmpty() && thread->drafts()->isLoaded();
+        });
+}
+
+TEST_F(MessagesPageScreenshots, DirectMessages)
+{
+    shoot(
+        "inbox",
+        [](const PageContext &context) { return new MessagingPage(context, DirectMessageInbox::overServices()); },
+        [](QWidget *page) {
+            DirectMessageInbox *inbox = static_cast<MessagingPage *>(page)->inbox();
+            return inbox->conversations().size() == 9 && !inbox->isLoadingConversations();
         });
 }

@@ -1,7 +1,9 @@
 #include "app/routes/messages_routes.h"
 
 #include "pages/messages/conversation_messages_page.h"
+#include "pages/messages/messaging_page.h"
 #include "pages/messages/notifications_page.h"
+#include "services/messaging/direct_message_inbox.h"
 #include "services/notification_service.h"
 #include "utils/path_segment.h"
 
@@ -29,6 +31,14 @@ void addMessagesRoutes(RouteTree &tree, const PageContext &context)
             state.location.queryValue(QStringLiteral("filter")));
     };
     tree.add(std::move(notifications));
+
+    RouteDef inbox;
+    inbox.pattern = QStringLiteral("/messaging");
+    inbox.transition = PageTransition::Platform;
+    inbox.page = [pages](const RouteState &) -> QWidget * {
+        return new MessagingPage(*pages, DirectMessageInbox::overServices());
+    };
+    tree.add(std::move(inbox));
 
     RouteDef thread;
     thread.pattern = QStringLiteral("/messaging/:conversationId");

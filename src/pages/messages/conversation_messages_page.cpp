@@ -25,7 +25,6 @@
 
 namespace {
 
-const QColor kAccent = QColor::fromRgba(0xFFD97548);
 constexpr int kMaxBubbleWidth = 320;
 constexpr int kExpandedFrom = 1024;
 
@@ -67,7 +66,7 @@ protected:
         path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - bl));
         path.lineTo(r.left(), r.top() + big);
         path.quadTo(r.topLeft(), QPointF(r.left() + big, r.top()));
-        painter.fillPath(path, m_outgoing ? kAccent : AppTheme::bgCard());
+        painter.fillPath(path, m_outgoing ? QColor::fromRgba(dmthread::kAccentRgb) : AppTheme::bgCard());
     }
 
 private:
@@ -184,7 +183,7 @@ QWidget *ConversationMessagesPage::header() const
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(10);
     const QString title = dmthread::title(m_thread);
-    auto *avatar = new LetterAvatar(title, 16, LetterAvatar::accentLook(kAccent));
+    auto *avatar = new LetterAvatar(title, 16, LetterAvatar::accentLook(QColor::fromRgba(dmthread::kAccentRgb)));
     avatar->setObjectName(QStringLiteral("threadAvatar"));
     row->addWidget(avatar);
     auto *names = new QVBoxLayout;

@@ -10,6 +10,9 @@
 // from it: the drafts' platform word, the composer binding and the labels.
 namespace dmthread {
 
+// The messaging pages' accent (avatars, outgoing bubbles, unread marks).
+inline constexpr unsigned kAccentRgb = 0xFFD97548;
+
 struct ThreadParams
 {
     QString conversationId;
