@@ -100,6 +100,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The one context every page is handed; the navigator joins it below.
     m_pageContext = std::make_unique<PageContext>(
         PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
+    m_pageContext->composer = &composerSession();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);

@@ -7,6 +7,7 @@
 #include "app/routes/dev_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
+#include "app/routes/messages_routes.h"
 #include "app/routes/notes_routes.h"
 #include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
@@ -62,6 +63,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addOfficeRoutes(tree, *services.pages);
     if (services.pages)
         addContactsRoutes(tree, *services.pages);
+    if (services.pages)
+        addMessagesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,

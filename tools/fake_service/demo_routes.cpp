@@ -21,6 +21,7 @@
 #include "routes/message_template_routes.h"
 #include "routes/messaging_routes.h"
 #include "routes/notes_routes.h"
+#include "routes/notification_inbox_routes.h"
 #include "routes/onboarding_connection_review_routes.h"
 #include "routes/onboarding_connections_routes.h"
 #include "routes/onboarding_plan_rows_routes.h"
@@ -54,6 +55,7 @@ void installDemoRoutes(FakeService &service)
     installConnectionsRoutes(service);
     installMessagingRoutes(service);
     installReviewRoutes(service);
+    installNotificationInboxRoutes(service);
     installConversationServicesRoutes(service);
     installEntityRoutes(service);
     installUpdateRoutes(service);

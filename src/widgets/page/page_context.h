@@ -8,6 +8,7 @@
 class AuthService;
 class Clipboard;
 class EntityRefreshBus;
+class FloatingComposerSession;
 class ModalHost;
 class Navigator;
 
@@ -33,6 +34,9 @@ struct PageContext
     std::function<QDateTime()> clock;
     // Where a page's "Copy" goes; set with the navigator.
     Clipboard *clipboard = nullptr;
+    // The shell's floating composer, which a page may bind to what it shows;
+    // none in a window without one.
+    FloatingComposerSession *composer = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
