@@ -12,6 +12,7 @@
 #include "app/routes/office_routes.h"
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
+#include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
@@ -69,6 +70,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
         QStringLiteral("/reports")));
+    if (services.pages)
+        addReportsRoutes(tree, *services.pages);
     {
         // The incoming query follows "tab=approval"; a second "tab" in it is
         // therefore shadowed by the first for every first-value reader.
