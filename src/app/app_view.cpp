@@ -6,6 +6,7 @@
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/theme_provider_control.h"
 #include "pages/fallback/not_found_page.h"
 #include "platform/core/audio/device_video_preview.h"
@@ -140,6 +141,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
+    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();

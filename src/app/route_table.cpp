@@ -10,6 +10,7 @@
 #include "app/routes/onboarding_routes.h"
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -56,6 +57,8 @@ RouteTree buildRouteTable(const ClientServices &services)
     addDocumentRoutes(tree);
     if (services.pages)
         addNotesRoutes(tree, *services.pages);
+    if (services.pages)
+        addRulesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
