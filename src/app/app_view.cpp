@@ -8,6 +8,7 @@
 #include "app/routes/office_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/theme_provider_control.h"
 #include "pages/fallback/not_found_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -149,6 +150,7 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });
+    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());
     m_pageContext->navigator = m_router.get();

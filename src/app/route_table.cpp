@@ -14,6 +14,7 @@
 #include "app/routes/onboarding_walk_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -66,6 +67,8 @@ RouteTree buildRouteTable(const ClientServices &services)
         addContactsRoutes(tree, *services.pages);
     if (services.pages)
         addMessagesRoutes(tree, *services.pages);
+    if (services.pages)
+        addRulesRoutes(tree, *services.pages);
     tree.add(redirectTo(QStringLiteral("/reports"), QStringLiteral("/reports/by-subject"), NavigatorId::Shell,
         QStringLiteral("/reports")));
     tree.add(redirectTo(QStringLiteral("/reports/special"), QStringLiteral("/reports/mentions"), NavigatorId::Shell,
