@@ -73,6 +73,16 @@ protected:
         return root->findChild<W *>(name);
     }
 
+    // The shown child of that name: a row drawn again leaves its old
+    // widgets until the event loop deletes them.
+    template<typename W = QWidget> static W *shown(QWidget *root, const QString &name)
+    {
+        for (W *child : root->findChildren<W *>(name))
+            if (child->isVisibleTo(root))
+                return child;
+        return nullptr;
+    }
+
     static void press(QWidget *button)
     {
         ASSERT_TRUE(button);
