@@ -1,6 +1,8 @@
 // The connector set-up wizards against the stand-in: what each sends, that
 // the request log shows its credentials only as present, refusals read
 // from the status code and the reply body, and the result they hand back.
+#include "app/client_services.h"
+#include "app/routes/settings_routes.h"
 #include "connectors_fixture.h"
 #include "pages/settings/connectors/connector_wizards.h"
 #include "services/connections/connector_setup_service.h"
@@ -310,4 +312,27 @@ TEST_F(StoreConsoleTest, PlayConsoleNamesThePackageAndAccountWhenAccessIsRefused
     EXPECT_FALSE(continueButton(page)->isEnabled());
     page->findChild<QCheckBox *>("consentBox")->setChecked(true);
     ASSERT_TRUE(continueButton(page)->isEnabled());
+}
+
+TEST_F(ConnectorsPagesTest, OnboardingOpensTheWizardAndCountsOnlyAnExactTrue)
+{
+    // The onboarding pages sit outside the shell: their launcher pushes the
+    // wizard on the onboarding's navigator and reads its result.
+    const ClientServices services { AuthService::instance(), nullptr, &context };
+    const ConnectorSetupLauncher launch = connectorWizardLauncher(services);
+    const struct
+    {
+        QVariant result;
+        bool connected;
+    } cases[] = { { true, true }, { false, false }, { QVariant(), false }, { QStringLiteral("true"), false } };
+    for (const auto &c : cases) {
+        navigator.current = "/onboarding/subjects";
+        QCoro::Task<bool> answer = launch(&window, QStringLiteral("google_play_console"));
+        ASSERT_TRUE(waitUntil([this] { return navigator.current == "/onboarding/setup/google_play_console"; }));
+        navigator.popWith(c.result);
+        EXPECT_EQ(testsupport::await(std::move(answer)), c.connected) << c.result.toString().toStdString();
+    }
+    // A slug that cannot be one segment opens nothing.
+    EXPECT_FALSE(testsupport::await(launch(&window, QStringLiteral(".."))));
+    EXPECT_EQ(navigator.pushed.size(), 4);
 }

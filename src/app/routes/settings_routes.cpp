@@ -5,6 +5,7 @@
 #include "pages/settings/connection_settings_page.h"
 #include "pages/settings/connectors/connector_wizards.h"
 #include "services/clipboard.h"
+#include "services/navigator.h"
 #include "services/storage/preference_store.h"
 #include "utils/path_segment.h"
 #include "widgets/composer/file_picker.h"
@@ -55,14 +56,21 @@ void addAccountsRoutes(RouteTree &tree, const PageContext *pages)
     };
     tree.add(std::move(watch));
 
-    RouteDef setup;
-    setup.pattern = QStringLiteral("/settings/accounts/setup/:key");
-    setup.transition = PageTransition::Platform;
-    setup.page = [pages](const RouteState &state) -> QWidget * {
-        return connectorwizards::create(
-            *pages, pathsegment::decode(state.param(QStringLiteral("key"))), systemKeySources());
-    };
-    tree.add(std::move(setup));
+    // The wizards, under the accounts page and, for the onboarding pages
+    // outside the shell, on the onboarding's navigator.
+    for (const auto &[pattern, navigator] :
+        { std::pair { QStringLiteral("/settings/accounts/setup/:key"), NavigatorId::Shell },
+            std::pair { QStringLiteral("/onboarding/setup/:key"), NavigatorId::Root } }) {
+        RouteDef setup;
+        setup.pattern = pattern;
+        setup.navigator = navigator;
+        setup.transition = PageTransition::Platform;
+        setup.page = [pages](const RouteState &state) -> QWidget * {
+            return connectorwizards::create(
+                *pages, pathsegment::decode(state.param(QStringLiteral("key"))), systemKeySources());
+        };
+        tree.add(std::move(setup));
+    }
 }
 
 } // namespace
@@ -72,4 +80,25 @@ void addSettingsRoutes(RouteTree &tree, const ClientServices &services)
     if (!services.pages)
         return;
     addAccountsRoutes(tree, services.pages);
+}
+
+namespace {
+
+QCoro::Task<bool> launchWizard(const PageContext *pages, QString slug)
+{
+    const std::optional<QString> location = pathsegment::location(QStringLiteral("/onboarding/setup"), slug);
+    if (!pages || !pages->navigator || !location)
+        co_return false;
+    const QVariant result = co_await pages->navigator->pushForResult(*location);
+    co_return result.typeId() == QMetaType::Bool &&result.toBool();
+}
+
+} // namespace
+
+ConnectorSetupLauncher connectorWizardLauncher(const ClientServices &services)
+{
+    const PageContext *pages = services.pages;
+    // The coroutine takes what it needs by value: the launcher may go
+    // while the wizard is open.
+    return [pages](QWidget *, QString slug) { return launchWizard(pages, std::move(slug)); };
 }

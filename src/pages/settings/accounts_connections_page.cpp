@@ -12,7 +12,6 @@
 #include "theme/ui/elegant_dialogs.h"
 #include "theme/ui/elegant_label.h"
 #include "theme/ui/elegant_segmented_control.h"
-#include "theme/ui/flow_layout.h"
 #include "theme/ui/kit_text.h"
 #include "theme/ui/page_frame.h"
 #include "utils/detached_task.h"
@@ -22,8 +21,10 @@
 
 #include <QCoroSignal>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -162,6 +163,14 @@ QString AccountsConnectionsPage::watchLocation(const QString &title, const std::
 bool AccountsConnectionsPage::isSetupLocation(const QString &location)
 {
     return location.startsWith(kSetupPrefix) || location == kWatchPath || location.startsWith(kWatchPath + u'?');
+}
+
+void AccountsConnectionsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Cards two to a line on a wide window, rows on a narrow one.
+    if (ResponsiveUtils::isExpanded(this) != m_wide)
+        redraw();
 }
 
 void AccountsConnectionsPage::redraw()
@@ -341,10 +350,14 @@ QWidget *AccountsConnectionsPage::buildSection(const QString &key, const QList<C
         TextRole::LabelMedium, label.toUpper(), [] { return AppTheme::txtSecondary(); }, 600));
     if (wide) {
         auto *grid = new QWidget;
-        auto *flow = new FlowLayout(grid, 12, 12);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (const ConnectorEntry &e : entries)
-            flow->addWidget(buildEntry(e, true));
+        // Two cards a line.
+        auto *cells = new QGridLayout(grid);
+        cells->setContentsMargins(0, 0, 0, 0);
+        cells->setSpacing(12);
+        cells->setColumnStretch(0, 1);
+        cells->setColumnStretch(1, 1);
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            cells->addWidget(buildEntry(entries.at(i), true), int(i / 2), int(i % 2));
         column->addWidget(grid);
         return box;
     }
@@ -371,8 +384,6 @@ QWidget *AccountsConnectionsPage::buildEntry(const ConnectorEntry &entry, bool w
     if (wide) {
         auto *card = new ElegantCard;
         card->setPadding(QMargins(14, 12, 14, 12));
-        // Two cards a line in the page's column.
-        card->setFixedWidth(std::max(260, (m_frame->width() - 96) / 2));
         inner = card->contentLayout();
         holder = card;
     } else {

@@ -72,6 +72,9 @@ public:
     QCoro::Task<void> connectEntry(QString provider, std::optional<QString> product);
     QCoro::Task<void> disconnectEntry(ConnectorEntry entry);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QList<KeyedColumn::Entry> content() const;
     QWidget *buildHeading() const;

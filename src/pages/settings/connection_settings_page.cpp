@@ -476,11 +476,11 @@ QWidget *ConnectionSettingsPage::buildSaveRow()
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 8, 0, 8);
     line->addStretch(1);
-    auto *button
-        = new CleanButton(m_args.isFirstTime ? QStringLiteral("Start watching") : QStringLiteral("Save changes"),
-            CleanButtonVariant::Primary, [this] { detachTask(save(), this, "saving watch settings"); });
+    const QString label = m_saving ? QStringLiteral("Saving…")
+        : m_args.isFirstTime       ? QStringLiteral("Start watching")
+                                   : QStringLiteral("Save changes");
+    auto *button = new PrimaryButton(label, [this] { detachTask(save(), this, "saving watch settings"); });
     button->setObjectName(QStringLiteral("saveWatchSettings"));
-    button->setLoading(m_saving);
     button->setEnabled(canSave());
     line->addWidget(button);
     return row;
