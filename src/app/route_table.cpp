@@ -15,6 +15,7 @@
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
 #include "app/routes/rules_routes.h"
+#include "app/routes/settings_routes.h"
 #include "app/routes/team_routes.h"
 #include "pages/fallback/placeholder_page.h"
 #include "theme/ui/chrome/shell_look.h"
@@ -87,6 +88,7 @@ RouteTree buildRouteTable(const ClientServices &services)
         tree.add(std::move(pending));
     }
     addReviewRoutes(tree, services.auth);
+    addSettingsRoutes(tree, services);
     tree.add(redirectTo(QStringLiteral("/broadcast/:broadcastId"), QStringLiteral("/broadcast/activity")));
     addTeamRoutes(tree, services.auth);
     addDevRoutes(tree, services.auth);
