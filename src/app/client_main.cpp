@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace {
 std::unique_ptr<MainWindow> g_window;
@@ -99,8 +100,12 @@ StartupHooks StartupHooks::production(const ClientServices &services)
         return ready();
     };
     h.initWindow = createWindow;
-    // The window is ready once the event loop runs.
-    h.whenWindowReady = [](std::function<void()> onReady) { QTimer::singleShot(0, g_window.get(), onReady); };
+    // The window is ready once it holds its first page. Shown earlier, it
+    // would map while the keyring is read and paint an empty frame before
+    // the login screen or the shell; the fallback still shows it should the
+    // steps before the view never end.
+    auto showWhenReady = std::make_shared<std::function<void()>>();
+    h.whenWindowReady = [showWhenReady](std::function<void()> onReady) { *showWhenReady = std::move(onReady); };
     h.schedule = [](std::chrono::milliseconds delay, std::function<void()> run) {
         QTimer::singleShot(delay, qApp, std::move(run));
     };
@@ -133,11 +138,13 @@ StartupHooks StartupHooks::production(const ClientServices &services)
     };
     h.authHasUser = [auth] { return auth->user().has_value(); };
     h.setAuthenticated = [](bool value) { AuthState::instance().setAuthenticated(value); };
-    h.runApp = [&services] {
+    h.runApp = [&services, showWhenReady] {
         if (!g_window)
             createWindow();
         g_view = std::make_unique<AppView>(g_window.get(), services);
         g_view->start();
+        if (std::function<void()> show = std::exchange(*showWhenReady, {}))
+            show();
     };
     return h;
 }
