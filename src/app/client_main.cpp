@@ -51,6 +51,16 @@ std::function<QCoro::Task<void>()> timed(const char *step, std::function<QCoro::
     return [step, run = std::move(run)] { return timedTask(step, run); };
 }
 
+// A keyring read of the start-up, timed until its answer comes.
+QCoro::Task<std::optional<QString>> timedRead(
+    std::function<QCoro::Task<std::optional<QString>>(QString)> read, QString key)
+{
+    const qint64 started = StartupProbe::monotonicNs();
+    std::optional<QString> value = co_await read(std::move(key));
+    StartupProbe::markStep("keyring_read", started);
+    co_return value;
+}
+
 std::function<void()> timed(const char *step, std::function<void()> run)
 {
     return [step, run = std::move(run)] {
@@ -76,6 +86,7 @@ StartupHooks withProbe(StartupHooks h)
     h.dioInit = timed("http_client", std::move(h.dioInit));
     h.notificationInitCritical = timed("notifications", std::move(h.notificationInitCritical));
     h.authInitialize = timed("auth", std::move(h.authInitialize));
+    h.readSecure = [read = std::move(h.readSecure)](QString key) { return timedRead(read, std::move(key)); };
     h.runApp = timed("app_view", std::move(h.runApp));
     return h;
 }
