@@ -6,9 +6,9 @@
 #include "app/routes/demo_routes.h"
 #include "app/routes/document_routes.h"
 #include "app/routes/home_routes.h"
-#include "app/routes/office_routes.h"
 #include "app/routes/reports_routes.h"
 #include "app/routes/review_routes.h"
+#include "app/routes/rules_routes.h"
 #include "app/theme_provider_control.h"
 #include "pages/fallback/not_found_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -104,6 +104,8 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     // The one context every page is handed; the navigator joins it below.
     m_pageContext = std::make_unique<PageContext>(
         PageContext { m_services.auth, ModalHost::instance(), EntityRefreshBus::instance(), nullptr, nullptr, {} });
+    m_pageContext->composer = &composerSession();
+    m_pageContext->screenContext = &activeScreenContext();
     m_services.pages = m_pageContext.get();
 
     const QPointer<QWidget> win(window);
@@ -145,10 +147,10 @@ AppView::AppView(MainWindow *window, const ClientServices &services, QObject *pa
     setConversationRouteComposer(&composerSession());
     setDocumentRouteComposer(&composerSession());
     setReviewRouteScreenContext(&activeScreenContext());
-    setOfficeRouteScreenContext(&activeScreenContext());
     setReportsRouteSetup({ &activeScreenContext(), &DioClient::instance(),
         [this](const QString &path) { return m_router && m_router->routes().match(path).has_value(); },
         &teamContext() });
+    setRulesRouteHolders(&composerSession(), &activeScreenContext());
     setDemoRouteSetup({ &activeScreenContext(), livefloor::DemoHost::fromEnvironment() });
     m_router = std::make_unique<AppRouter>(std::move(setup));
     Navigator::install(m_router.get());

@@ -34,6 +34,9 @@ struct PageFrameSpec
     QWidget *header = nullptr;
     // A dismissible introduction above the page that does not scroll.
     QWidget *introCard = nullptr;
+    // The header takes the height left (a page whose body scrolls by itself,
+    // with `scrollable` false).
+    bool headerFills = false;
     // While the first answer is on its way; placeholder bars when unset.
     std::function<QWidget *()> skeleton;
     // The card for an answer with nothing in it; a plain one when unset.
