@@ -78,10 +78,10 @@ TEST(LiveFloorRules, TheReplyIsReadWhole)
     EXPECT_EQ(activityTone(none->activity), ElegantTone::Neutral);
     EXPECT_EQ(alertTone(none->alerts), ElegantTone::Success);
 
-    const std::optional<LiveMetrics> live = parseMetrics(
-        reply(R"({"metrics":{"total_humans":7.9,"avg_human_activity_score":69.9,"alert_count":1},
+    const std::optional<LiveMetrics> live
+        = parseMetrics(reply(R"({"metrics":{"total_humans":7.9,"avg_human_activity_score":69.9,"alert_count":1},
                   "zone_occupancy":{"Seating Zone":3,"Kitchen":2},"last_updated":"2026-03-28T11:59:01Z"})"),
-        kFloorNow);
+            kFloorNow);
     ASSERT_TRUE(live);
     EXPECT_EQ(live->people, 7);
     EXPECT_EQ(live->activity, 69);
@@ -115,8 +115,7 @@ TEST(LiveFloorRules, AgesZonesAndTheFallback)
     const QJsonObject early = serialize("z", fallback, std::nullopt);
     EXPECT_FALSE(early.contains("liveHeadcount"));
     const DemoHost demo { "demo.local", 8502, 8501 };
-    EXPECT_EQ(demo.cameraUrl(Venue::Retail),
-        "http://demo.local:8501/?video=demo4&mode=video_only");
+    EXPECT_EQ(demo.cameraUrl(Venue::Retail), "http://demo.local:8501/?video=demo4&mode=video_only");
     EXPECT_EQ(DemoHost {}.metricsUrl(), "http://localhost:8502/api/metrics");
 }
 

@@ -52,14 +52,12 @@ ZoneConfig configFor(Venue venue, const QString &zoneId)
             { QStringLiteral("Floor coverage matches lunch-rush staffing template — service zone fully staffed."),
                 QStringLiteral("Seating turn-rate trending +9% vs last Friday — likely Nuvell Reel lift carrying into "
                                "walk-ins."),
-                QStringLiteral(
-                    "Lounge zone empty 22m+ — pre-rush dead time; queue management can wait until 12:30.") },
+                QStringLiteral("Lounge zone empty 22m+ — pre-rush dead time; queue management can wait until 12:30.") },
             { { QStringLiteral("Now"),
                   QStringLiteral("Pre-stage water + bread at 4 tables anticipating the next seating wave."),
                   ElegantTone::Info },
                 { QStringLiteral("In 30 min"),
-                    QStringLiteral(
-                        "Service zone deserves a second runner once headcount crosses 8 — review at 12:45."),
+                    QStringLiteral("Service zone deserves a second runner once headcount crosses 8 — review at 12:45."),
                     ElegantTone::Warning },
                 { QStringLiteral("Today"),
                     QStringLiteral("Log seating turn-rate vs Reel impressions — tighten the loop for next campaign."),

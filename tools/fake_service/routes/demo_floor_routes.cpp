@@ -25,16 +25,17 @@ void installDemoFloorRoutes(FakeService &service)
             return response;
         }
         if (state->mode == QLatin1String("empty"))
-            return Response::json(QJsonObject { { "last_updated", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } });
+            return Response::json(
+                QJsonObject { { "last_updated", QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } });
         const int n = state->reads++;
-        return Response::json(QJsonObject {
-            { "metrics",
-                QJsonObject { { "total_humans", 7 + n % 3 }, { "avg_human_activity_score", 72.6 - n % 5 },
-                    { "alert_count", n % 4 == 3 ? 1 : 0 } } },
-            { "zone_occupancy",
-                QJsonObject { { "Seating Zone", 4 }, { "Service Zone", 2 + n % 2 }, { "Lounge Zone", 0 },
-                    { "Entry Zone", 1 }, { "Kitchen", 3 } } },
-            { "last_updated", QDateTime::currentDateTimeUtc().addSecs(-12).toString(Qt::ISODate) } });
+        return Response::json(
+            QJsonObject { { "metrics",
+                              QJsonObject { { "total_humans", 7 + n % 3 }, { "avg_human_activity_score", 72.6 - n % 5 },
+                                  { "alert_count", n % 4 == 3 ? 1 : 0 } } },
+                { "zone_occupancy",
+                    QJsonObject { { "Seating Zone", 4 }, { "Service Zone", 2 + n % 2 }, { "Lounge Zone", 0 },
+                        { "Entry Zone", 1 }, { "Kitchen", 3 } } },
+                { "last_updated", QDateTime::currentDateTimeUtc().addSecs(-12).toString(Qt::ISODate) } });
     });
     service.route(Host::Sm, "POST", QStringLiteral("/api/metrics/switch"), [state](const Request &request) {
         const QString mode = request.json().toObject().value(QStringLiteral("mode")).toString();
