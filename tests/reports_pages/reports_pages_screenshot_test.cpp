@@ -4,6 +4,7 @@
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
 #include "pages/reports/digest_pages.h"
+#include "pages/reports/dossier_request_page.h"
 #include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_cards.h"
 #include "pages/reports/report_detail_page.h"
@@ -195,4 +196,16 @@ TEST_F(ReportsPageScreenshots, LiveFloor)
                 LiveFloorSetup { nullptr, livefloor::DemoHost { QStringLiteral("127.0.0.1"), port, 1 } });
         },
         [](QWidget *page) { return static_cast<LiveFloorPage *>(page)->metrics().has_value(); });
+}
+
+TEST_F(ReportsPageScreenshots, DossierRequest)
+{
+    shoot(
+        "dossier_request",
+        [](const PageContext &context, const ReportPagesSetup &setup) {
+            ReportPagesSetup admin = setup;
+            admin.role = [] { return std::optional<QString>(QStringLiteral("ADMIN")); };
+            return new MentionsDossierPage(context, admin);
+        },
+        [](QWidget *page) { return static_cast<MentionsDossierPage *>(page)->form() != nullptr; });
 }

@@ -3,6 +3,7 @@
 #include "pages/reports/audit_detail_page.h"
 #include "pages/reports/audit_page.h"
 #include "pages/reports/digest_pages.h"
+#include "pages/reports/dossier_request_page.h"
 #include "pages/reports/mentions_pages.h"
 #include "pages/reports/report_detail_page.h"
 #include "pages/reports/reports_hub_page.h"
@@ -89,6 +90,14 @@ void addReportsRoutes(RouteTree &tree, const PageContext &context)
     current.page
         = [pages](const RouteState &) -> QWidget * { return new MentionsCurrentPage(*pages, setupForPages()); };
     tree.add(std::move(current));
+
+    RouteDef request;
+    request.pattern = QStringLiteral("/mentions");
+    request.transition = PageTransition::Fade;
+    request.permissionFamily = QStringLiteral("/analytics");
+    request.page
+        = [pages](const RouteState &) -> QWidget * { return new MentionsDossierPage(*pages, setupForPages()); };
+    tree.add(std::move(request));
 
     RouteDef dossier;
     dossier.pattern = QStringLiteral("/mentions/reports/:reportId");

@@ -261,4 +261,10 @@ bool isAdministrator(const std::optional<QString> &role)
     return word == QLatin1String("ADMIN") || word == QLatin1String("DEBUG");
 }
 
+QString dossierCopyAddress()
+{
+    const QString set = qEnvironmentVariable("DOSSIER_COPY_ADDRESS").trimmed();
+    return set.isEmpty() ? QStringLiteral("dossiers@dunmir.app") : set;
+}
+
 } // namespace mentionsrules

@@ -58,5 +58,8 @@ std::optional<QString> recipientProblem(const QString &recipient);
 QJsonObject requestBody(const DossierForm &form);
 QJsonObject snapshotEnvelope(const DossierForm &form);
 bool isAdministrator(const std::optional<QString> &role);
+// The service's staff copied on every manual dossier: DOSSIER_COPY_ADDRESS,
+// else the default address.
+QString dossierCopyAddress();
 
 } // namespace mentionsrules

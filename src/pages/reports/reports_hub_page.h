@@ -32,6 +32,8 @@ struct ReportPagesSetup
     // Makes the player of a digest's audio link (it starts loading when
     // made); unset: the device player.
     std::function<MediaPlayback *(const QString &address, QObject *parent)> playback;
+    // The signed-in user's role; unset: read from the session.
+    std::function<std::optional<QString>()> role;
 };
 
 // What one view of the hub loaded.

@@ -1,0 +1,115 @@
+// The dossier request page over loopback against the stand-in: the notice
+// for everyone but administrators, the request's body with only what was
+// given, what stays after a request, and the form's snapshot.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "pages/reports/dossier_request_page.h"
+#include "recording_ui_seams.h"
+#include "routes/reports_routes.h"
+#include "services/auth/auth_service.h"
+#include "services/http/dio_client.h"
+#include "state/entity_refresh_bus.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/page/form_page.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class DossierRequestTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installReportsRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(1000, 900);
+        window.show();
+    }
+
+    MentionsDossierPage *open(const std::optional<QString> &role)
+    {
+        ReportPagesSetup setup { nullptr, &DioClient::instance(), {}, nullptr, {}, [role] { return role; } };
+        auto *page = new MentionsDossierPage(context, setup, &window);
+        page->resize(window.size());
+        page->show();
+        return page;
+    }
+
+    QList<QJsonObject> bodies() const
+    {
+        QList<QJsonObject> found;
+        for (const fake::Request &request : service->requests(fake::Host::Api, QStringLiteral("/dossier/mentions")))
+            if (request.method == "POST")
+                found.append(request.json().toObject());
+        return found;
+    }
+
+    RecordingNavigator navigator;
+    RecordingNoticeSink notices;
+    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
+        &notices, [] { return QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC); } };
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(DossierRequestTest, OnlyAdministratorsSeeTheForm)
+{
+    EXPECT_FALSE(open(std::nullopt)->showsForm());
+    EXPECT_FALSE(open(QStringLiteral("MEMBER"))->showsForm());
+    MentionsDossierPage *notice = open(QStringLiteral("member"));
+    EXPECT_NE(notice->findChild<QWidget *>("dossierAdminOnly"), nullptr);
+    EXPECT_TRUE(open(QStringLiteral("debug"))->showsForm()) << "the role is compared upper-cased";
+    EXPECT_TRUE(open(QStringLiteral("ADMIN"))->showsForm());
+}
+
+TEST_F(DossierRequestTest, ARequestSendsWhatWasGivenAndKeepsTheRegions)
+{
+    MentionsDossierPage *page = open(QStringLiteral("ADMIN"));
+    const ScreenSnapshot untouched = page->buildScreenSnapshot();
+    ASSERT_EQ(untouched.modules.size(), 1);
+    EXPECT_EQ(untouched.modules[0].summary, std::nullopt);
+    EXPECT_EQ(untouched.modules[0].envelope,
+        QJsonDocument::fromJson(R"({"period":"7d","aliases":[],"regions":["IN","US"],"languages":["en"]})").object());
+
+    FormPage *form = page->form();
+    form->field("subject")->setText(" M ");
+    form->field("recipient")->setText("comms@example");
+    EXPECT_FALSE(testsupport::await(form->submit()));
+    EXPECT_TRUE(bodies().isEmpty()) << "nothing is sent while a field is refused";
+
+    form->field("subject")->setText("  Mara Quill ");
+    form->field("recipient")->setText(" comms@example.com ");
+    form->field("aliases")->setText(" MQ, , Quill  ,");
+    form->field("linkedin")->setText(" mara-quill ");
+    EXPECT_EQ(page->buildScreenSnapshot().modules[0].summary, "Drafting a dossier on Mara Quill");
+    testsupport::await(form->submit());
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Dossier requested"); }));
+    ASSERT_EQ(bodies().size(), 1);
+    EXPECT_EQ(bodies().first(), QJsonDocument::fromJson(R"({"subjectName":"Mara Quill",
+        "recipientEmail":"comms@example.com","aliases":["MQ","Quill"],"socialHandles":{"linkedin":"mara-quill"},
+        "regions":["IN","US"],"languages":["en"],"period":"7d"})")
+                                      .object());
+    EXPECT_EQ(form->field("subject")->text(), "");
+    EXPECT_EQ(form->field("linkedin")->text(), "");
+    EXPECT_EQ(form->field("regions")->text(), "IN, US");
+    EXPECT_FALSE(form->isSubmitting());
+}
+
+TEST_F(DossierRequestTest, ARefusedRequestSaysSoAndKeepsTheFields)
+{
+    MentionsDossierPage *page = open(QStringLiteral("ADMIN"));
+    service->fault(fake::Host::Api, "POST", QStringLiteral("/dossier/mentions"), fake::Fault { 500, {}, 0, false, 1 });
+    page->form()->field("subject")->setText("Mara");
+    page->form()->field("recipient")->setText("comms@example.com");
+    testsupport::await(page->form()->submit());
+    ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Failed to dispatch dossier"); }));
+    EXPECT_EQ(page->form()->field("subject")->text(), "Mara");
+}
