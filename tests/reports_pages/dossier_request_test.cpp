@@ -93,10 +93,11 @@ TEST_F(DossierRequestTest, ARequestSendsWhatWasGivenAndKeepsTheRegions)
     testsupport::await(form->submit());
     ASSERT_TRUE(waitUntil([&] { return notices.titles().contains("Dossier requested"); }));
     ASSERT_EQ(bodies().size(), 1);
-    EXPECT_EQ(bodies().first(), QJsonDocument::fromJson(R"({"subjectName":"Mara Quill",
+    EXPECT_EQ(bodies().first(),
+        QJsonDocument::fromJson(R"({"subjectName":"Mara Quill",
         "recipientEmail":"comms@example.com","aliases":["MQ","Quill"],"socialHandles":{"linkedin":"mara-quill"},
         "regions":["IN","US"],"languages":["en"],"period":"7d"})")
-                                      .object());
+            .object());
     EXPECT_EQ(form->field("subject")->text(), "");
     EXPECT_EQ(form->field("linkedin")->text(), "");
     EXPECT_EQ(form->field("regions")->text(), "IN, US");

@@ -22,7 +22,9 @@
 #include "theme/theme_provider.h"
 #include "theme/ui/kit_motion.h"
 #include "theme/ui/modal_host.h"
+#include "widgets/competitors/competitors_section.h"
 
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -208,4 +210,22 @@ TEST_F(ReportsPageScreenshots, DossierRequest)
             return new MentionsDossierPage(context, admin);
         },
         [](QWidget *page) { return static_cast<MentionsDossierPage *>(page)->form() != nullptr; });
+}
+
+TEST_F(ReportsPageScreenshots, Competitors)
+{
+    shoot(
+        "competitors",
+        [](const PageContext &, const ReportPagesSetup &) {
+            auto *holder = new QWidget;
+            auto *layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(24, 24, 24, 24);
+            layout->addWidget(new CompetitorsSection(DioClient::instance()));
+            layout->addStretch();
+            return holder;
+        },
+        [](QWidget *page) {
+            auto *section = page->findChild<CompetitorsSection *>();
+            return section && !section->isLoading();
+        });
 }

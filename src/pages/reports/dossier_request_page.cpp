@@ -74,8 +74,8 @@ MentionsDossierPage::MentionsDossierPage(const PageContext &context, ReportPages
         spec.initial = QJsonObject { { QStringLiteral("regions"), QStringLiteral("IN, US") },
             { QStringLiteral("languages"), QStringLiteral("en") }, { QStringLiteral("period"), QStringLiteral("7d") } };
         spec.fields = {
-            { QStringLiteral("subject"), QStringLiteral("Subject name"), QStringLiteral("e.g. Mara Quill, Dunmir, OSKA"),
-                1, true, readKey(QStringLiteral("subject")),
+            { QStringLiteral("subject"), QStringLiteral("Subject name"),
+                QStringLiteral("e.g. Mara Quill, Dunmir, OSKA"), 1, true, readKey(QStringLiteral("subject")),
                 [](const QString &value) { return mentionsrules::subjectProblem(value); } },
             { QStringLiteral("recipient"), QStringLiteral("Recipient email"), QStringLiteral("comms@example.com"), 1,
                 false, readKey(QStringLiteral("recipient")),
@@ -203,7 +203,8 @@ QWidget *MentionsDossierPage::notice()
                 auto *column = new QVBoxLayout(box);
                 column->setContentsMargins(24, 80, 24, 24);
                 column->setSpacing(10);
-                auto *glyph = kit::text(TextRole::DisplaySmall, QStringLiteral("🔒"), [] { return AppTheme::txtTertiary(); });
+                auto *glyph
+                    = kit::text(TextRole::DisplaySmall, QStringLiteral("🔒"), [] { return AppTheme::txtTertiary(); });
                 glyph->setAlignment(Qt::AlignHCenter);
                 column->addWidget(glyph);
                 auto *title = kit::text(

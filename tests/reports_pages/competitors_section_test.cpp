@@ -1,0 +1,106 @@
+// The competitors section over loopback against the stand-in: the rows read,
+// a removal confirmed (and put back when the service refuses), and the add
+// dialog's request with only what was typed.
+#include "async_wait.h"
+#include "fake_service_fixture.h"
+#include "routes/work_routes.h"
+#include "services/http/dio_client.h"
+#include "theme/ui/elegant/elegant_text_field.h"
+#include "theme/ui/kit_motion.h"
+#include "theme/ui/modal_host.h"
+#include "widgets/competitors/competitors_section.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using testsupport::waitUntil;
+
+namespace {
+
+class CompetitorsSectionTest : public FakeServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeServiceTest::SetUp();
+        fake::installWorkRoutes(*service);
+        KitMotion::setAnimationsEnabled(false);
+        window.resize(900, 800);
+        ModalHost::instance().setWindow(&window);
+        window.show();
+    }
+    void TearDown() override
+    {
+        ModalHost::instance().resetForTesting();
+        FakeServiceTest::TearDown();
+    }
+
+    CompetitorsSection *open()
+    {
+        auto *section = new CompetitorsSection(DioClient::instance(), &window);
+        section->resize(600, 500);
+        section->show();
+        return section;
+    }
+
+    int posts() const
+    {
+        int found = 0;
+        for (const fake::Request &request : service->requests(fake::Host::Api, QStringLiteral("/competitors")))
+            found += request.method == "POST" ? 1 : 0;
+        return found;
+    }
+
+    QWidget window;
+};
+
+} // namespace
+
+TEST_F(CompetitorsSectionTest, ARefusedRemovalPutsTheListBack)
+{
+    CompetitorsSection *section = open();
+    EXPECT_TRUE(section->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !section->isLoading(); }));
+    const QList<Competitor> shown = section->competitors();
+    ASSERT_FALSE(shown.isEmpty());
+
+    // Closing the question without an answer removes nothing.
+    QCoro::Task<void> asked = section->removeCompetitor(shown.first());
+    ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(std::nullopt);
+    testsupport::await(std::move(asked));
+    EXPECT_EQ(section->competitors(), shown);
+
+    service->fault(fake::Host::Api, "DELETE", QStringLiteral("/competitors/:id"), fake::Fault { 500, {}, 0, false, 1 });
+    QCoro::Task<void> removing = section->removeCompetitor(shown.first());
+    ASSERT_TRUE(waitUntil([&] { return ModalHost::instance().topModal() != nullptr; }));
+    ModalHost::instance().topModal()->finish(true);
+    ASSERT_TRUE(waitUntil([&] { return section->competitors().size() < shown.size(); })) << "gone at once";
+    testsupport::await(std::move(removing));
+    EXPECT_EQ(section->competitors(), shown) << "the same rows in the same order";
+}
+
+TEST_F(CompetitorsSectionTest, AnAddSendsTheTrimmedHandleAndReadsTheListAgain)
+{
+    CompetitorsSection *section = open();
+    ASSERT_TRUE(waitUntil([&] { return !section->isLoading(); }));
+    auto *panel = static_cast<AddCompetitorPanel *>(section->showAddDialog());
+    panel->handleField()->setText("   ");
+    testsupport::await(panel->submit());
+    EXPECT_EQ(posts(), 0) << "a blank handle sends nothing";
+
+    QPointer<AddCompetitorPanel> held(panel);
+    panel->choosePlatform("LINKEDIN");
+    panel->handleField()->setText("  @rival ");
+    panel->labelField()->setText("   ");
+    testsupport::await(panel->submit());
+    ASSERT_EQ(posts(), 1);
+    fake::Request sent;
+    for (const fake::Request &request : service->requests(fake::Host::Api, QStringLiteral("/competitors")))
+        if (request.method == "POST")
+            sent = request;
+    EXPECT_EQ(sent.json().toObject(), (QJsonObject { { "platform", "LINKEDIN" }, { "handle", "@rival" } }));
+    ASSERT_TRUE(waitUntil([&] { return service->count(fake::Host::Api, QStringLiteral("/competitors")) == 3; }))
+        << "read, add, read again";
+    EXPECT_TRUE(waitUntil([&] { return held.isNull() || !held->isVisible(); })) << "the dialog closed";
+}
