@@ -130,6 +130,16 @@ void FormPage::redraw()
         m_submitState.isBusy() || !m_loaded ? QList<QAction *> {} : QList<QAction *> { m_submitAction });
 }
 
+namespace {
+
+// A failed submit's banner: the server's sentence, or the friendly one.
+QString failureBanner(const std::exception_ptr &error)
+{
+    return ResourceError::of(error).message;
+}
+
+} // namespace
+
 QCoro::Task<bool> FormPage::submit()
 {
     if (m_submitState.isBusy() || !m_loaded || !m_spec.submit)
@@ -145,8 +155,12 @@ QCoro::Task<bool> FormPage::submit()
     auto saved = std::make_shared<bool>(false);
     // Named before the await: GCC keeps the temporaries of an awaited
     // expression wrongly across the suspension.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     std::function<QCoro::Task<FormOutcome>()> start = [submit = m_spec.submit, sent] { return submit(sent); };
     // Runs only while the form is there.
+    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     FormSubmitState::Settle<FormOutcome> settle = [this, saved, sent](FormOutcome outcome) {
         if (outcome.saved) {
             *saved = true;
@@ -155,10 +169,7 @@ QCoro::Task<bool> FormPage::submit()
         }
         return outcome.banner;
     };
-    // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    FormSubmitState::FailureText failure
-        = [](const std::exception_ptr &error) { return ResourceError::of(error).message; };
+    FormSubmitState::FailureText failure = &failureBanner;
     QCoro::Task<void> running
         = m_submitState.submit<FormOutcome>(std::move(start), std::move(settle), std::move(failure));
     co_await std::move(running);
