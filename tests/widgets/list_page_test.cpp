@@ -1,5 +1,6 @@
 #include "async_wait.h"
 #include "manual_kit_timers.h"
+#include "page_context_support.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "services/http/http_types.h"
@@ -164,8 +165,7 @@ protected:
     ManualKitTimers timers;
     Pages pages;
     RecordingNavigator navigator;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        nullptr, {} };
+    PageContext context = testPageContext(&navigator);
     QWidget window;
     ListPage<Row> *page = nullptr;
 };

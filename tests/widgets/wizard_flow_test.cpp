@@ -1,3 +1,4 @@
+#include "page_context_support.h"
 #include "recording_ui_seams.h"
 #include "services/auth/auth_service.h"
 #include "state/entity_refresh_bus.h"
@@ -49,8 +50,7 @@ TEST(WizardFlow, ContinueCommitsOnceBackAndSkipSendNothing)
 {
     KitMotion::setAnimationsEnabled(false);
     RecordingNavigator navigator;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        nullptr, {} };
+    PageContext context = testPageContext(&navigator);
     Gate gate;
     bool named = false;
     bool left = false;
@@ -101,8 +101,7 @@ TEST(WizardFlow, SubstepCardsAreStepsThatSendTheirAnswer)
 {
     KitMotion::setAnimationsEnabled(false);
     RecordingNavigator navigator;
-    PageContext context { AuthService::instance(), ModalHost::instance(), EntityRefreshBus::instance(), &navigator,
-        nullptr, {} };
+    PageContext context = testPageContext(&navigator);
     Gate gate;
     QStringList sent;
     SubstepDescriptor plan { QJsonDocument::fromJson(R"({"options":["Basic","Pro"]})").object(),
