@@ -235,6 +235,16 @@ TEST_F(ListPageTest, PullToRefreshKeepsTheRowsAndTheNewestAnswerApplies)
     pages.fail(4);
     EXPECT_EQ(page->frame()->shownKeys(), QStringList { "state:error" }) << "a failed refresh is not shown as rows";
 
+    // A wider window changes the frame's layout and its scroll area; the
+    // keys still reach the list.
+    window.resize(1600, 900);
+    page->resize(window.size());
+    ASSERT_TRUE(scroll());
+    const qsizetype wide = pages.calls.size();
+    QTest::keyClick(scroll(), Qt::Key_F5);
+    EXPECT_EQ(pages.calls.size(), wide + 1);
+    pages.answer(int(pages.calls.size()), rows({ "a" }));
+
     delete page;
     open({});
     const qsizetype before = pages.calls.size();
