@@ -389,6 +389,32 @@ TEST_F(ListPageTest, AFailedFurtherPageIsAskedAgainOnlyOnTheNextScroll)
     EXPECT_TRUE(page->findChild<QWidget *>(QStringLiteral("listRow:last")));
 }
 
+// A wider window gives the frame a new scroll area; scrolling it to the end
+// still asks for the next page.
+TEST_F(ListPageTest, TheNextPageLoadsAfterAChangeOfLayout)
+{
+    window.resize(500, 300);
+    open({});
+    QList<Row> many;
+    for (int i = 0; i < 60; ++i)
+        many.append({ QString::number(i), QStringLiteral("row %1").arg(i), {} });
+    pages.answer(1, many, true);
+    // The compact list settles at its top first: nothing more to ask yet.
+    QScrollBar *compact = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([compact] { return compact->maximum() > 0; }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pages.calls.size(), 1);
+    window.resize(1600, 300);
+    page->resize(window.size());
+    QScrollBar *bar = scroll()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([bar] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return pages.calls.size() == 2; }));
+    EXPECT_EQ(pages.calls[1].params.page, 2);
+    pages.answer(2, rows({ "last" }));
+}
+
 // A row with a side panel opens it at the right edge instead of pushing a
 // location.
 TEST_F(ListPageTest, RowOpensItsDetailInTheSidePanel)
