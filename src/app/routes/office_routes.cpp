@@ -5,6 +5,7 @@
 #include "services/storage/preference_store.h"
 #include "state/active_screen_context.h"
 #include "utils/path_segment.h"
+#include "utils/process_wide.h"
 #include "widgets/page/page_context.h"
 
 namespace {
@@ -14,6 +15,8 @@ QPointer<ActiveScreenContext> &screenContext()
     static QPointer<ActiveScreenContext> holder;
     return holder;
 }
+
+const ProcessWide::Registrar kScreenContextReset("OfficeRoutes.screenContext", [] { screenContext() = nullptr; });
 
 // One office route: its page, transition and the permission family the
 // router checks before building it. The group's routes are a table of

@@ -1,9 +1,11 @@
 #include "pages/office/task_card_painter.h"
 
 #include "theme/app_theme.h"
+#include "utils/process_wide.h"
 #include "utils/task_visuals.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,14 +47,29 @@ bool hasProgressLine(const Task &task, const Look &look)
     return task.childCount > 0 || taskrules::isTaskOverdue(task, look.now);
 }
 
+QHash<QString, QFont> &madeFonts()
+{
+    static QHash<QString, QFont> made;
+    return made;
+}
+
+const ProcessWide::Registrar kFontsReset("TaskCard.fonts", [] { madeFonts().clear(); });
+
 QFont font(TextRole role, int weight = -1, bool italic = false, bool strike = false)
 {
-    TextStyle style = AppTheme::textStyle(role);
-    if (weight > 0)
-        style = style.withWeight(weight);
-    QFont f = style.font();
+    // A card paints a dozen texts; their fonts are made once per style
+    // (the style's size is in the key, so a zoom change makes new ones).
+    const TextStyle style = AppTheme::textStyle(role);
+    const QString key = QString::number(int(role)) + u'/' + QString::number(weight) + u'/' + QString::number(style.px)
+        + (italic ? u'i' : u'-') + (strike ? u's' : u'-');
+    QHash<QString, QFont> &made = madeFonts();
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    QFont f = (weight > 0 ? style.withWeight(weight) : style).font();
     f.setItalic(italic);
     f.setStrikeOut(strike);
+    made.insert(key, f);
     return f;
 }
 
