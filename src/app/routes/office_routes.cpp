@@ -10,13 +10,14 @@
 
 namespace {
 
-QPointer<ActiveScreenContext> &screenContext()
+QPointer<ActiveScreenContext> &officeScreenContext()
 {
     static QPointer<ActiveScreenContext> holder;
     return holder;
 }
 
-const ProcessWide::Registrar kScreenContextReset("OfficeRoutes.screenContext", [] { screenContext() = nullptr; });
+const ProcessWide::Registrar kOfficeScreenContextReset(
+    "OfficeRoutes.screenContext", [] { officeScreenContext() = nullptr; });
 
 // One office route: its page, transition and the permission family the
 // router checks before building it. The group's routes are a table of
@@ -34,7 +35,7 @@ QList<OfficeRoute> officeRoutes()
     return {
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
-                return new TasksPage(context, &PreferenceStore::instance(), screenContext());
+                return new TasksPage(context, &PreferenceStore::instance(), officeScreenContext());
             } },
         // The id arrives as one encoded segment; one that cannot be a
         // task's id ("", "." or "..") opens nothing.
@@ -43,7 +44,7 @@ QList<OfficeRoute> officeRoutes()
                 const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
                 if (!pathsegment::usable(id))
                     return nullptr;
-                return new TaskDetailPage(context, id, screenContext());
+                return new TaskDetailPage(context, id, officeScreenContext());
             } },
     };
 }
@@ -52,7 +53,7 @@ QList<OfficeRoute> officeRoutes()
 
 void setOfficeRouteScreenContext(QPointer<ActiveScreenContext> holder)
 {
-    screenContext() = std::move(holder);
+    officeScreenContext() = std::move(holder);
 }
 
 void addOfficeRoutes(RouteTree &tree, const PageContext &context)

@@ -1,5 +1,6 @@
 #include "pages/office/tasks_page.h"
 
+#include "pages/office/task_filter_sheet.h"
 #include "pages/office/task_grid.h"
 #include "pages/office/task_list_model.h"
 #include "pages/office/task_list_view.h"
@@ -125,6 +126,8 @@ TasksPage::TasksPage(
     connect(m_viewAction, &QAction::triggered, this, &TasksPage::toggleViewMode);
     m_filterAction = new QAction(QStringLiteral("Filter && Sort"), this);
     m_filterAction->setObjectName(QStringLiteral("tasksFilter"));
+    connect(
+        m_filterAction, &QAction::triggered, this, [this] { detachTask(showFilterSheet(), this, "filter the tasks"); });
 
     PageFrameSpec spec;
     spec.title = QStringLiteral("Tasks");
@@ -368,6 +371,19 @@ void TasksPage::setSort(taskrules::TaskSortOption option, bool ascending)
 {
     m_sort = option;
     m_ascending = ascending;
+    redraw();
+}
+
+QCoro::Task<void> TasksPage::showFilterSheet()
+{
+    QPointer<TasksPage> guard(this);
+    const std::optional<TaskFilterChoice> choice = co_await TaskFilterSheet::show(
+        this, { m_filters, m_sort, m_ascending }, m_members, availableTaskTags(m_tasks));
+    if (!guard || !choice)
+        co_return;
+    m_filters = choice->filters;
+    m_sort = choice->sort;
+    m_ascending = choice->ascending;
     redraw();
 }
 

@@ -65,6 +65,8 @@ public:
     void setFilters(taskrules::TaskFilters filters);
     void setSort(taskrules::TaskSortOption option, bool ascending);
     void toggleViewMode();
+    // The filter and sort sheet; its choice applies on "Apply" only.
+    QCoro::Task<void> showFilterSheet();
     void setSectionOpen(const QString &status, bool open);
     // What a card's tap does, by what it landed on.
     void handleTap(const QString &id, taskcard::Hit hit, QPoint globalPos);
