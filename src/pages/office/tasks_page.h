@@ -85,7 +85,9 @@ private:
     void loaded();
     void redraw();
     void rebuildActions();
-    QList<struct TaskRow> listRows(const QList<Task> &processed) const;
+    // Positions in m_tasks, filtered and sorted as shown.
+    QList<qsizetype> processedOrder() const;
+    QList<struct TaskRow> listRows(const QList<qsizetype> &processed) const;
     std::optional<Task> find(const QString &id) const;
     QCoro::Task<void> runPicker(QString id, taskcard::Hit hit, QPoint globalPos);
 
