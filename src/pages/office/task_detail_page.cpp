@@ -250,7 +250,14 @@ QList<KeyedColumn::Entry> TaskDetailPage::sections(const TaskDetailLoad &load)
     const QByteArray print = printOf(task);
     QList<KeyedColumn::Entry> entries;
     const auto add = [&entries](const QString &key, QByteArray fingerprint, std::function<QWidget *()> build) {
-        entries.append({ key, std::move(fingerprint), [build](QWidget *) { return build(); }, {} });
+        entries.append({ key, std::move(fingerprint),
+            [build](QWidget *) {
+                // The frame's column runs edge to edge on a narrow window.
+                QWidget *section = build();
+                section->setContentsMargins(16, 0, 16, 0);
+                return section;
+            },
+            {} });
     };
     add(QStringLiteral("title"), task.title.toUtf8() + (m_editingTitle ? "|edit" : ""),
         [this, task] { return titleSection(task); });
