@@ -5,19 +5,9 @@
 #include "services/storage/preference_store.h"
 #include "state/active_screen_context.h"
 #include "utils/path_segment.h"
-#include "utils/process_wide.h"
 #include "widgets/page/page_context.h"
 
 namespace {
-
-QPointer<ActiveScreenContext> &officeScreenContext()
-{
-    static QPointer<ActiveScreenContext> holder;
-    return holder;
-}
-
-const ProcessWide::Registrar kOfficeScreenContextReset(
-    "OfficeRoutes.screenContext", [] { officeScreenContext() = nullptr; });
 
 // One office route: its page, transition and the permission family the
 // router checks before building it. The group's routes are a table of
@@ -35,7 +25,7 @@ QList<OfficeRoute> officeRoutes()
     return {
         { QStringLiteral("/tasks"), PageTransition::Fade, QStringLiteral("/tasks"),
             [](const PageContext &context, const RouteState &) -> QWidget * {
-                return new TasksPage(context, &PreferenceStore::instance(), officeScreenContext());
+                return new TasksPage(context, &PreferenceStore::instance(), context.screenContext);
             } },
         // The id arrives as one encoded segment; one that cannot be a
         // task's id ("", "." or "..") opens nothing.
@@ -44,17 +34,12 @@ QList<OfficeRoute> officeRoutes()
                 const QString id = pathsegment::decode(state.param(QStringLiteral("id")));
                 if (!pathsegment::usable(id))
                     return nullptr;
-                return new TaskDetailPage(context, id, officeScreenContext());
+                return new TaskDetailPage(context, id, context.screenContext);
             } },
     };
 }
 
 } // namespace
-
-void setOfficeRouteScreenContext(QPointer<ActiveScreenContext> holder)
-{
-    officeScreenContext() = std::move(holder);
-}
 
 void addOfficeRoutes(RouteTree &tree, const PageContext &context)
 {
