@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace taskcard {
 
@@ -29,7 +30,8 @@ constexpr QRgb kPurple = 0xFF6A3D94;
 
 bool isCompleted(const Task &task)
 {
-    return task.status.toUpper() == taskrules::kCompleted;
+    // Asked for every row of a layout: compared without an upper-cased copy.
+    return task.status.compare(taskrules::kCompleted, Qt::CaseInsensitive) == 0;
 }
 
 bool hasNote(const Task &task)
@@ -39,7 +41,8 @@ bool hasNote(const Task &task)
 
 bool hasDescription(const Task &task)
 {
-    return task.description && !task.description->trimmed().isEmpty();
+    return task.description
+        && std::any_of(task.description->cbegin(), task.description->cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 bool hasProgressLine(const Task &task, const Look &look)
@@ -94,12 +97,11 @@ enum class DueKind { none, completed, missing, date };
 
 DueKind dueKind(const Task &task, const Look &look)
 {
-    const QString word = task.status.toUpper();
     if (isCompleted(task))
         return look.board ? (task.dueDate ? DueKind::date : DueKind::none) : DueKind::completed;
     if (task.dueDate)
         return DueKind::date;
-    if (word == taskrules::kCancelled)
+    if (task.status.compare(taskrules::kCancelled, Qt::CaseInsensitive) == 0)
         return DueKind::none;
     return DueKind::missing;
 }
