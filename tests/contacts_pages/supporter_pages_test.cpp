@@ -236,7 +236,7 @@ TEST_F(SupporterPagesTest, ANewCardIsMadeOnlyAfterAskingAndAFailedOneKeepsTheOld
     shown<TextActionButton>(card, "copyLink")->press();
     EXPECT_EQ(clipboard.copied, QStringList { "https://velmorin.app/join/harbour-street" });
 
-    detachTask(card->confirmRegenerate(), card, "test");
+    shown<TextActionButton>(card, "refreshCard")->press();
     inModal("dialogCancel")->press();
     ASSERT_TRUE(waitUntil([] { return ModalHost::instance().openModals().isEmpty(); }));
     EXPECT_TRUE(service->requests(fake::Host::Api, "/supporters/generate-card").isEmpty());

@@ -780,7 +780,19 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
                 self->copyLink();
         });
         copy->setObjectName(QStringLiteral("copyLink"));
-        column->addWidget(copy, 0, Qt::AlignHCenter);
+        // A new card ends every link and QR code handed out: asked first,
+        // like the top bar's action.
+        auto *refresh = new TextActionButton(QStringLiteral("Refresh Card"), [self] {
+            if (self)
+                detachTask(self->confirmRegenerate(), self, "regenerating a card");
+        });
+        refresh->setObjectName(QStringLiteral("refreshCard"));
+        auto *actions = new QHBoxLayout;
+        actions->addStretch(1);
+        actions->addWidget(copy);
+        actions->addWidget(refresh);
+        actions->addStretch(1);
+        column->addLayout(actions);
         column->addWidget(
             centred(TextRole::BodySmall, QStringLiteral("Share this link to recruit supporters"), secondary));
         auto *link = centred(TextRole::BodyMedium, shown.supportLink);
