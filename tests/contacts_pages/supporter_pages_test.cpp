@@ -278,7 +278,8 @@ TEST_F(SupporterPagesTest, TheSupportersAreCountedFilteredOnTheServerAndSearched
     page->toggleTag("donor");
     page->toggleTag("volunteer");
     ASSERT_TRUE(waitUntil([&] { return requests().size() == asked + 3; }));
-    EXPECT_EQ(requests().last().query.queryItemValue("tags", QUrl::FullyDecoded), "donor,volunteer") << "in the order chosen";
+    EXPECT_EQ(requests().last().query.queryItemValue("tags", QUrl::FullyDecoded), "donor,volunteer")
+        << "in the order chosen";
     EXPECT_EQ(MySupportersPage::tagsLabel(page->selectedTags()), "2 tags");
     page->toggleTag("donor");
     page->toggleTag("volunteer");

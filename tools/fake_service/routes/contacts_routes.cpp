@@ -369,7 +369,8 @@ void installSupporterRoutes(FakeService &service, bool full)
     }
     service.route(Host::Api, "GET", QStringLiteral("/supporters"), [supporters](const Request &r) {
         const QString level = r.query.queryItemValue(QStringLiteral("supportLevel"));
-        const QStringList tags = r.query.queryItemValue(QStringLiteral("tags"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
+        const QStringList tags
+            = r.query.queryItemValue(QStringLiteral("tags"), QUrl::FullyDecoded).split(u',', Qt::SkipEmptyParts);
         QList<QJsonObject> chosen;
         QJsonObject byLevel { { "SENSITIVE", 0 }, { "REGULAR", 0 }, { "FULL", 0 } };
         for (const QJsonObject &s : supporters) {
