@@ -285,7 +285,7 @@ TEST_F(ListPageTest, ClientSideFilterNarrowsTheLoadedRowsWithoutAsking)
 }
 
 // Multi-pick chips toggle on their own and send every picked id in the
-// chips' order; single-pick chips start on the first and send it alone.
+// order picked; single-pick chips start on the first and send it alone.
 TEST_F(ListPageTest, MultiPickChipsSendEveryPickedId)
 {
     ListPageBase::Spec spec;
@@ -312,8 +312,8 @@ TEST_F(ListPageTest, MultiPickChipsSendEveryPickedId)
     tapPill("open");
     ASSERT_EQ(pages.calls.size(), 4);
     EXPECT_EQ(pages.calls[2].query.filters, QStringList { "late" });
-    EXPECT_EQ(pages.calls[3].query.filters, QStringList({ "open", "late" })) << "in the chips' order";
-    EXPECT_EQ(pages.calls[3].query.filter, "open");
+    EXPECT_EQ(pages.calls[3].query.filters, QStringList({ "late", "open" })) << "in the order picked";
+    EXPECT_EQ(pages.calls[3].query.filter, "late");
     EXPECT_EQ(pages.calls[3].params.page, 1);
     tapPill("late");
     EXPECT_EQ(pages.calls.last().query.filters, QStringList { "open" });

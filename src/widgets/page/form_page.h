@@ -32,6 +32,19 @@ struct FormPageField
     std::function<std::optional<QString>(const QString &)> validator;
 };
 
+// A choice of the form drawn as a row of chips, one chosen: its key, the
+// heading and sentence above it, the options (the value the submit is
+// handed, the chip's label), and how its value is read from the record. A
+// record's value that is no option shows no chip chosen and is kept.
+struct FormPageChoice
+{
+    QString key;
+    QString label;
+    QString subtitle;
+    QList<QPair<QString, QString>> options;
+    std::function<QString(const QJsonObject &record)> read;
+};
+
 // What a submit came to: saved, or not with the banner's sentence (none:
 // the submit told the user itself, a toast or a dialog it closed).
 struct FormOutcome
@@ -57,6 +70,8 @@ public:
     {
         QString title;
         QList<FormPageField> fields;
+        // Below the fields, in this order.
+        QList<FormPageChoice> choices;
         // The record, loaded by the form; or already at hand (initial); with
         // neither, a new record whose fields start empty.
         std::function<QCoro::Task<QJsonObject>()> load;
@@ -108,6 +123,7 @@ private:
     QPointer<ElegantLabel> m_bannerLabel;
     QAction *m_submitAction = nullptr;
     Values m_baseline;
+    Values m_chosen;
     std::optional<QString> m_banner;
     bool m_submitting = false;
     bool m_saved = false;

@@ -15,6 +15,7 @@
 #include "theme/ui/skeletons.h"
 #include "utils/detached_task.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -125,7 +126,18 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (!m_spec.searchHint.isEmpty()) {
         m_search = new PageSearchField(m_spec.searchHint);
         connect(m_search, &PageSearchField::textChanged, this, &ListPageBase::searchEdited);
-        column->addWidget(m_search);
+        if (m_spec.searchTrailing) {
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(m_search, 1);
+            row->addWidget(m_spec.searchTrailing);
+            column->addLayout(row);
+        } else {
+            column->addWidget(m_search);
+        }
+    } else if (m_spec.searchTrailing) {
+        column->addWidget(m_spec.searchTrailing);
     }
     if (!m_spec.filters.isEmpty())
         column->addWidget(buildChips(), 0, Qt::AlignLeft);
@@ -139,6 +151,7 @@ void ListPageBase::attach(PagedResourceBase *resource)
     frame.title = m_spec.title;
     frame.actions = m_spec.actions;
     frame.header = header;
+    frame.introCard = m_spec.introCard;
     frame.onBack = [this] { back(); };
     frame.empty = [this]() -> QWidget * {
         return m_spec.empty ? m_spec.empty(m_query) : new ElegantEmptyState(U'○', QStringLiteral("Nothing here yet"));
@@ -147,6 +160,9 @@ void ListPageBase::attach(PagedResourceBase *resource)
     if (m_spec.skeletonRows > 0)
         frame.skeleton = [count = m_spec.skeletonRows, row = m_spec.skeletonRow] { return skeletonRows(count, row); };
     frame.maxWidth = m_spec.maxWidth;
+    frame.padding = m_spec.padding;
+    if (m_spec.composerRoom)
+        m_composerRoom = ComposerClearance::current(this);
     frame.nearEndAt = m_spec.loadMoreAt;
     frame.onNearEnd = [this] {
         // A further page that failed is asked again when the user scrolls
@@ -215,20 +231,17 @@ void ListPageBase::toggleFilter(const QString &id)
             return;
         m_query.filter = id;
         m_query.filters = { id };
-        queryChanged();
+        refilter();
         return;
     }
-    QStringList picked;
-    for (qsizetype i = 0; i < m_spec.filters.size(); ++i) {
-        const QString &each = m_spec.filters[i].id;
-        const bool on = each == id ? !m_query.filters.contains(each) : m_query.filters.contains(each);
-        m_pills[i]->setPicked(on);
-        if (on)
-            picked.append(each);
-    }
-    m_query.filters = picked;
-    m_query.filter = picked.value(0);
-    queryChanged();
+    const bool on = !m_query.filters.contains(id);
+    if (on)
+        m_query.filters.append(id);
+    else
+        m_query.filters.removeAll(id);
+    m_pills[at - m_spec.filters.cbegin()]->setPicked(on);
+    m_query.filter = m_query.filters.value(0);
+    refilter();
 }
 
 QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
@@ -262,12 +275,35 @@ QList<KeyedColumn::Entry> ListPageBase::contentEntries() const
                 QWidget *) { return kit::text(TextRole::BodySmall, message, [] { return AppTheme::txtSecondary(); }); },
             {} });
     if (m_spec.composerRoom) {
-        const int room = ComposerClearance::current(this);
+        const int room = m_composerRoom;
         if (room > 0)
             entries.append({ QStringLiteral("end:composerRoom"), QByteArray::number(room),
                 [room](QWidget *) { return composerRoom(room); }, {} });
     }
     return entries;
+}
+
+void ListPageBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followComposer();
+}
+
+void ListPageBase::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followComposer();
+}
+
+void ListPageBase::followComposer()
+{
+    if (!m_spec.composerRoom || !m_frame)
+        return;
+    const int room = ComposerClearance::current(this);
+    if (room == m_composerRoom)
+        return;
+    m_composerRoom = room;
+    m_frame->refresh();
 }
 
 void ListPageBase::setActions(QList<QAction *> actions)
@@ -288,7 +324,18 @@ void ListPageBase::refreshRows()
         m_resource->reload();
 }
 
-void ListPageBase::queryChanged()
+void ListPageBase::setSearch(const QString &text)
+{
+    if (m_debounce)
+        m_debounce->stop();
+    if (m_search && m_search->text() != text) {
+        const QSignalBlocker quiet(m_search);
+        m_search->setText(text);
+    }
+    applySearch(text);
+}
+
+void ListPageBase::refilter()
 {
     if (!filtersLocally()) {
         reload();
@@ -313,7 +360,7 @@ void ListPageBase::applySearch(const QString &text)
     if (trimmed == m_query.search)
         return;
     m_query.search = trimmed;
-    queryChanged();
+    refilter();
 }
 
 void ListPageBase::itemsChanged()

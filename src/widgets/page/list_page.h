@@ -24,8 +24,8 @@ class ElegantSegmentedControlBase;
 
 // What a list asks the server for beyond the page: the applied search
 // (trimmed) and the picked filter chips' ids. `filters` holds every picked
-// id in the order of the chips; `filter` the one pick of single-pick chips
-// (with several, the first).
+// id in the order they were picked; `filter` the one pick of single-pick
+// chips (with several, the first picked).
 struct ListQuery
 {
     QString search;
@@ -87,6 +87,10 @@ public:
         QList<QAction *> actions;
         // Above the search field (an introduction card).
         QWidget *intro = nullptr;
+        // A dismissible introduction above the page that does not scroll.
+        QWidget *introCard = nullptr;
+        // On the search field's row, at its right (a page's own filter buttons).
+        QWidget *searchTrailing = nullptr;
         // The card for no rows; told the query, so "nothing matches" can differ.
         std::function<QWidget *(const ListQuery &)> empty;
         // The share of the scroll range past which the next page loads.
@@ -101,6 +105,8 @@ public:
         bool pullToRefresh = false;
         // The centred column's widest (the scaffold's default when unset).
         std::optional<double> maxWidth;
+        // Around the search, the chips and the rows.
+        QMargins padding;
         // Keeps room under the last row for the floating composer.
         bool composerRoom = false;
     };
@@ -125,6 +131,11 @@ public:
     void refreshRows();
     // Picks or unpicks a filter chip by id (multi-pick), or picks it (single).
     void toggleFilter(const QString &id);
+    // Puts the text in the search field and applies it at once.
+    void setSearch(const QString &text);
+    // The page's own filter state changed: the loaded rows are filtered
+    // again where the list filters them, else page 1 is asked again.
+    void refilter();
     void enterSelection(const QString &id);
     void toggleSelected(const QString &id);
     void endSelection();
@@ -140,6 +151,8 @@ protected:
     virtual void openRow(const QString &id) = 0;
     // Whether the rows are filtered here by the query (the server ignores it).
     virtual bool filtersLocally() const { return false; }
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // A row host: a tap opens or toggles, a long press starts selecting.
     QWidget *hostRow(const QString &id, QWidget *row) const;
     ListRowState rowState(const QString &id) const;
@@ -150,7 +163,8 @@ private:
     friend class ListRowHost;
     void searchEdited(const QString &text);
     void applySearch(const QString &text);
-    void queryChanged();
+    // The composer's room follows the window's layout.
+    void followComposer();
     QWidget *buildChips();
     QList<KeyedColumn::Entry> contentEntries() const;
     void itemsChanged();
@@ -164,6 +178,7 @@ private:
     ElegantSegmentedControlBase *m_chips = nullptr;
     QList<QuestionPill *> m_pills;
     PullToRefresh *m_pull = nullptr;
+    int m_composerRoom = 0;
     QAction *m_bulkAction = nullptr;
     std::unique_ptr<KitTimer> m_debounce;
     ListQuery m_query;
