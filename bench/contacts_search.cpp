@@ -95,6 +95,8 @@ private:
 int main(int argc, char **argv)
 {
     benchsupport::WidgetBenchApp app(argc, argv, benchsupport::Motion::Off);
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     benchsupport::StandInThread standIn([](fake::FakeService &service) {
         fake::installContactsRoutes(service, benchsupport::smoke() ? 2000 : kContacts);
     });

@@ -214,6 +214,8 @@ SupportJoinPage::SupportJoinPage(const PageContext &context, QString cardId, QWi
 }
 
 DetailPage<VelmorinCard>::Spec SupportJoinPage::spec(
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     SupportJoinPage *page, const QString &cardId, const PageContext &context)
 {
     Spec spec;
@@ -221,6 +223,8 @@ DetailPage<VelmorinCard>::Spec SupportJoinPage::spec(
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.sections = [page](const VelmorinCard &card) { return page->sections(card); };
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     spec.fetch = [cardId]() -> QCoro::Task<VelmorinCard> {
         std::optional<VelmorinCard> card;
         try {
@@ -248,6 +252,8 @@ void SupportJoinPage::changed()
     republish();
 }
 
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
 {
     const QString name = card.leader ? card.leader->name : QString();
@@ -255,6 +261,8 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
         + (m_confirmed ? "|confirmed" : "") + m_error.value_or(QString()).toUtf8();
     QPointer<SupportJoinPage> self(this);
     if (m_error)
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         return { entry(QStringLiteral("error"), print, [self, error = *m_error] {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);
@@ -270,6 +278,8 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
             return block(box, QStringLiteral("joinError"));
         }) };
     if (m_confirmed)
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         return { entry(QStringLiteral("confirmed"), print, [self, name, busy = m_busy] {
             auto *box = new QWidget;
             auto *column = new QVBoxLayout(box);
@@ -304,6 +314,8 @@ QList<KeyedColumn::Entry> SupportJoinPage::sections(const VelmorinCard &card)
             column->addWidget(home);
             return block(box, QStringLiteral("joinConfirmed"));
         }) };
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     return { entry(QStringLiteral("leader"), print, [self, card, busy = m_busy] {
         auto *box = new ElegantCard;
         QVBoxLayout *column = box->contentLayout();
@@ -457,6 +469,8 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
             const QString id = who.value(QStringLiteral("id")).toString();
             QPointer<MyLeadersPage> self(page);
             entries.append(
+                // A closure or local type beside a coroutine, not a coroutine parameter.
+                // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                 entry(QStringLiteral("leader:") + id, QJsonDocument(leader).toJson(), [self, leader, who, id] {
                     auto *card = new ElegantCard;
                     card->setObjectName(QStringLiteral("leaderCard:") + id);
@@ -474,6 +488,8 @@ DetailPage<SupportedLeaders>::Spec MyLeadersPage::spec(MyLeadersPage *page)
                     if (!introduction.isEmpty())
                         texts->addWidget(kit::text(TextRole::BodySmall, introduction, secondary));
                     row->addLayout(texts, 1);
+                    // A closure or local type beside a coroutine, not a coroutine parameter.
+                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                     auto *edit = new TextActionButton(QStringLiteral("Edit"), [self, leader] {
                         if (self)
                             detachTask(self->editSupport(leader), self, "editing support for a leader");
@@ -506,6 +522,8 @@ QCoro::Task<void> MyLeadersPage::editSupport(QJsonObject entry)
     // Locals, not temporaries inside the await: the compiler keeps those
     // wrongly across the suspension.
     std::function<QWidget *()> build
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [context, leaderId, leaderName, word] { return new EditSupportPage(*context, leaderId, leaderName, word); };
     const QString location = QStringLiteral("/my-leaders/edit");
     const QVariant result = co_await m_context.navigator->pushPage(std::move(build), location);
@@ -752,6 +770,8 @@ QList<KeyedColumn::Entry> DunmirCardPage::sections(const std::optional<VelmorinC
         }));
         return entries;
     }
+    // The coroutine frame keeps its own copy.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const VelmorinCard shown = *card;
     entries.append(entry(QStringLiteral("card"), ordered_json::writeOrderedJson(shown.toJson()) + state, [self, shown] {
         auto *box = new ElegantCard;
@@ -1041,6 +1061,8 @@ QCoro::Task<void> MySupportersPage::showSupporter(EnrichedSupporter supporter)
         auto *line = new QHBoxLayout;
         line->addWidget(new ElegantToneChip(tag, ElegantTone::Neutral, false));
         auto *remove = new TextActionButton(
+            // A closure or local type beside a coroutine, not a coroutine parameter.
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             QStringLiteral("✕"), [content, tag] { closeModal(content, QStringLiteral("-") + tag); });
         remove->setObjectName(QStringLiteral("removeTag:") + tag);
         line->addWidget(remove);
@@ -1180,12 +1202,18 @@ ListPageBase::Spec MySupportersPage::spec(const std::shared_ptr<Shared> &shared)
     return spec;
 }
 
+// A closure or local type beside a coroutine, not a coroutine parameter.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<Shared> &shared)
 {
     Rows rows;
     rows.pageSize = kPageSize;
+    // A closure or local type beside a coroutine, not a coroutine parameter.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fetch = [shared](PaginationParams params, ListQuery) -> QCoro::Task<PaginatedResponse<EnrichedSupporter>> {
         // Held by the frame: the closure may go with the page while this waits.
+        // The coroutine frame keeps its own copy.
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
         const std::shared_ptr<Shared> state = shared;
         const std::optional<SupportLevel> level = state->level;
         const std::optional<QStringList> tags
@@ -1208,6 +1236,8 @@ ListPage<EnrichedSupporter>::Rows MySupportersPage::rows(const std::shared_ptr<S
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     rows.fingerprint
+        // A closure or local type beside a coroutine, not a coroutine parameter.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         = [](const EnrichedSupporter &supporter) { return ordered_json::writeOrderedJson(supporter.toJson()); };
     // clang-tidy 16 takes a closure or a local type beside a coroutine for one.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
