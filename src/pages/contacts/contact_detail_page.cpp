@@ -18,8 +18,10 @@
 #include "utils/detached_task.h"
 #include "utils/error_translation.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLocale>
 #include <QSet>
 #include <QVBoxLayout>
@@ -220,6 +222,35 @@ ContactDetailPage::ContactDetailPage(const PageContext &context, QString id, QWi
     m_delete = new QAction(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("deleteContactAction"));
     connect(m_delete, &QAction::triggered, this, [this] { detachTask(confirmDelete(), this, "deleting a contact"); });
+    if (m_context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("contacts.detail");
+        config.serialize = [this]() -> std::optional<QJsonObject> {
+            if (const Contact *shown = record())
+                return serialize(*shown);
+            return std::nullopt;
+        };
+        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/contacts"), m_id).value_or(QString()));
+    }
+}
+
+ContactDetailPage::~ContactDetailPage() = default;
+
+QJsonObject ContactDetailPage::serialize(const Contact &contact)
+{
+    QJsonObject map { { QStringLiteral("id"), contact.id }, { QStringLiteral("name"), contact.name },
+        { QStringLiteral("type"), contactwords::contactTypeWire(contact.type) } };
+    const auto putWhenSet = [&map](const QString &key, const std::optional<QString> &value) {
+        if (value && !value->trimmed().isEmpty())
+            map.insert(key, *value);
+    };
+    putWhenSet(QStringLiteral("email"), contact.email);
+    putWhenSet(QStringLiteral("phone"), contact.phone);
+    putWhenSet(QStringLiteral("organization"), contact.organization);
+    if (!contact.tags.isEmpty())
+        map.insert(QStringLiteral("tags"), QJsonArray::fromStringList(contact.tags));
+    return map;
 }
 
 // A closure or local type beside a coroutine, not a coroutine parameter.

@@ -20,8 +20,10 @@
 #include "utils/error_translation.h"
 #include "utils/kit_timer.h"
 #include "utils/path_segment.h"
+#include "widgets/composer/screen_context.h"
 
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -60,6 +62,31 @@ ContactListDetailPage::ContactListDetailPage(
     remove->setObjectName(QStringLiteral("deleteListAction"));
     connect(remove, &QAction::triggered, this, [this] { detachTask(deleteList(), this, "deleting a contact list"); });
     setActions({ add, refresh, remove });
+    if (m_context.screenContext) {
+        SingleEntityScreenContext::Config config;
+        config.moduleId = QStringLiteral("contact_lists.detail");
+        config.serialize = [shared = m_shared]() -> std::optional<QJsonObject> {
+            if (shared->list)
+                return serialize(*shared->list);
+            return std::nullopt;
+        };
+        m_screenContext = std::make_unique<SingleEntityScreenContext>(this, m_context.screenContext, std::move(config),
+            pathsegment::location(QStringLiteral("/contact-lists"), m_id).value_or(QString()));
+    }
+}
+
+ContactListDetailPage::~ContactListDetailPage() = default;
+
+QJsonObject ContactListDetailPage::serialize(const ContactList &list)
+{
+    QJsonObject map { { QStringLiteral("id"), list.id }, { QStringLiteral("name"), list.name },
+        { QStringLiteral("type"), contactwords::contactListTypeWire(list.type) },
+        { QStringLiteral("memberCount"), list.memberCount } };
+    if (list.description && !list.description->trimmed().isEmpty())
+        map.insert(QStringLiteral("description"), *list.description);
+    if (!list.tags.isEmpty())
+        map.insert(QStringLiteral("tags"), QJsonArray::fromStringList(list.tags));
+    return map;
 }
 
 QString ContactListDetailPage::memberContactId(const ContactListMember &member)
