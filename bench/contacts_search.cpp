@@ -56,14 +56,7 @@ bool settled(const ListPage<Contact> *people)
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return benchsupport::spinUntil(done, timeoutMs);
 }
 
 // The typing pause fires at once: the bench times what follows it.
