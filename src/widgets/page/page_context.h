@@ -9,6 +9,7 @@ class AuthService;
 class EntityRefreshBus;
 class FloatingComposerSession;
 class ModalHost;
+class RouteAccess;
 class Navigator;
 
 // What a page may use, built once by the application view and handed to
@@ -34,6 +35,9 @@ struct PageContext
     // The shell's floating composer, which a page may bind to what it shows;
     // none in a window without one.
     FloatingComposerSession *composer = nullptr;
+    // The signed-in member's permission checks; everything passes when unset
+    // (the own workspace).
+    const RouteAccess *access = nullptr;
 
     QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
     // A plain toast; dropped while no sink is set.
